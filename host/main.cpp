@@ -23,6 +23,7 @@
 #include "ui/qt/print_service.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/services.h"
+#include "ui/qt/sheet_view.h"
 
 #include <QApplication>
 
@@ -64,6 +65,8 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     }
     tbxui::CommandTable commands;
     tbxui::qt::QtDispatcher dispatcher;
+    // Work that a snap-in's threads hand to the user-interface thread.
+    tbxui::installUiDispatcher(&dispatcher);
     tbxui::qt::QtTimerService timers;
     tbxui::qt::QtModelessDialogs boxes;
     tbx::help::DesktopLauncher opener(std::cout);
@@ -138,15 +141,20 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     app.SetConnectServices(
         {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
     window.show();
+    // The snap-in's set-up screen: made in this host by the snap-in, shown in the set-up view,
+    // and taking its tab commands through the host it is attached to.
+    tbxui::SetupHost setupScreen;
+    setupScreen.onChange = [&setupScreen, &window] {
+        tbxui::Sheet* sheet = setupScreen.sheet();
+        window.setupArea().setScreen(sheet != nullptr ? new tbxui::qt::SheetView(*sheet) : nullptr);
+    };
     // Each new or opened profile gets the set-up view's initial update.
     host::CRunView runView;
     const auto showProfile = [&] {
-        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), frame.Window());
+        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), setupScreen);
     };
     app.SetDocument(&document, showProfile);
     app.AddCommands(commands);
-    // The snap-in's set-up screen takes its tab commands through the host it is attached to.
-    tbxui::SetupHost setupScreen;
     host::CRunView::AddCommands(commands, setupScreen, document);
     window.BuildMenus();
     if (!app.ProcessShellCommand()) {
@@ -169,7 +177,10 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
     frame.SetDocument({}); // the document goes before the frame
     frame.OnDestroy();
     windowOf = nullptr; // the window goes before the document's views
-    return app.ExitInstance();
+    setupScreen.onChange = nullptr;
+    const int status = app.ExitInstance();
+    tbxui::installUiDispatcher(nullptr);
+    return status;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/core/prompt.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace host {
 
@@ -17,11 +18,12 @@ CRunView::CRunView() {
 }
 
 void CRunView::OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar,
-                               tbxui::MainFrame& frame, ibenchkit::WindowRef window) {
+                               tbxui::MainFrame& frame, tbxui::SetupHost& screen) {
     document.ResetViews();
     bar.LoadTests(document);
     CBenchkit& kit = *document.HostObject();
-    tbx::com::check(kit.SnapIn().CreateSetupScreen(window), ibenchkit::IVantaSnapIn::iid);
+    const auto parent = ibenchkit::WindowRef(reinterpret_cast<std::uintptr_t>(&screen));
+    tbx::com::check(kit.SnapIn().CreateSetupScreen(parent), ibenchkit::IVantaSnapIn::iid);
     const std::string& edition = kit.Property().editionName;
     frame.setTitle(edition);
     tbxui::prompts().setDefaultCaption(edition);

@@ -24,7 +24,7 @@ protected:
         MakeDocument(std::move(services));
         ASSERT_TRUE(doc_->OnNewDocument());
         host::CRunView view;
-        view.OnInitialUpdate(*doc_, *bar_, frame_window_, ibenchkit::WindowRef(7));
+        view.OnInitialUpdate(*doc_, *bar_, frame_window_, setupScreen_);
     }
     void TearDown() override {
         RunPendingWork();
@@ -42,6 +42,7 @@ protected:
     tbxui::CommandTable commands_;
     tbxui::MainFrame frame_window_{commands_};
     std::unique_ptr<CShortcutListDockBar> bar_;
+    tbxui::SetupHost setupScreen_; // the set-up view's screen host
 };
 
 TEST_F(ShortcutBar, InitialUpdateFillsBothGroupsAndNamesTheFrame) {

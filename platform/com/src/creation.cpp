@@ -53,7 +53,53 @@ LoadedServer* serverAt(const std::string& path, HRESULT& hr) {
     return &table.emplace(path, server).first->second;
 }
 
+// Class objects registered for the process, by cookie.
+struct ProcessClass {
+    Guid clsid;
+    Ref<IClassFactory> factory;
+};
+std::mutex processClassesMutex;
+std::map<uint32_t, ProcessClass>& processClasses() {
+    static std::map<uint32_t, ProcessClass> table;
+    return table;
+}
+uint32_t lastCookie = 0;
+
+// The newest class object registered for the class, or null.
+Ref<IClassFactory> processClassObject(const Guid& clsid) {
+    std::lock_guard guard(processClassesMutex);
+    const auto& table = processClasses();
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        if (it->second.clsid == clsid) {
+            return it->second.factory;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+uint32_t registerClassObject(const Guid& clsid, IClassFactory* factory) {
+    if (factory == nullptr) {
+        return 0;
+    }
+    std::lock_guard guard(processClassesMutex);
+    const uint32_t cookie = ++lastCookie;
+    processClasses().emplace(cookie, ProcessClass{clsid, Ref<IClassFactory>(factory)});
+    return cookie;
+}
+
+bool revokeClassObject(uint32_t cookie) {
+    Ref<IClassFactory> factory; // released outside the lock
+    std::lock_guard guard(processClassesMutex);
+    const auto it = processClasses().find(cookie);
+    if (it == processClasses().end()) {
+        return false;
+    }
+    factory = std::move(it->second.factory);
+    processClasses().erase(it);
+    return true;
+}
 
 HRESULT classIdFromText(std::string_view text, Guid* clsid) {
     if (clsid == nullptr) {
@@ -89,6 +135,9 @@ HRESULT createInstance(const Guid& clsid, IUnknownLike* outer, uint32_t context,
         return E_POINTER;
     }
     *out = nullptr;
+    if (const Ref<IClassFactory> own = processClassObject(clsid)) {
+        return own->createInstance(outer, iid, out);
+    }
     const auto path = classesText(inprocServerKey(clsid));
     if ((context & CLSCTX_INPROC_SERVER) == 0 || !path || path->empty()) {
         return REGDB_E_CLASSNOTREG;

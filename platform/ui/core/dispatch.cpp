@@ -1,10 +1,22 @@
 #include "ui/core/dispatch.h"
 
+#include "ui/core/installed_service.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 namespace tbxui {
+
+namespace {
+InstalledService<UiDispatcher, ImmediateDispatcher>& dispatcherService() {
+    static InstalledService<UiDispatcher, ImmediateDispatcher> service;
+    return service;
+}
+} // namespace
+
+UiDispatcher& uiDispatcher() { return dispatcherService().get(); }
+void installUiDispatcher(UiDispatcher* dispatcher) { dispatcherService().install(dispatcher); }
 
 void QueueDispatcher::post(std::function<void()> fn) {
     {

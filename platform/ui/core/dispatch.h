@@ -23,6 +23,19 @@ public:
     virtual bool isUiThread() const = 0;
 };
 
+// The process's UI-thread dispatcher, installed by the program that runs the event loop. Without
+// one, work runs at once on the calling thread (programs without an event loop).
+UiDispatcher& uiDispatcher();
+void installUiDispatcher(UiDispatcher* dispatcher); // nullptr: back to running at once
+
+// Runs work at once on the calling thread.
+class ImmediateDispatcher : public UiDispatcher {
+public:
+    void post(std::function<void()> fn) override { fn(); }
+    void sendBlocking(std::function<void()> fn) override { fn(); }
+    bool isUiThread() const override { return true; }
+};
+
 // Queues work until the UI thread (the thread that made it) calls runPending.
 class QueueDispatcher : public UiDispatcher {
 public:

@@ -183,12 +183,18 @@ void SetupHost::attach(Sheet& sheet, std::function<void(CommandId)> commands) {
     if (enabled_) {
         sheet.enableAll(*enabled_);
     }
+    if (onChange) {
+        onChange();
+    }
 }
 
 bool SetupHost::detach() {
     const bool had = sheet_ != nullptr;
     sheet_ = nullptr;
     commands_ = nullptr;
+    if (had && onChange) {
+        onChange();
+    }
     return had;
 }
 

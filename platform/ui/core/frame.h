@@ -241,6 +241,9 @@ public:
     // both sides are below the minimum the sheet keeps its current size.
     static Size screenSize(int32_t w, int32_t h, Size current);
 
+    // Called after a sheet was attached or detached: the view shows the sheet or drops it.
+    std::function<void()> onChange;
+
 private:
     Sheet* sheet_ = nullptr;
     std::function<void(CommandId)> commands_;

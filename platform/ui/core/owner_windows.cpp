@@ -1,6 +1,23 @@
 #include "ui/core/owner_windows.h"
 
+#include "ui/core/installed_service.h"
+
 namespace tbxui {
+
+namespace {
+InstalledService<IOwnerWindows, MemoryOwnerWindows>& ownerWindowsService() {
+    static InstalledService<IOwnerWindows, MemoryOwnerWindows> service;
+    return service;
+}
+} // namespace
+
+IOwnerWindows& ownerWindows() { return ownerWindowsService().get(); }
+void installOwnerWindows(IOwnerWindows* windows) { ownerWindowsService().install(windows); }
+
+std::optional<bool> MemoryOwnerWindows::isWindowEnabled(WindowHandle window) const {
+    auto it = windows.find(window);
+    return it == windows.end() ? std::nullopt : std::optional(it->second.enabled);
+}
 
 std::optional<PixelRect> MemoryOwnerWindows::windowRect(WindowHandle window) const {
     auto it = windows.find(window);

@@ -26,6 +26,10 @@ public:
     // Nothing for a handle that names no window of the program.
     virtual std::optional<PixelRect> windowRect(WindowHandle window) const = 0;
     virtual bool enableWindow(WindowHandle window, bool enabled) = 0;
+    // Whether the window takes input; nothing when the handle names no window of the program.
+    virtual std::optional<bool> isWindowEnabled(WindowHandle /*window*/) const {
+        return std::nullopt;
+    }
     virtual bool activateWindow(WindowHandle window) = 0;
     virtual double twipsPerPixelX() const = 0;
     virtual double twipsPerPixelY() const = 0;
@@ -45,9 +49,15 @@ public:
 
     std::optional<PixelRect> windowRect(WindowHandle window) const override;
     bool enableWindow(WindowHandle window, bool enabled) override;
+    std::optional<bool> isWindowEnabled(WindowHandle window) const override;
     bool activateWindow(WindowHandle window) override;
     double twipsPerPixelX() const override { return twipsX; }
     double twipsPerPixelY() const override { return twipsY; }
 };
+
+// The program's windows as components ask for them by handle. Without a service installed, an
+// empty in-memory one answers (no window known).
+IOwnerWindows& ownerWindows();
+void installOwnerWindows(IOwnerWindows* windows); // nullptr: back to the empty one
 
 } // namespace tbxui

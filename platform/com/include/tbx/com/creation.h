@@ -18,6 +18,12 @@ inline constexpr uint32_t CLSCTX_DEFAULT = 7; // the three above
 // independent ProgID (REGDB_E_CLASSNOTREG when it is not registered).
 HRESULT classIdFromText(std::string_view text, Guid* clsid);
 
+// A class object registered for this process: createInstance asks it before it looks in the
+// class registry. Answers a cookie for revokeClassObject (0 with a null factory).
+uint32_t registerClassObject(const Guid& clsid, IClassFactory* factory);
+// The factory registered under the cookie goes; false for an unknown cookie.
+bool revokeClassObject(uint32_t cookie);
+
 // Loads the server that CLSID\{clsid}\InprocServer32 names and asks its class factory for one
 // object with interface `iid`. Results: REGDB_E_CLASSNOTREG (no registration, or `context`
 // without an in-process server), E_ACCESSDENIED (the recorded path is not absolute, or the

@@ -1,0 +1,78 @@
+#include "core/address_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace wickmere {
+
+namespace {
+constexpr int32_t kFirstNetByte = 192;
+constexpr int32_t kSecondNetBase = 85;
+constexpr int32_t kPortsPerNet = 256;
+constexpr int32_t kHostAddress = 2;
+constexpr int32_t kGatewayAddress = 1;
+constexpr size_t kDigitsPerByte = 3;
+constexpr size_t kHexPerByte = 2;
+constexpr const char* kDefaultMask = "255255255000";
+} // namespace
+
+std::string ipv4Text(const Ipv4Bytes& b, bool dots) {
+    char text[20];
+    std::snprintf(text, sizeof text, dots ? "%03d.%03d.%03d.%03d" : "%03d%03d%03d%03d", b[0], b[1],
+                  b[2], b[3]);
+    return text;
+}
+
+Ipv4Bytes ipv4FromDigits(const std::string& text) {
+    Ipv4Bytes bytes{};
+    for (size_t k = 0; k < bytes.size(); ++k) {
+        const size_t at = k * kDigitsPerByte;
+        if (at + kDigitsPerByte <= text.size()) {
+            bytes[k] = uint8_t(std::atoi(text.substr(at, kDigitsPerByte).c_str()));
+        }
+    }
+    return bytes;
+}
+
+MacBytes macFromText(const std::string& text) {
+    MacBytes bytes{};
+    for (size_t k = 0; k < bytes.size(); ++k) {
+        const size_t at = k * kHexPerByte;
+        if (at + kHexPerByte <= text.size()) {
+            bytes[k] = uint8_t(std::strtoul(text.substr(at, kHexPerByte).c_str(), nullptr, 16));
+        }
+    }
+    return bytes;
+}
+
+PortAddresses DefaultPortAddress(int32_t n) {
+    const Ipv4Bytes host{uint8_t(kFirstNetByte), uint8_t(kSecondNetBase + n / kPortsPerNet),
+                         uint8_t(n % kPortsPerNet), uint8_t(kHostAddress)};
+    Ipv4Bytes gateway = host;
+    gateway[3] = kGatewayAddress;
+    Ipv4Bytes network = host;
+    network[3] = 0;
+    return {ipv4Text(host, false), ipv4Text(gateway, false), ipv4Text(network, false),
+            kDefaultMask};
+}
+
+std::string MakeMacText(int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X%04X%06X", 0u, unsigned(n) & 0xFFFFu, 1u);
+    return text;
+}
+
+std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t n, bool dashes) {
+    MacBytes b = mac;
+    if (overwriteBytes4and5) {
+        b[3] = 0;
+        b[4] = uint8_t(n);
+    }
+    char text[24];
+    std::snprintf(text, sizeof text,
+                  dashes ? "%02X-%02X-%02X-%02X-%02X-%02X" : "%02X%02X%02X%02X%02X%02X", b[0], b[1],
+                  b[2], b[3], b[4], b[5]);
+    return text;
+}
+
+} // namespace wickmere

@@ -1,0 +1,34 @@
+// Address texts of the set-up: IPv4 as twelve digits (three per byte) or dotted, MAC addresses
+// as twelve hexadecimal digits, and the default addresses of a port.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace wickmere {
+
+using Ipv4Bytes = std::array<uint8_t, 4>;
+using MacBytes = std::array<uint8_t, 6>;
+
+// "%03d%03d%03d%03d", or "%03d.%03d.%03d.%03d" with dots.
+std::string ipv4Text(const Ipv4Bytes& bytes, bool dots);
+// Byte k from characters 3k to 3k+2; a byte whose digits lie past the end is 0.
+Ipv4Bytes ipv4FromDigits(const std::string& text);
+// Byte k from characters 2k and 2k+1 (hexadecimal); a byte past the end is 0.
+MacBytes macFromText(const std::string& text);
+
+// The default addresses of the port with sequence number n (from 1), as twelve-digit texts.
+struct PortAddresses {
+    std::string address;
+    std::string gateway;
+    std::string network;
+    std::string mask;
+};
+PortAddresses DefaultPortAddress(int32_t n);
+// "00", the four hex digits of n, "000001".
+std::string MakeMacText(int32_t n);
+// The port's MAC bytes as text; with the overwrite rule on, byte 4 becomes 0 and byte 5 n.
+std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t n, bool dashes);
+
+} // namespace wickmere

@@ -1,0 +1,311 @@
+#include "core/wickmere_in.h"
+
+#include "core/address_text.h"
+#include "core/module_path.h"
+#include "core/sounds.h"
+#include "core/test_list.h"
+#include "flowengine/flow_version.h"
+#include "tbx/settings/profile.h"
+#include "ui/core/frame.h"
+#include "ui/core/owner_windows.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace wickmere {
+
+namespace profile = tbx::settings::profile;
+using tbx::com::S_FALSE;
+using tbx::com::S_OK;
+
+namespace {
+
+constexpr const char* kRouteProxy = "rtproxy";
+constexpr const char* kImplemented = "Implemented";
+// The snap-in's pictures, installed beside the library folder.
+constexpr const char* kPictureFolder = "../share/wickmere";
+constexpr int32_t kVersionBufferSize = 256;
+constexpr int32_t kMessageBoxExclamation = 48;
+constexpr int32_t kJitterChartStyle = 0;
+constexpr int32_t kDefaultChartStyle = 2;
+// Card types the cards grid lists.
+constexpr int32_t kListedCardTypes[] = {23, 24, 32, 38, 40, 42, 47, 49, 50,  63,  66,  67,  68,
+                                        69, 70, 71, 72, 73, 74, 75, 76, 120, 130, 440, 9876};
+
+std::atomic<CWickmereIn*> currentObject{nullptr};
+
+// The firmware minima are build settings.
+#ifndef WICKMERE_FIRMWARE_A
+#define WICKMERE_FIRMWARE_A "A0012640"
+#endif
+#ifndef WICKMERE_FIRMWARE_B
+#define WICKMERE_FIRMWARE_B "A0012640"
+#endif
+
+} // namespace
+
+void CWickmereIn::RegisterPicture(int32_t resource) const {
+    const std::filesystem::path file = std::filesystem::path(m_libraryDirectory) / kPictureFolder /
+                                       (std::to_string(resource) + ".png");
+    tbxui::registerImage(kImageBase + resource, file.lexically_normal().string());
+}
+
+CWickmereIn::CWickmereIn() : CWickmereIn(locateHostProgram(), moduleDirectory()) {}
+
+CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
+    : m_settingsFile(host.settingsFile), m_hostDirectory(host.directory),
+      m_libraryDirectory(std::move(libraryDir)), m_bVoipEdition(host.voiceEdition ? 1 : 0) {
+    std::error_code ec;
+    m_bgpProxyPresent =
+        std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
+    currentObject.store(this);
+    m_pSheet = std::make_unique<CVantaWizard>();
+    m_chartStyle.fill(kDefaultChartStyle);
+    m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
+    m_settings = readSnapInSettings(m_settingsFile);
+}
+
+CWickmereIn::~CWickmereIn() {
+    if (MainWindowEnabled()) {
+        writeSnapInSettings(m_settingsFile, m_settings);
+    }
+    m_flows.flows.clear();
+    m_groups.clear();
+    m_wanPorts.clear();
+    m_lsps.clear();
+    m_pSheet.reset();
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->release();
+        m_pLoomhall = nullptr;
+    }
+    m_portEntries.clear();
+    m_savedPorts.clear();
+    m_pTestLists.reset();
+    FreeCustomTables();
+    m_portAliases.clear();
+    m_multicastGroups.clear();
+    m_atmPorts.clear();
+    m_imixTables.clear();
+    // Only this object's own entry goes: a newer object stays the current one.
+    CWickmereIn* self = this;
+    currentObject.compare_exchange_strong(self, nullptr);
+}
+
+CWickmereIn* CWickmereIn::Current() { return currentObject.load(); }
+
+bool CWickmereIn::MainWindowEnabled() const {
+    return tbxui::ownerWindows().isWindowEnabled(tbxui::WindowHandle(m_hMainWnd)).value_or(true);
+}
+
+HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
+    m_pLoomhall = p->pLoomhall;
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->addRef();
+    }
+    m_hMainWnd = p->hMainWnd;
+    m_pHostPorts = p->pPorts;
+    p->firmwareCodeA = WICKMERE_FIRMWARE_A;
+    p->firmwareCodeB = WICKMERE_FIRMWARE_B;
+    char description[kVersionBufferSize] = {};
+    char version[kVersionBufferSize] = {};
+    GetRillwayApiVersion(description, version);
+    p->engineVersion = version;
+    const EditionTexts& texts = editionTexts(VoiceEdition());
+    p->oldestVersion = texts.oldestVersion;
+    p->profileVersion = texts.profileVersion;
+    p->snapInVersion = texts.snapInVersion;
+    p->optionA = texts.optionA;
+    p->optionB = texts.optionB;
+    p->productName = kProductName;
+    p->editionName = texts.editionName;
+    p->editionFlag = 0;
+    p->testNames.clear();
+    p->testIcons.clear();
+    p->testBitmaps.clear();
+    p->TestTypeList.clear();
+    p->secondTypeList.clear();
+    auto lists = std::make_unique<std::vector<std::vector<uint32_t>>>();
+    for (const OfferedTest& test : editionTests(VoiceEdition())) {
+        if (profile::getInt(m_settingsFile, test.name, kImplemented, 1) == 0) {
+            continue;
+        }
+        p->TestTypeList.push_back(uint32_t(test.index));
+        p->secondTypeList.push_back(uint32_t(test.index));
+        RegisterPicture(test.icon);
+        RegisterPicture(test.bitmap);
+        p->testIcons.push_back(imageRef(test.icon));
+        p->testBitmaps.push_back(imageRef(test.bitmap));
+        p->testNames.emplace_back(test.name);
+        lists->push_back(test.includesBasicTests
+                             ? std::vector<uint32_t>(kBasicTests.begin(), kBasicTests.end())
+                             : std::vector<uint32_t>());
+    }
+    p->testCount = int16_t(p->testNames.size());
+    m_pTestLists = std::move(lists);
+    p->RelatedTests = m_pTestLists->data();
+    CSounds().RegisterSounds(m_libraryDirectory);
+    return S_OK;
+}
+
+HRESULT CWickmereIn::VerifyPortName(std::string* name) {
+    ApplyPortAlias(*name);
+    return S_OK;
+}
+
+HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
+    *flag = m_params.offeredLoadFlag;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
+    // The host hands over its set-up view's screen host.
+    if (parent != ibenchkit::WindowRef::None) {
+        m_pSheet->CreateWindow(
+            *reinterpret_cast<tbxui::SetupHost*>(static_cast<std::uintptr_t>(parent)));
+    }
+    return S_OK;
+}
+
+HRESULT CWickmereIn::DestroySetupScreen() {
+    m_pSheet->DestroyWindow();
+    return S_OK;
+}
+
+HRESULT CWickmereIn::PrepareForRun(int16_t, int32_t* error) {
+    // The runners join the set-up as they are built; until then every run is refused.
+    if (m_pLoomhall != nullptr) {
+        int32_t answer = 0;
+        m_pLoomhall->ShowMessageBox(kNotImplemented, &answer, kMessageBoxExclamation);
+    }
+    *error = 1;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::Stop(int16_t) {
+    m_userStop.store(1);
+    return S_OK;
+}
+
+HRESULT CWickmereIn::GetChartInfo(ibenchkit::SnapInChartInfoArray*, int16_t test) {
+    return test < 0 || test > kLastChartTest ? S_FALSE : S_OK;
+}
+
+HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed) {
+    *processed = 0; // one event loop serves host and snap-in
+    return S_OK;
+}
+
+HRESULT CWickmereIn::CreateSplash(ibenchkit::WindowRef*) {
+    static tbxui::FakeClock noTimers; // the splash stays until the host calls Splash
+    const int32_t bitmap = editionTexts(VoiceEdition()).splashBitmap;
+    RegisterPicture(bitmap);
+    m_pSplash = std::make_unique<tbxui::SplashScreen>(noTimers);
+    m_pSplash->show(kImageBase + bitmap, kSplashCaption, kSplashDisplayMs);
+    return S_OK;
+}
+
+HRESULT CWickmereIn::Splash() {
+    if (m_pSplash) {
+        m_pSplash->dismiss();
+        m_pSplash.reset();
+    }
+    return S_OK;
+}
+
+HRESULT CWickmereIn::UpdateData(int32_t* ok) {
+    *ok = m_pSheet->SaveAllPages();
+    return S_OK;
+}
+
+HRESULT CWickmereIn::GetVoIPFlag(int32_t* flag) {
+    *flag = m_bVoipEdition;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::SamplingChartNum(int32_t* value) {
+    const GeneralSettings& g = m_settings.general;
+    *value = g.chartSampling != 0 ? g.samplesPerStep : 0;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::SamplingDetailNum(int32_t* value) {
+    const GeneralSettings& g = m_settings.general;
+    *value = m_fastMode != 0         ? kFastModeDetailSamples
+             : g.detailSampling != 0 ? g.detailSamplesPerStep
+                                     : 0;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::TrackerFieldName(std::string* name) {
+    const int32_t index = m_trackerFields.index;
+    *name = index >= 0 && size_t(index) < m_trackerFields.names.size()
+                ? m_trackerFields.names[size_t(index)]
+                : kDefaultTrackerField;
+    return S_OK;
+}
+
+HRESULT CWickmereIn::GetDHCPFlowState(int32_t* state) {
+    *state = 0; // no DHCP runner yet: no flow uses DHCP
+    return S_OK;
+}
+
+int32_t CWickmereIn::CountActiveFlows() {
+    if (m_flowsChanged != 0) {
+        m_flowsChanged = 0;
+        m_activeFlowCount = 0;
+        for (const auto& flow : m_flows.flows) {
+            if (flow->active != 1) {
+                continue;
+            }
+            m_activeFlowCount +=
+                flow->IsMulticast() && flow->receiverCount > 0 ? flow->receiverCount : 1;
+        }
+    }
+    return m_activeFlowCount;
+}
+
+CPortData* CWickmereIn::GetPort(int32_t index, VANTAPORT** vantaPort) {
+    const bool inside = index >= 0 && size_t(index) < m_portEntries.size();
+    if (vantaPort != nullptr) {
+        *vantaPort = inside && size_t(index) < m_ports.size() ? m_ports[size_t(index)] : nullptr;
+    }
+    return inside ? m_portEntries[size_t(index)].get() : nullptr;
+}
+
+CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, int32_t* index) {
+    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+        const VANTAPORT* p = m_ports[i];
+        if (p != nullptr && p->nHub == hub && p->nSlot == slot && p->nPort == port) {
+            if (index != nullptr) {
+                *index = int32_t(i);
+            }
+            return m_portEntries[i].get();
+        }
+    }
+    return nullptr;
+}
+
+void CWickmereIn::ApplyPortAlias(std::string& name) const {
+    if (const auto it = m_portAliases.find(name); it != m_portAliases.end()) {
+        name = it->second;
+    }
+}
+
+std::string CWickmereIn::FormatPortMac(const CPortData& port, int32_t n, bool dashes) const {
+    MacBytes mac{};
+    std::copy_n(port.engine.medium.ethernet.macAddress, mac.size(), mac.begin());
+    return wickmere::FormatPortMac(mac, m_settings.general.forceOverwriteMac == 1, n, dashes);
+}
+
+bool CWickmereIn::IsListedCardType(int32_t cardType) {
+    return std::ranges::find(kListedCardTypes, cardType) != std::end(kListedCardTypes);
+}
+
+void CWickmereIn::FreeCustomTables() {
+    m_customFrameSizes.clear();
+    m_customLoads.clear();
+    m_customRowWords.clear();
+    m_customRowRandom.clear();
+}
+
+} // namespace wickmere

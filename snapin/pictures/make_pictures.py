@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
+and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), and the two
+splash pictures. Files are named by their resource number, as the snap-in registers them."""
+import os
+import struct
+import sys
+import zlib
+
+# Resource number -> (size, colour, 5 x 5 pattern)
+PATTERNS = {
+    'T': ["#####", "..#..", "..#..", "..#..", "..#.."],
+    'J': ["..###", "...#.", "...#.", "#..#.", ".##.."],
+    'F': ["#####", "#....", "####.", "#....", "#...."],
+    'L': ["#....", "#....", "#....", "#....", "#####"],
+    'D': ["####.", "#...#", "#...#", "#...#", "####."],
+    'O': [".###.", "#...#", "#...#", "#...#", ".###."],
+    'S': [".####", "#....", ".###.", "....#", "####."],
+    'P': ["####.", "#...#", "####.", "#....", "#...."],
+    'V': ["#...#", "#...#", "#...#", ".#.#.", "..#.."],
+}
+TESTS = [  # icon, bitmap, letter, colour
+    (242, 314, 'T', (0, 96, 160)), (143, 316, 'J', (128, 64, 0)), (140, 310, 'F', (160, 0, 0)),
+    (141, 312, 'L', (0, 128, 64)), (142, 313, 'D', (96, 0, 128)), (266, 355, 'O', (0, 112, 112)),
+    (144, 315, 'S', (128, 96, 0)), (229, 734, 'P', (64, 64, 64)), (244, 246, 'V', (0, 64, 128)),
+]
+SPLASHES = [(307, (0, 48, 96)), (258, (48, 0, 96))]
+
+
+def png(width, height, pixel):
+    rows = b''.join(b'\0' + b''.join(bytes(pixel(x, y)) for x in range(width))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2,
+                                                                0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def tile(size, letter, colour):
+    cell = size // 7
+
+    def pixel(x, y):
+        cx, cy = x // cell - 1, y // cell - 1
+        inside = 0 <= cx < 5 and 0 <= cy < 5 and PATTERNS[letter][cy][cx] == '#'
+        return (255, 255, 255) if inside else colour
+    return png(size, size, pixel)
+
+
+def splash(colour):
+    width, height = 320, 200
+
+    def pixel(x, y):
+        band = (x + y) // 40 % 2
+        return tuple(min(255, c + 40 * band) for c in colour)
+    return png(width, height, pixel)
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    for icon, bitmap, letter, colour in TESTS:
+        for number, size in ((icon, 32), (bitmap, 48)):
+            with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+                out.write(tile(size, letter, colour))
+    for number, colour in SPLASHES:
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(splash(colour))
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])

@@ -1,0 +1,300 @@
+// The snap-in object: the binding record of each edition and its offered tests, the small
+// queries, the refused run, the current-object pointer, and the helpers the pages use.
+#include "core/address_text.h"
+#include "core/test_list.h"
+#include "snapin_fixture.h"
+#include "ui/core/splash.h"
+
+namespace wickmere_test {
+namespace {
+
+namespace profile = tbx::settings::profile;
+using ibenchkit::ImageRef;
+using ibenchkit::SNAPINPROPERTY;
+using wickmere::CWickmereIn;
+
+// Records the message boxes the snap-in shows.
+class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
+public:
+    using HRESULT = tbx::com::HRESULT;
+    HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
+    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT GetSetupString(const char*, const char*, const char*, std::string*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
+    HRESULT WriteSetupString(const char*, const char*, const char*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
+    HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
+        boxes.emplace_back(text, type);
+        *result = 1;
+        return tbx::com::S_OK;
+    }
+    HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
+    HRESULT HideProgress() override { return tbx::com::S_OK; }
+    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
+    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
+    HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
+    HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
+    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
+    HRESULT QueueResults(int32_t, ibenchkit::CResultsData*) override { return tbx::com::S_OK; }
+    HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
+
+    std::vector<std::pair<std::string, int32_t>> boxes;
+};
+
+using SnapInObject = SnapInTest;
+
+struct ExpectedTest {
+    const char* name;
+    uint32_t index;
+    int32_t icon;
+    int32_t bitmap;
+    std::vector<uint32_t> related;
+};
+
+void ExpectTests(const SNAPINPROPERTY& p, const std::vector<ExpectedTest>& expected) {
+    ASSERT_EQ(p.testCount, int16_t(expected.size()));
+    ASSERT_EQ(p.testNames.size(), expected.size());
+    ASSERT_EQ(p.testIcons.size(), expected.size());
+    ASSERT_EQ(p.testBitmaps.size(), expected.size());
+    EXPECT_EQ(p.TestTypeList, p.secondTypeList);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const ExpectedTest& e = expected[i];
+        EXPECT_EQ(p.testNames[i], e.name);
+        EXPECT_EQ(p.TestTypeList[i], e.index) << e.name;
+        EXPECT_EQ(p.testIcons[i], wickmere::imageRef(e.icon)) << e.name;
+        EXPECT_EQ(p.testBitmaps[i], wickmere::imageRef(e.bitmap)) << e.name;
+        EXPECT_EQ(p.RelatedTests[i], e.related) << e.name;
+    }
+}
+
+TEST_F(SnapInObject, FlowEditionOffersEightTestsWithJumboListingTheBasicTests) {
+    auto object = MakeObject();
+    const auto host = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
+    ibenchkit::VantaPortArray ports;
+    SNAPINPROPERTY p;
+    p.pLoomhall = host.get();
+    p.pPorts = &ports;
+    p.optionB = 9;
+    p.editionFlag = 3;
+    ASSERT_EQ(object->Initialize(&p), tbx::com::S_OK);
+    ExpectTests(p, {{"Throughput", 5, 242, 314, {}},
+                    {"Jumbo", 4, 143, 316, {0, 1, 2}},
+                    {"Frame Loss", 0, 140, 310, {}},
+                    {"Latency", 1, 141, 312, {}},
+                    {"Latency Distribution", 2, 142, 313, {}},
+                    {"Latency Over Time", 6, 266, 355, {}},
+                    {"Latency Snap Shot", 3, 144, 315, {}},
+                    {"Pathfinch", 7, 229, 734, {}}});
+    EXPECT_EQ(p.firmwareCodeA, "A0012640");
+    EXPECT_EQ(p.firmwareCodeB, "A0012640");
+    EXPECT_EQ(p.oldestVersion, "0100007");
+    EXPECT_EQ(p.profileVersion, "0560005");
+    EXPECT_EQ(p.snapInVersion, "0560005");
+    EXPECT_EQ(p.optionA, 16);
+    EXPECT_EQ(p.optionB, 1);
+    EXPECT_EQ(p.editionFlag, 0);
+    EXPECT_EQ(p.productName, "Rillway");
+    EXPECT_EQ(p.editionName, "Rillway");
+    EXPECT_FALSE(p.engineVersion.empty());
+    // The pictures lie in the share folder beside the library folder.
+    EXPECT_EQ(tbxui::imagePath(wickmere::kImageBase + 314),
+              (dir_ / "share" / "wickmere" / "314.png").string());
+    int32_t voice = -1;
+    object->GetVoIPFlag(&voice);
+    EXPECT_EQ(voice, 0);
+}
+
+TEST_F(SnapInObject, VoiceEditionOffersFiveTests) {
+    auto object = MakeObject("Parlan");
+    SNAPINPROPERTY p;
+    ASSERT_EQ(object->Initialize(&p), tbx::com::S_OK);
+    ExpectTests(p, {{"Voice QoS", 8, 244, 246, {0, 1, 2}},
+                    {"Frame Loss", 0, 140, 310, {}},
+                    {"Latency", 1, 141, 312, {}},
+                    {"Latency Distribution", 2, 142, 313, {}},
+                    {"Throughput", 5, 242, 314, {}}});
+    EXPECT_EQ(p.oldestVersion, "0111005");
+    EXPECT_EQ(p.profileVersion, "0560005");
+    EXPECT_EQ(p.snapInVersion, "0100019");
+    EXPECT_EQ(p.optionA, 21);
+    EXPECT_EQ(p.optionB, 0);
+    EXPECT_EQ(p.productName, "Rillway");
+    EXPECT_EQ(p.editionName, "Parlance");
+    int32_t voice = -1;
+    object->GetVoIPFlag(&voice);
+    EXPECT_EQ(voice, 1);
+}
+
+TEST_F(SnapInObject, ATestThatIsNotImplementedIsNotOffered) {
+    profile::writeString(SettingsFile(), "Jumbo", "Implemented", "0");
+    auto object = MakeObject();
+    SNAPINPROPERTY p;
+    object->Initialize(&p);
+    ASSERT_EQ(p.testCount, 7);
+    EXPECT_EQ(std::ranges::count(p.testNames, std::string("Jumbo")), 0);
+    ASSERT_EQ(object->TestLists()->size(), 7u);
+    for (const auto& list : *object->TestLists()) {
+        EXPECT_TRUE(list.empty());
+    }
+}
+
+TEST_F(SnapInObject, SmallQueries) {
+    auto object = MakeObject();
+    std::string field;
+    object->TrackerFieldName(&field);
+    EXPECT_EQ(field, "QoS");
+    object->m_trackerFields.names[2] = "DSCP";
+    object->m_trackerFields.index = 2;
+    object->TrackerFieldName(&field);
+    EXPECT_EQ(field, "DSCP");
+
+    int32_t samples = 0;
+    object->Settings().general.detailSampling = 0;
+    object->SamplingDetailNum(&samples);
+    EXPECT_EQ(samples, 9999999); // fast mode, whatever DetailSampling says
+    object->m_fastMode = 0;
+    object->SamplingDetailNum(&samples);
+    EXPECT_EQ(samples, 0);
+    object->SamplingChartNum(&samples);
+    EXPECT_EQ(samples, 0);
+    object->Settings().general.chartSampling = 1;
+    object->SamplingChartNum(&samples);
+    EXPECT_EQ(samples, 32);
+
+    ibenchkit::SnapInChartInfoArray charts(2);
+    EXPECT_EQ(object->GetChartInfo(&charts, 9), tbx::com::S_FALSE);
+    EXPECT_EQ(charts.size(), 2u);
+    int32_t processed = 1;
+    object->FilterDllMsg(nullptr, &processed);
+    EXPECT_EQ(processed, 0);
+}
+
+TEST_F(SnapInObject, RunsAreRefusedUntilTheRunnersExist) {
+    auto object = MakeObject();
+    const auto host = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
+    SNAPINPROPERTY p;
+    p.pLoomhall = host.get();
+    object->Initialize(&p);
+    int32_t error = 0;
+    object->PrepareForRun(0, &error);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_EQ(host->boxes[0].first, "Test not implemented yet!");
+}
+
+TEST_F(SnapInObject, SplashShowsTheEditionPictureUntilRemoved) {
+    for (const auto& [name, bitmap] : {std::pair{"rillwy", 307}, std::pair{"Parlan", 258}}) {
+        auto object = MakeObject(name);
+        object->CreateSplash(nullptr);
+        ASSERT_NE(object->SplashWindow(), nullptr);
+        EXPECT_TRUE(object->SplashWindow()->visible());
+        EXPECT_EQ(object->SplashWindow()->bitmap(), wickmere::kImageBase + bitmap);
+        EXPECT_EQ(object->SplashWindow()->caption(), "Tarnbox");
+        object->Splash();
+        EXPECT_EQ(object->SplashWindow(), nullptr);
+        object->Splash(); // a second removal does nothing
+    }
+}
+
+TEST_F(SnapInObject, EndingAnOlderObjectKeepsTheNewerOneCurrent) {
+    auto prototype = MakeObject();
+    EXPECT_EQ(CWickmereIn::Current(), prototype.get());
+    auto profileObject = MakeObject();
+    EXPECT_EQ(CWickmereIn::Current(), profileObject.get());
+    prototype.reset();
+    EXPECT_EQ(CWickmereIn::Current(), profileObject.get());
+    profileObject.reset();
+    EXPECT_EQ(CWickmereIn::Current(), nullptr);
+}
+
+TEST(PortAddressText, DefaultAddressesAndMacTexts) {
+    struct Case {
+        int32_t n;
+        const char* address;
+        const char* gateway;
+        const char* network;
+    };
+    for (const Case& c : {Case{1, "192085001002", "192085001001", "192085001000"},
+                          Case{255, "192085255002", "192085255001", "192085255000"},
+                          Case{257, "192086001002", "192086001001", "192086001000"}}) {
+        const auto a = wickmere::DefaultPortAddress(c.n);
+        EXPECT_EQ(a.address, c.address) << c.n;
+        EXPECT_EQ(a.gateway, c.gateway) << c.n;
+        EXPECT_EQ(a.network, c.network) << c.n;
+        EXPECT_EQ(a.mask, "255255255000");
+    }
+    EXPECT_EQ(wickmere::ipv4Text(wickmere::ipv4FromDigits("192085001002"), true),
+              "192.085.001.002");
+    EXPECT_EQ(wickmere::ipv4FromDigits("1920850"), (wickmere::Ipv4Bytes{192, 85, 0, 0}));
+    EXPECT_EQ(wickmere::MakeMacText(0x1234), "001234000001");
+    const wickmere::MacBytes mac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    EXPECT_EQ(wickmere::FormatPortMac(mac, true, 7, true), "00-11-22-00-07-55");
+    EXPECT_EQ(wickmere::FormatPortMac(mac, false, 7, true), "00-11-22-33-44-55");
+    EXPECT_EQ(wickmere::FormatPortMac(mac, true, 7, false), "001122000755");
+    EXPECT_EQ(wickmere::macFromText("0011223"), (wickmere::MacBytes{0, 0x11, 0x22, 0, 0, 0}));
+}
+
+TEST_F(SnapInObject, ActiveFlowsAreCountedOnceUntilTheListChanges) {
+    auto object = MakeObject();
+    EXPECT_EQ(object->CountActiveFlows(), 0);
+    auto flow = [](int32_t active, bool multicast, int32_t receivers) {
+        auto f = std::make_unique<wickmere::CFlowData>();
+        f->active = active;
+        f->multicast = multicast;
+        f->receiverCount = receivers;
+        return f;
+    };
+    object->m_flows.flows.push_back(flow(1, true, 3));
+    object->FlowsChanged();
+    EXPECT_EQ(object->CountActiveFlows(), 3);
+    object->m_flows.flows.push_back(flow(1, false, 0));
+    object->m_flows.flows.push_back(flow(0, false, 0));
+    object->m_flows.flows.push_back(flow(1, true, 0));
+    EXPECT_EQ(object->CountActiveFlows(), 3); // cached: the change was not announced
+    object->FlowsChanged();
+    EXPECT_EQ(object->CountActiveFlows(), 5);
+}
+
+TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
+    auto object = MakeObject();
+    ibenchkit::VANTAPORT record{};
+    record.nHub = 1;
+    record.nSlot = 2;
+    record.nPort = 3;
+    object->m_ports.push_back(&record);
+    object->m_portEntries.push_back(std::make_unique<wickmere::CPortData>());
+    ibenchkit::VANTAPORT* vanta = &record;
+    for (const int32_t index : {-1, 1}) {
+        vanta = &record;
+        EXPECT_EQ(object->GetPort(index, &vanta), nullptr) << index;
+        EXPECT_EQ(vanta, nullptr) << index;
+    }
+    EXPECT_EQ(object->GetPort(0, &vanta), object->m_portEntries[0].get());
+    EXPECT_EQ(vanta, &record);
+    int32_t index = -1;
+    EXPECT_EQ(object->FindPort(1, 2, 3, &index), object->m_portEntries[0].get());
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(object->FindPort(1, 2, 4), nullptr);
+
+    std::memcpy(object->m_portEntries[0]->engine.medium.ethernet.macAddress,
+                "\x00\x11\x22\x33\x44\x55", 6);
+    EXPECT_EQ(object->FormatPortMac(*object->m_portEntries[0], 7, true), "00-11-22-00-07-55");
+    object->m_portAliases["1:2/3"] = "Uplink";
+    std::string name = "1:2/3";
+    object->VerifyPortName(&name);
+    EXPECT_EQ(name, "Uplink");
+}
+
+} // namespace
+} // namespace wickmere_test
