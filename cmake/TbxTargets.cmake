@@ -45,6 +45,11 @@ function(tbx_add_test_header_program name)
                                           GTest::gtest_main)
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS})
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
+    # The programs that reuse these headers build in groups; so does their holder, or the build
+    # cannot find the headers it reuses.
+    if(TBX_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
 endfunction()
 
 # tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS]): one
@@ -65,7 +70,23 @@ function(tbx_add_test name)
         target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+    tbx_add_test_shards(${name} ${ARG_SOURCES})
+endfunction()
+
+# A test program runs as shards, one CTest test each: a process runs its share of the program's
+# tests (GoogleTest's own sharding), so CTest keeps the cores busy without starting a process per
+# test, which under the sanitizers costs more than most tests take. One shard for every
+# TBX_TEST_SOURCES_PER_SHARD sources; failures are printed alone.
+set(TBX_TEST_SOURCES_PER_SHARD 4)
+function(tbx_add_test_shards name)
+    list(LENGTH ARGN sources)
+    math(EXPR shards "(${sources} + ${TBX_TEST_SOURCES_PER_SHARD} - 1) / ${TBX_TEST_SOURCES_PER_SHARD}")
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${name}/${index} COMMAND ${name} --gtest_brief=1)
+        set_tests_properties(${name}/${index} PROPERTIES LABELS ${name} ENVIRONMENT
+                             "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # tbx_test_paths(TARGET NAME VALUE [NAME VALUE]...): paths a test program needs at run time (its
@@ -82,4 +103,33 @@ function(tbx_test_paths target)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
     file(GENERATE OUTPUT ${dir}/test_paths.h CONTENT "${content}")
     target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
+# Unity build: the sources that cmake/unity_groups.txt puts in one group (written by
+# tools/unity_groups.py, which keeps apart the files whose file-local names clash) compile as one
+# translation unit; the headers they share are parsed, and the inline code they use instantiated
+# and compiled, once a group instead of once a file. Sources the list does not name compile alone.
+# Called once, after every target is defined.
+function(tbx_apply_unity_groups)
+    if(NOT TBX_UNITY_BUILD)
+        return()
+    endif()
+    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt rows REGEX "^[^#]")
+    set(targets "")
+    foreach(row IN LISTS rows)
+        string(REPLACE " " ";" fields "${row}")
+        list(GET fields 0 target)
+        list(GET fields 1 group)
+        list(GET fields 2 source)
+        if(NOT TARGET ${target} OR NOT EXISTS ${PROJECT_SOURCE_DIR}/${source})
+            continue()
+        endif()
+        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${source} TARGET_DIRECTORY ${target}
+                     PROPERTY UNITY_GROUP ${target}_${group})
+        list(APPEND targets ${target})
+    endforeach()
+    list(REMOVE_DUPLICATES targets)
+    foreach(target IN LISTS targets)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endforeach()
 endfunction()
