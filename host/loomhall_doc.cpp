@@ -15,6 +15,7 @@
 #include "host/results/dao_tracker_ports.h"
 #include "host/results/dao_voice.h"
 #include "host/results/result_database_upgrade.h"
+#include "host/results/result_schema_check.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "host/views/dummy_grid.h"
@@ -49,6 +50,11 @@ constexpr const char* kVersionTooNew =
 constexpr const char* kUpgradeFailed = "Error occurred in converting database file....";
 constexpr const char* kPackFailed =
     "Current operation failed. Make sure the Rillway.mdb file is not in use.";
+constexpr const char* kCloseFailed =
+    "The result database could not be closed completely:\r\n%s\r\nThe results are kept; close "
+    "the program that reads Rillway.mdb and try again.";
+constexpr const char* kStrayFileRefused =
+    "The stray frame file %s cannot be read or is too large; its results are not imported.";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
 constexpr const char* kNotImplemented = "Error: Test not implemented!";
 constexpr const char* kOverwrite = "Overwrite current results?";
@@ -337,6 +343,12 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         Message(kUnknownFormat, tbxui::MB_ICONSTOP);
         return false;
     }
+    // A settings file larger than any profile's is refused before anything reads it.
+    if (const std::string refused = profile::refusal(settingsPath); !refused.empty()) {
+        RemoveSessionOf(settingsPath);
+        Message(refused, tbxui::MB_ICONSTOP);
+        return false;
+    }
     if (!OpenSession(settingsPath)) {
         return false;
     }
@@ -500,6 +512,8 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         CDummyGrid dummy;
         if (dummy.LoadTextFile(rogue.string())) {
             set->ImportFromGrid(dummy.Grid());
+        } else {
+            Message(Format(kStrayFileRefused, rogue.string()), tbxui::MB_ICONEXCLAMATION);
         }
     }
     std::error_code ec;
@@ -525,6 +539,13 @@ bool CLoomhallDoc::VerifyDatabase() {
     fs::permissions(databasePath_, fs::perms::owner_write, fs::perm_options::add, ec);
     bool outOfSequenceAdded = false;
     const bool upgraded = UpgradeResultDatabase(databasePath_, &outOfSequenceAdded);
+    // What the upgrade could not mend refuses the profile before any result is committed.
+    if (const std::string refused =
+            CheckResultSchema(databasePath_, (ProgramDir() / kDatabaseName).string());
+        !refused.empty()) {
+        Message(refused, tbxui::MB_ICONSTOP);
+        return false;
+    }
     if (!OpenDatabase()) {
         return false;
     }
@@ -537,9 +558,16 @@ bool CLoomhallDoc::VerifyDatabase() {
     return true;
 }
 
-void CLoomhallDoc::CloseDatabase() {
-    if (database_.isOpen()) {
+bool CLoomhallDoc::CloseDatabase() {
+    if (!database_.isOpen()) {
+        return true;
+    }
+    try {
         database_.close();
+        return true;
+    } catch (const tbx::db::DbError& error) {
+        Message(Format(kCloseFailed, error.description), tbxui::MB_ICONEXCLAMATION);
+        return false;
     }
 }
 
@@ -594,7 +622,10 @@ bool CLoomhallDoc::StoreSetupArchive() {
 }
 
 bool CLoomhallDoc::PackSession(const std::string& path) {
-    CloseDatabase();
+    // A file closed with rows left in its log would be packed without them: nothing is packed.
+    if (!CloseDatabase()) {
+        return false;
+    }
     const bool packed = CompressResults(path) && fs::exists(path);
     if (!packed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);
