@@ -76,7 +76,7 @@ using DatabaseGuard = DocumentTest;
 
 TEST_F(DatabaseGuard, AProfileWhoseDatabaseHasATriggerIsRefusedAndLeavesNoSession) {
     RunSql(dir_ / "bin" / host::kDatabaseName,
-        "CREATE TRIGGER eat AFTER INSERT ON tblFrameLoss BEGIN DELETE FROM tblFrameLoss; END");
+           "CREATE TRIGGER eat AFTER INSERT ON tblFrameLoss BEGIN DELETE FROM tblFrameLoss; END");
     prompt_.answer(tbxui::IDOK);
     EXPECT_FALSE(doc_->OnNewDocument());
     ASSERT_EQ(prompt_.asked.size(), 1u);
