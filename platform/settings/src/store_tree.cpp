@@ -118,7 +118,7 @@ void appendNode(std::string& out, const Node& node, std::string& path) {
 std::optional<Value> parseData(std::string_view data) {
     if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
         auto text = unescape(data.substr(1, data.size() - 2));
-        return text ? std::optional<Value>(std::move(*text)) : std::nullopt;
+        return text ? std::optional<Value>(std::in_place, std::move(*text)) : std::nullopt;
     }
     if (data.starts_with("dword:") && data.size() == 14) {
         uint32_t n = 0;
@@ -129,7 +129,7 @@ std::optional<Value> parseData(std::string_view data) {
             }
             n = n * 16U + static_cast<uint32_t>(h);
         }
-        return Value(static_cast<int32_t>(n));
+        return std::optional<Value>(std::in_place, static_cast<int32_t>(n));
     }
     if (data.starts_with("hex:") && data.size() % 2 == 0) {
         Bytes bytes;
@@ -141,7 +141,7 @@ std::optional<Value> parseData(std::string_view data) {
             }
             bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
         }
-        return Value(std::move(bytes));
+        return std::optional<Value>(std::in_place, std::move(bytes));
     }
     return std::nullopt;
 }
