@@ -15,6 +15,7 @@
 #include "host/results/dao_tracker_ports.h"
 #include "host/results/dao_voice.h"
 #include "host/results/result_database_upgrade.h"
+#include "host/results/result_schema_check.h"
 #include "host/run_view.h"
 #include "host/version_texts.h"
 #include "host/views/dummy_grid.h"
@@ -58,6 +59,11 @@ constexpr const char* kTemplateCopyFailed =
     "Failed to copy %s as the result database of the profile %s";
 constexpr const char* kPackFailed =
     "Current operation failed. Make sure the Rillway.mdb file is not in use.";
+constexpr const char* kCloseFailed =
+    "The result database could not be closed completely:\r\n%s\r\nThe results are kept; close "
+    "the program that reads Rillway.mdb and try again.";
+constexpr const char* kStrayFileRefused =
+    "The stray frame file %s cannot be read or is too large; its results are not imported.";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
 constexpr const char* kNotImplemented = "Error: Test not implemented!";
 constexpr const char* kOverwrite = "Overwrite current results?";
@@ -392,6 +398,12 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         Message(kUnknownFormat, tbxui::MB_ICONSTOP);
         return false;
     }
+    // A settings file larger than any profile's is refused before anything reads it.
+    if (const std::string refused = profile::refusal(settingsPath); !refused.empty()) {
+        RemoveSessionOf(settingsPath);
+        Message(refused, tbxui::MB_ICONSTOP);
+        return false;
+    }
     if (!OpenSession(settingsPath, path)) {
         return false;
     }
@@ -573,6 +585,8 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         CDummyGrid dummy;
         if (dummy.LoadTextFile(rogue.string())) {
             set->ImportFromGrid(dummy.Grid());
+        } else {
+            Message(Format(kStrayFileRefused, rogue.string()), tbxui::MB_ICONEXCLAMATION);
         }
     }
     std::error_code ec;
@@ -598,26 +612,44 @@ CLoomhallDoc::VerifyDatabase(const std::string& databasePath, const std::string&
     fs::permissions(databasePath, fs::perms::owner_write, fs::perm_options::add, ec);
     DatabaseCheck check;
     check.upgraded = UpgradeResultDatabase(databasePath, &check.outOfSequenceAdded);
+    // The session's folder means nothing to the user: the profile is named instead.
+    const auto inProfileTerms = [&](std::string why) {
+        for (size_t at = why.find(databasePath); at != std::string::npos;
+             at = why.find(databasePath, at)) {
+            why.replace(at, databasePath.size(), kDatabaseName);
+        }
+        return why;
+    };
+    // What the upgrade could not mend refuses the profile before any result is committed.
+    if (const std::string refused =
+            CheckResultSchema(databasePath, (ProgramDir() / kDatabaseName).string());
+        !refused.empty()) {
+        Message(Format(kDatabaseRefused, profileName, inProfileTerms(refused)),
+                tbxui::MB_ICONSTOP);
+        return std::nullopt;
+    }
     try {
         tbx::db::Database trial;
         trial.open(databasePath);
         trial.close();
     } catch (const tbx::db::DbError& error) {
-        // The session's folder means nothing to the user: the profile is named instead.
-        std::string why = error.description;
-        for (size_t at = why.find(databasePath); at != std::string::npos;
-             at = why.find(databasePath, at)) {
-            why.replace(at, databasePath.size(), kDatabaseName);
-        }
-        Message(Format(kDatabaseRefused, profileName, why), tbxui::MB_ICONSTOP);
+        Message(Format(kDatabaseRefused, profileName, inProfileTerms(error.description)),
+                tbxui::MB_ICONSTOP);
         return std::nullopt;
     }
     return check;
 }
 
-void CLoomhallDoc::CloseDatabase() {
-    if (database_.isOpen()) {
+bool CLoomhallDoc::CloseDatabase() {
+    if (!database_.isOpen()) {
+        return true;
+    }
+    try {
         database_.close();
+        return true;
+    } catch (const tbx::db::DbError& error) {
+        Message(Format(kCloseFailed, error.description), tbxui::MB_ICONEXCLAMATION);
+        return false;
     }
 }
 
@@ -672,7 +704,10 @@ bool CLoomhallDoc::StoreSetupArchive() {
 }
 
 bool CLoomhallDoc::PackSession(const std::string& path) {
-    CloseDatabase();
+    // A file closed with rows left in its log would be packed without them: nothing is packed.
+    if (!CloseDatabase()) {
+        return false;
+    }
     const bool packed = CompressResults(path) && fs::exists(path);
     if (!packed) {
         Message(kPackFailed, tbxui::MB_ICONSTOP);

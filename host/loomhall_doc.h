@@ -323,7 +323,10 @@ private:
     };
     std::optional<DatabaseCheck> VerifyDatabase(const std::string& databasePath,
                                                 const std::string& profileName);
-    void CloseDatabase();
+    // False, after telling the user, when the database closed with rows left in its log
+    // (another program still reads it, or a disk error): the file alone then lacks them, while
+    // the session keeps the log, so that reopening the database brings them back.
+    bool CloseDatabase();
     bool ClearTablesOf(int32_t type);
     std::vector<int32_t> RelatedTypes(int32_t index) const;
     void WriteResultKeys();

@@ -12,7 +12,9 @@
 #include "model/flow_registry.h"
 #include "model/pretest_protocols.h"
 #include "model/test_core.h"
+#include "pretest/route_file.h"
 #include "proxy_server.h"
+#include "tbx/testkit/resource_budget.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,8 +22,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -198,6 +203,63 @@ TEST_F(BgpProxyTest, TheRouteFileReplacesTheBaseAndAdditionalRoutes) {
     EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(BgpProxyTest, CraftedRouteFilesAreRefusedWithAShortPrintableQuoteWithinTheirBudget) {
+    using namespace std::chrono_literals;
+    const std::filesystem::path file = directory / "routes.txt";
+    const auto write = [&](const std::string& text) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    const auto Repeated = [](const std::string& text, int times) {
+        std::string repeated;
+        for (int i = 0; i < times; ++i) {
+            repeated += text;
+        }
+        return repeated;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string error; // empty: read
+    };
+    const Case cases[] = {
+        {"a NUL inside the address", [&] { write(std::string("10.1.0.0\0junk/16\n", 17)); },
+         "Invalid route in route file: 10.1.0.0\\x00junk/16"},
+        {"a control byte", [&] { write("10.1.0.0/16\x01\n"); },
+         "Invalid route in route file: 10.1.0.0/16\\x01"},
+        {"binary bytes", [&] { write("\xff\xfe/16\n"); },
+         "Invalid route in route file: \\xFF\\xFE/16"},
+        {"a 100 MB line of NUL bytes",
+         [&] {
+             write("");
+             std::filesystem::resize_file(file, std::size_t{100} << 20);
+         },
+         "Line too long in route file: " + Repeated("\\x00", 40) + "..."},
+        {"10 MB of line ends", [&] { write(std::string(10 << 20, '\n')); },
+         "Too many lines in route file: "},
+        {"CR only", [&] { write("10.1.0.0/16\r\r\r"); }, ""},
+        {"blank lines and CR LF", [&] { write("\r\n\n 10.1.0.0/16 \r\n\n"); }, ""},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        c.make();
+        std::optional<std::vector<RouteRange>> routes;
+        const auto spent = tbx::testkit::measure([&] { routes = ReadRouteFile(file.string()); });
+        EXPECT_LE(spent.time, tbx::testkit::timeBudget(100ms)) << c.what;
+        if (tbx::testkit::kMemoryMeasured) {
+            EXPECT_LE(spent.memory, 10 * tbx::testkit::kMiB) << c.what;
+        }
+        if (c.error.empty()) {
+            ASSERT_TRUE(routes.has_value()) << c.what;
+            EXPECT_EQ(*routes, (std::vector<RouteRange>{{0x0A010000, 16, 1}})) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(routes.has_value()) << c.what;
+        ASSERT_EQ(errors.size(), 1U) << c.what;
+        EXPECT_TRUE(errors[0].text.starts_with(c.error)) << c.what << ": " << errors[0].text;
+        EXPECT_EQ(errors[0].code, -501) << c.what;
+    }
+}
+
 TEST_F(BgpProxyTest, ARouteFilePathOverItsLimitIsRefusedBeforeItIsOpened) {
     FlowOptions().UseRouteFile = true;
     // With the separator and "routes.txt" the path is 261 characters long.
@@ -314,6 +376,98 @@ TEST_F(BgpProxyTest, RepeatedFlappingWithoutDelaysChangesOnceACheck) {
     EXPECT_FALSE(server.Report().sets[0].advertised);
     proxy.CheckFlapTimers(0);
     EXPECT_TRUE(server.Report().sets[0].advertised);
+}
+
+// A peer on a loopback port that answers the first request with the given bytes and then closes
+// the connection.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::vector<uint8_t> reply) : reply_(std::move(reply)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(listener_, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ScriptedPeer() {
+        thread_.join();
+        ::close(listener_);
+    }
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    void Serve() {
+        const int peer = ::accept(listener_, nullptr, nullptr);
+        if (peer < 0) {
+            return;
+        }
+        uint8_t header[routeproxy::kHeaderSize];
+        if (::recv(peer, header, sizeof header, MSG_WAITALL) == sizeof header) {
+            std::vector<uint8_t> body(routeproxy::ReadHeader(header).bodyLength);
+            ::recv(peer, body.data(), body.size(), MSG_WAITALL);
+            ::send(peer, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        }
+        ::close(peer);
+    }
+
+    std::vector<uint8_t> reply_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// A reply frame to the session's opening: type, stated body length, then the bytes of the body
+// actually sent.
+std::vector<uint8_t> Reply(uint16_t type, uint32_t length, std::vector<uint8_t> body) {
+    routeproxy::FrameWriter frame(type);
+    std::vector<uint8_t> bytes = frame.Finish();
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<uint8_t>(length >> (8 * (3 - i)));
+    }
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+TEST_F(BgpProxyTest, EveryBadReplyOfTheProxyIsAProtocolErrorAnsweredAtOnce) {
+    constexpr uint16_t kOpenReply =
+        static_cast<uint16_t>(routeproxy::Request::OpenSession) | routeproxy::kReplyFlag;
+    const std::vector<uint8_t> ok{0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> reply;
+    };
+    const Case cases[] = {
+        {"the reply of another request", Reply(kOpenReply + 1, 4, ok)},
+        {"a request's type without the reply flag", Reply(1, 4, ok)},
+        {"a body over 64 KiB", Reply(kOpenReply, routeproxy::kMaxBodySize + 1, ok)},
+        {"a body shorter than its status", Reply(kOpenReply, 2, {0, 0})},
+        {"a body shorter than its length", Reply(kOpenReply, 20, {0, 0, 0, 0, 1, 2})},
+        {"a bad status", Reply(kOpenReply, 4, {0, 0, 0, 2})},
+        {"an unknown status", Reply(kOpenReply, 4, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"the peer closing mid-header", {0x80, 0x01, 0, 0, 0}},
+        {"the peer closing without a word", {}},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        ScriptedPeer peer(c.reply);
+        BgpProxyLaunchSettings().port = peer.Port();
+        ASSERT_EQ(FlowAddSetup(record.get()), 1);
+        const auto start = std::chrono::steady_clock::now();
+        FlowAdvertiseRoute();
+        // The reply's own end, never the ten-second timeout, ends the wait.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        ASSERT_EQ(errors.size(), 1U) << c.what;
+        EXPECT_EQ(errors[0].text, "Cannot connect with proxy server") << c.what;
+        EXPECT_EQ(errors[0].code, -506) << c.what;
+        EXPECT_FALSE(CreateBgpProxy()->Connected()) << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The "[Flow Core]" section: every key's format, malformed values and value rules in one table,
 // then what decides which lines are read at all.
+#include "core/bounded_line_reader.h"
 #include "core/flow_settings.h"
+#include "tbx/testkit/resource_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,90 @@ TEST(SectionHeaderTest, ReadsUpToTheExactHeaderInLinesOfAtMost99Characters) {
     EXPECT_FALSE(ReadSectionHeader(joined, "[Flow Core]"));
     EXPECT_TRUE(KeyMatches("SleepTime= 4", "SleepTime"));
     EXPECT_FALSE(KeyMatches("Sleep", "SleepTime"));
+}
+
+struct CraftedSettings {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    uint32_t sleepTime; // 100 is the default
+};
+
+TEST(CraftedSettingsTest, EachFileIsReadWithinItsBudget) {
+    using namespace std::chrono_literals;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("crafted-" + std::to_string(::getpid()) + ".ini");
+    const auto write = [](const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    const std::string head = "[Flow Core]\nSleepTime= 40\n";
+    const CraftedSettings cases[] = {
+        {"a 100 MB line of NUL bytes",
+         [&](const auto& f) {
+             write(f, head);
+             std::filesystem::resize_file(f, std::size_t{100} << 20);
+         },
+         100},
+        {"10 MB of line ends", [&](const auto& f) { write(f, head + std::string(10 << 20, '\n')); },
+         100},
+        {"line ends up to the limit",
+         [&](const auto& f) { write(f, head + std::string((1 << 20) - head.size(), '\n')); }, 40},
+        {"a line up to the limit",
+         [&](const auto& f) { write(f, head + std::string(1000000, 'x')); }, 40},
+        {"CR only",
+         [&](const auto& f) { write(f, "[Flow Core]\rSleepTime= 40\r" + std::string(1000, '\r')); },
+         100},
+        {"binary bytes and NUL",
+         [&](const auto& f) {
+             std::string text = head;
+             for (int i = 0; i < 100000; ++i) {
+                 text += static_cast<char>(i * 13);
+             }
+             write(f, text);
+         },
+         40},
+    };
+    for (const CraftedSettings& c : cases) {
+        c.make(path);
+        FlowCoreOptions options;
+        const auto spent = tbx::testkit::measure([&] { options.Load(path.string()); });
+        EXPECT_EQ(options.SleepTime, c.sleepTime) << c.what;
+        EXPECT_LE(spent.time, tbx::testkit::timeBudget(100ms)) << c.what;
+        if (tbx::testkit::kMemoryMeasured) {
+            EXPECT_LE(spent.memory, 10 * tbx::testkit::kMiB) << c.what;
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(BoundedLineReaderTest, PiecesLineEndsAndLongLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> pieces;
+        std::vector<bool> ended;
+    };
+    const Case cases[] = {
+        {"short lines", "ab\r\n\ncd", {"ab", "", "cd"}, {true, true, true}},
+        {"a line of the limit", "abcd\nef\n", {"abcd", "ef"}, {true, true}},
+        {"a line of the limit and a CR", "abcd\r\nef", {"abcd", "ef"}, {true, true}},
+        {"a long line", "abcdefghij\n", {"abcd", "efgh", "ij"}, {false, false, true}},
+        {"a CR inside a long line", "abcd\rxyz\n", {"abcd", "\rxyz"}, {false, true}},
+        {"CR only", "a\rb\rc", {"a\rb\r", "c"}, {false, true}},
+        {"NUL bytes", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, {true}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream stream(c.text);
+        BoundedLineReader reader(stream, 4);
+        std::vector<std::string> pieces;
+        std::vector<bool> ended;
+        std::string piece;
+        while (reader.Next(piece)) {
+            pieces.push_back(piece);
+            ended.push_back(reader.LineEnded());
+        }
+        EXPECT_EQ(pieces, c.pieces) << c.what;
+        EXPECT_EQ(ended, c.ended) << c.what;
+    }
 }
 
 } // namespace

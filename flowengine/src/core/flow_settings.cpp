@@ -3,10 +3,12 @@
 #include "core/flow_settings.h"
 
 #include "api/error_exports.h"
+#include "core/bounded_line_reader.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <variant>
@@ -17,6 +19,9 @@ namespace {
 // The longest lines the parser reads; a longer line is read in pieces of this length.
 inline constexpr size_t kMaxHeaderLine = 99;
 inline constexpr size_t kMaxKeyLine = 149;
+// The engine's settings file holds a few dozen short keys; a file larger than this is a damaged
+// or crafted one and is not read at all (the options keep their defaults).
+inline constexpr uintmax_t kMaxSettingsFileBytes = uintmax_t{1} << 20;
 inline constexpr int kIcmpIdDigits = 4;
 inline constexpr int32_t kLongestTimeout = 2147483647;
 inline constexpr uint32_t kShortestReferenceDelay = 12;
@@ -134,31 +139,6 @@ BlockingModeHook& BlockingHook() {
 
 // Lines as a bounded text-mode read gives them, without their line ends: a line longer than the
 // bound comes in pieces of at most that many characters, each read as a line of its own.
-class BoundedLineReader {
-public:
-    BoundedLineReader(std::istream& stream, size_t maxChars) : stream_(stream), max_(maxChars) {}
-
-    // False at the end of the stream or on a read failure.
-    bool Next(std::string& piece) {
-        if (rest_.empty()) {
-            if (!std::getline(stream_, rest_)) {
-                return false;
-            }
-            if (!rest_.empty() && rest_.back() == '\r') {
-                rest_.pop_back();
-            }
-        }
-        piece = rest_.substr(0, max_);
-        rest_.erase(0, piece.size());
-        return true;
-    }
-
-private:
-    std::istream& stream_;
-    size_t max_;
-    std::string rest_;
-};
-
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // A number as the C library's scanf reads it: optional sign, then digits of the base (hex may
@@ -346,7 +326,10 @@ bool ReadSectionHeader(std::istream& stream, std::string_view header) {
 
 void FlowCoreOptions::Load(const std::string& path) {
     *this = FlowCoreOptions{};
-    std::ifstream file(path, std::ios::binary);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream file(error || size > kMaxSettingsFileBytes ? std::string() : path,
+                       std::ios::binary);
     if (file && ReadSectionHeader(file, kFlowCoreSection)) {
         BoundedLineReader reader(file, kMaxKeyLine);
         std::string line;

@@ -113,18 +113,27 @@ int createTemporary(const std::filesystem::path& target, const std::string& suff
 
 } // namespace
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, struct stat* info) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, struct stat* info,
+                                         std::size_t maxBytes, bool* tooLarge) {
+    if (tooLarge != nullptr) {
+        *tooLarge = false;
+    }
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    if (info != nullptr && ::fstat(fd, info) != 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
         ::close(fd);
         return std::nullopt;
     }
+    if (info != nullptr) {
+        *info = status;
+    }
     std::string data;
+    bool over = status.st_size > 0 && static_cast<std::size_t>(status.st_size) > maxBytes;
     char buf[kChunk];
-    for (;;) {
+    while (!over) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -136,9 +145,19 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, stru
         if (n == 0) {
             break;
         }
-        data.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read, or one of no stated size, is held to the limit too.
+        over = static_cast<std::size_t>(n) > maxBytes - data.size();
+        if (!over) {
+            data.append(buf, static_cast<std::size_t>(n));
+        }
     }
     ::close(fd);
+    if (over) {
+        if (tooLarge != nullptr) {
+            *tooLarge = true;
+        }
+        return std::nullopt;
+    }
     return data;
 }
 

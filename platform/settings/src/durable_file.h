@@ -11,10 +11,15 @@
 
 namespace tbx::settings::detail {
 
-// Reads a whole file; nullopt when it cannot be read (missing, unreadable). `info` receives
-// the status of the file that was read.
+inline constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
+
+// Reads a whole file; nullopt when it cannot be read (missing, unreadable) or holds more than
+// `maxBytes` (then `tooLarge` is set, and nothing beyond the limit is read). `info` receives the
+// status of the file that was read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file,
-                                         struct stat* info = nullptr);
+                                         struct stat* info = nullptr,
+                                         std::size_t maxBytes = kNoSizeLimit,
+                                         bool* tooLarge = nullptr);
 
 // Points in a replacement at which a test may stop the process.
 enum class WriteStage { ChunkWritten, BeforeRename };

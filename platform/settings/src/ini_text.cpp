@@ -2,20 +2,32 @@
 
 #include "ascii_text.h"
 
+#include <unordered_set>
+
 namespace tbx::settings::detail {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool containsNoCase(const std::vector<std::string>& names, std::string_view name) {
-    for (const std::string& n : names) {
-        if (equalsNoCase(n, name)) {
-            return true;
+// Names in first-seen order, each spelling of a name listed once whatever its case.
+class NameList {
+public:
+    void add(std::string_view name) {
+        std::string folded(name);
+        for (char& c : folded) {
+            c = asciiLower(c);
+        }
+        if (seen_.insert(std::move(folded)).second) {
+            names_.emplace_back(name);
         }
     }
-    return false;
-}
+    std::vector<std::string> take() { return std::move(names_); }
+
+private:
+    std::unordered_set<std::string> seen_;
+    std::vector<std::string> names_;
+};
 
 std::string keyLine(std::string_view key, std::string_view value) {
     std::string line;
@@ -39,20 +51,23 @@ void IniText::parse() {
         line.next = nl == std::string_view::npos ? all.size() : nl + 1;
         const std::string_view content =
             trimBlanks(all.substr(pos, line.next - pos - (nl == std::string_view::npos ? 0 : 1)));
+        pos = line.next;
         if (!content.empty() && content.front() == '[') {
             line.kind = Kind::Header;
             const std::string_view inner = content.substr(1);
             line.name = trimBlanks(inner.substr(0, inner.find(']')));
         } else if (!content.empty() && content.front() != ';') {
             const std::size_t eq = content.find('=');
-            if (eq != std::string_view::npos) {
-                line.kind = Kind::Key;
-                line.name = trimBlanks(content.substr(0, eq));
-                line.value = trimBlanks(content.substr(eq + 1));
+            if (eq == std::string_view::npos) {
+                continue; // neither header nor key: kept as text, not indexed
             }
+            line.kind = Kind::Key;
+            line.name = trimBlanks(content.substr(0, eq));
+            line.value = trimBlanks(content.substr(eq + 1));
+        } else {
+            continue;
         }
         lines_.push_back(line);
-        pos = line.next;
     }
 }
 
@@ -76,7 +91,7 @@ std::size_t IniText::sectionEnd(std::size_t header) const {
 std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && equalsNoCase(lines_[i].name, key)) {
+        if (equalsNoCase(lines_[i].name, key)) {
             return i;
         }
     }
@@ -113,28 +128,26 @@ std::optional<std::string_view> IniText::value(std::string_view section,
 }
 
 std::vector<std::string> IniText::sectionNames() const {
-    std::vector<std::string> names;
+    NameList names;
     for (const Line& line : lines_) {
-        if (line.kind == Kind::Header && !containsNoCase(names, line.name)) {
-            names.emplace_back(line.name);
+        if (line.kind == Kind::Header) {
+            names.add(line.name);
         }
     }
-    return names;
+    return names.take();
 }
 
 std::vector<std::string> IniText::keyNames(std::string_view section) const {
-    std::vector<std::string> names;
+    NameList names;
     const std::size_t header = findSection(section);
     if (header == npos) {
-        return names;
+        return names.take();
     }
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && !containsNoCase(names, lines_[i].name)) {
-            names.emplace_back(lines_[i].name);
-        }
+        names.add(lines_[i].name);
     }
-    return names;
+    return names.take();
 }
 
 bool IniText::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -151,13 +164,7 @@ bool IniText::setValue(std::string_view section, std::string_view key, std::stri
     }
     // A new key goes behind the section's last key (or its header), ahead of any blank or
     // comment lines that precede the next section.
-    std::size_t last = header;
-    const std::size_t end = sectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key) {
-            last = i;
-        }
-    }
+    const std::size_t last = sectionEnd(header) - 1; // the last key, or the header itself
     std::string insert = terminated(last) ? std::string() : std::string(kLineEnd);
     insert.append(keyLine(key, value));
     const std::size_t at = lines_[last].next;
@@ -194,20 +201,17 @@ bool IniText::clearSection(std::string_view section) {
     }
     // Rebuild the text with the section's key lines left out; every other line stays as is.
     const std::size_t end = sectionEnd(header);
-    std::string kept = text_.substr(0, lines_[header].next);
-    bool changed = false;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key) {
-            changed = true;
-        } else {
-            kept.append(text_, lines_[i].begin, lines_[i].next - lines_[i].begin);
-        }
-    }
-    if (!changed) {
+    if (end == header + 1) {
         return false;
     }
-    const std::size_t to = end < lines_.size() ? lines_[end].begin : text_.size();
-    kept.append(text_, to, std::string::npos);
+    std::string kept;
+    kept.reserve(text_.size());
+    std::size_t from = 0;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        kept.append(text_, from, lines_[i].begin - from);
+        from = lines_[i].next;
+    }
+    kept.append(text_, from, std::string::npos);
     text_ = std::move(kept);
     parse();
     return true;

@@ -1,5 +1,7 @@
 // The text of one profile file, with the look-ups and the line edits of the profile functions.
-// Edits touch only the lines they concern; every other byte of the text is kept.
+// Edits touch only the lines they concern; every other byte of the text is kept. Only section
+// headers and key lines are indexed: blank lines, comments and other text cost no memory beyond
+// their bytes, and every look-up and edit is linear in the text.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,11 @@
 #include <vector>
 
 namespace tbx::settings::detail {
+
+// The largest profile file read. The biggest profiles written (a full chassis of ports, every
+// test set up) stay far below a quarter of this; a larger file is a damaged or crafted one and
+// is refused whole rather than split into millions of lines.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
 
 class IniText {
 public:
@@ -28,11 +35,11 @@ public:
     bool clearSection(std::string_view section);
 
 private:
-    enum class Kind { Other, Header, Key };
+    enum class Kind { Header, Key };
     struct Line {
         std::size_t begin = 0;
         std::size_t next = 0; // first byte of the following line
-        Kind kind = Kind::Other;
+        Kind kind = Kind::Key;
         std::string_view name;
         std::string_view value;
     };

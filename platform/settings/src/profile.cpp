@@ -33,8 +33,13 @@ namespace {
 // on the file's directory (the file itself is replaced by each write, so it cannot carry one).
 std::mutex g_writeMutex;
 
+// A file over the size limit reads as missing, and is never rewritten (see editProfile).
+std::optional<std::string> readProfileText(const fs::path& file) {
+    return detail::readWholeFile(file, nullptr, detail::kMaxProfileBytes);
+}
+
 IniText readProfile(const fs::path& file) {
-    return IniText(detail::readWholeFile(file).value_or(std::string()));
+    return IniText(readProfileText(file).value_or(std::string()));
 }
 
 int32_t leadingInt(std::string_view text) {
@@ -105,9 +110,9 @@ template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
     const fs::path file = resolve(name);
     return lockedWrite(name, file, [&] {
         std::error_code ec;
-        std::optional<std::string> old = detail::readWholeFile(file);
+        std::optional<std::string> old = readProfileText(file);
         if (!old && fs::exists(file, ec)) {
-            return false; // present but unreadable: never overwrite what cannot be read
+            return false; // present but unreadable or too large: never overwrite what was not read
         }
         IniText text(old.value_or(std::string()));
         if (!edit(text)) {
@@ -127,6 +132,16 @@ fs::path resolve(std::string_view name) {
         }
     }
     return isBareName(name) ? systemDirectory() / path : fs::path(path);
+}
+
+std::string refusal(std::string_view file) {
+    bool tooLarge = false;
+    detail::readWholeFile(resolve(file), nullptr, detail::kMaxProfileBytes, &tooLarge);
+    if (!tooLarge) {
+        return {};
+    }
+    return "The settings file " + resolve(file).string() + " is larger than " +
+           std::to_string(detail::kMaxProfileBytes / 1024) + " KB and is not read.";
 }
 
 int32_t getInt(std::string_view file, std::string_view section, std::string_view key,

@@ -116,7 +116,8 @@ struct Store::State {
             return;
         }
         struct stat opened {};
-        std::optional<std::string> text = detail::readWholeFile(file, &opened);
+        std::optional<std::string> text =
+            detail::readWholeFile(file, &opened, detail::kMaxStoreBytes);
         std::optional<Tree> parsed = text ? detail::parseTree(*text) : std::nullopt;
         readable = parsed.has_value();
         loaded = readable;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tbx::settings::detail {
 
@@ -116,7 +118,7 @@ void appendNode(std::string& out, const Node& node, std::string& path) {
 std::optional<Value> parseData(std::string_view data) {
     if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
         auto text = unescape(data.substr(1, data.size() - 2));
-        return text ? std::optional<Value>(std::move(*text)) : std::nullopt;
+        return text ? std::optional<Value>(std::in_place, std::move(*text)) : std::nullopt;
     }
     if (data.starts_with("dword:") && data.size() == 14) {
         uint32_t n = 0;
@@ -127,7 +129,7 @@ std::optional<Value> parseData(std::string_view data) {
             }
             n = n * 16U + static_cast<uint32_t>(h);
         }
-        return Value(static_cast<int32_t>(n));
+        return std::optional<Value>(std::in_place, static_cast<int32_t>(n));
     }
     if (data.starts_with("hex:") && data.size() % 2 == 0) {
         Bytes bytes;
@@ -139,7 +141,7 @@ std::optional<Value> parseData(std::string_view data) {
             }
             bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
         }
-        return Value(std::move(bytes));
+        return std::optional<Value>(std::in_place, std::move(bytes));
     }
     return std::nullopt;
 }
@@ -186,7 +188,62 @@ std::optional<std::pair<Root, std::string>> parseHeader(std::string_view line) {
     return std::pair{it->root, std::move(*path)};
 }
 
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        c = asciiLower(c);
+    }
+    return out;
+}
+
+// A name under a parent key, its case folded.
+struct Member {
+    const Node* parent;
+    std::string name;
+    bool operator==(const Member&) const = default;
+};
+struct MemberHash {
+    std::size_t operator()(const Member& m) const {
+        return std::hash<const void*>{}(m.parent) ^ (std::hash<std::string>{}(m.name) * 31U);
+    }
+};
+
+// The keys and values of a tree being read, found by hashing: a file of many sibling keys or
+// of many values under one key is read in time linear in its size.
+class TreeIndex {
+public:
+    Node& child(Node& parent, std::string_view name) {
+        auto [it, added] = children_.try_emplace(Member{&parent, folded(name)}, nullptr);
+        if (added) {
+            parent.children.push_back(std::make_unique<Node>());
+            it->second = parent.children.back().get();
+            it->second->name = std::string(name);
+        }
+        return *it->second;
+    }
+    // False when the key has a value of that name already.
+    bool addValue(Node& node, std::string_view name) {
+        return values_.insert(Member{&node, folded(name)}).second;
+    }
+
+private:
+    std::unordered_map<Member, Node*, MemberHash> children_;
+    std::unordered_set<Member, MemberHash> values_;
+};
+
 } // namespace
+
+Node::~Node() {
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : node->children) {
+            pending.push_back(std::move(c));
+        }
+        node->children.clear();
+    }
+}
 
 Node* Node::child(std::string_view childName) const {
     for (const auto& c : children) {
@@ -297,6 +354,7 @@ std::optional<Tree> parseTree(std::string_view text) {
         return std::nullopt;
     }
     Tree tree;
+    TreeIndex index;
     Node* current = nullptr;
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -313,12 +371,18 @@ std::optional<Tree> parseTree(std::string_view text) {
             if (!header) {
                 return std::nullopt;
             }
-            bool created = false;
-            current = &tree.create(header->first, header->second, created);
+            const std::vector<std::string_view> segments = splitPath(header->second);
+            if (segments.size() > kMaxKeyDepth) {
+                return std::nullopt;
+            }
+            current = &tree.root(header->first);
+            for (std::string_view segment : segments) {
+                current = &index.child(*current, segment);
+            }
             continue;
         }
         auto value = parseValueLine(line);
-        if (!value || current == nullptr || current->value(value->name) != nullptr) {
+        if (!value || current == nullptr || !index.addValue(*current, value->name)) {
             return std::nullopt;
         }
         current->values.push_back(std::move(*value));

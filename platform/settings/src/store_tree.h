@@ -12,7 +12,18 @@
 
 namespace tbx::settings::detail {
 
+// Limits of a store file read from disk. A user's store holds some kilobytes of settings, keys
+// a handful of levels deep; the limits are far above that and keep a damaged or crafted file
+// from taking the memory, the time or the stack of the program that reads it.
+inline constexpr std::size_t kMaxStoreBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 struct Node {
+    Node() = default;
+    Node(Node&&) = default;
+    Node& operator=(Node&&) = default;
+    ~Node(); // frees the subtree without recursion, whatever its depth
+
     std::string name;
     std::vector<NamedValue> values;              // in order of first writing
     std::vector<std::unique_ptr<Node>> children; // in order of creation

@@ -1096,17 +1096,60 @@ int32_t GridModel::pasteText(int32_t r, int32_t c, std::string_view text) {
     return pasteRows(r, c, splitTsv(text));
 }
 
+namespace {
+
+struct TsvShape {
+    size_t rows = 0;
+    size_t widest = 0;
+    size_t cells = 0;
+};
+
+// The rows and cells splitTsv would make of the text, counted without making them.
+TsvShape shapeOfTsv(std::string_view text) {
+    TsvShape shape;
+    size_t cells = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t') {
+            ++cells;
+        } else if (text[i] == '\n') {
+            ++shape.rows;
+            shape.widest = std::max(shape.widest, cells);
+            shape.cells += cells;
+            cells = 1;
+        }
+    }
+    if (!text.empty() && text.back() != '\n') {
+        ++shape.rows;
+        shape.widest = std::max(shape.widest, cells);
+        shape.cells += cells;
+    }
+    return shape;
+}
+
+} // namespace
+
 bool GridModel::pasteTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto rows = splitTsv(text);
-    size_t widest = 0;
-    for (const auto& row : rows) {
-        widest = std::max(widest, row.size());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<size_t>(size) > kMaxPastedFileBytes) {
+        return false;
     }
+    in.seekg(0);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) {
+        return false;
+    }
+    const TsvShape shape = shapeOfTsv(text);
+    if (shape.rows > kMaxPastedRows || shape.widest > kMaxPastedColumns ||
+        shape.cells > kMaxPastedCells) {
+        return false;
+    }
+    const auto rows = splitTsv(text);
+    const size_t widest = shape.widest;
     if (int32_t(rows.size()) - 1 > rows_) {
         setRowCount(int32_t(rows.size()) - 1);
     }

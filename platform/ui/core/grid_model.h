@@ -361,8 +361,15 @@ public:
     int32_t pasteAtCurrent(std::string_view text);
     // Reads a text file whole and pastes it as pasteText does from (0, 0): one line per row,
     // tab-separated cells. The counts first grow so that every line and cell fits. False when
-    // the file cannot be read.
+    // the file cannot be read or is over one of the limits below (then nothing is pasted).
     bool pasteTextFile(const std::string& path);
+    // Limits of a pasted file. The files pasted are the stray-frame lists of old profiles: a
+    // dozen columns, a row per stray flow and iteration, a few thousand rows at the most. The
+    // limits stand far above that and keep a damaged or crafted file from filling the memory.
+    static constexpr size_t kMaxPastedFileBytes = size_t{8} << 20;
+    static constexpr size_t kMaxPastedRows = 65536;
+    static constexpr size_t kMaxPastedColumns = 64;
+    static constexpr size_t kMaxPastedCells = size_t{1} << 19;
     // Whether a paste may go ahead: the clipboard offers text, no editor is open, and the
     // grid's onCanPaste agrees.
     bool canPaste(bool clipboardHasText);

@@ -27,6 +27,10 @@ namespace profile {
 
 std::filesystem::path resolve(std::string_view name);
 
+// A file larger than any profile (1 MB) is not read: it reads as missing and is never
+// rewritten. This names such a file and says why it is refused; empty for any other file.
+std::string refusal(std::string_view file);
+
 // The value's leading decimal integer (blanks skipped, optional '-'); 0 when the value has no
 // digits; `dflt` when the file, the section or the key is missing.
 int32_t getInt(std::string_view file, std::string_view section, std::string_view key, int32_t dflt);
