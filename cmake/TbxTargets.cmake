@@ -111,7 +111,7 @@ endfunction()
 # and compiled, once a group instead of once a file. Sources the list does not name compile alone.
 # Called once, after every target is defined.
 function(tbx_apply_unity_groups)
-    if(NOT TBX_UNITY_BUILD)
+    if(NOT TBX_UNITY_BUILD OR NOT EXISTS ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt)
         return()
     endif()
     file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt rows REGEX "^[^#]")
@@ -129,7 +129,12 @@ function(tbx_apply_unity_groups)
         list(APPEND targets ${target})
     endforeach()
     list(REMOVE_DUPLICATES targets)
+    # GCC takes a source included into a group's unit for a header, and warns of a class of that
+    # source whose members use its own unnamed namespace, which is sound in a source of its own.
     foreach(target IN LISTS targets)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endforeach()
 endfunction()
