@@ -399,9 +399,9 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     // A settings file larger than any profile's is refused before anything reads it.
-    if (const std::string refused = profile::refusal(settingsPath); !refused.empty()) {
+    if (const std::string oversized = profile::refusal(settingsPath); !oversized.empty()) {
         RemoveSessionOf(settingsPath);
-        Message(refused, tbxui::MB_ICONSTOP);
+        Message(oversized, tbxui::MB_ICONSTOP);
         return false;
     }
     if (!OpenSession(settingsPath, path)) {
