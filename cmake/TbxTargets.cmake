@@ -45,11 +45,6 @@ function(tbx_add_test_header_program name)
                                           GTest::gtest_main)
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS})
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
-    # The programs that reuse these headers build in groups; so does their holder, or the build
-    # cannot find the headers it reuses.
-    if(TBX_UNITY_BUILD)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    endif()
 endfunction()
 
 # tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS]): one
@@ -109,13 +104,18 @@ endfunction()
 # tools/unity_groups.py, which keeps apart the files whose file-local names clash) compile as one
 # translation unit; the headers they share are parsed, and the inline code they use instantiated
 # and compiled, once a group instead of once a file. Sources the list does not name compile alone.
-# Called once, after every target is defined.
+# Each group's unit is a file build/unity/TARGET_GROUP.cpp that includes its sources by paths
+# relative to itself, so the unit is the same text in every checkout and the compiler cache serves
+# it to a fresh clone in another folder. Called once, after every target is defined.
 function(tbx_apply_unity_groups)
-    if(NOT TBX_UNITY_BUILD OR NOT EXISTS ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt)
+    set(map ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt)
+    if(NOT TBX_UNITY_BUILD OR NOT EXISTS ${map})
         return()
     endif()
-    file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_groups.txt rows REGEX "^[^#]")
-    set(targets "")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${map})
+    file(STRINGS ${map} rows REGEX "^[^#]")
+    set(unity_dir ${CMAKE_BINARY_DIR}/unity)
+    set(units "")
     foreach(row IN LISTS rows)
         string(REPLACE " " ";" fields "${row}")
         list(GET fields 0 target)
@@ -124,17 +124,36 @@ function(tbx_apply_unity_groups)
         if(NOT TARGET ${target} OR NOT EXISTS ${PROJECT_SOURCE_DIR}/${source})
             continue()
         endif()
-        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${source} TARGET_DIRECTORY ${target}
-                     PROPERTY UNITY_GROUP ${target}_${group})
-        list(APPEND targets ${target})
-    endforeach()
-    list(REMOVE_DUPLICATES targets)
-    # GCC takes a source included into a group's unit for a header, and warns of a class of that
-    # source whose members use its own unnamed namespace, which is sound in a source of its own.
-    foreach(target IN LISTS targets)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        set(unit ${target}_${group})
+        if(NOT DEFINED unit_target_${unit})
+            set(unit_target_${unit} ${target})
+            set(unit_text_${unit} "// Unity unit of ${target}, written by the build.\n")
+            list(APPEND units ${unit})
         endif()
+        file(RELATIVE_PATH relative ${unity_dir} ${PROJECT_SOURCE_DIR}/${source})
+        string(APPEND unit_text_${unit} "#include \"${relative}\"\n")
+        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${source} TARGET_DIRECTORY ${target}
+                     PROPERTY HEADER_FILE_ONLY ON)
     endforeach()
+    set(grouped_targets "")
+    foreach(unit IN LISTS units)
+        set(file ${unity_dir}/${unit}.cpp)
+        set(old "")
+        if(EXISTS ${file})
+            file(READ ${file} old)
+        endif()
+        if(NOT old STREQUAL unit_text_${unit})
+            file(WRITE ${file} "${unit_text_${unit}}")
+        endif()
+        target_sources(${unit_target_${unit}} PRIVATE ${file})
+        list(APPEND grouped_targets ${unit_target_${unit}})
+    endforeach()
+    # GCC takes a source included into a unit for a header, and warns of a class of that source
+    # whose members use its own unnamed namespace, which is sound in a source of its own.
+    list(REMOVE_DUPLICATES grouped_targets)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        foreach(target IN LISTS grouped_targets)
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endforeach()
+    endif()
 endfunction()

@@ -142,7 +142,7 @@ def targets_from_commands(build):
             continue
         out = re.search(r" -o (\S+)", entry["command"])
         m = out and re.search(r"CMakeFiles/([^/]+)\.dir/", out.group(1))
-        if m and "/Unity/" not in src:
+        if m:
             per[m.group(1)].append(src)
     return per
 
@@ -232,7 +232,7 @@ def verify(args):
             log.write(run.stdout)
         bad = set()
         for obj in re.findall(r"FAILED: (\S+)", run.stdout):
-            m = re.search(r"CMakeFiles/([^/]+)\.dir/Unity/unity_(\w+?)_cxx\.cxx\.o", obj)
+            m = re.search(r"CMakeFiles/([^/]+)\.dir/(?:\S*/)?unity/(\w+)\.cpp\.o", obj)
             if m:
                 bad.add((m.group(1), m.group(2)))
         if run.returncode == 0 or not bad:
