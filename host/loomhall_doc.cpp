@@ -624,8 +624,7 @@ CLoomhallDoc::VerifyDatabase(const std::string& databasePath, const std::string&
     if (const std::string refused =
             CheckResultSchema(databasePath, (ProgramDir() / kDatabaseName).string());
         !refused.empty()) {
-        Message(Format(kDatabaseRefused, profileName, inProfileTerms(refused)),
-                tbxui::MB_ICONSTOP);
+        Message(Format(kDatabaseRefused, profileName, inProfileTerms(refused)), tbxui::MB_ICONSTOP);
         return std::nullopt;
     }
     try {
