@@ -172,7 +172,7 @@ TEST_F(ChassisCallFrameTest, PendingNonBlockingErrorsAreDumpedAsWarnings) {
     EXPECT_EQ(errors[1].severity, 5);
     EXPECT_EQ(errors[1].text, "Error Code : 19 Hot/Slot/Port : 0/1/0\n"
                               "Description : ERROR_BAD_CRC\n"
-                              "Command : Delta-360A\n");
+                              "Command : BK_DEFINE_IP_STREAM\n");
     // Reported: the list is empty and calls go through again.
     EXPECT_EQ(FLOW_CHASSIS_CALL(
                   HTSetStructure(BK_DEFINE_IP_STREAM, 1, 0, 0, &stream, sizeof stream, 0, 1, 0)),
