@@ -59,9 +59,15 @@ template <typename Work> Spent measure(Work&& work) {
             after > before ? after - before : 0};
 }
 
-// The budget of a piece of work that takes `fast` in an optimised build.
+// A budget tells a reader whose work grows with its input from one whose work grows faster (the
+// faults these budgets hold took minutes); it is no speed measurement, which the benchmarks make.
+// The tests share small machines with other work (two cores, a build beside them), so a budget
+// holds this many times what the work takes on an idle machine.
+inline constexpr int kLoadAllowance = 10;
+
+// The budget of a piece of work that takes `fast` in an optimised build on an idle machine.
 inline std::chrono::milliseconds timeBudget(std::chrono::milliseconds fast) {
-    return fast * kSlowdown;
+    return fast * kSlowdown * kLoadAllowance;
 }
 
 } // namespace tbx::testkit
