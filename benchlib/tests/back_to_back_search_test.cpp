@@ -331,30 +331,38 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
 
 // The longest burst a device of capacity C frames a second and a buffer of b frames forwards
 // without loss when the frames arrive at r frames a second: its queue grows by 1 - C / r a frame,
-// so N (1 - C / r) <= b. With 64-byte frames at 100 Mbit/s (672 bits each, gap and preamble
-// included) r = 10^8 / 672, and in whole numbers N (10^8 - 672 C) <= 10^8 b.
-uint32_t LosslessLimit(int64_t capacity, int64_t buffer) {
+// so N (1 - C / r) <= b. A frame of s bytes takes 8 s + 160 bits at 100 Mbit/s (preamble and the
+// shortest gap included), so r = 10^8 / (8 s + 160), and in whole numbers
+// N (10^8 - (8 s + 160) C) <= 10^8 b.
+uint32_t LosslessLimit(int64_t capacity, int64_t buffer, int64_t frameSize) {
     constexpr int64_t kBitsPerSecond = 100000000;
-    constexpr int64_t kBitsPerFrame = 672;
+    const int64_t bitsPerFrame = 8 * frameSize + 160;
     return static_cast<uint32_t>(kBitsPerSecond * buffer /
-                                 (kBitsPerSecond - kBitsPerFrame * capacity));
+                                 (kBitsPerSecond - bitsPerFrame * capacity));
 }
 
 TEST_F(BackToBackSearchTest, TheResultIsTheLosslessLimitOfEveryDevice) {
     struct Device {
         int32_t capacity;
         int32_t buffer;
+        int16_t frameSize = 64;
     };
-    const Device devices[] = {{100000, 100}, {90000, 48},   {110000, 150}, {145000, 2000},
-                              {10000, 5},    {13000, 1000}, {10000, 1},    {75000, 1},
-                              {120000, 300}, {60000, 0},    {140000, 900}, {21000, 64}};
+    // The 1518-byte rows halve from 8127 frames down to 3 and then to 1: a device that forwards
+    // 2 frames whole must not be settled on 1 once 1 passed.
+    const Device devices[] = {{100000, 100},   {90000, 48},     {110000, 150},   {145000, 2000},
+                              {10000, 5},      {13000, 1000},   {10000, 1},      {75000, 1},
+                              {120000, 300},   {60000, 0},      {140000, 900},   {21000, 64},
+                              {4500, 1, 1518}, {5000, 1, 1518}, {3000, 2, 1518}, {7000, 10, 1518},
+                              {2000, 0, 1518}};
     for (const Device& device : devices) {
-        const uint32_t limit = LosslessLimit(device.capacity, device.buffer);
-        SCOPED_TRACE(testing::Message() << "capacity " << device.capacity << " buffer "
-                                        << device.buffer << " limit " << limit);
+        const uint32_t limit = LosslessLimit(device.capacity, device.buffer, device.frameSize);
+        SCOPED_TRACE(testing::Message()
+                     << "capacity " << device.capacity << " buffer " << device.buffer
+                     << " frame size " << device.frameSize << " limit " << limit);
         ASSERT_NO_FATAL_FAILURE(Start(device.buffer, device.capacity));
         PortPairStruct pair = FastPair();
         TestParamStruct params = SearchParams("b2b");
+        params.FrameSize = device.frameSize;
         {
             BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
             test.BenchRunTest();

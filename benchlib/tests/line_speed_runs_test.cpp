@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -57,6 +58,9 @@ const Line kLines[] = {
     {"10 Mbit/s card", "card 0 0 A Beta990   00000000\ncard 0 1 A Beta990   00000000\n", 0, 0,
      100.0, 1, 64, 10000, 64, 40.0},
 };
+
+// A failing case names its line rather than dumping its bytes.
+void PrintTo(const Line& line, std::ostream* out) { *out << line.name; }
 
 // Nanoseconds from one frame's start to the next at a gap of `gapBits`.
 double PeriodNs(const Line& line, int32_t gapBits) {

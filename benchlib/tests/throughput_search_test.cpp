@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,9 +70,9 @@ protected:
         port.ulGapLow = port.GetMinGapBits() - kUpperBoundGapMargin;
         search.LastLowRateGap = port.ulGapLimit;
         search.LastHighRateGap = port.ulGapLow;
-        port.ulRateBound[2] = BenchFrameRate(kFrameSize, port.ulGapHigh, kLineSpeed);
-        port.ulRateBound[0] = BenchFrameRate(kFrameSize, port.ulGapLimit, kLineSpeed);
-        port.ulRateBound[1] = BenchFrameRate(kFrameSize, port.ulGapLow, kLineSpeed);
+        port.ulRateBound[2] = BenchFrameRate(kFrameSize, port.ulGapHigh, port.ulLineSpeed);
+        port.ulRateBound[0] = BenchFrameRate(kFrameSize, port.ulGapLimit, port.ulLineSpeed);
+        port.ulRateBound[1] = BenchFrameRate(kFrameSize, port.ulGapLow, port.ulLineSpeed);
     }
     // One repetition in which every pair sent its burst and got `received` of it back.
     int32_t Repeat(uint32_t received, int32_t repetition) {
@@ -89,7 +90,9 @@ protected:
     BenchPort& Tx() { return pairs[0]->TxPort; }
 
     std::vector<std::unique_ptr<BenchPair>> pairs;
-    ThroughputSearch search{pairs, 1.0, 0.0, [](const BenchPort&) { return std::string(); }};
+    // The card model text every port reports.
+    std::string model;
+    ThroughputSearch search{pairs, 1.0, 0.0, [this](const BenchPort&) { return model; }};
     ThroughputRun run = [] {
         ThroughputRun r;
         r.frameSize = kFrameSize;
@@ -121,6 +124,35 @@ TEST_F(ThroughputSearchSteps, AFailureAtTheFirstRepetitionCutsTheRateToFourFifth
     // The next failure halves the interval between nothing passed and the failed rate.
     EXPECT_EQ(Repeat(100064, 1), 0);
     EXPECT_EQ(Tx().ulRateBound[2], 59524U);
+}
+
+// A gigabit port's first failure cuts the rate to four fifths of line rate (1,488,095 frames of
+// 64 bytes a second): 1,190,476 frames, a gap of 264 bit times, which the port rounds to the
+// nearest step of its card, and the rate it then tests is the rate of that gap.
+TEST_F(ThroughputSearchSteps, AGigabitPortTestsTheGapOfItsCardsStep) {
+    constexpr uint32_t kGigabit = 1000000000;
+    struct Row {
+        const char* model;
+        int32_t gap;
+    };
+    for (const Row& row : {Row{"Delta-170A", 264}, Row{"Delta-180A", 264}, Row{"Delta-210A", 272},
+                           Row{"Delta-220A", 272}, Row{"Omega-450", 256}}) {
+        SCOPED_TRACE(row.model);
+        model = row.model;
+        pairs.clear();
+        Build(1);
+        for (BenchPort* port : {&pairs[0]->TxPort, &pairs[0]->RxPort}) {
+            port->uiPortType = CT_GIGABIT;
+            port->ulLineSpeed = kGigabit;
+            port->ulMaxFrameRate = BenchFrameRate(kFrameSize, port->GetMinGapBits(), kGigabit);
+            OpenSearch(*port);
+        }
+        ASSERT_EQ(Tx().ulMaxFrameRate, 1488095U);
+        EXPECT_EQ(Repeat(1000000, 0), 0);
+        EXPECT_EQ(Tx().ulGapHigh, row.gap);
+        EXPECT_EQ(Tx().ulRateBound[2],
+                  static_cast<uint32_t>(std::lround(1e9 / (8 * (kFrameSize + 8) + row.gap))));
+    }
 }
 
 // Judging both directions reads no transmit time: each pair took the trial's duration.

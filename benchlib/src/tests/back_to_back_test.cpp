@@ -362,9 +362,8 @@ int32_t BenchBackToBackTest::SearchStep(BenchPort& p, bool failed) {
         ulUpperBound = p.ulRateBound[1];
         p.ulRateBound[0] = std::max(p.ulRateBound[0], p.GetBurstCount());
     }
-    if (p.GetBurstCount() == 1) {
-        return 1;
-    }
+    // A one-frame burst that passed with room above it goes on like any other: the search only
+    // settles on it once two frames failed.
     const uint32_t next = std::max<uint32_t>((ulLowerBound + ulUpperBound) / 2, 1);
     // The reference port tries exactly the burst the search chose; the duration of that burst
     // sets the window and, at their own full rates, the other ports' bursts.

@@ -200,7 +200,7 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
 bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
                          const std::vector<uint8_t>& body) {
     // Two 20-byte halves (mode, range, byte offset, eight data and eight mask bytes in frame
-    // order), then the combination: trigger 2 only, trigger 1 only, both, either.
+    // order), then the combination: trigger 2 only, trigger 1 only, both, either or off.
     constexpr size_t kHalfBytes = 20, kDataAt = 4, kMaskAt = 12, kCombinationAt = 40;
     constexpr char kCombinations[] = {'2', '1', 'A', 'O'};
     std::optional<PortSettings> settings = traffic.Settings(port);
@@ -222,9 +222,15 @@ bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
             trigger.mask[skipped + i] = body[at + kMaskAt + i];
         }
     }
+    // Any other mode (4, the card's "off") leaves both triggers off, whatever their ranges.
     const uint8_t combination = body[kCombinationAt];
-    triggers.combination =
-        combination < std::size(kCombinations) ? kCombinations[combination] : 'O';
+    if (combination < std::size(kCombinations)) {
+        triggers.combination = kCombinations[combination];
+    } else {
+        for (ReceiveTrigger& trigger : triggers.triggers) {
+            trigger.on = false;
+        }
+    }
     settings->triggers = triggers;
     settings->latency = LatencyOfTriggers(triggers);
     return traffic.Update(port, *settings);
