@@ -135,7 +135,8 @@ function(tbx_apply_unity_groups)
         list(APPEND grouped_${target} ${PROJECT_SOURCE_DIR}/${source})
     endforeach()
     # A grouped source leaves its target's own list (not as a property of the source file, which
-    # every target of its folder shares: a test program that compiles it alone keeps it).
+    # every target of its folder shares: a test program that compiles it alone keeps it); its
+    # header of the same name joins the list, where Qt's meta-object compiler still finds it.
     set(grouped_targets "")
     foreach(unit IN LISTS units)
         list(APPEND grouped_targets ${unit_target_${unit}})
@@ -150,6 +151,11 @@ function(tbx_apply_unity_groups)
                        OUTPUT_VARIABLE absolute)
             if(NOT absolute IN_LIST grouped_${target})
                 list(APPEND kept ${entry})
+                continue()
+            endif()
+            string(REGEX REPLACE "\\.cpp$" ".h" header ${absolute})
+            if(EXISTS ${header})
+                list(APPEND kept ${header})
             endif()
         endforeach()
         set_property(TARGET ${target} PROPERTY SOURCES ${kept})
