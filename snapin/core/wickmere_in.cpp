@@ -4,6 +4,8 @@
 #include "core/module_path.h"
 #include "core/sounds.h"
 #include "core/test_list.h"
+#include "core/wickmere_app.h"
+#include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/frame.h"
@@ -34,6 +36,12 @@ constexpr int32_t kListedCardTypes[] = {23, 24, 32, 38, 40, 42, 47, 49, 50,  63,
 
 std::atomic<CWickmereIn*> currentObject{nullptr};
 
+// What a multicast lookup that misses answers.
+CMulticastIPGroup& EmptyMulticastGroup() {
+    static CMulticastIPGroup empty;
+    return empty;
+}
+
 // The firmware minima are build settings.
 #ifndef WICKMERE_FIRMWARE_A
 #define WICKMERE_FIRMWARE_A "A0012640"
@@ -59,6 +67,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
     currentObject.store(this);
+    m_sheetWatermark = kWatermarkBitmap;
+    m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
@@ -85,6 +95,7 @@ CWickmereIn::~CWickmereIn() {
     m_portAliases.clear();
     m_multicastGroups.clear();
     m_atmPorts.clear();
+    m_customFrames.clear();
     m_imixTables.clear();
     // Only this object's own entry goes: a newer object stays the current one.
     CWickmereIn* self = this;
@@ -118,6 +129,7 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     p->optionB = texts.optionB;
     p->productName = kProductName;
     p->editionName = texts.editionName;
+    theApp().SetAppName(texts.editionName);
     p->editionFlag = 0;
     p->testNames.clear();
     p->testIcons.clear();
@@ -182,6 +194,7 @@ HRESULT CWickmereIn::PrepareForRun(int16_t, int32_t* error) {
 }
 
 HRESULT CWickmereIn::Stop(int16_t) {
+    FlowStopTest();
     m_userStop.store(1);
     return S_OK;
 }
@@ -272,17 +285,38 @@ CPortData* CWickmereIn::GetPort(int32_t index, VANTAPORT** vantaPort) {
     return inside ? m_portEntries[size_t(index)].get() : nullptr;
 }
 
-CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, int32_t* index) {
-    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort,
+                                 int32_t* index) {
+    size_t i = 0;
+    for (; i < m_ports.size() && i < m_portEntries.size(); ++i) {
         const VANTAPORT* p = m_ports[i];
         if (p != nullptr && p->nHub == hub && p->nSlot == slot && p->nPort == port) {
-            if (index != nullptr) {
-                *index = int32_t(i);
-            }
-            return m_portEntries[i].get();
+            break;
         }
     }
-    return nullptr;
+    const bool found = i < m_ports.size() && i < m_portEntries.size();
+    if (vantaPort != nullptr) {
+        *vantaPort = found ? m_ports[i] : nullptr;
+    }
+    if (index != nullptr) {
+        *index = found ? int32_t(i) : -1;
+    }
+    return found ? m_portEntries[i].get() : nullptr;
+}
+
+CMulticastIPGroup& CWickmereIn::FindMulticastGroup(const std::string& address) {
+    for (const auto& group : m_multicastGroups) {
+        if (group->address == address) {
+            return *group;
+        }
+    }
+    return EmptyMulticastGroup();
+}
+
+CMulticastIPGroup& CWickmereIn::GetMulticastGroupAt(int32_t position) {
+    return position >= 0 && size_t(position) < m_multicastGroups.size()
+               ? *m_multicastGroups[size_t(position)]
+               : EmptyMulticastGroup();
 }
 
 void CWickmereIn::ApplyPortAlias(std::string& name) const {
@@ -302,10 +336,12 @@ bool CWickmereIn::IsListedCardType(int32_t cardType) {
 }
 
 void CWickmereIn::FreeCustomTables() {
-    m_customFrameSizes.clear();
-    m_customLoads.clear();
-    m_customRowWords.clear();
-    m_customRowRandom.clear();
+    m_customLoads.Clear();
+    m_frameLengths.Clear();
+}
+
+void CWickmereIn::InsertId(int32_t portIndex) {
+    m_idList.insert(std::ranges::upper_bound(m_idList, portIndex), portIndex);
 }
 
 } // namespace wickmere
