@@ -2,6 +2,7 @@
 
 #include "core/address_text.h"
 #include "core/module_path.h"
+#include "core/snapin_views.h"
 #include "core/sounds.h"
 #include "core/test_list.h"
 #include "core/wickmere_app.h"
@@ -76,6 +77,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
 }
 
 CWickmereIn::~CWickmereIn() {
+    Splash();
     if (MainWindowEnabled()) {
         writeSnapInSettings(m_settingsFile, m_settings);
     }
@@ -209,17 +211,24 @@ HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed)
 }
 
 HRESULT CWickmereIn::CreateSplash(ibenchkit::WindowRef*) {
-    static tbxui::FakeClock noTimers; // the splash stays until the host calls Splash
+    static tbxui::FakeClock noTimers; // without views the splash stays until the host ends it
+    SnapInViews* views = snapInViews();
     const int32_t bitmap = editionTexts(VoiceEdition()).splashBitmap;
     RegisterPicture(bitmap);
-    m_pSplash = std::make_unique<tbxui::SplashScreen>(noTimers);
+    Splash();
+    m_pSplash =
+        std::make_unique<tbxui::SplashScreen>(views != nullptr ? views->Timers() : noTimers);
     m_pSplash->show(kImageBase + bitmap, kSplashCaption, kSplashDisplayMs);
+    if (views != nullptr) {
+        m_splashView = views->ShowSplash(*m_pSplash);
+    }
     return S_OK;
 }
 
 HRESULT CWickmereIn::Splash() {
     if (m_pSplash) {
         m_pSplash->dismiss();
+        m_splashView.reset();
         m_pSplash.reset();
     }
     return S_OK;

@@ -180,6 +180,7 @@ private:
     SnapInSettings m_settings;
     std::unique_ptr<CVantaWizard> m_pSheet;
     std::unique_ptr<tbxui::SplashScreen> m_pSplash;
+    std::shared_ptr<void> m_splashView; // the splash on the screen, when views show it
     std::unique_ptr<std::vector<std::vector<uint32_t>>> m_pTestLists;
     ibenchkit::ILoomhall* m_pLoomhall = nullptr;
     ibenchkit::WindowRef m_hMainWnd = ibenchkit::WindowRef::None;

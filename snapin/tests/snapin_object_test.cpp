@@ -1,6 +1,7 @@
 // The snap-in object: the binding record of each edition and its offered tests, the small
 // queries, the refused run, the current-object pointer, and the helpers the pages use.
 #include "core/address_text.h"
+#include "core/snapin_views.h"
 #include "core/test_list.h"
 #include "core/wickmere_app.h"
 #include "snapin_fixture.h"
@@ -209,6 +210,41 @@ TEST_F(SnapInObject, SplashShowsTheEditionPictureUntilRemoved) {
         EXPECT_EQ(object->SplashWindow(), nullptr);
         object->Splash(); // a second removal does nothing
     }
+}
+
+// Shows the splash as a program with a screen would, on a clock the test advances.
+class RecordingViews final : public wickmere::SnapInViews {
+public:
+    tbxui::TimerService& Timers() override { return clock; }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) override {
+        shown.push_back(&splash);
+        auto view = std::make_shared<int>(0);
+        lastView = view;
+        return view;
+    }
+    tbxui::FakeClock clock;
+    std::vector<tbxui::SplashScreen*> shown;
+    std::weak_ptr<int> lastView;
+};
+
+TEST_F(SnapInObject, TheViewsShowTheSplashForItsDisplayTime) {
+    RecordingViews views;
+    wickmere::installSnapInViews(&views);
+    auto object = MakeObject();
+    object->CreateSplash(nullptr);
+    ASSERT_EQ(views.shown.size(), 1u);
+    EXPECT_EQ(views.shown[0], object->SplashWindow());
+    EXPECT_FALSE(views.lastView.expired());
+    views.clock.advance(999);
+    EXPECT_TRUE(object->SplashWindow()->visible());
+    views.clock.advance(1); // 1000 ms: gone by itself
+    EXPECT_FALSE(object->SplashWindow()->visible());
+    object->Splash(); // the host's end of the splash takes the window
+    EXPECT_TRUE(views.lastView.expired());
+    object->CreateSplash(nullptr);
+    object.reset(); // an object that ends takes its splash with it
+    EXPECT_TRUE(views.lastView.expired());
+    wickmere::installSnapInViews(nullptr);
 }
 
 TEST_F(SnapInObject, EndingAnOlderObjectKeepsTheNewerOneCurrent) {
