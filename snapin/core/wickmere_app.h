@@ -1,7 +1,8 @@
 // CWickmereApp: the library's application object, made when the library is loaded and ended
-// when it is unloaded. It keeps the key of the library's profile, the name that captions the
-// library's own message boxes, the help handler, and the grid functions it registers with the
-// process's test-automation agent.
+// when it is unloaded. It keeps the name that captions the library's own message boxes, the help
+// handler, and the grid functions it registers with the process's test-automation agent. The
+// library's profile lies under the platform's "BrannockSystems" key (the set-up sheet's tab
+// order, "Software\BrannockSystems\Wickmere").
 #pragma once
 
 #include "automation/automation_agent.h"
@@ -14,7 +15,6 @@ namespace wickmere {
 
 class CWickmereApp {
 public:
-    static constexpr const char* kRegistryKey = "BrannockSystems";
     static constexpr const char* kHelpFile = "rillwy.chm";
     static constexpr const char* kDefaultAppName = "Wickmere";
     // The help call's command that asks for the topic of a context number.

@@ -111,10 +111,14 @@ bool CWickmereIn::MainWindowEnabled() const {
 }
 
 HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
-    m_pLoomhall = p->pLoomhall;
-    if (m_pLoomhall != nullptr) {
-        m_pLoomhall->addRef();
+    // One reference on the host's interface: a second binding gives the first one back.
+    if (p->pLoomhall != nullptr) {
+        p->pLoomhall->addRef();
     }
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->release();
+    }
+    m_pLoomhall = p->pLoomhall;
     m_hMainWnd = p->hMainWnd;
     m_pHostPorts = p->pPorts;
     p->firmwareCodeA = WICKMERE_FIRMWARE_A;

@@ -16,7 +16,6 @@
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
-#include "tbx/settings/app_settings.h"
 #include "tbx/settings/profile.h"
 #include "tbx/settings/store.h"
 #include "test_paths.h"
@@ -294,9 +293,12 @@ TEST_F(WickmereInTheHost, SplashSheetTabOrderAndSettingsFollowTheHost) {
         document.reset();
         app.ExitInstance();
     }
-    EXPECT_EQ(tbx::settings::AppProfile(wickmere::CVantaWizard::kProfileApp)
-                  .getString("Setting", "Page Seq", ""),
-              "2,0,1,3,4,5,6,7,8,9,10,11,");
+    // The library's profile under the "BrannockSystems" key.
+    const auto setting =
+        Store::user().openKey(Root::CurrentUser, "Software\\BrannockSystems\\Wickmere\\Setting");
+    ASSERT_TRUE(setting);
+    EXPECT_EQ(Store::user().getValue(*setting, "Page Seq"),
+              std::optional<tbx::settings::Value>(std::string("2,0,1,3,4,5,6,7,8,9,10,11,")));
     // Every object's end wrote the snap-in's settings back.
     EXPECT_EQ(tbx::settings::profile::getString(SettingsFile(), "BGP", "HoldTime", "", 8), "180");
     EXPECT_EQ(tbx::settings::profile::getString(SettingsFile(), "BGP", "BaseSubnetMask", "", 20),

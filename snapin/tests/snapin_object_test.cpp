@@ -119,6 +119,23 @@ TEST_F(SnapInObject, FlowEditionOffersEightTestsWithJumboListingTheBasicTests) {
     EXPECT_EQ(voice, 0);
 }
 
+TEST_F(SnapInObject, TheObjectHoldsOneReferenceOnTheHostInterface) {
+    const auto host = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
+    const auto references = [&host] {
+        host->addRef();
+        return host->release();
+    };
+    {
+        auto object = MakeObject();
+        SNAPINPROPERTY p;
+        p.pLoomhall = host.get();
+        object->Initialize(&p);
+        object->Initialize(&p); // bound again: still one reference
+        EXPECT_EQ(references(), 2u);
+    }
+    EXPECT_EQ(references(), 1u); // given back at the end
+}
+
 TEST_F(SnapInObject, VoiceEditionOffersFiveTests) {
     auto object = MakeObject("Parlan");
     SNAPINPROPERTY p;
