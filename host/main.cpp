@@ -2,6 +2,7 @@
 // a new test profile, connects the chassis when the settings ask for it, and shuts down when the
 // window closes.
 #include "archive/profile_container.h"
+#include "automation/automation_agent.h"
 #include "help/url_launcher.h"
 #include "host/automation_windows.h"
 #include "host/loomhall_app.h"
@@ -36,14 +37,18 @@ namespace {
 
 constexpr const char* kProgramTitle = "Rillway";
 
-// The program's prompt and desktop services, installed for its life.
+// The program's prompt and desktop services and its test-automation agent, installed for its
+// life. The product's agent does not accept: the functions are there for an agent that does. It
+// is the process's agent before the snap-in loads, so the snap-in registers with it too.
 struct QtServices {
     QtServices() {
         prompts.setDefaultCaption(kProgramTitle);
         tbxui::installPrompts(&prompts);
         tbxui::installDesktop(&desktop);
+        tbx::automation::installAgent(&agent);
     }
     ~QtServices() {
+        tbx::automation::installAgent(nullptr);
         tbxui::installDesktop(nullptr);
         tbxui::installPrompts(nullptr);
     }
@@ -51,10 +56,11 @@ struct QtServices {
     QtServices& operator=(const QtServices&) = delete;
     tbxui::qt::QtPromptService prompts;
     tbxui::qt::QtDesktop desktop;
+    tbx::automation::Agent agent{false};
 };
 
 int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
-    const QtServices services;
+    QtServices services;
     const tbx::archive::ProfileContainer container;
     host::qt::HostDialogRunner runner;
     host::CLoomhallApp app(
@@ -167,11 +173,9 @@ int RunHost(QApplication& qtApp, const std::vector<std::string>& args) {
         app.ConnectChassis();
     }
     app.EndSplash();
-    // The product's agent does not accept: the functions are there for an agent that does.
-    tbx::automation::Agent agent(false);
     host::HostAutomationWindows automationWindows(
         [&document] { return host::CurrentResultsGrid(document); }, shortcuts.Bar());
-    app.StartAutomation(agent, automationWindows);
+    app.StartAutomation(services.agent, automationWindows);
     qtApp.exec();
     document.JoinRunThread();
     frame.SetDocument({}); // the document goes before the frame

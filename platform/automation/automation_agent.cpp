@@ -1,6 +1,7 @@
 #include "automation/automation_agent.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tbx::automation {
 namespace {
@@ -29,7 +30,17 @@ template <typename T> T ArgumentAs(const std::vector<Argument>& arguments, size_
     return T{};
 }
 
+std::atomic<Agent*> processAgent{nullptr};
+
 } // namespace
+
+Agent& installedAgent() {
+    static Agent refusing(false);
+    Agent* agent = processAgent.load();
+    return agent != nullptr ? *agent : refusing;
+}
+
+void installAgent(Agent* agent) { processAgent.store(agent); }
 
 Call::Call(Agent& agent, WindowId window, std::vector<Argument> arguments)
     : agent_(agent), window_(window), arguments_(std::move(arguments)) {}

@@ -145,6 +145,11 @@ private:
     std::map<WindowId, InputTarget*> windows_;
 };
 
+// The agent of the process: the one the program installed before it loads the modules that
+// register functions with it, else one that does not accept (so nothing is registered).
+Agent& installedAgent();
+void installAgent(Agent* agent); // nullptr: back to the refusing agent
+
 // The text the key names of a TypeKeys call split into: each name in angle brackets is one
 // key, every other character one key.
 std::vector<std::string> SplitKeys(const std::string& keys);

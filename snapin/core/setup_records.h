@@ -11,7 +11,9 @@
 #include "ibenchkit/snapin_records.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +25,19 @@ namespace wickmere {
 // The medium of a flow or port.
 enum class PortClass : int32_t { Ethernet = 1, Pos = 2, Wan = 3, Atm = 4 };
 
-// One entry of a flow's MPLS label stack.
+// One entry of a flow's MPLS label stack; a negative label binds the entry to the path at
+// position -(label + 1) of the path list.
 struct MplsLabel {
-    uint8_t bytes[8] = {};
+    int32_t label = -1;
+    uint8_t exp = 0;
+    uint8_t ttl = 64;
+    uint8_t s = 1;
+    uint8_t unused = 0;
 };
 static_assert(sizeof(MplsLabel) == 8);
+static_assert(offsetof(MplsLabel, exp) == 4 && offsetof(MplsLabel, ttl) == 5 &&
+              offsetof(MplsLabel, s) == 6);
+inline constexpr size_t kMaxLabels = 16;
 
 // The snap-in's record of one chassis port, parallel to the host's port list.
 class CPortData {
@@ -44,6 +54,13 @@ public:
     bool ipv6Capable = false;
     std::vector<FlowIPv4NetworkEntry> ipv4Networks;
     std::vector<FlowIPv6NetworkEntry> ipv6Networks;
+    std::vector<uint32_t> unsignedList;
+    std::vector<uint8_t> networkFlags; // one per IPv4 network, in entry order
+    uint8_t ipv6On = 0;
+    int32_t autoNegotiation = 3; // 3 to 6
+    uint16_t vlanTpid = 0;
+    uint8_t wanMode = 0;
+    uint8_t dic = 0;
 };
 
 // One flow of the set-up.
@@ -76,9 +93,27 @@ public:
     int32_t dhcpState = 0; // 2: unresolved
     int32_t dhcpLearned = 0;
     int32_t serialId = 0;
-    uint8_t labelCount = 0;
-    std::vector<MplsLabel> labels;
+    uint8_t labelCount = 1;
+    std::vector<MplsLabel> labels = std::vector<MplsLabel>(1); // at most kMaxLabels
+    std::string savedStaticLabel;
+    std::string savedPathName;
     bool multicast = false;
+    int32_t flowId = 0;
+    std::array<int32_t, 2> networkUse{}; // transmit, receive
+    std::array<int32_t, 2> offsetOn{};   // the side's address moves by hostOffset
+    int32_t hostOffset = 0;
+    std::array<int32_t, 2> sideIsIPv6{}; // source, destination
+    int32_t tosMode = 0;                 // 0 ToS, 1 DiffServ
+    uint16_t atmCellLossPriority = 0;
+    int32_t crcSize = 4;
+    int32_t rtpVoice = 0;
+    int32_t ssrcAssigned = 0;
+    std::array<int32_t, 2> dhcpResolved{}; // source, destination
+    int32_t lengthOffset = 0;
+    int32_t typeWithoutMpls = 0;
+    int32_t typeWithoutIPv6 = 0;
+    std::array<int32_t, 2> vpi = {-1, -1}; // per side, -1 none
+    std::array<int32_t, 2> vci = {-1, -1};
 
     bool IsMulticast() const { return multicast; }
 };
@@ -87,7 +122,9 @@ public:
 class CFlowDataPtrArray {
 public:
     std::vector<std::unique_ptr<CFlowData>> flows;
-    int32_t layoutFlag = 1; // 1: the new element layout
+    int32_t layoutFlag = 1;                      // 1: the new element layout
+    std::unordered_map<int32_t, size_t> idIndex; // flow id to position
+    std::unordered_map<const FlowFlowRecord*, CFlowData*> recordMap;
 };
 
 // One flow group.
@@ -123,23 +160,27 @@ struct CHop {
 class CLSPStore {
 public:
     std::string name;
-    std::string ingressPort;
+    std::string ingressPort; // a port display name or "Tx Port"
+    std::string secondName;  // the name when the path was made
     uint8_t destination[4] = {};
     std::vector<CHop> hops;
-    float tokenBucketRate = 0;
-    float bucketSize = 0;
-    float peakRate = 0;
+    int32_t tspecOn = 0;
+    float tokenBucketRate = 1000;
+    float bucketSize = 15000;
+    float peakRate = 10000;
+    int32_t minPolicedUnit = 64;
+    int32_t maxPacketSize = 255;
     uint32_t trafficSpecWord = 0;
-    int32_t maxPacketSize = 0;
     int32_t firstOption = 0;
     int32_t secondOption = 0;
     int32_t explicitRoute = 0;
-    int32_t setupPriority = 0;
-    int32_t holdPriority = 0;
-    uint8_t sessionFlags = 0;
-    int32_t failed = 0; // written by the snap-in, not archived
+    int32_t sessionAttributeOn = 0;
+    int32_t setupPriority = 7;
+    int32_t holdPriority = 7;
+    uint8_t sessionFlags = 0; // local protection, label recording, SE style, end-to-end, hierarchy
+    int32_t failed = 0;       // written by the snap-in, not archived
     int32_t failureCode = 0;
-    int32_t inUse = 0;
+    int32_t inUse = 0; // handed to the engine in this run
 };
 
 // One multicast group: its address text is also its name.
@@ -150,18 +191,67 @@ public:
     std::vector<std::vector<int32_t>> receiverVlans; // per receiver, may be empty
 };
 
+// One virtual circuit of an ATM port.
+struct AtmVc {
+    uint8_t encapsulation = 0; // 1, 4, 8 or 9
+    std::array<int32_t, 2> nodes{};
+    std::array<int32_t, 2> cellHeader{};
+    uint8_t address[4] = {};
+    int32_t prefixLength = 0;
+    uint8_t customHeaderLength = 0;
+    uint8_t llcHeader[3] = {};
+    uint8_t snapHeader[5] = {};
+    uint8_t padding[2] = {};
+    uint8_t rateClass = 0;
+    uint32_t pcr = 0;
+    uint32_t cdvt = 0;
+    uint32_t burst = 0;
+};
+
 // The ATM record of an ATM port.
 class CATMPort {
 public:
     std::string displayName;
     int32_t hub = 0, slot = 0, port = 0, cardType = 0;
+    std::array<int32_t, 4> idleCell{};
+    uint8_t framing = 0;     // 0 SONET, 1 SDH
+    uint8_t clockSource = 0; // 0 internal, 1 loop
+    uint8_t scramble = 0;
+    uint8_t hecCoset = 0;
+    uint8_t hecErrors = 0;
+    uint8_t sonetCounterMode = 0;
+    uint32_t vcInterleave = 0;
+    int32_t errorInjection = 0;
+    std::map<std::pair<int32_t, int32_t>, AtmVc> vcs; // by VPI and VCI
 };
 
-// The WAN line record of a WAN port.
+// A frame-relay PVC and a PPP definition of a WAN channel.
+struct CFRDefn {
+    std::string name;
+    int32_t dlci = 0;
+    uint8_t address[4] = {};
+};
+struct CPPPDefn {
+    std::string name;
+    uint8_t localAddress[4] = {};
+};
+
+// One channel of a WAN line.
+class CChannel {
+public:
+    std::string name;
+    int32_t kind = 1;    // 1 frame relay, 2 PPP, other HDLC
+    int32_t crcSize = 0; // bytes
+    std::vector<CFRDefn> pvcs;
+    CPPPDefn ppp;
+};
+
+// The WAN line record of a WAN port: its lines and their channels.
 class CWANPort {
 public:
     std::string displayName;
     int32_t hub = 0, slot = 0, port = 0, cardType = 0;
+    std::vector<std::vector<CChannel>> lines;
 };
 
 // The tracking test's settings.

@@ -2,8 +2,11 @@
 
 #include "core/address_text.h"
 #include "core/module_path.h"
+#include "core/snapin_views.h"
 #include "core/sounds.h"
 #include "core/test_list.h"
+#include "core/wickmere_app.h"
+#include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/frame.h"
@@ -34,6 +37,12 @@ constexpr int32_t kListedCardTypes[] = {23, 24, 32, 38, 40, 42, 47, 49, 50,  63,
 
 std::atomic<CWickmereIn*> currentObject{nullptr};
 
+// What a multicast lookup that misses answers.
+CMulticastIPGroup& EmptyMulticastGroup() {
+    static CMulticastIPGroup empty;
+    return empty;
+}
+
 // The firmware minima are build settings.
 #ifndef WICKMERE_FIRMWARE_A
 #define WICKMERE_FIRMWARE_A "A0012640"
@@ -59,6 +68,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
     currentObject.store(this);
+    m_sheetWatermark = kWatermarkBitmap;
+    m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
@@ -66,6 +77,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
 }
 
 CWickmereIn::~CWickmereIn() {
+    Splash();
     if (MainWindowEnabled()) {
         writeSnapInSettings(m_settingsFile, m_settings);
     }
@@ -85,6 +97,7 @@ CWickmereIn::~CWickmereIn() {
     m_portAliases.clear();
     m_multicastGroups.clear();
     m_atmPorts.clear();
+    m_customFrames.clear();
     m_imixTables.clear();
     // Only this object's own entry goes: a newer object stays the current one.
     CWickmereIn* self = this;
@@ -98,10 +111,14 @@ bool CWickmereIn::MainWindowEnabled() const {
 }
 
 HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
-    m_pLoomhall = p->pLoomhall;
-    if (m_pLoomhall != nullptr) {
-        m_pLoomhall->addRef();
+    // One reference on the host's interface: a second binding gives the first one back.
+    if (p->pLoomhall != nullptr) {
+        p->pLoomhall->addRef();
     }
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->release();
+    }
+    m_pLoomhall = p->pLoomhall;
     m_hMainWnd = p->hMainWnd;
     m_pHostPorts = p->pPorts;
     p->firmwareCodeA = WICKMERE_FIRMWARE_A;
@@ -118,6 +135,7 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     p->optionB = texts.optionB;
     p->productName = kProductName;
     p->editionName = texts.editionName;
+    theApp().SetAppName(texts.editionName);
     p->editionFlag = 0;
     p->testNames.clear();
     p->testIcons.clear();
@@ -182,6 +200,7 @@ HRESULT CWickmereIn::PrepareForRun(int16_t, int32_t* error) {
 }
 
 HRESULT CWickmereIn::Stop(int16_t) {
+    FlowStopTest();
     m_userStop.store(1);
     return S_OK;
 }
@@ -196,17 +215,24 @@ HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed)
 }
 
 HRESULT CWickmereIn::CreateSplash(ibenchkit::WindowRef*) {
-    static tbxui::FakeClock noTimers; // the splash stays until the host calls Splash
+    static tbxui::FakeClock noTimers; // without views the splash stays until the host ends it
+    SnapInViews* views = snapInViews();
     const int32_t bitmap = editionTexts(VoiceEdition()).splashBitmap;
     RegisterPicture(bitmap);
-    m_pSplash = std::make_unique<tbxui::SplashScreen>(noTimers);
+    Splash();
+    m_pSplash =
+        std::make_unique<tbxui::SplashScreen>(views != nullptr ? views->Timers() : noTimers);
     m_pSplash->show(kImageBase + bitmap, kSplashCaption, kSplashDisplayMs);
+    if (views != nullptr) {
+        m_splashView = views->ShowSplash(*m_pSplash);
+    }
     return S_OK;
 }
 
 HRESULT CWickmereIn::Splash() {
     if (m_pSplash) {
         m_pSplash->dismiss();
+        m_splashView.reset();
         m_pSplash.reset();
     }
     return S_OK;
@@ -272,17 +298,38 @@ CPortData* CWickmereIn::GetPort(int32_t index, VANTAPORT** vantaPort) {
     return inside ? m_portEntries[size_t(index)].get() : nullptr;
 }
 
-CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, int32_t* index) {
-    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort,
+                                 int32_t* index) {
+    size_t i = 0;
+    for (; i < m_ports.size() && i < m_portEntries.size(); ++i) {
         const VANTAPORT* p = m_ports[i];
         if (p != nullptr && p->nHub == hub && p->nSlot == slot && p->nPort == port) {
-            if (index != nullptr) {
-                *index = int32_t(i);
-            }
-            return m_portEntries[i].get();
+            break;
         }
     }
-    return nullptr;
+    const bool found = i < m_ports.size() && i < m_portEntries.size();
+    if (vantaPort != nullptr) {
+        *vantaPort = found ? m_ports[i] : nullptr;
+    }
+    if (index != nullptr) {
+        *index = found ? int32_t(i) : -1;
+    }
+    return found ? m_portEntries[i].get() : nullptr;
+}
+
+CMulticastIPGroup& CWickmereIn::FindMulticastGroup(const std::string& address) {
+    for (const auto& group : m_multicastGroups) {
+        if (group->address == address) {
+            return *group;
+        }
+    }
+    return EmptyMulticastGroup();
+}
+
+CMulticastIPGroup& CWickmereIn::GetMulticastGroupAt(int32_t position) {
+    return position >= 0 && size_t(position) < m_multicastGroups.size()
+               ? *m_multicastGroups[size_t(position)]
+               : EmptyMulticastGroup();
 }
 
 void CWickmereIn::ApplyPortAlias(std::string& name) const {
@@ -302,10 +349,12 @@ bool CWickmereIn::IsListedCardType(int32_t cardType) {
 }
 
 void CWickmereIn::FreeCustomTables() {
-    m_customFrameSizes.clear();
-    m_customLoads.clear();
-    m_customRowWords.clear();
-    m_customRowRandom.clear();
+    m_customLoads.Clear();
+    m_frameLengths.Clear();
+}
+
+void CWickmereIn::InsertId(int32_t portIndex) {
+    m_idList.insert(std::ranges::upper_bound(m_idList, portIndex), portIndex);
 }
 
 } // namespace wickmere

@@ -5,6 +5,7 @@
 
 #include "core/host_program.h"
 #include "core/imix.h"
+#include "core/setup_parameters.h"
 #include "core/setup_records.h"
 #include "core/snapin_settings.h"
 #include "ibenchkit/ok_snapin.h"
@@ -31,50 +32,6 @@ inline constexpr tbx::com::Guid CLSID_WickmereIn =
 inline constexpr tbx::com::Guid LIBID_WICKMERELib =
     tbx::com::Guid::literal("{C40987B7-C5BC-47EB-A7CC-B9D555D81F42}");
 
-// The test parameters the profile keeps, with the values a new set-up starts from.
-struct TestParameters {
-    int32_t burstCount = 2500000;
-    int32_t frameCountOrDuration = 0; // 0 duration
-    int32_t duration = 30;
-    int32_t burst = 1;
-    int32_t learningMode = 2;
-    int32_t learningCount = 1;
-    int32_t learningDelta = 100;
-    int32_t steppedLoading = 1;
-    int32_t numberOfLoads = 10;
-    double startLoad = 10.0;
-    double stepLoad = 10.0;
-    int32_t frameSizeAutomation = 0;
-    int32_t steppedFrameSizes = 1;
-    int32_t frameSizeStart = 128;
-    int32_t frameSizeEnd = 1518;
-    int32_t frameSizeStep = 128;
-    int32_t offeredLoadFlag = 0;
-    int32_t continuous = 0;
-    int32_t stopOnError = 1;
-    int32_t collectAllPorts = 0;
-    int32_t respondToArp = 1;
-    int32_t txToCounterDelayMs = 2000;
-    int32_t mplsSetupTimerMs = 30000;
-    int32_t mplsRetry = 1;
-    int32_t latencyResultType = 0;
-    int32_t latencySummaryType = 1;
-};
-
-// Sample-iteration, IGMP timing and packet-rate settings.
-struct SampleIteration {
-    int32_t enabled = 0;
-    double load = 10.0;
-    int32_t duration = 10;
-    int32_t packetRateInterval = 9;
-};
-
-// The tracking fields' names and the chosen one (-1 none).
-struct TrackerFields {
-    std::array<std::string, 6> names;
-    int32_t index = -1;
-};
-
 class CWickmereIn final : public ibenchkit::OkSnapIn<> {
 public:
     static constexpr int32_t kTestCount = 16;
@@ -85,6 +42,10 @@ public:
     static constexpr const char* kSplashCaption = "Tarnbox";
     static constexpr int32_t kSplashDisplayMs = 1000;
     static constexpr std::array<double, 8> kDefaultBuckets = {5, 7, 10, 20, 50, 100, 150, 300};
+    // The sheet's watermark and header bitmaps on screens of more than 7 bits a pixel.
+    static constexpr int32_t kWatermarkBitmap = 21;
+    static constexpr int32_t kFlowHeaderBitmap = 14;
+    static constexpr int32_t kVoiceHeaderBitmap = 259;
 
     CWickmereIn();
     // `host` and `libraryDir` given: the settings file, edition and sound folder they name.
@@ -118,11 +79,21 @@ public:
     void FlowsChanged() { m_flowsChanged = 1; }
     // Null (and a null *vantaPort) outside the port list.
     CPortData* GetPort(int32_t index, VANTAPORT** vantaPort = nullptr);
-    CPortData* FindPort(int32_t hub, int32_t slot, int32_t port, int32_t* index = nullptr);
+    // Null (a null *vantaPort and index -1) when no port has that address.
+    CPortData* FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort = nullptr,
+                        int32_t* index = nullptr);
+    // The group of that address text, or the one at that position; a miss answers the shared
+    // empty group, never null.
+    CMulticastIPGroup& FindMulticastGroup(const std::string& address);
+    CMulticastIPGroup& GetMulticastGroupAt(int32_t position);
     void ApplyPortAlias(std::string& name) const;
     std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const;
     static bool IsListedCardType(int32_t cardType);
     void FreeCustomTables();
+    // The IGMP-enabled port list: emptied, or a port inserted in ascending order.
+    void ClearIdList() { m_idList.clear(); }
+    void InsertId(int32_t portIndex);
+    const std::string& HostDirectory() const { return m_hostDirectory; }
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
 
@@ -135,47 +106,67 @@ public:
 
     // The set-up (owned here; the pages, runners and archive fill it).
     std::vector<std::unique_ptr<CMulticastIPGroup>> m_multicastGroups;
-    std::vector<int32_t> m_idList;
+    std::vector<int32_t> m_idList; // IGMP-enabled ports, ascending, repeats kept
     std::vector<std::unique_ptr<ImixTable>> m_imixTables;
     int16_t m_currentTest = 0;
     std::string m_setupVersion;
+    int32_t m_sheetWatermark = 0; // bitmap numbers of the sheet's pictures
+    int32_t m_sheetHeader = 0;
     std::vector<std::unique_ptr<CPortData>> m_portEntries;
     std::vector<std::unique_ptr<CGroupData>> m_groups;
-    std::vector<VANTAPORT*> m_ports;  // the host's records
-    std::vector<int32_t> m_portState; // 0 inactive, 1 active, 2 listening
+    std::vector<VANTAPORT*> m_ports;   // the host's records
+    std::vector<int32_t> m_portState;  // 0 inactive, 1 active, 2 listening
+    std::vector<int32_t> m_portActive; // non-zero while the port takes part in the set-up
     CFlowDataPtrArray m_flows;
     std::vector<std::unique_ptr<CWANPort>> m_wanPorts;
     std::vector<std::unique_ptr<CLSPStore>> m_lsps;
+    int32_t m_lspCounter = 1; // paths made so far, plus one
     std::vector<std::unique_ptr<CATMPort>> m_atmPorts;
+    std::vector<std::unique_ptr<tagCustomFrameHdr>> m_customFrames;
     TestParameters m_params;
+    LearningSettings m_learning;
+    PerTestSettings m_perTest;
+    GlobalOptions m_options;
+    FrameLossFilter m_frameLossFilter;
     int32_t m_bgpProxyPresent = 0;
     std::array<double, 8> m_latencyBuckets = kDefaultBuckets;
     std::atomic<int32_t> m_userStop{0};
     std::atomic<int32_t> m_runError{0};
     std::atomic<int32_t> m_runWarning{0};
     std::atomic<int32_t> m_keepReservations{0};
-    std::map<std::string, std::string> m_portAliases;
-    std::vector<std::vector<double>> m_customFrameSizes;
-    std::vector<std::vector<double>> m_customLoads;
-    std::vector<uint16_t> m_customRowWords;
-    std::vector<uint8_t> m_customRowRandom;
+    std::map<std::string, std::string> m_portAliases; // PORTNAME: display name to alias
+    CustomLoadTable m_customLoads;                    // per port load sequence
+    FrameLenTable m_frameLengths;                     // per flow frame-size sequence
+    int32_t m_iterationsUsed = 0; // iterations of a test with custom loads per port; 0 unset
     SampleIteration m_sampleIteration;
     std::map<std::string, std::unique_ptr<CPortData>> m_savedPorts; // "%d, %d, %d"
     std::map<VANTAPORT*, uint16_t> m_reservedSlots;
     uint8_t m_fastMode = 1;
     int32_t m_activeFlowCount = 0;
-    int32_t m_flowsChanged = 1;
+    int32_t m_flowsChanged = 1; // the count above is stale
     TrackerFields m_trackerFields;
     CTracker m_tracker;
     CTrafficFilter m_trafficFilter;
-    std::vector<std::vector<double>> m_rateRows;
+    RateSequenceTable m_rateRows;
     int32_t m_dhcpTimeout = 30;
     int32_t m_dhcpRetries = 2;
     int32_t m_dhcpRequestRate = 50;
     std::time_t m_dhcpLeaseExpiry = 0;
+    int32_t m_dhcpState = 0; // non-zero while DHCP results are in effect
+    int32_t m_dhcpInUse = 0; // an active flow takes an address by DHCP
     std::array<int32_t, kTestCount> m_chartStyle{};
+    std::array<IterationMark, 4> m_iterationMarks{}; // tests 2, 3, 6 and 7
+    int32_t m_framesDivisor = 1;                     // the snapshot's sample sizes
+    int32_t m_streamsDivisor = 1;
+    ChangeMarks m_changes;
+    int32_t m_flowIdCounter = 0;              // every new flow takes its id from it
+    int32_t m_totalsIdCounter = -1;           // the rate grid's totals rows
+    int32_t m_groupSortOrder = 0;             // 0 to 6
+    int32_t m_groupRateUnit = 0;              // 0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4 frames/s
+    std::array<std::string, 8> m_exportTests; // the script export's chosen tests by slot
     CosRateTable m_tosRates;
     CosRateTable m_diffServRates;
+    CosWizardState m_cosWizard;
 
 private:
     bool MainWindowEnabled() const;
@@ -189,6 +180,7 @@ private:
     SnapInSettings m_settings;
     std::unique_ptr<CVantaWizard> m_pSheet;
     std::unique_ptr<tbxui::SplashScreen> m_pSplash;
+    std::shared_ptr<void> m_splashView; // the splash on the screen, when views show it
     std::unique_ptr<std::vector<std::vector<uint32_t>>> m_pTestLists;
     ibenchkit::ILoomhall* m_pLoomhall = nullptr;
     ibenchkit::WindowRef m_hMainWnd = ibenchkit::WindowRef::None;

@@ -1,6 +1,8 @@
 // The snap-in library: its class table with the registration of CWickmereIn (ProgIDs, class
 // key, in-process server with apartment threading, type library), the type library that
-// describes IVantaSnapIn and the class, and the four entry points, the only exported symbols.
+// describes IVantaSnapIn and the class, the application object's start and end with the
+// library, and the four entry points, the only exported symbols.
+#include "core/wickmere_app.h"
 #include "core/wickmere_in.h"
 #include "ibenchkit/vanta_snapin_typeinfo.h"
 #include "tbx/com/server_module.h"
@@ -30,6 +32,15 @@ const com::ClassEntry classes[] = {{{"WickmereIn Class", CLSID_WickmereIn, kProg
                                     &com::createObjectFor<CWickmereIn>}};
 
 com::ServerModule module(classes, &kTypeLib);
+
+// The application object starts when the library is loaded and ends when it is unloaded.
+struct LibraryLifetime {
+    LibraryLifetime() { theApp().InitInstance(tbx::automation::installedAgent()); }
+    ~LibraryLifetime() { theApp().ExitInstance(); }
+    LibraryLifetime(const LibraryLifetime&) = delete;
+    LibraryLifetime& operator=(const LibraryLifetime&) = delete;
+};
+const LibraryLifetime lifetime;
 
 } // namespace
 } // namespace wickmere

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), and the two
-splash pictures. Files are named by their resource number, as the snap-in registers them."""
+splash pictures with the edition's name. Files are named by their resource number, as the
+snap-in registers them."""
 import os
 import struct
 import sys
@@ -18,13 +19,21 @@ PATTERNS = {
     'S': [".####", "#....", ".###.", "....#", "####."],
     'P': ["####.", "#...#", "####.", "#....", "#...."],
     'V': ["#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    'R': ["####.", "#...#", "####.", "#..#.", "#...#"],
+    'I': ["#####", "..#..", "..#..", "..#..", "#####"],
+    'W': ["#...#", "#...#", "#.#.#", "##.##", "#...#"],
+    'A': [".###.", "#...#", "#####", "#...#", "#...#"],
+    'Y': ["#...#", ".#.#.", "..#..", "..#..", "..#.."],
+    'N': ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
+    'C': [".####", "#....", "#....", "#....", ".####"],
+    'E': ["#####", "#....", "####.", "#....", "#####"],
 }
 TESTS = [  # icon, bitmap, letter, colour
     (242, 314, 'T', (0, 96, 160)), (143, 316, 'J', (128, 64, 0)), (140, 310, 'F', (160, 0, 0)),
     (141, 312, 'L', (0, 128, 64)), (142, 313, 'D', (96, 0, 128)), (266, 355, 'O', (0, 112, 112)),
     (144, 315, 'S', (128, 96, 0)), (229, 734, 'P', (64, 64, 64)), (244, 246, 'V', (0, 64, 128)),
 ]
-SPLASHES = [(307, (0, 48, 96)), (258, (48, 0, 96))]
+SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
 
 
 def png(width, height, pixel):
@@ -49,10 +58,18 @@ def tile(size, letter, colour):
     return png(size, size, pixel)
 
 
-def splash(colour):
-    width, height = 320, 200
+def splash(name, colour):
+    width, height, cell = 320, 200, 6
+    # The edition's name in white, centred on the banded ground.
+    left = (width - (len(name) * 6 - 1) * cell) // 2
+    top = (height - 5 * cell) // 2
 
     def pixel(x, y):
+        cx, cy = (x - left) // cell, (y - top) // cell
+        letter, column = divmod(cx, 6)
+        if 0 <= cy < 5 and 0 <= letter < len(name) and column < 5 and x >= left:
+            if PATTERNS[name[letter]][cy][column] == '#':
+                return (255, 255, 255)
         band = (x + y) // 40 % 2
         return tuple(min(255, c + 40 * band) for c in colour)
     return png(width, height, pixel)
@@ -64,9 +81,9 @@ def main(folder):
         for number, size in ((icon, 32), (bitmap, 48)):
             with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
                 out.write(tile(size, letter, colour))
-    for number, colour in SPLASHES:
+    for number, name, colour in SPLASHES:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
-            out.write(splash(colour))
+            out.write(splash(name, colour))
 
 
 if __name__ == '__main__':

@@ -4,6 +4,8 @@
 #include "snapin_fixture.h"
 #include "ui/core/owner_windows.h"
 
+#include <fstream>
+
 namespace wickmere_test {
 namespace {
 
@@ -121,6 +123,22 @@ TEST_F(SnapInSettings, RunSwitchesAreReadAgainBeforeEveryRun) {
     profile::writeString(SettingsFile(), "GENERAL", "Log", "1");
     object->RereadRunSwitches();
     EXPECT_EQ(object->Settings().general.log, 1);
+}
+
+TEST_F(SnapInSettings, TheNamedHostProgramGivesTheFilesAndTheRouteProxy) {
+    const fs::path program = dir_ / "bin" / "Parlan";
+    setenv("TBX_HOST_PROGRAM", program.c_str(), 1);
+    const wickmere::HostProgram host = wickmere::locateHostProgram();
+    unsetenv("TBX_HOST_PROGRAM");
+    EXPECT_EQ(host.directory, (dir_ / "bin").string());
+    EXPECT_EQ(host.settingsFile, (dir_ / "bin" / "Parlan.ini").string());
+    EXPECT_TRUE(host.voiceEdition);
+    EXPECT_EQ(wickmere::CWickmereIn(host, LibraryDir()).m_bgpProxyPresent, 0);
+    std::ofstream(dir_ / "bin" / "rtproxy") << "";
+    const wickmere::CWickmereIn object(host, LibraryDir());
+    EXPECT_EQ(object.m_bgpProxyPresent, 1);
+    EXPECT_EQ(object.HostDirectory(), (dir_ / "bin").string()); // the engine's configuration
+    EXPECT_TRUE(object.VoiceEdition());
 }
 
 } // namespace

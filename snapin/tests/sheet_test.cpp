@@ -1,5 +1,6 @@
 // The set-up sheet: the stored tab order and its faults, the reset, moves of a tab, locking the
 // pages from any thread, and the commit of every page in its order.
+#include "sheet/grid_access.h"
 #include "sheet/vanta_wizard.h"
 #include "snapin_fixture.h"
 #include "ui/core/dispatch.h"
@@ -56,8 +57,11 @@ TEST_F(SetupSheet, WithoutAStoredOrderUserInfoStartsHidden) {
         }
         sheet.DestroyWindow();
         EXPECT_EQ(host_.sheet(), nullptr);
+        EXPECT_EQ(Stored(), "0,1,2,3,4,5,6,7,8,9,10,11,");
+        Store("7,");
+        sheet.DestroyWindow(); // a second time: nothing happens
     }
-    EXPECT_EQ(Stored(), "0,1,2,3,4,5,6,7,8,9,10,11,");
+    EXPECT_EQ(Stored(), "7,");
 }
 
 TEST_F(SetupSheet, StoredOrdersAndTheirFaults) {
@@ -184,6 +188,33 @@ TEST_F(SetupSheet, SaveAllPagesPublishesThenCommitsInOrderUpToTheFirstRefusal) {
                                                "P10", "P3", "P5", "P2",  "P4",  "S7", "S0", "S1",
                                                "S12", "S9", "S8", "S6",  "S11", "S10"};
     EXPECT_EQ(journal, expected);
+}
+
+TEST_F(SetupSheet, GridFunctionsFindTheGridsThePagesList) {
+    CVantaWizard sheet;
+    tbxui::GridModel grid;
+    grid.setColCount(4);
+    sheet.GetPage(wickmere::kCardsPage)->grids.push_back(&grid);
+    EXPECT_EQ(wickmere::FindSetupGrid(sheet, wickmere::GridWindowOf(&grid)), &grid);
+    EXPECT_EQ(wickmere::FindSetupGrid(sheet, 1), nullptr);
+
+    tbx::automation::Agent agent(true);
+    ASSERT_TRUE(agent.Initialize(tbx::automation::kAgentMode));
+    wickmere::RegisterGridFunctions(agent, [&sheet] { return &sheet; });
+    EXPECT_FALSE(wickmere::SetGridFunctionBody("GetColumnCount", {}));
+    ASSERT_TRUE(wickmere::SetGridFunctionBody("GetColCount",
+                                              [](tbxui::GridModel& g, tbx::automation::Call& call) {
+                                                  call.ReturnInteger(g.colCount());
+                                              }));
+    const auto answer = agent.Invoke("GridWnd", "GetColCount", wickmere::GridWindowOf(&grid), {});
+    EXPECT_TRUE(answer.errors.empty());
+    ASSERT_EQ(answer.values.size(), 1u);
+    EXPECT_EQ(std::get<int32_t>(answer.values[0]), 4);
+    // Another window is none of the set-up grids.
+    const auto foreign = agent.Invoke("GridWnd", "GetColCount", 1, {});
+    ASSERT_EQ(foreign.errors.size(), 1u);
+    EXPECT_EQ(foreign.errors[0].code, wickmere::kErrNotAGrid);
+    wickmere::SetGridFunctionBody("GetColCount", {});
 }
 
 } // namespace

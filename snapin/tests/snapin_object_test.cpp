@@ -1,9 +1,13 @@
 // The snap-in object: the binding record of each edition and its offered tests, the small
 // queries, the refused run, the current-object pointer, and the helpers the pages use.
 #include "core/address_text.h"
+#include "core/snapin_views.h"
 #include "core/test_list.h"
+#include "core/wickmere_app.h"
 #include "snapin_fixture.h"
 #include "ui/core/splash.h"
+
+#include <fstream>
 
 namespace wickmere_test {
 namespace {
@@ -115,6 +119,23 @@ TEST_F(SnapInObject, FlowEditionOffersEightTestsWithJumboListingTheBasicTests) {
     EXPECT_EQ(voice, 0);
 }
 
+TEST_F(SnapInObject, TheObjectHoldsOneReferenceOnTheHostInterface) {
+    const auto host = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
+    const auto references = [&host] {
+        host->addRef();
+        return host->release();
+    };
+    {
+        auto object = MakeObject();
+        SNAPINPROPERTY p;
+        p.pLoomhall = host.get();
+        object->Initialize(&p);
+        object->Initialize(&p); // bound again: still one reference
+        EXPECT_EQ(references(), 2u);
+    }
+    EXPECT_EQ(references(), 1u); // given back at the end
+}
+
 TEST_F(SnapInObject, VoiceEditionOffersFiveTests) {
     auto object = MakeObject("Parlan");
     SNAPINPROPERTY p;
@@ -131,6 +152,7 @@ TEST_F(SnapInObject, VoiceEditionOffersFiveTests) {
     EXPECT_EQ(p.optionB, 0);
     EXPECT_EQ(p.productName, "Rillway");
     EXPECT_EQ(p.editionName, "Parlance");
+    EXPECT_EQ(wickmere::theApp().AppName(), "Parlance"); // captions the library's own boxes
     int32_t voice = -1;
     object->GetVoIPFlag(&voice);
     EXPECT_EQ(voice, 1);
@@ -205,6 +227,41 @@ TEST_F(SnapInObject, SplashShowsTheEditionPictureUntilRemoved) {
         EXPECT_EQ(object->SplashWindow(), nullptr);
         object->Splash(); // a second removal does nothing
     }
+}
+
+// Shows the splash as a program with a screen would, on a clock the test advances.
+class RecordingViews final : public wickmere::SnapInViews {
+public:
+    tbxui::TimerService& Timers() override { return clock; }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) override {
+        shown.push_back(&splash);
+        auto view = std::make_shared<int>(0);
+        lastView = view;
+        return view;
+    }
+    tbxui::FakeClock clock;
+    std::vector<tbxui::SplashScreen*> shown;
+    std::weak_ptr<int> lastView;
+};
+
+TEST_F(SnapInObject, TheViewsShowTheSplashForItsDisplayTime) {
+    RecordingViews views;
+    wickmere::installSnapInViews(&views);
+    auto object = MakeObject();
+    object->CreateSplash(nullptr);
+    ASSERT_EQ(views.shown.size(), 1u);
+    EXPECT_EQ(views.shown[0], object->SplashWindow());
+    EXPECT_FALSE(views.lastView.expired());
+    views.clock.advance(999);
+    EXPECT_TRUE(object->SplashWindow()->visible());
+    views.clock.advance(1); // 1000 ms: gone by itself
+    EXPECT_FALSE(object->SplashWindow()->visible());
+    object->Splash(); // the host's end of the splash takes the window
+    EXPECT_TRUE(views.lastView.expired());
+    object->CreateSplash(nullptr);
+    object.reset(); // an object that ends takes its splash with it
+    EXPECT_TRUE(views.lastView.expired());
+    wickmere::installSnapInViews(nullptr);
 }
 
 TEST_F(SnapInObject, EndingAnOlderObjectKeepsTheNewerOneCurrent) {
@@ -283,9 +340,12 @@ TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
     EXPECT_EQ(object->GetPort(0, &vanta), object->m_portEntries[0].get());
     EXPECT_EQ(vanta, &record);
     int32_t index = -1;
-    EXPECT_EQ(object->FindPort(1, 2, 3, &index), object->m_portEntries[0].get());
+    EXPECT_EQ(object->FindPort(1, 2, 3, &vanta, &index), object->m_portEntries[0].get());
+    EXPECT_EQ(vanta, &record);
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(object->FindPort(1, 2, 4), nullptr);
+    EXPECT_EQ(object->FindPort(1, 2, 4, &vanta, &index), nullptr);
+    EXPECT_EQ(vanta, nullptr);
+    EXPECT_EQ(index, -1);
 
     std::memcpy(object->m_portEntries[0]->engine.medium.ethernet.macAddress,
                 "\x00\x11\x22\x33\x44\x55", 6);
@@ -294,6 +354,66 @@ TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
     std::string name = "1:2/3";
     object->VerifyPortName(&name);
     EXPECT_EQ(name, "Uplink");
+    name = "1:2/4";
+    object->VerifyPortName(&name);
+    EXPECT_EQ(name, "1:2/4");
+
+    for (const int32_t port : {5, 2, 9, 5, 0}) {
+        object->InsertId(port);
+    }
+    EXPECT_EQ(object->m_idList, (std::vector<int32_t>{0, 2, 5, 5, 9}));
+    object->ClearIdList();
+    EXPECT_TRUE(object->m_idList.empty());
+}
+
+TEST_F(SnapInObject, MulticastLookupsThatMissAnswerTheEmptyGroup) {
+    auto object = MakeObject();
+    auto group = std::make_unique<wickmere::CMulticastIPGroup>();
+    group->address = "225.0.0.1";
+    wickmere::CMulticastIPGroup* stored = group.get();
+    object->m_multicastGroups.push_back(std::move(group));
+    EXPECT_EQ(&object->FindMulticastGroup("225.0.0.1"), stored);
+    EXPECT_EQ(&object->GetMulticastGroupAt(0), stored);
+    for (wickmere::CMulticastIPGroup* miss :
+         {&object->FindMulticastGroup("225.0.0.2"), &object->GetMulticastGroupAt(1),
+          &object->GetMulticastGroupAt(-1)}) {
+        EXPECT_NE(miss, stored);
+        EXPECT_TRUE(miss->address.empty());
+        EXPECT_TRUE(miss->receiverPorts.empty());
+    }
+    EXPECT_EQ(&object->FindMulticastGroup("x"), &object->GetMulticastGroupAt(7)); // one shared
+}
+
+// Records the pages the help handler opens.
+class RecordingLauncher final : public tbx::help::UrlLauncher {
+public:
+    int Open(const std::string& target) override {
+        opened.push_back(target);
+        return tbx::help::kOpened;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(SnapInObject, HelpOpensTheContextTopicOfTheLibrarysHelpFile) {
+    const fs::path folder = dir_ / "lib" / "rillwy";
+    fs::create_directories(folder);
+    std::ofstream(folder / "rillwy.map") << "534=setup.htm#load\n";
+    std::ofstream(folder / "index.htm") << "<html></html>";
+    RecordingLauncher launcher;
+    wickmere::CWickmereApp app(LibraryDir(), launcher);
+    EXPECT_EQ(app.HelpFilePath(), (dir_ / "lib" / "rillwy.chm").string());
+    struct Case {
+        uint32_t context;
+        uint32_t command;
+        const char* page;
+    };
+    for (const Case& c : {Case{534, 1, "/rillwy/setup.htm#load"}, Case{99, 1, "/rillwy/index.htm"},
+                          Case{534, 3, "/rillwy/index.htm"}}) {
+        launcher.opened.clear();
+        app.WinHelp(c.context, c.command);
+        ASSERT_EQ(launcher.opened.size(), 1u) << c.context;
+        EXPECT_TRUE(launcher.opened[0].ends_with(c.page)) << launcher.opened[0];
+    }
 }
 
 } // namespace

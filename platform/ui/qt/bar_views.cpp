@@ -156,7 +156,17 @@ void ToolBarView::barChanged() {
 
 CommandToolBarView::CommandToolBarView(CommandToolBar& tools, QWidget* parent)
     : QToolBar(parent), tools_(tools) {
-    for (const CommandButton& b : tools_.buttons()) {
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] { tools_.updateStates(); });
+    idle->start(kUpdateMs);
+    tools_.addObserver(this);
+    barChanged();
+}
+
+void CommandToolBarView::addNewActions() {
+    const std::vector<CommandButton>& buttons = tools_.buttons();
+    for (size_t i = builtButtons_; i < buttons.size(); ++i) {
+        const CommandButton& b = buttons[i];
         if (b.isSeparator()) {
             addSeparator();
             continue;
@@ -170,16 +180,13 @@ CommandToolBarView::CommandToolBarView(CommandToolBar& tools, QWidget* parent)
             tools_.updateStates();
         });
     }
-    auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, [this] { tools_.updateStates(); });
-    idle->start(kUpdateMs);
-    tools_.addObserver(this);
-    barChanged();
+    builtButtons_ = buttons.size();
 }
 
 CommandToolBarView::~CommandToolBarView() { tools_.removeObserver(this); }
 
 void CommandToolBarView::barChanged() {
+    addNewActions(); // buttons added after the view was made (the frame defines its bar late)
     if (tools_.images() != nullptr) {
         setIconSize(QSize(tools_.images()->size(), tools_.images()->size()));
     }

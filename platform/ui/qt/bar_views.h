@@ -53,7 +53,11 @@ public:
     void barChanged() override;
 
 private:
+    // An action (or separator) for each button the bar gained since the last time (a bar only
+    // ever gains buttons at its end).
+    void addNewActions();
     CommandToolBar& tools_;
+    size_t builtButtons_ = 0;
 };
 
 class StatusBarView : public QStatusBar, public IBarObserver {

@@ -50,6 +50,27 @@ TEST(QtCommandToolBar, ButtonsTakeTheTableStatesAndRunTheirCommands) {
     EXPECT_FALSE(full->isChecked());
 }
 
+TEST(QtCommandToolBar, ButtonsAddedAfterTheViewWasMadeGetTheirActions) {
+    CommandTable table;
+    int clicks = 0;
+    table.add({32771, "Connect", "", [&] { ++clicks; }, nullptr, nullptr, nullptr});
+    table.add({32772, "Disconnect", "", [] {}, [] { return false; }, nullptr, nullptr});
+    CommandToolBar tools(table);
+    CommandToolBarView view(tools); // the frame defines its bar after the window is made
+    EXPECT_TRUE(view.actions().isEmpty());
+    tools.addButton(32771, "Connect", 0);
+    tools.addSeparator();
+    tools.addButton(32772, "Disconnect", 1);
+    ASSERT_EQ(view.actions().size(), 3);
+    EXPECT_TRUE(view.actions().at(1)->isSeparator());
+    EXPECT_EQ(view.findChildren<QAction*>(QStringLiteral("command32771")).size(), 1);
+    auto* disconnect = view.findChild<QAction*>(QStringLiteral("command32772"));
+    ASSERT_NE(disconnect, nullptr);
+    EXPECT_FALSE(disconnect->isEnabled());
+    view.findChild<QAction*>(QStringLiteral("command32771"))->trigger();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(QtCommandToolBar, ButtonsShowThePicturesTheirNumbersName) {
     QTemporaryDir dir;
     QImage picture = test::solidPicture(16, QColor(192, 192, 192));

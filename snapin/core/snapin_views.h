@@ -1,0 +1,26 @@
+// How the snap-in's own windows reach the screen. The module's Qt views install themselves when
+// the library is loaded; they show a window only in a program with a user interface. Without
+// them (tests and tools on snapin_core) the windows live as models only.
+#pragma once
+
+#include "ui/core/dispatch.h"
+#include "ui/core/splash.h"
+
+#include <memory>
+
+namespace wickmere {
+
+class SnapInViews {
+public:
+    virtual ~SnapInViews() = default;
+    // The timers of the windows' display times.
+    virtual tbxui::TimerService& Timers() = 0;
+    // The splash window on the screen, kept while the answer lives; null when nothing shows it.
+    virtual std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) = 0;
+};
+
+// The installed views; null when none is.
+SnapInViews* snapInViews();
+void installSnapInViews(SnapInViews* views);
+
+} // namespace wickmere

@@ -1,0 +1,50 @@
+// The snap-in's windows on a Qt screen: the splash as the platform's splash view, its display
+// time on Qt timers. Installed while the library is loaded; in a program without a Qt
+// application (the examples' in-memory user interface) nothing is shown.
+#include "core/snapin_views.h"
+#include "ui/qt/services.h"
+#include "ui/qt/windows.h"
+
+#include <QApplication>
+
+namespace wickmere::qt {
+
+namespace {
+
+bool HasScreen() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+class QtSnapInViews final : public SnapInViews {
+public:
+    tbxui::TimerService& Timers() override {
+        if (!HasScreen()) {
+            return noScreen_;
+        }
+        if (!timers_) {
+            timers_ = std::make_unique<tbxui::qt::QtTimerService>();
+        }
+        return *timers_;
+    }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) override {
+        if (!HasScreen()) {
+            return nullptr;
+        }
+        return std::make_shared<tbxui::qt::SplashView>(splash);
+    }
+
+private:
+    std::unique_ptr<tbxui::qt::QtTimerService> timers_;
+    tbxui::FakeClock noScreen_; // no event loop: the window stays until it is dismissed
+};
+
+struct Installed {
+    Installed() { installSnapInViews(&views); }
+    ~Installed() { installSnapInViews(nullptr); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+    QtSnapInViews views;
+};
+const Installed installed;
+
+} // namespace
+
+} // namespace wickmere::qt
