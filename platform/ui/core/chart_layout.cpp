@@ -154,6 +154,14 @@ struct Plot {
     }
 };
 
+// An x label wider than its slot breaks at its blanks, so that it stays clear of the next one.
+std::string fitSlot(std::string label, const Plot& p) {
+    if (textExtent(label, kAxisTextSize).width > p.slot() - kGap) {
+        std::replace(label.begin(), label.end(), ' ', '\n');
+    }
+    return label;
+}
+
 class Builder {
 public:
     Builder(const ChartModel& chart, std::vector<DrawOp>& ops) : chart_(chart), ops_(ops) {}
@@ -255,7 +263,7 @@ public:
         line({p.left, p.top}, {p.left, p.bottom}, kBlack);
         line({p.left, p.bottom}, {p.right, p.bottom}, kBlack);
         for (int32_t x = 0; x < p.points; ++x) {
-            text({p.slotLeft(x) + 2, p.bottom + kGap}, axisLabel(chart_.xLabel(0, x)),
+            text({p.slotLeft(x) + 2, p.bottom + kGap}, fitSlot(axisLabel(chart_.xLabel(0, x)), p),
                  kAxisTextSize);
         }
     }

@@ -240,6 +240,24 @@ TEST_F(ChartTest, DecimalAxisLabelsLoseTheirTrailingZeros) {
     }
 }
 
+// Eight bucket labels on a picture of 500 pixels: each stays within its slot.
+TEST_F(ChartTest, XLabelsWiderThanTheirSlotBreakAtTheirBlanks) {
+    ChartModel model;
+    model.addDisplay({0, 0, 100, 90}, 0, 100, kGraphBar);
+    for (int32_t x = 0; x < 8; ++x) {
+        model.setXLabel(0, x, "<=" + std::to_string((x + 1) * 10) + " uSec");
+        model.setValue(x, 0, 10);
+    }
+    model.setXLabel(0, 8, "64");
+    model.setValue(8, 0, 10);
+    const std::vector<std::string> shown = xLabels(layoutChart(model, 500, 400), 300);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0], "<=10\nuSec");
+    EXPECT_EQ(shown[8], "64");
+    // A wide chart keeps them on one line.
+    EXPECT_EQ(xLabels(layoutChart(model, 1600, 400), 300)[0], "<=10 uSec");
+}
+
 // Two series of nearly equal heights: the back one shows beside the front one.
 TEST_F(ChartTest, ManhattanBarsOfASlotDoNotCoverEachOther) {
     ChartModel model;
