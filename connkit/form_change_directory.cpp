@@ -2,8 +2,10 @@
 
 #include "ui/core/prompt.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace connkit {
 namespace {
@@ -71,7 +73,7 @@ void FormChangeDirectory::onLoad() {
     }
 }
 
-// The drive list selects the drive of the process's current folder, as the current drive.
+// The drive list at first selects the drive of the process's current folder.
 void FormChangeDirectory::fillDrives() {
     ControlSet& c = controls();
     filling_ = true;
@@ -79,23 +81,31 @@ void FormChangeDirectory::fillDrives() {
     for (const std::string& drive : drives_.drives()) {
         c.addItem(IDC_CHDIR_DRIVE1, drive);
     }
-    const std::string current = drives_.driveOf(processFolder());
-    for (size_t i = 0; i < drives_.drives().size(); ++i) {
-        if (drives_.drives()[i] == current) {
-            c.setSelection(IDC_CHDIR_DRIVE1, int32_t(i));
-        }
-    }
+    selectDriveOf(processFolder());
     if (c.selection(IDC_CHDIR_DRIVE1) < 0 && !drives_.drives().empty()) {
         c.setSelection(IDC_CHDIR_DRIVE1, 0);
     }
     filling_ = false;
 }
 
+void FormChangeDirectory::selectDriveOf(const std::string& path) {
+    const std::string drive = drives_.driveOf(path);
+    const auto at = std::ranges::find(drives_.drives(), drive);
+    if (drive.empty() || at == drives_.drives().end()) {
+        return;
+    }
+    const bool filling = std::exchange(filling_, true);
+    controls().setSelection(IDC_CHDIR_DRIVE1, int32_t(at - drives_.drives().begin()));
+    filling_ = filling;
+}
+
+// The drive list follows the folder shown, whichever drive it lies on.
 bool FormChangeDirectory::openInDir1(const std::string& path) {
     if (path.empty() || !dir1_.open(path)) {
         return false;
     }
     drives_.setCurrentFolder(dir1_.path());
+    selectDriveOf(dir1_.path());
     fillDir1();
     return true;
 }

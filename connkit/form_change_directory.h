@@ -44,6 +44,8 @@ protected:
 
 private:
     void fillDrives();
+    // Selects the drive a path lies on in the drive list, without opening it.
+    void selectDriveOf(const std::string& path);
     // Opens a folder in the folder list; false (nothing changed) when it cannot be read.
     bool openInDir1(const std::string& path);
     void fillDir1();

@@ -15,6 +15,7 @@ FormConnectConfirm::FormConnectConfirm() {
     ControlState& text = c.add(IDC_CONFIRM_TEXTCONNECTIONS, ControlKind::Edit);
     text.multiLine = true;
     text.readOnly = true;
+    text.wholeLines = true; // an entry on a line of its own, whatever the font
     c.add(IDC_CONFIRM_CHECKDONOTSHOW, ControlKind::Check,
           "Do not show this dialog in the future unless the Tarnbox settings changed.");
     c.add(IDC_CONFIRM_COMMANDOK, ControlKind::Button, "Connect").name = "CommandOK";

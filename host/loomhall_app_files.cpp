@@ -17,7 +17,7 @@ constexpr const char* kRecentFileKey = "File";
 constexpr size_t kRecentFileMax = 260;
 
 std::string AlreadyOpenText(const std::string& path) {
-    return "File " + path +
+    return "File " + tbxui::pathDisplayText(path) +
            " is already open.\nIf you continue, all unsaved settings will be lost.\nOK to "
            "continue ?";
 }

@@ -776,7 +776,8 @@ bool CLoomhallDoc::OnFileSave() {
     }
     if (IsReadOnlyFile(pathName_)) {
         // A read-only profile is not replaced.
-        Message(Format(kReadOnlyProfile, pathName_), tbxui::MB_ICONEXCLAMATION);
+        Message(Format(kReadOnlyProfile, tbxui::pathDisplayText(pathName_)),
+                tbxui::MB_ICONEXCLAMATION);
         return false;
     }
     frame_.ShowProgressBox("Saving test profile...");
@@ -795,7 +796,7 @@ bool CLoomhallDoc::OnFileSaveAs(const std::string& path) {
         return false;
     }
     if (IsReadOnlyFile(path)) {
-        Message(Format(kReadOnlyProfile, path), tbxui::MB_ICONEXCLAMATION);
+        Message(Format(kReadOnlyProfile, tbxui::pathDisplayText(path)), tbxui::MB_ICONEXCLAMATION);
         return false;
     }
     frame_.ShowProgressBox("Saving test profile...");

@@ -155,7 +155,9 @@ void CLoomhallDoc::MailResults(const std::string& attachment, const std::string&
                                 : ConfiguredTransport(app_.SettingsPath());
     tbx::mail::MailResults(
         transport.get(), {subject, note, attachment},
-        [](const std::string& text) { tbxui::prompts().messageBox(text); }, MessageBoundary());
+        // The failure texts name the attachment's path, which is shown as a code-page text.
+        [](const std::string& text) { tbxui::prompts().messageBox(tbxui::pathDisplayText(text)); },
+        MessageBoundary());
 }
 
 namespace {

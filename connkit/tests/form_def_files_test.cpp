@@ -191,6 +191,18 @@ TEST_F(FoldersTest, AnotherDriveOpensAtItsCurrentFolder) {
     EXPECT_EQ(twoDrives.DirName(), at("config"));
 }
 
+// The drive list names the drive of the folder shown, not that of the process's current folder.
+TEST_F(FoldersTest, TheDriveListFollowsTheShownFolder) {
+    FormChangeDirectory twoDrives({root.string(), at("results")});
+    twoDrives.setDirName(at("results"));
+    twoDrives.show();
+    ControlSet& cc = twoDrives.controls();
+    EXPECT_EQ(cc.selection(IDC_CHDIR_DRIVE1), 1);
+    cc.userSelect(IDC_CHDIR_DIR1, 0); // ".." leaves that drive
+    EXPECT_EQ(twoDrives.openFolder(), root.string());
+    EXPECT_EQ(cc.selection(IDC_CHDIR_DRIVE1), 0);
+}
+
 TEST_F(FoldersTest, TheApplicationObjectCopiesTheValuesBackWhicheverButtonClosed) {
     const com::Ref<Utility> utility = com::makeObject<Utility>();
     utility->putUseDefFiles(false);

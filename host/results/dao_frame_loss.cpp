@@ -36,9 +36,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "FrameLoss";
 
-// Interior of the detail rows of iteration totals.
-constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
-
 // Detail columns and their fixed headings; the bit-rate columns follow the unit.
 enum Column : int32_t {
     kName = 0,
@@ -344,10 +341,10 @@ bool CDaoFrameLoss::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
         NumberText(m_RxbpsL2 > 0 ? LayerTwoRate() / divisor : -1.0),
     };
     const bool total = m_Type == 0;
+    // A total row is marked in the detail grid's total colour, every other row unmarked (the
+    // row may have held a total on the page before).
     tbxui::CellStyle style;
-    if (total) {
-        style.interior = kTotalRowInterior;
-    }
+    style.styleType = total ? tbxui::kStyleHighlight : 0;
     grid.setRowStyle(row, style);
     for (int32_t c = 0; c < kFrameLossColumns; ++c) {
         grid.setValue(row, c, cells[c]);

@@ -35,8 +35,6 @@ constexpr const char* kExportFailed =
     "exported file may be corrupt. Please wait and try again later.";
 constexpr const char* kExportName = "Jitter";
 
-constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
-
 enum Column : int32_t {
     kName = 0,
     kTime,
@@ -209,10 +207,10 @@ bool CDaoJitter::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     cells[kRxFps] = NumberText(rate(m_Rxfps, 1));
     cells[kRxL3Bps] = NumberText(rate(m_RxbpsL3, divisor));
     cells[kRxL2Bps] = NumberText(m_RxbpsL2 > 0 ? LayerTwoRate() / divisor : -1.0);
+    // A total row is marked in the detail grid's total colour, every other row unmarked (the
+    // row may have held a total on the page before).
     tbxui::CellStyle style;
-    if (m_Type == 0) {
-        style.interior = kTotalRowInterior;
-    }
+    style.styleType = m_Type == 0 ? tbxui::kStyleHighlight : 0;
     grid.setRowStyle(row, style);
     for (int32_t c = 0; c < kJitterColumns; ++c) {
         grid.setValue(row, c, cells[c]);

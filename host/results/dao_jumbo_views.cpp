@@ -25,7 +25,6 @@ constexpr const char* kExportName = "Jumbo";
 constexpr int32_t kStoreAndForward = 1;
 constexpr int32_t kChartDescriptionTest = 0;
 
-constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 constexpr int32_t kFirstGroupRow = 2;
 constexpr int32_t kByLoad = 0; // x-axis kinds of the chart description
 constexpr int32_t kByIteration = 2;
@@ -155,10 +154,10 @@ bool CDaoJumbo::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
         NumberText(rate(m_RxbpsL3, divisor)),
         NumberText(m_RxbpsL2 > 0 ? LayerTwoRate() / divisor : -1.0),
     };
+    // A total row is marked in the detail grid's total colour, every other row unmarked (the
+    // row may have held a total on the page before).
     tbxui::CellStyle style;
-    if (m_Type == 0) {
-        style.interior = kTotalRowInterior;
-    }
+    style.styleType = m_Type == 0 ? tbxui::kStyleHighlight : 0;
     grid.setRowStyle(row, style);
     for (int32_t c = 0; c < kJumboColumns; ++c) {
         grid.setValue(row, c, cells[c]);

@@ -30,8 +30,6 @@ constexpr const char* kThroughputRogueStatement =
 constexpr const char* kExportName = "Throughput";
 
 constexpr int32_t kHeadingRowHeight = 32;
-// Interior of the detail rows of iteration totals.
-constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 // Decimals of the summary cells: rates are whole, throughput percentages have five.
 constexpr int32_t kRateDecimals = 0;
 constexpr int32_t kPercentDecimals = 5;
@@ -260,10 +258,10 @@ bool CDaoThroughput::InitDetailGrid(tbxui::GridModel& grid) {
 
 bool CDaoThroughput::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     grid.setRowHidden(row, false);
+    // A total row is marked in the detail grid's total colour, every other row unmarked (the
+    // row may have held a total on the page before).
     tbxui::CellStyle style;
-    if (m_Type == 0) {
-        style.interior = kTotalRowInterior;
-    }
+    style.styleType = m_Type == 0 ? tbxui::kStyleHighlight : 0;
     grid.setRowStyle(row, style);
     for (int32_t c = 0; c < kThroughputColumns; ++c) {
         grid.setValue(row, c, GetColumnText(c));

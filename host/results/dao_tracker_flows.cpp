@@ -17,7 +17,6 @@ using ibenchkit::TrackerFlowRecord;
 
 namespace {
 
-constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 constexpr double kNoReceiveCounts = -1;
 // Detail columns per HTML section after the name and time.
 constexpr int32_t kHtmlSectionColumns = 8;
@@ -168,10 +167,11 @@ bool CDaoTrackerFlows::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
     if (BlankName(m_Name)) {
         cells[kTime].clear();
     }
+    // A total row is marked in the detail grid's total colour, every other row unmarked (the
+    // row may have held a total on the page before).
     tbxui::CellStyle style;
-    if (m_Type == 0 && m_Name.find("Total") != std::string::npos) {
-        style.interior = kTotalRowInterior;
-    }
+    style.styleType =
+        m_Type == 0 && m_Name.find("Total") != std::string::npos ? tbxui::kStyleHighlight : 0;
     grid.setRowStyle(row, style);
     for (int32_t c = 0; c < kTrackerColumns; ++c) {
         grid.setValue(row, c, cells[c]);

@@ -108,6 +108,26 @@ TEST_F(DetailViewTest, NegativeValuesReadNAAndVisibleRowsAlternate) {
     EXPECT_EQ(grid.style(4, 7).interior, tbxui::kHighlightInterior);
 }
 
+// The record set's total rows stand out from the banding in the total colour, on every page:
+// a row that held a total on the page before is banded again.
+TEST_F(DetailViewTest, TotalRowsShowTheTotalColourOverTheBanding) {
+    CVerbatimView& d = Detail(400, 3); // a total and two flows an iteration
+    const host::DetailGrid& grid = d.Table();
+    for (const int32_t page : {1, 2}) {
+        ASSERT_TRUE(d.GotoPage(page));
+        for (int32_t r = 1; r <= 6; ++r) {
+            const bool total = grid.value(r, 0) == "Total";
+            for (const int32_t c : {0, 5}) {
+                EXPECT_EQ(grid.style(r, c).interior == tbxui::kHighlightInterior, total)
+                    << "page " << page << " row " << r << " column " << c;
+            }
+        }
+        // Rows are "Total" at 1, 4 on the first page; the second page starts at record 200,
+        // whose totals fall on rows 2 and 5.
+        EXPECT_EQ(grid.value(page == 1 ? 1 : 2, 0), "Total");
+    }
+}
+
 TEST_F(DetailViewTest, TrackingColumnTenKeepsNegativeValues) {
     host::DetailGrid grid;
     grid.testType = 7;

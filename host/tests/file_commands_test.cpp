@@ -223,6 +223,19 @@ TEST_F(FileCommands, NonAsciiProfileNamesSaveOpenAndListUnchanged) {
         ASSERT_TRUE(app_->OnFileNew());
         ASSERT_TRUE(commands_.dispatch(tbxui::ID_FILE_MRU_FIRST));
         EXPECT_EQ(doc_->PathName(), path);
+        // Messages name the file as a shown text.
+        const std::string shownPath = dir_.string() + "/" + c.shown;
+        doc_->SetModifiedFlag(true);
+        prompt_.answer(tbxui::IDCANCEL);
+        EXPECT_FALSE(app_->OpenDocumentFile(path));
+        EXPECT_TRUE(prompt_.asked.back().text.starts_with("File " + shownPath + " is already"))
+            << prompt_.asked.back().text;
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+        prompt_.answer(tbxui::IDOK);
+        EXPECT_FALSE(doc_->OnFileSave());
+        EXPECT_EQ(prompt_.asked.back().text, "This file is ready-only.\n(" + shownPath + ")");
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+        doc_->SetModifiedFlag(false);
     }
 }
 

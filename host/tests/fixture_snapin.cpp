@@ -15,6 +15,8 @@
 #include "ibenchkit/voice_records.h"
 #include "tbx/com/server_module.h"
 
+#include <type_traits>
+
 namespace host_fixture {
 namespace {
 
@@ -242,9 +244,30 @@ private:
             row->frameSize = 64;
             row->txFrames = 1000;
             row->rxFrames = 1000;
+            MeasuredValues(*row, i, r);
             block->rows.push_back(row);
         }
         return block;
+    }
+    // What the runner measured on row r of iteration i, so that every test has values to show:
+    // latencies, a throughput, the frames of each jitter bucket.
+    template <typename Record> static void MeasuredValues(Record& row, int32_t i, int32_t r) {
+        const double step = 0.5 * (i + r);
+        if constexpr (requires { row.aveLatency; }) {
+            row.minLatency = 10 + step;
+            row.aveLatency = 12 + step;
+            row.maxLatency = 15 + step;
+        }
+        if constexpr (requires { row.throughput; }) {
+            row.throughput = row.type == 2 ? -1 : 90 + step;
+        }
+        if constexpr (requires { row.history; }) {
+            constexpr size_t kBuckets = std::extent_v<decltype(Record::history)>;
+            constexpr uint64_t kShares[kBuckets] = {500, 250, 125, 60, 30, 20, 10, 5};
+            for (size_t b = 0; b < kBuckets; ++b) {
+                row.history[b] = kShares[b];
+            }
+        }
     }
     template <typename Record> static CResultsData* StrayOf(int16_t test, int32_t i) {
         auto* block = new CResultsData(test, ResultKind::StrayFrames);

@@ -3,6 +3,7 @@
 #include "host/views/bandwidth_chart.h"
 #include "host/views/bps_adjust_dialog.h"
 #include "host/views/chart_view.h"
+#include "host/views/summary_view.h"
 #include "pane_fixture.h"
 
 #include "ui/core/desktop.h"
@@ -102,6 +103,19 @@ TEST_F(ChartTest, ByIterationRowsAreSeriesAndHeadingsAreXLabels) {
     EXPECT_EQ(Labels(), (std::vector<std::string>{"Loss", "Load", "Iterations"}));
     EXPECT_EQ(c.component(1).yMax, 250);
     EXPECT_TRUE(chart.Built());
+}
+
+// The chart draws what the summary shows: a negative value reads "N/A" there and is no bar.
+TEST_F(ChartTest, CellsTheSummaryShowsAsNAAreEmptyPoints) {
+    doc.snapIn->charts = {Description("Latency", 0)};
+    host::SummaryGrid shown;
+    FillSummary(shown, 1, 3);
+    shown.setValue(1, 2, "-1");
+    ASSERT_EQ(shown.displayText(1, 2), "N/A");
+    view.summary = &shown;
+    chart.BuildChart();
+    EXPECT_FALSE(chart.Chart().value(1, 0).has_value());
+    EXPECT_EQ(chart.Chart().value(2, 0), 3.0);
 }
 
 TEST_F(ChartTest, AtMost64PositionsAreCharted) {

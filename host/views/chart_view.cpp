@@ -3,6 +3,7 @@
 #include "host/results/dao_base_set.h"
 #include "host/views/chart_pictures.h"
 #include "host/views/grid_page_writer.h"
+#include "host/views/result_grid.h"
 
 #include "tbx/com/hresult.h"
 #include "ui/core/application.h"
@@ -187,7 +188,9 @@ void CChartView::FillChartData() {
 
 void CChartView::SetCell(const tbxui::GridModel& grid, int32_t r, int32_t c, int32_t x,
                          int32_t series) {
-    if (const std::optional<double> v = ChartCellValue(grid.value(r, c))) {
+    // A cell the grid shows as "N/A" (a negative number) has nothing to draw.
+    const bool notAvailable = grid.displayText(r, c) == kNotAvailable;
+    if (const std::optional<double> v = ChartCellValue(grid.value(r, c)); v && !notAvailable) {
         chart_.setValue(x, series, *v);
     } else {
         chart_.markEmpty(x, series);

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -99,7 +100,7 @@ TEST(ConnkitWindows, ConnectingShowsTheWaitWindowOverTheCallersWindow) {
 TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) {
     const com::Ref<ITarnboxList> list = com::makeObject<TarnboxList>();
     for (const char* stored :
-         {"1 IP 10.0.0.5 Port 16385    Lab chassis", "1 IP 10.0.0.6 Port 16385    Spare"}) {
+         {"1 IP 192.168.100.21 Port 16385    Lab chassis", "1 IP 10.0.0.6 Port 16385    Spare"}) {
         const auto t = com::makeObject<Tarnbox>();
         t->AssignProperties(stored);
         list->Add(t);
@@ -118,11 +119,19 @@ TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) 
         ASSERT_NE(text, nullptr);
         shown = text->toPlainText();
         EXPECT_TRUE(text->isReadOnly());
+        // Each entry on a line of its own, whole, and two of them without scrolling.
+        EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+        for (const QString& line : shown.split(QLatin1Char('\n'))) {
+            EXPECT_LE(text->fontMetrics().horizontalAdvance(line), text->viewport()->width())
+                << line.toStdString();
+        }
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
         QTest::mouseClick(widgetOf<QCheckBox>(w, IDC_CONFIRM_CHECKDONOTSHOW), Qt::LeftButton);
         QTest::mouseClick(widgetOf<QPushButton>(w, IDC_CONFIRM_COMMANDCANCEL), Qt::LeftButton);
     };
     runner.showModal(dialog);
-    EXPECT_EQ(shown, QStringLiteral("1:  IP 10.0.0.5 Port 16385    Lab chassis\n"
+    EXPECT_EQ(shown, QStringLiteral("1:  IP 192.168.100.21 Port 16385    Lab chassis\n"
                                     "2:  IP 10.0.0.6 Port 16385    Spare\n"));
     EXPECT_TRUE(dialog.DoNotShow());
     EXPECT_FALSE(dialog.OKHit());

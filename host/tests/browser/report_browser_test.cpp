@@ -68,12 +68,20 @@ function sections(doc) {
     if (el.tagName === 'HR') {
       current = null;
     } else if (el.tagName === 'A' && el.name && el.name.endsWith(' Summary Report')) {
-      if (!current) current = { test: el.name.slice(0, -15), rows: 0, nodata: 0, charts: [] };
+      if (!current) current = { test: el.name.slice(0, -15), rows: 0, nodata: 0, values: 0, charts: [] };
       if (!current.listed) { current.listed = true; sectionList.push(current); }
     } else if (!current) {
       continue;
     } else if (el.tagName === 'TABLE' && !el.textContent.includes('Top of Page')) {
       current.rows = Math.max(current.rows, el.rows.length);
+      // Measured values: the data cells (below the heading row, right of the names) that show
+      // more than "N/A".
+      for (let r = 1; r < el.rows.length; r++) {
+        for (let c = 1; c < el.rows[r].cells.length; c++) {
+          const text = el.rows[r].cells[c].textContent.trim();
+          if (text !== '' && text !== 'N/A') current.values++;
+        }
+      }
     } else if (el.tagName === 'B' && el.textContent.trim() === 'No Data found') {
       current.nodata = 1;
     } else if (el.tagName === 'IMG' && /_Chart[^/]*\.jpg$/.test(el.src) && !/Bandwidth|Pie/.test(el.src)) {
@@ -81,7 +89,7 @@ function sections(doc) {
     }
   }
   for (const s of sectionList) {
-    lines.push('SECTION ' + s.test + '\t' + s.rows + '\t' + s.nodata);
+    lines.push('SECTION ' + s.test + '\t' + s.rows + '\t' + s.nodata + '\t' + s.values);
     for (const [n, src] of s.charts) lines.push('CHART ' + s.test + '\t' + n + '\t' + src);
   }
 }
@@ -166,6 +174,7 @@ struct Walk {
         std::string test;
         int32_t rows = 0;
         bool noData = false;
+        int32_t values = 0;                                  // data cells that show more than "N/A"
         std::vector<std::pair<int32_t, std::string>> charts; // coloured pixels, picture
     };
     std::vector<Section> sections;
@@ -241,8 +250,8 @@ protected:
                 }
             } else if (line.starts_with("SECTION ")) {
                 const std::vector<std::string> f = SplitTabs(line.substr(8));
-                ASSERT_EQ(f.size(), 3u) << line;
-                walk.sections.push_back({f[0], std::stoi(f[1]), f[2] == "1", {}});
+                ASSERT_EQ(f.size(), 4u) << line;
+                walk.sections.push_back({f[0], std::stoi(f[1]), f[2] == "1", std::stoi(f[3]), {}});
             } else if (line.starts_with("CHART ")) {
                 const std::vector<std::string> f = SplitTabs(line.substr(6));
                 ASSERT_EQ(f.size(), 3u) << line;
@@ -270,6 +279,7 @@ protected:
                 ++sections;
                 EXPECT_FALSE(s.noData) << "the summary says \"No Data found\"";
                 EXPECT_GE(s.rows, 2) << "the summary table has no rows";
+                EXPECT_GE(s.values, 1) << "every value of the summary reads \"N/A\"";
                 for (const auto& [pixels, picture] : s.charts) {
                     ++charts;
                     EXPECT_NE(pixels, -1) << picture << " could not be read";

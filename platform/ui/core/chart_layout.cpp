@@ -6,6 +6,10 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
 
 namespace tbxui {
 
@@ -62,6 +66,70 @@ Extent textExtent(const std::string& text, double size) {
     return {double(longest) * em * kCharWidthShare, double(lines) * em * kLineHeightShare};
 }
 
+// The smallest round step (1, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten) at least `wanted`.
+double niceStep(double wanted) {
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (const double m : {1.0, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
+        if (m * power >= wanted * (1 - 1e-9)) {
+            return m * power;
+        }
+    }
+    return 10 * power;
+}
+
+// The value range the plot shows: the one it was given, widened to hold every value drawn
+// (values beyond it would all be drawn at its edge, none told apart), and taken from the values
+// when it was given empty; a widened range ends on round steps.
+std::pair<double, double> shownRange(const ChartModel& chart, int32_t series, double yMin,
+                                     double yMax) {
+    double low = yMax > yMin ? yMin : 0;
+    double high = yMax > yMin ? yMax : 0;
+    bool widened = yMax <= yMin;
+    for (int32_t s = 0; s < series; ++s) {
+        for (int32_t x = 0; x < chart.pointCount(); ++x) {
+            const std::optional<double> v = chart.value(x, s);
+            if (v && std::isfinite(*v) && (*v < low || *v > high)) {
+                low = std::min(low, *v);
+                high = std::max(high, *v);
+                widened = true;
+            }
+        }
+    }
+    if (!widened) {
+        return {yMin, yMax};
+    }
+    if (high <= low) {
+        high = low + 1;
+    }
+    double step = niceStep((high - low) / kYDivisions);
+    double from = std::floor(low / step) * step;
+    while (from + step * kYDivisions < high) {
+        step = niceStep(step * 1.5);
+        from = std::floor(low / step) * step;
+    }
+    return {from, from + step * kYDivisions};
+}
+
+// An axis label as shown: a decimal number loses the zeros that end its fraction ("25.00000"
+// reads "25", "12.50000%" reads "12.5%"); any other text is shown as it is.
+std::string axisLabel(const std::string& text) {
+    const size_t end = !text.empty() && text.back() == '%' ? text.size() - 1 : text.size();
+    const size_t point = text.find('.');
+    const size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
+    if (point == std::string::npos || digits != point || point == 0 || point + 1 >= end ||
+        text.find_first_not_of("0123456789", point + 1) < end) {
+        return text;
+    }
+    size_t keep = end;
+    while (keep > point + 1 && text[keep - 1] == '0') {
+        --keep;
+    }
+    if (keep == point + 1) {
+        keep = point;
+    }
+    return text.substr(0, keep) + text.substr(end);
+}
+
 Rgb shade(Rgb c, double factor) {
     auto f = [&](uint8_t v) { return uint8_t(std::clamp(double(v) * factor, 0.0, 255.0)); };
     return Rgb{f(c.r), f(c.g), f(c.b)};
@@ -85,6 +153,14 @@ struct Plot {
         return bottom - (std::clamp(v, yMin, yMax) - yMin) / range * (bottom - top);
     }
 };
+
+// An x label wider than its slot breaks at its blanks, so that it stays clear of the next one.
+std::string fitSlot(std::string label, const Plot& p) {
+    if (textExtent(label, kAxisTextSize).width > p.slot() - kGap) {
+        std::replace(label.begin(), label.end(), ' ', '\n');
+    }
+    return label;
+}
 
 class Builder {
 public:
@@ -187,7 +263,8 @@ public:
         line({p.left, p.top}, {p.left, p.bottom}, kBlack);
         line({p.left, p.bottom}, {p.right, p.bottom}, kBlack);
         for (int32_t x = 0; x < p.points; ++x) {
-            text({p.slotLeft(x) + 2, p.bottom + kGap}, chart_.xLabel(0, x), kAxisTextSize);
+            text({p.slotLeft(x) + 2, p.bottom + kGap}, fitSlot(axisLabel(chart_.xLabel(0, x)), p),
+                 kAxisTextSize);
         }
     }
 
@@ -225,9 +302,11 @@ public:
         }
     }
 
-    // Series run along the depth; the back-most series is drawn first.
+    // Series run along the depth; the back-most series is drawn first. Each series has a lane
+    // of its own across the slot, so that a front bar never hides the bars behind it.
     void manhattan(const Plot& p) {
-        const double w = p.slot() * 0.6;
+        const double lane = p.slot() * 0.8 / std::max(p.series, 1);
+        const double w = std::min(p.slot() * 0.6, lane * 0.8);
         const double d = p.depth * 0.8;
         for (int32_t s = p.series - 1; s >= 0; --s) {
             const double off = p.depth * s;
@@ -236,7 +315,7 @@ public:
                 if (!v) {
                     continue;
                 }
-                const double l = p.slotLeft(x) + p.slot() * 0.2 + off;
+                const double l = p.slotLeft(x) + p.slot() * 0.1 + lane * s + off;
                 const double t = p.yOf(*v) - off;
                 const double b = p.bottom - off;
                 const Rgb c = seriesColour(s);
@@ -329,10 +408,9 @@ std::vector<DrawOp> layoutChart(const ChartModel& chart, double width, double he
             const double t = comp.rect.top * height / 100;
             const double r = comp.rect.right * width / 100;
             const double bt = comp.rect.bottom * height / 100;
-            p.series = chart.displayedSeriesCount();
             p.points = chart.pointCount();
-            p.yMin = comp.yMin;
-            p.yMax = comp.yMax;
+            p.series = chart.displayedSeriesCount();
+            std::tie(p.yMin, p.yMax) = shownRange(chart, p.series, comp.yMin, comp.yMax);
             p.depth = threeD ? std::min(12.0, (bt - t) * 0.3 / std::max(p.series, 1)) : 0;
             const double back = p.depth * p.series;
             p.left = l + (r - l) * 0.12;

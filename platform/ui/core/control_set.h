@@ -123,6 +123,7 @@ struct ControlState {
     bool multiSelect = false; // lists: several items may be selected
     bool checkList = false;   // lists: every item has a check box
     bool multiLine = false;   // edits: several lines (CR LF between them)
+    bool wholeLines = false;  // multi-line edits: no line wraps; the box is as wide as the longest
     bool hyperlink = false;   // statics: underlined, a hand over it, the hover colour, clickable
     bool tabsBelow = false;   // tabs: the tabs under the pages
     int32_t tabsPerRow = 0;   // tabs: rows of this many tabs; 0 keeps them in one row

@@ -34,6 +34,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -130,6 +131,19 @@ std::string fromLines(const QString& text) {
 }
 
 // The caret at the model's selection start, whose count includes the CRs Qt does not hold.
+// A box of whole lines: none wraps, and the box is at least as wide as its longest line
+// beside its vertical scroll bar.
+void fitLongestLine(QPlainTextEdit* lines) {
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    int widest = 0;
+    for (const QString& line : lines->toPlainText().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, lines->fontMetrics().horizontalAdvance(line));
+    }
+    const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin()) + 1);
+    const int scrollBar = lines->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lines);
+    lines->setMinimumWidth(widest + margins + scrollBar);
+}
+
 void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
     const auto start = std::min(size_t(std::max(s.selStart, 0)), s.text.size());
     const auto crs = std::count(s.text.begin(), s.text.begin() + ptrdiff_t(start), '\r');
@@ -736,6 +750,9 @@ void ControlBinder::push(ControlId id) {
             pushCaret(lines, s); // the user's own typing keeps the caret where it is
         }
         lines->setReadOnly(s.readOnly);
+        if (s.wholeLines) {
+            fitLongestLine(lines);
+        }
     } else if (auto* link = qobject_cast<HyperLinkLabel*>(w)) {
         link->setText(text);
         if (s.textColour) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -158,6 +159,20 @@ void cellFaults(QWidget& window, std::vector<std::string>& faults) {
     }
 }
 
+// Whether a cell's decoration takes room: a null icon or picture draws nothing.
+bool showsDecoration(const QVariant& decoration) {
+    if (!decoration.isValid() || decoration.isNull()) {
+        return false;
+    }
+    if (decoration.typeId() == QMetaType::QIcon) {
+        return !decoration.value<QIcon>().isNull();
+    }
+    if (decoration.typeId() == QMetaType::QPixmap) {
+        return !decoration.value<QPixmap>().isNull();
+    }
+    return true;
+}
+
 // The room an item view's cell gives its text: the cell less the focus margins, the check box and
 // the icon.
 int textRoom(const QAbstractItemView& view, const QModelIndex& at, const QRect& cell) {
@@ -166,7 +181,7 @@ int textRoom(const QAbstractItemView& view, const QModelIndex& at, const QRect& 
     if (at.data(Qt::CheckStateRole).isValid()) {
         room -= view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) + margin;
     }
-    if (const QVariant icon = at.data(Qt::DecorationRole); icon.isValid() && !icon.isNull()) {
+    if (showsDecoration(at.data(Qt::DecorationRole))) {
         room -= view.iconSize().isValid()
                     ? view.iconSize().width() + margin
                     : view.style()->pixelMetric(QStyle::PM_SmallIconSize) + margin;

@@ -154,6 +154,133 @@ TEST_F(ChartTest, ValuesOutsideTheScaleStayInsideThePlot) {
     }
 }
 
+namespace {
+
+// The y-axis labels of a laid-out chart, bottom first.
+std::vector<std::string> yLabels(const std::vector<DrawOp>& ops) {
+    std::vector<std::string> out;
+    for (const DrawOp& op : ops) {
+        if (op.kind == DrawOp::Kind::Text && op.anchor.x == 2) {
+            out.push_back(op.text);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> xLabels(const std::vector<DrawOp>& ops, double below) {
+    std::vector<std::string> out;
+    for (const DrawOp& op : ops) {
+        if (op.kind == DrawOp::Kind::Text && op.anchor.x > 2 && op.anchor.y > below &&
+            op.pen == DrawOp{}.pen) {
+            out.push_back(op.text);
+        }
+    }
+    return out;
+}
+
+// The top of the bar of a series at a position.
+double barTop(const std::vector<DrawOp>& ops, int32_t series, int32_t x) {
+    double top = 1e9;
+    for (const DrawOp* op : shapesOf(ops, series, x)) {
+        for (PointF p : op->points) {
+            top = std::min(top, p.y);
+        }
+    }
+    return top;
+}
+
+} // namespace
+
+// The scale holds what is drawn: an empty range takes the values' own, values beyond the given
+// range widen it to round steps, and values inside it keep it.
+TEST_F(ChartTest, TheScaleShowsTheValuesDrawn) {
+    const struct {
+        double yMin, yMax;
+        std::vector<double> values;
+        const char* bottom;
+        const char* top;
+    } cases[] = {
+        {0, 0, {0.05, 0.1, 0.15}, "0", "0.15"},            // a loss in percent, no range given
+        {0, 100, {24, 48, 95}, "0", "100"},                // the given range
+        {0, 100, {20000, 74404.5, 148809}, "0", "150000"}, // frames a second on a 0-100 scale
+        {0, 100, {-20, 50, 60}, "-25", "100"},
+    };
+    for (const auto& c : cases) {
+        ChartModel model;
+        model.addDisplay({0, 0, 100, 90}, c.yMin, c.yMax, kGraphBar);
+        for (int32_t x = 0; x < int32_t(c.values.size()); ++x) {
+            model.setValue(x, 0, c.values[size_t(x)]);
+        }
+        const auto ops = layoutChart(model, 640, 420);
+        const std::vector<std::string> labels = yLabels(ops);
+        ASSERT_EQ(labels.size(), 6u) << c.top;
+        EXPECT_EQ(labels.front(), c.bottom);
+        EXPECT_EQ(labels.back(), c.top);
+        // Every value has a bar of its own height.
+        EXPECT_GT(barTop(ops, 0, 0), barTop(ops, 0, 1)) << c.top;
+        EXPECT_GT(barTop(ops, 0, 1), barTop(ops, 0, 2)) << c.top;
+    }
+}
+
+TEST_F(ChartTest, DecimalAxisLabelsLoseTheirTrailingZeros) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"25.00000", "25"},       {"12.50000%", "12.5%"}, {"0.05000", "0.05"},
+        {"-1.500", "-1.5"},       {"64", "64"},           {"N/A", "N/A"},
+        {"Port 1.0", "Port 1.0"}, {"1.5e3", "1.5e3"},     {"10.", "10."}};
+    ChartModel model;
+    model.addDisplay({0, 0, 100, 90}, 0, 100, kGraphBar);
+    for (int32_t x = 0; x < int32_t(std::size(cases)); ++x) {
+        model.setXLabel(0, x, cases[x].first);
+        model.setValue(x, 0, 10);
+    }
+    const std::vector<std::string> shown = xLabels(layoutChart(model, 1200, 420), 300);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i], cases[i].second) << cases[i].first;
+    }
+}
+
+// Eight bucket labels on a picture of 500 pixels: each stays within its slot.
+TEST_F(ChartTest, XLabelsWiderThanTheirSlotBreakAtTheirBlanks) {
+    ChartModel model;
+    model.addDisplay({0, 0, 100, 90}, 0, 100, kGraphBar);
+    for (int32_t x = 0; x < 8; ++x) {
+        model.setXLabel(0, x, "<=" + std::to_string((x + 1) * 10) + " uSec");
+        model.setValue(x, 0, 10);
+    }
+    model.setXLabel(0, 8, "64");
+    model.setValue(8, 0, 10);
+    const std::vector<std::string> shown = xLabels(layoutChart(model, 500, 400), 300);
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0], "<=10\nuSec");
+    EXPECT_EQ(shown[8], "64");
+    // A wide chart keeps them on one line.
+    EXPECT_EQ(xLabels(layoutChart(model, 1600, 400), 300)[0], "<=10 uSec");
+}
+
+// Two series of nearly equal heights: the back one shows beside the front one.
+TEST_F(ChartTest, ManhattanBarsOfASlotDoNotCoverEachOther) {
+    ChartModel model;
+    model.addDisplay({0, 0, 100, 90}, 0, 100, kGraphManhattan);
+    for (int32_t x = 0; x < 4; ++x) {
+        model.setValue(x, 0, 24.0 * (x + 1));
+        model.setValue(x, 1, 24.0 * (x + 1) * 0.98);
+    }
+    model.setSeriesLabel(0, "Total Tx Rate");
+    model.setSeriesLabel(1, "Total Rx Rate");
+    const auto ops = layoutChart(model, 640, 420);
+    for (int32_t x = 0; x < 4; ++x) {
+        // The front faces are the last shape of each bar.
+        const DrawOp& front = *shapesOf(ops, 0, x).back();
+        const DrawOp& back = *shapesOf(ops, 1, x).back();
+        double frontRight = 0;
+        for (PointF p : front.points) {
+            frontRight = std::max(frontRight, p.x);
+        }
+        EXPECT_GE(leftOf(back), frontRight) << x;
+    }
+}
+
 TEST_F(ChartTest, PieSlicesShareTheFullCircle) {
     chart.addDisplay({0, 0, 100, 100}, 0, 100, 0x0D0000); // the pie view's style word
     chart.setSlice(0, "TCP", 3);

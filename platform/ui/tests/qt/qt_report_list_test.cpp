@@ -1,11 +1,15 @@
+#include "ui/qt/gallery.h"
 #include "ui/qt/report_list_view.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tbxui;
 using namespace tbxui::qt;
@@ -221,4 +225,24 @@ TEST_F(QtReportTest, CodeScrollsAnItemIntoView) {
     list.ensureVisible(50);
     EXPECT_TRUE(inView(50));
     EXPECT_THROW(list.ensureVisible(99), std::out_of_range);
+}
+
+// Widths chosen for a narrower font widen to show every heading and text whole, and a column
+// wider than its texts keeps its width.
+TEST(QtReportWidths, ColumnsWidenToTheirHeadingsAndTextsNeverNarrow) {
+    ReportList list;
+    list.addColumn("Minimum Version", 40);
+    list.addColumn("Port", 300);
+    list.setText(list.insertItem("N/A(Reserved)", 0), 1, "1");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new ReportListView(list, &window);
+    layout->addWidget(view);
+    window.resize(500, 200);
+    window.show();
+    const int wanted = std::max(view->header()->fontMetrics().horizontalAdvance("Minimum Version"),
+                                view->fontMetrics().horizontalAdvance("N/A(Reserved)"));
+    EXPECT_GT(view->columnWidth(0), wanted);
+    EXPECT_EQ(view->columnWidth(1), 300);
+    EXPECT_EQ(layoutFaults(window, nullptr, true), std::vector<std::string>{});
 }
