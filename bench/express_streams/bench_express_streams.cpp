@@ -32,11 +32,6 @@ constexpr int kPassesPerBlock = 1;
 constexpr uint32_t kFlows = 1000;
 constexpr uint32_t kSlot = 1; // the Delta-350A: typed streams, 8000 of them a port
 
-chassis_sim::ChassisEmulator& Emulator() {
-    static const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, "");
-    return *emulator;
-}
-
 // One IPv4 flow record of one stream, its destination the flow's number.
 FlowFlowRecord IpRecord(uint32_t number) {
     FlowFlowRecord record{};
@@ -61,9 +56,13 @@ FlowFlowRecord IpRecord(uint32_t number) {
 }
 
 void BM_NormalOverExpressStreams(benchmark::State& state) {
-    if (!tbx_bench::LinkFlowChassis(state, Emulator())) {
+    // A chassis of its own for each repetition: a link made again to an emulated chassis that
+    // an earlier repetition unlinked from finds no cards.
+    const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, "");
+    if (!tbx_bench::LinkFlowChassis(state, *emulator)) {
         return;
     }
+    tbx_bench::FlowErrors() = 0;
     // The engine makes its calls only inside an export.
     ApiGuard inside;
     SetErrorCallback(tbx_bench::CountFlowError);

@@ -226,6 +226,9 @@ void BM_EngineOverChassisCalls(benchmark::State& state) {
         state.SkipWithError(("no emulator: " + error).c_str());
         return;
     }
+    // Each repetition counts its own iterations and errors.
+    Iterations() = 0;
+    tbx_bench::FlowErrors() = 0;
     const tbx_bench::ScratchResultFile scratch("bench-run-iteration");
     ManualTime time(trafficClock);
     InstallTimeSource(&time);

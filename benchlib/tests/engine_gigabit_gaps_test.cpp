@@ -51,7 +51,7 @@ TEST_F(EngineGigabitGapsTest, TriSpeedPortsCountTheirBitTimeBySpeed) {
         const auto settings =
             emulator->Traffic().Settings({0, kFirstNativeSlot + row.slot / 2, row.slot % 2});
         ASSERT_TRUE(settings.has_value());
-        EXPECT_EQ(settings->gap_ns, row.gapNs);
+        EXPECT_EQ(settings->gap_ps, row.gapNs * uint64_t{chassis_sim::kPsPerNs});
         test.reset();
     }
     EXPECT_TRUE(g_shown.empty());

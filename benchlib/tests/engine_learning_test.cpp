@@ -107,7 +107,7 @@ TEST_F(EngineLearningTest, GapsAreGivenInNanosecondsOrAScaleAbove) {
         test->BenchSetGaps(1);
         const auto settings = emulator->Traffic().Settings({0, row.slot, 0});
         ASSERT_TRUE(settings.has_value());
-        EXPECT_EQ(settings->gap_ns, row.gapNs);
+        EXPECT_EQ(settings->gap_ps, row.gapNs * uint64_t{chassis_sim::kPsPerNs});
     }
     EXPECT_TRUE(g_shown.empty());
 }

@@ -145,6 +145,8 @@ private:
     void ReadRecords(RW_CPort* port, bool expectsFlows) {
         const auto records = mRecords.Read(*port, L3_HIST_V2_LATENCY_PER_STREAM_INFO,
                                            port->GetHistogramRecordCount());
+        // The 100-byte per-stream latency records are the dump's "Jumbo" layout.
+        WriteJumboHistogram(port, records.data(), static_cast<uint32_t>(records.size()));
         RxRecordRules rules;
         rules.expectsFlows = expectsFlows;
         mRecords.Visit(*port, records, rules, [&](const JumboHistogramRecord& record, CFlow* flow) {

@@ -83,7 +83,7 @@ void CFlowThroughputTest::CheckPortAlarms(RW_CPort& port) {
         mPortErrorRecords.push_back(record);
     }
     if (dump == nullptr) {
-        LogAlarmDumpMissing(TestLog(), mPortCountersReportName);
+        LogAlarmDumpMissing(DebugLog(), mPortCountersReportName);
     }
 }
 

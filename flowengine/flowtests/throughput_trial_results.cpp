@@ -143,7 +143,7 @@ RecordLayout LayoutOf(RW_CPort& port) {
 void LogStray(RW_CPort& port, uint32_t id, uint64_t received) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", id);
-    TestLog()
+    DebugLog()
         .WriteText("Stream ")
         .WriteText(hex)
         .WriteText(" is in wrong port: ")
@@ -174,7 +174,7 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     // A card tracks at most the trackable streams; a larger count it answers is not believed.
     const uint32_t count = std::min(port.GetHistogramRecordCount(), kTrackableStreamLimitAtLoad);
     if (receivesFlows) {
-        LogRecordsCollected(TestLog(), count, port);
+        LogRecordsCollected(DebugLog(), count, port);
     }
     if (checkAlarms) {
         checkAlarms();
@@ -252,7 +252,7 @@ void ThroughputTrialResults::CollectRecords(CTestCore& test, RW_CPort& port,
     }
     }
     if (receivesFlows) {
-        TestLog().WriteText("\n");
+        DebugLog().WriteText("\n");
     }
 }
 

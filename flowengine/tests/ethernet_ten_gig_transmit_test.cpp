@@ -101,7 +101,7 @@ TEST_F(TenGigTransmitTest, EqualFramesOfSeveralFlowsShareThePortRate) {
     EXPECT_EQ(port.StreamFrameRate(), 25000.0);
     EXPECT_EQ(port.Gap(), 10970U * 8);
     const chassis_sim::PortSettings settings = Settings();
-    EXPECT_EQ(settings.gap_ns, 8776U) << "87 760 bit times sent as picoseconds";
+    EXPECT_EQ(settings.gap_ps, 8776000U) << "87 760 bit times of 100 ps";
     EXPECT_EQ(settings.burst, 25000U);
     EXPECT_EQ(settings.multi_burst, 4U);
     EXPECT_EQ(uint64_t{settings.burst} * settings.multi_burst, 100000U)
@@ -124,8 +124,8 @@ TEST_F(TenGigTransmitTest, BurstGapGoesToTheCardInNanoseconds) {
     const chassis_sim::PortSettings settings = Settings();
     EXPECT_EQ(settings.burst, 2U);
     EXPECT_EQ(settings.multi_burst, 6250000U);
-    EXPECT_EQ(settings.burst_gap_ns, 25U);
-    EXPECT_EQ(settings.gap_ns, 9U);
+    EXPECT_EQ(settings.burst_gap_ps, 25000U);
+    EXPECT_EQ(settings.gap_ps, 9000U);
     EXPECT_EQ(flow.PacketsPerStream(), 12500000.0);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }

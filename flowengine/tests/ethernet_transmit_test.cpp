@@ -111,8 +111,8 @@ TEST_F(EthernetTransmitTest, SingleFrameSetUpProgramsGapsFramesPerBurstAndBursts
         EXPECT_EQ(port.Gap(), c.gap);
         EXPECT_TRUE(port.mInGroup);
         const chassis_sim::PortSettings settings = Settings(c.slot);
-        EXPECT_EQ(settings.gap_ns, c.gapNs);
-        EXPECT_EQ(settings.burst_gap_ns, c.gapNs);
+        EXPECT_EQ(settings.gap_ps, c.gapNs * uint64_t{chassis_sim::kPsPerNs});
+        EXPECT_EQ(settings.burst_gap_ps, c.gapNs * uint64_t{chassis_sim::kPsPerNs});
         EXPECT_EQ(settings.burst, c.burst);
         EXPECT_EQ(settings.multi_burst, c.bursts);
         EXPECT_EQ(flow.PacketsPerStream(), c.framesPerStream);
@@ -135,8 +135,8 @@ TEST_F(EthernetTransmitTest, BurstSetUpSharesBurstsOverStreamsByTheirCommonDivis
     const chassis_sim::PortSettings settings = Settings(kGigaloftSlot);
     EXPECT_EQ(settings.burst, 8U);
     EXPECT_EQ(settings.multi_burst, 93005U);
-    EXPECT_EQ(settings.burst_gap_ns, 5376U);
-    EXPECT_EQ(settings.gap_ns, 96U);
+    EXPECT_EQ(settings.burst_gap_ps, 5376000U);
+    EXPECT_EQ(settings.gap_ps, 96000U);
     EXPECT_NEAR(flow.PacketsPerStream(), 93005.0 * 8 / 12, 1e-6);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }

@@ -96,6 +96,40 @@ TEST_F(FlowFixture, RandomSizesAreCheckedAndGiveTheLength) {
     EXPECT_EQ(MakeFlow(own).FrameLength(), 0U) << "a flow of its own length sets none";
 }
 
+// The record's IMIX rate (a float) and IMIX id reach the flow; in the fixed-length automation
+// mode the record's random sizes are not taken, so their defaults raise nothing.
+TEST_F(FlowFixture, ImixFieldsOfTheRecordReachTheFlow) {
+    struct Case {
+        uint8_t automationMode;
+        int16_t minimum;
+        int16_t maximum;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {1, -1, -1, {}},
+        {0, 64, 1518, {}},
+        {0, -1, -1, {" Illegal random frame size settings for IMIX Flow F"}},
+    };
+    for (const Case& c : cases) {
+        errors.Clear();
+        FlowFlowRecord record = MakeIpRecord("F", Ip(10, 0, 0, 9));
+        record.frameLength = 128;
+        record.load = 70.0F; // the flow's share of the IMIX's packets
+        record.imixEnabled = 1;
+        record.imixRate = -2.0F;
+        record.imixId = 3;
+        record.automationMode = c.automationMode;
+        record.imixMinimumSize = c.minimum;
+        record.imixMaximumSize = c.maximum;
+        TestIpFlow& flow = MakeFlow(record);
+        EXPECT_TRUE(flow.IsImixFlow());
+        EXPECT_EQ(flow.ImixId(), 3);
+        EXPECT_EQ(flow.ImixRate(), -2.0F);
+        EXPECT_EQ(flow.RateList(), std::vector<float>{70.0F});
+        EXPECT_EQ(errors.Texts(), c.texts) << int{c.automationMode} << " " << c.minimum;
+    }
+}
+
 TEST_F(FlowFixture, DescribeWritesTheCommonBlock) {
     const char rxNames[2][kFlowPortNameSize] = {"Rx1", "Rx2"};
     FlowFlowRecord record = MakeIpRecord("F1", Ip(10, 0, 0, 9));

@@ -19,6 +19,8 @@ namespace {
 
 constexpr size_t kRecordWords = 25;
 constexpr size_t kFrames = 5, kJitterHigh = 6, kJitterLow = 7, kBuckets = 9;
+// Where the latency per stream has the jitter combination's sum: in sequence and duplicated.
+constexpr size_t kInSequence = 6, kDuplicated = 7;
 constexpr uint32_t kLatencyPerStreamKind = 7, kJitterComboKind = 0xE;
 constexpr uint32_t kDeviceJitterTicks = 40; // 4 us in ticks of 100 ns
 constexpr int32_t kSender = 2, kReceiver = 3;
@@ -84,7 +86,8 @@ protected:
 
 // Latencies of 360, 400 and 440 ticks (a quarter, a half, a quarter) in the buckets below 380,
 // 420 and 460; nothing in the 16th, which the bounds leave unused. The jitter combination sums
-// the device's jitter between consecutive frames; the latency per stream has no jitter sum.
+// the device's jitter between consecutive frames; the latency per stream counts the frames in
+// sequence there instead.
 TEST_F(KappaVoiceHistogramTest, RecordsSpreadEachStreamOverTheBucketsOfTheSetUp) {
     struct Case {
         int32_t histogram;
@@ -102,9 +105,13 @@ TEST_F(KappaVoiceHistogramTest, RecordsSpreadEachStreamOverTheBucketsOfTheSetUp)
         for (const auto& record : records) {
             const uint32_t frames = record[kFrames];
             ASSERT_GT(frames, 40u);
-            const uint64_t jitter = uint64_t{record[kJitterHigh]} << 32 | record[kJitterLow];
-            EXPECT_EQ(jitter, c.kind == kJitterComboKind ? uint64_t{frames - 1} * kDeviceJitterTicks
-                                                         : uint64_t{0});
+            if (c.kind == kJitterComboKind) {
+                const uint64_t jitter = uint64_t{record[kJitterHigh]} << 32 | record[kJitterLow];
+                EXPECT_EQ(jitter, uint64_t{frames - 1} * kDeviceJitterTicks);
+            } else {
+                EXPECT_EQ(record[kInSequence], frames) << "in order, once each";
+                EXPECT_EQ(record[kDuplicated], 0u);
+            }
             EXPECT_EQ(record[kBuckets], frames / 4);
             EXPECT_EQ(record[kBuckets + 1], frames - 2 * (frames / 4));
             EXPECT_EQ(record[kBuckets + 2], frames / 4);

@@ -11,6 +11,10 @@
 #include "flowtests/rx_test_rows.h"
 #include "model/flow_registry.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -180,5 +184,63 @@ TEST_F(RxHistogramTestsRun, AStreamAtAPortThatExpectsNoFlowBecomesAStrayRow) {
     EXPECT_EQ(flowRow.rxFrames, 0u);
     EXPECT_DOUBLE_EQ(flowRow.lossPercent, 100.0);
 }
+
+// With "DumpHistogram= 1" each of the four tests copies the per-stream records it reads from the
+// receiving port into the histogram dump: one section of the 100-byte latency records, whose
+// line of F1's stream (from P1 at 0:0:2) holds the frames the flow row counts as received.
+class HistogramDumpRun : public RxHistogramTestsRun, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // The frames the flow row of the test's own row layout counts as received.
+    uint64_t ReceivedByTheFlow() const {
+        switch (GetParam()) {
+        case kFlowTestLatency:
+            return FlowRow<tagLatencyResult>().rxFrames;
+        case kFlowTestJitter:
+            return FlowRow<tagJitterResult>().rxFrames;
+        case kFlowTestJumbo:
+            return FlowRow<tagJumboResult>().rxFrames;
+        default:
+            return FlowRow<tagFrameLossResult>().rxFrames;
+        }
+    }
+};
+
+TEST_P(HistogramDumpRun, EveryReceiveHistogramTestWritesItsRecords) {
+    // The settings file of the results directory asks for the dump, which opens in the working
+    // directory.
+    std::ofstream(directory / "rillwy.ini") << "[Flow Core]\nDumpHistogram= 1\n";
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{previous};
+    const auto dump = directory / "histlog.csv";
+    FlowJumboSetupRecord record{}; // the longest tail of the four
+    for (size_t i = 0; i < kJitterBucketCount; ++i) {
+        record.jumbo.buckets[i] = static_cast<int32_t>(400 * (i + 1));
+    }
+    Run(GetParam(), &record.common);
+    const uint64_t received = ReceivedByTheFlow();
+    ASSERT_GT(received, 1000u);
+    FlowClear(); // closes the test's files
+
+    std::istringstream text(ReadFile(dump));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 6U) << text.str();
+    EXPECT_EQ(lines[0], std::string(48, '-'));
+    EXPECT_EQ(lines[1], "Histogram Type: Jumbo");
+    EXPECT_EQ(lines[2], "Rx Port (H:S:P): \"P2\" (0:0:3)");
+    EXPECT_TRUE(lines[4].starts_with("Tx Port (H:S:P), Stream Index, Rx Count,")) << lines[4];
+    EXPECT_TRUE(lines[5].starts_with("0:0:2, 1, " + std::to_string(received) + ", "))
+        << lines[5] << " against " << received;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiveHistogramTests, HistogramDumpRun,
+                         ::testing::Values(kFlowTestLatency, kFlowTestFrameLoss, kFlowTestJitter,
+                                           kFlowTestJumbo));
 
 } // namespace

@@ -211,7 +211,9 @@ public:
 TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     const auto directory = std::filesystem::temp_directory_path() / "throughput_collection";
     std::filesystem::create_directories(directory);
+    // The collection lines go to the debug file, none to the test log.
     ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    ASSERT_TRUE(DebugLog().Open((directory / "debug.txt").string()));
     RecordPort rx;
     rx.mName = "Rx";
     rx.SetPlace(0, 2, 1);
@@ -227,6 +229,7 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
 
     results.CollectRxRecords(test, rx, &rogue, 62.5, true);
     TestLog().Close();
+    DebugLog().Close();
     EXPECT_EQ(rx.readType, 0x3026);
     EXPECT_EQ(results.Scratch().mNoRxRecords, 0);
     ASSERT_EQ(flow->Results().size(), 1u);
@@ -243,7 +246,8 @@ TEST_F(ThroughputJudgementTest, ReceivedRecordsBecomeStreamResultsOrStrayRows) {
     EXPECT_EQ(row->streamId, 0xABCu);
     EXPECT_EQ(row->rxFrames, 5u);
     EXPECT_EQ(row->load, 62.5);
-    std::ifstream log(directory / "test.log");
+    EXPECT_EQ(std::filesystem::file_size(directory / "test.log"), 0U);
+    std::ifstream log(directory / "debug.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("2 records have been collected from port 0 2 1"), std::string::npos);
     EXPECT_NE(text.find("Stream abc is in wrong port: 0 2 1\r\nPacket Count: 5"), std::string::npos)
@@ -338,12 +342,12 @@ TEST_F(ThroughputJudgementTest, APortWithoutFlowsRecordsStraysUpToItsLimit) {
     EXPECT_EQ(rows[1].rxFrames, 8u);
 }
 
-// A port that receives no flow logs each stray stream, without the closing line end of a
-// receiving port's records.
+// A port that receives no flow logs each stray stream to the debug file, without the closing line
+// end of a receiving port's records.
 TEST_F(ThroughputJudgementTest, AStrayOnlyPortLogsItsStraysAlone) {
     const auto directory = std::filesystem::temp_directory_path() / "throughput_stray_log";
     std::filesystem::create_directories(directory);
-    ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+    ASSERT_TRUE(DebugLog().Open((directory / "debug.txt").string()));
     RecordPort stray;
     stray.mName = "Stray";
     stray.SetPlace(0, 3, 0);
@@ -351,8 +355,8 @@ TEST_F(ThroughputJudgementTest, AStrayOnlyPortLogsItsStraysAlone) {
     CRogueDatabase<tagThroughputRogueStreamResult> rogue;
     rogue.AddStep();
     results.CollectStrayRecords(test, stray, &rogue, 40.0);
-    TestLog().Close();
-    std::ifstream log(directory / "test.log");
+    DebugLog().Close();
+    std::ifstream log(directory / "debug.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(directory);
     EXPECT_EQ(text, "Stream 12 is in wrong port: 0 3 0\r\nPacket Count: 8\r\n");

@@ -37,10 +37,14 @@ protected:
                       "alarms.txt");
         test.mTrialCount = 4;
         ASSERT_TRUE(TestLog().Open((directory / "test.log").string()));
+        ASSERT_TRUE(DebugLog().Open((directory / "debug.txt").string()));
     }
+    // What the debug file got; the test log gets none of the collection's lines.
     std::string DebugText() {
         TestLog().Close();
-        return ReadFile(directory / "test.log");
+        DebugLog().Close();
+        EXPECT_EQ(ReadFile(directory / "test.log"), "");
+        return ReadFile(directory / "debug.txt");
     }
 
     AlarmTest test;

@@ -433,8 +433,10 @@ void PaceStreams(const Card& card) {
     TrafficSim::Pacing pacing;
     pacing.mode = link.burst != 0 ? TransmitMode::kBurst : TransmitMode::kContinuous;
     pacing.burst = static_cast<uint32_t>(std::max<uint64_t>(link.burst, 1));
-    pacing.gap_ns = static_cast<uint32_t>(
-        std::llround(static_cast<double>(kNsPerSecond) * cells / static_cast<double>(cellRate)));
+    // The cells' time in whole nanoseconds.
+    pacing.gap_ps = static_cast<uint64_t>(std::llround(static_cast<double>(kNsPerSecond) * cells /
+                                                       static_cast<double>(cellRate))) *
+                    kPsPerNs;
     card.traffic->SetPacing(PortAddress{card.hub, card.slot, 0}, pacing);
 }
 

@@ -124,7 +124,7 @@ void FrameRelayPorts::Download(const PortAddress& port, int32_t code, const Byte
                 port, [](PortSettings& s, uint32_t bps) { s.bit_time_ns = kNsPerSecond / bps; },
                 rate);
             traffic.Change(
-                port, [](PortSettings& s, uint32_t) { s.gap_ns = 0; }, 0);
+                port, [](PortSettings& s, uint32_t) { s.gap_ps = 0; }, 0);
         }
         break;
     case kCardCode:

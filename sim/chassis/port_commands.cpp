@@ -353,8 +353,11 @@ std::optional<std::string> PortCommands::AnswerPorts(const std::vector<std::stri
         return kDone;
     }
     if ((command == "GAP" || command == "IBG") && has_value && words.size() >= 6) {
-        change(command == "GAP" ? Setter{[](PortSettings& s, uint32_t v) { s.gap_ns = v; }}
-                                : Setter{[](PortSettings& s, uint32_t v) { s.burst_gap_ns = v; }},
+        change(command == "GAP"
+                   ? Setter{[](PortSettings& s, uint32_t v) { s.gap_ps = uint64_t{v} * kPsPerNs; }}
+                   : Setter{[](PortSettings& s, uint32_t v) {
+                         s.burst_gap_ps = uint64_t{v} * kPsPerNs;
+                     }},
                ToNanoseconds(value, words[5]));
         return kDone;
     }

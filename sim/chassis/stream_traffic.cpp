@@ -390,7 +390,7 @@ void StreamTrafficSim::SetModelSpeed(const PortAddress& port) {
         return; // a card line gives the port's speed
     }
     settings->bit_time_ns = row->bit_time_ns;
-    settings->gap_ns = static_cast<uint32_t>(kGapBitTimes * row->bit_time_ns);
+    settings->gap_ps = ToPicoseconds(kGapBitTimes * row->bit_time_ns);
     traffic_->Update(port, *settings);
 }
 
@@ -455,7 +455,8 @@ void StreamTrafficSim::PaceByStreamRates(const PortAddress& port, uint32_t lengt
     pacing.burst =
         static_cast<uint32_t>(std::min<uint64_t>(frames, std::numeric_limits<uint32_t>::max()));
     pacing.bit_time_ns = bit_time_ns;
-    pacing.gap_ns = static_cast<uint32_t>(std::lround(gap_ns));
+    // The rate's gap in whole nanoseconds.
+    pacing.gap_ps = static_cast<uint64_t>(std::lround(gap_ns)) * kPsPerNs;
     traffic_->SetPacing(port, pacing);
 }
 

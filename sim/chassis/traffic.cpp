@@ -32,10 +32,30 @@ double BitTimeOf(char letter) {
     return 10.0;
 }
 
+// Picoseconds of one bit time of the port.
+int64_t BitTimePs(const PortSettings& settings) {
+    return static_cast<int64_t>(ToPicoseconds(settings.bit_time_ns));
+}
+
+// A 10-gigabit port (bit time 100 ps) keeps at least the shortest gap of 96 bit times between
+// its frames, whatever shorter gap it is given, so it never sends above the line's frame rate.
+constexpr int64_t kTenGigBitPs = 100;
+constexpr int64_t kShortestGapBitTimes = 96;
+
+// Picoseconds from the start of one frame to the start of the next (at least one).
+int64_t FramePeriodPs(const PortSettings& settings) {
+    const int64_t bit = BitTimePs(settings);
+    const int64_t bits = (int64_t{settings.length} + kCrcBytes + kPreambleBytes) * 8;
+    int64_t gap = static_cast<int64_t>(settings.gap_ps);
+    if (bit == kTenGigBitPs) {
+        gap = std::max(gap, kShortestGapBitTimes * bit);
+    }
+    return std::max<int64_t>(1, bits * bit + gap);
+}
+
 // Nanoseconds from the start of one frame to the start of the next.
 double FramePeriodNs(const PortSettings& settings) {
-    const double bits = (settings.length + kCrcBytes + kPreambleBytes) * 8.0;
-    return bits * settings.bit_time_ns + settings.gap_ns;
+    return static_cast<double>(FramePeriodPs(settings)) / kPsPerNs;
 }
 
 // The share of the frames a device passes that takes at most the percent of the port's full
@@ -49,35 +69,36 @@ double PassedShare(const PortSettings& settings, double percent) {
     return std::min(1.0, percent / kFullRatePercent * FramePeriodNs(settings) / full_period);
 }
 
-// A stretch of time in which the port sends frames at a steady rate.
+// A stretch of time in which the port sends frames at a steady rate, in picoseconds from the
+// run's start: whole numbers, so that what a run sends never depends on the clock's magnitude.
 struct Segment {
-    double begin;
-    double end;
+    int64_t begin;
+    int64_t end;
 };
 
-// The sending stretches of a run, cut at the instant: a callback for each, in time order.
+// The sending stretches of a run up to `until` picoseconds after its start: a callback for each,
+// in time order.
 template <typename Visit>
-void ForEachSegment(const PortSettings& s, bool step, double start, double until, Visit visit) {
+void ForEachSegment(const PortSettings& s, bool step, int64_t until, Visit visit) {
     if (s.no_active_stream) {
         return;
     }
-    const double period = FramePeriodNs(s);
-    const double burst_length = period * s.burst;
+    const int64_t burst_length = FramePeriodPs(s) * s.burst;
     if (step || s.mode == TransmitMode::kBurst) {
-        visit(Segment{start, std::min(until, start + burst_length)});
+        visit(Segment{0, std::min(until, burst_length)});
         return;
     }
     if (s.mode == TransmitMode::kContinuous) {
-        visit(Segment{start, until});
+        visit(Segment{0, until});
         return;
     }
     if (s.mode == TransmitMode::kEcho) {
         return;
     }
-    const double cycle = burst_length + s.burst_gap_ns;
+    const int64_t cycle = burst_length + static_cast<int64_t>(s.burst_gap_ps);
     const bool repeated = s.mode == TransmitMode::kRepeatedMultiBurst;
     for (uint64_t k = 0; repeated || k < s.multi_burst; ++k) {
-        const double begin = start + static_cast<double>(k) * cycle;
+        const int64_t begin = static_cast<int64_t>(k) * cycle;
         if (begin >= until) {
             return;
         }
@@ -85,8 +106,9 @@ void ForEachSegment(const PortSettings& s, bool step, double start, double until
     }
 }
 
-uint64_t FramesIn(double nanoseconds, double period) {
-    return nanoseconds <= 0.0 ? 0 : static_cast<uint64_t>(std::floor(nanoseconds / period + 1e-9));
+// The frames whose period ends within a stretch.
+uint64_t FramesIn(int64_t picoseconds, int64_t period) {
+    return picoseconds <= 0 ? 0 : static_cast<uint64_t>(picoseconds / period);
 }
 
 } // namespace
@@ -124,7 +146,7 @@ TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) 
         for (int32_t port = 0; port < 4; ++port) {
             PortState state;
             state.settings.bit_time_ns = BitTimeOf(card.port_letter);
-            state.settings.gap_ns = static_cast<uint32_t>(96 * state.settings.bit_time_ns);
+            state.settings.gap_ps = ToPicoseconds(96 * state.settings.bit_time_ns);
             ports_[(card.hub * 32 + card.slot) * 16 + port] = state;
         }
     }
@@ -253,7 +275,7 @@ bool TrafficSim::StartRunAt(const PortAddress& port, bool step, int64_t now) {
         run.settings.mode = state->pacing->mode;
         run.settings.burst = state->pacing->burst;
         run.settings.bit_time_ns = state->pacing->bit_time_ns;
-        run.settings.gap_ns = state->pacing->gap_ns;
+        run.settings.gap_ps = state->pacing->gap_ps;
     }
     for (LearningSwitch& joined : switches_) {
         if (joined.Joins(port)) {
@@ -339,25 +361,29 @@ bool TrafficSim::SendingAt(const PortAddress& port, int64_t at) const {
 }
 
 uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
-    const double until = static_cast<double>(run.end ? std::min(*run.end, at) : at);
-    const double period = FramePeriodNs(run.settings);
+    const int64_t until = (run.end ? std::min(*run.end, at) : at) - run.start;
+    if (until <= 0) {
+        return 0;
+    }
+    const int64_t period = FramePeriodPs(run.settings);
     uint64_t frames = 0;
-    ForEachSegment(
-        run.settings, run.step, static_cast<double>(run.start), until,
-        [&](const Segment& segment) { frames += FramesIn(segment.end - segment.begin, period); });
+    ForEachSegment(run.settings, run.step, until * kPsPerNs, [&](const Segment& segment) {
+        frames += FramesIn(segment.end - segment.begin, period);
+    });
     return run.limit ? std::min(frames, *run.limit) : frames;
 }
 
 int64_t TrafficSim::DepartureNs(const Run& run, uint64_t frame) {
     const PortSettings& s = run.settings;
-    const double period = FramePeriodNs(s);
+    const int64_t period = FramePeriodPs(s);
     const bool bursts = !run.step && (s.mode == TransmitMode::kMultiBurst ||
                                       s.mode == TransmitMode::kRepeatedMultiBurst);
     const uint64_t burst = bursts ? frame / std::max<uint32_t>(s.burst, 1) : 0;
     const uint64_t within = frame - burst * std::max<uint32_t>(s.burst, 1);
-    const double cycle = period * s.burst + s.burst_gap_ns;
-    return run.start + static_cast<int64_t>(std::llround(static_cast<double>(burst) * cycle +
-                                                         static_cast<double>(within) * period));
+    const int64_t cycle = period * s.burst + static_cast<int64_t>(s.burst_gap_ps);
+    const int64_t since =
+        static_cast<int64_t>(burst) * cycle + static_cast<int64_t>(within) * period;
+    return run.start + (since + kPsPerNs / 2) / kPsPerNs;
 }
 
 int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut) {
@@ -397,13 +423,16 @@ double TrafficSim::SpanEnd(const Run& run) {
     const double end =
         run.end ? static_cast<double>(*run.end) : std::numeric_limits<double>::infinity();
     const PortSettings& s = run.settings;
-    const double burst_length = FramePeriodNs(s) * s.burst;
+    const int64_t burst_length = FramePeriodPs(s) * s.burst;
+    const auto after_start = [&run](int64_t picoseconds) {
+        return static_cast<double>(run.start) + static_cast<double>(picoseconds) / kPsPerNs;
+    };
     if (run.step || s.mode == TransmitMode::kBurst) {
-        return std::min(end, static_cast<double>(run.start) + burst_length);
+        return std::min(end, after_start(burst_length));
     }
     if (s.mode == TransmitMode::kMultiBurst) {
-        return std::min(end, static_cast<double>(run.start) +
-                                 (burst_length + s.burst_gap_ns) * s.multi_burst);
+        return std::min(end, after_start((burst_length + static_cast<int64_t>(s.burst_gap_ps)) *
+                                         static_cast<int64_t>(s.multi_burst)));
     }
     return end;
 }
@@ -420,31 +449,34 @@ TrafficSim::DeviceQueue TrafficSim::QueueAt(const Run& run, const DutConfig& dut
     const double capacity = dut.capacity_fps / static_cast<double>(kSecondNs);
     const double rate = share / FramePeriodNs(run.settings);
     const double buffer = dut.buffer_frames;
-    const double until = static_cast<double>(run.end ? std::min(*run.end, arrival) : arrival);
+    // Times in nanoseconds from the run's start.
+    const int64_t until = (run.end ? std::min(*run.end, arrival) : arrival) - run.start;
     double& queue = state.queued;
     double& out = state.forwarded;
-    double now = static_cast<double>(run.start);
+    double now = 0.0;
     const auto drain = [&](double length) {
         const double taken = std::min(queue, capacity * length);
         queue -= taken;
         out += taken;
     };
-    ForEachSegment(
-        run.settings, run.step, static_cast<double>(run.start), until, [&](const Segment& segment) {
-            drain(segment.begin - now);
-            const double length = segment.end - segment.begin;
-            if (rate <= capacity) {
-                const double empty_after = rate < capacity ? queue / (capacity - rate) : 0.0;
-                const double busy = std::min(length, empty_after);
-                out += capacity * busy + rate * (length - busy);
-                queue = std::max(0.0, queue - (capacity - rate) * busy);
-            } else {
-                out += capacity * length;
-                queue = std::min(buffer, queue + (rate - capacity) * length);
-            }
-            now = segment.end;
-        });
-    drain(static_cast<double>(arrival) - now);
+    const auto ns = [](int64_t picoseconds) { return static_cast<double>(picoseconds) / kPsPerNs; };
+    ForEachSegment(run.settings, run.step, std::max<int64_t>(until, 0) * kPsPerNs,
+                   [&](const Segment& segment) {
+                       drain(ns(segment.begin) - now);
+                       const double length = ns(segment.end) - ns(segment.begin);
+                       if (rate <= capacity) {
+                           const double empty_after =
+                               rate < capacity ? queue / (capacity - rate) : 0.0;
+                           const double busy = std::min(length, empty_after);
+                           out += capacity * busy + rate * (length - busy);
+                           queue = std::max(0.0, queue - (capacity - rate) * busy);
+                       } else {
+                           out += capacity * length;
+                           queue = std::min(buffer, queue + (rate - capacity) * length);
+                       }
+                       now = ns(segment.end);
+                   });
+    drain(static_cast<double>(arrival - run.start) - now);
     return state;
 }
 

@@ -14,6 +14,7 @@
 #include "router.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,12 +46,20 @@ private:
     int64_t now_ = 0;
 };
 
+// The ports' gaps and frame times are kept in picoseconds: a 10-gigabit bit time (100 ps) and
+// every gap of whole bit times are whole numbers, so no frame count depends on rounding.
+inline constexpr int64_t kPsPerNs = 1000;
+// A time in nanoseconds to the nearest picosecond (none below 0).
+inline uint64_t ToPicoseconds(double nanoseconds) {
+    return nanoseconds <= 0.0 ? 0 : static_cast<uint64_t>(std::llround(nanoseconds * kPsPerNs));
+}
+
 // Transmit modes of "MODE": continuous, single burst, multi-burst, continuous multi-burst, echo.
 enum class TransmitMode { kContinuous, kBurst, kMultiBurst, kRepeatedMultiBurst, kEcho };
 
 struct PortSettings {
     double bit_time_ns = 100.0; // from the port's type letter
-    uint32_t gap_ns = 9600;     // inter-frame gap (96 bit times at first)
+    uint64_t gap_ps = 9600000;  // inter-frame gap (96 bit times at first)
     uint32_t length = 60;       // frame length without the CRC
     // A stream card's port whose stream table holds streams that send: the frames are the
     // streams' own and length is their mean, whatever data length the card's transmit
@@ -59,7 +68,7 @@ struct PortSettings {
     bool random_length = false; // "RLEN ... Y"
     uint32_t burst = 1;         // frames in a burst
     uint32_t multi_burst = 1;   // bursts of a multi-burst
-    uint32_t burst_gap_ns = 0;  // gap between the bursts of a multi-burst
+    uint64_t burst_gap_ps = 0;  // gap between the bursts of a multi-burst
     TransmitMode mode = TransmitMode::kContinuous;
     // A stream card's port whose stream table holds streams but none of them active: its runs
     // send nothing.
@@ -133,7 +142,7 @@ public:
         TransmitMode mode = TransmitMode::kContinuous;
         uint32_t burst = 1;
         double bit_time_ns = 0;
-        uint32_t gap_ns = 0;
+        uint64_t gap_ps = 0;
     };
     void SetPacing(const PortAddress& port, std::optional<Pacing> pacing);
     // Ends the port's current run at the instant, unless it ends earlier ("TMR").

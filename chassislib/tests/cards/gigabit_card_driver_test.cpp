@@ -395,7 +395,7 @@ TEST_F(GigabitCardTest, CommittedSettingsRunOnTheEmulatedCard) {
     const std::optional<chassis_sim::PortSettings> settings =
         emulator->Traffic().Settings({0, 2, 0});
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->gap_ns, 960u);
+    EXPECT_EQ(settings->gap_ps, 960u * uint64_t{chassis_sim::kPsPerNs});
     EXPECT_EQ(settings->length, 100u);
     EXPECT_EQ(settings->burst, 10u);
     EXPECT_EQ(settings->mode, chassis_sim::TransmitMode::kBurst);

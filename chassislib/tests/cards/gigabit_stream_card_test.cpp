@@ -91,7 +91,7 @@ TEST_F(GigabitStreamCardTest, CommittedSettingsRunAndAreCounted) {
     EXPECT_EQ(card->CommitPortSettings(0), 0);
     const auto settings = emulator->Traffic().Settings({0, 4, 0});
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->gap_ns, 960u);
+    EXPECT_EQ(settings->gap_ps, 960u * uint64_t{chassis_sim::kPsPerNs});
     EXPECT_EQ(settings->burst, 25u);
     EXPECT_EQ(card->Run(kind, 0), 0);
     traffic_clock.AdvanceMs(10);

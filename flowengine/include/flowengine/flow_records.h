@@ -438,10 +438,10 @@ struct FlowFlowRecord {
     uint16_t vlanId;                              // 316 | 320
     uint8_t imixEnabled;                          // 318 | 322
     uint8_t notRead6;                             // 319 | 323
-    int32_t imixParameter1;                       // 320 | 324
+    float imixRate;                               // 320 | 324: percent of load, -2 rest
     int16_t imixMinimumSize;                      // 324 | 328
     int16_t imixMaximumSize;                      // 326 | 330
-    int16_t imixParameter2;                       // 328 | 332
+    int16_t imixId;                               // 328 | 332: the IMIX table number
     uint8_t keptValue3;                           // 330 | 334
     uint8_t keptValue4;                           // 331 | 335
     uint8_t sourceByDhcp;                         // 332 | 336
@@ -1013,10 +1013,10 @@ static_assert(offsetof(FlowFlowRecord, variableCount) == 184 &&
               offsetof(FlowFlowRecord, secondVariableOn) == 312 &&
               offsetof(FlowFlowRecord, load) == 316 && offsetof(FlowFlowRecord, vlanId) == 320 &&
               offsetof(FlowFlowRecord, imixEnabled) == 322 &&
-              offsetof(FlowFlowRecord, imixParameter1) == 324 &&
+              offsetof(FlowFlowRecord, imixRate) /* the IMIX rate */ == 324 &&
               offsetof(FlowFlowRecord, imixMinimumSize) == 328 &&
               offsetof(FlowFlowRecord, imixMaximumSize) == 330 &&
-              offsetof(FlowFlowRecord, imixParameter2) == 332 &&
+              offsetof(FlowFlowRecord, imixId) /* the IMIX table */ == 332 &&
               offsetof(FlowFlowRecord, sourceByDhcp) == 336 &&
               offsetof(FlowFlowRecord, destinationByDhcp) == 337 &&
               offsetof(FlowFlowRecord, protocol) == 360);

@@ -105,13 +105,15 @@ void CFlow::ConfigureCommon(FlowFlowRecord* record) {
 
     if (r.imixEnabled != 0) {
         mRandomLength = 1;
-        mRandomWord1 = r.imixParameter2;
-        mRandomWord2 = static_cast<uint32_t>(r.imixParameter1);
+        mImixId = r.imixId;
+        mImixRate = r.imixRate;
+        // In the automation's fixed-length mode the flow keeps the group's length: its random
+        // sizes are neither taken nor checked.
         if (mOwnLength == 0) {
             mRandomMinLength = r.imixMinimumSize;
             mRandomMaxLength = r.imixMaximumSize;
+            CheckImixSizes(mRandomMinLength, mRandomMaxLength, mName);
         }
-        CheckImixSizes(mRandomMinLength, mRandomMaxLength, mName);
     }
 
     if (mIPv6 != 0 || mCustomFrame != 0) {

@@ -493,8 +493,6 @@ protected:
     std::vector<float> mLoads;
     std::vector<uint32_t> mFieldValues;
     uint8_t mRandomLength = 0;
-    int32_t mRandomWord1 = -1;
-    uint32_t mRandomWord2 = 0;
     uint8_t mCustomFrame = 0;
     uint8_t mVlanAdjusted = 0;
     std::map<RW_CPort*, int32_t> mRxPortIndex;

@@ -24,6 +24,15 @@ namespace RillwayApi {
 
 namespace {
 
+// The rate a flow is programmed with in the iteration: an IMIX flow's share of its IMIX's rate,
+// which the IMIX conversion left as its first rate; any other flow's rate of the iteration.
+double ProgrammedRate(CFlow& flow, uint32_t iteration) {
+    if (flow.IsImixFlow() && !flow.RateList().empty()) {
+        return flow.RateList().front();
+    }
+    return flow.RateForIteration(iteration);
+}
+
 // Frames per burst and bursts a port transmit record may hold.
 constexpr uint32_t kMaxRecordBursts = 268435455;
 
@@ -92,7 +101,7 @@ void CEthernetPort::SetRatesPerFlow() {
     bool equalLengths = true;
     const uint32_t firstLength = mTxFlows.front()->FrameLength();
     for (CFlow* flow : mTxFlows) {
-        const double rate = flow->RateForIteration(iteration);
+        const double rate = ProgrammedRate(*flow, iteration);
         flow->SetLoadShare(rate * mLoad * 0.01);
         equalLengths = equalLengths && flow->FrameLength() == firstLength;
         if (rate == 0.0) {
@@ -109,7 +118,7 @@ void CEthernetPort::SetRatesPerFlow() {
     if (tenGigabitEqual) {
         double perSecond = 0.0;
         for (CFlow* flow : mTxFlows) {
-            const double rate = flow->RateForIteration(iteration);
+            const double rate = ProgrammedRate(*flow, iteration);
             uint32_t length = flow->FrameLength();
             AlignFrameLength(length);
             perSecond += std::trunc(LoadToFrameRate(static_cast<int32_t>(length + mLengthAdjust),
@@ -159,7 +168,7 @@ void CEthernetPort::SetRatesPerFlow() {
 
     uint32_t streamIndex = 1;
     for (CFlow* flow : mTxFlows) {
-        const double rate = flow->RateForIteration(iteration);
+        const double rate = ProgrammedRate(*flow, iteration);
         uint32_t length = flow->FrameLength();
         AlignFrameLength(length);
         const uint32_t streams = flow->StreamCount();

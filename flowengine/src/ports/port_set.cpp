@@ -120,9 +120,11 @@ RW_CPort* PortSet::CreatePort(int32_t portType, int32_t count) {
 void PortSet::Add(RW_CPort* port) { ports_.emplace_back(port); }
 
 // The card-family facts the ports raised go with them, so that a configuration cleared
-// without a run does not colour the next one.
+// without a run does not colour the next one (a later run on other cards resets the latency
+// counters again).
 void PortSet::DeleteAll() {
     ports_.clear();
+    perPortL3Mode_ = false;
     ClearPortFamilyFlags();
 }
 

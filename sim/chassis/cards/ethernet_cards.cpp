@@ -261,7 +261,7 @@ std::string EthernetCardSim::TransmitDump(const PortAddress& port,
     const uint32_t mode = ModeNumber(s.mode);
     const double bit_time = s.bit_time_ns > 0 ? s.bit_time_ns : 10.0;
     w[12] = s.multi_burst;
-    w[13] = static_cast<uint32_t>(s.burst_gap_ns / bit_time) / 4;
+    w[13] = static_cast<uint32_t>(static_cast<double>(s.burst_gap_ps) / kPsPerNs / bit_time) / 4;
     w[15] = s.burst;
     w[20] = state.backoff;
     w[21] = state.crc == 1 ? 1 : 0;
@@ -269,7 +269,7 @@ std::string EthernetCardSim::TransmitDump(const PortAddress& port,
     w[23] = state.random_background;
     w[24] = state.dribble;
     w[25] = state.full_duplex ? 1 : 0;
-    w[27] = static_cast<uint32_t>(s.gap_ns / bit_time) / 4;
+    w[27] = static_cast<uint32_t>(static_cast<double>(s.gap_ps) / kPsPerNs / bit_time) / 4;
     w[38] = s.random_length ? 1 : 0;
     w[51] = state.symbol;
     for (size_t i = 0; i < 2; ++i) {

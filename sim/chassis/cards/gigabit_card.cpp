@@ -185,10 +185,10 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
     if (!settings->length_of_streams) {
         settings->length = Get16(body, 0);
     }
-    settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * kGapUnitBits * bit_ns);
+    settings->gap_ps = ToPicoseconds(Get32(body, 4) * kGapUnitBits * bit_ns);
     settings->burst = Get32(body, 80);
     settings->multi_burst = Get32(body, 84);
-    settings->burst_gap_ns = static_cast<uint32_t>(Get32(body, 88) * kGapUnitBits * bit_ns);
+    settings->burst_gap_ps = ToPicoseconds(Get32(body, 88) * kGapUnitBits * bit_ns);
     const auto mode = kModes.find(body[92]);
     settings->mode = body[93] != 0          ? TransmitMode::kEcho
                      : mode != kModes.end() ? mode->second

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kHistogramClass = 1;
 constexpr uint32_t kSetUp = 3, kStart = 4, kRecords = 5, kActive = 9;
-constexpr uint32_t kLatencyPerStream = 7, kJitterCombo = 0xE;
+constexpr uint32_t kSequence = 1, kLatencyPerStream = 7, kJitterCombo = 0xE;
 // Where the card keeps the histogram's kind with its 16 bucket bounds, and what had arrived when
 // it started.
 constexpr int32_t kKindCode = 0x4C330500, kStartCode = 0x4C330400;
@@ -21,7 +21,11 @@ constexpr size_t kSetUpWords = 1 + 16;
 
 constexpr size_t kLatencyRecord = 100;
 constexpr size_t kRecordSum = 4, kRecordMinimum = 12, kRecordMaximum = 16, kRecordFrames = 20,
-                 kRecordJitterSum = 24, kRecordDistribution = 36;
+                 kRecordInSequence = 24, kRecordJitterSum = 24, kRecordDistribution = 36;
+// The sequence histogram's 20-byte records: the id, the frames received, in sequence, duplicated
+// and lost. The frames arrive in order and once each: all in sequence, none duplicated or lost.
+constexpr size_t kSequenceRecord = 20;
+constexpr size_t kSequenceFrames = 4, kSequenceInSequence = 8;
 constexpr int64_t kTickNs = 100;
 
 struct Arrived {
@@ -115,8 +119,21 @@ void StoreSetUp(ChassisState& state, const PortAddress& port,
     state.Store(port.hub, port.slot, port.port, kKindCode, words);
 }
 
-// A record per stream id: the latencies, the frames spread over the buckets and, in the jitter
-// combination, the jitter sum (consecutive frames differ by the device's jitter).
+// The size of one record of the histogram kind.
+size_t RecordSize(uint32_t kind) { return kind == kSequence ? kSequenceRecord : kLatencyRecord; }
+
+// A sequence record of the stream id.
+std::vector<uint8_t> SequenceRecord(uint32_t id, uint64_t frames) {
+    std::vector<uint8_t> record(kSequenceRecord);
+    PutBig(record, 0, id);
+    PutBig(record, kSequenceFrames, static_cast<uint32_t>(frames));
+    PutBig(record, kSequenceInSequence, static_cast<uint32_t>(frames));
+    return record;
+}
+
+// A record per stream id: in the sequence histogram its counts; otherwise the latencies, the
+// frames spread over the buckets and, in the jitter combination, the jitter sum (consecutive
+// frames differ by the device's jitter) where the latency per stream counts them in sequence.
 std::vector<uint8_t> Records(const std::map<uint32_t, Arrived>& arrived,
                              const std::vector<uint8_t>& start, const SetUp& setUp) {
     std::map<uint32_t, uint64_t> before;
@@ -129,6 +146,11 @@ std::vector<uint8_t> Records(const std::map<uint32_t, Arrived>& arrived,
         const auto earlier = before.find(id);
         const uint64_t frames =
             entry.frames - std::min(entry.frames, earlier != before.end() ? earlier->second : 0);
+        if (setUp.kind == kSequence) {
+            const std::vector<uint8_t> record = SequenceRecord(id, frames);
+            table.insert(table.end(), record.begin(), record.end());
+            continue;
+        }
         std::vector<uint8_t> record(kLatencyRecord);
         PutBig(record, 0, id);
         if (frames != 0) {
@@ -148,6 +170,8 @@ std::vector<uint8_t> Records(const std::map<uint32_t, Arrived>& arrived,
                 const uint64_t jitterSum = (frames - 1) * static_cast<uint64_t>(jitter);
                 PutBig(record, kRecordJitterSum, static_cast<uint32_t>(jitterSum >> 32));
                 PutBig(record, kRecordJitterSum + 4, static_cast<uint32_t>(jitterSum));
+            } else {
+                PutBig(record, kRecordInSequence, static_cast<uint32_t>(frames));
             }
         }
         PutBig(record, kRecordFrames, static_cast<uint32_t>(frames));
@@ -176,7 +200,8 @@ AnswerLayer3StreamHistogram(const ChassisConfig& config, ChassisState& state, Tr
         return std::nullopt;
     }
     const SetUp setUp = LoadSetUp(state, port);
-    if ((setUp.kind != kLatencyPerStream && setUp.kind != kJitterCombo) ||
+    if ((setUp.kind != kSequence && setUp.kind != kLatencyPerStream &&
+         setUp.kind != kJitterCombo) ||
         (item != kActive && item != kRecords)) {
         return std::nullopt;
     }
@@ -189,7 +214,7 @@ AnswerLayer3StreamHistogram(const ChassisConfig& config, ChassisState& state, Tr
     }
     std::vector<uint8_t> active(8);
     PutBig(active, 0, setUp.kind);
-    PutBig(active, 4, static_cast<uint32_t>(records.size() / kLatencyRecord));
+    PutBig(active, 4, static_cast<uint32_t>(records.size() / RecordSize(setUp.kind)));
     return active;
 }
 

@@ -243,16 +243,16 @@ uint32_t TransmitTime(const TrafficSim& traffic, const PortAddress& port, uint64
     if (!settings || frames == 0) {
         return 0;
     }
-    const double periodNs =
-        (settings->length + kFrameOverheadBytes) * 8.0 * settings->bit_time_ns + settings->gap_ns;
+    const double periodNs = (settings->length + kFrameOverheadBytes) * 8.0 * settings->bit_time_ns +
+                            static_cast<double>(settings->gap_ps) / kPsPerNs;
     return static_cast<uint32_t>(static_cast<double>(frames) * periodNs / kNsPerTimeCount);
 }
 
 // The latency stamps of a sender's middle frame, in 100 ns counts from the start of its frames:
 // when it left, and when it arrived at the far end of a straight line.
 uint32_t DepartureStamp(const PortSettings& sender) {
-    const double periodNs =
-        (sender.length + kFrameOverheadBytes) * 8.0 * sender.bit_time_ns + sender.gap_ns;
+    const double periodNs = (sender.length + kFrameOverheadBytes) * 8.0 * sender.bit_time_ns +
+                            static_cast<double>(sender.gap_ps) / kPsPerNs;
     return static_cast<uint32_t>((sender.burst / 2) * periodNs / kNsPerTimeCount);
 }
 

@@ -40,8 +40,9 @@ protected:
         PortSettings settings = *traffic->Settings(from);
         settings.mode = TransmitMode::kBurst;
         settings.burst = kBurst;
-        settings.gap_ns =
-            static_cast<uint32_t>(std::lround(kFullRatePeriodNs * 100.0 / percent - kFrameNs));
+        settings.gap_ps =
+            static_cast<uint64_t>(std::lround(kFullRatePeriodNs * 100.0 / percent - kFrameNs)) *
+            kPsPerNs;
         EXPECT_TRUE(traffic->Update(from, settings));
         traffic->Start(from);
         clock.AdvanceMs(1000);

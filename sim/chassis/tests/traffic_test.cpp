@@ -33,12 +33,12 @@ class TrafficTest : public sim_test::ClockedTrafficTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis)); }
     void Program(const PortAddress& port, TransmitMode mode, uint32_t burst, uint32_t multi = 1,
-                 uint32_t burst_gap_ns = 0) {
+                 uint64_t burst_gap_ns = 0) {
         PortSettings settings = *traffic->Settings(port);
         settings.mode = mode;
         settings.burst = burst;
         settings.multi_burst = multi;
-        settings.burst_gap_ns = burst_gap_ns;
+        settings.burst_gap_ps = burst_gap_ns * kPsPerNs;
         ASSERT_TRUE(traffic->Update(port, settings));
     }
 };
@@ -115,7 +115,7 @@ TEST_F(TrafficTest, DeviceUnderTestLimitsTheRateAndLosesTheExcess) {
 
 TEST_F(TrafficTest, DeviceUnderTestPassesAnOfferBelowItsCapacityAfterItsLatency) {
     PortSettings settings = *traffic->Settings(kDutIn);
-    settings.gap_ns = 100000 - 5760; // one frame every 100 us: 10000 frames a second
+    settings.gap_ps = (100000 - 5760) * kPsPerNs; // one frame every 100 us: 10000 a second
     settings.mode = TransmitMode::kBurst;
     settings.burst = 100;
     traffic->Update(kDutIn, settings);
@@ -150,7 +150,7 @@ TEST_F(TrafficTest, TextCommandsProgramRunAndReadAPort) {
     };
     send("echo off\r\n");
     EXPECT_EQ(send("AH GAP 0 0 0 2580 1\r\n"), "\r\n>>");
-    EXPECT_EQ(traffic->Settings(kA)->gap_ns, 9600u);
+    EXPECT_EQ(traffic->Settings(kA)->gap_ps, 9600u * uint64_t{kPsPerNs});
     send("AH LENGTH 0 0 0 3C\r\n");
     send("AH BURST 0 0 0 A\r\n");
     send("AH MODE 0 0 0 B\r\n");

@@ -168,7 +168,7 @@ void LanCardSim::ApplyTraffic(const PortAddress& port, PortState& state) {
     }
     settings->bit_time_ns = fast ? 10.0 : 100.0;
     const double tick_ns = 4 * settings->bit_time_ns;
-    settings->gap_ns = static_cast<uint32_t>(96 * settings->bit_time_ns);
+    settings->gap_ps = ToPicoseconds(96 * settings->bit_time_ns);
     const auto transmit = state.kept.find(kTransmit);
     if (transmit != state.kept.end() && transmit->second.size() >= 36) {
         const Bytes& body = transmit->second;
@@ -178,12 +178,12 @@ void LanCardSim::ApplyTraffic(const PortAddress& port, PortState& state) {
         }
         settings->mode = body[2] < std::size(kModes) ? kModes[body[2]] : TransmitMode::kContinuous;
         if (body[20] == 0) {
-            settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * tick_ns);
+            settings->gap_ps = ToPicoseconds(Get32(body, 4) * tick_ns);
         } else if (body[26] != 255) {
             const int32_t bits = std::max(0, 96 - 8 * body[26]);
-            settings->gap_ns = static_cast<uint32_t>(bits * settings->bit_time_ns);
+            settings->gap_ps = ToPicoseconds(bits * settings->bit_time_ns);
         }
-        settings->burst_gap_ns = static_cast<uint32_t>(Get32(body, 8) * tick_ns);
+        settings->burst_gap_ps = ToPicoseconds(Get32(body, 8) * tick_ns);
         settings->burst = Get32(body, 12);
         settings->multi_burst = Get32(body, 16);
         settings->crc_errors = body[21] != 0;

@@ -69,8 +69,8 @@ void ApplyTransmit(TrafficSim& traffic, const PortAddress& port, const Bytes& bo
     }
     const double bit_ns = settings->bit_time_ns;
     settings->mode = body[0] < std::size(kModes) ? kModes[body[0]] : TransmitMode::kContinuous;
-    settings->gap_ns = static_cast<uint32_t>(Get32(body, 4) * bit_ns);
-    settings->burst_gap_ns = static_cast<uint32_t>(Get32(body, 8) * bit_ns);
+    settings->gap_ps = ToPicoseconds(Get32(body, 4) * bit_ns);
+    settings->burst_gap_ps = ToPicoseconds(Get32(body, 8) * bit_ns);
     settings->burst = Get32(body, 12);
     settings->multi_burst = Get32(body, 16);
     settings->random_length = Get32(body, 36) != Get32(body, 40) && body[20] != 0;

@@ -1,0 +1,79 @@
+// A frame loss run at 10 Gb/s through the exports on the emulated flow-test chassis: the Psi-930A
+// of slot 3, its ports 0 and 1 wired back to back, sends the shortest frames at full load for
+// three seconds and every frame arrives.
+#include "two_port_run_fixture.h"
+
+#include "flowengine/flow_exports.h"
+#include "flowengine/flow_status_records.h"
+#include "flowtests/rx_test_rows.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace RillwayApi;
+
+constexpr int32_t kIterationPosted = 1;
+constexpr uint32_t kTenGigSlot = 3;
+constexpr int16_t kShortestLength = 60; // without the check sequence
+constexpr int32_t kSeconds = 3;
+// IEEE 802.3 at 10 Gb/s: 10^10 / ((60 + 4 + 8 + 12) x 8) frames a second, truncated.
+constexpr uint64_t kLineRate = 10000000000ULL / ((kShortestLength + 4 + 8 + 12) * 8ULL);
+static_assert(kLineRate == 14880952);
+
+class TenGigFrameLossRun : public run_test::TwoPortRunTest {
+protected:
+    void SetUp() override {
+        SetUpWith(nullptr); // the factory's frame loss test
+        current_ = this;
+        SetStatusCallback(KeepRow);
+        setup->Duration = kSeconds * 1000;
+        setup->offeredLoad = 1; // a fixed-time run: the emulated ports really send
+        setup->reportStreamRecords = 0;
+    }
+    void TearDown() override {
+        run_test::TwoPortRunTest::TearDown();
+        current_ = nullptr;
+    }
+    static int32_t KeepRow(FlowStatusRecord* record, void* attachment) {
+        if (record->code == kIterationPosted && attachment != nullptr && record->number6 == 1) {
+            // The flow row follows the group rows.
+            std::memcpy(&current_->row,
+                        static_cast<const tagFrameLossResult*>(attachment) + record->number5,
+                        sizeof current_->row);
+        }
+        return 1;
+    }
+
+    static inline TenGigFrameLossRun* current_ = nullptr;
+    tagFrameLossResult row{};
+};
+
+// On a chassis up for 45 days and some: the counts do not depend on the clock's reading.
+constexpr int64_t kUptimeNs = 45LL * 86400 * 1000000000 + 123456789;
+
+TEST_F(TenGigFrameLossRun, FullLoadSendsTheLineRateEverySecond) {
+    emulatorClock.Advance(kUptimeNs);
+    FillPorts(0, kTenGigSlot);
+    for (auto& port : ports) {
+        port.speed = kSpeed10Gb;
+        port.startLoad = 100.0;
+    }
+    flow.record.frameLength = kShortestLength;
+    ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+    ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+    flow.record.automationMode = 1;
+    ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+    ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    ASSERT_EQ(FlowRunTest(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+    EXPECT_STREQ(row.head.name, "F1");
+    EXPECT_EQ(row.head.txFrames, kSeconds * kLineRate);
+    EXPECT_EQ(row.rxFrames, kSeconds * kLineRate);
+    EXPECT_EQ(row.lostFrames, 0U);
+}
+
+} // namespace
