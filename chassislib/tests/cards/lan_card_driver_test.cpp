@@ -84,6 +84,34 @@ TEST_F(LanCardTest, TransmitSettingsRunAndReadBack) {
     EXPECT_EQ(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, 100, 0), -5);
 }
 
+// Every transmit mode and every variable-field mode comes back as it was set; the card's own
+// numbers of multi-burst and continuous burst change places.
+TEST_F(LanCardTest, TransmitAndVariableFieldModesReadBackAsSet) {
+    LanCardDriver* card = CardAt(kSlot);
+    constexpr uint8_t kCardModes[] = {0, 1, 3, 2, 4};
+    for (uint8_t mode = 0; mode < std::size(kCardModes); ++mode) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucTransmitMode = mode;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{mode};
+        EXPECT_EQ(Kept(kSlot, 0, 0x0250)[2], kCardModes[mode]) << int{mode};
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucTransmitMode, mode);
+    }
+    for (const uint8_t vfd : {HVFD_NONE, HVFD_RANDOM, HVFD_INCR, HVFD_DECR, HVFD_STATIC}) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucVFD1Mode = vfd;
+        t.iVFD1Range = 2;
+        t.ucVFD2Mode = vfd == HVFD_NONE ? HVFD_INCR : HVFD_NONE;
+        t.iVFD2Range = 1;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{vfd};
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucVFD1Mode, vfd);
+        EXPECT_EQ(back.ucVFD2Mode, t.ucVFD2Mode) << int{vfd};
+    }
+}
+
 TEST_F(LanCardTest, ContinuousRunIsCountedOnBothEnds) {
     LanCardDriver* card = CardAt(kSlot);
     LanCardDriver* far = CardAt(kFar);

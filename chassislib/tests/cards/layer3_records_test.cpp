@@ -364,6 +364,11 @@ TEST(Layer3NameTables, UrlTable) {
     Encode(0x0063, &twice, sizeof twice, 0, 0, &n);
     EXPECT_EQ(n, -5);
     EXPECT_EQ(NameCount(NameTable::kUrl), 2);
+    // A record too short for its own count, or none at all, is refused.
+    std::vector<uint8_t> body_out(64);
+    EXPECT_EQ(EncodeNameRecord(NameTable::kUrl, body_out.data(), 64, &first, 1), -5);
+    EXPECT_EQ(EncodeNameRecord(NameTable::kUrl, body_out.data(), 64, nullptr, sizeof first), -5);
+    EXPECT_EQ(NameCount(NameTable::kUrl), 2);
 
     UrlRecord many{};
     for (int i = 0; i < 17; ++i) {

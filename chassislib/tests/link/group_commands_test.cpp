@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -358,6 +359,29 @@ TEST_F(GroupRunsAcrossLinks, SynchronisedRunsNeedAValidSetOfChassis) {
     ASSERT_EQ(HTSeparateHubCommands(3), 0) << "its class is not 0";
     EXPECT_EQ(HGRun(2), -31);
     EXPECT_EQ(HGRunFixedTime(30), -31);
+}
+
+// Members on the last of the four hubs only: that hub is the one the run addresses, and a
+// fixed-time run sends its timer.
+class LastHubGroupTest : public EmulatorTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithCards("card 3 0 A Beta990 00000000\n"));
+        ASSERT_GT(Link(), 0);
+        ASSERT_EQ(HGClearGroup(), 0);
+        ASSERT_EQ(HGAddtoGroup(3, 0, 0), 0);
+        NewLines();
+    }
+};
+
+TEST_F(LastHubGroupTest, RunsAddressTheLastHubAndTheTimerGoesOut) {
+    EXPECT_EQ(HGRun(2), 0);
+    const std::vector<std::string> lines = NewLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "AH GSA 3 0 0");
+    EXPECT_EQ(HGRunFixedTime(30), 0);
+    const std::vector<std::string> timed = NewLines();
+    EXPECT_NE(std::find(timed.begin(), timed.end(), "tmr 30"), timed.end());
 }
 
 } // namespace
