@@ -103,6 +103,9 @@ TEST_F(ProcessorCodecTest, CreatingAProcessSendsItsCommandLineAndMarksTheDaemon)
     EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, reply), 1096);
     EXPECT_EQ(driver.LspClient().DaemonHandle(), 0x1234u);
     EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1095, reply), -5);
+    // A reply too short for the handle is refused and leaves the record alone.
+    EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, Bytes{0x00, 0x00, 0x56}), -7);
+    EXPECT_EQ(create.ulSubprocessHandle, 0x1234u);
 
     // Destroying another process leaves the daemon alone; destroying the daemon forgets it.
     uint32_t other = 0x99;

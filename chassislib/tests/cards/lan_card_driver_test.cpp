@@ -110,6 +110,23 @@ TEST_F(LanCardTest, TransmitAndVariableFieldModesReadBackAsSet) {
         EXPECT_EQ(back.ucVFD1Mode, vfd);
         EXPECT_EQ(back.ucVFD2Mode, t.ucVFD2Mode) << int{vfd};
     }
+    // Each speed and duplex the caller set reads back from the card's own byte, without asking
+    // the PHY.
+    for (const auto& [speed, duplex] :
+         {std::pair{SPEED_100MHZ, FULLDUPLEX_MODE}, std::pair{SPEED_10MHZ, FULLDUPLEX_MODE},
+          std::pair{SPEED_100MHZ, HALFDUPLEX_MODE}, std::pair{SPEED_10MHZ, HALFDUPLEX_MODE}}) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucSpeed = static_cast<uint8_t>(speed);
+        t.ucDuplexMode = static_cast<uint8_t>(duplex);
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0);
+        Received(kSlot, 0);
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucSpeed, speed);
+        EXPECT_EQ(back.ucDuplexMode, duplex);
+        const std::vector<uint16_t> codes = Received(kSlot, 0);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), uint16_t{0x0620}), 0) << speed << duplex;
+    }
 }
 
 TEST_F(LanCardTest, ContinuousRunIsCountedOnBothEnds) {

@@ -433,6 +433,21 @@ TEST(Tbx50Records, FlashRecordGoesBackWithItsWidenedFields) {
     EXPECT_EQ(std::memcmp(back.data() + 102, "password", 8), 0);
 }
 
+// The controller record's single bytes at 30 to 33 and its word at 34 move two places up.
+TEST(Tbx50Records, ControllerRecordMovesItsSmallFieldsUpByTwo) {
+    std::array<uint8_t, 256> wire{};
+    for (size_t i = 0; i < wire.size(); ++i) {
+        wire[i] = static_cast<uint8_t>(i + 1);
+    }
+    HostRecord host_record{};
+    RecordFromWire(RecordKind::Controller, wire.data(), host_record.data());
+    for (int32_t offset = 30; offset < 34; ++offset) {
+        EXPECT_EQ(host_record[static_cast<size_t>(offset + 2)], wire[static_cast<size_t>(offset)])
+            << offset;
+    }
+    EXPECT_EQ(HostU32(host_record.data(), 36), ReadU32BE(wire.data(), 34));
+}
+
 TEST(Tbx50Records, EmulatorAndLibraryAgreeOnTheCrc) {
     const uint8_t text[] = "123456789";
     EXPECT_EQ(chassis_sim::RecordCrc16(text, 9), 0xFEE8);
