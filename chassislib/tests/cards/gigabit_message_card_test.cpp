@@ -133,6 +133,9 @@ TEST_F(GigabitMessageCardTest, EveryITypeIsClassifiedFirst) {
         {0x320A, 0},
         {L3_MULTICAST_COUNTER_INFO, 3},
         {0x3250, 0},
+        {0x3FFF, 0},
+        {0x4000, 3}, // BK_START_ARPS
+        {0x4001, 0},
         {ETH_EXTENDED_COUNTER_INFO, 3},
         {0x7019, 3},
         {0x701A, 0},

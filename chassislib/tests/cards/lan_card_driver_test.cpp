@@ -296,6 +296,12 @@ TEST_F(LanCardTest, HtGapReachesTheCardWithTheCommit) {
     LanCardDriver* card = CardAt(kSlot);
     int32_t gap = 960;
     Received(kSlot, 0);
+    // A gap with its scale takes scales 0 to 3 only.
+    for (const auto& [scale, result] : {std::pair{3, 0}, std::pair{4, -5}, std::pair{-1, -5}}) {
+        int32_t given = scale;
+        EXPECT_EQ(card->HandleHTCommand(0, kHtGapAndScale, &gap, &given, nullptr), result) << scale;
+    }
+    Received(kSlot, 0);
     ASSERT_EQ(card->HandleHTCommand(0, kHtGap, &gap, nullptr, nullptr), 0);
     EXPECT_TRUE(Received(kSlot, 0).empty());
     ASSERT_EQ(card->CommitPortSettings(0), 0);
