@@ -250,6 +250,15 @@ TEST_F(GigabitMessageCardTest, StatusWordAndTheHtCommandsTheCardRefuses) {
     EXPECT_EQ(b->DecodeStructure(4, &small, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 2,
                                  0x0622, 0, 0, 0),
               -5);
+    // A record of three bytes cannot take the word either; a reply of three bytes holds none.
+    uint8_t three[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(b->DecodeStructure(4, three, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 3,
+                                 0x0622, 0, 0, 0),
+              -5);
+    EXPECT_EQ(three[3], 0xEE);
+    EXPECT_EQ(b->DecodeStructure(3, &read, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 4,
+                                 0x0622, 0, 0, 0),
+              -5);
 
     int32_t on = 1;
     EXPECT_EQ(a->HandleHTCommand(0, kHtEcho, &on, nullptr, nullptr), -13);
