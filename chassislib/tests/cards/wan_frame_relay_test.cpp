@@ -115,7 +115,7 @@ TEST(FrLineRates, SpeedsSnapToTheNearerRateTiesDown) {
     const std::pair<uint32_t, uint32_t> cases[] = {
         {61000, 64000},     {60000, 56000},     {10000000, 8192000}, {1000, 19200},
         {19200, 19200},     {1536000, 1536000}, {2048001, 2048000},  {3072000, 2048000},
-        {3072001, 4096000}, {8192000, 8192000},
+        {3072001, 4096000}, {8192000, 8192000}, {896000, 896000},    {864001, 896000},
     };
     for (const auto& [speed, rate] : cases) {
         EXPECT_EQ(qvtbx::SnapLineRate(speed).rate, rate) << speed;
