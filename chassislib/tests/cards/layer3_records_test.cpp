@@ -464,6 +464,11 @@ TEST(Layer3Decoders, CaptureDataStartAtTheLength) {
     std::memcpy(words, host.data(), 16);
     EXPECT_EQ(words[1], 0u);
     EXPECT_EQ(words[3], 100u);
+    // A reply of its length field alone is read as one without data.
+    const std::vector<uint8_t> bare = {0, 100};
+    ASSERT_EQ(DecodeLayer3Structure(host.data(), 2080, bare.data(), 2, 0x2005, 7, 0, 0, {}), 1);
+    std::memcpy(words, host.data(), 16);
+    EXPECT_EQ(words[1], 0u);
 }
 
 TEST(Layer3Decoders, CaptureData) {
