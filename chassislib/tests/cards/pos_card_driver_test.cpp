@@ -213,6 +213,12 @@ TEST_F(PosCardTest, SonetCountersTakeEachValueFromItsPlace) {
     EXPECT_EQ(counters[35], reply[35]);
 }
 
+// Stream indices of the first family go up to 65528.
+TEST_F(PosCardTest, StreamIndicesStopAt65528) {
+    EXPECT_EQ(first->CheckIndexLimit(65528), 0);
+    EXPECT_EQ(first->CheckIndexLimit(65529), -5);
+}
+
 TEST_F(PosCardTest, LaterFamilyGaps) {
     EXPECT_EQ(later->GapToCardUnits(0), 1u);
     EXPECT_EQ(later->GapToCardUnits(9), 2u);
