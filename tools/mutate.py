@@ -17,6 +17,8 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -104,6 +106,44 @@ def run(command, log, time_limit=None):
     return result.returncode
 
 
+def run_sharded(command, shards, log, time_limit):
+    """The test program run as GoogleTest shards side by side: the first failing shard's exit
+    code (the others are stopped), 0 when every shard passed, None past the time limit."""
+    if shards <= 1:
+        return run(command, log, time_limit)
+    outputs = [tempfile.TemporaryFile("w+") for _ in range(shards)]
+    processes = [
+        subprocess.Popen(command, cwd=ROOT, stdout=output, stderr=subprocess.STDOUT, text=True,
+                         env={**os.environ, "GTEST_TOTAL_SHARDS": str(shards),
+                              "GTEST_SHARD_INDEX": str(index)})
+        for index, output in enumerate(outputs)]
+    deadline = time.monotonic() + time_limit
+    code = 0
+    try:
+        while any(process.poll() is None for process in processes):
+            failed = [process.returncode for process in processes
+                      if process.returncode not in (None, 0)]
+            if failed:
+                code = failed[0]
+                break
+            if time.monotonic() > deadline:
+                code = None
+                break
+            time.sleep(0.1)
+        else:
+            code = next((process.returncode for process in processes if process.returncode), 0)
+    finally:
+        for process in processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        for output in outputs:
+            output.seek(0)
+            log.write(output.read())
+            output.close()
+    return code
+
+
 def try_mutant(path, lines, index, mutated, args, log):
     """'killed (build)', 'killed (tests)' or 'SURVIVED'."""
     original = lines[index]
@@ -116,7 +156,7 @@ def try_mutant(path, lines, index, mutated, args, log):
             return "killed (build)"
         test = ["taskset", "-c", CPUS, str(Path(args.build) / "tests" / args.target),
                 f"--gtest_filter={args.filter}", "--gtest_brief=1"]
-        code = run(test, log, TEST_TIME_LIMIT_S)
+        code = run_sharded(test, getattr(args, "test_shards", 1), log, TEST_TIME_LIMIT_S)
         if code is None:
             return "killed (time-out)"
         return "killed (tests)" if code != 0 else "SURVIVED"
@@ -136,6 +176,8 @@ def main():
     parser.add_argument("--build", default="build", help="build directory")
     parser.add_argument("--target", default="chassislib_tests", help="test program target")
     parser.add_argument("--log", default="/tmp/mutate.log", help="build and test output")
+    parser.add_argument("--test-shards", type=int, default=1,
+                        help="test processes side by side, each a GoogleTest shard")
     args = parser.parse_args()
 
     path = ROOT / args.file

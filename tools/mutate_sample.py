@@ -8,7 +8,10 @@ and compile-time checks left out). Each directory gets its share of the sample, 
 
     tools/mutate_sample.py --seed 7819 --count 200 --list
     tools/mutate_sample.py --seed 7819 --count 200 --shard 0/2 --results /tmp/shard0.txt \
-        --jobs 1 --fail-fast
+        --jobs 1 --fail-fast --test-shards 8
+
+The test program's run is mostly waiting, so --test-shards runs it as that many GoogleTest
+shards side by side (a failing shard stops the rest).
 """
 
 import argparse
@@ -75,6 +78,8 @@ def main():
     parser.add_argument("--log", default="/tmp/mutate.log", help="build and test output")
     parser.add_argument("--results", default="/dev/stdout", help="one line per mutant")
     parser.add_argument("--jobs", default=mutate.JOBS, help="build jobs of each mutant")
+    parser.add_argument("--test-shards", type=int, default=1,
+                        help="test processes side by side, each a GoogleTest shard")
     parser.add_argument("--fail-fast", action="store_true",
                         help="stop the tests at the first failure (a killed mutant ends sooner)")
     args = parser.parse_args()

@@ -197,6 +197,7 @@ TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCo
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 1;
     labels.Labels[0] = {16, 0, 1, 64, {}};
+    labels.Labels[1] = {99, 0, 1, 7, {}}; // past the count: never sent
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
     ASSERT_EQ(CopyStream(handle, 1, 3), 0);
@@ -219,6 +220,7 @@ TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCo
         EXPECT_EQ(ReadU16BE(wire_labels, 6), 1u);
         EXPECT_EQ(ReadU32BE(wire_labels, 8), (16 + k) << 12 | 1u << 8 | 64u)
             << "label of copy " << k;
+        EXPECT_EQ(ReadU32BE(wire_labels, 12), 0u) << "no label past the count, copy " << k;
     }
 }
 

@@ -79,6 +79,8 @@ TEST(U64Older, Comparisons) {
     EXPECT_EQ(u64IsLT(&two, &highOne), 1);
     EXPECT_EQ(u64IsEq(&one, &one), 1);
     EXPECT_EQ(u64IsNEq(&one, &two), 1);
+    EXPECT_EQ(u64IsNEq(&two, &one), 1);
+    EXPECT_EQ(u64IsNEq(&two, &two), 0);
     // Low words compare unsigned.
     const U64 lowTop = Make(0, 0x80000000u);
     EXPECT_EQ(u64IsGT(&lowTop, &one), 1);

@@ -270,6 +270,7 @@ std::vector<uint8_t> Counting(size_t size) {
 TEST(AtmHdDecoder, VcConfigurationComesBackAsItWent) {
     ATVC vc = SampleVc();
     vc.ucReserved1 = 1; // the flags byte keeps 0 or 1
+    vc.ucRateClass = 0; // the byte after the flags differs from their low bit
     Encoded e = Encode(AT_VC_CREATE, vc, 3);
     ATVC back;
     std::memset(&back, 0xCC, sizeof back);
@@ -301,8 +302,11 @@ TEST(AtmHdDecoder, PortCountersFollowTheirMapAndKeepUnfilledBytes) {
     std::vector<uint8_t> record(192, 0xCC);
     ASSERT_EQ(DecodeAtmHdStructure(168, record.data(), reply.data(), 192, AT_PORT_COUNTER_INFO),
               168);
-    const int32_t moves[][2] = {{0, 0},   {8, 104}, {12, 32},  {72, 16},
-                                {96, 96}, {120, 8}, {132, 76}, {68, 124}};
+    const int32_t moves[][2] = {
+        {0, 0},    {4, 4},     {8, 104},  {12, 32},  {16, 36}, {20, 108}, {24, 40},  {28, 44},
+        {32, 112}, {36, 48},   {40, 52},  {44, 116}, {48, 56}, {52, 60},  {56, 120}, {60, 64},
+        {64, 68},  {68, 124},  {72, 16},  {76, 20},  {80, 24}, {84, 28},  {88, 80},  {92, 84},
+        {96, 96},  {100, 100}, {104, 88}, {108, 92}, {120, 8}, {124, 12}, {128, 72}, {132, 76}};
     for (const auto& m : moves) {
         uint32_t host;
         std::memcpy(&host, record.data() + m[1], 4);

@@ -251,6 +251,19 @@ TEST(AtmVariableBodies, StreamParamsModifyAndFill) {
         modify->uiParamCount = c.count;
         EXPECT_EQ(Encode(ATM_STREAM_PARAMS_MODIFY, *modify).size(), c.length) << c.item;
     }
+    // The width of every item: 1 for 0, 17 to 24 and 30; 20, 6 and 5 for 26, 27 and 29; else 4.
+    for (uint16_t item = 0; item <= 30; ++item) {
+        const uint16_t width = item == 0 || (item >= 17 && item <= 24) || item == 30 ? 1
+                               : item == 26                                          ? 20
+                               : item == 27                                          ? 6
+                               : item == 29                                          ? 5
+                                                                                     : 4;
+        modify->uiParamItemID = item;
+        modify->uiParamCount = 3;
+        const Bytes items = Encode(ATM_STREAM_PARAMS_MODIFY, *modify);
+        ASSERT_EQ(items.size(), 12u + 3u * width) << item;
+        EXPECT_EQ(ReadU16BE(items.data(), 6), width) << item;
+    }
     modify->uiParamItemID = 26;
     modify->uiParamCount = 2;
     const Bytes body = Encode(ATM_STREAM_PARAMS_MODIFY, *modify);

@@ -103,6 +103,9 @@ TEST_F(ProcessorCodecTest, CreatingAProcessSendsItsCommandLineAndMarksTheDaemon)
     EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, reply), 1096);
     EXPECT_EQ(driver.LspClient().DaemonHandle(), 0x1234u);
     EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1095, reply), -5);
+    // A reply too short for the handle is refused and leaves the record alone.
+    EXPECT_EQ(Decode(BK_CREATE_SUBPROCESS, &create, 1096, Bytes{0x00, 0x00, 0x56}), -7);
+    EXPECT_EQ(create.ulSubprocessHandle, 0x1234u);
 
     // Destroying another process leaves the daemon alone; destroying the daemon forgets it.
     uint32_t other = 0x99;
@@ -261,6 +264,19 @@ TEST_F(ProcessorCodecTest, PppParameterModificationsByItemWidth) {
     for (size_t entry = 0; entry < 3; ++entry) {
         EXPECT_EQ(ReadU16BE(body.data(), static_cast<int32_t>(12 + 18 * entry)), 16);
         EXPECT_EQ(std::memcmp(body.data() + 14 + 18 * entry, modify.ucpppData, 16), 0);
+    }
+    // The width each item identifier's values take, written at 6; the body carries count values.
+    const struct {
+        uint16_t item;
+        uint16_t width;
+    } kWidths[] = {{0, 2},  {5, 2},  {6, 32}, {9, 32}, {10, 1}, {12, 1}, {13, 4},  {14, 4},
+                   {15, 1}, {16, 4}, {17, 6}, {18, 2}, {21, 2}, {22, 4}, {23, 1},  {25, 1},
+                   {26, 2}, {27, 2}, {28, 6}, {29, 6}, {32, 2}, {33, 2}, {34, 16}, {35, 16}};
+    for (const auto& [item, width] : kWidths) {
+        modify.uipppParamItemID = item;
+        ASSERT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), 0) << item;
+        EXPECT_EQ(ReadU16BE(body.data(), 6), width) << item;
+        EXPECT_EQ(body.size(), 12u + 3u * width) << item;
     }
     modify.uipppParamItemID = 13;
     ASSERT_EQ(Encode(PPP_PARAMS_MODIFY, &modify, sizeof modify), 0);

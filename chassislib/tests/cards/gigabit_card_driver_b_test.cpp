@@ -223,6 +223,10 @@ TEST(GigabitBStructures, OwnBodiesAndReplies) {
     }
     EXPECT_EQ(record[31], 0u);
     EXPECT_EQ(gig_b::DecodeOwn(ETH_EXTENDED_COUNTER_INFO, counters.data(), 40, record, 128, 96), 0);
+    // The last word read ends at byte 56: a reply one byte shorter is refused.
+    EXPECT_EQ(gig_b::DecodeOwn(ETH_EXTENDED_COUNTER_INFO, counters.data(), 55, record, 128, 96), 0);
+    EXPECT_EQ(gig_b::DecodeOwn(ETH_EXTENDED_COUNTER_INFO, counters.data(), 56, record, 128, 96),
+              128);
 }
 
 } // namespace

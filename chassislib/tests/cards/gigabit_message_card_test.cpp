@@ -133,6 +133,9 @@ TEST_F(GigabitMessageCardTest, EveryITypeIsClassifiedFirst) {
         {0x320A, 0},
         {L3_MULTICAST_COUNTER_INFO, 3},
         {0x3250, 0},
+        {0x3FFF, 0},
+        {0x4000, 3}, // BK_START_ARPS
+        {0x4001, 0},
         {ETH_EXTENDED_COUNTER_INFO, 3},
         {0x7019, 3},
         {0x701A, 0},
@@ -245,6 +248,15 @@ TEST_F(GigabitMessageCardTest, StatusWordAndTheHtCommandsTheCardRefuses) {
     EXPECT_EQ(read, 0x00A50000u);
     uint16_t small = 0;
     EXPECT_EQ(b->DecodeStructure(4, &small, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 2,
+                                 0x0622, 0, 0, 0),
+              -5);
+    // A record of three bytes cannot take the word either; a reply of three bytes holds none.
+    uint8_t three[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(b->DecodeStructure(4, three, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 3,
+                                 0x0622, 0, 0, 0),
+              -5);
+    EXPECT_EQ(three[3], 0xEE);
+    EXPECT_EQ(b->DecodeStructure(3, &read, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 4,
                                  0x0622, 0, 0, 0),
               -5);
 

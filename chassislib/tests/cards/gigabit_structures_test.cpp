@@ -573,8 +573,14 @@ TEST(GigabitDecoder, ImageVersionsAndConfigurationReadBacks) {
     mac.ucReserved[0] = 0x77;
     const Bytes mac_body = {1, 2, 3, 4, 9, 9, 5, 6, 7, 8, 0xAB, 0xCD};
     EXPECT_EQ(Decode(GIG_STRUC_MAC_CONFIG_INFO, mac_body, &mac, 42, 42, 12), 42);
+    EXPECT_EQ(mac.ucPreambleLen, 1);
+    EXPECT_EQ(mac.ucEnableJumboFrame, 2);
+    EXPECT_EQ(mac.ucCollisionBackoffAggressiveness, 3);
     EXPECT_EQ(mac.ucInfiniteRetryMode, 4);
+    EXPECT_EQ(mac.ucEnableObeyPause, 5);
     EXPECT_EQ(mac.ucLoopBackMode, 6);
+    EXPECT_EQ(mac.ucMode, 7);
+    EXPECT_EQ(mac.ucRestart, 8);
     EXPECT_EQ(mac.uiLinkConfiguration, 0xABCD);
     EXPECT_EQ(mac.ucReserved[0], 0x77); // untouched
     EXPECT_EQ(Decode(GIG_STRUC_MAC_CONFIG_INFO, mac_body, &mac, 42, 12, 12), 0);

@@ -84,6 +84,51 @@ TEST_F(LanCardTest, TransmitSettingsRunAndReadBack) {
     EXPECT_EQ(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, 100, 0), -5);
 }
 
+// Every transmit mode and every variable-field mode comes back as it was set; the card's own
+// numbers of multi-burst and continuous burst change places.
+TEST_F(LanCardTest, TransmitAndVariableFieldModesReadBackAsSet) {
+    LanCardDriver* card = CardAt(kSlot);
+    constexpr uint8_t kCardModes[] = {0, 1, 3, 2, 4};
+    for (uint8_t mode = 0; mode < std::size(kCardModes); ++mode) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucTransmitMode = mode;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{mode};
+        EXPECT_EQ(Kept(kSlot, 0, 0x0250)[2], kCardModes[mode]) << int{mode};
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucTransmitMode, mode);
+    }
+    for (const uint8_t vfd : {HVFD_NONE, HVFD_RANDOM, HVFD_INCR, HVFD_DECR, HVFD_STATIC}) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucVFD1Mode = vfd;
+        t.iVFD1Range = 2;
+        t.ucVFD2Mode = vfd == HVFD_NONE ? HVFD_INCR : HVFD_NONE;
+        t.iVFD2Range = 1;
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{vfd};
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucVFD1Mode, vfd);
+        EXPECT_EQ(back.ucVFD2Mode, t.ucVFD2Mode) << int{vfd};
+    }
+    // Each speed and duplex the caller set reads back from the card's own byte, without asking
+    // the PHY.
+    for (const auto& [speed, duplex] :
+         {std::pair{SPEED_100MHZ, FULLDUPLEX_MODE}, std::pair{SPEED_10MHZ, FULLDUPLEX_MODE},
+          std::pair{SPEED_100MHZ, HALFDUPLEX_MODE}, std::pair{SPEED_10MHZ, HALFDUPLEX_MODE}}) {
+        ETHTransmit t = DefaultTransmit();
+        t.ucSpeed = static_cast<uint8_t>(speed);
+        t.ucDuplexMode = static_cast<uint8_t>(duplex);
+        ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0);
+        Received(kSlot, 0);
+        ETHTransmit back{};
+        ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
+        EXPECT_EQ(back.ucSpeed, speed);
+        EXPECT_EQ(back.ucDuplexMode, duplex);
+        const std::vector<uint16_t> codes = Received(kSlot, 0);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), uint16_t{0x0620}), 0) << speed << duplex;
+    }
+}
+
 TEST_F(LanCardTest, ContinuousRunIsCountedOnBothEnds) {
     LanCardDriver* card = CardAt(kSlot);
     LanCardDriver* far = CardAt(kFar);
@@ -250,6 +295,12 @@ TEST_F(LanCardTest, CommitSendsWhatTheResetMarkedInItsOrder) {
 TEST_F(LanCardTest, HtGapReachesTheCardWithTheCommit) {
     LanCardDriver* card = CardAt(kSlot);
     int32_t gap = 960;
+    Received(kSlot, 0);
+    // A gap with its scale takes scales 0 to 3 only.
+    for (const auto& [scale, result] : {std::pair{3, 0}, std::pair{4, -5}, std::pair{-1, -5}}) {
+        int32_t given = scale;
+        EXPECT_EQ(card->HandleHTCommand(0, kHtGapAndScale, &gap, &given, nullptr), result) << scale;
+    }
     Received(kSlot, 0);
     ASSERT_EQ(card->HandleHTCommand(0, kHtGap, &gap, nullptr, nullptr), 0);
     EXPECT_TRUE(Received(kSlot, 0).empty());

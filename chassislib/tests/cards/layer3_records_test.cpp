@@ -364,6 +364,11 @@ TEST(Layer3NameTables, UrlTable) {
     Encode(0x0063, &twice, sizeof twice, 0, 0, &n);
     EXPECT_EQ(n, -5);
     EXPECT_EQ(NameCount(NameTable::kUrl), 2);
+    // A record too short for its own count, or none at all, is refused.
+    std::vector<uint8_t> body_out(64);
+    EXPECT_EQ(EncodeNameRecord(NameTable::kUrl, body_out.data(), 64, &first, 1), -5);
+    EXPECT_EQ(EncodeNameRecord(NameTable::kUrl, body_out.data(), 64, nullptr, sizeof first), -5);
+    EXPECT_EQ(NameCount(NameTable::kUrl), 2);
 
     UrlRecord many{};
     for (int i = 0; i < 17; ++i) {
@@ -459,6 +464,11 @@ TEST(Layer3Decoders, CaptureDataStartAtTheLength) {
     std::memcpy(words, host.data(), 16);
     EXPECT_EQ(words[1], 0u);
     EXPECT_EQ(words[3], 100u);
+    // A reply of its length field alone is read as one without data.
+    const std::vector<uint8_t> bare = {0, 100};
+    ASSERT_EQ(DecodeLayer3Structure(host.data(), 2080, bare.data(), 2, 0x2005, 7, 0, 0, {}), 1);
+    std::memcpy(words, host.data(), 16);
+    EXPECT_EQ(words[1], 0u);
 }
 
 TEST(Layer3Decoders, CaptureData) {

@@ -180,6 +180,45 @@ TEST_F(PosCardTest, SonetCountersCarryTheAlarmWord) {
     EXPECT_EQ(counters[35], 0);
 }
 
+// The SONET counters: two 16-bit values, five 32-bit counters and five 16-bit values, each from
+// its own place of the reply, then the alarm word's two bytes and zeros.
+TEST_F(PosCardTest, SonetCountersTakeEachValueFromItsPlace) {
+    uint8_t reply[36];
+    for (size_t i = 0; i < sizeof reply; ++i) {
+        reply[i] = static_cast<uint8_t>(i * 5 + 1);
+    }
+    uint8_t counters[100];
+    std::memset(counters, 0xEE, sizeof counters);
+    ASSERT_EQ(first->DecodeStructure(sizeof reply, counters, reply, sizeof counters,
+                                     BK_SONET_COUNTER_INFO, 0, 0, 0),
+              34);
+    const auto half = [&](int32_t at) {
+        uint16_t value = 0;
+        std::memcpy(&value, counters + at, sizeof value);
+        return value;
+    };
+    const auto word = [&](int32_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, counters + at, sizeof value);
+        return value;
+    };
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(half(2 * i), qvtbx::ReadU16BE(reply, 2 * i)) << i;
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(word(4 + 4 * i), qvtbx::ReadU32BE(reply, 4 + 4 * i)) << i;
+        EXPECT_EQ(half(24 + 2 * i), qvtbx::ReadU16BE(reply, 24 + 2 * i)) << i;
+    }
+    EXPECT_EQ(counters[34], reply[34]);
+    EXPECT_EQ(counters[35], reply[35]);
+}
+
+// Stream indices of the first family go up to 65528.
+TEST_F(PosCardTest, StreamIndicesStopAt65528) {
+    EXPECT_EQ(first->CheckIndexLimit(65528), 0);
+    EXPECT_EQ(first->CheckIndexLimit(65529), -5);
+}
+
 TEST_F(PosCardTest, LaterFamilyGaps) {
     EXPECT_EQ(later->GapToCardUnits(0), 1u);
     EXPECT_EQ(later->GapToCardUnits(9), 2u);

@@ -122,4 +122,27 @@ TEST(ProcessorCodecLimitsTest, HistogramEntriesClearTheTopBitsOfTheirFirstWord) 
     }
 }
 
+// The combined per-stream histogram entry: words 0 to 8 and 11 to 44 from the same places of
+// the reply, in host order, and words 9 and 10 zero.
+TEST(ProcessorCodecLimitsTest, ComboHistogramEntryKeepsItsWordsInPlaceAndTwoZero) {
+    OfflineProcessor driver;
+    driver.SetInventoryWord(10700001);
+    constexpr int32_t kEntry = 308, kWords = 45;
+    Bytes reply(kEntry, 0);
+    for (int32_t word = 0; word < kEntry / 4; ++word) {
+        WriteU32BE(reply.data(), 4 * word, 0x100u + static_cast<uint32_t>(word));
+    }
+    Bytes record(kEntry, 0xEE);
+    ASSERT_EQ(driver.DecodeStructure(kEntry, record.data(), reply.data(), kEntry,
+                                     BK_HIST_COMBO_PER_STREAM_INFO, 0, 0, 0),
+              kEntry);
+    for (int32_t word = 0; word < kWords; ++word) {
+        uint32_t value = 0;
+        std::memcpy(&value, record.data() + 4 * word, sizeof value);
+        const uint32_t expected =
+            word == 9 || word == 10 ? 0u : 0x100u + static_cast<uint32_t>(word);
+        EXPECT_EQ(value, expected) << "word " << word;
+    }
+}
+
 } // namespace

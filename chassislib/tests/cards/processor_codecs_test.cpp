@@ -292,12 +292,13 @@ TEST(DiffServCodec, RateRequest) {
 TEST(DiffServCodec, InfoAndCounterReplies) {
     const DiffServMessageCodec codec;
     Bytes reply = Counting(28, 0x10);
-    Bytes record(28, 0xEE);
+    Bytes record(28 + 1, 0xEE); // one byte past the record that must stay as it is
     ASSERT_EQ(codec.DecodeSharedStructure(record.data(), reply.data(), 28, BK_DIFF_SERV_INFO), 28);
     EXPECT_EQ(record[0], 0x10);
     EXPECT_EQ(ReadHostU16(record.data(), 2), 0x1213);
     EXPECT_EQ(Slice(record, 4, 4), Slice(reply, 4, 4));
     EXPECT_EQ(Slice(record, 8, 20), Bytes(20, 0));
+    EXPECT_EQ(record[28], 0xEE);
 
     Bytes counters_reply = Counting(1024, 0);
     Bytes counters(1024, 0);

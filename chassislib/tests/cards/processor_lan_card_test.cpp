@@ -640,4 +640,43 @@ TEST_F(ProcessorLanCardTest, ACardWithoutItsProcessorAnswersUnusable) {
     EXPECT_EQ(Codes().size(), 1u);
 }
 
+// The module profile of the ten-gigabit E card: 89 body bytes into the 188-byte record, place
+// by place; the bytes no field fills stay as they were, the tail is zero.
+TEST_F(ProcessorLanCardTest, ModuleProfileBytesLandInTheirPlaces) {
+    std::array<uint8_t, 89> body{};
+    for (size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<uint8_t>(i + 1);
+    }
+    std::array<uint8_t, 188> record{};
+    record.fill(0xEE);
+    ASSERT_EQ(ten_e->DecodeStructure(static_cast<int32_t>(body.size()), record.data(), body.data(),
+                                     static_cast<int32_t>(record.size()), XENPAK_PROFILE_INFO, 0, 0,
+                                     0),
+              188);
+    std::array<uint8_t, 188> expected{};
+    expected.fill(0xEE);
+    const auto copy = [&](size_t to, size_t from, size_t count) {
+        std::memcpy(expected.data() + to, body.data() + from, count);
+    };
+    copy(0, 0, 2);
+    const uint16_t half = ReadU16BE(body.data(), 2);
+    std::memcpy(expected.data() + 2, &half, 2);
+    copy(4, 4, 13);
+    const auto tenfold = static_cast<uint16_t>(ReadU16BE(body.data(), 17) * 10);
+    std::memcpy(expected.data() + 18, &tenfold, 2);
+    copy(20, 19, 2);
+    const uint32_t first = ReadU32BE(body.data(), 21), second = ReadU32BE(body.data(), 25);
+    std::memcpy(expected.data() + 24, &first, 4);
+    std::memcpy(expected.data() + 28, &second, 4);
+    copy(32, 29, 60);
+    std::fill(expected.begin() + 92, expected.end(), uint8_t{0});
+    for (size_t i = 0; i < record.size(); ++i) {
+        EXPECT_EQ(record[i], expected[i]) << "record byte " << i;
+    }
+    EXPECT_LT(ten_e->DecodeStructure(88, record.data(), body.data(),
+                                     static_cast<int32_t>(record.size()), XENPAK_PROFILE_INFO, 0, 0,
+                                     0),
+              0);
+}
+
 } // namespace

@@ -38,10 +38,16 @@ TEST_F(TokenRingCardTest, DiscoveryMakesAOnePortCardWithItsVersionWords) {
     EXPECT_EQ(card->GetTokenRingFlags(0), 0);
     uint32_t words[3] = {};
     ASSERT_EQ(card->GetVersionWords(words), 3);
-    EXPECT_EQ(words[2], chassis_sim::kTokenRingVersionWords[2]);
     uint32_t hardware[3] = {};
     ASSERT_EQ(card->GetHWVersion(reinterpret_cast<uint8_t*>(hardware)), 3);
-    EXPECT_EQ(hardware[0], chassis_sim::kTokenRingVersionWords[0]);
+    // The link's own version read takes all three words of a token-ring card.
+    uint32_t read[3] = {};
+    ASSERT_EQ(qvtbx::CurrentLink()->GetCardVersion(read, 0, kSlot, 0), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(words[i], chassis_sim::kTokenRingVersionWords[i]) << i;
+        EXPECT_EQ(hardware[i], chassis_sim::kTokenRingVersionWords[i]) << i;
+        EXPECT_EQ(read[i], chassis_sim::kTokenRingVersionWords[i]) << i;
+    }
     EXPECT_EQ(card->GetHWVersion(nullptr), -5);
 
     uint8_t record[16] = {};

@@ -115,7 +115,7 @@ TEST(FrLineRates, SpeedsSnapToTheNearerRateTiesDown) {
     const std::pair<uint32_t, uint32_t> cases[] = {
         {61000, 64000},     {60000, 56000},     {10000000, 8192000}, {1000, 19200},
         {19200, 19200},     {1536000, 1536000}, {2048001, 2048000},  {3072000, 2048000},
-        {3072001, 4096000}, {8192000, 8192000},
+        {3072001, 4096000}, {8192000, 8192000}, {896000, 896000},    {864001, 896000},
     };
     for (const auto& [speed, rate] : cases) {
         EXPECT_EQ(qvtbx::SnapLineRate(speed).rate, rate) << speed;
@@ -296,6 +296,34 @@ int32_t Decode(int32_t iType, void* record, int32_t capacity, const std::vector<
                int32_t iType2 = 0) {
     return qvtbx::DecodeFrReply(*FindFrIType(iType), static_cast<uint8_t*>(record), capacity,
                                 wire.data(), static_cast<int32_t>(wire.size()), iType, iType2);
+}
+
+// A stream record read back from its wire form goes out again as the same wire bytes, for the
+// head and each protocol part; every host byte is distinct, so a field read from the wrong place
+// shows.
+TEST(FrDecoding, StreamRecordsReadBackToTheirOwnWireForm) {
+    for (const int32_t kind :
+         {STREAM_PROTOCOL_IP, STREAM_PROTOCOL_IPX, STREAM_PROTOCOL_UDP, STREAM_PROTOCOL_8023}) {
+        uint8_t host[108];
+        for (size_t i = 0; i < sizeof host; ++i) {
+            host[i] = static_cast<uint8_t>(i * 7 + 3);
+        }
+        host[1] = static_cast<uint8_t>(kind);
+        uint8_t wire[104] = {};
+        ASSERT_EQ(
+            qvtbx::LinkPort::EncodeStructure(wire, host, sizeof host, static_cast<uint32_t>(kind)),
+            104)
+            << kind;
+        uint8_t decoded[108] = {};
+        ASSERT_EQ(qvtbx::DecodeStreamRecord(decoded, wire, kind), 1) << kind;
+        uint8_t again[104] = {};
+        ASSERT_EQ(qvtbx::LinkPort::EncodeStructure(again, decoded, sizeof decoded,
+                                                   static_cast<uint32_t>(kind)),
+                  104);
+        for (size_t i = 0; i < sizeof wire; ++i) {
+            EXPECT_EQ(again[i], wire[i]) << "kind " << kind << ", wire byte " << i;
+        }
+    }
 }
 
 TEST(FrDecoding, RepliesOfTheWrongLengthLeaveTheRecordAlone) {

@@ -414,6 +414,28 @@ TEST(WnEncoding, FillPatternTakesUpTo1600Bytes) {
     }
 }
 
+// PVC information: the address word's line and channel apart, the two runs of seven words each
+// from their own places (wire 40 to 47 skipped), the last record word cleared.
+TEST(WnDecoding, PvcInformationTakesEachWordFromItsPlace) {
+    std::vector<uint8_t> wire(80, 0);
+    for (int32_t word = 0; word < 20; ++word) {
+        WriteU32BE(wire.data(), 4 * word, 0x100u + static_cast<uint32_t>(word));
+    }
+    WriteU32BE(wire.data(), 4, 1); // one record
+    WriteU32BE(wire.data(), 8, 0x00000305);
+    std::vector<uint8_t> record(76, 0xAB);
+    ASSERT_EQ(Decode(WN_PVC_INFO, record.data(), 76, wire), 80); // the wire bytes decoded
+    EXPECT_EQ(RecordWord(record.data(), 0), 0x100u);
+    EXPECT_EQ(RecordWord(record.data(), 4), 1u);
+    EXPECT_EQ(RecordWord(record.data(), 8), 3u) << "line";
+    EXPECT_EQ(RecordWord(record.data(), 12), 5u) << "channel";
+    for (int32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(RecordWord(record.data(), 16 + 4 * i), ReadU32BE(wire.data(), 12 + 4 * i)) << i;
+        EXPECT_EQ(RecordWord(record.data(), 44 + 4 * i), ReadU32BE(wire.data(), 48 + 4 * i)) << i;
+    }
+    EXPECT_EQ(RecordWord(record.data(), 72), 0u);
+}
+
 TEST(WnDecoding, LengthRulesAndCountFields) {
     std::vector<uint8_t> record(2 * 192, 0xAB);
     EXPECT_EQ(Decode(WN_LMI_INFO, record.data(), 108, std::vector<uint8_t>(100, 1)), -38);

@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/structure_exports.h"
 #include "cards/card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "link/link_port.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -120,6 +122,10 @@ TEST_F(GroupCommandsTest, CellCommandsAddressEverySlotOfACellAtOnce) {
          0,
          {"AH BURST 0 3,4,5 0 64", "AH BURST 1 0 0 64"}},
         {"burst count above the cell limit", [] { return HGBurstCount(0x1000000); }, -5, {}},
+        {"back-off aggressiveness of a cell",
+         [] { return HGCollisionBackoffAggressiveness(3); },
+         0,
+         {"AH CBA 0 3,4,5 0 3", "AH CBA 1 0 0 3"}},
         {"transmit mode",
          [] { return HGTransmitMode(1); },
          0,
@@ -226,6 +232,42 @@ TEST_F(GroupCommandsTest, GroupRunsCarryTrafficAndGroupCountersReadEveryMember) 
     EXPECT_EQ(counters[3].RcvPkt, 2500u);
     EXPECT_EQ(counters[1].XmtPkt, 0u) << "slot 5 was not in the started group";
     EXPECT_EQ(HGGetCounters(nullptr), -5);
+}
+
+// A card whose typed commands answer a fixed code and which counts the commits of the settings
+// it holds back.
+class AnsweringCard final : public qvtbx::CardDriver {
+public:
+    AnsweringCard(qvtbx::LinkPort* link, int32_t model, int32_t answer, int32_t* commits)
+        : CardDriver(0, 4, link, model), answer_(answer), commits_(commits) {}
+    int32_t SetCommand(int32_t, int32_t, int32_t, int32_t, void*, int32_t) override {
+        return answer_;
+    }
+    int32_t CommitPortSettings(int32_t) override {
+        ++*commits_;
+        return 0;
+    }
+
+private:
+    int32_t answer_;
+    int32_t* commits_;
+};
+
+// A call that succeeds, with 0 as with a positive answer, ends with the commit of the settings
+// its link's cards hold back; a failed call commits nothing.
+TEST_F(GroupCommandsTest, SucceededCallsCommitWhatTheCardsHoldBack) {
+    qvtbx::LinkPort* link = qvtbx::CurrentLink();
+    int32_t commits = 0;
+    for (const int32_t answer : {0, 1, -5}) {
+        const int32_t model = link->Cards().GetCardModel(0, 4);
+        ASSERT_GE(link->Cards().RemoveCard(0, 4), 0);
+        ASSERT_EQ(
+            link->Cards().AddDriver(std::make_unique<AnsweringCard>(link, model, answer, &commits)),
+            1);
+        commits = 0;
+        EXPECT_EQ(HTSetCommand(0, 0, 0, 0, nullptr, 0, 4, 0), answer);
+        EXPECT_EQ(commits > 0, answer >= 0) << answer;
+    }
 }
 
 TEST_F(GroupCommandsTest, StructurePathMembersGetTheCommandThroughTheirCards) {
@@ -358,6 +400,29 @@ TEST_F(GroupRunsAcrossLinks, SynchronisedRunsNeedAValidSetOfChassis) {
     ASSERT_EQ(HTSeparateHubCommands(3), 0) << "its class is not 0";
     EXPECT_EQ(HGRun(2), -31);
     EXPECT_EQ(HGRunFixedTime(30), -31);
+}
+
+// Members on the last of the four hubs only: that hub is the one the run addresses, and a
+// fixed-time run sends its timer.
+class LastHubGroupTest : public EmulatorTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithCards("card 3 0 A Beta990 00000000\n"));
+        ASSERT_GT(Link(), 0);
+        ASSERT_EQ(HGClearGroup(), 0);
+        ASSERT_EQ(HGAddtoGroup(3, 0, 0), 0);
+        NewLines();
+    }
+};
+
+TEST_F(LastHubGroupTest, RunsAddressTheLastHubAndTheTimerGoesOut) {
+    EXPECT_EQ(HGRun(2), 0);
+    const std::vector<std::string> lines = NewLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "AH GSA 3 0 0");
+    EXPECT_EQ(HGRunFixedTime(30), 0);
+    const std::vector<std::string> timed = NewLines();
+    EXPECT_NE(std::find(timed.begin(), timed.end(), "tmr 30"), timed.end());
 }
 
 } // namespace

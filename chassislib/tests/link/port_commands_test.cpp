@@ -140,6 +140,8 @@ TEST_F(PortCommandsTest, ExportsSendTheirExactCommandLines) {
          [] { return HTSymbol(1, 0, 0, 0); },
          0,
          {"AH SYM 0 0 0 Y"}},
+        {"symbol errors off", [] { return HTSymbol(0, 0, 0, 0); }, 0, {"AH SYM 0 0 0 N"}},
+        {"symbol errors flag 2", [] { return HTSymbol(2, 0, 0, 0); }, -5, {}},
         {"back-off aggressiveness 0",
          [] { return HTCollisionBackoffAggressiveness(0, 0, 3, 0); },
          0,

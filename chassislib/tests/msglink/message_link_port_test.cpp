@@ -1,6 +1,7 @@
 // The TBX-50 link against the emulator's TBX-50 controller: log-in through the version probe,
 // discovery and the port map, slot reservation, data records, error replies and the fault
 // paths (time-out, bad CRC, held and reordered replies).
+#include "api/info_exports.h"
 #include "api/qvtbxw32.h"
 #include "base/byte_order.h"
 #include "chassis_emulator.h"
@@ -157,6 +158,27 @@ TEST_F(MessageLinkTest, MappedSlotsLieWithinTheChassisSlots) {
     link->SetPortMappingMode(1);
     EXPECT_EQ(link->MapUserToNative(0, 2, 1, &hub, &slot, &port), 0);
     EXPECT_EQ(link->MapUserToNative(0, 5, 1, &hub, &slot, &port), -17);
+}
+
+// A second chassis of this family serves hubs 4 to 7: its ports map to and from those hubs.
+TEST_F(MessageLinkTest, TheSecondChassisPortsMapToItsOwnHubs) {
+    chassis_sim::ChassisEmulator second(Tbx50Config());
+    std::string error;
+    ASSERT_TRUE(second.Start(0, error)) << error;
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1);
+    ASSERT_EQ(QVSocketLink("127.0.0.1", second.Port()), 2);
+    int32_t hub = -1, slot = -1, port = -1;
+    ASSERT_EQ(HTMapUserToNative(4, 0, 0, &hub, &slot, &port), 0);
+    EXPECT_EQ(hub, 4);
+    const int32_t native_slot = slot, native_port = port;
+    ASSERT_EQ(HTMapNativeToUser(4, native_slot, native_port, &hub, &slot, &port), 0);
+    EXPECT_EQ(hub, 4);
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(port, 0);
+    ASSERT_EQ(HTMapUserToNative(0, 0, 0, &hub, &slot, &port), 0);
+    EXPECT_EQ(hub, 0);
+    CloseAllLinks();
+    second.Stop();
 }
 
 // A structure read remembers its address as the link's current one, also when it fails.
@@ -431,6 +453,21 @@ TEST(Tbx50Records, FlashRecordGoesBackWithItsWidenedFields) {
     EXPECT_EQ(ReadU32BE(back.data(), 34), 7U);
     EXPECT_EQ(ReadU32BE(back.data(), 98), 1234U);
     EXPECT_EQ(std::memcmp(back.data() + 102, "password", 8), 0);
+}
+
+// The controller record's single bytes at 30 to 33 and its word at 34 move two places up.
+TEST(Tbx50Records, ControllerRecordMovesItsSmallFieldsUpByTwo) {
+    std::array<uint8_t, 256> wire{};
+    for (size_t i = 0; i < wire.size(); ++i) {
+        wire[i] = static_cast<uint8_t>(i + 1);
+    }
+    HostRecord host_record{};
+    RecordFromWire(RecordKind::Controller, wire.data(), host_record.data());
+    for (int32_t offset = 30; offset < 34; ++offset) {
+        EXPECT_EQ(host_record[static_cast<size_t>(offset + 2)], wire[static_cast<size_t>(offset)])
+            << offset;
+    }
+    EXPECT_EQ(HostU32(host_record.data(), 36), ReadU32BE(wire.data(), 34));
 }
 
 TEST(Tbx50Records, EmulatorAndLibraryAgreeOnTheCrc) {
