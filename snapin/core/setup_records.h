@@ -8,7 +8,12 @@
 #include "archive/archive_codec.h"
 #include "core/imix.h"
 #include "flowengine/flow_records.h"
+#include "flows/flow_collection.h"
+#include "flows/flow_data.h"
+#include "groups/group_data.h"
 #include "ibenchkit/snapin_records.h"
+#include "ports/atm_port.h"
+#include "ports/port_data.h"
 
 #include <array>
 #include <cstdint>
@@ -22,93 +27,6 @@ namespace wickmere {
 
 // The medium of a flow or port.
 enum class PortClass : int32_t { Ethernet = 1, Pos = 2, Wan = 3, Atm = 4 };
-
-// One entry of a flow's MPLS label stack.
-struct MplsLabel {
-    uint8_t bytes[8] = {};
-};
-static_assert(sizeof(MplsLabel) == 8);
-
-// The snap-in's record of one chassis port, parallel to the host's port list.
-class CPortData {
-public:
-    FlowPortRecord engine{};                   // handed to FlowAddPort
-    ibenchkit::VANTAPORT* vantaPort = nullptr; // the host's record; not owned
-    int32_t index = -1;                        // position in the port list
-    int32_t cardModel = 0;
-    int32_t speed = 0;         // 2, 8, 64 or 256
-    int32_t loadSequence = -1; // row of the custom load table, -1 none
-    int32_t streamIdCounter = 0;
-    std::vector<uint32_t> streamIds; // RTP stream ids in use on this Tx port
-    int32_t portMode = 0;
-    bool ipv6Capable = false;
-    std::vector<FlowIPv4NetworkEntry> ipv4Networks;
-    std::vector<FlowIPv6NetworkEntry> ipv6Networks;
-};
-
-// One flow of the set-up.
-class CFlowData {
-public:
-    int32_t active = 1;
-    int32_t flowType = 0;
-    int32_t baseType = 0;
-    FlowFlowRecord engine{};
-    int32_t txPort = -1;
-    int32_t rxPort = -1;
-    int32_t txSubnet = -1;
-    int32_t rxSubnet = -1;
-    int32_t sequenceIndex = 0;
-    int32_t txAutoIncrement = 0;
-    int32_t rxAutoIncrement = 0;
-    int32_t txVlanId = 0;
-    int32_t rxVlanId = 0;
-    uint16_t vlanWord = 0;
-    int32_t ipv6Options[2] = {};
-    int32_t receiverCount = 0; // multicast: receivers of the flow
-    int32_t groupCount = 0;
-    int32_t addressStep = 0;
-    std::string multicastGroup;
-    int32_t imixFlag = 0;
-    int32_t imixTable = -1;
-    uint8_t imixFrameInUse = 0;
-    ImixStep* imixFrame = nullptr; // not owned
-    int32_t rateTable = -1;
-    int32_t dhcpState = 0; // 2: unresolved
-    int32_t dhcpLearned = 0;
-    int32_t serialId = 0;
-    uint8_t labelCount = 0;
-    std::vector<MplsLabel> labels;
-    bool multicast = false;
-
-    bool IsMulticast() const { return multicast; }
-};
-
-// The flow list.
-class CFlowDataPtrArray {
-public:
-    std::vector<std::unique_ptr<CFlowData>> flows;
-    int32_t layoutFlag = 1; // 1: the new element layout
-};
-
-// One flow group.
-class CGroupData : public Persistent {
-public:
-    static constexpr const char* kClassName = "CGroupData";
-    static constexpr uint16_t kSchema = 1;
-    void Serialize(ArchiveCodec& codec) override;
-
-    CGroupData() = default;
-    explicit CGroupData(std::string groupName) : name(std::move(groupName)) {}
-    // Adds a member flow without sorting.
-    void AddFlow(uint32_t flowIndex);
-
-    std::string name;
-    std::vector<uint32_t> flowIndexes; // ascending, as every editor keeps them
-    int32_t dataFlowCount = 0;
-    int32_t storedDataFlowCount = 0;
-    int32_t active = 1;
-    std::set<uint32_t> flowIndexSet; // the same indexes, for membership tests
-};
 
 // One explicit-route hop of a path.
 struct CHop {
@@ -148,13 +66,6 @@ public:
     std::string address;
     std::vector<int32_t> receiverPorts;
     std::vector<std::vector<int32_t>> receiverVlans; // per receiver, may be empty
-};
-
-// The ATM record of an ATM port.
-class CATMPort {
-public:
-    std::string displayName;
-    int32_t hub = 0, slot = 0, port = 0, cardType = 0;
 };
 
 // The WAN line record of a WAN port.

@@ -129,6 +129,8 @@ public:
     const SnapInSettings& Settings() const { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() { return *m_pSheet; }
+    // The host's callback; null before Initialize.
+    ibenchkit::ILoomhall* Loomhall() const { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
@@ -148,6 +150,7 @@ public:
     std::vector<std::unique_ptr<CLSPStore>> m_lsps;
     std::vector<std::unique_ptr<CATMPort>> m_atmPorts;
     TestParameters m_params;
+    int32_t m_checkRxDataIntegrity = 0; // "Check receive data integrity error"
     int32_t m_bgpProxyPresent = 0;
     std::array<double, 8> m_latencyBuckets = kDefaultBuckets;
     std::atomic<int32_t> m_userStop{0};
