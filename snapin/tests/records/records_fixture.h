@@ -64,3 +64,68 @@ protected:
 };
 
 } // namespace wickmere_test
+
+#include "archive/archive_codec.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace wickmere_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian bytes as the archive rows give them.
+class ByteWriter {
+public:
+    ByteWriter& u8(uint32_t v) {
+        bytes.push_back(uint8_t(v));
+        return *this;
+    }
+    ByteWriter& u16(uint32_t v) { return u8(v).u8(v >> 8); }
+    ByteWriter& u32(uint32_t v) { return u16(v).u16(v >> 16); }
+    ByteWriter& i32(int32_t v) { return u32(uint32_t(v)); }
+    ByteWriter& f32(float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        return u32(bits);
+    }
+    ByteWriter& text(const std::string& t) {
+        u8(uint32_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        return *this;
+    }
+    ByteWriter& raw(const Bytes& b) {
+        bytes.insert(bytes.end(), b.begin(), b.end());
+        return *this;
+    }
+    Bytes bytes;
+};
+
+// Archives through a file of the test's folder.
+class ArchiveFile {
+public:
+    explicit ArchiveFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    template <class Fn> Bytes Store(Fn write) {
+        ibenchkit::CArchive archive(path_.string(), ibenchkit::CArchive::store);
+        wickmere::ArchiveCodec codec(archive);
+        write(codec);
+        archive.Close();
+        std::ifstream in(path_, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    template <class Fn> void Load(const Bytes& bytes, int32_t version, Fn read) {
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        ibenchkit::CArchive archive(path_.string(), ibenchkit::CArchive::load);
+        wickmere::ArchiveCodec codec(archive, version);
+        read(codec);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace wickmere_test
