@@ -3,6 +3,7 @@
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
 #include "flows/flow_ids.h"
+#include "ports/atm_port.h"
 #include "ports/port_data.h"
 
 #include <algorithm>
@@ -775,9 +776,34 @@ void CFlowData::LoadIPv4FromPorts(int32_t txEntry, int32_t rxEntry) {
     if (!ip) {
         return;
     }
-    auto load = [](const CPortData* port, int32_t entry, uint8_t* out) {
-        if (port == nullptr ||
-            (port->GetPortClass() != kFlowPortEthernet && port->GetPortClass() != kFlowPortPos)) {
+    auto load = [this](const CPortData* port, int32_t side, int32_t entry, uint8_t* out) {
+        if (port == nullptr) {
+            return;
+        }
+        if (port->GetPortClass() == kFlowPortAtm) {
+            // The side's VC, or the port's first one, which the flow then keeps.
+            const CATMPort* atm = FindAtmPort(*port);
+            if (atm == nullptr) {
+                return;
+            }
+            int32_t vpi = 0;
+            int32_t vci = 0;
+            GetAtmVc(&vpi, &vci, side);
+            const AtmVcRecord* vc = nullptr;
+            if (vpi == -1 && vci == -1) {
+                vc = atm->GetFirstVc(&vpi, &vci);
+                if (vc != nullptr) {
+                    SetAtmVc(vpi, vci, side);
+                }
+            } else {
+                vc = atm->FindVc(vpi, vci);
+            }
+            if (vc != nullptr) {
+                std::memcpy(out, vc->entry.address, kIPv4Size);
+            }
+            return;
+        }
+        if (port->GetPortClass() != kFlowPortEthernet && port->GetPortClass() != kFlowPortPos) {
             return;
         }
         const size_t i =
@@ -786,8 +812,8 @@ void CFlowData::LoadIPv4FromPorts(int32_t txEntry, int32_t rxEntry) {
             std::memcpy(out, port->ipv4Networks[i].address, kIPv4Size);
         }
     };
-    load(GetTxPortData(), txEntry, ip.source);
-    load(GetRxPortData(), rxEntry, ip.destination);
+    load(GetTxPortData(), 1, txEntry, ip.source);
+    load(GetRxPortData(), 0, rxEntry, ip.destination);
 }
 
 // ----- free helpers -----
