@@ -14,6 +14,7 @@
 #include "ibenchkit/snapin_records.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
+#include "ports/wan_port.h"
 
 #include <array>
 #include <cstdint>
@@ -66,13 +67,6 @@ public:
     std::string address;
     std::vector<int32_t> receiverPorts;
     std::vector<std::vector<int32_t>> receiverVlans; // per receiver, may be empty
-};
-
-// The WAN line record of a WAN port.
-class CWANPort {
-public:
-    std::string displayName;
-    int32_t hub = 0, slot = 0, port = 0, cardType = 0;
 };
 
 // The tracking test's settings.

@@ -129,6 +129,8 @@ public:
     const SnapInSettings& Settings() const { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() { return *m_pSheet; }
+    // The snap-in's settings file.
+    const std::string& SettingsFile() const { return m_settingsFile; }
     // The host's callback; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
@@ -146,7 +148,7 @@ public:
     std::vector<VANTAPORT*> m_ports;  // the host's records
     std::vector<int32_t> m_portState; // 0 inactive, 1 active, 2 listening
     CFlowDataPtrArray m_flows;
-    std::vector<std::unique_ptr<CWANPort>> m_wanPorts;
+    std::vector<std::unique_ptr<CWANPort>> m_wanPorts; // ports/wan_port.h
     std::vector<std::unique_ptr<CLSPStore>> m_lsps;
     std::vector<std::unique_ptr<CATMPort>> m_atmPorts;
     TestParameters m_params;
