@@ -5,6 +5,7 @@
 #include "flows/flow_ids.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
+#include "ports/wan_port.h"
 
 #include <algorithm>
 #include <cstring>
@@ -801,6 +802,20 @@ void CFlowData::LoadIPv4FromPorts(int32_t txEntry, int32_t rxEntry) {
             if (vc != nullptr) {
                 std::memcpy(out, vc->entry.address, kIPv4Size);
             }
+            return;
+        }
+        if (port->GetPortClass() == kFlowPortWan) {
+            // The port's first channel: its PVC 0 (or PPP) address and, for frame relay, the
+            // DLCI of PVC 0; the channel fills the flow's WAN half.
+            const CWANPort* wan = FindWanPort(port);
+            const CChannel* channel = wan != nullptr ? wan->GetChannel(0) : nullptr;
+            if (channel == nullptr) {
+                return;
+            }
+            channel->GetPvcIpAddress(0, out);
+            const int32_t dlci =
+                channel->dataLink == kDataLinkFrameRelay ? channel->GetPvcDlci(0) : 0;
+            channel->FillFlowWanHeader(GetWanHeader(), side, dlci);
             return;
         }
         if (port->GetPortClass() != kFlowPortEthernet && port->GetPortClass() != kFlowPortPos) {

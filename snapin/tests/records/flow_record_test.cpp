@@ -348,3 +348,44 @@ TEST(FlowHelpers, AddressArithmetic) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FlowRecord, CopyKeepsTheSettingsAndTakesTheNewName) {
+    AddPort({40, 0, 0, 0, {10, 0, 0, 3}});
+    AddPort({40, 0, 0, 1, {10, 0, 1, 3}});
+    CFlowData source("Src", 1009, 0, 1);
+    source.txVlanId = 7;
+    *source.GetVlanRecord().priority = 5;
+    *source.GetUdpHeader().destination = 6000;
+    source.GetFlowRecord()->variableSteps[2] = 3;
+    const wickmere::VlanTag tags[1] = {{7, 1, 0, 0x88A8}};
+    source.SetVlanStack(tags, 1, 5, false);
+    source.SetMulticastGroup("239.1.1.1");
+    CFlowData copy("Src", source.GetFlowType(), source.txPort, source.rxPort);
+    copy.CopyFrom(source, std::string(90, 'c'));
+    EXPECT_EQ(std::strlen(copy.GetFlowRecordName()), 79u);
+    EXPECT_EQ(*copy.GetRtpHeader(), *source.GetRtpHeader()); // the same stream id
+    EXPECT_EQ(*copy.GetUdpHeader().destination, 6000);
+    EXPECT_EQ(*copy.GetVlanRecord().priority, 5);
+    EXPECT_EQ(copy.GetFlowRecord()->variableSteps[2], 3);
+    EXPECT_EQ(copy.GetFlowRecord()->rxPortNames, &copy.receiverNameBuffer);
+    uint32_t count = 0;
+    const wickmere::VlanTag* stack = copy.GetVlanStack(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_NE(stack, source.GetVlanStack(&count)); // a stack of its own
+    EXPECT_EQ(stack->etype, 0x88A8);
+    EXPECT_TRUE(copy.IsMulticast());
+    EXPECT_EQ(copy.GetMulticastGroupName(), "239.1.1.1");
+
+    CFlowData v6("6", 1015, 0, 1, 1, 1);
+    v6.SetIPv6UpperProtocol(17);
+    *v6.GetUdpHeader().source = 1234;
+    CFlowData v6copy("6", 1015, 0, 1, 1, 1);
+    v6copy.CopyFrom(v6, "6b");
+    EXPECT_EQ(v6copy.ChainCodes(), (std::vector<uint8_t>{17, 59}));
+    EXPECT_EQ(*v6copy.GetUdpHeader().source, 1234);
+    EXPECT_NE(v6copy.ChainPayload(0), v6.ChainPayload(0));
+}
+
+} // namespace
