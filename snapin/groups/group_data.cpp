@@ -117,4 +117,14 @@ void CGroupData::Serialize(ArchiveCodec& codec) {
     active = version >= kActiveFlagFrom ? codec.Read<int32_t>() : 1;
 }
 
+void CheckGroupIndexes(const std::vector<std::unique_ptr<CGroupData>>& groups, size_t flowCount) {
+    for (const auto& group : groups) {
+        for (const uint32_t index : group->flowIndexes) {
+            if (index >= flowCount) {
+                throw ArchiveError("The set-up archive holds a group of a flow it does not hold.");
+            }
+        }
+    }
+}
+
 } // namespace wickmere

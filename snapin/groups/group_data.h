@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,5 +53,8 @@ public:
 private:
     std::vector<std::array<char, kFlowGroupNameSize>> m_engineNames;
 };
+
+// After a load: every member index of every group names a loaded flow, or ArchiveError.
+void CheckGroupIndexes(const std::vector<std::unique_ptr<CGroupData>>& groups, size_t flowCount);
 
 } // namespace wickmere

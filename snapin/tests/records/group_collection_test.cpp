@@ -107,6 +107,14 @@ TEST_F(GroupRecord, ArchiveRowsAndGates) {
                 [&bad](auto& c) { EXPECT_THROW(bad.Serialize(c), ArchiveError); });
 }
 
+TEST_F(GroupRecord, LoadedGroupsNameOnlyLoadedFlows) {
+    std::vector<std::unique_ptr<CGroupData>> groups;
+    groups.push_back(std::make_unique<CGroupData>("G"));
+    groups.back()->AddFlow(2);
+    EXPECT_NO_THROW(wickmere::CheckGroupIndexes(groups, 3));
+    EXPECT_THROW(wickmere::CheckGroupIndexes(groups, 2), ArchiveError);
+}
+
 TEST(FlowCollection, IdLookupsFollowRemovalsAndClears) {
     wickmere::ResetFlowIdCounter();
     CFlowDataPtrArray flows;
