@@ -48,6 +48,7 @@ void CFlowDataPtrArray::RebuildIndexMap() {
             m_indexMap.Set(uint32_t(flows[i]->flowId), int32_t(i));
         }
     }
+    m_indexMap.Compact();
     m_stale = false;
 }
 
@@ -67,6 +68,7 @@ void CFlowDataPtrArray::RebuildRecordMap() {
             m_recordMap.Set(reinterpret_cast<uintptr_t>(flow->GetFlowRecord()), flow.get());
         }
     }
+    m_recordMap.Compact();
 }
 
 CFlowData* CFlowDataPtrArray::FindByEngineRecord(uintptr_t address) const {
