@@ -206,3 +206,33 @@ TEST_F(AtmPort, FlowsFollowTheirVc) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AtmPort, NewPortIsStoredAsTheItemsSay) {
+    FourPortsThenAtm(0);
+    CATMPort port("ATM 0/3/0", 0, 3, 0, 59);
+    wickmere_test::ByteWriter w;
+    w.text("ATM 0/3/0").i32(0).i32(3).i32(0).i32(59);
+    w.u8(0).u8(0).u8(2).u8(1).u8(0).u16(0).u16(0);
+    w.u8(0).u8(1).u8(0x6A).u8(0x13).u8(2).u8(0);
+    w.u32(8191).u32(0).u8(0).i32(1);
+    // The one VC: type, VPI, VCI, GFC, PTI, AAL, encapsulation, rate class, speed, CDVT, burst,
+    // inverse ARP, the ARP interval before the inverse ARP reply, address, prefix, the kept
+    // bytes, word and flag, and the bridged header's length.
+    w.u8(0).u16(0).u16(32).u8(0).u8(0).u8(5).u8(1).u8(1);
+    w.u32(64).u32(0).u32(1).u32(0).u16(600).u32(0);
+    w.u8(192).u8(85).u8(5).u8(2).u16(24);
+    for (int i = 0; i < 15; ++i) {
+        w.u8(0);
+    }
+    w.u16(0).u8(1).u8(0);
+    const Bytes stored = File().Store([&port](auto& c) { port.Serialize(c); });
+    EXPECT_EQ(stored, w.bytes);
+    CATMPort loaded;
+    File().Load(stored, wickmere::ArchiveCodec::kNewestVersion,
+                [&loaded](auto& c) { loaded.Serialize(c); });
+    EXPECT_EQ(File().Store([&loaded](auto& c) { loaded.Serialize(c); }), stored);
+}
+
+} // namespace

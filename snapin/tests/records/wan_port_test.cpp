@@ -281,3 +281,62 @@ TEST_F(WanPort, WanFlowTakesTheFirstChannelOfItsPorts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WanPort, NewPortIsStoredAsTheFieldsSay) {
+    CWANPort port("W", 0, 6, 0, wickmere::kLambda610A);
+    wickmere_test::ByteWriter w;
+    std::vector<size_t> sealedAt;
+    auto field = [&w](const std::string& text) {
+        std::string bytes = text;
+        bytes.resize(32, '\0');
+        w.raw(Bytes(bytes.begin(), bytes.end()));
+    };
+    auto sealed = [&w, &sealedAt] {
+        sealedAt.push_back(w.bytes.size());
+        w.raw(Bytes(tbx::secret::kSealedFieldSize, 0));
+    };
+    auto newClass = [&w](const std::string& name) {
+        w.u16(0xFFFF).u16(1).u16(uint32_t(name.size()));
+        w.raw(Bytes(name.begin(), name.end()));
+    };
+    w.i32(0).text("W").i32(0).i32(6).i32(0).i32(44).i32(28).u8(0).u8(0).u8(0).u8(0);
+    w.u16(28);
+    for (int32_t line = 0; line < 28; ++line) {
+        if (line == 0) {
+            newClass("CT1E1Defn"); // class 1, object 2
+        } else {
+            w.u16(0x8001);
+        }
+        w.i32(line).i32(0).i32(3).i32(2).i32(1).i32(0).i32(1).i32(line == 0 ? 1 : -1).i32(44);
+        w.u16(line == 0 ? 1 : 0);
+        if (line != 0) {
+            continue;
+        }
+        newClass("CChannel");
+        w.i32(1).text("Ch1").u8(1).u16(1).i32(0);
+        w.u8(0).u8(0).u8(6).u8(4).u8(10).u8(15).i32(1).i32(0);
+        w.text("PPP").u16(0).u16(0).u8(128).u8(1).u8(0);
+        field("Quillet");
+        w.u8(1).u8(1).u8(1).u8(1);
+        sealed();
+        field("Quillet");
+        w.u8(1).u8(1).u8(1).u8(2);
+        sealed();
+        w.u16(0).u16(10).u16(5).u16(2).u16(4470).u16(3).u16(1).i32(0).i32(1);
+        w.u16(1);
+        newClass("CFRDefn");
+        w.text("PVC16").i32(16).u8(10).u8(1).u8(1).u8(2).u8(255).u8(255).u8(255).u8(0);
+    }
+    Bytes stored = Store(port);
+    ASSERT_EQ(stored.size(), w.bytes.size());
+    for (const size_t at : sealedAt) {
+        ASSERT_TRUE(tbx::secret::SecretBox::IsSealedField(std::span(stored).subspan(at, 4)));
+        std::fill(stored.begin() + std::ptrdiff_t(at),
+                  stored.begin() + std::ptrdiff_t(at + tbx::secret::kSealedFieldSize), 0);
+    }
+    EXPECT_EQ(stored, w.bytes);
+}
+
+} // namespace
