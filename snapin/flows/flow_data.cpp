@@ -470,6 +470,22 @@ bool CFlowData::HasStepTable() const {
                        [](int32_t w) { return w != 0; });
 }
 
+CPortData* CFlowData::GetTxPort(VANTAPORT** vanta, int32_t* index) const {
+    CWickmereIn* snapIn = CWickmereIn::Current();
+    if (index != nullptr) {
+        *index = txPort;
+    }
+    return snapIn != nullptr ? snapIn->GetPort(txPort, vanta) : nullptr;
+}
+
+CPortData* CFlowData::GetRxPort(VANTAPORT** vanta, int32_t* index) const {
+    CWickmereIn* snapIn = CWickmereIn::Current();
+    if (index != nullptr) {
+        *index = rxPort;
+    }
+    return snapIn != nullptr ? snapIn->GetPort(rxPort, vanta) : nullptr;
+}
+
 CPortData* CFlowData::GetTxPortData() const {
     CWickmereIn* snapIn = CWickmereIn::Current();
     return snapIn != nullptr ? snapIn->GetPort(txPort) : nullptr;

@@ -6,6 +6,7 @@
 #include "archive/archive_codec.h"
 #include "flowengine/flow_records.h"
 #include "flows/flow_types.h"
+#include "ibenchkit/snapin_records.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace wickmere {
 
 class CPortData;
 class ImixStep;
+using ibenchkit::VANTAPORT;
 
 inline constexpr int kMplsStackSize = 16;
 inline constexpr int kFlowNameLimit = 79; // characters of a name in an 80-byte field
@@ -162,7 +164,10 @@ public:
     bool HasStepTable() const;
     Medium GetMedium() const { return FlowTypeMedium(m_type); }
 
-    // Ports (through the current snap-in object); null outside the port list.
+    // Ports (through the current snap-in object); null outside the port list. The host's record
+    // and the index come along when asked for.
+    CPortData* GetTxPort(VANTAPORT** vanta = nullptr, int32_t* index = nullptr) const;
+    CPortData* GetRxPort(VANTAPORT** vanta = nullptr, int32_t* index = nullptr) const;
     CPortData* GetTxPortData() const;
     CPortData* GetRxPortData() const;
 

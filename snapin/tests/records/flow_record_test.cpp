@@ -170,7 +170,15 @@ TEST_F(FlowRecord, IcmpUsesVlanExceptOnTwoCards) {
     EXPECT_TRUE(on41.UsesVlan());
     on41.txVlanId = 4096;
     EXPECT_FALSE(on41.UsesVlan());
+    wickmere::VANTAPORT* vanta = nullptr;
+    int32_t index = -1;
+    EXPECT_EQ(on41.GetTxPort(&vanta, &index), Object().m_portEntries[1].get());
+    EXPECT_EQ(vanta, Object().m_ports[1]);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(on41.GetRxPort(&vanta), Object().m_portEntries[0].get());
     CFlowData noPort("C", 1005, 7, 0);
+    EXPECT_EQ(noPort.GetTxPort(&vanta), nullptr);
+    EXPECT_EQ(vanta, nullptr);
     noPort.txVlanId = 10;
     EXPECT_FALSE(noPort.UsesVlan());
 }
