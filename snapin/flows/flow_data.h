@@ -9,6 +9,7 @@
 #include "ibenchkit/snapin_records.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ struct MplsLabelEntry {
     uint8_t timeToLive = kDefaultTtl;
     uint8_t bottomOfStack = 0;
 };
+static_assert(sizeof(MplsLabelEntry) == 8); // the last byte is not used
+static_assert(offsetof(MplsLabelEntry, experimental) == 4 &&
+              offsetof(MplsLabelEntry, timeToLive) == 5 &&
+              offsetof(MplsLabelEntry, bottomOfStack) == 6);
 
 // One VLAN tag of a stack as the snap-in edits it; it crosses as the engine's 8-byte entry.
 struct VlanTag {
@@ -251,6 +256,9 @@ public:
     int32_t offsetDestination = 0;
     uint8_t labelCount = 1;
     std::array<MplsLabelEntry, kMplsStackSize> labels{};
+    // What the MPLS page keeps of the top label when its binding is switched; empty at first.
+    std::string savedStaticLabel;
+    std::string savedPathName;
     int32_t txIPv6 = 0;
     int32_t rxIPv6 = 0;
     uint8_t imixFlag = 0;

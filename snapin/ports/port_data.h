@@ -75,8 +75,9 @@ public:
     FlowPortRecord engine{}; // handed to FlowAddPort
     Ipv4NetworkList ipv4Networks{engine};
     Ipv6NetworkList ipv6Networks{engine};
-    std::vector<uint32_t> streamIds;   // RTP stream ids in use on this Tx port
-    std::vector<uint8_t> networkFlags; // one byte per IPv4 network entry
+    std::vector<uint32_t> unsignedList; // made empty; no operation of the record changes it
+    std::vector<uint32_t> streamIds;    // RTP stream ids in use on this Tx port
+    std::vector<uint8_t> networkFlags;  // one byte per IPv4 network entry
     int32_t streamIdCounter = 0;
 
 private:
