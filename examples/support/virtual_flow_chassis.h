@@ -80,6 +80,7 @@ public:
         started_ = true;
         return true;
     }
+    chassis_sim::ChassisEmulator& Emulator() { return emulator_; }
     // Links the library to the emulator with ports mapped.
     bool Link() {
         return QVSocketLink("127.0.0.1", emulator_.Port()) == 1 && BKSetPortMappingMode(1) >= 0;

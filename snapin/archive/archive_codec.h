@@ -57,6 +57,14 @@ public:
     int32_t Version() const { return version_; }
 
     void WriteBytes(const void* data, size_t size) { archive_.Write(data, size); }
+    // A stored count before its elements: throws ArchiveError when it is above `limit` or
+    // when the elements, `elementBytes` at least each, would not fit the bytes left.
+    uint32_t CheckCount(uint64_t count, uint64_t limit, uint64_t elementBytes) const {
+        if (count > limit || count * elementBytes > archive_.Remaining()) {
+            throw ArchiveError("The set-up archive holds a count it cannot hold.");
+        }
+        return uint32_t(count);
+    }
     // Throws ArchiveError when fewer bytes remain.
     void ReadBytes(void* data, size_t size);
 

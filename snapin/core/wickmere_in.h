@@ -100,6 +100,10 @@ public:
     const SnapInSettings& Settings() const { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() { return *m_pSheet; }
+    // The snap-in's settings file.
+    const std::string& SettingsFile() const { return m_settingsFile; }
+    // The host's callback; null before Initialize.
+    ibenchkit::ILoomhall* Loomhall() const { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
@@ -118,7 +122,7 @@ public:
     std::vector<int32_t> m_portState;  // 0 inactive, 1 active, 2 listening
     std::vector<int32_t> m_portActive; // non-zero while the port takes part in the set-up
     CFlowDataPtrArray m_flows;
-    std::vector<std::unique_ptr<CWANPort>> m_wanPorts;
+    std::vector<std::unique_ptr<CWANPort>> m_wanPorts; // ports/wan_port.h
     std::vector<std::unique_ptr<CLSPStore>> m_lsps;
     int32_t m_lspCounter = 1; // paths made so far, plus one
     std::vector<std::unique_ptr<CATMPort>> m_atmPorts;

@@ -308,7 +308,7 @@ TEST_F(SnapInObject, ActiveFlowsAreCountedOnceUntilTheListChanges) {
     auto flow = [](int32_t active, bool multicast, int32_t receivers) {
         auto f = std::make_unique<wickmere::CFlowData>();
         f->active = active;
-        f->multicast = multicast;
+        f->SetDestinationMode(multicast ? 2 : 1);
         f->receiverCount = receivers;
         return f;
     };

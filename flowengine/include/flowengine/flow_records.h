@@ -530,9 +530,40 @@ struct FlowEthernetPortPart {
     int32_t wanPhySetting;   // 332 | 356: port type 5 only
     uint8_t wanPhyMode;      // 336 | 360
     uint8_t wanPhyScramble;  // 337 | 361
-    uint8_t reserved4[2];    // 338 | 362
+    uint8_t wanPhyInterface; // 338 | 362: 1 WAN physical interface, 0 LAN (the snap-in's)
+    uint8_t reserved4;       // 339 | 363
     uint8_t lanPhyRateFlag;  // 340 | 364: 10-gigabit LAN-PHY rate flag
     uint8_t reserved5[251];  // 341 | 365
+};
+
+// One VC of an ATM port's VC table (72 bytes, little-endian), as the snap-in's VC record
+// begins with it.
+struct AtmVcEntry {
+    uint8_t connectionType;     // 0: 0 PVC, 1 SVC
+    uint8_t reserved1;          // 1
+    uint16_t vpi;               // 2
+    uint16_t vci;               // 4
+    uint8_t gfc;                // 6
+    uint8_t pti;                // 7: 0 not congested, 2 congested
+    uint8_t aalType;            // 8: 0 or 5
+    uint8_t encapsulation;      // 9: 1, 4, 8 or 9
+    uint8_t customHeaderLength; // 10: 0 = the standard bridged header
+    uint8_t customHeader[12];   // 11: LLC/SNAP bridged header
+    uint8_t rateClass;          // 23: 0 CBR, 1 UBR
+    uint32_t speed;             // 24: kbit/s in the record; bit/s in the port's copy
+    uint32_t cdvt;              // 28: ms
+    uint32_t burstCount;        // 32
+    uint8_t clipInArpEnable;    // 36: classical IP inverse ARP (a 32-bit 0 or 1)
+    uint8_t reserved2[3];       // 37
+    uint32_t inverseArpReply;   // 40
+    uint16_t arpInterval;       // 44: seconds
+    uint8_t address[4];         // 46: the VC's network, network order
+    uint16_t prefixLength;      // 50
+    uint8_t extraBytes[15];     // 52: kept and handed on
+    uint8_t reserved3;          // 67
+    uint16_t extraWord;         // 68: kept and handed on
+    uint8_t extraFlag;          // 70: kept and handed on
+    uint8_t reserved4;          // 71
 };
 
 // Medium part of an ATM port (type 4).
@@ -655,11 +686,12 @@ struct FlowPortRecord {
     uint8_t reserved6[3];                     // 225 | 245
     int32_t rsvpTeEnable;                     // 228 | 248
     int32_t mplsSetting2;                     // 232 | 252
-    uint8_t reserved7[4];                     // 236 | 256
+    uint8_t lastStoredNetwork[4];             // 236 | 256: the snap-in's, not read
     uint8_t mplsPeerAddress[4];               // 240 | 260, network order
     uint8_t reserved8[16];                    // 244 | 264
     uint8_t ipv6Enable;                       // 260 | 280: 1 = IPv6 networks and address apply
-    uint8_t reserved9[23];                    // 261 | 281
+    uint8_t ipv6RouterAddress[16];            // 261 | 281: network 0's router, not read
+    uint8_t reserved9[7];                     // 277 | 297
     int16_t latencyOption;                    // 284 | 304: 1 = average latency
     uint8_t optionBit;                        // 286 | 306
     uint8_t timestampMode;                    // 287 | 307: 1 or 3
@@ -1056,6 +1088,15 @@ static_assert(offsetof(FlowIPv6NetworkEntry, address) == 8 &&
               offsetof(FlowIPv6NetworkEntry, vlanIdCount) == 48 &&
               offsetof(FlowIPv6NetworkEntry, vlanListPresent) == 50 &&
               sizeof(FlowIPv6NetworkEntry) == 56);
+static_assert(sizeof(AtmVcEntry) == 72 && offsetof(AtmVcEntry, vpi) == 2 &&
+              offsetof(AtmVcEntry, encapsulation) == 9 &&
+              offsetof(AtmVcEntry, customHeader) == 11 && offsetof(AtmVcEntry, rateClass) == 23 &&
+              offsetof(AtmVcEntry, speed) == 24 && offsetof(AtmVcEntry, burstCount) == 32 &&
+              offsetof(AtmVcEntry, clipInArpEnable) == 36 &&
+              offsetof(AtmVcEntry, inverseArpReply) == 40 &&
+              offsetof(AtmVcEntry, arpInterval) == 44 && offsetof(AtmVcEntry, address) == 46 &&
+              offsetof(AtmVcEntry, prefixLength) == 50 && offsetof(AtmVcEntry, extraBytes) == 52 &&
+              offsetof(AtmVcEntry, extraWord) == 68 && offsetof(AtmVcEntry, extraFlag) == 70);
 static_assert(offsetof(FlowEthernetPortPart, sequenceMode) == 8 &&
               offsetof(FlowEthernetPortPart, startStream) == 16 &&
               offsetof(FlowEthernetPortPart, autoNegotiation) == 20 &&
@@ -1065,6 +1106,7 @@ static_assert(offsetof(FlowEthernetPortPart, sequenceMode) == 8 &&
               offsetof(FlowEthernetPortPart, wanPhySetting) == 28 &&
               offsetof(FlowEthernetPortPart, wanPhyMode) == 32 &&
               offsetof(FlowEthernetPortPart, wanPhyScramble) == 33 &&
+              offsetof(FlowEthernetPortPart, wanPhyInterface) == 34 &&
               offsetof(FlowEthernetPortPart, lanPhyRateFlag) == 36 &&
               sizeof(FlowEthernetPortPart) == 288);
 static_assert(offsetof(FlowAtmPortPart, idleCellVpi) == 6 &&
@@ -1107,6 +1149,8 @@ static_assert(
     offsetof(FlowPortRecord, ipv6Address) == 140 && offsetof(FlowPortRecord, dutType) == 156 &&
     offsetof(FlowPortRecord, startLoad) == 168 && offsetof(FlowPortRecord, loadStep) == 176 &&
     offsetof(FlowPortRecord, loadMode) == 184 && offsetof(FlowPortRecord, randomSeed) == 188 &&
+    offsetof(FlowPortRecord, lastStoredNetwork) == 256 &&
+    offsetof(FlowPortRecord, ipv6RouterAddress) == 281 &&
     offsetof(FlowPortRecord, burstSize) == 192 && offsetof(FlowPortRecord, burstCount) == 196);
 static_assert(
     offsetof(FlowPortRecord, flowControl) == 200 && offsetof(FlowPortRecord, usbMode) == 204 &&

@@ -11,8 +11,6 @@
 
 namespace RillwayApi {
 
-struct AtmVcEntry;
-
 class CAtmFlow : public CFlow {
 public:
     CAtmFlow() = default;

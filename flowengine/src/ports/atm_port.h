@@ -17,35 +17,6 @@
 
 namespace RillwayApi {
 
-// One VC of the port record (72 bytes, little-endian).
-struct AtmVcEntry {
-    uint8_t connectionType;
-    uint8_t reserved1;
-    uint16_t vpi;
-    uint16_t vci;
-    uint8_t gfc;
-    uint8_t pti;
-    uint8_t aalType;
-    uint8_t encapsulation;
-    uint8_t customHeaderLength;
-    uint8_t customHeader[12];
-    uint8_t rateClass;
-    uint32_t speed; // kbit/s in the record; bit/s in the port's copy
-    uint32_t cdvt;
-    uint32_t burstCount;
-    uint8_t clipInArpEnable;
-    uint8_t reserved2[9];
-    uint8_t address[4]; // the VC's network, network order
-    uint16_t prefixLength;
-    uint8_t reserved3[20];
-};
-static_assert(sizeof(AtmVcEntry) == 72 && offsetof(AtmVcEntry, vpi) == 2 &&
-              offsetof(AtmVcEntry, encapsulation) == 9 &&
-              offsetof(AtmVcEntry, customHeader) == 11 && offsetof(AtmVcEntry, rateClass) == 23 &&
-              offsetof(AtmVcEntry, speed) == 24 && offsetof(AtmVcEntry, burstCount) == 32 &&
-              offsetof(AtmVcEntry, clipInArpEnable) == 36 && offsetof(AtmVcEntry, address) == 46 &&
-              offsetof(AtmVcEntry, prefixLength) == 50);
-
 // Encapsulations and rate classes of a VC.
 inline constexpr uint8_t kAtmEncapVcMuxRouted = 1;
 inline constexpr uint8_t kAtmEncapVcMuxBridged = 4;

@@ -34,6 +34,8 @@ public:
         const auto* p = static_cast<const char*>(data);
         bytes_.insert(bytes_.end(), p, p + size);
     }
+    // Bytes not read yet (0 when storing).
+    size_t Remaining() const { return mode_ == load ? bytes_.size() - position_ : 0; }
     // Reads up to `size` bytes; answers how many it read.
     size_t Read(void* data, size_t size) {
         const size_t n = std::min(size, bytes_.size() - position_);

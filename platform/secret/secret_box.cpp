@@ -1,0 +1,225 @@
+#include "secret/secret_box.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tbx::secret {
+
+namespace {
+
+constexpr const char* kVendorFolder = "BrannockSystems";
+constexpr const char* kKeyFileName = "secret.key";
+constexpr mode_t kKeyFileMode = 0600;
+constexpr mode_t kKeyFolderMode = 0700;
+constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
+
+static_assert(kNonceSize == crypto_secretbox_NONCEBYTES);
+static_assert(kKeySize == crypto_secretbox_KEYBYTES);
+static_assert(kTagSize == crypto_secretbox_MACBYTES);
+
+void EnsureSodium() {
+    if (sodium_init() < 0) {
+        throw SecretError("The sealing library could not be started.");
+    }
+}
+
+// Reads exactly the key's bytes from an open file.
+bool ReadKey(int fd, std::array<uint8_t, kKeySize>& key) {
+    size_t got = 0;
+    while (got < key.size()) {
+        const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
+        if (n <= 0) {
+            return false;
+        }
+        got += size_t(n);
+    }
+    uint8_t extra = 0;
+    return ::read(fd, &extra, 1) == 0;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+std::array<uint8_t, kKeySize> LoadOrMakeKey(const std::filesystem::path& keyFile) {
+    std::array<uint8_t, kKeySize> key{};
+    int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const bool ok = ReadKey(fd, key);
+        ::close(fd);
+        if (!ok) {
+            throw SecretError("The key file " + keyFile.string() + " holds no key.");
+        }
+        return key;
+    }
+    if (errno != ENOENT) {
+        throw SecretError("The key file " + keyFile.string() + " cannot be read.");
+    }
+    std::error_code ec;
+    const auto folder = keyFile.parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        ::chmod(folder.c_str(), kKeyFolderMode);
+    }
+    randombytes_buf(key.data(), key.size());
+    fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyFileMode);
+    if (fd < 0 && errno == EEXIST) {
+        return LoadOrMakeKey(keyFile); // made by another process meanwhile
+    }
+    if (fd < 0) {
+        throw SecretError("The key file " + keyFile.string() + " cannot be made.");
+    }
+    ::fchmod(fd, kKeyFileMode);
+    const bool written = WriteAll(fd, key.data(), key.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(keyFile.c_str());
+        throw SecretError("The key file " + keyFile.string() + " cannot be written.");
+    }
+    return key;
+}
+
+// nonce || sealed(plain)
+std::vector<uint8_t> Seal(const uint8_t* key, const uint8_t* plain, size_t size) {
+    std::vector<uint8_t> out(kNonceSize + kTagSize + size);
+    randombytes_buf(out.data(), kNonceSize);
+    crypto_secretbox_easy(out.data() + kNonceSize, plain, size, out.data(), key);
+    return out;
+}
+
+// Opens nonce || sealed; false when the tag does not match the key.
+bool Open(const uint8_t* key, std::span<const uint8_t> sealed, std::vector<uint8_t>& plain) {
+    if (sealed.size() < kNonceSize + kTagSize) {
+        return false;
+    }
+    plain.assign(sealed.size() - kNonceSize - kTagSize, 0);
+    return crypto_secretbox_open_easy(plain.data(), sealed.data() + kNonceSize,
+                                      sealed.size() - kNonceSize, sealed.data(), key) == 0;
+}
+
+// The text of a NUL-padded field.
+std::string FieldText(std::span<const uint8_t> field) {
+    const auto end = std::find(field.begin(), field.end(), uint8_t(0));
+    return std::string(field.begin(), end);
+}
+
+} // namespace
+
+struct SecretBox::Key {
+    std::array<uint8_t, kKeySize> bytes{};
+    ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+SecretBox::SecretBox(const std::array<uint8_t, kKeySize>& key) : key_(std::make_unique<Key>()) {
+    key_->bytes = key;
+}
+SecretBox::SecretBox(SecretBox&&) noexcept = default;
+SecretBox& SecretBox::operator=(SecretBox&&) noexcept = default;
+SecretBox::~SecretBox() = default;
+
+std::filesystem::path SecretBox::DefaultKeyFile() {
+    std::filesystem::path base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg != '\0') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
+    }
+    return base / kVendorFolder / kKeyFileName;
+}
+
+SecretBox SecretBox::ForKeyFile(const std::filesystem::path& keyFile) {
+    EnsureSodium();
+    auto key = LoadOrMakeKey(keyFile);
+    SecretBox box(key);
+    sodium_memzero(key.data(), key.size());
+    return box;
+}
+
+const SecretBox& SecretBox::ForUser() {
+    static const SecretBox box = ForKeyFile(DefaultKeyFile());
+    return box;
+}
+
+std::string SecretBox::SealText(std::string_view plain) const {
+    const auto sealed =
+        Seal(key_->bytes.data(), reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
+    std::string text(sodium_base64_encoded_len(sealed.size(), kBase64Variant), '\0');
+    sodium_bin2base64(text.data(), text.size(), sealed.data(), sealed.size(), kBase64Variant);
+    text.resize(std::strlen(text.c_str()));
+    return std::string(kTextMarker) + text;
+}
+
+OpenedValue SecretBox::OpenText(std::string_view stored) const {
+    if (!stored.starts_with(kTextMarker)) {
+        return {std::string(stored), StoredForm::Plain};
+    }
+    const std::string_view body = stored.substr(kTextMarker.size());
+    std::vector<uint8_t> sealed(body.size());
+    size_t length = 0;
+    if (sodium_base642bin(sealed.data(), sealed.size(), body.data(), body.size(), nullptr, &length,
+                          nullptr, kBase64Variant) != 0) {
+        return {{}, StoredForm::ForeignKey};
+    }
+    sealed.resize(length);
+    std::vector<uint8_t> plain;
+    if (!Open(key_->bytes.data(), sealed, plain)) {
+        return {{}, StoredForm::ForeignKey};
+    }
+    OpenedValue opened{std::string(plain.begin(), plain.end()), StoredForm::Sealed};
+    sodium_memzero(plain.data(), plain.size());
+    return opened;
+}
+
+SealedField SecretBox::SealField(std::string_view plain) const {
+    std::array<uint8_t, kPlainFieldSize> field{};
+    std::copy_n(plain.begin(), std::min(plain.size(), kPlainFieldSize - 1), field.begin());
+    const auto sealed = Seal(key_->bytes.data(), field.data(), field.size());
+    sodium_memzero(field.data(), field.size());
+    SealedField out{};
+    std::copy(kFieldMarker.begin(), kFieldMarker.end(), out.begin());
+    std::copy(sealed.begin(), sealed.end(), out.begin() + kFieldMarker.size());
+    return out;
+}
+
+bool SecretBox::IsSealedField(std::span<const uint8_t> firstBytes) {
+    return firstBytes.size() >= kFieldMarker.size() &&
+           std::equal(kFieldMarker.begin(), kFieldMarker.end(), firstBytes.begin());
+}
+
+OpenedValue SecretBox::OpenField(std::span<const uint8_t> stored) const {
+    if (!IsSealedField(stored)) {
+        return {FieldText(stored.first(std::min(stored.size(), kPlainFieldSize - 1))),
+                StoredForm::Plain};
+    }
+    if (stored.size() != kSealedFieldSize) {
+        return {{}, StoredForm::ForeignKey};
+    }
+    std::vector<uint8_t> plain;
+    if (!Open(key_->bytes.data(), stored.subspan(kFieldMarker.size()), plain)) {
+        return {{}, StoredForm::ForeignKey};
+    }
+    plain.back() = 0;
+    OpenedValue opened{FieldText(plain), StoredForm::Sealed};
+    sodium_memzero(plain.data(), plain.size());
+    return opened;
+}
+
+} // namespace tbx::secret

@@ -1,0 +1,12 @@
+#include "flows/flow_ids.h"
+
+namespace wickmere {
+
+namespace {
+int32_t g_flowIdCounter = 0; // the user-interface thread's, like the set-up
+} // namespace
+
+int32_t NextFlowId() { return g_flowIdCounter++; }
+void ResetFlowIdCounter() { g_flowIdCounter = 0; }
+
+} // namespace wickmere

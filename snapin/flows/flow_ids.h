@@ -1,0 +1,13 @@
+// Flow ids: handed out from 0 after every load, never archived.
+#pragma once
+
+#include <cstdint>
+
+namespace wickmere {
+
+// The next id (post-increment of the counter).
+int32_t NextFlowId();
+// A set-up is loaded or replaced: ids start again from 0.
+void ResetFlowIdCounter();
+
+} // namespace wickmere

@@ -1,0 +1,81 @@
+// The card model sets of the snap-in: which models make which port class and which settings
+// and frame features each model has. Every set is a constexpr table; membership is a lookup.
+#pragma once
+
+#include "flowengine/flow_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace wickmere::cards {
+
+inline constexpr int32_t kReplacementModel = 72; // what an unknown model code becomes
+inline constexpr int32_t kFirmwareBuildThreshold = 4050;
+
+inline constexpr std::array<int32_t, 6> kWanModels = {15, 25, 26, 34, 43, 44};
+inline constexpr std::array<int32_t, 9> kPosModels = {30, 35, 36, 41, 48, 56, 57, 58, 65};
+inline constexpr std::array<int32_t, 4> kAtmModels = {59, 60, 61, 62};
+inline constexpr std::array<int32_t, 20> kEthernetModels = {
+    23, 24, 32, 38, 40, 42, 47, 49, 50, 63, 68, 69, 70, 71, 72, 73, 74, 120, 130, 9876};
+inline constexpr std::array<int32_t, 4> kTenGigModels = {66, 67, 75, 76};
+
+inline constexpr std::array<int32_t, 5> kGigabitAutoNegotiationModels = {32, 38, 47, 50, 9876};
+// These negotiate as gigabit cards at 1000M full duplex only.
+inline constexpr std::array<int32_t, 7> kGigabitAutoNegotiationAtGigabit = {42, 49, 69, 70,
+                                                                            71, 72, 74};
+inline constexpr std::array<int32_t, 23> kCyclicModels = {
+    41, 42, 47, 48, 49, 50, 56, 57, 58, 60, 62, 63, 65, 66, 67, 69, 70, 71, 72, 73, 74, 75, 76};
+inline constexpr std::array<int32_t, 14> kDhcpModels = {40, 66, 67, 68, 69, 70,  71,
+                                                        72, 73, 74, 75, 76, 120, 130};
+inline constexpr std::array<int32_t, 3> kLegacyPosModels = {30, 35, 36};
+inline constexpr std::array<int32_t, 4> kPosExtra18Models = {41, 48, 57, 58};
+inline constexpr std::array<int32_t, 2> kPosExtra42Models = {56, 65};
+inline constexpr std::array<int32_t, 11> kEthernetExtra18Models = {42, 47, 49, 50, 63, 69,
+                                                                   70, 71, 72, 73, 74};
+inline constexpr std::array<int32_t, 6> kNewPosModels = {41, 48, 56, 57, 58, 65};
+inline constexpr std::array<int32_t, 4> kNoCustomFrameModels = {24, 30, 35, 36};
+inline constexpr std::array<int32_t, 5> kFastEthernetModels = {23, 40, 68, 120, 130};
+// Cards whose transmitters send voice (RTP) flows: the fast Ethernet set.
+inline constexpr std::span<const int32_t> kVoiceModels = kFastEthernetModels;
+// Integrity overheads by Tx card (flow frame sizes).
+inline constexpr std::array<int32_t, 2> kIntegrity73Models = {40, 68};
+inline constexpr std::span<const int32_t> kIntegrity78Models = kEthernetExtra18Models;
+inline constexpr std::span<const int32_t> kIntegrity100Models = kTenGigModels;
+// Tx cards of the kind check: 41 to 76 without these.
+inline constexpr int32_t kKindCheckFirst = 41;
+inline constexpr int32_t kKindCheckLast = 76;
+inline constexpr std::array<int32_t, 15> kKindCheckExcluded = {43, 44, 45, 46, 51, 52, 53, 54,
+                                                               55, 59, 60, 61, 62, 64, 68};
+
+constexpr bool In(std::span<const int32_t> set, int32_t model) {
+    return std::find(set.begin(), set.end(), model) != set.end();
+}
+
+// The port class of a model code; an unknown code counts as Ethernet.
+constexpr FlowPortType PortClassOf(int32_t model) {
+    if (In(kWanModels, model)) {
+        return kFlowPortWan;
+    }
+    if (In(kPosModels, model)) {
+        return kFlowPortPos;
+    }
+    if (In(kAtmModels, model)) {
+        return kFlowPortAtm;
+    }
+    return kFlowPortEthernet;
+}
+
+constexpr bool IsKnownModel(int32_t model) {
+    return In(kWanModels, model) || In(kPosModels, model) || In(kAtmModels, model) ||
+           In(kEthernetModels, model) || In(kTenGigModels, model);
+}
+
+constexpr bool AllowsCyclic(int32_t model) { return In(kCyclicModels, model); }
+
+constexpr bool PassesKindCheck(int32_t model) {
+    return model >= kKindCheckFirst && model <= kKindCheckLast && !In(kKindCheckExcluded, model);
+}
+
+} // namespace wickmere::cards

@@ -1,0 +1,61 @@
+// A host that records the message boxes the snap-in shows and answers each with a set button.
+#pragma once
+
+#include "core/wickmere_in.h"
+#include "tbx/com/unknown.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wickmere_test {
+
+class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
+public:
+    using HRESULT = tbx::com::HRESULT;
+    HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
+    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT GetSetupString(const char*, const char*, const char*, std::string*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
+    HRESULT WriteSetupString(const char*, const char*, const char*) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
+    HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
+        boxes.emplace_back(text, type);
+        *result = answer;
+        return tbx::com::S_OK;
+    }
+    HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
+    HRESULT HideProgress() override { return tbx::com::S_OK; }
+    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
+    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
+    HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
+    HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
+        return tbx::com::S_OK;
+    }
+    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
+    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
+    HRESULT QueueResults(int32_t, ibenchkit::CResultsData*) override { return tbx::com::S_OK; }
+    HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
+
+    std::vector<std::pair<std::string, int32_t>> boxes;
+    int32_t answer = 1; // OK
+};
+
+// Binds the object to the host as the host's Initialize call does.
+inline void BindHost(wickmere::CWickmereIn& object, RecordingHost& host,
+                     ibenchkit::VantaPortArray& ports) {
+    ibenchkit::SNAPINPROPERTY p;
+    p.pLoomhall = &host;
+    p.pPorts = &ports;
+    object.Initialize(&p);
+}
+
+} // namespace wickmere_test
