@@ -6,9 +6,11 @@
 
 namespace connkit {
 
+// The book lives as long as the process: objects held by other function-local statics (the card
+// version form's chassis list) still forget their links in it while the process ends.
 LinkBook& linkBook() {
-    static LinkBook book;
-    return book;
+    static LinkBook* const book = new LinkBook;
+    return *book;
 }
 
 void LinkBook::opened(const void* owner) {
