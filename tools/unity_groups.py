@@ -3,9 +3,10 @@
 to a translation unit (a unity build), and which it compiles alone.
 
 Sources compiled together share one scope: two files that both define a file-local helper of the
-same name (in an unnamed namespace, as a static function, as a constant or a macro) cannot share a
-group. This tool reads each source's file-scope names, packs the sources of every target into
-groups of at most --size files with no name in common, and writes one line a source:
+same name (in an unnamed namespace, as a static function, as a constant or a macro), or where one
+defines a name the other uses, cannot share a group. This tool reads each source's file-scope
+names, packs the sources of every target into groups of at most --size files with no name in
+common, and writes one line a source:
 "TARGET GROUP PATH". A source the file does not name compiles alone, so a new file builds as it
 did before; run this again (and then --verify) to bring it into a group.
 
@@ -58,7 +59,7 @@ def read_source(path):
             body.append(line)
     tokens = TOKEN.findall("\n".join(body))
     used = {t for t in tokens if re.match(r"[A-Za-z_]\w*$", t)}
-    return file_scope_names(tokens), macros, used, needs_own_unit(tokens)
+    return file_scope_names(tokens), macros, used
 
 
 def file_scope_names(tokens):
@@ -90,32 +91,14 @@ def file_scope_names(tokens):
     return names
 
 
-def needs_own_unit(tokens):
-    """Whether a test source must compile alone: a test defined inside an unnamed namespace, or a
-    type of an unnamed namespace that a test outside it derives from. (In a unity unit the
-    source is an included file, for which the compiler warns of both.)"""
-    scopes = []
-    anonymous_types = False
-    for i, tok in enumerate(tokens):
-        if tok == "{":
-            scopes.append("" if i >= 1 and tokens[i - 1] == "namespace" else None)
-        elif tok == "}":
-            if scopes:
-                scopes.pop()
-        elif "" in scopes and tok in ("struct", "class") and len(scopes) == 1:
-            anonymous_types = True
-        elif re.match(r"(TEST|TEST_F|TEST_P|TYPED_TEST)$", tok) and i + 1 < len(tokens) \
-                and tokens[i + 1] == "(" and all(s is not None for s in scopes):
-            if "" in scopes or anonymous_types:
-                return True
-    return False
-
-
 def clash(group, source):
-    """Whether a source cannot join a group: a file-scope name in common, or a macro of one side
-    that the other uses (a macro stays defined for every file after it in the unit)."""
-    names, macros, used, _ = source
-    return bool(group["names"] & names or group["macros"] & used or macros & group["used"])
+    """Whether a source cannot join a group: a file-scope name that one side defines and the other
+    defines or uses (in one unit a file-local helper of one file would silently hide a name that
+    a later file finds through a using-directive), or a macro of one side that the other defines
+    or uses (a macro stays defined for every file after it in the unit)."""
+    names, macros, used = source
+    return bool(group["names"] & (names | used) or names & group["used"]
+                or group["macros"] & (used | macros) or macros & group["used"])
 
 
 def source_dir(build):
@@ -152,8 +135,6 @@ def pack(sources, size):
     groups = []
     for src in sorted(sources):
         source = read_source(src)
-        if source[3]:
-            continue
         for group in groups:
             if len(group["files"]) < size and not clash(group, source):
                 break
