@@ -4,6 +4,7 @@
 #include "core/snapin_views.h"
 #include "core/test_list.h"
 #include "core/wickmere_app.h"
+#include "records/recording_host.h"
 #include "snapin_fixture.h"
 #include "ui/core/splash.h"
 
@@ -16,45 +17,6 @@ namespace profile = tbx::settings::profile;
 using ibenchkit::ImageRef;
 using ibenchkit::SNAPINPROPERTY;
 using wickmere::CWickmereIn;
-
-// Records the message boxes the snap-in shows.
-class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
-public:
-    using HRESULT = tbx::com::HRESULT;
-    HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT GetSetupString(const char*, const char*, const char*, std::string*) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
-    HRESULT WriteSetupString(const char*, const char*, const char*) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
-    HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
-        boxes.emplace_back(text, type);
-        *result = 1;
-        return tbx::com::S_OK;
-    }
-    HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
-    HRESULT HideProgress() override { return tbx::com::S_OK; }
-    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
-    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
-    HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
-    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
-    HRESULT QueueResults(int32_t, ibenchkit::CResultsData*) override { return tbx::com::S_OK; }
-    HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
-
-    std::vector<std::pair<std::string, int32_t>> boxes;
-};
 
 using SnapInObject = SnapInTest;
 
