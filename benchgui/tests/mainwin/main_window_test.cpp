@@ -7,6 +7,7 @@
 
 #include "tbx/settings/profile.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +48,13 @@ TEST_F(MainWindowTest, StartUpConnectsAndShowsTheConnection) {
     EXPECT_FALSE(w.splash().loaded());
     EXPECT_TRUE(w.CheckConnected());
     EXPECT_TRUE(prompts.asked.empty());
+
+    // The throughput button shows its acceptable-loss picture while a loss is accepted.
+    EXPECT_EQ(w.controls().state(IDC_MAIN_COMMANDTHROUGHPUT).image, kThroughput);
+    data.UseCustomSizes = 0;
+    data.TestAcceptableLoss = 0.5;
+    w.ConfigButtons(true);
+    EXPECT_EQ(w.controls().state(IDC_MAIN_COMMANDTHROUGHPUT).image, FrmMain1::kLossPictureIndex);
 }
 
 TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
@@ -54,7 +62,7 @@ TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
     StoreConnections({ConnectionTo(e, "Rate bench")});
     fs::remove(libDir / kChassisLibraryFile);
     prompts.answer(IDOK);
-    FrmMain1& w = Window();
+    FrmMain1& w = Window(libDir);
     EXPECT_FALSE(w.Startup());
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "Could not find libqvtbxw32.so library! Program aborted!");
@@ -70,12 +78,16 @@ TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
     fs::permissions(systemDir / "system" / kChassisLibraryFile, fs::perms(0755));
     EXPECT_EQ(FindLibraryFile(libDir, kChassisLibraryFile),
               systemDir / "system" / kChassisLibraryFile);
+    // The program's own library folder wins over the system directory.
+    fs::copy_file(fs::path(BENCHGUI_LIB_DIR) / kChassisLibraryFile, libDir / kChassisLibraryFile);
+    EXPECT_EQ(FindLibraryFile(libDir, kChassisLibraryFile), libDir / kChassisLibraryFile);
+    EXPECT_EQ(FindLibraryFile(libDir, "libmissing.so"), std::nullopt);
 }
 
 TEST_F(MainWindowTest, ALibraryThatDoesNotLoadEndsTheProgram) {
     std::ofstream(libDir / kBenchLibraryFile, std::ios::trunc) << "not a library";
     prompts.answer(IDOK);
-    FrmMain1& w = Window();
+    FrmMain1& w = Window(libDir);
     EXPECT_FALSE(w.Startup());
     EXPECT_EQ(prompts.asked.at(0).text, "Failed to load library " +
                                             (libDir / kBenchLibraryFile).string() +
@@ -119,6 +131,14 @@ TEST_F(MainWindowTest, DisconnectAnsweredNoDeletesTheScratchFileOnlyInTheSystemD
     EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
     EXPECT_FALSE(clock.isActive(kTimer1));
     EXPECT_FALSE(w.controls().isEnabled(IDC_MAIN_COMMANDTHROUGHPUT));
+
+    // Closing answers No the same way.
+    std::ofstream(systemDir / kUntitled) << "[Setup]\r\n";
+    data.ConfigModified = kTrue;
+    prompts.answer(IDNO);
+    EXPECT_TRUE(w.unload(tbxui::UnloadMode::CloseBox));
+    EXPECT_FALSE(fs::exists(systemDir / kUntitled));
+    EXPECT_TRUE(fs::exists(elsewhere));
 }
 
 // A save question answered Yes goes on only when the save took place.
@@ -197,8 +217,8 @@ TEST_F(MainWindowTest, PrintOfUntitledAsksForTheFileAndPrintsNameBlankLineAndLin
 
 TEST_F(MainWindowTest, AboutShowsTheVersionsAndCardVersionsNeedAUsablePort) {
     FrmMain1& w = Window();
-    ASSERT_TRUE(w.libraries().LoadChassis(libDir) == std::nullopt);
-    ASSERT_TRUE(w.libraries().LoadBench(libDir) == std::nullopt);
+    ASSERT_TRUE(w.libraries().LoadChassis(programLibDir) == std::nullopt);
+    ASSERT_TRUE(w.libraries().LoadBench(programLibDir) == std::nullopt);
     FrmAbout about({[&] { return w.libraries().BenchVersion(); },
                     [&] { return w.libraries().ChassisVersion(); },
                     [] {
@@ -251,12 +271,6 @@ TEST_F(MainWindowTest, TestButtonsCheckTheConnectionFirst) {
     EXPECT_EQ(data.LogSheetIndex, 2);
 }
 
-} // namespace
-} // namespace benchgui::testing
-
-namespace benchgui::testing {
-namespace {
-
 TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
     const auto& e = StartEmulator("rate-tests.chassis");
     StoreConnections({ConnectionTo(e, "Rate bench")});
@@ -278,6 +292,152 @@ TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
     tbxui::installHelp(nullptr);
     ASSERT_EQ(help.requests.size(), 1u);
     EXPECT_EQ(fs::path(help.requests[0].helpFile).filename(), "benchkit.chm");
+}
+
+// The libraries' waits run the window's events: both pump hooks are installed at start-up, and
+// connkit2 binds the chassis functions to the copy the program loaded.
+TEST_F(MainWindowTest, TheLibrariesPumpTheWindowsEventsAndConnkitUsesTheLoadedLibrary) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    for (const auto& [lib, runner] : {std::pair{&w.libraries().chassis(), kChassisPumpRunner},
+                                      {&w.libraries().bench(), kBenchPumpRunner}}) {
+        SCOPED_TRACE(runner);
+        const auto run = reinterpret_cast<void (*)()>(tbx::com::symbol(*lib, runner));
+        ASSERT_NE(run, nullptr);
+        int ran = 0;
+        dispatcher.post([&ran] { ++ran; });
+        run();
+        EXPECT_EQ(ran, 1);
+    }
+    void* connkit = ::dlopen((programLibDir / kConnkitServerFile).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(connkit, nullptr);
+    EXPECT_EQ(::dlsym(connkit, "QVGetLibVersion"),
+              tbx::com::symbol(w.libraries().chassis(), "QVGetLibVersion"));
+    ::dlclose(connkit);
+}
+
+// Option 2 starts the reservation timer only through the Connect command, which also leaves
+// every discovered port unselected.
+TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationOption", " 2"));
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(data.ReservationOption, 2);
+    EXPECT_EQ(data.ReservationTimeout, 10);
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+    const auto ports = w.chassisPorts();
+    for (int32_t i = 1; i <= ports->getCount(); ++i) {
+        ports->Item(tbx::ck::Variant(i))->putSelected(true);
+    }
+    w.Connect();
+    EXPECT_TRUE(clock.isActive(kTimerReservation));
+    ASSERT_GT(ports->getCount(), 0);
+    for (int32_t i = 1; i <= ports->getCount(); ++i) {
+        EXPECT_FALSE(ports->Item(tbx::ck::Variant(i))->getSelected()) << i;
+    }
+    w.Disconnect();
+    EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationOption", " 1"));
+    w.Connect();
+    EXPECT_EQ(data.Connected, kTrue);
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+}
+
+// The about box from the tool bar (not the help contents): the libraries' versions, "Card
+// Versions..." only with a usable port, and the link watchdog resting while it is open.
+TEST_F(MainWindowTest, TheHelpButtonShowsTheAboutBoxWithTheLibrariesVersions) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    struct Seen {
+        std::string api, library;
+        bool cards = false;
+        bool watchdog = true;
+    };
+    std::vector<Seen> seen;
+    modal = [&](tbxui::Form& form) {
+        seen.push_back({form.controls().text(IDC_ABOUT_APIVERSION),
+                        form.controls().text(IDC_ABOUT_LIBRARYVERSION),
+                        form.controls().isEnabled(IDC_ABOUT_SHOWCARDS), clock.isActive(kTimer1)});
+        EXPECT_EQ(form.caption(), "About Benchwise");
+    };
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
+    w.toolbar().click("Help");
+    EXPECT_TRUE(clock.isActive(kTimer1));
+    w.Disconnect();
+    w.menus().choose("mnuHelpAbout");
+    tbxui::installHelp(nullptr);
+    EXPECT_TRUE(help.requests.empty());
+    EXPECT_FALSE(clock.isActive(kTimer1)); // not connected: the watchdog stays off
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].api, "3.00-23");
+    EXPECT_EQ(seen[0].library, "3.51-1");
+    EXPECT_TRUE(seen[0].cards);
+    EXPECT_FALSE(seen[0].watchdog);
+    EXPECT_FALSE(seen[1].cards); // no ports after Disconnect
+}
+
+// The paint handling shows the port the selected tab's caption names, or blanks both tabs.
+TEST_F(MainWindowTest, RepaintShowsTheSelectedTabsPortOrBlanksTheTabs) {
+    std::vector<std::tuple<int32_t, int32_t, bool>> shown;
+    parts.displayPort = [&](int32_t tab, int32_t port, bool activate) {
+        shown.emplace_back(tab, port, activate);
+    };
+    FrmMain1& w = Window();
+    ControlSet& c = w.controls();
+    c.clearItems(IDC_MAIN_SSTAB1);
+    c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
+    c.addItem(IDC_MAIN_SSTAB1, "007 - (01,04,02)");
+    c.setSelection(IDC_MAIN_SSTAB1, 1);
+    w.Paint();
+    c.setSelection(IDC_MAIN_SSTAB1, 0);
+    w.Paint();
+    EXPECT_EQ(shown,
+              (std::vector<std::tuple<int32_t, int32_t, bool>>{{1, 7, true}, {kNoTab, 0, false}}));
+}
+
+// The unattended tests of the configuration run in order with the window hidden; a stop skips
+// the rest, and without pairs nothing runs.
+TEST_F(MainWindowTest, UnattendedTestsRunAtStartUpUntilAStop) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    for (const char* key : {"AutoThroughput", "AutoPacketLoss", "AutoBack2Back"}) {
+        ASSERT_TRUE(profile::writeString(kUntitled, "Setup", key, " 1"));
+    }
+    std::vector<int32_t> ran;
+    int32_t pairs = 0;
+    parts.buildPairBlock = [&] {
+        data.Pairs = std::make_unique<PairBlock>(pairs);
+        data.PairCount = pairs;
+    };
+    parts.checkTestAllowed = [] { return true; };
+    parts.runTest = [&] {
+        EXPECT_FALSE(window->visible());
+        EXPECT_EQ(data.AutoRunActive, kTrue);
+        ran.push_back(data.TestType);
+        data.StopRequested = data.TestType == kFrameLoss ? kTrue : kFalse;
+    };
+    prompts.answer(IDOK);
+    ASSERT_TRUE(Window().Startup());
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(prompts.asked.back().text, "No pairs are selected!");
+    EXPECT_EQ(prompts.asked.back().type, MB_ICONSTOP);
+    window->unload(tbxui::UnloadMode::AppClosing);
+    window.reset();
+
+    pairs = 1;
+    prompts.asked.clear();
+    ASSERT_TRUE(Window().Startup());
+    EXPECT_EQ(ran, (std::vector<int32_t>{kThroughput, kFrameLoss}));
+    EXPECT_EQ(data.LogSheetIndex, 6);
+    EXPECT_EQ(data.AutoRunActive, kFalse);
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 } // namespace
