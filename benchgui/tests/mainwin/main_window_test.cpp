@@ -5,6 +5,10 @@
 
 #include "ui/core/help.h"
 
+#include "tbx/ck/error.h"
+#include "tbx/com/creation.h"
+#include "tbx/com/object.h"
+
 #include "tbx/settings/profile.h"
 
 #include <dlfcn.h>
@@ -438,6 +442,80 @@ TEST_F(MainWindowTest, UnattendedTestsRunAtStartUpUntilAStop) {
     EXPECT_EQ(data.LogSheetIndex, 6);
     EXPECT_EQ(data.AutoRunActive, kFalse);
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A connection entry whose opening raises an error: the connection components pass the error out
+// of the connection call.
+class RaisingTarnbox : public tbx::com::Object<connkit::ITarnbox> {
+public:
+    explicit RaisingTarnbox(tbx::com::Ref<connkit::ITarnbox> real) : real_(std::move(real)) {}
+    void TBXOpen() override { tbx::ck::raise(tbx::ck::Overflow); }
+    void TBXOpenEx(int16_t) override { tbx::ck::raise(tbx::ck::Overflow); }
+    void Copy(connkit::ITarnbox& src) override { real_->Copy(src); }
+    void putIPPort(uint16_t v) override { real_->putIPPort(v); }
+    uint16_t getIPPort() const override { return real_->getIPPort(); }
+    void putIPAddress(const std::string& v) override { real_->putIPAddress(v); }
+    std::string getIPAddress() const override { return real_->getIPAddress(); }
+    void putIsOpen(bool v) override { real_->putIsOpen(v); }
+    bool getIsOpen() const override { return real_->getIsOpen(); }
+    void putIsIP(bool v) override { real_->putIsIP(v); }
+    bool getIsIP() const override { return real_->getIsIP(); }
+    void putCommSpeed(int32_t v) override { real_->putCommSpeed(v); }
+    int32_t getCommSpeed() const override { return real_->getCommSpeed(); }
+    void putCommPort(int32_t v) override { real_->putCommPort(v); }
+    int32_t getCommPort() const override { return real_->getCommPort(); }
+    void TBXClose() override { real_->TBXClose(); }
+    bool getConnectChecked() const override { return real_->getConnectChecked(); }
+    void putConnectChecked(bool v) override { real_->putConnectChecked(v); }
+    std::string getConnectionString() const override { return real_->getConnectionString(); }
+    void AssignProperties(const std::string& v) override { real_->AssignProperties(v); }
+    void WriteObject(connkit::IObjectStreamFile& out, const std::string& tag) override {
+        real_->WriteObject(out, tag);
+    }
+    std::string getSerialNumber() const override { return real_->getSerialNumber(); }
+    void putSerialNumber(const std::string& v) override { real_->putSerialNumber(v); }
+    std::string getControllerType() const override { return real_->getControllerType(); }
+    void putControllerType(const std::string& v) override { real_->putControllerType(v); }
+    std::string getControllerTypeId() const override { return real_->getControllerTypeId(); }
+    void putControllerTypeId(const std::string& v) override { real_->putControllerTypeId(v); }
+    std::string getFirmwareVersion() const override { return real_->getFirmwareVersion(); }
+    void putFirmwareVersion(const std::string& v) override { real_->putFirmwareVersion(v); }
+    std::string getDescription() const override { return real_->getDescription(); }
+    void putDescription(const std::string& v) override { real_->putDescription(v); }
+    void putControllerIdentifier(int16_t v) override { real_->putControllerIdentifier(v); }
+    int16_t getControllerIdentifier() const override { return real_->getControllerIdentifier(); }
+    void putIsMultiusersSupport(bool v) override { real_->putIsMultiusersSupport(v); }
+    bool getIsMultiusersSupport() const override { return real_->getIsMultiusersSupport(); }
+
+private:
+    tbx::com::Ref<connkit::ITarnbox> real_;
+};
+
+// An error raised by the connection call is a failed connection, never a success.
+TEST_F(MainWindowTest, AnErrorRaisedWhileConnectingCountsAsAFailure) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    w.Disconnect();
+    tbx::com::Ref<connkit::IUtility> utility;
+    ASSERT_EQ(tbx::com::createInstance("connkit2.Utility", utility), tbx::com::S_OK);
+    tbx::com::Ref<connkit::ITarnbox> real;
+    ASSERT_EQ(tbx::com::createInstance("connkit2.Tarnbox", real), tbx::com::S_OK);
+    real->AssignProperties(ConnectionTo(e, "Raising"));
+    const tbx::com::Ref<connkit::ITarnboxList> list = utility->getTBXConnectList();
+    list->RemoveAll();
+    list->Add(tbx::com::makeObject<RaisingTarnbox>(real));
+    prompts.answer(IDOK);
+    w.Connect();
+    EXPECT_EQ(prompts.asked.back().text, "Tarnbox connection failed at ");
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_EQ(w.statusBar().panel(1).text, "Disconnected");
+    EXPECT_TRUE(menuEnabled(w, "mnuSetupConnection"));
+    EXPECT_FALSE(menuEnabled(w, "mnuSetupReservation"));
+    EXPECT_FALSE(clock.isActive(kTimer1));
+    EXPECT_EQ(w.chassisPorts()->getCount(), 0);
+    EXPECT_EQ(w.mousePointer(), tbxui::Form::kPointerDefault);
 }
 
 } // namespace
