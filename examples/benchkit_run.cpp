@@ -59,16 +59,20 @@ bool storeConnection(const std::string& stored) {
     return true;
 }
 
+// Port.IsPortReserved: 1 reserved for this user, 3 usable without a reservation, 0 held by
+// another user, 2 free but not reserved.
 const char* reservationText(int32_t state) {
     switch (state) {
+    case 0:
+        return "held by another user";
     case 1:
         return "reserved by this user";
     case 2:
-        return "reserved by another user";
+        return "free, not reserved";
     case 3:
         return "usable without reservation";
     default:
-        return "free";
+        return "unknown";
     }
 }
 

@@ -1,6 +1,7 @@
 // The benchmark program: the main window brings the program up (splash, the two libraries, the
 // settings, the connection) and the event loop runs until it unloads.
 #include "benchgui/mainwin/frm_main.h"
+#include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
 
 #include "tbx/com/creation.h"
@@ -8,6 +9,7 @@
 
 #include "ui/qt/application.h"
 #include "ui/qt/form_window.h"
+#include "ui/qt/owner_windows_qt.h"
 #include "ui/qt/print_service.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/services.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     tbxui::qt::QtPrintService printer;
     tbxui::qt::QtFormRunner runner;
 
+    benchgui::qt::RegisterBenchPictures();
     ModuleData data;
     data.messageBox = [&](std::string_view text, uint32_t type) {
         return prompts.messageBox(text, kAppTitle, type);
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
     services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
     FrmMain1 main(data, services);
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
+    main.setWindowHandle(tbxui::qt::handleOf(window.get()));
     if (!main.Startup()) {
         return 1;
     }

@@ -53,4 +53,12 @@ int16_t IsDualMediaCard(std::string_view cardModel) {
     return dual ? kTrue : kFalse;
 }
 
+int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons) {
+    return data.message(data.SigFilePath + " has changed, Do you want to save it?", buttons);
+}
+
+int16_t AskSaveResults(const ModuleData& data) {
+    return int16_t(data.message("Do you want to save the results?", kMbYesNoCancel | kMbQuestion));
+}
+
 } // namespace benchgui

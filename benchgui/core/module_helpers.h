@@ -28,4 +28,9 @@ int16_t SlotNumberToSlot(int16_t n);
 std::string GetConnectedText(bool connected, const std::vector<ChassisEntry>& chassis);
 int16_t IsDualMediaCard(std::string_view cardModel);
 
+// "<SigFilePath> has changed, Do you want to save it?" with the caller's buttons and icon, and
+// "Do you want to save the results?" with Yes, No and Cancel: the answer (6 Yes, 7 No, 2 Cancel).
+int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons);
+int16_t AskSaveResults(const ModuleData& data);
+
 } // namespace benchgui

@@ -1,5 +1,7 @@
 #include "benchgui/core/port_names.h"
 
+#include "tbx/ck/conversions.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,8 @@ namespace benchgui {
 namespace {
 constexpr int32_t kReservedByUser = 1;
 constexpr int32_t kUsableWithoutReservation = 3;
+constexpr size_t kTabIndexDigits = 3;
+constexpr double kNoPort = 0;
 } // namespace
 
 bool IsUsablePort(const PortInfo& port) {
@@ -40,6 +44,11 @@ int16_t FindPortBySection(const PortInfoList& ports, std::string_view name) {
         }
     }
     return 0;
+}
+
+int32_t TabPortIndex(std::string_view caption) {
+    const double n = tbx::ck::val(caption.substr(0, std::min(caption.size(), kTabIndexDigits)));
+    return n > kNoPort ? int32_t(n) : 0;
 }
 
 } // namespace benchgui

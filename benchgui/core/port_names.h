@@ -30,4 +30,8 @@ std::string GetPortSectionName(const PortInfoList& ports, int32_t index);
 // The first index whose section name equals `name` exactly, 0 when none does.
 int16_t FindPortBySection(const PortInfoList& ports, std::string_view name);
 
+// The port a per-port tab shows: the number its caption begins with ("007 - (01,04,02)" gives
+// 7); 0 or less (a caption that does not begin with digits) means the tab shows no port.
+int32_t TabPortIndex(std::string_view caption);
+
 } // namespace benchgui

@@ -32,6 +32,8 @@ constexpr uint32_t kSaveFlags = 6;
 constexpr int32_t kStatusPanels = 2;
 constexpr int32_t kPanelConnection = 0; // panel 1
 constexpr int32_t kPanelState = 1;      // panel 2
+constexpr size_t kDeviceNameLength = 79;
+constexpr tbxui::Rgb kPictureKeyColour{255, 0, 255};
 const LineFont kPrintFont{"Courier New", 353};
 
 void runSave(FrmMain1& w) { w.FileSave(); }
@@ -43,6 +45,11 @@ FormMenuItem item(std::string name, std::string caption, std::string shortcut = 
 }
 
 FormMenuItem separator(std::string name) { return formMenuItem(std::move(name), -1, "-"); }
+
+FormMenuItem hidden(FormMenuItem i) {
+    i.visible = false;
+    return i;
+}
 
 FormMenuItem recentItem(int32_t index) {
     FormMenuItem i = formMenuItem("Recent", index, "Recent");
@@ -77,7 +84,9 @@ std::vector<FormMenuItem> designMenus() {
                      {item("mnuSetupTest", "&Test Configuration...", "F6"),
                       item("mnuSetupAllTessels", "&All Tessels...", "F7"),
                       item("mnuTrafficDescriptor", "ATM Traffic &Descriptor Type..."),
-                      item("mnuSetupHTML", "HT&ML Reports Setup..."),
+                      item("mnuSetupHTML", "HT&ML Reports Setup..."), hidden(separator("sepra1")),
+                      hidden(item("mnuRFC", "Load &RFC Compliant Setup")),
+                      hidden(item("mnuQuick", "Load &Quick Test Setup")),
                       item("mnuSetupConnection", "Tarnbox &Connections...", "Ctrl+F8"),
                       reservation}),
         formMenuItem(
@@ -102,14 +111,27 @@ constexpr ToolButtonDef kToolButtons[] = {
 struct TestCommandIds {
     ControlId button;
     const char* menu;
+    const char* caption;
+    int32_t picture;
 };
 constexpr TestCommandIds kTestCommands[] = {
-    {0, ""},
-    {IDC_MAIN_COMMANDTHROUGHPUT, "mnuRunThroughput"},
-    {IDC_MAIN_COMMANDLATENCY, "mnuRunLatency"},
-    {IDC_MAIN_COMMANDPACKETLOSS, "mnuRunPacketLoss"},
-    {IDC_MAIN_COMMANDBACK2BACK, "mnuRunBacktoBack"},
+    {0, "", "", 0},
+    {IDC_MAIN_COMMANDTHROUGHPUT, "mnuRunThroughput", "Throughput", kPictureThroughput},
+    {IDC_MAIN_COMMANDLATENCY, "mnuRunLatency", "Latency", kPictureLatency},
+    {IDC_MAIN_COMMANDPACKETLOSS, "mnuRunPacketLoss", "Packet Loss", kPicturePacketLoss},
+    {IDC_MAIN_COMMANDBACK2BACK, "mnuRunBacktoBack", "Back to Back", kPictureBack2Back},
 };
+
+// The UI thread's events, run by the libraries' pump hooks while they wait.
+tbxui::IEventPump*& libraryPump() {
+    static tbxui::IEventPump* pump = nullptr;
+    return pump;
+}
+void pumpForLibraries() {
+    if (libraryPump() != nullptr) {
+        libraryPump()->processEvents();
+    }
+}
 
 // A step of a command that may raise a component error: the error skips the step only.
 template <class Step> void tryStep(Step step) {
@@ -121,25 +143,44 @@ template <class Step> void tryStep(Step step) {
 
 } // namespace
 
-FrmMain1::FrmMain1(ModuleData& data, MainServices services)
-    : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
-      splash_(), info_() {
+// The window's design: the device under test's names at the top, the pair area (the "1 to 1"
+// and "1 to Many" frames, the mode options and the "1 to 1" mode's check box and button) beside
+// the four test buttons, the two per-port tabs below; menus, tool bar and status bar around.
+void FrmMain1::declareControls() {
     ControlSet& c = controls();
-    c.add(IDC_MAIN_TEXTVENDOR, ControlKind::Edit);
-    c.add(IDC_MAIN_TEXTPRODUCT, ControlKind::Edit);
+    c.add(IDC_MAIN_TEXT3, ControlKind::Static, "Vendor Name:");
+    c.add(IDC_MAIN_TEXTVENDOR, ControlKind::Edit, "Vendor");
+    c.setMaxLength(IDC_MAIN_TEXTVENDOR, kDeviceNameLength);
+    c.setToolTip(IDC_MAIN_TEXTVENDOR, "Input vendor name");
+    c.add(IDC_MAIN_TEXT4, ControlKind::Static, "Product Name:");
+    c.add(IDC_MAIN_TEXTPRODUCT, ControlKind::Edit, "Product");
+    c.setMaxLength(IDC_MAIN_TEXTPRODUCT, kDeviceNameLength);
+    c.setToolTip(IDC_MAIN_TEXTPRODUCT, "Input product name");
     c.add(IDC_MAIN_OPTION121, ControlKind::Radio, "1 to 1");
+    c.setToolTip(IDC_MAIN_OPTION121, "Select 1 to 1 pairs setup");
     c.add(IDC_MAIN_OPTION12M, ControlKind::Radio, "1 to M");
+    c.setToolTip(IDC_MAIN_OPTION12M, "Select 1 to many pairs setup");
     c.addRadioGroup({IDC_MAIN_OPTION121, IDC_MAIN_OPTION12M});
     for (const ControlId id : {IDC_MAIN_LISTFROM, IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS,
                                IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2}) {
         c.add(id, ControlKind::List);
     }
-    c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show card attributes");
-    c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bidirectional");
-    c.add(IDC_MAIN_COMMANDTHROUGHPUT, ControlKind::Button, "Throughput");
-    c.add(IDC_MAIN_COMMANDLATENCY, ControlKind::Button, "Latency");
-    c.add(IDC_MAIN_COMMANDPACKETLOSS, ControlKind::Button, "Packet Loss");
-    c.add(IDC_MAIN_COMMANDBACK2BACK, ControlKind::Button, "Back to Back");
+    c.add(IDC_MAIN_LABELSRC, ControlKind::Static, "Source");
+    c.add(IDC_MAIN_TEXTSOURCE2, ControlKind::Edit, "1");
+    c.setToolTip(IDC_MAIN_TEXTSOURCE2, "Source port (1->N)");
+    c.setLocked(IDC_MAIN_TEXTSOURCE2, true);
+    c.setEnabled(IDC_MAIN_TEXTSOURCE2, false);
+    c.add(IDC_MAIN_LABELDST, ControlKind::Static, "Destination");
+    c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
+    c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
+    c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
+    c.add(IDC_MAIN_CHECKREVERSEADDRESSES, ControlKind::Button, "Reverse Tx && Rx port");
+    testImages_.addResource(kPictureThroughputLoss); // kLossPictureIndex
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        c.add(kTestCommands[t].button, ControlKind::Button, kTestCommands[t].caption);
+        c.setButtonImage(kTestCommands[t].button, &testImages_,
+                         testImages_.addResource(kTestCommands[t].picture));
+    }
     c.add(IDC_MAIN_PICTURETPUT, ControlKind::Static);
     c.setPicture(IDC_MAIN_PICTURETPUT, kPictureThroughput);
     c.add(IDC_MAIN_PICTURETPUT_1, ControlKind::Static);
@@ -148,34 +189,51 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
         c.setVisible(id, false);
     }
     c.add(IDC_MAIN_SSTAB1, ControlKind::Tab);
-    c.addItem(IDC_MAIN_SSTAB1, "Port 1");
-    c.addItem(IDC_MAIN_SSTAB1, "Port 2");
-    c.setLayout(
-        {column(
-             {row({field("Vendor:", IDC_MAIN_TEXTVENDOR), field("Product:", IDC_MAIN_TEXTPRODUCT)}),
-              row({group("Test Pairs",
-                         column(
-                             {row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M)}),
-                              row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
-                                   field("Pairs:", IDC_MAIN_LISTPAIRS)}),
-                              row({field("Available:", IDC_MAIN_LISTAVAILABLE2),
-                                   field("Destinations:", IDC_MAIN_LISTDEST2)}),
-                              row({control(IDC_MAIN_CHECKATTRIBUTES),
-                                   control(IDC_MAIN_CHECKBIDIRECTION)})})),
-                   group("Tests",
-                         column({control(IDC_MAIN_COMMANDTHROUGHPUT),
-                                 control(IDC_MAIN_COMMANDLATENCY),
-                                 control(IDC_MAIN_COMMANDPACKETLOSS),
-                                 control(IDC_MAIN_COMMANDBACK2BACK), control(IDC_MAIN_PICTURETPUT),
-                                 control(IDC_MAIN_PICTURETPUT_1)}))}),
-              control(IDC_MAIN_SSTAB1)}),
-         std::nullopt});
+    c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
+    c.addItem(IDC_MAIN_SSTAB1, "Rx Port");
+    const LayoutNode frame121 =
+        group("1 to 1", row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
+                             field("Pairs:", IDC_MAIN_LISTPAIRS)}));
+    const LayoutNode frame12many =
+        group("1 to Many", row({column({fieldOfStatic(IDC_MAIN_LABELSRC, IDC_MAIN_TEXTSOURCE2),
+                                        fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2)}),
+                                field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
+    c.setLayout({column({row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
+                              fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
+                         row({column({row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M),
+                                           stretch()}),
+                                      frame121, frame12many,
+                                      row({control(IDC_MAIN_CHECKBIDIRECTION),
+                                           control(IDC_MAIN_CHECKREVERSEADDRESSES),
+                                           control(IDC_MAIN_CHECKATTRIBUTES), stretch()})})
+                                  .stretched(1),
+                              group("Tests", column({control(IDC_MAIN_COMMANDTHROUGHPUT),
+                                                     control(IDC_MAIN_COMMANDLATENCY),
+                                                     control(IDC_MAIN_COMMANDPACKETLOSS),
+                                                     control(IDC_MAIN_COMMANDBACK2BACK),
+                                                     control(IDC_MAIN_PICTURETPUT),
+                                                     control(IDC_MAIN_PICTURETPUT_1)}))}),
+                         control(IDC_MAIN_SSTAB1)}),
+                 std::nullopt});
+}
+
+FrmMain1::FrmMain1(ModuleData& data, MainServices services)
+    : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
+      splash_(), info_(), toolImages_(kToolPictureSize, kPictureKeyColour),
+      testImages_(kTestPictureSize, kPictureKeyColour) {
+    declareControls();
+    ControlSet& c = controls();
     for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
         c.on(kTestCommands[t].button, Notify::Click,
              [this, t](const ControlEvent&) { TestButton(t); });
     }
+    for (int32_t i = 0; i < kToolPictures; ++i) {
+        toolImages_.addResource(kPictureToolFirst + i);
+    }
+    toolbar_.setImages(&toolImages_);
+    int32_t image = 0;
     for (const ToolButtonDef& b : kToolButtons) {
-        toolbar_.addButton(b.key, b.tip);
+        toolbar_.addButton(b.key, b.tip, image++);
     }
     toolbar_.onClick = [this](const std::string& key) { ToolbarClick(key); };
     menus_.onClick = [this](const FormMenuChoice& choice) {
@@ -293,6 +351,8 @@ bool FrmMain1::Startup() {
     if (!loadLibraries()) {
         return false;
     }
+    libraryPump() = services_.pump;
+    libraries_.InstallPump(pumpForLibraries);
     data_.ConfigModified = kFalse;
     LoadConnectionSettings(data_, *this);
     data_.Connected = kFalse;
@@ -415,6 +475,22 @@ void FrmMain1::ShowConnectionState() {
     status_.setToolTip(kPanelConnection, text);
 }
 
+void FrmMain1::Paint() {
+    if (!parts.displayPort) {
+        return;
+    }
+    const ControlState& tabs = controls().state(IDC_MAIN_SSTAB1);
+    const int32_t tab = tabs.selection;
+    const int32_t port = tab >= 0 && tab < int32_t(tabs.items.size())
+                             ? TabPortIndex(tabs.items[size_t(tab)].text)
+                             : 0;
+    if (port >= 1) {
+        parts.displayPort(tab, port, true);
+    } else {
+        parts.displayPort(kNoTab, 0, false);
+    }
+}
+
 bool FrmMain1::CheckConnected() {
     const FormMenuItem* connect = menus_.find("mnuConnect");
     if (connect != nullptr && connect->enabled) {
@@ -437,8 +513,8 @@ void FrmMain1::ConfigButtons(bool enabled) {
         controls().setEnabled(kTestCommands[t].button, enabled);
     }
     const bool loss = ThroughputShowsLossPicture(data_);
-    controls().setPicture(IDC_MAIN_COMMANDTHROUGHPUT,
-                          loss ? kPictureThroughputLoss : kPictureThroughput);
+    controls().setButtonImage(IDC_MAIN_COMMANDTHROUGHPUT, &testImages_,
+                              loss ? kLossPictureIndex : kThroughput);
     for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
         menus_.setEnabled(kTestCommands[t].menu, -1, enabled);
     }
@@ -569,9 +645,7 @@ void FrmMain1::deleteScratchFile() const {
 }
 
 int32_t FrmMain1::AskSaveConfig() {
-    return services_.prompts->messageBox(data_.SigFilePath +
-                                             " has changed, Do you want to save it?",
-                                         kAppTitle, kMbYesNoCancel | kMbQuestion);
+    return benchgui::AskSaveConfig(data_, kMbYesNoCancel | kMbQuestion);
 }
 
 bool FrmMain1::askToSave() {
@@ -621,6 +695,9 @@ void FrmMain1::Disconnect() {
                                IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS}) {
         controls().clearItems(id);
     }
+    if (parts.displayPort) {
+        parts.displayPort(kNoTab, 0, false);
+    }
     setMousePointer(kPointerDefault);
 }
 
@@ -660,9 +737,9 @@ void FrmMain1::FileOpen() {
     loadingTail();
 }
 
-bool FrmMain1::FileSave() {
-    if (!CheckConnected()) {
-        return false;
+void FrmMain1::showSavingNotice() {
+    if (info_.visible()) {
+        return;
     }
     if (services_.showModeless) {
         services_.showModeless(info_);
@@ -672,6 +749,13 @@ bool FrmMain1::FileSave() {
     info_.ShowInfoString(kSavingNotice);
     CenterForm(info_);
     services_.pump->processEvents();
+}
+
+bool FrmMain1::FileSave() {
+    if (!CheckConnected()) {
+        return false;
+    }
+    showSavingNotice();
     bool saved = false;
     if (data_.SigFilePath == kUntitled) {
         saved = FileSaveAs();
@@ -693,10 +777,7 @@ bool FrmMain1::FileSaveAs() {
     if (!chosen) {
         return false;
     }
-    if (!info_.loaded()) {
-        info_.show();
-    }
-    info_.ShowInfoString(kSavingNotice);
+    showSavingNotice();
     std::error_code ec;
     const fs::path scratch = fs::path(GetWindowsDir()) / kUntitled;
     const bool fromScratch = data_.SigFilePath == kUntitled;
@@ -814,11 +895,14 @@ void FrmMain1::ShowAbout() {
                                                                                  components_.ports);
                         });
                     }});
+    // The link watchdog rests while the box is open; it runs again only while connected.
+    setTimer(kTimer1, false);
     if (services_.showModal) {
         services_.showModal(about);
     } else {
         about.load();
     }
+    setTimer(kTimer1, data_.Connected != kFalse);
 }
 
 void FrmMain1::ToolbarClick(const std::string& key) {
@@ -868,6 +952,7 @@ void FrmMain1::onUnload() {
     chassisList_ = {};
     components_ = {};
     libraries_.Unload();
+    libraryPump() = nullptr;
 }
 
 } // namespace benchgui

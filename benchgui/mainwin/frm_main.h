@@ -9,6 +9,7 @@
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/test_availability.h"
 #include "benchgui/mainwin/libraries.h"
+#include "benchgui/mainwin/picture_ids.h"
 #include "benchgui/mainwin/small_forms.h"
 
 #include "connkit/interfaces.h"
@@ -19,6 +20,7 @@
 #include "ui/core/form.h"
 #include "ui/core/form_menu.h"
 #include "ui/core/forms_file_dialog.h"
+#include "ui/core/image_list.h"
 #include "ui/core/owner_windows.h"
 #include "ui/core/printer.h"
 #include "ui/core/prompt.h"
@@ -50,13 +52,18 @@ enum FrmMainIds : tbxui::ControlId {
     IDC_MAIN_PICTURETPUT,
     IDC_MAIN_PICTURETPUT_1,
     IDC_MAIN_SSTAB1,
+    IDC_MAIN_TEXT3, // the locked boxes that label the vendor and product boxes
+    IDC_MAIN_TEXT4,
+    IDC_MAIN_CHECKREVERSEADDRESSES,
+    IDC_MAIN_LABELSRC,
+    IDC_MAIN_TEXTSOURCE2,
+    IDC_MAIN_LABELDST,
 };
 
-// Resource numbers of the pictures the window shows.
-inline constexpr int32_t kPictureConnected = 151;
-inline constexpr int32_t kPictureDisconnected = 153;
-inline constexpr int32_t kPictureThroughput = 152;
-inline constexpr int32_t kPictureThroughputLoss = 154;
+// The two per-port tabs of SSTab1.
+inline constexpr int32_t kTabTransmit = 0;
+inline constexpr int32_t kTabReceive = 1;
+inline constexpr int32_t kNoTab = -1;
 
 // Timers of the window.
 inline constexpr int32_t kTimer1 = 1; // the link watchdog
@@ -97,6 +104,8 @@ struct MainWindowParts {
     std::function<void()> runTest;
     std::function<void(bool oneToMany)> showTopology;
     std::function<void()> refreshPairLists;
+    // Shows port `portIndex` on a per-port tab (activating it), or with kNoTab and 0 blanks both.
+    std::function<void(int32_t tab, int32_t portIndex, bool activate)> displayPort;
 };
 
 class FrmMain1 : public tbxui::Form, public IMainWindowFace {
@@ -115,7 +124,13 @@ public:
     // The load handling: false when the program ends (a library is missing or cannot load).
     bool Startup();
 
+    // The window's handle, over which the connection components show their notice.
+    void setWindowHandle(tbxui::WindowHandle handle) { services_.windowHandle = handle; }
+
     void ShowConnectionState();
+    // The paint handling: the selected tab shows the port its caption names again, or both tabs
+    // are blanked when it names none.
+    void Paint();
     bool CheckConnected();
     // "<path> has changed, Do you want to save it?" with Yes, No and Cancel: the answer.
     int32_t AskSaveConfig();
@@ -149,6 +164,9 @@ public:
     const tbx::com::Ref<connkit::ITarnboxList>& chassisList() const { return chassisList_; }
     const tbx::com::Ref<connkit::IPortList>& chassisPorts() const { return components_.ports; }
     tbxui::FormsFileDialog& commonDialog() { return commonDialog_; }
+    // The test buttons' pictures: their index in the buttons' image list by test type, and the
+    // throughput button's acceptable-loss picture.
+    static constexpr int32_t kLossPictureIndex = 0;
 
     // IMainWindowFace
     void showRecentFiles(const RecentMenuState& state) override;
@@ -159,6 +177,7 @@ protected:
     void onUnload() override;
 
 private:
+    void declareControls();
     bool loadLibraries();
     void connectedStartup();
     void notConnectedStartup();
@@ -166,6 +185,7 @@ private:
     bool askToSave();
     void deleteScratchFile() const;
     void loadingTail();
+    void showSavingNotice();
     void enableConnect(bool enabled);
     void setTimer(int32_t id, bool on);
     void applyChecks();
@@ -182,6 +202,8 @@ private:
     ConnectionComponents components_;
     tbx::com::Ref<connkit::ITarnboxList> chassisList_;
     tbxui::FormsFileDialog commonDialog_;
+    tbxui::ImageList toolImages_;
+    tbxui::ImageList testImages_;
 };
 
 } // namespace benchgui

@@ -82,7 +82,25 @@ std::optional<std::string> ProgramLibraries::ChassisVersion() const {
     return callVersion(chassis_, "QVGetLibVersion");
 }
 
+void ProgramLibraries::InstallPump(Pump pump) const {
+    using ChassisSetter = void (*)(Pump);
+    using BenchSetter = void (*)(std::function<void()>);
+    if (chassis_) {
+        if (const auto set =
+                reinterpret_cast<ChassisSetter>(tbx::com::symbol(chassis_, kChassisPumpSetter))) {
+            set(pump);
+        }
+    }
+    if (bench_) {
+        if (const auto set =
+                reinterpret_cast<BenchSetter>(tbx::com::symbol(bench_, kBenchPumpSetter))) {
+            set(pump != nullptr ? std::function<void()>(pump) : std::function<void()>());
+        }
+    }
+}
+
 void ProgramLibraries::Unload() {
+    InstallPump(nullptr);
     for (auto [lib, file] :
          {std::pair{&bench_, kBenchLibraryFile}, {&chassis_, kChassisLibraryFile}}) {
         if (*lib) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,14 @@ namespace benchgui {
 inline constexpr char kChassisLibraryFile[] = "libqvtbxw32.so";
 inline constexpr char kBenchLibraryFile[] = "libbenchkitapiw32.so";
 inline constexpr char kConnkitServerFile[] = "libconnkit2.so";
+
+// The libraries' message pump hooks as they export them: the chassis library's
+// qvtbx::SetMessagePumpHook(void (*)()) and the benchmark library's
+// benchlib::InstallPump(std::function<void()>), and the pumps they run.
+inline constexpr char kChassisPumpSetter[] = "_ZN5qvtbx18SetMessagePumpHookEPFvvE";
+inline constexpr char kBenchPumpSetter[] = "_ZN8benchlib11InstallPumpESt8functionIFvvEE";
+inline constexpr char kChassisPumpRunner[] = "_ZN5qvtbx14RunMessagePumpEv";
+inline constexpr char kBenchPumpRunner[] = "_ZN8benchlib9BenchPumpEv";
 
 // Where a library file is: the library folder first, then the system directory's "system".
 std::optional<std::filesystem::path> FindLibraryFile(const std::filesystem::path& libraryDir,
@@ -42,7 +51,15 @@ public:
     std::optional<std::string> BenchVersion() const;
     std::optional<std::string> ChassisVersion() const;
 
-    // Frees the benchmark library, then the chassis library.
+    // Lets both libraries run the UI thread's events inside their waits: `pump` becomes the
+    // message pump hook of each (bound by name); nullptr takes the hooks out again.
+    using Pump = void (*)();
+    void InstallPump(Pump pump) const;
+
+    const tbx::com::Library& chassis() const { return chassis_; }
+    const tbx::com::Library& bench() const { return bench_; }
+
+    // Takes the pump hooks out, then frees the benchmark library and the chassis library.
     void Unload();
     // Called with each library's file name as it is freed (tests watch the order).
     void (*onFreed)(const char* fileName) = nullptr;

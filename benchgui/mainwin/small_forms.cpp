@@ -2,6 +2,7 @@
 
 #include "benchgui/core/module_data.h"
 #include "benchgui/mainwin/input_filters.h"
+#include "benchgui/mainwin/picture_ids.h"
 #include "benchgui/mainwin/version_text.h"
 
 #include "ui/core/application.h"
@@ -14,9 +15,6 @@ using namespace tbxui;
 
 namespace {
 
-constexpr int32_t kProductPicture = 100;
-constexpr int32_t kInformationPicture = 64;
-constexpr int32_t kAboutExtraWidth = 100;
 constexpr char kPlatformText[] = "32-bit Windows Platform ";
 // Whole points only: 10.5 and 7.5 points show as 10 and 7.
 const ControlFont kVersionFont{"Arial", 10, true};
@@ -29,7 +27,7 @@ FrmSplash::FrmSplash() {
     setSize(kDesignWidth, kPictureHeight);
     ControlSet& c = controls();
     c.add(IDC_SPLASH_PICTURE1, ControlKind::Static);
-    c.setPicture(IDC_SPLASH_PICTURE1, kProductPicture);
+    c.setPicture(IDC_SPLASH_PICTURE1, kPictureProduct);
     c.add(IDC_SPLASH_LBLVERSION, ControlKind::Static).align = TextAlign::Centre;
     c.setFont(IDC_SPLASH_LBLVERSION, kVersionFont);
     c.add(IDC_SPLASH_LBLPLATFORM, ControlKind::Static, kPlatformText).align = TextAlign::Centre;
@@ -60,7 +58,7 @@ FrmAbout::FrmAbout(AboutSources sources) : sources_(std::move(sources)) {
     setBorder(FormBorder::Fixed);
     ControlSet& c = controls();
     c.add(IDC_ABOUT_PICTURE1, ControlKind::Static);
-    c.setPicture(IDC_ABOUT_PICTURE1, kProductPicture);
+    c.setPicture(IDC_ABOUT_PICTURE1, kPictureProduct);
     c.add(IDC_ABOUT_LBLVERSION, ControlKind::Static).align = TextAlign::Centre;
     c.setFont(IDC_ABOUT_LBLVERSION, kVersionFont);
     c.add(IDC_ABOUT_NOTICE1, ControlKind::Static, kNoticeLine1);
@@ -87,10 +85,8 @@ FrmAbout::FrmAbout(AboutSources sources) : sources_(std::move(sources)) {
 }
 
 void FrmAbout::onLoad() {
+    // Sized by its controls: as wide as the picture and the margins around it.
     CenterForm(*this);
-    if (placement().width > 0) {
-        setSize(kPictureWidth + kAboutExtraWidth, placement().height);
-    }
     ControlSet& c = controls();
     c.setText(IDC_ABOUT_LBLVERSION, AboutVersionText());
     // Each step stands alone: one that cannot be made leaves its label as it was.
@@ -109,7 +105,7 @@ FormMsg::FormMsg() {
     setBorder(FormBorder::Fixed);
     ControlSet& c = controls();
     c.add(IDC_MSG_PICTURE, ControlKind::Static);
-    c.setPicture(IDC_MSG_PICTURE, kInformationPicture);
+    c.setPicture(IDC_MSG_PICTURE, kPictureInformation);
     c.add(IDC_MSG_LABEL0, ControlKind::Static,
           "Cards not currently selected have just been released.");
     c.add(IDC_MSG_LABEL1, ControlKind::Static,

@@ -2,6 +2,7 @@
 // with a recent file, the splash, the about box, the release notice and the wait notice.
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/small_forms.h"
+#include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
 
 #include "ui/qt/form_window.h"
@@ -12,6 +13,15 @@ namespace benchgui::qt {
 namespace {
 
 using tbxui::qt::GallerySample;
+
+// The pictures are drawn once, before the first window that shows them is made.
+void pictures() {
+    static const bool drawn = [] {
+        RegisterBenchPictures();
+        return true;
+    }();
+    (void)drawn;
+}
 
 GallerySample formSample(std::shared_ptr<tbxui::Form> form) {
     GallerySample s;
@@ -29,6 +39,7 @@ struct MainSample {
 };
 
 GallerySample mainSample() {
+    pictures();
     auto sample = std::make_shared<MainSample>();
     FrmMain1& w = sample->form;
     sample->data.Connected = kTrue;
@@ -55,11 +66,13 @@ GallerySample mainSample() {
 }
 
 GallerySample splashSample() {
+    pictures();
     auto form = std::make_shared<FrmSplash>();
     return formSample(std::move(form));
 }
 
 GallerySample aboutSample() {
+    pictures();
     auto form = std::make_shared<FrmAbout>(
         AboutSources{[] { return std::optional<std::string>("3.00-23"); },
                      [] { return std::optional<std::string>("3.51-1"); },
@@ -81,7 +94,10 @@ const tbxui::qt::GalleryRegistration registrations[] = {
     {"Benchwise splash", "start-up", splashSample},
     {"About Benchwise", "one usable port", aboutSample},
     {"Benchwise release notice", "cards released",
-     [] { return formSample(std::make_shared<FormMsg>()); }},
+     [] {
+         pictures();
+         return formSample(std::make_shared<FormMsg>());
+     }},
     {"Benchwise wait notice", "saving", infoSample},
 };
 

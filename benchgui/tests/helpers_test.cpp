@@ -84,6 +84,33 @@ TEST_F(Helpers, PortLabelsAndSectionNames) {
     EXPECT_EQ(FindPortBySection(ports, "000003001"), 1);
     EXPECT_EQ(FindPortBySection(ports, ""), 0);
     EXPECT_EQ(FindPortBySection({}, "000003001"), 0);
+
+    const struct {
+        const char* caption;
+        int32_t port;
+    } tabs[] = {{"007 - (01,04,02)", 7},
+                {"768 - (02,01,01)", 768},
+                {" 12 - x", 12},
+                {"Tx Port", 0},
+                {"", 0},
+                {"000 - (01,01,01)", 0},
+                {"-05", 0},
+                {"12", 12},
+                {"4x", 4}};
+    for (const auto& t : tabs) {
+        EXPECT_EQ(TabPortIndex(t.caption), t.port) << t.caption;
+    }
+}
+
+TEST_F(Helpers, SaveQuestions) {
+    data.SigFilePath = "/lab/router.sig";
+    answers = {kAnswerCancel, kAnswerNo};
+    EXPECT_EQ(AskSaveConfig(data, kMbYesNoCancel | kMbQuestion), kAnswerCancel);
+    EXPECT_EQ(AskSaveResults(data), kAnswerNo);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "/lab/router.sig has changed, Do you want to save it?");
+    EXPECT_EQ(shown[1].text, "Do you want to save the results?");
+    EXPECT_EQ(shown[1].type, kMbYesNoCancel | kMbQuestion);
 }
 
 TEST_F(Helpers, ModuleHelpers) {

@@ -35,6 +35,20 @@ const fs::path& systemDir() {
     return dir;
 }
 
+// A text as the profile functions give it back: blanks around it are not kept (a read value cut
+// at a zero byte may end in one).
+std::string trimmed(std::string text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.back())) {
+        text.pop_back();
+    }
+    std::size_t first = 0;
+    while (first < text.size() && blank(text[first])) {
+        ++first;
+    }
+    return text.substr(first);
+}
+
 void writeFile(const fs::path& path, const uint8_t* data, std::size_t size) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -74,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         again.SigFilePath = saved.string();
         fuzz::Check(LoadSigFile(again, {}) && messages <= 1, "a saved configuration reads back");
         fuzz::Check(again.TestDuration == model.TestDuration &&
-                        again.VendorName == model.VendorName &&
+                        again.VendorName == trimmed(model.VendorName) &&
                         again.TestParams.TrialLength == model.TestParams.TrialLength &&
                         again.CustomNumberSizes == model.CustomNumberSizes,
                     "a saved configuration reads back the same");

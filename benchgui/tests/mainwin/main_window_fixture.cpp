@@ -24,12 +24,13 @@ void MainWindowTest::SetUp() {
     fs::create_directories(systemDir);
     ::setenv("TBX_SYSTEM_DIR", systemDir.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    // The libraries as the program finds them, with the modes a library may be loaded with.
+    // A copy of the libraries that a test may take files from; the window loads the build's own
+    // by default: the files the connection components' server links.
     for (const char* file : {kChassisLibraryFile, kBenchLibraryFile, kConnkitServerFile}) {
-        fs::copy_file(fs::path(BENCHGUI_LIB_DIR) / file, libDir / file);
+        fs::copy_file(programLibDir / file, libDir / file);
         fs::permissions(libDir / file, fs::perms(0755));
     }
-    server_ = com::loadLibrary((libDir / kConnkitServerFile).string());
+    server_ = com::loadLibrary((programLibDir / kConnkitServerFile).string());
     ASSERT_TRUE(server_) << server_.error;
     const auto reg =
         reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server_, "DllRegisterServer"));
@@ -92,15 +93,23 @@ FrmMain1& MainWindowTest::Window(const fs::path& libraryDir) {
     s.pump = &pump;
     s.timers = &clock;
     s.printer = &printer;
-    s.libraryDir = libraryDir.empty() ? libDir : libraryDir;
+    s.libraryDir = libraryDir.empty() ? programLibDir : libraryDir;
     s.createComponents = [](ConnectionComponents& c) {
         return com::createInstance("connkit2.Utility", c.utility) == com::S_OK &&
                com::createInstance("connkit2.PortList", c.ports) == com::S_OK;
+    };
+    s.showModal = [this](tbxui::Form& form) {
+        form.load();
+        if (modal) {
+            modal(form);
+        }
+        form.unload(tbxui::UnloadMode::Code);
     };
     data.messageBox = [this](std::string_view text, uint32_t type) {
         return prompts.messageBox(text, kAppTitle, type);
     };
     window = std::make_unique<FrmMain1>(data, std::move(s));
+    window->parts = parts;
     return *window;
 }
 

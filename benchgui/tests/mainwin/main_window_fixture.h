@@ -6,6 +6,7 @@
 #include "benchgui/mainwin/frm_main.h"
 
 #include "chassis_emulator.h"
+#include "test_paths.h"
 
 #include "tbx/com/library.h"
 #include "ui/core/dispatch.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,11 +32,12 @@ protected:
     // dialog would.
     void StoreConnections(const std::vector<std::string>& stored);
     std::string ConnectionTo(const chassis_sim::ChassisEmulator& e, const std::string& name) const;
-    // The main window on the test's libraries (or another library folder).
+    // The main window on the build's libraries (or another library folder).
     FrmMain1& Window(const std::filesystem::path& libraryDir = {});
 
+    const std::filesystem::path programLibDir{BENCHGUI_LIB_DIR};
     std::filesystem::path dir;
-    std::filesystem::path libDir;
+    std::filesystem::path libDir; // a copy of the libraries
     std::filesystem::path systemDir;
     ModuleData data;
     tbxui::ScriptedPrompt prompts;
@@ -43,6 +46,8 @@ protected:
     tbxui::QueueEventPump pump{dispatcher, clock};
     tbxui::MemoryPrintService printer;
     std::unique_ptr<FrmMain1> window;
+    std::function<void(tbxui::Form&)> modal; // plays the user in a modal form
+    MainWindowParts parts;                   // the window's later parts, as a test stands them in
     std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators;
 
 private:

@@ -5,8 +5,13 @@
 
 #include "ui/core/help.h"
 
+#include "tbx/ck/error.h"
+#include "tbx/com/creation.h"
+#include "tbx/com/object.h"
+
 #include "tbx/settings/profile.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +52,13 @@ TEST_F(MainWindowTest, StartUpConnectsAndShowsTheConnection) {
     EXPECT_FALSE(w.splash().loaded());
     EXPECT_TRUE(w.CheckConnected());
     EXPECT_TRUE(prompts.asked.empty());
+
+    // The throughput button shows its acceptable-loss picture while a loss is accepted.
+    EXPECT_EQ(w.controls().state(IDC_MAIN_COMMANDTHROUGHPUT).image, kThroughput);
+    data.UseCustomSizes = 0;
+    data.TestAcceptableLoss = 0.5;
+    w.ConfigButtons(true);
+    EXPECT_EQ(w.controls().state(IDC_MAIN_COMMANDTHROUGHPUT).image, FrmMain1::kLossPictureIndex);
 }
 
 TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
@@ -54,7 +66,7 @@ TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
     StoreConnections({ConnectionTo(e, "Rate bench")});
     fs::remove(libDir / kChassisLibraryFile);
     prompts.answer(IDOK);
-    FrmMain1& w = Window();
+    FrmMain1& w = Window(libDir);
     EXPECT_FALSE(w.Startup());
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "Could not find libqvtbxw32.so library! Program aborted!");
@@ -70,12 +82,16 @@ TEST_F(MainWindowTest, AMissingLibraryEndsTheProgramBeforeAnythingConnects) {
     fs::permissions(systemDir / "system" / kChassisLibraryFile, fs::perms(0755));
     EXPECT_EQ(FindLibraryFile(libDir, kChassisLibraryFile),
               systemDir / "system" / kChassisLibraryFile);
+    // The program's own library folder wins over the system directory.
+    fs::copy_file(fs::path(BENCHGUI_LIB_DIR) / kChassisLibraryFile, libDir / kChassisLibraryFile);
+    EXPECT_EQ(FindLibraryFile(libDir, kChassisLibraryFile), libDir / kChassisLibraryFile);
+    EXPECT_EQ(FindLibraryFile(libDir, "libmissing.so"), std::nullopt);
 }
 
 TEST_F(MainWindowTest, ALibraryThatDoesNotLoadEndsTheProgram) {
     std::ofstream(libDir / kBenchLibraryFile, std::ios::trunc) << "not a library";
     prompts.answer(IDOK);
-    FrmMain1& w = Window();
+    FrmMain1& w = Window(libDir);
     EXPECT_FALSE(w.Startup());
     EXPECT_EQ(prompts.asked.at(0).text, "Failed to load library " +
                                             (libDir / kBenchLibraryFile).string() +
@@ -119,6 +135,14 @@ TEST_F(MainWindowTest, DisconnectAnsweredNoDeletesTheScratchFileOnlyInTheSystemD
     EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
     EXPECT_FALSE(clock.isActive(kTimer1));
     EXPECT_FALSE(w.controls().isEnabled(IDC_MAIN_COMMANDTHROUGHPUT));
+
+    // Closing answers No the same way.
+    std::ofstream(systemDir / kUntitled) << "[Setup]\r\n";
+    data.ConfigModified = kTrue;
+    prompts.answer(IDNO);
+    EXPECT_TRUE(w.unload(tbxui::UnloadMode::CloseBox));
+    EXPECT_FALSE(fs::exists(systemDir / kUntitled));
+    EXPECT_TRUE(fs::exists(elsewhere));
 }
 
 // A save question answered Yes goes on only when the save took place.
@@ -197,8 +221,8 @@ TEST_F(MainWindowTest, PrintOfUntitledAsksForTheFileAndPrintsNameBlankLineAndLin
 
 TEST_F(MainWindowTest, AboutShowsTheVersionsAndCardVersionsNeedAUsablePort) {
     FrmMain1& w = Window();
-    ASSERT_TRUE(w.libraries().LoadChassis(libDir) == std::nullopt);
-    ASSERT_TRUE(w.libraries().LoadBench(libDir) == std::nullopt);
+    ASSERT_TRUE(w.libraries().LoadChassis(programLibDir) == std::nullopt);
+    ASSERT_TRUE(w.libraries().LoadBench(programLibDir) == std::nullopt);
     FrmAbout about({[&] { return w.libraries().BenchVersion(); },
                     [&] { return w.libraries().ChassisVersion(); },
                     [] {
@@ -251,12 +275,6 @@ TEST_F(MainWindowTest, TestButtonsCheckTheConnectionFirst) {
     EXPECT_EQ(data.LogSheetIndex, 2);
 }
 
-} // namespace
-} // namespace benchgui::testing
-
-namespace benchgui::testing {
-namespace {
-
 TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
     const auto& e = StartEmulator("rate-tests.chassis");
     StoreConnections({ConnectionTo(e, "Rate bench")});
@@ -278,6 +296,226 @@ TEST_F(MainWindowTest, ToolbarKeysRunTheirCommandsAndHelpOpensTheHelpFile) {
     tbxui::installHelp(nullptr);
     ASSERT_EQ(help.requests.size(), 1u);
     EXPECT_EQ(fs::path(help.requests[0].helpFile).filename(), "benchkit.chm");
+}
+
+// The libraries' waits run the window's events: both pump hooks are installed at start-up, and
+// connkit2 binds the chassis functions to the copy the program loaded.
+TEST_F(MainWindowTest, TheLibrariesPumpTheWindowsEventsAndConnkitUsesTheLoadedLibrary) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    for (const auto& [lib, runner] : {std::pair{&w.libraries().chassis(), kChassisPumpRunner},
+                                      {&w.libraries().bench(), kBenchPumpRunner}}) {
+        SCOPED_TRACE(runner);
+        const auto run = reinterpret_cast<void (*)()>(tbx::com::symbol(*lib, runner));
+        ASSERT_NE(run, nullptr);
+        int ran = 0;
+        dispatcher.post([&ran] { ++ran; });
+        run();
+        EXPECT_EQ(ran, 1);
+    }
+    void* connkit = ::dlopen((programLibDir / kConnkitServerFile).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(connkit, nullptr);
+    EXPECT_EQ(::dlsym(connkit, "QVGetLibVersion"),
+              tbx::com::symbol(w.libraries().chassis(), "QVGetLibVersion"));
+    ::dlclose(connkit);
+}
+
+// Option 2 starts the reservation timer only through the Connect command, which also leaves
+// every discovered port unselected.
+TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationOption", " 2"));
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_EQ(data.ReservationOption, 2);
+    EXPECT_EQ(data.ReservationTimeout, 10);
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+    const auto ports = w.chassisPorts();
+    for (int32_t i = 1; i <= ports->getCount(); ++i) {
+        ports->Item(tbx::ck::Variant(i))->putSelected(true);
+    }
+    w.Connect();
+    EXPECT_TRUE(clock.isActive(kTimerReservation));
+    ASSERT_GT(ports->getCount(), 0);
+    for (int32_t i = 1; i <= ports->getCount(); ++i) {
+        EXPECT_FALSE(ports->Item(tbx::ck::Variant(i))->getSelected()) << i;
+    }
+    w.Disconnect();
+    EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationOption", " 1"));
+    w.Connect();
+    EXPECT_EQ(data.Connected, kTrue);
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+}
+
+// The about box from the tool bar (not the help contents): the libraries' versions, "Card
+// Versions..." only with a usable port, and the link watchdog resting while it is open.
+TEST_F(MainWindowTest, TheHelpButtonShowsTheAboutBoxWithTheLibrariesVersions) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    struct Seen {
+        std::string api, library;
+        bool cards = false;
+        bool watchdog = true;
+    };
+    std::vector<Seen> seen;
+    modal = [&](tbxui::Form& form) {
+        seen.push_back({form.controls().text(IDC_ABOUT_APIVERSION),
+                        form.controls().text(IDC_ABOUT_LIBRARYVERSION),
+                        form.controls().isEnabled(IDC_ABOUT_SHOWCARDS), clock.isActive(kTimer1)});
+        EXPECT_EQ(form.caption(), "About Benchwise");
+    };
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
+    w.toolbar().click("Help");
+    EXPECT_TRUE(clock.isActive(kTimer1));
+    w.Disconnect();
+    w.menus().choose("mnuHelpAbout");
+    tbxui::installHelp(nullptr);
+    EXPECT_TRUE(help.requests.empty());
+    EXPECT_FALSE(clock.isActive(kTimer1)); // not connected: the watchdog stays off
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].api, "3.00-23");
+    EXPECT_EQ(seen[0].library, "3.51-1");
+    EXPECT_TRUE(seen[0].cards);
+    EXPECT_FALSE(seen[0].watchdog);
+    EXPECT_FALSE(seen[1].cards); // no ports after Disconnect
+}
+
+// The paint handling shows the port the selected tab's caption names, or blanks both tabs.
+TEST_F(MainWindowTest, RepaintShowsTheSelectedTabsPortOrBlanksTheTabs) {
+    std::vector<std::tuple<int32_t, int32_t, bool>> shown;
+    parts.displayPort = [&](int32_t tab, int32_t port, bool activate) {
+        shown.emplace_back(tab, port, activate);
+    };
+    FrmMain1& w = Window();
+    ControlSet& c = w.controls();
+    c.clearItems(IDC_MAIN_SSTAB1);
+    c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
+    c.addItem(IDC_MAIN_SSTAB1, "007 - (01,04,02)");
+    c.setSelection(IDC_MAIN_SSTAB1, 1);
+    w.Paint();
+    c.setSelection(IDC_MAIN_SSTAB1, 0);
+    w.Paint();
+    EXPECT_EQ(shown,
+              (std::vector<std::tuple<int32_t, int32_t, bool>>{{1, 7, true}, {kNoTab, 0, false}}));
+}
+
+// The unattended tests of the configuration run in order with the window hidden; a stop skips
+// the rest, and without pairs nothing runs.
+TEST_F(MainWindowTest, UnattendedTestsRunAtStartUpUntilAStop) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    for (const char* key : {"AutoThroughput", "AutoPacketLoss", "AutoBack2Back"}) {
+        ASSERT_TRUE(profile::writeString(kUntitled, "Setup", key, " 1"));
+    }
+    std::vector<int32_t> ran;
+    int32_t pairs = 0;
+    parts.buildPairBlock = [&] {
+        data.Pairs = std::make_unique<PairBlock>(pairs);
+        data.PairCount = pairs;
+    };
+    parts.checkTestAllowed = [] { return true; };
+    parts.runTest = [&] {
+        EXPECT_FALSE(window->visible());
+        EXPECT_EQ(data.AutoRunActive, kTrue);
+        ran.push_back(data.TestType);
+        data.StopRequested = data.TestType == kFrameLoss ? kTrue : kFalse;
+    };
+    prompts.answer(IDOK);
+    ASSERT_TRUE(Window().Startup());
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(prompts.asked.back().text, "No pairs are selected!");
+    EXPECT_EQ(prompts.asked.back().type, MB_ICONSTOP);
+    window->unload(tbxui::UnloadMode::AppClosing);
+    window.reset();
+
+    pairs = 1;
+    prompts.asked.clear();
+    ASSERT_TRUE(Window().Startup());
+    EXPECT_EQ(ran, (std::vector<int32_t>{kThroughput, kFrameLoss}));
+    EXPECT_EQ(data.LogSheetIndex, 6);
+    EXPECT_EQ(data.AutoRunActive, kFalse);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A connection entry whose opening raises an error: the connection components pass the error out
+// of the connection call.
+class RaisingTarnbox : public tbx::com::Object<connkit::ITarnbox> {
+public:
+    explicit RaisingTarnbox(tbx::com::Ref<connkit::ITarnbox> real) : real_(std::move(real)) {}
+    void TBXOpen() override { tbx::ck::raise(tbx::ck::Overflow); }
+    void TBXOpenEx(int16_t) override { tbx::ck::raise(tbx::ck::Overflow); }
+    void Copy(connkit::ITarnbox& src) override { real_->Copy(src); }
+    void putIPPort(uint16_t v) override { real_->putIPPort(v); }
+    uint16_t getIPPort() const override { return real_->getIPPort(); }
+    void putIPAddress(const std::string& v) override { real_->putIPAddress(v); }
+    std::string getIPAddress() const override { return real_->getIPAddress(); }
+    void putIsOpen(bool v) override { real_->putIsOpen(v); }
+    bool getIsOpen() const override { return real_->getIsOpen(); }
+    void putIsIP(bool v) override { real_->putIsIP(v); }
+    bool getIsIP() const override { return real_->getIsIP(); }
+    void putCommSpeed(int32_t v) override { real_->putCommSpeed(v); }
+    int32_t getCommSpeed() const override { return real_->getCommSpeed(); }
+    void putCommPort(int32_t v) override { real_->putCommPort(v); }
+    int32_t getCommPort() const override { return real_->getCommPort(); }
+    void TBXClose() override { real_->TBXClose(); }
+    bool getConnectChecked() const override { return real_->getConnectChecked(); }
+    void putConnectChecked(bool v) override { real_->putConnectChecked(v); }
+    std::string getConnectionString() const override { return real_->getConnectionString(); }
+    void AssignProperties(const std::string& v) override { real_->AssignProperties(v); }
+    void WriteObject(connkit::IObjectStreamFile& out, const std::string& tag) override {
+        real_->WriteObject(out, tag);
+    }
+    std::string getSerialNumber() const override { return real_->getSerialNumber(); }
+    void putSerialNumber(const std::string& v) override { real_->putSerialNumber(v); }
+    std::string getControllerType() const override { return real_->getControllerType(); }
+    void putControllerType(const std::string& v) override { real_->putControllerType(v); }
+    std::string getControllerTypeId() const override { return real_->getControllerTypeId(); }
+    void putControllerTypeId(const std::string& v) override { real_->putControllerTypeId(v); }
+    std::string getFirmwareVersion() const override { return real_->getFirmwareVersion(); }
+    void putFirmwareVersion(const std::string& v) override { real_->putFirmwareVersion(v); }
+    std::string getDescription() const override { return real_->getDescription(); }
+    void putDescription(const std::string& v) override { real_->putDescription(v); }
+    void putControllerIdentifier(int16_t v) override { real_->putControllerIdentifier(v); }
+    int16_t getControllerIdentifier() const override { return real_->getControllerIdentifier(); }
+    void putIsMultiusersSupport(bool v) override { real_->putIsMultiusersSupport(v); }
+    bool getIsMultiusersSupport() const override { return real_->getIsMultiusersSupport(); }
+
+private:
+    tbx::com::Ref<connkit::ITarnbox> real_;
+};
+
+// An error raised by the connection call is a failed connection, never a success.
+TEST_F(MainWindowTest, AnErrorRaisedWhileConnectingCountsAsAFailure) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    w.Disconnect();
+    tbx::com::Ref<connkit::IUtility> utility;
+    ASSERT_EQ(tbx::com::createInstance("connkit2.Utility", utility), tbx::com::S_OK);
+    tbx::com::Ref<connkit::ITarnbox> real;
+    ASSERT_EQ(tbx::com::createInstance("connkit2.Tarnbox", real), tbx::com::S_OK);
+    real->AssignProperties(ConnectionTo(e, "Raising"));
+    const tbx::com::Ref<connkit::ITarnboxList> list = utility->getTBXConnectList();
+    list->RemoveAll();
+    list->Add(tbx::com::makeObject<RaisingTarnbox>(real));
+    prompts.answer(IDOK);
+    w.Connect();
+    EXPECT_EQ(prompts.asked.back().text, "Tarnbox connection failed at ");
+    EXPECT_EQ(data.Connected, kFalse);
+    EXPECT_EQ(w.statusBar().panel(1).text, "Disconnected");
+    EXPECT_TRUE(menuEnabled(w, "mnuSetupConnection"));
+    EXPECT_FALSE(menuEnabled(w, "mnuSetupReservation"));
+    EXPECT_FALSE(clock.isActive(kTimer1));
+    EXPECT_EQ(w.chassisPorts()->getCount(), 0);
+    EXPECT_EQ(w.mousePointer(), tbxui::Form::kPointerDefault);
 }
 
 } // namespace

@@ -31,6 +31,9 @@ TEST(SmallForms, VersionTexts) {
     EXPECT_EQ(SplashVersionText(), "Version 3.00 - Build 23");
     EXPECT_EQ(AboutVersionText(), "Version 3.00");
     EXPECT_EQ(ProgramVersionText(), "Benchwise V 3.00");
+    // The minor number always shows with two digits; only the splash names the build.
+    EXPECT_EQ(SplashVersionText(3, 5, 17), "Version 3.05 - Build 17");
+    EXPECT_EQ(AboutVersionText(3, 5), "Version 3.05");
 }
 
 TEST(SmallForms, WaitNoticeAndReleaseNotice) {
