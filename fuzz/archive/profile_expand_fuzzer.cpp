@@ -1,6 +1,7 @@
 // The expand of a test profile's container (libzip included) over arbitrary bytes, with little
-// free space and a memory limit (see the options): nothing is written outside the session
-// folder, no link, never more than the free space, and every refusal has its reason.
+// free space and a limit of 64 MB on any one allocation (see the options): nothing is written
+// outside the session folder, no link, never more than the free space, and every refusal has its
+// reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
