@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ constexpr const char* kCloseFailed =
     "the program that reads Rillway.mdb and try again.";
 constexpr const char* kStrayFileRefused =
     "The stray frame file %s cannot be read or is too large; its results are not imported.";
+constexpr size_t kBytesPerKilobyte = 1024;
+constexpr const char* kSettingsTooLarge =
+    "The profile %s cannot be opened: its settings file setup.ini is larger than %s KB.";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
 constexpr const char* kNotImplemented = "Error: Test not implemented!";
 constexpr const char* kOverwrite = "Overwrite current results?";
@@ -338,7 +342,14 @@ std::string CLoomhallDoc::ExpandResults(const std::string& profilePath, bool* re
         return {};
     }
     std::vector<tbx::archive::RefusedMember> refusedMembers;
-    if (services_.container.Expand(profilePath, session, &refusedMembers)) {
+    bool expanded = false;
+    try {
+        expanded = services_.container.Expand(profilePath, session, &refusedMembers);
+    } catch (const std::bad_alloc&) {
+        // Memory running out is a damaged container: nothing of it stays.
+        refusedMembers.assign(1, {{}, tbx::archive::MemberRefusal::Damaged});
+    }
+    if (expanded) {
         settingsPath = (session / kSettingsName).string();
     } else {
         RemoveSessionDirectory(session);
@@ -399,12 +410,24 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     // A settings file larger than any profile's is refused before anything reads it.
-    if (const std::string oversized = profile::refusal(settingsPath); !oversized.empty()) {
+    if (!profile::refusal(settingsPath).empty()) {
         RemoveSessionOf(settingsPath);
-        Message(oversized, tbxui::MB_ICONSTOP);
+        Message(Format(kSettingsTooLarge, tbxui::pathDisplayText(path),
+                       std::to_string(profile::kMaxFileBytes / kBytesPerKilobyte)),
+                tbxui::MB_ICONSTOP);
         return false;
     }
-    if (!OpenSession(settingsPath, path)) {
+    try {
+        if (!OpenSession(settingsPath, path)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        // Memory ran out while the profile was read: answered as a damaged profile, and its
+        // session goes, as after any other failure of the open.
+        RemoveSessionOf(settingsPath);
+        Message(Format(kProfileRefused, tbxui::pathDisplayText(path),
+                       tbx::archive::RefusalText(tbx::archive::MemberRefusal::Damaged)),
+                tbxui::MB_ICONSTOP);
         return false;
     }
     pathName_ = path;
@@ -586,7 +609,9 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         if (dummy.LoadTextFile(rogue.string())) {
             set->ImportFromGrid(dummy.Grid());
         } else {
-            Message(Format(kStrayFileRefused, rogue.string()), tbxui::MB_ICONEXCLAMATION);
+            // The session's folder means nothing to the user: the file is named within it.
+            Message(Format(kStrayFileRefused, fs::relative(rogue, sessionDir).string()),
+                    tbxui::MB_ICONEXCLAMATION);
         }
     }
     std::error_code ec;

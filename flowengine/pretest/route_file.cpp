@@ -31,11 +31,17 @@ bool IsControl(char c) {
     return (byte < 0x20 && c != '\t' && c != '\r') || byte >= 0x7F;
 }
 
-// The start of a line as a message may show it: bytes outside printable ASCII as \xHH.
+bool IsPrintable(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// The start of a line as a message may show it: bytes outside printable ASCII (tabs and CRs
+// too) as \xHH.
 std::string Quoted(std::string_view text) {
     std::string quoted;
     for (const char c : text.substr(0, kMaxQuoted)) {
-        if (IsControl(c) || c == '\r') {
+        if (!IsPrintable(c)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
             quoted += escaped;

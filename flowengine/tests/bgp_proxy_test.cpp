@@ -226,6 +226,8 @@ TEST_F(BgpProxyTest, CraftedRouteFilesAreRefusedWithAShortPrintableQuoteWithinTh
          "Invalid route in route file: 10.1.0.0\\x00junk/16"},
         {"a control byte", [&] { write("10.1.0.0/16\x01\n"); },
          "Invalid route in route file: 10.1.0.0/16\\x01"},
+        {"a tab inside the route", [&] { write("10.1.0.0\t/16\n"); },
+         "Invalid route in route file: 10.1.0.0\\x09/16"},
         {"binary bytes", [&] { write("\xff\xfe/16\n"); },
          "Invalid route in route file: \\xFF\\xFE/16"},
         {"a 100 MB line of NUL bytes",

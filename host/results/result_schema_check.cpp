@@ -28,12 +28,17 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-Connection OpenReadOnly(const std::string& path) {
+Connection OpenWith(const std::string& path, int flags) {
     sqlite3* connection = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &connection, flags, nullptr);
     Connection owned(connection);
     return rc == SQLITE_OK ? std::move(owned) : nullptr;
 }
+
+Connection OpenReadOnly(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READONLY); }
+
+// An existing file, for reading and writing.
+Connection Open(const std::string& path) { return OpenWith(path, SQLITE_OPEN_READWRITE); }
 
 // The first column of every row of the query, as text; nullopt when the query fails.
 std::optional<std::vector<std::string>> Texts(sqlite3* connection, const std::string& sql) {
@@ -73,6 +78,7 @@ private:
     std::string CheckObjects(sqlite3* connection) const;
     std::string CheckTable(db::Database& database, const db::TableInfo& wanted);
     std::string CheckValues(sqlite3* connection, const db::TableInfo& wanted) const;
+    std::string CheckWritable(sqlite3* connection, const db::TableInfo& wanted) const;
 
     std::string path_;
     std::string templatePath_;
@@ -146,6 +152,34 @@ std::string SchemaCheck::CheckValues(sqlite3* connection, const db::TableInfo& w
     return {};
 }
 
+// Constraints the program never declares (NOT NULL, CHECK, UNIQUE) make its commits fail: two
+// rows of the same plain values, written and taken back, must go in.
+std::string SchemaCheck::CheckWritable(sqlite3* connection, const db::TableInfo& wanted) const {
+    std::string names;
+    std::string values;
+    for (const db::ColumnInfo& c : wanted.columns) {
+        if (c.counter) {
+            continue;
+        }
+        names += (names.empty() ? "" : ", ") + db::detail::quoteName(c.name);
+        values += std::string(values.empty() ? "" : ", ") + (IsNumeric(c.type) ? "0" : "''");
+    }
+    if (names.empty()) {
+        return {};
+    }
+    const std::string insert = "INSERT INTO " + db::detail::quoteName(wanted.name) + " (" + names +
+                               ") VALUES (" + values + ")";
+    const bool written =
+        sqlite3_exec(connection, "SAVEPOINT trial", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(connection, (insert + "; " + insert).c_str(), nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
+    sqlite3_exec(connection, "ROLLBACK TO trial; RELEASE trial", nullptr, nullptr, nullptr);
+    if (!written) {
+        return Refuse("the table " + wanted.name + " refuses the rows the program writes");
+    }
+    return {};
+}
+
 std::string SchemaCheck::Run() {
     {
         const Connection connection = OpenReadOnly(path_);
@@ -183,6 +217,15 @@ std::string SchemaCheck::Run() {
     const Connection connection = OpenReadOnly(path_);
     for (const db::TableInfo& table : wanted) {
         if (std::string problem = CheckValues(connection.get(), table); !problem.empty()) {
+            return problem;
+        }
+    }
+    const Connection writable = Open(path_);
+    if (!writable) {
+        return Refuse("it cannot be opened");
+    }
+    for (const db::TableInfo& table : wanted) {
+        if (std::string problem = CheckWritable(writable.get(), table); !problem.empty()) {
             return problem;
         }
     }

@@ -1,8 +1,9 @@
 // Checks a profile's result database, once it is upgraded, against the layout the host writes
 // (the template database beside the program): every table and column the record sets use, of
 // the type they use. A missing table or column is added; a view, a trigger, a column of another
-// type or text stored in a numeric column makes the database unusable, since every later
-// commit would fail or, with a trigger, lose its rows silently.
+// type, text stored in a numeric column or a constraint that refuses the rows the program
+// writes makes the database unusable, since every later commit would fail or, with a trigger,
+// lose its rows silently.
 #pragma once
 
 #include <string>

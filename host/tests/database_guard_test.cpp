@@ -1,7 +1,8 @@
 // The result database guarded at open and at close: a profile's database is checked against the
-// template's layout (missing tables and columns added; views, triggers, other column types and
-// text in numeric columns refused with a message), and a close that leaves rows in the log (a
-// program still reading the file) keeps the session and the user's work.
+// template's layout (missing tables and columns added; views, triggers, other column types, text
+// in numeric columns and constraints that refuse the rows written refused with a message), and a
+// close that leaves rows in the log (a program still reading the file) keeps the session and the
+// user's work.
 #include "document_fixture.h"
 
 #include "db/database.h"
@@ -49,6 +50,12 @@ TEST_F(ResultSchema, EachCraftedDatabaseIsMendedOrRefusedWithItsMessage) {
          "the column Txbps of table tblFrameLoss is not of the type"},
         {"text in a numeric column", "INSERT INTO tblFrameLoss (ID, Txbps) VALUES (1, 'lots')",
          "the table tblFrameLoss holds text in a numeric column"},
+        {"a check that refuses every row",
+         "ALTER TABLE tblFrameLoss DROP COLUMN Txbps; ALTER TABLE tblFrameLoss ADD COLUMN Txbps "
+         "DOUBLE CHECK (Txbps < 0)",
+         "the table tblFrameLoss refuses the rows the program writes"},
+        {"a column that takes each value once", "CREATE UNIQUE INDEX once ON tblJitter (ID)",
+         "the table tblJitter refuses the rows the program writes"},
     };
     for (const CraftedDatabase& c : cases) {
         const fs::path database = dir_ / "Rillway.mdb";

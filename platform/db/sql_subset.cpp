@@ -308,7 +308,7 @@ const ColumnInfo& columnOf(Cursor& in, const TableInfo& table) {
 
 // Recursive-descent translation of a condition into SQLite text with parameters. Each
 // parenthesis, NOT, Val() and sign nests one level deeper; the depth is bounded so that no
-// filter text can exhaust the stack.
+// filter text can exhaust the stack, ours or SQLite's parser's.
 class ConditionTranslator {
 public:
     ConditionTranslator(Cursor& cursor, const TableInfo& table) : in_(cursor), table_(table) {}
@@ -319,20 +319,26 @@ public:
     }
 
 private:
+    // A chain of ORs (or of ANDs) stays one flat parenthesised list: SQLite's parser takes a
+    // list of any length, while each nested parenthesis takes a place on its stack.
     std::string orExpression() {
         std::string out = andExpression();
+        bool chained = false;
         while (in_.acceptKeyword("OR")) {
-            out = '(' + out + " OR " + andExpression() + ')';
+            out.append(" OR ").append(andExpression());
+            chained = true;
         }
-        return out;
+        return chained ? '(' + out + ')' : out;
     }
 
     std::string andExpression() {
         std::string out = notExpression();
+        bool chained = false;
         while (in_.acceptKeyword("AND")) {
-            out = '(' + out + " AND " + notExpression() + ')';
+            out.append(" AND ").append(notExpression());
+            chained = true;
         }
-        return out;
+        return chained ? '(' + out + ')' : out;
     }
 
     std::string notExpression() {

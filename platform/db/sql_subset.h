@@ -18,8 +18,11 @@ struct Sql {
     std::vector<Value> params;
 };
 
-// Deepest nesting of parentheses, NOT, Val() and signs that a condition may have.
-inline constexpr int32_t kMaxConditionDepth = 256;
+// Deepest nesting of parentheses, NOT, Val() and signs that a condition may have. The filters
+// the programs build nest two or three levels. SQLite's parser takes about 90 parentheses in a
+// row, and a level of a condition becomes up to six places on its stack in the translation
+// (Val() of a comparison inside an AND inside an OR).
+inline constexpr int32_t kMaxConditionDepth = 12;
 
 // A condition (filter, WHERE clause, find criteria) over the columns of `table`.
 // Unknown names: kUnknownName; malformed text: kExpressionSyntax; nested deeper than

@@ -1,5 +1,6 @@
 // Conditions nest at most kMaxConditionDepth levels: deeper filters are refused with their
-// own error, however deep they go, before they can exhaust the stack.
+// own error, however deep they go, before they can exhaust the stack; what is taken SQLite's
+// parser takes too, and a long chain of ORs or ANDs is no nesting at all.
 #include "db/sql_subset.h"
 #include "test_sets.h"
 
@@ -40,6 +41,9 @@ TEST_F(DatabaseTest, ConditionDepthIsBoundedForEveryKindOfNesting) {
         const size_t deepest = limit / form.levelsPerStep;
         const std::string fits = nested(form.open, form.core, form.close, deepest);
         EXPECT_EQ(errorOf([&] { detail::translateCondition(fits, table); }), 0) << form.name;
+        // SQLite's parser takes what the translation makes of it.
+        EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM [tblSample] WHERE " + fits); }), 0)
+            << form.name;
         const std::string deeper = nested(form.open, form.core, form.close, deepest + 1);
         EXPECT_EQ(errorOf([&] { detail::translateCondition(deeper, table); }),
                   err::kQueryTooComplex)
@@ -57,13 +61,30 @@ TEST_F(DatabaseTest, AFilterNestedFarTooDeepIsRefusedWithAClearError) {
         FAIL() << "the filter was taken";
     } catch (const DbError& e) {
         EXPECT_EQ(e.code, err::kQueryTooComplex);
-        EXPECT_EQ(e.description, "Query is too complex: its conditions nest more than 256 levels "
+        EXPECT_EQ(e.description, "Query is too complex: its conditions nest more than 12 levels "
                                  "deep.");
     }
     set.filter = nested("NOT ", "[ID] = 1", "", 1000000);
     EXPECT_EQ(errorOf([&] { set.findFirst(set.filter); }), err::kQueryTooComplex);
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM [tblSample] WHERE " + set.filter); }),
               err::kQueryTooComplex);
+}
+
+TEST_F(DatabaseTest, ALongChainOfOrsOrAndsIsNoDeepNesting) {
+    addSamples({{1, 0, "a", 1}, {2, 0, "b", 2}, {3, 0, "c", 3}});
+    constexpr int kTerms = 500; // a selection of many names or iterations
+    std::string anyOf = "[ID] = 2";
+    std::string allOf = "[ID] > 2";
+    for (int i = 1; i < kTerms; ++i) {
+        anyOf += " OR [ID] = " + std::to_string(1000 + i);
+        allOf += " AND [ID] > 0";
+    }
+    SampleSet set(db);
+    set.open();
+    set.filter = anyOf;
+    EXPECT_EQ(set.names(), std::vector<std::string>{"b"});
+    set.filter = allOf;
+    EXPECT_EQ(set.names(), std::vector<std::string>{"c"});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // their bytes, and every look-up and edit is linear in the text.
 #pragma once
 
+#include "tbx/settings/profile.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,10 +14,7 @@
 
 namespace tbx::settings::detail {
 
-// The largest profile file read. The biggest profiles written (a full chassis of ports, every
-// test set up) stay far below a quarter of this; a larger file is a damaged or crafted one and
-// is refused whole rather than split into millions of lines.
-inline constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxProfileBytes = profile::kMaxFileBytes;
 
 class IniText {
 public:

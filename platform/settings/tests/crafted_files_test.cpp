@@ -2,6 +2,7 @@
 // them over: each is answered within a small budget of time and memory, the oversized ones are
 // refused whole and never rewritten.
 #include "tbx/settings/profile.h"
+#include "tbx/settings/store.h"
 #include "tbx/testkit/resource_budget.h"
 
 #include "store_tree.h"
@@ -187,6 +188,24 @@ TEST(CraftedStoreTest, EachIsReadOrRefusedWithinItsBudget) {
             EXPECT_LE(spent.memory, 200 * kMiB) << c.what;
         }
     }
+}
+
+TEST(CraftedStoreTest, AStoreFileOverItsLimitIsNeitherReadNorReplaced) {
+    TempDir dir;
+    const auto file = dir / "settings.store";
+    writeBytes(file, storeFile("[HKCU\\Software]\n\"a\"=dword:00000001\n"));
+    std::filesystem::resize_file(file, 100 * kMiB); // a 100 MB line of NUL bytes, a hole on disk
+    Store store(file);
+    const Key key{Root::CurrentUser, "Software"};
+    std::optional<Value> value;
+    const testkit::Spent spent = testkit::measure([&] { value = store.getValue(key, "a"); });
+    EXPECT_FALSE(value.has_value());
+    EXPECT_LE(spent.time, testkit::timeBudget(kSmallFileTime));
+    if (testkit::kMemoryMeasured) {
+        EXPECT_LE(spent.memory, kSmallFileMemory);
+    }
+    EXPECT_FALSE(store.setValue(key, "b", int32_t{2}));
+    EXPECT_EQ(std::filesystem::file_size(file), 100 * kMiB);
 }
 
 TEST(CraftedStoreTest, AManyValuedStoreSurvivesTheRoundTrip) {

@@ -27,6 +27,11 @@ namespace profile {
 
 std::filesystem::path resolve(std::string_view name);
 
+// The largest profile file read. The biggest profiles written (a full chassis of ports, every
+// test set up) stay far below a quarter of this; a larger file is a damaged or crafted one and
+// is refused whole rather than split into millions of lines.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
 // A file larger than any profile (1 MB) is not read: it reads as missing and is never
 // rewritten. This names such a file and says why it is refused; empty for any other file.
 std::string refusal(std::string_view file);
