@@ -1,6 +1,6 @@
 // A frame loss run at 10 Gb/s through the exports on the emulated flow-test chassis: the Psi-930A
 // of slot 3, its ports 0 and 1 wired back to back, sends the shortest frames at full load for
-// three seconds and every frame arrives.
+// three seconds and every frame arrives, on the LAN and on the WAN physical layer.
 #include "two_port_run_fixture.h"
 
 #include "flowengine/flow_exports.h"
@@ -21,6 +21,15 @@ constexpr int32_t kSeconds = 3;
 // IEEE 802.3 at 10 Gb/s: 10^10 / ((60 + 4 + 8 + 12) x 8) frames a second, truncated.
 constexpr uint64_t kLineRate = 10000000000ULL / ((kShortestLength + 4 + 8 + 12) * 8ULL);
 static_assert(kLineRate == 14880952);
+// The WAN physical layer stretches every gap by one idle byte for each 13 bytes of frame,
+// preamble and shortest gap: for 64-byte frames the stretch alternates 6 and 7 bytes over a
+// cycle of 13 frames, 13 x 84 + 84 bytes; with the deficit idle count no gap is padded.
+constexpr uint64_t kWanCycleBytes = 14 * (kShortestLength + 4 + 8 + 12);
+constexpr uint64_t kWanRate = static_cast<uint64_t>(1e10 / (kWanCycleBytes * 8.0) * 13);
+static_assert(kWanRate == 13818027);
+constexpr int32_t kFlowPortEthernetWanPhy = 5;
+constexpr uint32_t kWanPhyMode = 2;
+constexpr uint8_t kLanAndWanTypes = 0x11;
 
 class TenGigFrameLossRun : public run_test::TwoPortRunTest {
 protected:
@@ -46,6 +55,19 @@ protected:
         return 1;
     }
 
+    // Adds both ports, the flow and the set-up and runs the test without an error.
+    void Run() {
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        flow.record.automationMode = 1;
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+        ASSERT_EQ(FlowRunTest(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+    }
+
     static inline TenGigFrameLossRun* current_ = nullptr;
     tagFrameLossResult row{};
 };
@@ -61,18 +83,31 @@ TEST_F(TenGigFrameLossRun, FullLoadSendsTheLineRateEverySecond) {
         port.startLoad = 100.0;
     }
     flow.record.frameLength = kShortestLength;
-    ASSERT_EQ(FlowAddPort(&ports[0]), 1);
-    ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-    flow.record.automationMode = 1;
-    ASSERT_EQ(FlowAddFlow(&flow.record), 1);
-    ASSERT_EQ(FlowAddSetup(setup.get()), 1);
-    ASSERT_EQ(FlowRunTest(), 1);
-    for (const auto& error : errors) {
-        ADD_FAILURE() << error.code << " " << error.text;
-    }
+    ASSERT_NO_FATAL_FAILURE(Run());
     EXPECT_STREQ(row.head.name, "F1");
     EXPECT_EQ(row.head.txFrames, kSeconds * kLineRate);
     EXPECT_EQ(row.rxFrames, kSeconds * kLineRate);
+    EXPECT_EQ(row.lostFrames, 0U);
+}
+
+// WAN-PHY ports whose modules run the WAN layer, with the deficit idle count: the engine asks
+// for the stretched line's rate and the emulated ports send it.
+TEST_F(TenGigFrameLossRun, FullLoadOnTheWanLayerSendsItsLineRateEverySecond) {
+    emulatorClock.Advance(kUptimeNs);
+    FillPorts(0, kTenGigSlot);
+    for (int32_t i = 0; i < 2; ++i) {
+        ports[i].portType = kFlowPortEthernetWanPhy;
+        ports[i].speed = kSpeed10Gb;
+        ports[i].startLoad = 100.0;
+        ports[i].medium.ethernet.lanPhyRateFlag = 1;
+        emulator->Tbx50().ProcessorLanCards().SetModule({0, kTenGigSlot, i}, kWanPhyMode,
+                                                        kLanAndWanTypes, 0);
+    }
+    flow.record.frameLength = kShortestLength;
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_TRUE(emulator->Traffic().Settings({0, kTenGigSlot, 0})->wan_phy);
+    EXPECT_EQ(row.head.txFrames, kSeconds * kWanRate);
+    EXPECT_EQ(row.rxFrames, kSeconds * kWanRate);
     EXPECT_EQ(row.lostFrames, 0U);
 }
 

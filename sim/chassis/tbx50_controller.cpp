@@ -60,6 +60,15 @@ constexpr uint16_t kKeptCardMessages[] = {
     0x700C, // IPv6 configuration
 };
 
+// The port sends as the physical layer its module runs.
+void FollowPhysicalLayer(TrafficSim& traffic, const PortAddress& port, bool wan_phy) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (settings && settings->wan_phy != wan_phy) {
+        settings->wan_phy = wan_phy;
+        traffic.Update(port, *settings);
+    }
+}
+
 bool IsKeptCardMessage(uint16_t code) {
     return std::find(std::begin(kKeptCardMessages), std::end(kKeptCardMessages), code) !=
            std::end(kKeptCardMessages);
@@ -72,6 +81,8 @@ constexpr uint16_t kErrorUnknownCode = 0x0001;
 // A processor card reads a stream back; a port's status word.
 constexpr uint16_t kStreamReadBack = 0x1020;
 constexpr uint16_t kPortStatus = 0x0620;
+// A 10-gigabit module's physical layer is set and read.
+constexpr uint16_t kPhySettings = 0x0254, kReadPhySettings = 0x0654;
 // A port starts its address-resolution requests (and sends its learning streams).
 constexpr uint16_t kStartRequests = 0x0709;
 constexpr uint16_t kExtendedCounters = 0x0613;
@@ -467,6 +478,10 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
                 const auto streams = state_.stream_traffic_.StreamCount(*port);
                 const uint32_t bits = state_.layer3_dut_.StatusBits(*port, streams);
                 (*answer)[1] |= static_cast<uint8_t>(bits >> 16);
+            }
+            if ((code == kPhySettings || code == kReadPhySettings) && state_.traffic_ != nullptr) {
+                FollowPhysicalLayer(*state_.traffic_, *port,
+                                    state_.processor_lan_cards_.RunsWanPhy(*port));
             }
             return *answer;
         }

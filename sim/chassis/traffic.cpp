@@ -41,21 +41,72 @@ int64_t BitTimePs(const PortSettings& settings) {
 // its frames, whatever shorter gap it is given, so it never sends above the line's frame rate.
 constexpr int64_t kTenGigBitPs = 100;
 constexpr int64_t kShortestGapBitTimes = 96;
+constexpr int64_t kBitsPerByte = 8;
+// Without its deficit idle count a 10-gigabit port pads every gap so that frame and gap fill
+// whole four-byte columns.
+constexpr int64_t kColumnBytes = 4;
+// The WAN physical layer stretches the gaps: one idle byte for every thirteen bytes of frame,
+// preamble and shortest gap sent, the remainder carried on; after thirteen frames the
+// remainder is back where it started.
+constexpr int64_t kStretchRatio = 13;
+constexpr int64_t kStretchedBytesBeyondFrame = 20; // preamble and the 12-byte shortest gap
 
-// Picoseconds from the start of one frame to the start of the next (at least one).
-int64_t FramePeriodPs(const PortSettings& settings) {
-    const int64_t bit = BitTimePs(settings);
-    const int64_t bits = (int64_t{settings.length} + kCrcBytes + kPreambleBytes) * 8;
-    int64_t gap = static_cast<int64_t>(settings.gap_ps);
-    if (bit == kTenGigBitPs) {
-        gap = std::max(gap, kShortestGapBitTimes * bit);
-    }
-    return std::max<int64_t>(1, bits * bit + gap);
+// Picoseconds to the end of the four-byte column a frame and its gap end in.
+int64_t ColumnPadPs(int64_t frame_and_gap_ps) {
+    constexpr int64_t kColumnPs = kColumnBytes * kBitsPerByte * kTenGigBitPs;
+    const int64_t rest = frame_and_gap_ps % kColumnPs;
+    return rest == 0 ? 0 : kColumnPs - rest;
 }
 
-// Nanoseconds from the start of one frame to the start of the next.
+// The time of a 10-gigabit frame and its gap: the gap of at least 96 bit times, stretched by
+// `stretch` bytes, then padded to a whole column unless the port has its deficit idle count.
+int64_t TenGigFramePs(const PortSettings& settings, int64_t stretch) {
+    constexpr int64_t kBytePs = kBitsPerByte * kTenGigBitPs;
+    const int64_t frame = (int64_t{settings.length} + kCrcBytes) * kBytePs;
+    const int64_t gap =
+        std::max(static_cast<int64_t>(settings.gap_ps), kShortestGapBitTimes * kTenGigBitPs) +
+        stretch * kBytePs;
+    const int64_t pad = settings.deficit_idle_count ? 0 : ColumnPadPs(frame + gap);
+    return frame + gap + pad + kPreambleBytes * kBytePs;
+}
+
+// The frames of a port come in cycles: `frames` frames in `cycle_ps` picoseconds. A cycle is
+// one frame, except on the WAN physical layer, whose stretch repeats every thirteen frames.
+struct FramePeriod {
+    int64_t cycle_ps;
+    int64_t frames;
+};
+
+FramePeriod PeriodOf(const PortSettings& settings) {
+    const int64_t bit = BitTimePs(settings);
+    if (bit != kTenGigBitPs) {
+        const int64_t bits = (int64_t{settings.length} + kCrcBytes + kPreambleBytes) * 8;
+        return {std::max<int64_t>(1, bits * bit + static_cast<int64_t>(settings.gap_ps)), 1};
+    }
+    if (!settings.wan_phy) {
+        return {TenGigFramePs(settings, 0), 1};
+    }
+    const int64_t stretched = int64_t{settings.length} + kCrcBytes + kStretchedBytesBeyondFrame;
+    int64_t carry = 0, cycle = 0;
+    for (int64_t frame = 0; frame < kStretchRatio; ++frame) {
+        const int64_t bytes = stretched + carry;
+        carry = bytes % kStretchRatio;
+        cycle += TenGigFramePs(settings, bytes / kStretchRatio);
+    }
+    return {cycle, kStretchRatio};
+}
+
+// Picoseconds that `count` frames take from the first one's start, rounded up.
+int64_t TimeOfFrames(const FramePeriod& period, uint64_t count) {
+    const auto n = static_cast<uint64_t>(period.frames);
+    const auto cycle = static_cast<uint64_t>(period.cycle_ps);
+    return static_cast<int64_t>(count / n * cycle + (count % n * cycle + n - 1) / n);
+}
+
+// Nanoseconds from the start of one frame to the start of the next, on average.
 double FramePeriodNs(const PortSettings& settings) {
-    return static_cast<double>(FramePeriodPs(settings)) / kPsPerNs;
+    const FramePeriod period = PeriodOf(settings);
+    return static_cast<double>(period.cycle_ps) / static_cast<double>(period.frames) / kPsPerNs;
 }
 
 // The share of the frames a device passes that takes at most the percent of the port's full
@@ -83,7 +134,7 @@ void ForEachSegment(const PortSettings& s, bool step, int64_t until, Visit visit
     if (s.no_active_stream) {
         return;
     }
-    const int64_t burst_length = FramePeriodPs(s) * s.burst;
+    const int64_t burst_length = TimeOfFrames(PeriodOf(s), s.burst);
     if (step || s.mode == TransmitMode::kBurst) {
         visit(Segment{0, std::min(until, burst_length)});
         return;
@@ -107,8 +158,13 @@ void ForEachSegment(const PortSettings& s, bool step, int64_t until, Visit visit
 }
 
 // The frames whose period ends within a stretch.
-uint64_t FramesIn(int64_t picoseconds, int64_t period) {
-    return picoseconds <= 0 ? 0 : static_cast<uint64_t>(picoseconds / period);
+uint64_t FramesIn(int64_t picoseconds, const FramePeriod& period) {
+    if (picoseconds <= 0) {
+        return 0;
+    }
+    const int64_t cycles = picoseconds / period.cycle_ps;
+    const int64_t rest = picoseconds % period.cycle_ps;
+    return static_cast<uint64_t>(cycles * period.frames + rest * period.frames / period.cycle_ps);
 }
 
 } // namespace
@@ -365,7 +421,7 @@ uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
     if (until <= 0) {
         return 0;
     }
-    const int64_t period = FramePeriodPs(run.settings);
+    const FramePeriod period = PeriodOf(run.settings);
     uint64_t frames = 0;
     ForEachSegment(run.settings, run.step, until * kPsPerNs, [&](const Segment& segment) {
         frames += FramesIn(segment.end - segment.begin, period);
@@ -375,14 +431,13 @@ uint64_t TrafficSim::Transmitted(const Run& run, int64_t at) {
 
 int64_t TrafficSim::DepartureNs(const Run& run, uint64_t frame) {
     const PortSettings& s = run.settings;
-    const int64_t period = FramePeriodPs(s);
+    const FramePeriod period = PeriodOf(s);
     const bool bursts = !run.step && (s.mode == TransmitMode::kMultiBurst ||
                                       s.mode == TransmitMode::kRepeatedMultiBurst);
     const uint64_t burst = bursts ? frame / std::max<uint32_t>(s.burst, 1) : 0;
     const uint64_t within = frame - burst * std::max<uint32_t>(s.burst, 1);
-    const int64_t cycle = period * s.burst + static_cast<int64_t>(s.burst_gap_ps);
-    const int64_t since =
-        static_cast<int64_t>(burst) * cycle + static_cast<int64_t>(within) * period;
+    const int64_t cycle = TimeOfFrames(period, s.burst) + static_cast<int64_t>(s.burst_gap_ps);
+    const int64_t since = static_cast<int64_t>(burst) * cycle + TimeOfFrames(period, within);
     return run.start + (since + kPsPerNs / 2) / kPsPerNs;
 }
 
@@ -423,7 +478,7 @@ double TrafficSim::SpanEnd(const Run& run) {
     const double end =
         run.end ? static_cast<double>(*run.end) : std::numeric_limits<double>::infinity();
     const PortSettings& s = run.settings;
-    const int64_t burst_length = FramePeriodPs(s) * s.burst;
+    const int64_t burst_length = TimeOfFrames(PeriodOf(s), s.burst);
     const auto after_start = [&run](int64_t picoseconds) {
         return static_cast<double>(run.start) + static_cast<double>(picoseconds) / kPsPerNs;
     };

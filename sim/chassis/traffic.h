@@ -66,9 +66,15 @@ struct PortSettings {
     // configuration gives.
     bool length_of_streams = false;
     bool random_length = false; // "RLEN ... Y"
-    uint32_t burst = 1;         // frames in a burst
-    uint32_t multi_burst = 1;   // bursts of a multi-burst
-    uint64_t burst_gap_ps = 0;  // gap between the bursts of a multi-burst
+    // A 10-gigabit port whose module runs the WAN physical layer: its gaps are stretched.
+    bool wan_phy = false;
+    // A 10-gigabit port's deficit idle count: on, it keeps its gaps as they are; off, it pads
+    // every gap to a whole four-byte column. The library's MAC configuration carries no such
+    // setting, so the port keeps it on unless a test turns it off.
+    bool deficit_idle_count = true;
+    uint32_t burst = 1;        // frames in a burst
+    uint32_t multi_burst = 1;  // bursts of a multi-burst
+    uint64_t burst_gap_ps = 0; // gap between the bursts of a multi-burst
     TransmitMode mode = TransmitMode::kContinuous;
     // A stream card's port whose stream table holds streams but none of them active: its runs
     // send nothing.

@@ -41,6 +41,8 @@ public:
     // WAN) and the module types of its XENPAK profile (byte 7) and XFP profile (byte 4).
     void SetModule(const PortAddress& port, uint32_t phy_mode, uint8_t xenpak_types,
                    uint8_t xfp_types);
+    // True when the port's module runs the WAN physical layer.
+    bool RunsWanPhy(const PortAddress& port) const;
     // The WAN interface sublayer's line status counts: section BIP, line BIP, line FEBE, path
     // BIP and path FEBE; a line status reset clears them.
     void SetWisLineCounts(const PortAddress& port, const std::array<uint64_t, 5>& counts);

@@ -19,6 +19,7 @@ enum : uint16_t {
 };
 
 constexpr size_t kPhySettingsLength = 64;
+constexpr uint32_t kWanPhyMode = 2;
 constexpr size_t kXenpakProfileLength = 89;
 constexpr size_t kXenpakTypesByte = 7;
 constexpr size_t kXfpProfileLength = 353;
@@ -37,6 +38,13 @@ void ProcessorLanCardSim::SetModule(const PortAddress& port, uint32_t phy_mode,
     Bytes settings(kPhySettingsLength, 0);
     PutBE32(settings, 0, phy_mode);
     kept_[KeyOf(port, kPhySettings)] = settings;
+}
+
+bool ProcessorLanCardSim::RunsWanPhy(const PortAddress& port) const {
+    std::lock_guard lock(mutex_);
+    const auto found = kept_.find(KeyOf(port, kPhySettings));
+    return found != kept_.end() && found->second.size() >= 4 &&
+           GetBE32(found->second, 0) == kWanPhyMode;
 }
 
 void ProcessorLanCardSim::SetWisLineCounts(const PortAddress& port,
