@@ -1,9 +1,12 @@
 // A hash map with a fixed bucket rule: the bucket of a key is (key >> 4) modulo the bucket count.
 // Entries set one by one are chained per bucket; Compact() lays every entry out bucket by
-// bucket in one array, so that a lookup after a rebuild scans adjacent keys instead of following
-// a chain. A key set again takes the new value.
+// bucket in one array. Within a laid-out bucket the first key of each low nibble (key & 15) has a
+// fixed slot addressed by that nibble, so a lookup after a rebuild reads one slot; the rarer keys
+// whose nibble is taken follow the fixed slots and are scanned. A key set again takes the
+// new value.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,18 +18,19 @@ public:
     explicit BucketMap(size_t buckets) { SetBucketCount(buckets); }
 
     size_t BucketCount() const { return bucketCount_; }
-    size_t size() const { return entries_.size() + keys_.size(); }
+    size_t size() const { return entries_.size() + laidCount_; }
 
     // Empties the map and frees its table; the next insertion sets up `buckets` buckets.
     void Reset(size_t buckets) {
         SetBucketCount(buckets);
         heads_.clear();
         heads_.shrink_to_fit();
-        starts_.clear();
-        starts_.shrink_to_fit();
+        laid_.clear();
+        laid_.shrink_to_fit();
         entries_.clear();
-        keys_.clear();
-        values_.clear();
+        slots_.clear();
+        slots_.shrink_to_fit();
+        laidCount_ = 0;
     }
 
     void Set(Key key, Value value) {
@@ -68,34 +72,55 @@ public:
         if (entries_.empty()) {
             return;
         }
-        std::vector<Key> keys;
-        std::vector<Value> values;
-        std::vector<uint32_t> starts(bucketCount_ + 1, 0);
         auto forEach = [this](auto&& visit) {
-            for (size_t b = 0; b + 1 < starts_.size(); ++b) {
-                for (uint32_t i = starts_[b]; i < starts_[b + 1]; ++i) {
-                    visit(b, keys_[i], values_[i]);
+            for (size_t b = 0; b + 1 < laid_.size(); ++b) {
+                for (uint32_t i = laid_[b].start; i < laid_[b + 1].start; ++i) {
+                    if (IsHeld(laid_[b], i, slots_[i].key)) {
+                        visit(b, slots_[i]);
+                    }
                 }
             }
             for (const Entry& e : entries_) {
-                visit(Bucket(e.key), e.key, e.value);
+                visit(Bucket(e.key), Slot{e.key, e.value});
             }
         };
-        forEach([&starts](size_t b, const Key&, const Value&) { ++starts[b + 1]; });
-        for (size_t b = 0; b < bucketCount_; ++b) {
-            starts[b + 1] += starts[b];
-        }
-        keys.resize(starts[bucketCount_]);
-        values.resize(starts[bucketCount_]);
-        std::vector<uint32_t> fill(starts.begin(), starts.end() - 1);
-        forEach([&](size_t b, const Key& k, const Value& v) {
-            keys[fill[b]] = k;
-            values[fill[b]] = v;
-            ++fill[b];
+        std::vector<uint32_t> counts(bucketCount_, 0);
+        size_t total = 0;
+        std::vector<uint16_t> nibbles(bucketCount_, 0);
+        forEach([&](size_t b, const Slot& slot) {
+            ++counts[b];
+            ++total;
+            nibbles[b] |= NibbleBit(slot.key);
         });
-        keys_ = std::move(keys);
-        values_ = std::move(values);
-        starts_ = std::move(starts);
+        std::vector<LaidBucket> laid(bucketCount_ + 1, LaidBucket{0, 0, 0});
+        for (size_t b = 0; b < bucketCount_; ++b) {
+            uint32_t size = 0;
+            if (nibbles[b] != 0) {
+                laid[b].low = uint8_t(std::countr_zero(nibbles[b]));
+                laid[b].span = uint8_t(std::bit_width(nibbles[b]) - laid[b].low);
+                size = laid[b].span + counts[b] - uint32_t(std::popcount(nibbles[b]));
+            }
+            laid[b + 1].start = laid[b].start + size;
+        }
+        std::vector<Slot> slots(laid[bucketCount_].start);
+        std::vector<uint32_t> overflow(bucketCount_);
+        for (size_t b = 0; b < bucketCount_; ++b) {
+            for (uint32_t j = 0; j < laid[b].span; ++j) {
+                slots[laid[b].start + j].key = EmptyKey(laid[b].low + j);
+            }
+            overflow[b] = laid[b].start + laid[b].span;
+        }
+        forEach([&](size_t b, const Slot& slot) {
+            Slot& fixed = slots[FixedSlot(laid[b], slot.key)];
+            if (fixed.key == EmptyKey(slot.key & kNibbleMask)) {
+                fixed = slot;
+            } else {
+                slots[overflow[b]++] = slot;
+            }
+        });
+        slots_ = std::move(slots);
+        laid_ = std::move(laid);
+        laidCount_ = total;
         entries_.clear();
         heads_.assign(bucketCount_, kNone);
     }
@@ -106,6 +131,9 @@ private:
     // The modulo without a division for 32-bit values (exact for every 32-bit value and count).
     size_t Bucket(Key key) const {
         const uint64_t h = uint64_t(key) >> kKeyShift;
+        if (h < bucketCount_) {
+            return size_t(h);
+        }
         if (h > UINT32_MAX || bucketCount_ > UINT32_MAX) {
             return size_t(h % bucketCount_);
         }
@@ -120,14 +148,49 @@ private:
         fastModulo_ = UINT64_MAX / bucketCount_ + 1;
     }
 
+    static constexpr Key kNibbleMask = 15;
+    static uint16_t NibbleBit(Key key) { return uint16_t(1u << unsigned(key & kNibbleMask)); }
+    // What an unused fixed slot holds: a key whose low nibble is not the slot's, so that no
+    // lookup of the slot's nibble matches it.
+    static Key EmptyKey(Key nibble) { return Key(nibble ^ 1u); }
+
+    // A laid-out bucket: its first slot, then one fixed slot for each low nibble from `low` to
+    // `low + span - 1` (addressed by the key's nibble), then the keys whose nibble was taken.
+    struct LaidBucket {
+        uint32_t start;
+        uint8_t low;
+        uint8_t span;
+    };
+    struct Slot {
+        Key key;
+        Value value;
+    };
+    static uint32_t FixedSlot(const LaidBucket& bucket, Key key) {
+        return bucket.start + uint32_t(unsigned(key & kNibbleMask) - bucket.low);
+    }
+    static bool IsHeld(const LaidBucket& bucket, uint32_t slot, Key key) {
+        return slot >= bucket.start + bucket.span ||
+               key != EmptyKey(Key(bucket.low + (slot - bucket.start)));
+    }
+
     Value* FindLaidOut(Key key) {
-        if (starts_.empty()) {
+        if (laid_.empty()) {
             return nullptr;
         }
         const size_t b = Bucket(key);
-        for (uint32_t i = starts_[b]; i < starts_[b + 1]; ++i) {
-            if (keys_[i] == key) {
-                return &values_[i];
+        const LaidBucket& bucket = laid_[b];
+        const unsigned offset = unsigned(key & kNibbleMask) - bucket.low;
+        if (offset >= bucket.span) {
+            return nullptr; // a nibble without a fixed slot has no overflow either
+        }
+        Slot& fixed = slots_[bucket.start + offset];
+        if (fixed.key == key) {
+            return &fixed.value;
+        }
+        const uint32_t end = laid_[b + 1].start;
+        for (uint32_t i = bucket.start + bucket.span; i < end; ++i) {
+            if (slots_[i].key == key) {
+                return &slots_[i].value;
             }
         }
         return nullptr;
@@ -142,10 +205,11 @@ private:
     uint64_t fastModulo_ = 0;
     std::vector<int32_t> heads_;
     std::vector<Entry> entries_;
-    // The laid-out entries: bucket b holds keys_[starts_[b]] up to keys_[starts_[b + 1]].
-    std::vector<uint32_t> starts_;
-    std::vector<Key> keys_;
-    std::vector<Value> values_;
+    // The laid-out entries: bucket b holds slots_[laid_[b].start] up to
+    // slots_[laid_[b + 1].start], its fixed slots first.
+    std::vector<LaidBucket> laid_;
+    std::vector<Slot> slots_;
+    size_t laidCount_ = 0;
 };
 
 } // namespace wickmere

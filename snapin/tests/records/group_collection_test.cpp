@@ -1,3 +1,4 @@
+#include "flows/bucket_map.h"
 #include "flows/flow_collection.h"
 #include "flows/flow_ids.h"
 #include "groups/group_data.h"
@@ -158,6 +159,33 @@ TEST(FlowCollection, SixHundredThousandFlowsRebuildWithTwiceTheBuckets) {
     flows.RebuildIndexMap();
     EXPECT_EQ(flows.IdBucketCount(), 1200000u);
     EXPECT_EQ(flows.IndexOfId(599999), 599999);
+}
+
+TEST(FlowCollection, LaidOutBucketsFindKeysSharingALowNibbleAndSkipItsGaps) {
+    // Four buckets: 0x00, 0x40 and 0x80 share bucket 0 and nibble 0; 0x05 leaves nibbles 1 to 4
+    // of bucket 0 unused; 0x13 is alone in bucket 1.
+    wickmere::BucketMap<uint32_t, int32_t> map(4);
+    const std::pair<uint32_t, int32_t> keys[] = {{0x00, 1}, {0x40, 2}, {0x05, 3}, {0x13, 4}};
+    for (const auto& [key, value] : keys) {
+        map.Set(key, value);
+    }
+    map.Compact();
+    map.Set(0x80, 5); // chained after the rebuild
+    map.Set(0x05, 6); // laid out: takes the new value in place
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::pair<uint32_t, int32_t> found[] = {
+            {0x00, 1}, {0x40, 2}, {0x80, 5}, {0x05, 6}, {0x13, 4}};
+        for (const auto& [key, value] : found) {
+            ASSERT_NE(map.Find(key), nullptr) << key;
+            EXPECT_EQ(*map.Find(key), value) << key;
+        }
+        for (const uint32_t missing : {0x01u, 0x02u, 0x04u, 0x06u, 0xC0u, 0x12u, 0x23u}) {
+            EXPECT_EQ(map.Find(missing), nullptr) << missing;
+        }
+        EXPECT_EQ(map.size(), 5u);
+        map.Compact(); // the second pass reads everything from the laid-out array
+    }
 }
 
 } // namespace
