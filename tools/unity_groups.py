@@ -10,7 +10,8 @@ common, and writes one line a source:
 "TARGET GROUP PATH". A source the file does not name compiles alone, so a new file builds as it
 did before; run this again (and then --verify) to bring it into a group.
 
-    tools/unity_groups.py                    # from build/compile_commands.json
+    cmake -S . -B build-nu -G Ninja -DTBX_UNITY_BUILD=OFF   # compile commands of every source
+    tools/unity_groups.py --build build-nu   # from build-nu/compile_commands.json
     tools/unity_groups.py --verify           # then builds build-unity-check and moves every
                                              # source of a group that fails into its own unit
 
@@ -227,7 +228,8 @@ def verify(args):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--build", default=os.path.join(ROOT, "build"))
+    p.add_argument("--build", default=os.path.join(ROOT, "build-nu"),
+                   help="a build folder configured with -DTBX_UNITY_BUILD=OFF")
     p.add_argument("--size", type=int, default=8)
     p.add_argument("--min", type=int, default=4)
     p.add_argument("--targets", default="")
