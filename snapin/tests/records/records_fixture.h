@@ -12,7 +12,7 @@
 
 namespace wickmere_test {
 
-struct PortSpec {
+struct PortPlace {
     int32_t cardModel;
     int32_t hub, slot, port;
     std::array<uint8_t, 4> address;
@@ -32,21 +32,21 @@ protected:
     }
     wickmere::CWickmereIn& Object() { return *object_; }
 
-    wickmere::CPortData& AddPort(const PortSpec& spec) {
+    wickmere::CPortData& AddPort(const PortPlace& place) {
         auto vanta = std::make_unique<wickmere::VANTAPORT>();
-        vanta->nHub = spec.hub;
-        vanta->nSlot = spec.slot;
-        vanta->nPort = spec.port;
-        vanta->nCardModel = spec.cardModel;
-        auto port = std::make_unique<wickmere::CPortData>(spec.cardModel);
-        port->engine.hub = uint32_t(spec.hub);
-        port->engine.slot = uint32_t(spec.slot);
-        port->engine.port = uint32_t(spec.port);
+        vanta->nHub = place.hub;
+        vanta->nSlot = place.slot;
+        vanta->nPort = place.port;
+        vanta->nCardModel = place.cardModel;
+        auto port = std::make_unique<wickmere::CPortData>(place.cardModel);
+        port->engine.hub = uint32_t(place.hub);
+        port->engine.slot = uint32_t(place.slot);
+        port->engine.port = uint32_t(place.port);
         FlowIPv4NetworkEntry e = port->ipv4Networks[0];
-        std::memcpy(e.address, spec.address.data(), 4);
-        std::memcpy(e.mask, spec.mask.data(), 4);
+        std::memcpy(e.address, place.address.data(), 4);
+        std::memcpy(e.mask, place.mask.data(), 4);
         for (size_t k = 0; k < 4; ++k) {
-            e.network[k] = uint8_t(spec.address[k] & spec.mask[k]);
+            e.network[k] = uint8_t(place.address[k] & place.mask[k]);
             e.gateway[k] = e.network[k];
         }
         e.gateway[3] = 1;

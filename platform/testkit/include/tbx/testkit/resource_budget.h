@@ -1,4 +1,4 @@
-// Time and memory spent by one piece of work, for tests that hold a reader of outside input to
+// Time and memory spent by one task, for tests that hold a reader of outside input to
 // a budget. Memory is the growth of the process's peak resident set, which the kernel resets on
 // request; under the address sanitizer the quarantine of freed blocks and the shadow memory
 // swell that figure, so there the memory budget is not judged (the time budget still is, scaled).
@@ -65,7 +65,7 @@ template <typename Work> Spent measure(Work&& work) {
 // holds this many times what the work takes on an idle machine.
 inline constexpr int kLoadAllowance = 10;
 
-// The budget of a piece of work that takes `fast` in an optimised build on an idle machine.
+// The budget of work that takes `fast` in an optimised build on an idle machine.
 inline std::chrono::milliseconds timeBudget(std::chrono::milliseconds fast) {
     return fast * kSlowdown * kLoadAllowance;
 }
