@@ -2,7 +2,7 @@
 // preamble and gap; the WAN layer stretches every gap by one idle byte for each thirteen bytes
 // sent; without the deficit idle count every gap is padded to a whole four-byte column. The
 // expected rates are worked out here frame by frame over one stretch cycle.
-#include "clocked_traffic_fixture.h"
+#include "ten_gig_fixture.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +13,10 @@ using namespace chassis_sim;
 
 namespace {
 
-constexpr char kChassis[] = R"(
-card 0 0 G Delta-350A 00000000
-wire 0 0 0  0 0 1
-)";
-
-constexpr PortAddress kSender{0, 0, 0}, kReceiver{0, 0, 1};
-constexpr double kTenGigBitNs = 0.1;
-constexpr int64_t kSecondNs = 1000000000;
+using sim_test::kSecondNs;
+using sim_test::kShortestGapBytes;
+constexpr PortAddress kSender = sim_test::kTenGigSender;
 constexpr uint32_t kCrcBytes = 4;
-constexpr int32_t kShortestGapBytes = 12;
 
 // Bytes that pad frame and gap to a whole four-byte column; none with the deficit idle count.
 constexpr int32_t Pad(int32_t bytes, bool dic) { return dic || bytes % 4 == 0 ? 0 : 4 - bytes % 4; }
@@ -65,30 +59,10 @@ constexpr RateCase kCases[] = {
     {60, 103, true, false},   {60, 102, true, true},   {1515, 37, true, false},
 };
 
-class TenGigPhyRatesTest : public sim_test::ClockedTrafficTest {
+class TenGigPhyRatesTest : public sim_test::TenGigTrafficTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis)); }
     void Program(const RateCase& c, TransmitMode mode, uint32_t burst = 1, uint32_t bursts = 1) {
-        PortSettings settings = *traffic->Settings(kSender);
-        settings.bit_time_ns = kTenGigBitNs;
-        settings.gap_ps = ToPicoseconds(c.gap * 8 * kTenGigBitNs);
-        settings.length = c.length;
-        settings.wan_phy = c.wan;
-        settings.deficit_idle_count = c.dic;
-        settings.mode = mode;
-        settings.burst = burst;
-        settings.multi_burst = bursts;
-        settings.burst_gap_ps = settings.gap_ps;
-        ASSERT_TRUE(traffic->Update(kSender, settings));
-    }
-    std::pair<uint64_t, uint64_t> RunFrom(int64_t offset, int64_t nanoseconds) {
-        clock.Advance(offset - clock.NowNs());
-        traffic->Clear(kSender);
-        traffic->Clear(kReceiver);
-        traffic->Start(kSender);
-        clock.Advance(nanoseconds);
-        traffic->Stop(kSender);
-        return {traffic->Counters(kSender)[kTx], traffic->Counters(kReceiver)[kRx]};
+        TenGigTrafficTest::Program(c.length, c.gap, mode, burst, bursts, c.wan, c.dic);
     }
     static uint64_t Rate(const RateCase& c) {
         const auto frame = static_cast<int32_t>(c.length + kCrcBytes);

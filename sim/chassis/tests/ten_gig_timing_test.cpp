@@ -1,7 +1,7 @@
 // Frame times of a 10-gigabit port: its bit time of 100 ps and its 96-bit gap of 9.6 ns are kept
 // exactly, so the port runs at the IEEE 802.3 frame rates, and what a run sends does not depend
 // on the time the clock shows when it starts.
-#include "clocked_traffic_fixture.h"
+#include "ten_gig_fixture.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,10 @@ using namespace chassis_sim;
 
 namespace {
 
-// Two ports wired back to back, run at 10 Gb/s by the test.
-constexpr char kChassis[] = R"(
-card 0 0 G Delta-350A 00000000
-wire 0 0 0  0 0 1
-)";
+using sim_test::kSecondNs;
+using sim_test::kShortestGapBytes;
+constexpr PortAddress kSender = sim_test::kTenGigSender;
 
-constexpr PortAddress kSender{0, 0, 0}, kReceiver{0, 0, 1};
-constexpr double kTenGigBitNs = 0.1;
-constexpr uint64_t kShortestGapBits = 96;
-constexpr int64_t kSecondNs = 1000000000;
 // Frames a second at the shortest gap: 10^10 / ((length + 4 + 8 + 12) x 8), truncated.
 constexpr uint64_t kRate64 = 14880952; // 60 bytes and the check sequence
 constexpr uint64_t kRate1518 = 812743; // 1514 bytes and the check sequence
@@ -30,31 +24,14 @@ constexpr uint64_t kRateOfLength(uint32_t length) {
 }
 static_assert(kRateOfLength(60) == kRate64 && kRateOfLength(1514) == kRate1518);
 
-class TenGigTimingTest : public sim_test::ClockedTrafficTest {
+// Runs of whole seconds at the shortest gap on the LAN layer.
+class TenGigTimingTest : public sim_test::TenGigTrafficTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartTraffic(kChassis)); }
-    // The sender at 10 Gb/s with the shortest gap, sending frames of the length in the mode.
     void Program(uint32_t length, TransmitMode mode, uint32_t burst = 1, uint32_t bursts = 1) {
-        PortSettings settings = *traffic->Settings(kSender);
-        settings.bit_time_ns = kTenGigBitNs;
-        settings.gap_ps = ToPicoseconds(kShortestGapBits * kTenGigBitNs);
-        settings.length = length;
-        settings.mode = mode;
-        settings.burst = burst;
-        settings.multi_burst = bursts;
-        settings.burst_gap_ps = settings.gap_ps;
-        ASSERT_TRUE(traffic->Update(kSender, settings));
+        TenGigTrafficTest::Program(length, kShortestGapBytes, mode, burst, bursts);
     }
-    // The frames sent and received in a run of `seconds` that starts when the clock shows
-    // `offset` nanoseconds.
     std::pair<uint64_t, uint64_t> RunFrom(int64_t offset, int64_t seconds) {
-        clock.Advance(offset - clock.NowNs());
-        traffic->Clear(kSender);
-        traffic->Clear(kReceiver);
-        traffic->Start(kSender);
-        clock.Advance(seconds * kSecondNs);
-        traffic->Stop(kSender);
-        return {traffic->Counters(kSender)[kTx], traffic->Counters(kReceiver)[kRx]};
+        return TenGigTrafficTest::RunFrom(offset, seconds * kSecondNs);
     }
 };
 
