@@ -3,6 +3,7 @@
 // and nothing of the refused one is left in the session folder.
 #include "archive/zip_file.h"
 #include "document_fixture.h"
+#include "run_sql.h"
 #include "tbx/settings/profile.h"
 #include "tbx/testkit/resource_budget.h"
 
@@ -20,16 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kAnswerTime = 1000ms;
 
-void RunSql(const fs::path& database, const std::string& sql) {
-    sqlite3* connection = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &connection), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << sql << ": " << (error != nullptr ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(connection);
-}
-
 // The members of a crafted profile: the open profile's own, with `craft` changing their copies
 // (the folder holds "setup.ini", "setup.bin" and "Rillway.mdb") before they are packed.
 struct CraftedProfile {
@@ -42,14 +33,8 @@ class CraftedProfileOpen : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        app_->SetDocument(doc_.get(), [] {});
-        ASSERT_TRUE(doc_->OnNewDocument());
-        Fixture().SetRunScript(1, false);
-        doc_->RunTest(host::kRunTestFirst);
-        RunPendingWork();
-        CommitPosted();
-        open_ = (dir_ / "open.flo").string();
-        ASSERT_TRUE(doc_->OnFileSaveAs(open_));
+        open_ = SaveProfileWithOneRun();
+        ASSERT_FALSE(HasFailure());
         session_ = doc_->SettingsPath();
     }
 

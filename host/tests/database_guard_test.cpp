@@ -4,6 +4,7 @@
 // close that leaves rows in the log (a program still reading the file) keeps the session and the
 // user's work.
 #include "document_fixture.h"
+#include "run_sql.h"
 
 #include "db/database.h"
 #include "host/results/result_schema_check.h"
@@ -14,16 +15,6 @@ namespace host_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void RunSql(const fs::path& database, const std::string& sql) {
-    sqlite3* connection = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &connection), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << sql << ": " << (error != nullptr ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(connection);
-}
 
 struct CraftedDatabase {
     const char* what;

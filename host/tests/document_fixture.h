@@ -54,6 +54,19 @@ protected:
         fixture->release();
         return *fixture;
     }
+    // Saves a new profile with one run's committed results as "open.flo" in the test's folder
+    // and keeps it open; answers its path.
+    std::string SaveProfileWithOneRun() {
+        app_->SetDocument(doc_.get(), [] {});
+        EXPECT_TRUE(doc_->OnNewDocument());
+        Fixture().SetRunScript(1, false);
+        doc_->RunTest(host::kRunTestFirst);
+        RunPendingWork();
+        CommitPosted();
+        const std::string path = (dir_ / "open.flo").string();
+        EXPECT_TRUE(doc_->OnFileSaveAs(path));
+        return path;
+    }
     // Commits every block the run posted, in the order posted.
     void CommitPosted() {
         for (ibenchkit::CResultsData* block : frame_.posted) {

@@ -17,15 +17,9 @@ class ProfileRefusal : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        app_->SetDocument(doc_.get(), [] {});
-        ASSERT_TRUE(doc_->OnNewDocument());
         // The profile that is open when the damaged one is asked for, with one run's results.
-        Fixture().SetRunScript(1, false);
-        doc_->RunTest(host::kRunTestFirst);
-        RunPendingWork();
-        CommitPosted();
-        open_ = (dir_ / "open.flo").string();
-        ASSERT_TRUE(doc_->OnFileSaveAs(open_));
+        open_ = SaveProfileWithOneRun();
+        ASSERT_FALSE(HasFailure());
         ASSERT_FALSE(doc_->AreResultsEmpty(0));
         session_ = doc_->SettingsPath();
     }
