@@ -57,7 +57,7 @@ protected:
                                            entry.path()));
             }
         }
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         EXPECT_TRUE(writer.Save(path));
         return path;
     }
@@ -135,8 +135,9 @@ TEST_F(CraftedProfileOpen, AnOversizedStrayFrameFileIsLeftOutWithAMessage) {
     const CraftedProfile tabs{"ten million tabs as the stray frames of the first test",
                               [](const fs::path& m) {
                                   fs::create_directories(m / "Results" / "0");
+                                  // The crafted file is meant to be this large.
                                   AppendToFile(m / "Results" / "0" / "Rogue.txt",
-                                               std::string(10000000, '\t'));
+                                               std::string(10000000, '\t')); // NOLINT
                               },
                               nullptr};
     const fs::path crafted = Pack(tabs, "stray.flo");

@@ -40,7 +40,7 @@ protected:
             std::ofstream(file, std::ios::binary) << database;
             EXPECT_TRUE(writer.AddFile(host::kDatabaseName, file));
         }
-        const fs::path path = dir_ / name;
+        fs::path path = dir_ / name;
         EXPECT_TRUE(writer.Save(path));
         return path;
     }
