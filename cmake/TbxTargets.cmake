@@ -24,6 +24,14 @@ if(TBX_SANITIZER_FLAGS)
     target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
 
+# The linker: lld where it is installed (it links the test programs several times faster than the
+# system's default linker, and a warm build is mostly linking); the default one otherwise.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TBX_HAVE_LLD)
+if(TBX_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Test programs are compiled without optimisation: the code under test keeps its build's level,
 # and the test code itself (assertion macros expanded many times over) builds several times
 # faster.
