@@ -24,6 +24,14 @@ if(TBX_SANITIZER_FLAGS)
     target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
 
+# The linker: lld where it is installed (it links the test programs several times faster than the
+# system's default linker, and a warm build is mostly linking); the default one otherwise.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TBX_HAVE_LLD)
+if(TBX_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Test programs are compiled without optimisation: the code under test keeps its build's level,
 # and the test code itself (assertion macros expanded many times over) builds several times
 # faster.
@@ -86,18 +94,21 @@ endfunction()
 
 # tbx_test_paths(TARGET NAME VALUE [NAME VALUE]...): paths a test program needs at run time (its
 # data folder, the programs and modules it starts or loads) as macros of the generated header
-# "test_paths.h". Only the sources that include it carry this checkout's folders, so the compiler
-# cache serves every other source to any checkout of the same code.
+# "test_paths.h". Each macro is a C string made at run time from the path relative to the folder
+# of the running test program, so the header reads the same in every checkout and the compiler
+# cache serves the sources that include it to a fresh clone in another folder as well.
 function(tbx_test_paths target)
-    set(content "// Run-time paths of ${target}, written by the build.\n#pragma once\n")
+    string(CONCAT content "// Run-time paths of ${target}, written by the build.\n#pragma once\n"
+                  "#include \"test_program_paths.h\"\n")
     set(pairs ${ARGN})
     while(pairs)
         list(POP_FRONT pairs name value)
-        string(APPEND content "#define ${name} \"${value}\"\n")
+        string(APPEND content "#define ${name} TBX_PATH_BESIDE_TEST_PROGRAM(\""
+               "$<PATH:RELATIVE_PATH,${value},$<TARGET_FILE_DIR:${target}>>\")\n")
     endwhile()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
     file(GENERATE OUTPUT ${dir}/test_paths.h CONTENT "${content}")
-    target_include_directories(${target} PRIVATE ${dir})
+    target_include_directories(${target} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/cmake/include)
 endfunction()
 
 # Unity build: the sources that cmake/unity_groups.txt puts in one group (written by

@@ -116,7 +116,7 @@ TEST_F(SigFile, DefaultConfigurationSavedIntoAnEmptyFileEqualsTheGoldenFile) {
     EXPECT_EQ(data.ConfigModified, kFalse);
     EXPECT_EQ(data.SigFileVersion, kProgramVersion);
     const std::string saved = read(data.SigFilePath);
-    EXPECT_EQ(saved, read(BENCHGUI_TEST_DATA "/default.sig"));
+    EXPECT_EQ(saved, read(std::string(BENCHGUI_TEST_DATA) + "/default.sig"));
     EXPECT_NE(saved.find("SigFileVersion= 3023\r\n"), std::string::npos);
     ASSERT_TRUE(SaveSigFile(data, ports));
     EXPECT_EQ(read(data.SigFilePath), saved);
