@@ -1,6 +1,6 @@
 // Connecting, scanning and disconnecting the chassis of the connection list.
-#include "host/loomhall_app.h"
-#include "host/version_texts.h"
+#include "host/app/loomhall_app.h"
+#include "host/base/version_texts.h"
 
 #include "api/group_command_exports.h"
 #include "api/info_exports.h"

@@ -1,4 +1,4 @@
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
 
 #include "api/qvtbxw32.h"
 #include "tbx/com/library.h"

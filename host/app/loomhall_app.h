@@ -4,11 +4,11 @@
 // writes its settings back and releases everything.
 #pragma once
 
-#include "host/automation_functions.h"
-#include "host/benchkit.h"
-#include "host/command_line.h"
-#include "host/connect_msg.h"
-#include "host/connection_dialog.h"
+#include "host/app/automation_functions.h"
+#include "host/app/command_line.h"
+#include "host/base/connect_msg.h"
+#include "host/chassis/connection_dialog.h"
+#include "host/hostobject/benchkit.h"
 #include "ibenchkit/snapin_records.h"
 #include "tbx/settings/app_settings.h"
 #include "ui/core/command_table.h"

@@ -1,4 +1,4 @@
-#include "host/connect_msg.h"
+#include "host/base/connect_msg.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/small_controls.h"
+#include "host/base/small_controls.h"
 
 #include "ui/core/desktop.h"
 #include "ui/core/edit_filters.h"

@@ -1,4 +1,4 @@
-#include "host/version_texts.h"
+#include "host/base/version_texts.h"
 
 #include <cstdio>
 

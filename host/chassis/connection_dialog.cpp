@@ -1,4 +1,4 @@
-#include "host/connection_dialog.h"
+#include "host/chassis/connection_dialog.h"
 
 #include "tbx/settings/profile.h"
 #include "ui/core/address_text.h"

@@ -2,8 +2,8 @@
 // connections, and the "Serial Connection" and "IP Connection" dialogs that add or change one.
 #pragma once
 
-#include "host/connection_list.h"
-#include "host/small_controls.h"
+#include "host/base/small_controls.h"
+#include "host/chassis/connection_list.h"
 #include "ui/core/dialog.h"
 #include "ui/core/report_list.h"
 

@@ -1,4 +1,4 @@
-#include "host/connection_list.h"
+#include "host/chassis/connection_list.h"
 
 namespace host {
 

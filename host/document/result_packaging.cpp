@@ -1,6 +1,6 @@
-#include "host/result_packaging.h"
+#include "host/document/result_packaging.h"
 
-#include "host/small_controls.h"
+#include "host/base/small_controls.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,7 +2,7 @@
 // commits, shown and hidden, told of the snap-in's variable updates.
 #pragma once
 
-#include "host/loomhall_doc.h"
+#include "host/document/loomhall_doc.h"
 #include "host/views/results_view.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "host/about_dialogs.h"
+#include "host/frame/about_dialogs.h"
 
-#include "host/version_texts.h"
+#include "host/base/version_texts.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/ui_types.h"
 

@@ -3,8 +3,8 @@
 // three only read the application's link and port lists and the snap-in's versions.
 #pragma once
 
-#include "host/loomhall_app.h"
-#include "host/small_controls.h"
+#include "host/app/loomhall_app.h"
+#include "host/base/small_controls.h"
 #include "ibenchkit/snapin_records.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "ui/core/dialog.h"

@@ -1,8 +1,8 @@
-#include "host/automation_windows.h"
+#include "host/frame/automation_windows.h"
 
-#include "host/loomhall_doc.h"
+#include "host/document/loomhall_doc.h"
+#include "host/document/results_view_link.h"
 #include "host/views/result_tab.h"
-#include "host/views/results_view_link.h"
 
 #include <cstdint>
 

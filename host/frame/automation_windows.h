@@ -3,7 +3,7 @@
 // address of the model it shows, the identity its adapter registers with the agent.
 #pragma once
 
-#include "host/automation_functions.h"
+#include "host/app/automation_functions.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "host/full_screen_view.h"
+#include "host/frame/full_screen_view.h"
 
 namespace host {
 

@@ -1,9 +1,9 @@
-#include "host/main_frame.h"
+#include "host/frame/main_frame.h"
 
 #include "help/help_service.h"
-#include "host/about_dialogs.h"
-#include "host/main_menu.h"
-#include "host/shortcut_bar.h"
+#include "host/frame/about_dialogs.h"
+#include "host/frame/main_menu.h"
+#include "host/frame/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "help/url_launcher.h"
-#include "host/full_screen_view.h"
-#include "host/host_windows.h"
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
+#include "host/base/host_windows.h"
+#include "host/frame/full_screen_view.h"
 #include "ratecalc/icalculator.h"
 #include "ui/core/bars.h"
 #include "ui/core/command_table.h"

@@ -1,8 +1,8 @@
-#include "host/main_menu.h"
+#include "host/frame/main_menu.h"
 
-#include "host/loomhall_doc.h"
-#include "host/main_frame.h"
-#include "host/run_view.h"
+#include "host/document/loomhall_doc.h"
+#include "host/frame/main_frame.h"
+#include "host/frame/run_view.h"
 #include "ui/core/frame.h"
 #include "ui/core/recent_files.h"
 

@@ -1,4 +1,4 @@
-#include "host/run_view.h"
+#include "host/frame/run_view.h"
 
 #include "ui/core/prompt.h"
 

@@ -3,7 +3,7 @@
 // snap-in of a new profile when several are installed (CSnapTypePrompt).
 #pragma once
 
-#include "host/shortcut_bar.h"
+#include "host/frame/shortcut_bar.h"
 #include "ui/core/dialog.h"
 #include "ui/core/frame.h"
 #include "ui/core/report_list.h"

@@ -1,4 +1,4 @@
-#include "host/shortcut_bar.h"
+#include "host/frame/shortcut_bar.h"
 
 #include "ui/core/prompt.h"
 

@@ -2,7 +2,7 @@
 // group "Results" shows a test's results; one item per test of the snap-in in each.
 #pragma once
 
-#include "host/loomhall_doc.h"
+#include "host/document/loomhall_doc.h"
 #include "ui/core/bars.h"
 #include "ui/core/image_list.h"
 

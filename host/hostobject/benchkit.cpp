@@ -1,4 +1,4 @@
-#include "host/benchkit.h"
+#include "host/hostobject/benchkit.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"

@@ -4,7 +4,7 @@
 // boxes, the run state and the result queue.
 #pragma once
 
-#include "host/host_windows.h"
+#include "host/base/host_windows.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "tbx/com/unknown.h"
 

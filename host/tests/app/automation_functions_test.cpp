@@ -1,4 +1,4 @@
-#include "host/automation_functions.h"
+#include "host/app/automation_functions.h"
 
 #include "automation/grid_target.h"
 #include "ui/core/bars.h"

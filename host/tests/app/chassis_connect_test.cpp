@@ -2,7 +2,7 @@
 // addresses: links and hubs numbered across chassis, the scan's port records, the firmware
 // check, a failed or timed-out link, a cancelled pass, and disconnecting.
 #include "fixture_snapin.h"
-#include "host/main_frame.h"
+#include "host/frame/main_frame.h"
 #include "host_fixture.h"
 
 #include "api/info_exports.h"

@@ -2,7 +2,7 @@
 // a modified profile, reopening the profile already open, and the recent file list.
 #include "document_fixture.h"
 
-#include "host/main_frame.h"
+#include "host/frame/main_frame.h"
 #include "ui/core/recent_files.h"
 
 namespace host_test {

@@ -2,7 +2,7 @@
 // program's name, loaded, registered and made a prototype, the command line's product name,
 // the installation checks, the placeholder ports and the version texts.
 #include "fixture_snapin.h"
-#include "host/version_texts.h"
+#include "host/base/version_texts.h"
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"

@@ -1,5 +1,5 @@
 // The address edit and its checks, the hyperlink's failure report and the zip wrapper.
-#include "host/small_controls.h"
+#include "host/base/small_controls.h"
 
 #include "ui/core/address_text.h"
 #include "ui/core/desktop.h"

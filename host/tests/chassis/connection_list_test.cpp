@@ -1,6 +1,6 @@
 // The chassis connection list: loading and saving in the per-user settings, default names,
 // and the three dialogs that edit it, their checks and refusals.
-#include "host/connection_dialog.h"
+#include "host/chassis/connection_dialog.h"
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"

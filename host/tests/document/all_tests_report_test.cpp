@@ -1,8 +1,8 @@
 // The HTML report of all tests, written by the document from the fixture snap-in's results of
 // each of its tests: the index page with its link table and every test's sections, and beside it
 // every page and picture the index names.
-#include "host/main_menu.h"
-#include "host/views/results_view_link.h"
+#include "host/document/results_view_link.h"
+#include "host/frame/main_menu.h"
 #include "report_document_fixture.h"
 #include "ui/core/chart_export.h"
 

@@ -3,10 +3,10 @@
 // directories, and every test's file set exported into a folder.
 #include "archive/zip_file.h"
 #include "document_fixture.h"
-#include "host/main_menu.h"
-#include "host/result_packaging.h"
+#include "host/document/result_packaging.h"
+#include "host/document/results_view_link.h"
+#include "host/frame/main_menu.h"
 #include "host/views/results_view.h"
-#include "host/views/results_view_link.h"
 #include "mail/mail_transport.h"
 #include "mail/mime_message.h"
 #include "tbx/settings/profile.h"

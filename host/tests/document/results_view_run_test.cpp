@@ -2,8 +2,8 @@
 // tabs, the variable updates of the run thread reaching them through the user-interface
 // dispatcher, and the committed results reaching the summary and the detail.
 #include "document_fixture.h"
+#include "host/document/results_view_link.h"
 #include "host/views/detail_view.h"
-#include "host/views/results_view_link.h"
 #include "host/views/summary_view.h"
 
 #include <thread>

@@ -1,7 +1,7 @@
 // The About box and its two dialogs: what they show of the chassis the connect pass found on
 // emulators, of the snap-in and of the profile, and the texts they make of port records.
 #include "fixture_snapin.h"
-#include "host/about_dialogs.h"
+#include "host/frame/about_dialogs.h"
 #include "host_fixture.h"
 
 #include "api/qvtbxw32.h"

@@ -1,6 +1,6 @@
 // The host's last start-up step registers the automation functions only with an agent that
 // accepts, and its exit ends the agent; the functions reach only the windows the host names.
-#include "host/automation_windows.h"
+#include "host/frame/automation_windows.h"
 #include "host_fixture.h"
 
 #include "ui/core/bars.h"

@@ -1,7 +1,7 @@
 // The main frame's messages from the snap-in's threads that need the active document's snap-in:
 // the DHCP action's results (0x721) reach the snap-in on the main thread and end the run.
 #include "fixture_snapin.h"
-#include "host/main_frame.h"
+#include "host/frame/main_frame.h"
 #include "host_fixture.h"
 
 #include <thread>

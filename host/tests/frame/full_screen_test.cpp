@@ -1,6 +1,6 @@
 // The main frame's full-screen controller: the docked bars go while the result view fills the
 // screen and the ones that showed come back.
-#include "host/full_screen_view.h"
+#include "host/frame/full_screen_view.h"
 
 #include <gtest/gtest.h>
 

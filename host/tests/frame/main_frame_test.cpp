@@ -1,9 +1,9 @@
 // The main frame presenter: the scrolling status text, closing refused during a run or a
 // connect pass, the connection panes, the run thread's messages and the link check timer.
-#include "host/about_dialogs.h"
-#include "host/main_frame.h"
-#include "host/main_menu.h"
-#include "host/shortcut_bar.h"
+#include "host/frame/about_dialogs.h"
+#include "host/frame/main_frame.h"
+#include "host/frame/main_menu.h"
+#include "host/frame/shortcut_bar.h"
 #include "host_fixture.h"
 
 #include "tbx/settings/profile.h"

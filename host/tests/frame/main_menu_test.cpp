@@ -2,9 +2,9 @@
 // under File and the tests under Run, and the states a run gives the items.
 #include "document_fixture.h"
 
-#include "host/main_frame.h"
-#include "host/main_menu.h"
-#include "host/run_view.h"
+#include "host/frame/main_frame.h"
+#include "host/frame/main_menu.h"
+#include "host/frame/run_view.h"
 #include "ui/core/frame.h"
 #include "ui/core/recent_files.h"
 

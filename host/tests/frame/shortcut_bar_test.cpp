@@ -2,8 +2,8 @@
 // clicks during a run, the set-up screen's size and the snap-in type prompt.
 #include "document_fixture.h"
 
-#include "host/run_view.h"
-#include "host/shortcut_bar.h"
+#include "host/frame/run_view.h"
+#include "host/frame/shortcut_bar.h"
 #include "ui/core/sheet.h"
 
 namespace host_test {
