@@ -1,8 +1,8 @@
 // The application's file commands: New (of the current or a newly chosen snap-in type), Open,
 // the recent file list and the question before the open profile is replaced.
 #include "host/app/loomhall_app.h"
+#include "host/base/command_ids.h"
 #include "host/document/loomhall_doc.h"
-#include "host/frame/main_frame.h"
 #include "ui/core/control_set.h"
 #include "ui/core/path_text.h"
 #include "ui/core/prompt.h"

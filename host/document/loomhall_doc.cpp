@@ -1,9 +1,9 @@
 #include "host/document/loomhall_doc.h"
 
 #include "db/db_error.h"
+#include "host/base/command_ids.h"
 #include "host/base/version_texts.h"
-#include "host/frame/main_frame.h"
-#include "host/frame/run_view.h"
+#include "host/document/snap_type_prompt.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_jitter.h"
 #include "host/results/dao_jumbo.h"

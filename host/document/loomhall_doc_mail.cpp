@@ -2,9 +2,9 @@
 // and the Email commands (the profile, one page, one test's or every test's raw data, one test's
 // or every test's HTML report), each written into a temporary export directory, zipped where
 // needed, mailed, and the directory deleted on every path.
+#include "host/base/command_ids.h"
 #include "host/document/loomhall_doc.h"
 #include "host/document/result_packaging.h"
-#include "host/frame/main_menu.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/results_view.h"
 #include "mail/mail_results.h"

@@ -1,7 +1,7 @@
 // The document's HTML report of all tests: one index page with a link row per test and every
 // test's summary sections, the tests' other pages and chart pictures beside it.
+#include "host/base/command_ids.h"
 #include "host/document/loomhall_doc.h"
-#include "host/frame/main_menu.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/html_page_frame.h"
 #include "host/views/results_view.h"

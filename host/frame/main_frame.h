@@ -6,6 +6,7 @@
 
 #include "help/url_launcher.h"
 #include "host/app/loomhall_app.h"
+#include "host/base/command_ids.h"
 #include "host/base/host_windows.h"
 #include "host/frame/full_screen_view.h"
 #include "ratecalc/icalculator.h"
@@ -41,18 +42,11 @@ inline constexpr tbxui::CommandId ID_CONNECT_ON_STARTUP = 32792;
 // The tool bar "Default" (resource 128) and the commands of its buttons that other windows add.
 inline constexpr int32_t IDR_MAINFRAME = 128;
 inline constexpr const char* kDefaultToolBar = "Default";
-inline constexpr tbxui::CommandId ID_FILE_NEW = 57600;
-inline constexpr tbxui::CommandId ID_FILE_OPEN = 57601;
-inline constexpr tbxui::CommandId ID_FILE_SAVE = 57603;
 inline constexpr tbxui::CommandId ID_FILE_PRINT = 57607;
 inline constexpr tbxui::CommandId ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr tbxui::CommandId ID_APP_EXIT = 57665;
-inline constexpr tbxui::CommandId ID_DHCP_REQUEST = 33292;
-inline constexpr tbxui::CommandId ID_DHCP_RELEASE = 33293;
-inline constexpr tbxui::CommandId ID_DHCP_STATUS = 33296;
 inline constexpr tbxui::CommandId ID_COPY_RESULTS = 32826;
 inline constexpr tbxui::CommandId ID_EXPORT_RESULTS_ON_DISPLAY = 32783;
-inline constexpr tbxui::CommandId ID_STOP_TEST = 1056;
 inline constexpr tbxui::CommandId ID_FLOW_RATE_CALCULATOR = 32823;
 inline constexpr tbxui::CommandId ID_HELP_FINDER = 57667;
 inline constexpr tbxui::CommandId ID_PRODUCT_ON_THE_WEB = 32809;

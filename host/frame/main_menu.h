@@ -3,6 +3,7 @@
 // frame. The recent files and the tests' items are made each time their menu shows.
 #pragma once
 
+#include "host/base/command_ids.h"
 #include "ui/core/command_table.h"
 
 namespace host {
@@ -10,16 +11,6 @@ namespace host {
 // Commands of the menu bar that no other window of the host defines a constant for.
 inline constexpr tbxui::CommandId ID_APP_ABOUT = 57664;
 inline constexpr tbxui::CommandId ID_EXPORT_TO_KSC = 32830;
-inline constexpr tbxui::CommandId ID_MAIL_HTML_TEST = 32801;
-inline constexpr tbxui::CommandId ID_MAIL_HTML_ALL_TESTS = 32802;
-inline constexpr tbxui::CommandId ID_MAIL_PROFILE = 32803;
-inline constexpr tbxui::CommandId ID_MAIL_RAW_VIEW = 32804;
-inline constexpr tbxui::CommandId ID_MAIL_RAW_ALL_TESTS = 32805;
-inline constexpr tbxui::CommandId ID_MAIL_RAW_TEST = 32806;
-inline constexpr tbxui::CommandId ID_EXPORT_ALL_HTML = 32795;
-inline constexpr tbxui::CommandId ID_EXPORT_ALL_HTML_FULL = 32816;
-inline constexpr tbxui::CommandId ID_EXPORT_ALL_CSV = 32796;
-inline constexpr tbxui::CommandId ID_EXPORT_ALL_CSV_FULL = 32819;
 
 // The menu bar's template. Items whose command no table in `commands` handles are greyed, as
 // the class library greys a menu item without a handler.

@@ -1,17 +1,11 @@
 // The setup-and-run view (CRunView): an empty form that holds the snap-in's set-up screen,
-// sized to the view but never below 640 x 480 (the view scrolls); and the prompt that picks the
-// snap-in of a new profile when several are installed (CSnapTypePrompt).
+// sized to the view but never below 640 x 480 (the view scrolls).
 #pragma once
 
 #include "host/frame/shortcut_bar.h"
 #include "ui/core/dialog.h"
 #include "ui/core/frame.h"
-#include "ui/core/report_list.h"
 #include "ui/core/window_layout.h"
-
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace host {
 
@@ -43,28 +37,6 @@ public:
     // document shows the set-up view.
     static void AddCommands(tbxui::CommandTable& commands, const tbxui::SetupHost& screen,
                             const CLoomhallDoc& document);
-};
-
-inline constexpr int32_t IDD_SNAP_TYPE_PROMPT = 15002;
-inline constexpr tbxui::ControlId IDC_SNAP_TYPE_LIST = 1000;
-inline constexpr tbxui::ControlId IDC_SNAP_TYPE_OK = 1;
-inline constexpr tbxui::ControlId IDC_SNAP_TYPE_CANCEL = 2;
-
-class CSnapTypePrompt final : public tbxui::Dialog {
-public:
-    // The edition names of the installed snap-ins; the list shows them sorted.
-    explicit CSnapTypePrompt(std::vector<std::string> editions);
-
-    void onInit() override;
-    bool onOK() override;
-    // The chosen edition after OK.
-    const std::string& Selection() const { return selection_; }
-    tbxui::ReportList& List() { return list_; }
-
-private:
-    std::vector<std::string> editions_;
-    tbxui::ReportList list_;
-    std::string selection_;
 };
 
 } // namespace host

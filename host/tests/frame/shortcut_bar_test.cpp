@@ -1,5 +1,5 @@
 // The setup-and-run view and the shortcut bar: filling the groups, switching to "Results",
-// clicks during a run, the set-up screen's size and the snap-in type prompt.
+// clicks during a run and the set-up screen's size.
 #include "document_fixture.h"
 
 #include "host/frame/run_view.h"
@@ -132,19 +132,6 @@ TEST(RunView, SetupScreenIsNeverSmallerThanSixForty) {
     }
     EXPECT_TRUE(host::CRunView::IsSetupScreenCommand(33280));
     EXPECT_TRUE(host::CRunView::IsSetupScreenCommand(61449));
-}
-
-TEST(SnapTypePrompt, ListsEditionsSortedAndTakesTheDoubleClickedOne) {
-    host::CSnapTypePrompt prompt({"Voice Edition", "Flow Edition"});
-    prompt.begin();
-    ASSERT_EQ(prompt.List().itemCount(), 2);
-    EXPECT_EQ(prompt.List().text(0, 0), "Flow Edition");
-    EXPECT_EQ(prompt.List().selectedItems(), std::vector<int32_t>{0});
-    prompt.List().setSelected(0, false);
-    prompt.List().setSelected(1, true);
-    prompt.List().userDoubleClick(1);
-    EXPECT_FALSE(prompt.isOpen());
-    EXPECT_EQ(prompt.Selection(), "Voice Edition");
 }
 
 } // namespace
