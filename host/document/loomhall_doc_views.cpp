@@ -96,4 +96,27 @@ void CLoomhallDoc::OnSetupAndRun() {
     }
 }
 
+std::vector<CResultsView*> CLoomhallDoc::ResultsViewsOfAllTests() {
+    const int32_t tests = kit_ ? static_cast<int32_t>(kit_->Property().testNames.size()) : 0;
+    for (int32_t i = 0; i < tests; ++i) {
+        const bool existed = View(i) != nullptr;
+        // A view made here reads its results first.
+        if (FindResultsView(i) == i && !existed) {
+            View(i)->Refresh();
+        }
+    }
+    std::vector<CResultsView*> views;
+    for (const auto& view : views_) {
+        if (CResultsView* results = view ? view->Results() : nullptr) {
+            views.push_back(results);
+        }
+    }
+    return views;
+}
+
+CResultsView* CLoomhallDoc::ShownResultsView() const {
+    IResultsView* shown = View(currentView_);
+    return shown != nullptr ? shown->Results() : nullptr;
+}
+
 } // namespace host
