@@ -7,6 +7,7 @@
 #include "host/app/automation_functions.h"
 #include "host/app/command_line.h"
 #include "host/base/connect_msg.h"
+#include "host/base/host_windows.h"
 #include "host/chassis/connection_dialog.h"
 #include "host/hostobject/benchkit.h"
 #include "ibenchkit/snapin_records.h"
@@ -77,8 +78,6 @@ struct ConnectServices {
     std::function<void()> stopTestForLostLink = [] {};
 };
 
-class CLoomhallDoc;
-
 // Commands of the application object.
 inline constexpr tbxui::CommandId ID_FILE_NEW_CHOOSE_TYPE = 32774;
 // Where the recent file list is kept (its entries "File1" on).
@@ -118,7 +117,7 @@ public:
 
     // The one document, and what shows it once a profile was made or opened (the set-up view's
     // initial update).
-    void SetDocument(CLoomhallDoc* document, std::function<void()> loaded) {
+    void SetDocument(IProfileDocument* document, std::function<void()> loaded) {
         document_ = document;
         documentLoaded_ = std::move(loaded);
     }
@@ -234,7 +233,7 @@ private:
     std::function<CBenchkit*()> documentKit_ = [] { return nullptr; };
     bool connecting_ = false;
     std::atomic<bool> connectTimedOut_{false};
-    CLoomhallDoc* document_ = nullptr;
+    IProfileDocument* document_ = nullptr;
     std::function<void()> documentLoaded_;
     std::vector<std::string> recentFiles_;
     std::string shellFile_; // the profile named on the command line

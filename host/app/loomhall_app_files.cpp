@@ -2,7 +2,6 @@
 // the recent file list and the question before the open profile is replaced.
 #include "host/app/loomhall_app.h"
 #include "host/base/command_ids.h"
-#include "host/document/loomhall_doc.h"
 #include "ui/core/control_set.h"
 #include "ui/core/path_text.h"
 #include "ui/core/prompt.h"

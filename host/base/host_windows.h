@@ -1,5 +1,6 @@
-// What the host object asks of the windows and the document it serves: the main frame (reached
-// from the run thread through its user messages) and the open test profile's document.
+// What the host object and the application ask of the windows and the document they serve: the
+// main frame (reached from the run thread through its user messages) and the open test
+// profile's document.
 #pragma once
 
 #include "ibenchkit/snapin_records.h"
@@ -61,6 +62,19 @@ public:
     virtual void EnableVariantControls() = 0;
     // Adds the block at the head of the result queue; the document owns it from here.
     virtual void QueueResultBlock(ibenchkit::CResultsData* block) = 0;
+};
+
+// The open test profile's document as the application's file commands reach it: New, Open
+// and the question before the profile is replaced.
+class IProfileDocument : public IBenchkitDocument {
+public:
+    // Before the profile is replaced: a running test is stopped first, if the user agrees, then
+    // the changes are saved if the user wants; false cancels.
+    virtual bool SaveModified() = 0;
+    virtual bool OnNewDocument() = 0;
+    virtual bool OnOpenDocument(const std::string& path) = 0;
+    // The profile's path; empty until it was opened or saved under a name.
+    virtual const std::string& PathName() const = 0;
 };
 
 // The log window of status texts.

@@ -141,7 +141,7 @@ struct DocumentServices {
     std::function<std::chrono::system_clock::time_point()> clock;
 };
 
-class CLoomhallDoc final : public IBenchkitDocument, public IResultsViewDocument {
+class CLoomhallDoc final : public IProfileDocument, public IResultsViewDocument {
 public:
     CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentServices services = {});
     ~CLoomhallDoc() override;
@@ -149,8 +149,8 @@ public:
     CLoomhallDoc& operator=(const CLoomhallDoc&) = delete;
 
     // File commands. Paths are the profile's.
-    bool OnNewDocument();
-    bool OnOpenDocument(const std::string& path);
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path);
     bool OnFileSave();
     bool OnFileSaveAs(const std::string& path);
@@ -193,7 +193,7 @@ public:
     bool DhcpStatusShown() const { return dhcpStatus_; }
     // Before the profile is replaced or the program closes: a running test is stopped first, if
     // the user agrees, then the changes are saved if the user wants; false cancels.
-    bool SaveModified();
+    bool SaveModified() override;
     // The question to save the changes of a modified profile (Yes saves, Cancel answers false).
     bool AskToSave();
     // Waits for the run thread to end (the program's shut-down and the tests).
@@ -301,7 +301,7 @@ public:
     void HideProgress() override { frame_.HideProgressBox(); }
 
     CBenchkit* HostObject() const { return kit_.get(); }
-    const std::string& PathName() const { return pathName_; }
+    const std::string& PathName() const override { return pathName_; }
     const std::string& SettingsPath() const { return settingsPath_; }
     const std::string& DatabasePath() const { return databasePath_; }
     tbx::db::Database& Database() { return database_; }
