@@ -1,3 +1,5 @@
+// The document made: its services' defaults, the default units, and where its sessions and the
+// program's files lie.
 #include "host/document/loomhall_doc.h"
 
 #include "host/document/loomhall_doc_shared.h"
