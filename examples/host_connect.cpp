@@ -3,7 +3,7 @@
 // one line per scanned port, then the number of connections.
 //   host-connect CHASSIS-FILES-DIR
 #include "chassis_emulator.h"
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
 
 #include "api/qvtbxw32.h"
 #include "ui/core/dialog.h"

@@ -7,9 +7,9 @@
 //   host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE [REPORT-FOLDER]
 #include "archive/profile_container.h"
 #include "fixture_snapin.h"
-#include "host/loomhall_doc.h"
+#include "host/document/loomhall_doc.h"
+#include "host/document/results_view_link.h"
 #include "host/results/dao_frame_loss.h"
-#include "host/views/results_view_link.h"
 #include "ui/qt/chart_view.h"
 
 #include "ui/core/dialog.h"

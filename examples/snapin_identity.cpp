@@ -2,7 +2,7 @@
 // snap-in installed, and prints what the snap-in told the host: its product, its profile version
 // and the tests it offers, in order.
 //   snapin-identity WICKMERE-MODULE
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/dialog.h"

@@ -1,6 +1,6 @@
 // The About box in the UI gallery with one and with two chassis, its firmware table and the card
 // properties of a port, over a sample scan of two links.
-#include "host/about_dialogs.h"
+#include "host/frame/about_dialogs.h"
 #include "host/qt/about_view.h"
 
 #include "ui/qt/dialog_runner.h"

@@ -1,6 +1,6 @@
 #include "host/qt/connection_view.h"
 
-#include "host/about_dialogs.h"
+#include "host/frame/about_dialogs.h"
 #include "host/qt/about_view.h"
 
 #include "ui/qt/control_binder.h"

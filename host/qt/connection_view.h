@@ -4,7 +4,7 @@
 // through the standard runner.
 #pragma once
 
-#include "host/connection_dialog.h"
+#include "host/chassis/connection_dialog.h"
 #include "ui/qt/dialog_runner.h"
 
 #include <QDialog>

@@ -1,13 +1,13 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
-#include "host/connect_msg.h"
-#include "host/main_menu.h"
+#include "host/base/connect_msg.h"
+#include "host/frame/main_menu.h"
+#include "host/frame/run_view.h"
 #include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 #include "host/qt/results_view_window.h"
 #include "host/qt/snap_type_prompt_view.h"
 #include "host/results/dao_frame_loss.h"
-#include "host/run_view.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view_document.h"
 #include "ibenchkit/frame_loss_records.h"

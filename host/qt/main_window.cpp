@@ -1,7 +1,7 @@
 #include "host/qt/main_window.h"
 
-#include "host/main_frame.h"
-#include "host/main_menu.h"
+#include "host/frame/main_frame.h"
+#include "host/frame/main_menu.h"
 #include "ui/qt/bar_views.h"
 
 namespace host::qt {

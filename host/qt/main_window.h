@@ -3,7 +3,7 @@
 // during a run), the connections pane and the link picture.
 #pragma once
 
-#include "host/main_frame.h"
+#include "host/frame/main_frame.h"
 #include "ui/core/bars.h"
 #include "ui/qt/frame_window.h"
 

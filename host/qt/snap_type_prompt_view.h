@@ -1,7 +1,7 @@
 // The snap-in type prompt on Qt: its list of editions beside OK and Cancel.
 #pragma once
 
-#include "host/run_view.h"
+#include "host/document/snap_type_prompt.h"
 #include "ui/qt/control_binder.h"
 
 #include <QDialog>

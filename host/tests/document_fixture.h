@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fixture_snapin.h"
-#include "host/loomhall_doc.h"
+#include "host/document/loomhall_doc.h"
 #include "host_fixture.h"
 #include "test_paths.h"
 

@@ -2,8 +2,8 @@
 // settings file, the library directory the snap-in is loaded from, and a settings store.
 #pragma once
 
-#include "host/host_windows.h"
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
+#include "host/base/host_windows.h"
 #include "ui/core/dialog.h"
 #include "ui/core/prompt.h"
 

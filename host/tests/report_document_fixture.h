@@ -4,7 +4,7 @@
 #pragma once
 
 #include "document_fixture.h"
-#include "host/views/results_view_link.h"
+#include "host/document/results_view_link.h"
 #include "ui/core/prompt.h"
 
 #include <filesystem>

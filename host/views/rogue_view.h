@@ -3,7 +3,7 @@
 // stored too many stray frames, and its CSV file and HTML section.
 #pragma once
 
-#include "host/connect_msg.h"
+#include "host/base/connect_msg.h"
 #include "host/views/record_pane.h"
 #include "host/views/result_grid.h"
 #include "ui/core/modeless.h"

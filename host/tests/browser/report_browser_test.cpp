@@ -3,7 +3,7 @@
 // "index.htm", follows every link, and every page must load, every anchor a link names must be
 // there and every picture must decode. A screenshot of the index page is kept for review. Without
 // Chromium the test says so and fails.
-#include "host/views/results_view_link.h"
+#include "host/document/results_view_link.h"
 #include "report_document_fixture.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/chart_view.h"

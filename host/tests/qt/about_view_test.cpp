@@ -1,6 +1,6 @@
 // The About box shown offscreen: a double click on a row of its port table opens that port's
 // card properties, one below the last row opens nothing.
-#include "host/about_dialogs.h"
+#include "host/frame/about_dialogs.h"
 #include "host/qt/about_view.h"
 #include "ui/qt/report_list_view.h"
 

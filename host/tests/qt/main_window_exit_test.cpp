@@ -1,7 +1,7 @@
 // The main window's File menu ends the program through Exit as its close button does: the frame
 // is asked first, and a frame that refuses keeps the window open.
-#include "host/loomhall_app.h"
-#include "host/main_frame.h"
+#include "host/app/loomhall_app.h"
+#include "host/frame/main_frame.h"
 #include "host/qt/main_window.h"
 #include "ui/core/application.h"
 #include "ui/core/dialog.h"

@@ -1,6 +1,6 @@
 // The real module in a Qt program: the host's start shows the snap-in's splash on the screen
 // with the edition's picture, and the host's end of the splash takes the window away.
-#include "host/loomhall_app.h"
+#include "host/app/loomhall_app.h"
 #include "host_fixture.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"

@@ -1,0 +1,81 @@
+// The document's commands: File Save and Save As, the Run and View > Results menus of the tests,
+// Setup and Run, Stop Test and the DHCP commands.
+#include "host/document/loomhall_doc.h"
+
+#include "host/base/command_ids.h"
+
+namespace host {
+
+tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
+    tbxui::MenuTemplate menu;
+    if (!kit_) {
+        return menu;
+    }
+    const auto& names = kit_->Property().testNames;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        tbxui::MenuItem item =
+            tbxui::menuCommand(static_cast<tbxui::CommandId>(firstCommand + index),
+                               tbxui::numberedMenuText(index, names[i]));
+        item.checked = firstCommand == kViewResultsFirst && currentView_ == index;
+        menu.push_back(std::move(item));
+    }
+    return menu;
+}
+
+void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
+    const auto idle = [this] { return !running_; };
+    AddReportCommands(commands);
+    AddMailCommands(commands);
+    commands.add({ID_FILE_SAVE,
+                  "&Save",
+                  {},
+                  [this] { pathName_.empty() ? SaveAsChosen() : OnFileSave(); },
+                  [this] { return modified_ && !running_; },
+                  {},
+                  {}});
+    commands.add({ID_FILE_SAVE_AS, "Save &As...", {}, [this] { SaveAsChosen(); }, idle, {}, {}});
+    commands.add({ID_SETUP_AND_RUN,
+                  "Setup and Run",
+                  {},
+                  [this] { OnSetupAndRun(); },
+                  {},
+                  [this] { return currentView_ == kSetupViewIndex; },
+                  {}});
+    commands.add({ID_STOP_TEST,
+                  "Stop Test",
+                  "Shift+F5",
+                  [this] { OnStopTest(); },
+                  [this] { return running_.load(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_REQUEST,
+                  "DHCP Request",
+                  {},
+                  [this] { DhcpRequest(); },
+                  [this] { return CanDhcpRequest(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_RELEASE,
+                  "DHCP Release",
+                  {},
+                  [this] { DhcpRelease(); },
+                  [this] { return CanDhcpRelease(); },
+                  {},
+                  {}});
+    commands.add({ID_DHCP_STATUS,
+                  "DHCP Status",
+                  {},
+                  [this] { OnDhcpStatus(); },
+                  {},
+                  [this] { return dhcpStatus_; },
+                  {}});
+    commands.addRange({kRunTestFirst, kRunTestLast,
+                       [this](tbxui::CommandId id) { RunTest(static_cast<int32_t>(id)); },
+                       [this] { return BuildTestMenu(kRunTestFirst); }});
+    commands.addRange({kViewResultsFirst, kViewResultsLast,
+                       [this](tbxui::CommandId id) { OnViewResults(id); },
+                       [this] { return BuildTestMenu(kViewResultsFirst); }});
+}
+
+} // namespace host
