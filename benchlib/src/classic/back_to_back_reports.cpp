@@ -1,7 +1,7 @@
 // The back-to-back test's summary report and its run-log trial lines.
-#include "tests/back_to_back_test.h"
+#include "classic/back_to_back_test.h"
 
-#include "tests/pair_results.h"
+#include "classic/pair_results.h"
 
 #include "util/bench_utilities.h"
 

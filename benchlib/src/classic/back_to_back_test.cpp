@@ -1,4 +1,4 @@
-#include "tests/back_to_back_test.h"
+#include "classic/back_to_back_test.h"
 
 #include "host/bench_ui.h"
 

@@ -2,7 +2,7 @@
 // sent back to back that every pair forwards without loss.
 #pragma once
 
-#include "tests/trial_test.h"
+#include "classic/trial_test.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The frame loss test's reports: the text report of the frame size (which hands the averaged
 // losses back in the caller's port records), the measurement row and the HTML row.
-#include "tests/frame_loss_test.h"
-#include "tests/pair_results.h"
+#include "classic/frame_loss_test.h"
+#include "classic/pair_results.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // length, and the test records the share of them the receiving port did not get.
 #pragma once
 
-#include "tests/trial_test.h"
+#include "classic/trial_test.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The latency test's reports: the text report with its cut-through and store-and-forward
 // sections (which hands both results back in the caller's port records), the detail block, the
 // HTML row, and the test's lines in the run log.
-#include "tests/latency_test.h"
-#include "tests/pair_results.h"
+#include "classic/latency_test.h"
+#include "classic/pair_results.h"
 
 #include <algorithm>
 #include <optional>

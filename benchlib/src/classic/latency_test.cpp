@@ -1,6 +1,6 @@
-#include "tests/latency_test.h"
+#include "classic/latency_test.h"
 
-#include "tests/pair_results.h"
+#include "classic/pair_results.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"

@@ -3,7 +3,7 @@
 // latency for the trial.
 #pragma once
 
-#include "tests/trial_test.h"
+#include "classic/trial_test.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The throughput test's reports: the text report of the frame size, the detail file and the
 // HTML row, and the results handed back in the caller's port records.
-#include "tests/pair_results.h"
-#include "tests/throughput_test.h"
+#include "classic/pair_results.h"
+#include "classic/throughput_test.h"
 
 #include "util/bench_utilities.h"
 

@@ -1,4 +1,4 @@
-#include "tests/throughput_search.h"
+#include "classic/throughput_search.h"
 
 #include "util/bench_utilities.h"
 

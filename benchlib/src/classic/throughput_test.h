@@ -2,8 +2,8 @@
 // rate every pair forwards with no more than the acceptable loss, and reports the rate found.
 #pragma once
 
-#include "tests/throughput_search.h"
-#include "tests/trial_test.h"
+#include "classic/throughput_search.h"
+#include "classic/trial_test.h"
 
 #include <cstdint>
 #include <string>

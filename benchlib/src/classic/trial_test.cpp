@@ -1,4 +1,4 @@
-#include "tests/trial_test.h"
+#include "classic/trial_test.h"
 
 #include "api/group_command_exports.h"
 #include "api/port_group_exports.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/bench_engine.h"
-#include "entry/bench_test_object.h"
+#include "engine/bench_test_object.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // The classic test entry points: start, stop, reset, the report and its file name.
-#include "entry/bench_state.h"
-#include "entry/bench_test_object.h"
+#include "engine/bench_test_object.h"
 #include "entry/export_guard.h"
 #include "records/bench_settings.h"
 #include "report/report_paths.h"
+#include "util/bench_state.h"
 #include "util/chassis_checks.h"
 
 #include <algorithm>

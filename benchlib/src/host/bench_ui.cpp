@@ -1,7 +1,7 @@
 #include "host/bench_ui.h"
 
-#include "entry/bench_state.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 
 #include "ui/core/status_panel.h"
 

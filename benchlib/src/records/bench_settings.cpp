@@ -1,7 +1,7 @@
 #include "records/bench_settings.h"
 
-#include "entry/bench_state.h"
 #include "report/report_paths.h"
+#include "util/bench_state.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "report/report_paths.h"
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "host/text_file.h"
 #include "records/bench_settings.h"
+#include "util/bench_state.h"
 
 #include <unistd.h>
 

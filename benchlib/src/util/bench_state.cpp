@@ -1,4 +1,4 @@
-#include "entry/bench_state.h"
+#include "util/bench_state.h"
 
 namespace benchlib {
 

@@ -3,10 +3,10 @@
 // second, a lossless connection passes the back-to-back test's first burst whole and loses
 // nothing at full load.
 #include "atm_test_support.h"
-#include "tests/back_to_back_test.h"
-#include "tests/frame_loss_test.h"
-#include "tests/pair_results.h"
-#include "tests/throughput_test.h"
+#include "classic/back_to_back_test.h"
+#include "classic/frame_loss_test.h"
+#include "classic/pair_results.h"
+#include "classic/throughput_test.h"
 
 #include "api/structure_exports.h"
 

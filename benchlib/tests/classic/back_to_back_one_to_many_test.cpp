@@ -2,7 +2,7 @@
 // bursts are multiples of three, each receiver is judged against its share, and the share is
 // the largest each egress port forwards without loss.
 #include "bench_test_support.h"
-#include "tests/back_to_back_test.h"
+#include "classic/back_to_back_test.h"
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"

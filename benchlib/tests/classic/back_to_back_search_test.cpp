@@ -2,7 +2,7 @@
 // limited capacity and buffer: the largest burst forwarded without loss, the number of
 // repetitions the bisection needs, and the results stored in the caller's port records.
 #include "bench_test_support.h"
-#include "tests/back_to_back_test.h"
+#include "classic/back_to_back_test.h"
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"

@@ -2,7 +2,7 @@
 // the rings are waited for, the frame headers set, and the burst search ends at the largest
 // burst the device forwards without loss.
 #include "bench_test_support.h"
-#include "tests/back_to_back_test.h"
+#include "classic/back_to_back_test.h"
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"

@@ -1,8 +1,8 @@
 // The back-to-back evaluation of a pair whose frame-relay receiver has counted nothing yet: the
 // first evaluation asks for another repetition without judging or logging the pair, the next
 // one judges it as usual.
+#include "classic/back_to_back_test.h"
 #include "engine_test_support.h"
-#include "tests/back_to_back_test.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The frame loss test against the emulated device (100,000 frames a second, buffer 64) and a
 // learning switch: the losses stored per pair, the text report, the measurement row and the
 // HTML row.
+#include "classic/frame_loss_test.h"
 #include "rate_test_support.h"
-#include "tests/frame_loss_test.h"
 
 #include <gtest/gtest.h>
 

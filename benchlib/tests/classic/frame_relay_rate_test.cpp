@@ -1,11 +1,11 @@
 // The rate tests over two serial frame-relay ports whose network joins DLCI 100 of one to DLCI
 // 200 of the other: the PVC pair is found, the links and PVCs come up and the frames of the
 // trial cross the network.
+#include "classic/back_to_back_test.h"
+#include "classic/frame_loss_test.h"
+#include "classic/latency_test.h"
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/back_to_back_test.h"
-#include "tests/frame_loss_test.h"
-#include "tests/latency_test.h"
-#include "tests/throughput_test.h"
 
 #include "catalogue/qvtbx_constants.h"
 

@@ -1,8 +1,8 @@
 // The latency test against two 100 Mbit/s ports through an emulated device of 40 us latency:
 // the tagged frame's times in the ports' latency registers, the results in the caller's port
 // records, the reports and their number formats.
+#include "classic/latency_test.h"
 #include "rate_test_support.h"
-#include "tests/latency_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The latency evaluation of a pair whose frame-relay receiver has counted nothing: the first
 // evaluation repeats the trial once with the frame-relay ports set up in full and new learning;
 // the next one measures the pair as usual.
+#include "classic/latency_test.h"
 #include "engine_test_support.h"
-#include "tests/latency_test.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // through an emulated device. Every result is worked out here from the device's own terms: it
 // forwards C frames a second, holds up to b frames that wait, drops the rest, and delays every
 // frame by its latency.
+#include "classic/back_to_back_test.h"
+#include "classic/frame_loss_test.h"
+#include "classic/latency_test.h"
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/back_to_back_test.h"
-#include "tests/frame_loss_test.h"
-#include "tests/latency_test.h"
-#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // An HTML report that opens for appending but not again for its row (an append-only file): the
 // user is told, and nothing is written through the failed open.
+#include "classic/frame_loss_test.h"
 #include "rate_test_support.h"
-#include "tests/frame_loss_test.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

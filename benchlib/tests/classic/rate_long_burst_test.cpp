@@ -1,10 +1,10 @@
 // A trial so long that its burst no longer fits a 32-bit frame count: 64-byte frames at a
 // gigabit for 3000 seconds are 4,464,285,000 frames. Each rate test refuses the burst and stops
 // before anything is sent, rather than transmitting a count that wrapped.
+#include "classic/frame_loss_test.h"
+#include "classic/latency_test.h"
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/frame_loss_test.h"
-#include "tests/latency_test.h"
-#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The rate tests of a router with next-hop routing: once the routes are advertised, every
 // sender's frames carry the test fill and vary their destination over the networks behind the
 // receiving port.
+#include "classic/frame_loss_test.h"
+#include "classic/latency_test.h"
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/frame_loss_test.h"
-#include "tests/latency_test.h"
-#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 

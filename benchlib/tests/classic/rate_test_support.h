@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bench_test_support.h"
-#include "tests/pair_results.h"
+#include "classic/pair_results.h"
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"

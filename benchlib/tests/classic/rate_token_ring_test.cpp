@@ -1,10 +1,10 @@
 // The rate tests over two 16 Mbit/s Token Ring ports wired through an emulated device: each
 // waits for the rings, gives both ports their frame headers and measures like any other pair;
 // the throughput report prints the intended and the offered load of a ring transmitter.
+#include "classic/frame_loss_test.h"
+#include "classic/latency_test.h"
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/frame_loss_test.h"
-#include "tests/latency_test.h"
-#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The throughput test against two 100 Mbit/s ports through an emulated device of 100,000 frames
 // a second with a buffer of 64 frames and 40 us latency: the rate found, the search's
 // repetitions, the reports and the results in the caller's port records.
+#include "classic/throughput_test.h"
 #include "rate_test_support.h"
-#include "tests/throughput_test.h"
 
 #include <gtest/gtest.h>
 

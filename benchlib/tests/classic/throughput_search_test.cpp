@@ -1,9 +1,9 @@
 // The throughput test's rate search on its own: 100 Mbit/s ports with 64-byte frames (line rate
 // 148,810 frames a second) judged on the counts a repetition would read, and the rate, gap and
 // verdict the search leaves for the next repetition.
-#include "tests/pair_results.h"
-#include "tests/throughput_search.h"
-#include "tests/throughput_test.h"
+#include "classic/pair_results.h"
+#include "classic/throughput_search.h"
+#include "classic/throughput_test.h"
 
 #include "catalogue/qvtbx_constants.h"
 

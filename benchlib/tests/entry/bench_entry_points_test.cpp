@@ -3,7 +3,7 @@
 // status panel and re-entry during its waits, the report, the frame-size limits and the active
 // medium of dual-media ports.
 #include "bench_test_support.h"
-#include "entry/bench_test_object.h"
+#include "engine/bench_test_object.h"
 #include "host/bench_ui.h"
 #include "records/bench_settings.h"
 

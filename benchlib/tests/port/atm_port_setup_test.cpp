@@ -3,7 +3,7 @@
 // cannot give a stream.
 #include "port_test_support.h"
 
-#include "entry/bench_state.h"
+#include "util/bench_state.h"
 
 #include "catalogue/qvtbx_constants.h"
 

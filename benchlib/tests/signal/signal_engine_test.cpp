@@ -2,8 +2,8 @@
 // message boxes, the message callback, and a chassis call that fails for good.
 #include "atm_test_support.h"
 
-#include "entry/bench_state.h"
 #include "signal/sig_engine.h"
+#include "util/bench_state.h"
 
 #include <gtest/gtest.h>
 
