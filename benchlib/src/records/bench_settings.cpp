@@ -74,6 +74,36 @@ void BenchSettings::SetTrialDuration(int32_t seconds) {
     }
 }
 
+void BenchUpdateHtmlIndex(BenchSettings& s) {
+    if (s.EnableHTMLOutput == 0) {
+        return;
+    }
+    BenchNormaliseHtmlDirectory(s.HTMLDirectory);
+    if (s.HTMLIndexFile.empty()) {
+        return;
+    }
+    const std::string indexPath = s.HTMLDirectory + s.HTMLIndexFile;
+    if (indexPath.size() > kPathMax) {
+        return;
+    }
+    s.HTMLIndexPath = indexPath;
+    if (!BenchPrepareHtmlIndex(s.HTMLIndexPath)) {
+        return;
+    }
+    if (s.NewHTMLReport == 1) {
+        std::string name;
+        BenchTimeStampName(&name, kHtmlSuffix);
+        const std::string reportPath = s.HTMLDirectory + name;
+        if (reportPath.size() > kPathMax) {
+            return;
+        }
+        s.HTMLFileName = name;
+        BenchCurrentHtmlReportPath() = reportPath;
+        BenchAddHtmlIndexRow(s.HTMLIndexPath, s.HTMLFileName);
+    }
+    s.HTMLReportPath = BenchCurrentHtmlReportPath();
+}
+
 std::unique_ptr<BenchSettings> BuildBenchSettings(const TestParamStruct& p) {
     auto s = std::make_unique<BenchSettings>();
     CorrectScalars(p, *s);
