@@ -37,11 +37,35 @@ using BenchTestFactory = std::function<std::unique_ptr<BenchTestObject>(const Be
 inline constexpr int32_t kFirstTestType = BENCH_THROUGHPUT;
 inline constexpr int32_t kLastTestType = BENCH_BACK_TO_BACK;
 
+inline bool BenchValidTestType(int32_t testType) {
+    return testType >= kFirstTestType && testType <= kLastTestType;
+}
+
 // Installs (or with an empty factory removes) the factory of a test type 1 to 4.
 void BenchRegisterTest(int32_t testType, BenchTestFactory factory);
 bool BenchTestAvailable(int32_t testType);
 
+// Builds the test object of an available type into its slot; null when the factory gave none.
+BenchTestObject* BenchBuildTest(int32_t testType, const BenchStartArgs& args);
+
 // The test object in the type's slot, null when none.
 BenchTestObject* BenchTestInSlot(int32_t testType);
+
+// Marks a run of DE1242RaduRezur and, however it ends, releases every test object and the
+// callbacks.
+class BenchTestRun {
+public:
+    BenchTestRun();
+    ~BenchTestRun();
+    BenchTestRun(const BenchTestRun&) = delete;
+    BenchTestRun& operator=(const BenchTestRun&) = delete;
+};
+
+// True while DE1242RaduRezur runs a test (from linking to the release of its test objects).
+bool BenchTestRunning();
+
+// The status panel's button and close box: the test state -100 and a stop of the test of the
+// current type.
+void BenchAbortFromStatusPanel();
 
 } // namespace benchlib

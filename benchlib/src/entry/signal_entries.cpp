@@ -1,5 +1,6 @@
 // The ATM test entry points: the call set-up test starts with their stop, reset, report and
 // report-name exports, and the virtual-connection exports.
+#include "engine/bench_test_object.h"
 #include "entry/export_guard.h"
 #include "records/bench_settings.h"
 #include "report/report_paths.h"

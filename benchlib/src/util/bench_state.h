@@ -26,7 +26,4 @@ std::string& BenchReportFileName();
 extern ProgressCallback BenchProgressCallback;
 extern MessageCallback BenchMessageCallback;
 
-// True while DE1242RaduRezur runs a test (from linking to the release of its test objects).
-bool BenchTestRunning();
-
 } // namespace benchlib

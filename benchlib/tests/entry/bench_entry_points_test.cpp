@@ -208,7 +208,7 @@ TEST_F(BenchEntryPointsTest, ClosingTheStatusPanelAbortsTheRun) {
         }
     });
     RegisterFake([] {
-        ASSERT_TRUE(BenchOpenStatusPanel());
+        ASSERT_TRUE(BenchOpenStatusPanel(BenchAbortFromStatusPanel));
         BenchSetStatusPanelText(kPanelActivity, "Performing test setup...");
         PumpMessagesFor(1000);
     });
