@@ -21,7 +21,7 @@ using namespace benchlib;
 std::vector<uint32_t> g_bursts;
 std::vector<std::string> g_messages;
 
-int32_t RecordPost(TestProgressStruct*) { return 0; }
+int32_t SkipPost(TestProgressStruct*) { return 0; }
 int32_t RecordIgnore(char* message) {
     g_messages.emplace_back(message);
     return kAnswerIgnore;
@@ -105,7 +105,7 @@ TEST_F(BackToBackOneToManyTest, EachReceiverIsJudgedAgainstItsShareOfTheBurst) {
                   (files / "b2b").c_str());
     g_messages.clear();
     {
-        BenchBackToBackTest test(pairs, 3, &params, RecordPost, RecordIgnore);
+        BenchBackToBackTest test(pairs, 3, &params, SkipPost, RecordIgnore);
         test.BenchRunTest();
     }
     EXPECT_TRUE(g_messages.empty()) << g_messages.front();

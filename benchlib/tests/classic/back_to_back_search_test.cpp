@@ -20,10 +20,10 @@ namespace {
 
 using namespace benchlib;
 
-std::vector<TestProgressStruct> g_posts;
+std::vector<TestProgressStruct> g_searchPosts;
 
-int32_t RecordPost(TestProgressStruct* progress) {
-    g_posts.push_back(*progress);
+int32_t RecordSearchPost(TestProgressStruct* progress) {
+    g_searchPosts.push_back(*progress);
     return 0;
 }
 
@@ -282,7 +282,7 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
             fixed.tm_sec = 15;
             return fixed;
         });
-        g_posts.clear();
+        g_searchPosts.clear();
         PortPairStruct pair = FastPair();
         std::memset(reinterpret_cast<uint8_t*>(&pair.TxPort) + 428, 0xEE, 12);
         TestParamStruct params = SearchParams("Back-to-back");
@@ -292,7 +292,7 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
                       files.path().c_str());
         std::snprintf(params.HTMLIndexFile, sizeof params.HTMLIndexFile, "index.html");
         {
-            BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
+            BenchBackToBackTest test(&pair, 1, &params, RecordSearchPost, Ignore);
             test.BenchRunTest();
         }
         double value = 0;
@@ -304,13 +304,13 @@ TEST_F(BackToBackSearchTest, TheLargestLosslessBurstThroughTheDeviceIsFound) {
         // Bisection from 148,810 frames: at most floor(log2 148810) + 2 repetitions, each
         // announced once by the engine.
         int32_t repetitions = 0;
-        for (const TestProgressStruct& post : g_posts) {
+        for (const TestProgressStruct& post : g_searchPosts) {
             repetitions += std::strcmp(post.Text, "Receiving test results...") == 0 ? 1 : 0;
         }
         EXPECT_GT(repetitions, 1);
         EXPECT_LE(repetitions, static_cast<int32_t>(std::floor(std::log2(148810.0))) + 2);
-        ASSERT_FALSE(g_posts.empty());
-        EXPECT_STREQ(g_posts.back().Text, "Ready");
+        ASSERT_FALSE(g_searchPosts.empty());
+        EXPECT_STREQ(g_searchPosts.back().Text, "Ready");
         const std::string report = bench_test::FileBytes(files / "Back-to-back.040");
         EXPECT_NE(report.find("(01,01,01) to (01,02,01)        " + std::string(7, ' ') +
                               std::to_string(row.burst) + "\r\r\n"),
@@ -364,7 +364,7 @@ TEST_F(BackToBackSearchTest, TheResultIsTheLosslessLimitOfEveryDevice) {
         TestParamStruct params = SearchParams("b2b");
         params.FrameSize = device.frameSize;
         {
-            BenchBackToBackTest test(&pair, 1, &params, RecordPost, Ignore);
+            BenchBackToBackTest test(&pair, 1, &params, RecordSearchPost, Ignore);
             test.BenchRunTest();
         }
         int32_t count = -1;
@@ -381,20 +381,21 @@ TEST_F(BackToBackSearchTest, TypeFourRunsTheTestThroughTheEntryPoint) {
     BenchRegisterBackToBack();
     PortPairStruct pair = FastPair();
     TestParamStruct params = SearchParams("b2b");
-    g_posts.clear();
-    EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordPost, Ignore), 1);
+    g_searchPosts.clear();
+    EXPECT_EQ(DE1242RaduRezur(BENCH_BACK_TO_BACK, &pair, 1, &params, RecordSearchPost, Ignore), 1);
     int32_t count = 0;
     std::memcpy(&count, reinterpret_cast<const uint8_t*>(&pair.TxPort) + 436, sizeof count);
     EXPECT_EQ(count, 304);
-    ASSERT_FALSE(g_posts.empty());
-    EXPECT_EQ(g_posts.front().Status, kStatusSetup);
-    EXPECT_STREQ(g_posts.front().Data, "Back-to-back :: 1 to 1 test");
-    EXPECT_TRUE(std::any_of(g_posts.begin(), g_posts.end(), [](const TestProgressStruct& post) {
-        return post.Status == kStatusSetup &&
-               std::strcmp(post.Text, "Performing test setup for (1,1,1) and (1,2,1)...") == 0;
-    }));
-    EXPECT_EQ(g_posts.back().Status, kStatusFinished);
-    EXPECT_STREQ(g_posts.back().Text, "Ready");
+    ASSERT_FALSE(g_searchPosts.empty());
+    EXPECT_EQ(g_searchPosts.front().Status, kStatusSetup);
+    EXPECT_STREQ(g_searchPosts.front().Data, "Back-to-back :: 1 to 1 test");
+    EXPECT_TRUE(
+        std::any_of(g_searchPosts.begin(), g_searchPosts.end(), [](const TestProgressStruct& post) {
+            return post.Status == kStatusSetup &&
+                   std::strcmp(post.Text, "Performing test setup for (1,1,1) and (1,2,1)...") == 0;
+        }));
+    EXPECT_EQ(g_searchPosts.back().Status, kStatusFinished);
+    EXPECT_STREQ(g_searchPosts.back().Text, "Ready");
     char name[260] = {};
     RE1242GetReportFilename(name);
     EXPECT_EQ(std::string(name), files / "b2b.040");
@@ -424,7 +425,7 @@ TEST_F(BackToBackSearchTest, APairWhoseSenderSentNothingIsNeverCredited) {
     params.LearningMode = 0;
     g_messages.clear();
     {
-        BenchBackToBackTest test(&pair, 1, &params, RecordPost, RecordIgnore);
+        BenchBackToBackTest test(&pair, 1, &params, RecordSearchPost, RecordIgnore);
         test.BenchRunTest();
         EXPECT_EQ(test.Pairs[0]->TxPort.GetBurstCount(), 1u) << "searched down to one frame";
     }
