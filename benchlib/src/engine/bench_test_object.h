@@ -37,6 +37,7 @@ using BenchTestFactory = std::function<std::unique_ptr<BenchTestObject>(const Be
 inline constexpr int32_t kFirstTestType = BENCH_THROUGHPUT;
 inline constexpr int32_t kLastTestType = BENCH_BACK_TO_BACK;
 
+// True for the four classic test types.
 inline bool BenchValidTestType(int32_t testType) {
     return testType >= kFirstTestType && testType <= kLastTestType;
 }
