@@ -2,7 +2,7 @@
 // 100,000 frames a second (buffer 64), in virtual time: one 1-second trial of 64-byte frames from
 // line rate. The counter repetitions should stay at or below floor(log2 148,810) + 3 = 20; the
 // time is the library's and the emulator's work for the whole call.
-#include "tests/throughput_test.h"
+#include "classic/throughput_test.h"
 
 #include "support/virtual_chassis.h"
 

@@ -3,9 +3,9 @@
 // linked without reservations, and the library's process-wide state put back after each test.
 #pragma once
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 
 #include "chassis_emulator.h"
 #include "link/link_clock.h"

@@ -64,7 +64,7 @@ BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, Test
     BenchDumpLineSettings(kLineSettingsFile, pairs, pairCount);
 
     if (Progress == nullptr && !BenchStatusPanelOpen()) {
-        BenchOpenStatusPanel();
+        BenchOpenStatusPanel(BenchAbortFromStatusPanel);
     }
 }
 

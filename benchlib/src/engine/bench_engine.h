@@ -3,13 +3,13 @@
 // through virtual operations to set up, run, collect and report each trial.
 #pragma once
 
-#include "entry/bench_state.h"
-#include "entry/bench_test_object.h"
+#include "engine/bench_test_object.h"
 #include "host/text_file.h"
 #include "port/bench_pair.h"
 #include "records/bench_settings.h"
 #include "records/progress_texts.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 #include "util/chassis_checks.h"
 
 #include "api/port_exports.h"

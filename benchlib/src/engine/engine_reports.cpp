@@ -2,9 +2,9 @@
 // lines and user messages, each also handed to the progress record.
 #include "engine/bench_engine.h"
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "report/report_paths.h"
+#include "util/bench_state.h"
 #include "util/bench_utilities.h"
 
 #include "catalogue/qvtbx_constants.h"

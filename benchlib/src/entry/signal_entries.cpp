@@ -1,6 +1,6 @@
 // The ATM test entry points: the call set-up test starts with their stop, reset, report and
 // report-name exports, and the virtual-connection exports.
-#include "entry/bench_state.h"
+#include "engine/bench_test_object.h"
 #include "entry/export_guard.h"
 #include "records/bench_settings.h"
 #include "report/report_paths.h"
@@ -9,6 +9,7 @@
 #include "signal/vc_insvc.h"
 #include "signal/vc_pvc_load.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 #include "util/chassis_checks.h"
 
 #include "api/qvtbxw32.h"

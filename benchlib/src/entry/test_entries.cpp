@@ -1,13 +1,12 @@
 // The classic test entry points: start, stop, reset, the report and its file name.
-#include "entry/bench_state.h"
-#include "entry/bench_test_object.h"
+#include "engine/bench_test_object.h"
 #include "entry/export_guard.h"
 #include "records/bench_settings.h"
 #include "report/report_paths.h"
+#include "util/bench_state.h"
 #include "util/chassis_checks.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
@@ -17,23 +16,6 @@ namespace {
 constexpr int32_t kBadTestType = -101;
 constexpr int32_t kOutOfRange = -5;
 constexpr int32_t kBusy = -19;
-constexpr size_t kSlotCount = kLastTestType;
-
-struct TestSlot {
-    BenchTestFactory factory;
-    std::unique_ptr<BenchTestObject> object;
-};
-
-std::array<TestSlot, kSlotCount>& Slots() {
-    static std::array<TestSlot, kSlotCount> slots;
-    return slots;
-}
-
-bool g_running = false;
-
-bool ValidType(int32_t testType) { return testType >= kFirstTestType && testType <= kLastTestType; }
-
-TestSlot& SlotOf(int32_t testType) { return Slots()[static_cast<size_t>(testType - 1)]; }
 
 // The per-trial stores and the pair tables hold 60 trials and 320 pairs (a negative count would
 // size them beyond any memory).
@@ -45,33 +27,17 @@ bool WithinTables(const PortPairStruct* pairs, int32_t pairCount, const TestPara
     return params->NumberofTrials <= kMaxTrials;
 }
 
-// Marks the run and, however it ends, releases every test object and the callbacks.
-class RunScope {
-public:
-    RunScope() { g_running = true; }
-    ~RunScope() {
-        for (TestSlot& slot : Slots()) {
-            slot.object.reset();
-        }
-        BenchProgressCallback = nullptr;
-        BenchMessageCallback = nullptr;
-        g_running = false;
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-};
-
 int32_t RunTest(int32_t testType, const BenchStartArgs& args) {
     BenchCurrentTestType = testType;
     BenchRunStatus = 0;
     BenchStopRequested = 0;
-    if (!ValidType(testType) || !SlotOf(testType).factory) {
+    if (!BenchTestAvailable(testType)) {
         return BenchRunStatus = kBadTestType;
     }
     if (!WithinTables(args.pairs, args.pairCount, args.params)) {
         return BenchRunStatus = kOutOfRange;
     }
-    RunScope run;
+    BenchTestRun run;
     BenchProgressCallback = args.progressCallback;
     BenchMessageCallback = args.messageCallback;
     BenchRunStatus = BenchLinkChassis(args.params->LinkNumber);
@@ -82,32 +48,14 @@ int32_t RunTest(int32_t testType, const BenchStartArgs& args) {
     if (BenchRunStatus < 0) {
         return BenchRunStatus;
     }
-    TestSlot& slot = SlotOf(testType);
-    slot.object = slot.factory(args);
-    if (BenchRunStatus >= 0 && slot.object != nullptr) {
-        slot.object->Run();
+    BenchTestObject* test = BenchBuildTest(testType, args);
+    if (BenchRunStatus >= 0 && test != nullptr) {
+        test->Run();
     }
     return BenchRunStatus;
 }
 
 } // namespace
-
-void BenchRegisterTest(int32_t testType, BenchTestFactory factory) {
-    if (ValidType(testType)) {
-        SlotOf(testType).factory = std::move(factory);
-    }
-}
-
-bool BenchTestAvailable(int32_t testType) {
-    return ValidType(testType) && static_cast<bool>(SlotOf(testType).factory);
-}
-
-BenchTestObject* BenchTestInSlot(int32_t testType) {
-    return ValidType(testType) ? SlotOf(testType).object.get() : nullptr;
-}
-
-bool BenchTestRunning() { return g_running; }
-
 } // namespace benchlib
 
 using namespace benchlib;
@@ -136,7 +84,7 @@ extern "C" int32_t DE1242RaduRezurVB(int32_t testType, PortPairStruct* pairs, in
 extern "C" int32_t RE1242TestStop(int32_t testType) {
     return GuardExport([&] {
         BenchCurrentTestType = testType;
-        if (!ValidType(testType)) {
+        if (!BenchValidTestType(testType)) {
             return kBadTestType;
         }
         if (BenchTestObject* test = BenchTestInSlot(testType)) {
@@ -149,7 +97,7 @@ extern "C" int32_t RE1242TestStop(int32_t testType) {
 extern "C" int32_t RE1242TestReset(int32_t testType) {
     return GuardExport([&] {
         BenchCurrentTestType = testType;
-        if (!ValidType(testType)) {
+        if (!BenchValidTestType(testType)) {
             return kBadTestType;
         }
         if (BenchTestObject* test = BenchTestInSlot(testType)) {

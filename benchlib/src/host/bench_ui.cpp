@@ -1,9 +1,8 @@
 #include "host/bench_ui.h"
 
-#include "entry/bench_state.h"
-#include "util/bench_error.h"
-
 #include "ui/core/status_panel.h"
+
+#include <utility>
 
 namespace benchlib {
 namespace {
@@ -27,14 +26,11 @@ tbxui::StatusPanelLayout PanelLayout() {
             tbxui::DialogUnits{kPanelWidth, kPanelHeight}};
 }
 
-void OnUserClose() {
-    BenchRunStatus = kAnswerAborted;
-    RE1242TestStop(BenchCurrentTestType);
-}
-
 } // namespace
 
-bool BenchOpenStatusPanel() { return tbxui::statusPanels().open(PanelLayout(), OnUserClose); }
+bool BenchOpenStatusPanel(std::function<void()> onUserClose) {
+    return tbxui::statusPanels().open(PanelLayout(), std::move(onUserClose));
+}
 
 bool BenchStatusPanelOpen() { return tbxui::statusPanels().isOpen(); }
 

@@ -5,6 +5,7 @@
 #include "benchkit.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace benchlib {
 
@@ -21,9 +22,9 @@ enum StatusPanelId : int32_t {
     kPanelButton = 998,
 };
 
-// Opens "DefaultStatusPanel" unless a panel is open; its button and close box set the test
-// state to -100 and stop the test of the current type. False when one was open already.
-bool BenchOpenStatusPanel();
+// Opens "DefaultStatusPanel" unless a panel is open; its button and close box run `onUserClose`.
+// False when one was open already.
+bool BenchOpenStatusPanel(std::function<void()> onUserClose);
 bool BenchStatusPanelOpen();
 void BenchSetStatusPanelText(StatusPanelId id, const char* text);
 // Closed by the library: no handler runs.

@@ -1,10 +1,10 @@
 // The ATM signalling set-up of a port: line parameters and line status, ILMI registration,
 // SSCOP and UNI parameters, the SAAL link, the emulated LAN, classical IP and the incoming-SVC
 // method. Each step polls the card on the test clock and leaves the run status of its failure.
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "port/bench_port.h"
 #include "port/port_chassis_call.h"
+#include "util/bench_state.h"
 
 #include "api/port_exports.h"
 #include "api/structure_exports.h"

@@ -1,11 +1,11 @@
 // The ATM stream of one pair: its definition with the rate and cell header, its frame with the
 // encapsulation, addresses and test signature, and its connection; and the VC database entry
 // an incoming switched connection left.
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "port/bench_port.h"
 #include "port/port_chassis_call.h"
 #include "port/port_test_values.h"
+#include "util/bench_state.h"
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"

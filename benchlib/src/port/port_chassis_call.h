@@ -3,9 +3,9 @@
 // call and whose Abort marks the port aborted and ends the test.
 #pragma once
 
-#include "entry/bench_state.h"
 #include "port/bench_port.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 
 #include <cstdint>
 #include <string_view>

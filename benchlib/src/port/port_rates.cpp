@@ -4,8 +4,8 @@
 #include "port/port_chassis_call.h"
 #include "port/port_test_values.h"
 
-#include "entry/bench_state.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 #include "util/bench_utilities.h"
 
 #include "api/structure_exports.h"

@@ -3,10 +3,10 @@
 // configuration transaction that starts, commits and enables the port.
 #include "port/bench_port.h"
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "port/frame_headers.h"
 #include "port/port_chassis_call.h"
+#include "util/bench_state.h"
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"

@@ -1,7 +1,7 @@
 #include "records/bench_settings.h"
 
-#include "entry/bench_state.h"
 #include "report/report_paths.h"
+#include "util/bench_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,6 +72,36 @@ void BenchSettings::SetTrialDuration(int32_t seconds) {
         TrialLength = static_cast<int16_t>(seconds);
         TrialSeconds = seconds;
     }
+}
+
+void BenchUpdateHtmlIndex(BenchSettings& s) {
+    if (s.EnableHTMLOutput == 0) {
+        return;
+    }
+    BenchNormaliseHtmlDirectory(s.HTMLDirectory);
+    if (s.HTMLIndexFile.empty()) {
+        return;
+    }
+    const std::string indexPath = s.HTMLDirectory + s.HTMLIndexFile;
+    if (indexPath.size() > kPathMax) {
+        return;
+    }
+    s.HTMLIndexPath = indexPath;
+    if (!BenchPrepareHtmlIndex(s.HTMLIndexPath)) {
+        return;
+    }
+    if (s.NewHTMLReport == 1) {
+        std::string name;
+        BenchTimeStampName(&name, kHtmlSuffix);
+        const std::string reportPath = s.HTMLDirectory + name;
+        if (reportPath.size() > kPathMax) {
+            return;
+        }
+        s.HTMLFileName = name;
+        BenchCurrentHtmlReportPath() = reportPath;
+        BenchAddHtmlIndexRow(s.HTMLIndexPath, s.HTMLFileName);
+    }
+    s.HTMLReportPath = BenchCurrentHtmlReportPath();
 }
 
 std::unique_ptr<BenchSettings> BuildBenchSettings(const TestParamStruct& p) {

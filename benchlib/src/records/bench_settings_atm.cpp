@@ -1,6 +1,6 @@
 #include "records/bench_settings_atm.h"
 
-#include "entry/bench_state.h"
+#include "util/bench_state.h"
 
 namespace benchlib {
 namespace {

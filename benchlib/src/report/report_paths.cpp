@@ -1,9 +1,8 @@
 #include "report/report_paths.h"
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "host/text_file.h"
-#include "records/bench_settings.h"
+#include "util/bench_state.h"
 
 #include <unistd.h>
 
@@ -19,7 +18,6 @@ constexpr char kHomeMark = '~';
 constexpr unsigned char kFirstNonAscii = 128;
 constexpr char kDirectorySeparator = '/';
 constexpr char kWindowsSeparator = '\\';
-constexpr char kHtmlSuffix[] = ".html";
 constexpr size_t kStampLength = 11;
 constexpr size_t kNameLimit = 260;
 constexpr char kReportFailed[] = "Report Failed!";
@@ -62,46 +60,6 @@ bool EndsWithSeparator(const std::string& directory) {
     return last == kDirectorySeparator || last == kWindowsSeparator;
 }
 
-// Checks the directory: dropped when it cannot be entered; a separator is added when it ends
-// without one (a path it then makes too long is refused where the path is composed).
-void NormaliseDirectory(std::string& directory) {
-    if (directory.empty()) {
-        return;
-    }
-    if (!CanEnter(directory)) {
-        directory.clear();
-        return;
-    }
-    if (!EndsWithSeparator(directory)) {
-        directory += kDirectorySeparator;
-    }
-}
-
-// Creates the page's head and closing line when the index is empty; false when it cannot be
-// opened.
-bool PrepareIndex(const std::string& path) {
-    auto index = BenchTextFile::Open(path, "a+");
-    if (index == nullptr) {
-        return false;
-    }
-    if (index->Size() == 0) {
-        index->Write(kIndexHead);
-        index->Write(kIndexClose);
-    }
-    return index->Close();
-}
-
-void AddIndexRow(const std::string& path, const std::string& fileName) {
-    auto index = BenchTextFile::Open(path, "r+");
-    constexpr int64_t kCloseLength = sizeof(kIndexClose) - 1;
-    if (index == nullptr || index->Size() < kCloseLength || !index->SeekFromEnd(kCloseLength)) {
-        return;
-    }
-    const std::string link = fileName.substr(0, kStampLength);
-    index->Printf(kIndexRow, TestText(BenchCurrentTestType), fileName.c_str(), link.c_str());
-    index->Write(kIndexClose);
-}
-
 } // namespace
 
 std::string BenchResolveReportPath(const char* source, size_t size) {
@@ -115,7 +73,7 @@ std::string BenchResolveReportPath(const char* source, size_t size) {
     const char* home = std::getenv("HOME");
     std::string full = home != nullptr ? home : "";
     full.append(source + 1, length - 1);
-    if (full.size() > kPathMax) {
+    if (full.size() > kBenchPathMax) {
         return kDefaultLogName;
     }
     std::printf("pszFullName=%s\n", full.c_str());
@@ -152,34 +110,40 @@ int32_t BenchTimeStampName(std::string* destination, std::string_view suffix) {
     return 0;
 }
 
-void BenchUpdateHtmlIndex(BenchSettings& s) {
-    if (s.EnableHTMLOutput == 0) {
+void BenchNormaliseHtmlDirectory(std::string& directory) {
+    if (directory.empty()) {
         return;
     }
-    NormaliseDirectory(s.HTMLDirectory);
-    if (s.HTMLIndexFile.empty()) {
+    if (!CanEnter(directory)) {
+        directory.clear();
         return;
     }
-    const std::string indexPath = s.HTMLDirectory + s.HTMLIndexFile;
-    if (indexPath.size() > kPathMax) {
+    if (!EndsWithSeparator(directory)) {
+        directory += kDirectorySeparator;
+    }
+}
+
+bool BenchPrepareHtmlIndex(const std::string& path) {
+    auto index = BenchTextFile::Open(path, "a+");
+    if (index == nullptr) {
+        return false;
+    }
+    if (index->Size() == 0) {
+        index->Write(kIndexHead);
+        index->Write(kIndexClose);
+    }
+    return index->Close();
+}
+
+void BenchAddHtmlIndexRow(const std::string& indexPath, const std::string& fileName) {
+    auto index = BenchTextFile::Open(indexPath, "r+");
+    constexpr int64_t kCloseLength = sizeof(kIndexClose) - 1;
+    if (index == nullptr || index->Size() < kCloseLength || !index->SeekFromEnd(kCloseLength)) {
         return;
     }
-    s.HTMLIndexPath = indexPath;
-    if (!PrepareIndex(s.HTMLIndexPath)) {
-        return;
-    }
-    if (s.NewHTMLReport == 1) {
-        std::string name;
-        BenchTimeStampName(&name, kHtmlSuffix);
-        const std::string reportPath = s.HTMLDirectory + name;
-        if (reportPath.size() > kPathMax) {
-            return;
-        }
-        s.HTMLFileName = name;
-        BenchCurrentHtmlReportPath() = reportPath;
-        AddIndexRow(s.HTMLIndexPath, s.HTMLFileName);
-    }
-    s.HTMLReportPath = BenchCurrentHtmlReportPath();
+    const std::string link = fileName.substr(0, kStampLength);
+    index->Printf(kIndexRow, TestText(BenchCurrentTestType), fileName.c_str(), link.c_str());
+    index->Write(kIndexClose);
 }
 
 std::string BenchReportText(const std::string& path) {

@@ -10,8 +10,6 @@
 
 namespace benchlib {
 
-struct BenchSettings;
-
 // The name reports get when the caller's name cannot be used.
 inline constexpr char kDefaultLogName[] = "DefaultLog";
 
@@ -21,11 +19,19 @@ inline constexpr char kDefaultLogName[] = "DefaultLog";
 // its field and one that would grow beyond 259 characters give "DefaultLog".
 std::string BenchResolveReportPath(const char* source, size_t size);
 
-// Runs while a settings record is built: with HTML output on, checks HTMLDirectory (a directory
-// that cannot be entered is dropped, one not ending in "/" or "\" gets "/"), creates the index
-// page when it is empty and, with NewHTMLReport 1, names a new HTML report and adds its row.
-// Fills HTMLIndexPath, HTMLFileName and HTMLReportPath.
-void BenchUpdateHtmlIndex(BenchSettings& settings);
+// The suffix of an HTML report's name.
+inline constexpr char kHtmlSuffix[] = ".html";
+
+// Checks an HTML directory: one that cannot be entered is dropped; a separator is added when it
+// ends without one (a path it then makes too long is refused where the path is composed).
+void BenchNormaliseHtmlDirectory(std::string& directory);
+
+// Creates the index page's head and closing line when the page at `path` is empty; false when it
+// cannot be opened.
+bool BenchPrepareHtmlIndex(const std::string& path);
+
+// Adds the row of a new report of the current test type before the index page's closing line.
+void BenchAddHtmlIndexRow(const std::string& indexPath, const std::string& fileName);
 
 // The current HTML report path, kept between test objects.
 std::string& BenchCurrentHtmlReportPath();

@@ -1,11 +1,11 @@
 // Flags, guarded calls, messages, waits and the UNI restart of the ATM signalling tests.
 #include "signal/sig_engine.h"
 
-#include "entry/bench_state.h"
 #include "host/bench_hooks.h"
 #include "signal/sig_texts.h"
 #include "signal/sig_values.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"

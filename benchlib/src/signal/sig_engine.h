@@ -8,10 +8,10 @@
 
 #include "benchkit.h"
 #include "benchkit_atm.h"
-#include "entry/bench_state.h"
 #include "host/text_file.h"
 #include "records/bench_settings.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 #include "util/chassis_checks.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "signal/sig_status_panel.h"
 
 #include "benchkit_atm.h"
-#include "entry/bench_state.h"
 #include "host/text_file.h"
+#include "util/bench_state.h"
 
 #include "ui/core/status_panel.h"
 

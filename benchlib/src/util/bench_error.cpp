@@ -1,7 +1,7 @@
 #include "util/bench_error.h"
 
-#include "entry/bench_state.h"
 #include "host/text_file.h"
+#include "util/bench_state.h"
 
 #include "ui/core/prompt.h"
 

@@ -1,7 +1,7 @@
 #include "util/chassis_checks.h"
 
-#include "entry/bench_state.h"
 #include "util/bench_error.h"
+#include "util/bench_state.h"
 
 #include "api/info_exports.h"
 #include "api/port_exports.h"
