@@ -86,16 +86,16 @@ CTestSetupLearning::CTestSetupLearning(CWickmereIn& snapin)
     AddHandlers();
 
     using namespace tbxui;
-    LayoutNode learning =
-        group("Layer 2 Learning",
-              column({grid({field("Rate (Packets/Sec) :", IDC_LEARN_RATE),
-                            field("Learning packets sent per SRC address :", IDC_LEARN_COUNT,
-                                  IDC_LEARN_COUNT_SPIN),
-                            field("Learning options :", IDC_LEARN_OPTIONS)}),
-                      group("Frame Size",
-                            row({control(IDC_LEARN_SAME_SIZE), control(IDC_LEARN_FIXED_SIZE),
-                                 control(IDC_LEARN_FRAME_SIZE), stretch()})),
-                      grid({field("Wait time before learning (Sec.) : ", IDC_LEARN_WAIT)})}));
+    LayoutNode learning = group(
+        "Layer 2 Learning",
+        column(
+            {grid({field("Rate (Packets/Sec) :", IDC_LEARN_RATE),
+                   field("Learning packets sent per SRC address :", IDC_LEARN_COUNT,
+                         IDC_LEARN_COUNT_SPIN),
+                   field("Learning options :", IDC_LEARN_OPTIONS)}),
+             group("Frame Size", row({control(IDC_LEARN_SAME_SIZE), control(IDC_LEARN_FIXED_SIZE),
+                                      control(IDC_LEARN_FRAME_SIZE), stretch()})),
+             grid({field("Wait time before learning (Sec.) : ", IDC_LEARN_WAIT)}), stretch()}));
     LayoutNode resolution = group(
         "Layer 3 Address Resolution",
         column({control(IDC_LEARN_ARP_STATE),
@@ -105,7 +105,7 @@ CTestSetupLearning::CTestSetupLearning(CWickmereIn& snapin)
                 group("Cyclic Address Resolution",
                       column({control(IDC_LEARN_TX_RX), control(IDC_LEARN_RX_ONLY),
                               grid({field("Cyclic delay :", IDC_LEARN_CYCLIC_DELAY)})})),
-                control(IDC_LEARN_UNIQUE_MAC)}));
+                control(IDC_LEARN_UNIQUE_MAC), stretch()}));
     c.setLayout(WindowLayout{
         column({row({std::move(learning).stretched(1), std::move(resolution).stretched(1)}),
                 control(IDC_LEARN_NOTE).wrapped(), stretch()}),

@@ -6,7 +6,6 @@ namespace wickmere {
 
 CParameters::CParameters(CWickmereIn& snapin)
     : SetupPage(kTestSetupPage), snapin_(snapin), m_sheet(snapin) {
-    controls().add(IDC_SETUP_FRAME, tbxui::ControlKind::Static);
     // The frame's box is where the nested sheet's view sits.
     controls().setLayout(
         tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_SETUP_FRAME)}), kSetupPageSize});

@@ -20,6 +20,8 @@ public:
     void onSetActive() override;
     bool onKillActive() override;
     void onEnable(bool enabled) override;
+    // The nested sheet sits in the frame's place.
+    Nested nestedSheet() override { return {m_sheet.Sheet(), IDC_SETUP_FRAME}; }
 
     // The commits of the nested pages in their order, up to the first that refuses.
     bool DoDataExchange();

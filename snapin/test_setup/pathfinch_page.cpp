@@ -160,7 +160,7 @@ void CTestSetupPathfinc::AddControls() {
                 row({control(IDC_PF_BYTE1).stretched(1), control(IDC_PF_BYTE2).stretched(1)}),
                 grid(std::move(bits)),
                 grid({field("&Setting Displayed for Rx Card Type", IDC_PF_CARD)}),
-                control(IDC_PF_TRACK_FLOWS), control(IDC_PF_TRACK_PORTS)}));
+                control(IDC_PF_TRACK_FLOWS), control(IDC_PF_TRACK_PORTS), stretch()}));
     LayoutNode filterBox =
         group("Filter", column({control(IDC_PF_FILTER_ON), control(IDC_PF_FILTER),
                                 row({control(IDC_PF_INCLUDE), control(IDC_PF_EXCLUDE), stretch()}),

@@ -17,7 +17,14 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
+        // A page that holds a sheet shows it in its slot, in a view of its own.
+        factory_ = [](Page& page, ControlBinder& binder) {
+            const Page::Nested nested = page.nestedSheet();
+            if (nested.sheet == nullptr) {
+                return binder.buildPage(nullptr);
+            }
+            return binder.buildPage(nullptr, {{nested.slot, new SheetView(*nested.sheet)}});
+        };
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar_);
