@@ -1,5 +1,7 @@
 #include "core/string_table.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -33,5 +35,26 @@ std::string LoadString(int32_t id) {
     const auto it = t.texts.find(id);
     return it == t.texts.end() ? std::string() : it->second;
 }
+
+namespace detail {
+
+std::string formatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (size > 0) {
+        text.resize(size_t(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(size_t(size));
+    }
+    va_end(again);
+    return text;
+}
+
+} // namespace detail
 
 } // namespace wickmere

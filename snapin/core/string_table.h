@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -23,6 +22,9 @@ std::string LoadString(int32_t id);
 
 namespace detail {
 
+// printf of a table text (never of outside input) with the arguments that follow it.
+std::string formatText(const char* format, ...);
+
 inline const char* formatArgument(const std::string& text) { return text.c_str(); }
 template <class T>
 requires std::is_arithmetic_v<T> || std::is_pointer_v<T> T formatArgument(T value) { return value; }
@@ -31,17 +33,8 @@ requires std::is_arithmetic_v<T> || std::is_pointer_v<T> T formatArgument(T valu
 
 template <class... Args> std::string LoadFormattedString(int32_t id, const Args&... args) {
     const std::string format = LoadString(id);
-    if (format.empty() || sizeof...(Args) == 0) {
-        return format;
-    }
-    const int size = std::snprintf(nullptr, 0, format.c_str(), detail::formatArgument(args)...);
-    if (size <= 0) {
-        return {};
-    }
-    std::string text(size_t(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format.c_str(), detail::formatArgument(args)...);
-    text.resize(size_t(size));
-    return text;
+    return format.empty() ? format
+                          : detail::formatText(format.c_str(), detail::formatArgument(args)...);
 }
 
 } // namespace wickmere

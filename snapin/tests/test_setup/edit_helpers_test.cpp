@@ -1,5 +1,6 @@
 // The shared edit helpers: limits while typing, decimal texts, the "Seq. :" list and the
 // numerically sorted text list.
+#include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "snapin_fixture.h"
 #include "test_setup/edit_helpers.h"
@@ -161,6 +162,18 @@ TEST_F(SequenceCombo, ListsColumnsWithDataAndSelectsTheFlowsSequence) {
     FillSequenceCombo(*object, &combo, kEdit, nullptr, 1);
     EXPECT_EQ(combo.itemCount(kEdit), 0);
     EXPECT_EQ(combo.selection(kEdit), -1);
+}
+
+TEST(StringTable, FormatsAnIdsTextAndAMissingIdGivesNothing) {
+    constexpr StringEntry kTexts[] = {{990001, "Port %d of %s"}, {990003, "100%% done"}};
+    AddStrings(kTexts);
+    constexpr StringEntry kAgain[] = {{990001, "replaced"}};
+    AddStrings(kAgain); // the first text stays
+    EXPECT_EQ(LoadFormattedString(990001, 3, std::string("slot 2")), "Port 3 of slot 2");
+    EXPECT_EQ(LoadString(990001), "Port %d of %s");
+    EXPECT_EQ(LoadFormattedString(990003), "100% done");
+    EXPECT_EQ(LoadFormattedString(990002, 1), "");
+    EXPECT_EQ(LoadString(990002), "");
 }
 
 } // namespace
