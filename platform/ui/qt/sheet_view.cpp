@@ -13,6 +13,13 @@
 
 namespace tbxui::qt {
 
+namespace {
+
+// A sheet nested in a page ends its pages this many pixels inside its right and bottom edges.
+constexpr int kNestedPageInset = 5;
+
+} // namespace
+
 SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
@@ -23,7 +30,9 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
             if (nested.sheet == nullptr) {
                 return binder.buildPage(nullptr);
             }
-            return binder.buildPage(nullptr, {{nested.slot, new SheetView(*nested.sheet)}});
+            auto* view = new SheetView(*nested.sheet);
+            view->setPageInset(kNestedPageInset);
+            return binder.buildPage(nullptr, {{nested.slot, view}});
         };
     }
     auto* layout = new QVBoxLayout(this);
