@@ -1,12 +1,13 @@
 // The records of the set-up that the snap-in object holds: flows, groups, ports, paths,
-// multicast groups, ATM and WAN lines, the tracking and traffic-filter settings, the page
-// synchronisation flags and the class-of-service rate tables. Each is declared with the fields
+// multicast groups, ATM and WAN lines, the tracking and traffic-filter records, the page
+// synchronisation contract and the class-of-service rate tables. Each is declared with the fields
 // the object and its neighbours use; the operations belong to the records' own files as they
 // are built.
 #pragma once
 
 #include "archive/archive_codec.h"
 #include "core/imix.h"
+#include "core/tracking_records.h"
 #include "flowengine/flow_records.h"
 #include "flows/flow_collection.h"
 #include "flows/flow_data.h"
@@ -73,39 +74,18 @@ public:
     std::vector<std::vector<int32_t>> receiverVlans; // per receiver, may be empty
 };
 
-// The tracking test's settings.
-class CTracker {
-public:
-    int32_t field = -1;
-    std::vector<int32_t> values;
-};
-
-// The traffic filter's settings.
-class CTrafficFilter {
-public:
-    int32_t enabled = 0;
-    std::vector<uint8_t> pattern;
-    std::vector<uint8_t> mask;
-};
-
 // Change codes a page publishes to the others through the snap-in object.
 inline constexpr int32_t kFirstChangeCode = 20000;
 inline constexpr int32_t kLastChangeCode = 20009;
 
-// The page synchronisation mixin every set-up page carries.
+// The second base of every page of the set-up sheet, its two operations called in this order.
 class PageSync {
 public:
     virtual ~PageSync() = default;
-    // Turns the page's pending flags into change codes for the other pages.
-    virtual void PublishChanges() { pending_ = 0; }
-    // Reloads from the set-up on the next activation when a change reached the page.
-    virtual void ApplyChanges() { reload_ = false; }
-    void MarkDirty() { reload_ = true; }
-    bool NeedsReload() const { return reload_; }
-
-protected:
-    uint32_t pending_ = 0;
-    bool reload_ = false;
+    // Turns the page's pending change flags into change codes of the snap-in.
+    virtual void PublishChanges() = 0;
+    // Reacts to the flags other pages' codes raised on this page.
+    virtual void ApplyChanges() = 0;
 };
 
 // Rate budgets per transmitter and class of service (the ToS and the Diffserv table).

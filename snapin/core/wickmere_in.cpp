@@ -9,6 +9,8 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "tbx/settings/profile.h"
+#include "test_setup/abstract_page.h"
+#include "test_setup/parameters_page.h"
 #include "ui/core/frame.h"
 #include "ui/core/owner_windows.h"
 
@@ -71,6 +73,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
+    m_pSheet->RegisterPage(kTestSetupPage, std::make_unique<CParameters>(*this));
+    m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);
@@ -173,6 +177,12 @@ HRESULT CWickmereIn::VerifyPortName(std::string* name) {
 HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
     *flag = m_params.offeredLoadFlag;
     return S_OK;
+}
+
+void CWickmereIn::MarkPagesDirty(int32_t code) {
+    if (m_onPagesDirty) {
+        m_onPagesDirty(code);
+    }
 }
 
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {

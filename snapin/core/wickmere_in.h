@@ -8,6 +8,7 @@
 #include "core/setup_parameters.h"
 #include "core/setup_records.h"
 #include "core/snapin_settings.h"
+#include "core/wall_clock.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "sheet/vanta_wizard.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +96,13 @@ public:
     void ClearIdList() { m_idList.clear(); }
     void InsertId(int32_t portIndex);
     const std::string& HostDirectory() const { return m_hostDirectory; }
+    // A page's change code (20000 to 20009) raises the flags of the pages it concerns.
+    void MarkPagesDirty(int32_t code);
+    // Told of every change code (the pages' tests listen here).
+    std::function<void(int32_t code)> m_onPagesDirty;
+    // The calendar time of the pages and generators; the system's unless a test sets another.
+    const WallClock& Clock() const { return *m_clock; }
+    void SetClock(const WallClock& clock) { m_clock = &clock; }
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
 
@@ -189,6 +198,7 @@ private:
     ibenchkit::ILoomhall* m_pLoomhall = nullptr;
     ibenchkit::WindowRef m_hMainWnd = ibenchkit::WindowRef::None;
     ibenchkit::VantaPortArray* m_pHostPorts = nullptr;
+    const WallClock* m_clock = &systemWallClock();
 };
 
 } // namespace wickmere

@@ -69,6 +69,8 @@ public:
     explicit SetupPage(PageNumber number);
     // The page's save and check; 0 refuses (the page has told the user why).
     virtual int32_t SaveSettings() { return 1; }
+    void PublishChanges() override {}
+    void ApplyChanges() override {}
     // The grids the test-automation access finds on this page.
     std::vector<tbxui::GridModel*> grids;
 };

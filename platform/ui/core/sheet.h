@@ -12,6 +12,8 @@
 
 namespace tbxui {
 
+class Sheet;
+
 class Page {
 public:
     explicit Page(std::string caption, Regime regime = Regime::ClassLibrary)
@@ -25,6 +27,14 @@ public:
     ControlSet& controls() { return controls_; }
     bool realised() const { return realised_; }
     bool enabled() const { return enabled_; }
+
+    // A sheet the page shows inside itself, in a slot of its layout (a page holding a sheet of
+    // its own pages); none by default. Asked once the page's window exists.
+    struct Nested {
+        Sheet* sheet = nullptr;
+        ControlId slot = 0;
+    };
+    virtual Nested nestedSheet() { return {}; }
 
     // Called once, when the page is first shown: its window comes into being.
     virtual void onCreate() {}

@@ -412,8 +412,8 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     return form;
 }
 
-QWidget* ControlBinder::buildPage(QWidget* parent) {
-    QWidget* page = buildForm(parent);
+QWidget* ControlBinder::buildPage(QWidget* parent, const std::map<ControlId, QWidget*>& supplied) {
+    QWidget* page = buildForm(parent, supplied);
     if (const std::optional<DialogUnits> size = controls_.layout().size) {
         page->setMinimumSize(pixelsOf(*size, page->font()));
     }

@@ -33,7 +33,7 @@ public:
     // description), with Qt layouts and group boxes; `supplied` holds the widgets of its slots.
     QWidget* buildForm(QWidget* parent, const std::map<ControlId, QWidget*>& supplied = {});
     // A page of a sheet or wizard: the form, at least as large as the page's own size.
-    QWidget* buildPage(QWidget* parent);
+    QWidget* buildPage(QWidget* parent, const std::map<ControlId, QWidget*>& supplied = {});
     QWidget* widget(ControlId id) const;
 
     void controlChanged(ControlId id, Property what) override;

@@ -13,11 +13,27 @@
 
 namespace tbxui::qt {
 
+namespace {
+
+// A sheet nested in a page ends its pages this many pixels inside its right and bottom edges.
+constexpr int kNestedPageInset = 5;
+
+} // namespace
+
 SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
+        // A page that holds a sheet shows it in its slot, in a view of its own.
+        factory_ = [](Page& page, ControlBinder& binder) {
+            const Page::Nested nested = page.nestedSheet();
+            if (nested.sheet == nullptr) {
+                return binder.buildPage(nullptr);
+            }
+            auto* view = new SheetView(*nested.sheet);
+            view->setPageInset(kNestedPageInset);
+            return binder.buildPage(nullptr, {{nested.slot, view}});
+        };
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar_);

@@ -14,7 +14,10 @@ class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
 public:
     using HRESULT = tbx::com::HRESULT;
     HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
+    HRESULT SetDocumentModified(int32_t modified) override {
+        modifiedCalls.push_back(modified);
+        return tbx::com::S_OK;
+    }
     HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
     HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
         return tbx::com::S_OK;
@@ -46,7 +49,8 @@ public:
     HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
 
     std::vector<std::pair<std::string, int32_t>> boxes;
-    int32_t answer = 1; // OK
+    std::vector<int32_t> modifiedCalls; // each SetDocumentModified
+    int32_t answer = 1;                 // OK
 };
 
 // Binds the object to the host as the host's Initialize call does.

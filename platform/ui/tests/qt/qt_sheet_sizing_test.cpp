@@ -49,6 +49,41 @@ TEST(QtSheetSizing, ANestedSheetSitsOnItsFrameBox) {
     EXPECT_EQ(nested.geometry(), QRect(20, 30, 250, nested.sizeHint().height()));
 }
 
+TEST(QtSheetSizing, APageHoldingASheetShowsItInItsSlotWithPagesFiveInside) {
+    constexpr ControlId kFrame = 209;
+    struct Holder : Page {
+        explicit Holder(Sheet& held) : Page("Test Setup"), inner(held) {
+            controls().setLayout(WindowLayout{column({slot(kFrame)}), DialogUnits{200, 150}});
+        }
+        Nested nestedSheet() override { return {&inner, kFrame}; }
+        Sheet& inner;
+    };
+    Page up("UpStream");
+    Page down("DownStream");
+    Sheet inner;
+    inner.addPage(up);
+    inner.addPage(down);
+    Holder holder(inner);
+    Page other("Options");
+    Sheet outer;
+    outer.addPage(holder);
+    outer.addPage(other);
+    SheetView view(outer);
+    view.resize(500, 400);
+    view.show();
+    auto* nested = view.pageWidget(0)->findChild<SheetView*>();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->tabBar()->count(), 2);
+    nested->layout()->activate();
+    const QRect page(nested->pageWidget(0)->mapTo(nested, QPoint(0, 0)),
+                     nested->pageWidget(0)->size());
+    EXPECT_EQ(page.x() + page.width(), nested->width() - 5);
+    EXPECT_EQ(page.y() + page.height(), nested->height() - 5);
+    ASSERT_TRUE(outer.setActivePage(1));
+    ASSERT_NE(view.pageWidget(1), nullptr);
+    EXPECT_EQ(view.pageWidget(1)->findChild<SheetView*>(), nullptr);
+}
+
 TEST(QtSheetMove, TheNoticeAfterADragComesOnceTheDropIsDone) {
     Page first("First"), second("Second"), third("Third");
     Sheet sheet;

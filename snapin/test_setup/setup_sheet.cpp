@@ -1,0 +1,71 @@
+#include "test_setup/setup_sheet.h"
+
+#include "test_setup/dhcp_page.h"
+#include "test_setup/learning_page.h"
+#include "test_setup/pathfinch_page.h"
+
+namespace wickmere {
+
+namespace {
+
+// The pages whose presenters live elsewhere keep their tab until they come.
+struct BlankPage {
+    SetupSheetPageNumber number;
+    const char* caption;
+    int32_t dialog;
+};
+constexpr std::array<BlankPage, 3> kBlankPages = {{
+    {kTestIterationsPage, "Test Iterations", 527},
+    {kIndividualTestsPage, "Individual Tests", 529},
+    {kSampleIterationPage, "Sample Iteration", 378},
+}};
+
+} // namespace
+
+CSetupSheet::CSetupSheet(CWickmereIn& snapin) {
+    for (const BlankPage& b : kBlankPages) {
+        pages_[size_t(b.number)] = std::make_unique<BlankSetupPage>(snapin, b.caption, b.dialog);
+    }
+    pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(snapin);
+    pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(snapin);
+    pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(snapin);
+}
+
+CSetupSheet::~CSetupSheet() = default;
+
+void CSetupSheet::ReplacePage(SetupSheetPageNumber number, std::unique_ptr<SetupSheetPage> page) {
+    if (!HasWindow() && page) {
+        pages_[size_t(number)] = std::move(page);
+    }
+}
+
+CTestSetupLearning* CSetupSheet::Learning() {
+    return dynamic_cast<CTestSetupLearning*>(pages_[kLearningPage].get());
+}
+
+CTestSetupPathfinc* CSetupSheet::Pathfinch() {
+    return dynamic_cast<CTestSetupPathfinc*>(pages_[kPathfinchPage].get());
+}
+
+CTestSetupDHCP* CSetupSheet::Dhcp() {
+    return dynamic_cast<CTestSetupDHCP*>(pages_[kDhcpPage].get());
+}
+
+void CSetupSheet::Create() {
+    if (HasWindow()) {
+        return;
+    }
+    sheet_ = std::make_unique<tbxui::Sheet>();
+    for (auto& page : pages_) {
+        sheet_->addPage(*page); // the first page added is made and shown
+    }
+}
+
+SetupSheetPage* CSetupSheet::ActivePage() {
+    if (!HasWindow() || sheet_->activePage() < 0) {
+        return nullptr;
+    }
+    return pages_[size_t(sheet_->activePage())].get();
+}
+
+} // namespace wickmere
