@@ -14,7 +14,10 @@ class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
 public:
     using HRESULT = tbx::com::HRESULT;
     HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
+    HRESULT SetDocumentModified(int32_t) override {
+        ++modifiedCalls;
+        return tbx::com::S_OK;
+    }
     HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
     HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
         return tbx::com::S_OK;
@@ -47,6 +50,7 @@ public:
 
     std::vector<std::pair<std::string, int32_t>> boxes;
     int32_t answer = 1; // OK
+    int32_t modifiedCalls = 0;
 };
 
 // Binds the object to the host as the host's Initialize call does.
