@@ -8,6 +8,7 @@
 #include "ui/core/control_set.h"
 #include "ui/core/image_list.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,13 @@ inline constexpr int32_t kCheckBitmap = 684;
 inline constexpr int32_t kCheckBitmapWidth = 39;
 inline constexpr int32_t kCheckBitmapHeight = 13;
 inline constexpr int32_t kCheckImages = 3;
+// The flows list's icons.
+inline constexpr int32_t kFlowIcon = 388;
+inline constexpr int32_t kVoiceFlowIcon = 389;
+// The pictures of the shared controls in the snap-in's share folder: the check image and the
+// flows list's icons, and the fold buttons of the grids' expand cells.
+inline constexpr std::array<int32_t, 3> kControlPictures{kCheckBitmap, kFlowIcon, kVoiceFlowIcon};
+inline constexpr std::array<int32_t, 3> kFoldPictures{284, 285, 287};
 // The system's small-icon width, as the UI layer draws small icons.
 inline constexpr int32_t kSmallIconWidth = 16;
 

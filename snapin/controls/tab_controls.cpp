@@ -13,7 +13,7 @@ using tbxui::ControlKind;
 
 // Moving the pointer more than this far sideways shows the drag cursor.
 constexpr int32_t kDragSlop = 2;
-constexpr tbxui::DialogUnits kCustomizeSize{252, 150};
+constexpr tbxui::DialogUnits kCustomizeSize{356, 150};
 constexpr tbxui::DialogUnits kQuestionSize{230, 84};
 // Our own ids for the labels over the two lists.
 constexpr tbxui::ControlId kAvailableLabel = 481;

@@ -1,5 +1,6 @@
 #include "core/wickmere_in.h"
 
+#include "controls/check_list_box.h"
 #include "core/address_text.h"
 #include "core/module_path.h"
 #include "core/snapin_views.h"
@@ -53,10 +54,11 @@ CMulticastIPGroup& EmptyMulticastGroup() {
 
 } // namespace
 
-void CWickmereIn::RegisterPicture(int32_t resource) const {
+void CWickmereIn::RegisterPicture(int32_t resource, int32_t imageId) const {
     const std::filesystem::path file = std::filesystem::path(m_libraryDirectory) / kPictureFolder /
                                        (std::to_string(resource) + ".png");
-    tbxui::registerImage(kImageBase + resource, file.lexically_normal().string());
+    tbxui::registerImage(imageId < 0 ? kImageBase + resource : imageId,
+                         file.lexically_normal().string());
 }
 
 CWickmereIn::CWickmereIn() : CWickmereIn(locateHostProgram(), moduleDirectory()) {}
@@ -157,6 +159,12 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
         lists->push_back(test.includesBasicTests
                              ? std::vector<uint32_t>(kBasicTests.begin(), kBasicTests.end())
                              : std::vector<uint32_t>());
+    }
+    for (int32_t picture : kControlPictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kFoldPictures) {
+        RegisterPicture(picture, picture); // the grid's expand cells ask for these numbers
     }
     p->testCount = int16_t(p->testNames.size());
     m_pTestLists = std::move(lists);
