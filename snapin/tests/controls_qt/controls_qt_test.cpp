@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +64,15 @@ TEST(ControlsQtTest, TheThirdTabDraggedOntoTheFirstComesFirstWithBothNotices) {
     tbxui::qt::VetoTabBar& tabs = *s.view.tabBar();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
     ASSERT_EQ(s.sheet.activePage(), 2);
-    tbxui::test::dragTab(tabs, tabs.tabRect(2).center(), tabs.tabRect(0).center());
+    const QPoint from = tabs.tabRect(2).center();
+    const QPoint to = tabs.tabRect(0).center();
+    QTest::mousePress(&tabs, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), tabs.mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tabs, &move);
+    EXPECT_EQ(tabs.cursor().shape(), Qt::DragMoveCursor);
+    QTest::mouseRelease(&tabs, Qt::LeftButton, {}, to);
+    EXPECT_EQ(tabs.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(s.sheet.tabOrder(), (std::vector<int32_t>{2, 0, 1}));
     EXPECT_EQ(s.sheet.activePage(), 2);
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Test Setup"));
