@@ -186,6 +186,8 @@ HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {
+        SnapInViews* views = snapInViews();
+        m_pSheet->SetDialogRunner(views != nullptr ? views->Dialogs() : nullptr);
         m_pSheet->CreateWindow(
             *reinterpret_cast<tbxui::SetupHost*>(static_cast<std::uintptr_t>(parent)));
     }

@@ -235,3 +235,43 @@ TEST(QuestionBoxTest, HiddenButtonsAndAnswers) {
 
 } // namespace
 } // namespace wickmere_test
+
+#include "core/snapin_views.h"
+
+namespace wickmere_test {
+namespace {
+
+// Views that run the set-up screen's dialogs from a script.
+class ScriptedViews final : public wickmere::SnapInViews {
+public:
+    tbxui::TimerService& Timers() override { return clock; }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen&) override { return nullptr; }
+    tbxui::IDialogRunner* Dialogs() override { return &runner; }
+    tbxui::FakeClock clock;
+    tbxui::MemoryDialogRunner runner;
+};
+
+class SetupScreenTest : public SnapInTest {};
+
+TEST_F(SetupScreenTest, TheHostsCustomizeTabsCommandRunsTheDialogOnTheSnapInsViews) {
+    ScriptedViews views;
+    wickmere::installSnapInViews(&views);
+    views.runner.then([](tbxui::Dialog& d) {
+        d.controls().userSelectItems(CCustomizeTabs::IDC_CURRENT, {0}); // ATM
+        d.controls().userClick(CCustomizeTabs::IDC_HIDE);
+        d.pressOk();
+    });
+    {
+        auto object = MakeObject();
+        tbxui::SetupHost host;
+        object->CreateSetupScreen(ibenchkit::WindowRef(reinterpret_cast<std::uintptr_t>(&host)));
+        EXPECT_TRUE(host.sendCommand(CVantaWizard::kCmdCustomizeTabs));
+        EXPECT_EQ(views.runner.titlesShown, (std::vector<std::string>{"Customize Tabs"}));
+        EXPECT_LT(object->Sheet().Sheet().tabOfPage(kAtmPage), 0);
+        object->DestroySetupScreen();
+    }
+    wickmere::installSnapInViews(nullptr);
+}
+
+} // namespace
+} // namespace wickmere_test
