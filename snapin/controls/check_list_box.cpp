@@ -1,8 +1,5 @@
 #include "controls/check_list_box.h"
 
-#include "core/test_list.h"
-#include "core/wickmere_in.h"
-
 #include <algorithm>
 #include <charconv>
 
@@ -169,31 +166,9 @@ std::string CountedString(std::string_view shown, uint32_t number) {
     return std::string(shown) + "(" + std::to_string(number) + ")";
 }
 
-FlowListHooks SnapInFlowHooks(CWickmereIn& snapIn) {
-    FlowListHooks hooks;
-    hooks.flowCount = [&snapIn] { return int32_t(snapIn.m_flows.size()); };
-    hooks.dhcpBindState = [&snapIn](int32_t index) {
-        return index >= 0 && size_t(index) < snapIn.m_flows.size()
-                   ? snapIn.m_flows.at(size_t(index))->GetDhcpBindState()
-                   : 0;
-    };
-    hooks.setFlowActive = [&snapIn](int32_t index, bool active) {
-        if (index >= 0 && size_t(index) < snapIn.m_flows.size()) {
-            snapIn.m_flows.at(size_t(index))->active = active ? 1 : 0;
-        }
-    };
-    hooks.dhcpDisplay = [&snapIn] { return snapIn.m_dhcpState != 0; };
-    hooks.documentModified = [&snapIn] {
-        if (snapIn.Loomhall() != nullptr) {
-            snapIn.Loomhall()->SetDocumentModified(1);
-        }
-    };
-    return hooks;
-}
-
 IconCheckListBox::IconCheckListBox(tbxui::ControlSet& controls, tbxui::ControlId id,
-                                   Selection selection)
-    : CheckListBox(controls, id, selection) {
+                                   Selection selection, int32_t iconBase)
+    : CheckListBox(controls, id, selection), iconBase_(iconBase) {
     controls.setImages(id, &icons_);
 }
 
@@ -203,7 +178,7 @@ int32_t IconCheckListBox::IconImage(uint32_t number) {
     }
     auto [it, added] = iconImages_.try_emplace(number, 0);
     if (added) {
-        it->second = icons_.addResource(kImageBase + int32_t(number));
+        it->second = icons_.addResource(iconBase_ + int32_t(number));
     }
     return it->second;
 }

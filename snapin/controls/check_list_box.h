@@ -19,8 +19,6 @@
 
 namespace wickmere {
 
-class CWickmereIn;
-
 // The check image: bitmap 684, three 13 x 13 images side by side (unchecked, checked,
 // indeterminate).
 inline constexpr int32_t kCheckBitmap = 684;
@@ -133,9 +131,6 @@ struct FlowListHooks {
     std::function<void()> documentModified;
 };
 
-// The hooks of the snap-in object's own flows, DHCP display and host.
-FlowListHooks SnapInFlowHooks(CWickmereIn& snapIn);
-
 // An item's text split into the text shown and its icon number: "Flow A(388)" shows "Flow A"
 // with icon 388; a text without a number suffix shows whole with 0.
 struct CountedText {
@@ -153,7 +148,10 @@ public:
     static constexpr int32_t kIconTop = 2; // the icon sits this far below the item's top
     static constexpr int32_t kIconGap = 4; // between the icon and the text
 
-    IconCheckListBox(tbxui::ControlSet& controls, tbxui::ControlId id, Selection selection);
+    // The icon of number n is the picture iconBase + n of the UI layer's image table.
+    IconCheckListBox(tbxui::ControlSet& controls, tbxui::ControlId id, Selection selection,
+                     int32_t iconBase);
+    int32_t IconBase() const { return iconBase_; }
 
     void SetHooks(FlowListHooks hooks) { hooks_ = std::move(hooks); }
     void SetIconsShown(bool shown) { iconsShown = shown; }
@@ -198,6 +196,7 @@ private:
     void Rebuild(std::vector<tbxui::ListItem> items);
 
     FlowListHooks hooks_;
+    int32_t iconBase_;
     bool iconsShown = true;
     std::vector<uint32_t> numbers_;
     tbxui::ImageList icons_{kSmallIconWidth, tbxui::Rgb{192, 192, 192}};

@@ -1,7 +1,5 @@
 #include "controls/tab_controls.h"
 
-#include "sheet/vanta_wizard.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -68,7 +66,8 @@ void CDragDropTabCtrl::OnLButtonUp(int32_t x, int32_t y, const std::vector<tbxui
     }
 }
 
-CCustomizeTabs::CCustomizeTabs(CVantaWizard& sheet) : sheet_(sheet) {
+CCustomizeTabs::CCustomizeTabs(tbxui::Sheet& sheet, std::vector<int32_t> hideablePages)
+    : sheet_(sheet), hideable_(std::move(hideablePages)) {
     setTitle("Customize Tabs");
     tbxui::ControlSet& c = controls();
     c.add(kAvailableLabel, ControlKind::Static, "Available Tabs :");
@@ -106,14 +105,9 @@ void CCustomizeTabs::onInit() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_AVAILABLE);
     c.clearItems(IDC_CURRENT);
-    const std::vector<int32_t>& shown = sheet_.TabOrder();
-    for (int32_t page = 0; page < kPageCount; ++page) {
-        if (CVantaWizard::IsFixedPage(page)) {
-            continue;
-        }
-        const bool isShown = std::ranges::find(shown, page) != shown.end();
-        c.addItem(isShown ? IDC_CURRENT : IDC_AVAILABLE, sheet_.Sheet().tabItem(page).text,
-                  uint32_t(page));
+    for (int32_t page : hideable_) {
+        c.addItem(sheet_.tabOfPage(page) >= 0 ? IDC_CURRENT : IDC_AVAILABLE,
+                  sheet_.tabItem(page).text, uint32_t(page));
     }
 }
 
@@ -137,7 +131,7 @@ void CCustomizeTabs::MoveSelected(tbxui::ControlId from, tbxui::ControlId to) {
 }
 
 bool CCustomizeTabs::onOK() {
-    tbxui::Sheet& sheet = sheet_.Sheet();
+    tbxui::Sheet& sheet = sheet_;
     for (int32_t page : Pages(IDC_AVAILABLE)) {
         if (sheet.tabOfPage(page) >= 0) {
             sheet.hideTab(page); // its tab item is saved for showing it again

@@ -15,8 +15,6 @@
 
 namespace wickmere {
 
-class CVantaWizard;
-
 // The tab bar's messages to the sheet: sent before a tab moves (target, source), posted after it.
 inline constexpr int32_t kTabMovingMessage = 1324;
 inline constexpr int32_t kTabMovedMessage = 1325;
@@ -47,8 +45,8 @@ private:
     int32_t m_startY = 0;
 };
 
-// "Customize Tabs" (dialog 714): the pages that can be hidden, shown ones under "Current Tabs :"
-// and hidden ones under "Available Tabs :", by tab text.
+// "Customize Tabs" (dialog 714): the pages of a sheet that can be hidden, shown ones under
+// "Current Tabs :" and hidden ones under "Available Tabs :", by tab text.
 class CCustomizeTabs final : public tbxui::Dialog {
 public:
     enum Control : tbxui::ControlId {
@@ -59,7 +57,7 @@ public:
     };
     static constexpr int32_t kDialogId = 714;
 
-    explicit CCustomizeTabs(CVantaWizard& sheet);
+    CCustomizeTabs(tbxui::Sheet& sheet, std::vector<int32_t> hideablePages);
     int32_t DoModal(tbxui::IDialogRunner& runner) { return runner.runModal(*this); }
 
     // Page numbers a list holds, in list order.
@@ -72,7 +70,8 @@ protected:
 private:
     void MoveSelected(tbxui::ControlId from, tbxui::ControlId to);
 
-    CVantaWizard& sheet_;
+    tbxui::Sheet& sheet_;
+    std::vector<int32_t> hideable_;
 };
 
 // The question box (dialog 362). Its message keeps at most 200 characters.

@@ -20,6 +20,10 @@ QPixmap snapInPicture(int32_t resource) {
     return QPixmap(tbxui::qt::toQt(tbxui::imagePath(kImageBase + resource)));
 }
 
+QPixmap iconPicture(const IconCheckListBox& list, uint32_t number) {
+    return QPixmap(tbxui::qt::toQt(tbxui::imagePath(list.IconBase() + int32_t(number))));
+}
+
 } // namespace
 
 CheckListDelegate::CheckListDelegate(const CheckListBox& list, const IconCheckListBox* icons,
@@ -76,7 +80,7 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     int textLeft = item.left() + checkWidth + CheckListBox::kCheckGap;
     if (colours.icon != 0) {
-        const QPixmap icon = snapInPicture(int32_t(colours.icon));
+        const QPixmap icon = iconPicture(*icons_, colours.icon);
         painter->drawPixmap(QRect(item.left() + 1, item.top() + IconCheckListBox::kIconTop,
                                   kSmallIconWidth, kSmallIconWidth),
                             icon);

@@ -88,7 +88,9 @@ struct CustomizeSample {
 GallerySample CustomizeTabsSample() {
     auto sample = std::make_shared<CustomizeSample>(
         fs::temp_directory_path() / ("wickmere-tabs-" + std::to_string(getpid()) + ".store"));
-    return DialogSample(std::make_shared<CCustomizeTabs>(sample->sheet), sample);
+    return DialogSample(
+        std::make_shared<CCustomizeTabs>(sample->sheet.Sheet(), CVantaWizard::HideablePages()),
+        sample);
 }
 
 GallerySample QuestionSample(bool hideYesToAll) {
@@ -181,7 +183,7 @@ public:
 private:
     CheckListBox twoState_{controls(), kTwoState, CheckListBox::Selection::Single};
     CheckListBox threeState_{controls(), kThreeState, CheckListBox::Selection::Extended};
-    IconCheckListBox flows_{controls(), kFlows, CheckListBox::Selection::Extended};
+    IconCheckListBox flows_{controls(), kFlows, CheckListBox::Selection::Extended, kImageBase};
 };
 
 GallerySample CheckListsSample() {

@@ -59,6 +59,16 @@ bool CVantaWizard::IsFixedPage(int32_t number) {
     return number >= 0 && number < kPageCount && kPages[size_t(number)].fixed;
 }
 
+std::vector<int32_t> CVantaWizard::HideablePages() {
+    std::vector<int32_t> pages;
+    for (int32_t page = 0; page < kPageCount; ++page) {
+        if (!IsFixedPage(page)) {
+            pages.push_back(page);
+        }
+    }
+    return pages;
+}
+
 void CVantaWizard::CreateWindow(tbxui::SetupHost& host) {
     if (HasWindow()) {
         return;
@@ -126,7 +136,7 @@ int32_t CVantaWizard::SaveAllPages() {
 
 bool CVantaWizard::OnCommand(tbxui::CommandId id) {
     if (id == kCmdCustomizeTabs && runner_ != nullptr) {
-        CCustomizeTabs dialog(*this);
+        CCustomizeTabs dialog(*sheet_, HideablePages());
         dialog.DoModal(*runner_);
         return true;
     }

@@ -102,6 +102,8 @@ public:
     // Null outside 0 to 12.
     SetupPage* GetPage(int32_t number);
     static bool IsFixedPage(int32_t number);
+    // The pages "Customize Tabs" lists, in page-number order.
+    static std::vector<int32_t> HideablePages();
 
     // Makes the sheet's window in the host's set-up view: every page made once, the pages the
     // stored order did not list lose their tabs, the enable flag applied.

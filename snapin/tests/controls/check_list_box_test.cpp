@@ -11,6 +11,7 @@ using namespace wickmere;
 using Selection = CheckListBox::Selection;
 
 constexpr tbxui::ControlId kList = 1010;
+constexpr int32_t kIcons = 50000; // where the tests' icons are numbered from
 
 // A list of `count` items with the parent's notifications recorded.
 struct ListFixture {
@@ -136,7 +137,7 @@ TEST(CheckListBoxTest, APointFindsItsItemAndWhetherItIsOnTheBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.icons << " " << c.x << "," << c.y);
         tbxui::ControlSet controls;
-        IconCheckListBox list(controls, kList, Selection::Single);
+        IconCheckListBox list(controls, kList, Selection::Single, kIcons);
         list.SetIconsShown(c.icons);
         list.AddCountedString("a", 0);
         list.AddCountedString("b", 0);
@@ -163,7 +164,7 @@ TEST(IconCheckListBoxTest, TheIconNumberIsSplitOffTheItemText) {
         EXPECT_EQ(t.number, c.number) << c.text;
     }
     tbxui::ControlSet controls;
-    IconCheckListBox list(controls, kList, Selection::Single);
+    IconCheckListBox list(controls, kList, Selection::Single, kIcons);
     list.AddCountedString("Flow A", 388);
     list.AddCountedString("a (b)", 0);
     EXPECT_EQ(controls.itemText(kList, 0), "Flow A");
@@ -178,7 +179,7 @@ TEST(IconCheckListBoxTest, TheIconNumberIsSplitOffTheItemText) {
 
 TEST(IconCheckListBoxTest, SetItemCountKeepsTheCheckAndSelectsOnlyWhenTheNumberChanges) {
     tbxui::ControlSet controls;
-    IconCheckListBox list(controls, kList, Selection::Single);
+    IconCheckListBox list(controls, kList, Selection::Single, kIcons);
     list.AddCountedString("Flow A", 388);
     list.AddCountedString("Flow B", 388);
     list.SetCheck(1, 1);
@@ -192,7 +193,7 @@ TEST(IconCheckListBoxTest, SetItemCountKeepsTheCheckAndSelectsOnlyWhenTheNumberC
 
 TEST(IconCheckListBoxTest, InsertingKeepsTheOtherItemsChecksAndNumbers) {
     tbxui::ControlSet controls;
-    IconCheckListBox list(controls, kList, Selection::Single);
+    IconCheckListBox list(controls, kList, Selection::Single, kIcons);
     list.AddCountedString("a", 1);
     list.AddCountedString("c", 3);
     list.SetCheck(1, 1);
@@ -207,7 +208,7 @@ TEST(IconCheckListBoxTest, InsertingKeepsTheOtherItemsChecksAndNumbers) {
 
 TEST(IconCheckListBoxTest, FindCountedStringWrapsAroundIgnoringCaseAndTheSuffix) {
     tbxui::ControlSet controls;
-    IconCheckListBox list(controls, kList, Selection::Single);
+    IconCheckListBox list(controls, kList, Selection::Single, kIcons);
     list.AddCountedString("Flow A", 388);
     list.AddCountedString("", 0);
     list.AddCountedString("Flow B", 388);
@@ -221,7 +222,7 @@ TEST(IconCheckListBoxTest, FindCountedStringWrapsAroundIgnoringCaseAndTheSuffix)
 // The flows list on the flows page with flows of its own.
 struct FlowsListFixture {
     explicit FlowsListFixture(int32_t flows)
-        : active(size_t(flows), 0), list(controls, kList, Selection::Extended) {
+        : active(size_t(flows), 0), list(controls, kList, Selection::Extended, kIcons) {
         list.SetCheckStyle(CheckListBox::kAutoCheckBox);
         FlowListHooks hooks;
         hooks.flowsPage = true;
@@ -286,7 +287,7 @@ TEST(IconCheckListBoxTest, TheFlowsPageHooksFollowTheUsersPressesAndKeys) {
     EXPECT_EQ(f.deletes, 1);
 
     tbxui::ControlSet other;
-    IconCheckListBox elsewhere(other, kList, Selection::Single);
+    IconCheckListBox elsewhere(other, kList, Selection::Single, kIcons);
     EXPECT_TRUE(elsewhere.OnRButtonDown(1, 1)) << "swallowed off the flows page";
 }
 
@@ -309,6 +310,7 @@ TEST(IconCheckListBoxTest, TheDhcpDisplayColoursFlowsByTheirBindingState) {
 } // namespace
 } // namespace wickmere_test
 
+#include "core/flow_list_hooks.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 
@@ -329,7 +331,8 @@ TEST_F(SnapInFlowListTest, TheSnapInsFlowsTakeTheChecksAndTheHostHearsOfEach) {
         Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>());
     }
     tbxui::ControlSet controls;
-    wickmere::IconCheckListBox list(controls, kList, wickmere::CheckListBox::Selection::Multiple);
+    wickmere::IconCheckListBox list(controls, kList, wickmere::CheckListBox::Selection::Multiple,
+                                    kIcons);
     wickmere::FlowListHooks hooks = wickmere::SnapInFlowHooks(Object());
     hooks.flowsPage = true;
     list.SetHooks(hooks);

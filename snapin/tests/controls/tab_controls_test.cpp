@@ -115,7 +115,7 @@ protected:
 TEST_F(SetupSheetTest, CustomizeTabsListsOnlyThePagesThatCanBeHidden) {
     wizard_->Sheet().hideTab(kBgpPage);
     wizard_->Sheet().hideTab(kWanPage);
-    CCustomizeTabs dialog(*wizard_);
+    CCustomizeTabs dialog(wizard_->Sheet(), CVantaWizard::HideablePages());
     dialog.begin();
     EXPECT_EQ(Texts(dialog, CCustomizeTabs::IDC_CURRENT),
               (std::vector<std::string>{"ATM", "IPv6", "MPLS LSP", "Multicast", "Options"}));
@@ -134,7 +134,7 @@ TEST_F(SetupSheetTest, ApplyHidesAndAppendsShownTabsAndCancelChangesNothing) {
     wizard_->Sheet().setActivePage(kFlowsPage);
     const std::vector<int32_t> before = wizard_->TabOrder();
     {
-        CCustomizeTabs dialog(*wizard_);
+        CCustomizeTabs dialog(wizard_->Sheet(), CVantaWizard::HideablePages());
         dialog.begin();
         tbxui::ControlSet& c = dialog.controls();
         c.userSelectItems(CCustomizeTabs::IDC_CURRENT, {0, 1}); // ATM, IPv6
@@ -143,7 +143,7 @@ TEST_F(SetupSheetTest, ApplyHidesAndAppendsShownTabsAndCancelChangesNothing) {
     }
     EXPECT_EQ(wizard_->TabOrder(), before);
 
-    CCustomizeTabs dialog(*wizard_);
+    CCustomizeTabs dialog(wizard_->Sheet(), CVantaWizard::HideablePages());
     dialog.begin();
     tbxui::ControlSet& c = dialog.controls();
     c.userSelectItems(CCustomizeTabs::IDC_CURRENT, {0, 1}); // ATM, IPv6
