@@ -3,6 +3,7 @@
 // them (tests and tools on snapin_core) the windows live as models only.
 #pragma once
 
+#include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/splash.h"
 
@@ -17,6 +18,8 @@ public:
     virtual tbxui::TimerService& Timers() = 0;
     // The splash window on the screen, kept while the answer lives; null when nothing shows it.
     virtual std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) = 0;
+    // Runs the set-up screen's dialogs ("Customize Tabs"); null when nothing shows them.
+    virtual tbxui::IDialogRunner* Dialogs() { return nullptr; }
 };
 
 // The installed views; null when none is.

@@ -1,5 +1,6 @@
 #include "core/wickmere_in.h"
 
+#include "controls/check_list_box.h"
 #include "core/address_text.h"
 #include "core/module_path.h"
 #include "core/snapin_views.h"
@@ -55,10 +56,11 @@ CMulticastIPGroup& EmptyMulticastGroup() {
 
 } // namespace
 
-void CWickmereIn::RegisterPicture(int32_t resource) const {
+void CWickmereIn::RegisterPicture(int32_t resource, int32_t imageId) const {
     const std::filesystem::path file = std::filesystem::path(m_libraryDirectory) / kPictureFolder /
                                        (std::to_string(resource) + ".png");
-    tbxui::registerImage(kImageBase + resource, file.lexically_normal().string());
+    tbxui::registerImage(imageId < 0 ? kImageBase + resource : imageId,
+                         file.lexically_normal().string());
 }
 
 CWickmereIn::CWickmereIn() : CWickmereIn(locateHostProgram(), moduleDirectory()) {}
@@ -162,6 +164,12 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
                              ? std::vector<uint32_t>(kBasicTests.begin(), kBasicTests.end())
                              : std::vector<uint32_t>());
     }
+    for (int32_t picture : kControlPictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kFoldPictures) {
+        RegisterPicture(picture, picture); // the grid's expand cells ask for these numbers
+    }
     p->testCount = int16_t(p->testNames.size());
     m_pTestLists = std::move(lists);
     p->RelatedTests = m_pTestLists->data();
@@ -188,6 +196,8 @@ void CWickmereIn::MarkPagesDirty(int32_t code) {
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {
+        SnapInViews* views = snapInViews();
+        m_pSheet->SetDialogRunner(views != nullptr ? views->Dialogs() : nullptr);
         m_pSheet->CreateWindow(
             *reinterpret_cast<tbxui::SetupHost*>(static_cast<std::uintptr_t>(parent)));
     }

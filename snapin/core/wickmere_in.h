@@ -184,7 +184,9 @@ public:
 private:
     bool MainWindowEnabled() const;
     // Enters the picture's file in the UI image table under the snap-in's number for it.
-    void RegisterPicture(int32_t resource) const;
+    // Registers a picture of the share folder under the snap-in's image number of it, or under
+    // `imageId` where a platform view asks for the number itself.
+    void RegisterPicture(int32_t resource, int32_t imageId = -1) const;
 
     std::string m_settingsFile;
     std::string m_hostDirectory;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
-and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), and the two
-splash pictures with the edition's name. Files are named by their resource number, as the
+and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
+splash pictures with the edition's name, the flows list's small icons, the check list boxes'
+check images and the grid's fold buttons. Files are named by their resource number, as the
 snap-in registers them."""
 import os
 import struct
@@ -34,6 +35,11 @@ TESTS = [  # icon, bitmap, letter, colour
     (144, 315, 'S', (128, 96, 0)), (229, 734, 'P', (64, 64, 64)), (244, 246, 'V', (0, 64, 128)),
 ]
 SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
+# The small icons of the flows list (16 x 16): flow kinds.
+FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48))]
+CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
+FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
+DARK_BLUE = (0, 0, 128)
 
 
 def png(width, height, pixel):
@@ -75,12 +81,43 @@ def splash(name, colour):
     return png(width, height, pixel)
 
 
+def check_images():
+    size = 13
+
+    def pixel(x, y):
+        image, cx = divmod(x, size)
+        if cx in (0, size - 1) or y in (0, size - 1):
+            return (0, 0, 0)
+        if image == 1 and 2 < cx < size - 3 and (cx == y or cx == size - 1 - y):
+            return (0, 0, 0)
+        if image == 2 and 1 < cx < size - 2 and 1 < y < size - 2 and (cx + y) % 2 == 0:
+            return (128, 128, 128)
+        return (255, 255, 255)
+    return png(3 * size, size, pixel)
+
+
+def fold_button(kind):
+    def pixel(x, y):
+        across = kind != 'plain' and y == 5 and 2 <= x <= 8
+        down = kind == 'plus' and x == 5 and 2 <= y <= 8
+        return (255, 255, 255) if across or down else DARK_BLUE
+    return png(11, 11, pixel)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for icon, bitmap, letter, colour in TESTS:
         for number, size in ((icon, 32), (bitmap, 48)):
             with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
                 out.write(tile(size, letter, colour))
+    for number, letter, colour in FLOW_ICONS:
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(tile(16, letter, colour))
+    with open(os.path.join(folder, '%d.png' % CHECK_BITMAP), 'wb') as out:
+        out.write(check_images())
+    for number, kind in FOLD_BUTTONS.items():
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(fold_button(kind))
     for number, name, colour in SPLASHES:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(splash(name, colour))

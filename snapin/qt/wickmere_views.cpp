@@ -1,7 +1,9 @@
 // The snap-in's windows on a Qt screen: the splash as the platform's splash view, its display
-// time on Qt timers. Installed while the library is loaded; in a program without a Qt
-// application (the examples' in-memory user interface) nothing is shown.
+// time on Qt timers, and the set-up screen's dialogs run modally. Installed while the library is
+// loaded; in a program without a Qt application (the examples' in-memory user interface)
+// nothing is shown.
 #include "core/snapin_views.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/services.h"
 #include "ui/qt/windows.h"
 
@@ -30,8 +32,10 @@ public:
         }
         return std::make_shared<tbxui::qt::SplashView>(splash);
     }
+    tbxui::IDialogRunner* Dialogs() override { return HasScreen() ? &dialogs_ : nullptr; }
 
 private:
+    tbxui::qt::QtDialogRunner dialogs_;
     std::unique_ptr<tbxui::qt::QtTimerService> timers_;
     tbxui::FakeClock noScreen_; // no event loop: the window stays until it is dismissed
 };

@@ -29,6 +29,18 @@ void CVantaWizard::BuildSheet() {
         sheet_->addPage(*page);
     }
     sheet_->setTabOrder(storedOrder_);
+    tabBar_ = std::make_unique<CDragDropTabCtrl>(
+        *sheet_, tbxui::uiDispatcher(), [this](int32_t message, int64_t wParam, int64_t lParam) {
+            OnTabBarMessage(message, wParam, lParam);
+        });
+}
+
+void CVantaWizard::OnTabBarMessage(int32_t message, int64_t, int64_t) {
+    // The sheet's tab order moves with the tab itself; once it moved, the active page is
+    // selected again.
+    if (message == kTabMovedMessage && sheet_->activePage() >= 0) {
+        sheet_->setActivePage(sheet_->activePage());
+    }
 }
 
 void CVantaWizard::RegisterPage(PageNumber number, std::unique_ptr<SetupPage> page) {
@@ -45,6 +57,16 @@ SetupPage* CVantaWizard::GetPage(int32_t number) {
 
 bool CVantaWizard::IsFixedPage(int32_t number) {
     return number >= 0 && number < kPageCount && kPages[size_t(number)].fixed;
+}
+
+std::vector<int32_t> CVantaWizard::HideablePages() {
+    std::vector<int32_t> pages;
+    for (int32_t page = 0; page < kPageCount; ++page) {
+        if (!IsFixedPage(page)) {
+            pages.push_back(page);
+        }
+    }
+    return pages;
 }
 
 void CVantaWizard::CreateWindow(tbxui::SetupHost& host) {
@@ -113,6 +135,11 @@ int32_t CVantaWizard::SaveAllPages() {
 }
 
 bool CVantaWizard::OnCommand(tbxui::CommandId id) {
+    if (id == kCmdCustomizeTabs && runner_ != nullptr) {
+        CCustomizeTabs dialog(*sheet_, HideablePages());
+        dialog.DoModal(*runner_);
+        return true;
+    }
     if (id != kCmdResetTabOrder) {
         return false;
     }

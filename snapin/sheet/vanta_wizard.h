@@ -4,6 +4,7 @@
 // Each page is a placeholder until its owner registers the real one.
 #pragma once
 
+#include "controls/tab_controls.h"
 #include "core/setup_records.h"
 #include "tbx/settings/app_settings.h"
 #include "ui/core/frame.h"
@@ -103,6 +104,8 @@ public:
     // Null outside 0 to 12.
     SetupPage* GetPage(int32_t number);
     static bool IsFixedPage(int32_t number);
+    // The pages "Customize Tabs" lists, in page-number order.
+    static std::vector<int32_t> HideablePages();
 
     // Makes the sheet's window in the host's set-up view: every page made once, the pages the
     // stored order did not list lose their tabs, the enable flag applied.
@@ -118,8 +121,14 @@ public:
     // Publishes every page's changes, then commits them, stopping at the first refusal.
     // 1 without a window or when every page accepted.
     int32_t SaveAllPages();
-    // The commands the sheet handles (reset of the tab order); false for others.
+    // The commands the sheet handles (reset of the tab order, "Customize Tabs" when a dialog
+    // runner is set); false for others.
     bool OnCommand(tbxui::CommandId id);
+    // Runs the sheet's dialogs ("Customize Tabs"); null: none.
+    void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
+    // The tab bar's messages: a tab moving (destination, source), and the re-selection of the
+    // active page once it moved.
+    void OnTabBarMessage(int32_t message, int64_t wParam, int64_t lParam);
     // Every page shown again, in page-number order.
     void ResetTabOrder();
     // A tab moved from `source` to `destination` (the tab bar's drag); the page lands at
@@ -143,6 +152,8 @@ private:
     int32_t storedTabCount_ = kPageCount;
     std::atomic<int32_t> setupEnabled_{1};
     tbxui::SetupHost* host_ = nullptr;
+    tbxui::IDialogRunner* runner_ = nullptr;
+    std::unique_ptr<CDragDropTabCtrl> tabBar_;
 };
 
 } // namespace wickmere

@@ -1,11 +1,13 @@
 #include "ui/qt/grid_view.h"
 
+#include "ui/core/picture_button.h"
 #include "ui/core/splash.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -265,8 +267,15 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         for (const std::string& choice : s.choiceList()) {
             combo->addItem(toQt(choice));
         }
-        connect(combo, &QComboBox::currentTextChanged, self,
-                [this](const QString& t) { grid_.editorTyped(fromQt(t)); });
+        // A combo box cell (176) takes each choice and each edit as the cell's value at once,
+        // while its box stays open.
+        const bool takesAtOnce = s.control == kCellComboBox;
+        connect(combo, &QComboBox::currentTextChanged, self, [this, takesAtOnce](const QString& t) {
+            grid_.editorTyped(fromQt(t));
+            if (takesAtOnce) {
+                grid_.transferEditorText();
+            }
+        });
         if (s.control == kCellUnitCombo) {
             // A unit is taken as soon as it is chosen.
             connect(combo, &QComboBox::activated, self,
@@ -355,10 +364,18 @@ void GridDelegate::paintBitmapText(QPainter* painter, const QStyleOptionViewItem
     const std::vector<PixelRect> buttons =
         cellButtonRects(pixelRect(option.rect), int32_t(pictures.size()), kPictureButtonSize);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const QRect button = qtRect(buttons[i]);
+        QPixmap picture(toQt(imagePath(pictures[i])));
+        const std::optional<PixelPoint> at =
+            pictureButtonOrigin(buttons[i], int32_t(picture.width()), int32_t(picture.height()),
+                                painter->device()->devType() == QInternal::Printer);
+        if (!at) {
+            continue;
+        }
+        const Rgb clear = kPictureButtonTransparent;
+        picture.setMask(picture.createMaskFromColor(QColor(clear.r, clear.g, clear.b)));
         painter->save();
-        painter->setClipRect(button);
-        painter->drawPixmap(button.topLeft(), QPixmap(toQt(imagePath(pictures[i]))));
+        painter->setClipRect(qtRect(buttons[i]));
+        painter->drawPixmap(at->x, at->y, picture);
         painter->restore();
     }
 }

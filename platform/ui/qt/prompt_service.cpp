@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,9 @@
 namespace tbxui::qt {
 
 namespace {
+
+// Room beside the names of a file dialog's places list.
+constexpr int kPlacesMargin = 8;
 
 struct ButtonText {
     int32_t code;
@@ -65,9 +69,12 @@ QStringList nameFilters(const std::vector<FileFilter>& filters) {
         for (const std::string& p : f.patterns) {
             patterns << toQt(p);
         }
-        out << toQt(f.description) + QStringLiteral(" (") +
-                   (patterns.isEmpty() ? QStringLiteral("*") : patterns.join(' ')) +
-                   QStringLiteral(")");
+        const QString shown = QStringLiteral("(") +
+                              (patterns.isEmpty() ? QStringLiteral("*") : patterns.join(' ')) +
+                              QStringLiteral(")");
+        // A description that names its patterns already ("KSC File (*.ksc)") shows them once.
+        const QString description = toQt(f.description);
+        out << (description.endsWith(shown) ? description : description + QLatin1Char(' ') + shown);
     }
     return out;
 }
@@ -204,10 +211,19 @@ std::unique_ptr<PathCheckingFileDialog> buildFileDialog(const FileRequest& reque
     if (!request.defaultName.empty()) {
         dlg->selectFile(fileNameToQt(request.defaultName));
     }
+    // The places list is as wide as its names, whatever width the dialog opens at.
+    if (auto* places = dlg->findChild<QListView*>(QStringLiteral("sidebar"))) {
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                                kPlacesMargin);
+    }
     return dlg;
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> fileDialogFor(const FileRequest& request, bool save, QWidget* owner) {
+    return buildFileDialog(request, save, owner);
+}
 
 std::optional<FileAnswer> QtPromptService::askFile(const FileRequest& request, bool save) {
     const std::vector<FileFilter> filters = parseFileFilter(request.filter);

@@ -4,8 +4,10 @@
 #include "ui/core/prompt.h"
 
 #include <map>
+#include <memory>
 
 class QAbstractButton;
+class QFileDialog;
 class QWidget;
 
 namespace tbxui::qt {
@@ -28,5 +30,9 @@ private:
     QWidget* owner_;
     std::map<QAbstractButton*, int32_t> threeButtons_; // the shown three-button box's buttons
 };
+
+// The file dialog a request asks for, built as askFile shows it but not yet shown (for the
+// windows that show a dialog of their own in the UI gallery).
+std::unique_ptr<QFileDialog> fileDialogFor(const FileRequest& request, bool save, QWidget* owner);
 
 } // namespace tbxui::qt

@@ -59,6 +59,9 @@ void VetoTabBar::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (pressedOnCurrent_ && (event->buttons() & Qt::LeftButton) &&
         tabDragStarted(pressAt_.x(), pressAt_.y(), at.x(), at.y())) {
+        if (!dragging_) {
+            setCursor(Qt::DragMoveCursor); // the drag cursor until the button comes up
+        }
         dragging_ = true;
     }
 }
@@ -70,6 +73,7 @@ void VetoTabBar::mouseReleaseEvent(QMouseEvent* event) {
     }
     dragging_ = false;
     pressedOnCurrent_ = false;
+    unsetCursor();
     std::vector<TabRect> rects;
     for (int i = 0; i < count(); ++i) {
         const QRect r = tabRect(i);

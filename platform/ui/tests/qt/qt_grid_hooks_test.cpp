@@ -347,7 +347,8 @@ TEST_F(QtGridHooksTest, BitmapTextCellsDrawTheirPicturesAndPressTheButtonUnderTh
     };
     QTemporaryDir dir;
     registerPicture(dir, 3101, {16, 16}, Qt::red, Qt::red);
-    registerPicture(dir, 3102, {16, 16}, Qt::blue, Qt::blue);
+    // Blue is the picture buttons' transparent colour: the upper half shows the cell through.
+    registerPicture(dir, 3102, {16, 16}, Qt::blue, Qt::green);
     ButtonGrid buttons;
     buttons.setColStyle(1, withControl(kCellBitmapText));
     buttons.setBitmapTextPictures(3101, 3102);
@@ -363,7 +364,8 @@ TEST_F(QtGridHooksTest, BitmapTextCellsDrawTheirPicturesAndPressTheButtonUnderTh
     const QPoint first(cell.left() + 3 + 8, cell.center().y());
     const QPoint second = first + QPoint(16, 0);
     EXPECT_EQ(QColor(shown.pixel(first)), QColor(Qt::red));
-    EXPECT_EQ(QColor(shown.pixel(second)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(second + QPoint(0, 4))), QColor(Qt::green));
+    EXPECT_NE(QColor(shown.pixel(second - QPoint(0, 4))), QColor(Qt::blue));
 
     QTest::mouseClick(own.viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(buttons.pressed, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
