@@ -230,6 +230,10 @@ void CWanPort::ConfigureHardware() {
                       WN_FILL_PATTERN, 0, 0, 0, const_cast<uint8_t*>(mBackgroundPattern.Bytes()),
                       static_cast<int32_t>(mBackgroundPattern.Size()), hub, slot, port);
               });
+    // A new configuration frees the time slots the card holds from an earlier one, so the same
+    // channels can be set up again on the next run.
+    PacedCall("HTSetCommand(WN_START_CFG, 0, 0, 0, NULL, mHub, mSlot, mPort)",
+              [&] { return HTSetCommand(WN_START_CFG, 0, 0, 0, nullptr, hub, slot, port); });
     for (const WanChannelRecord& channel : mChannels) {
         WNChannelPhysCfg physical{};
         physical.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
@@ -259,6 +263,8 @@ void CWanPort::ConfigureHardware() {
                   });
     }
     ConfigurePvcs();
+    PacedCall("HTSetCommand(WN_COMMIT_CFG, 0, 0, 0, NULL, mHub, mSlot, mPort)",
+              [&] { return HTSetCommand(WN_COMMIT_CFG, 0, 0, 0, nullptr, hub, slot, port); });
 }
 
 void CWanPort::ConfigurePvcs() {

@@ -37,7 +37,8 @@ public:
     void Configure(FlowPortRecord* record) override;
     // Each transmit flow defines its streams, from stream 1 on in flow order.
     void DefineStreams() override;
-    // Sends the background pattern, each channel's time slots and CRC, and each frame-relay PVC.
+    // Sends the background pattern, then, as one configuration of the card, each channel's time
+    // slots and CRC and each frame-relay PVC.
     void ConfigureHardware() override;
     // Configures the DS3 line (its own settings and whether it is channelised) and, on a
     // channelised port, each T1/E1 line that carries channels.

@@ -446,8 +446,10 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
             if (ports_ != nullptr) {
                 ports_->FrameRelay().Download({transfer.hub, slot, transfer.port}, record->code,
                                               record->data, ports_->Traffic());
-                ports_->WanLines().Download({transfer.hub, slot, transfer.port}, record->code,
-                                            record->data);
+                if (IsWanLineCard(*config_.FindCard(transfer.hub, slot))) {
+                    ports_->WanLines().Download({transfer.hub, slot, transfer.port}, record->code,
+                                                record->data, ports_->Traffic());
+                }
             }
             state_->Store(transfer.hub, slot, transfer.port, record->code, record->data);
         }
@@ -457,10 +459,11 @@ std::string TextSession::ContinueTransfer(const std::string& line) {
     const int32_t slot = transfer.slots.front();
     std::optional<std::vector<uint8_t>> answer = AnswerWanUpload(
         config_, *state_, transfer.hub, slot, transfer.port, record->code, record->data, Traffic());
-    // A line card reports the frames its channels sent.
-    if (ports_ != nullptr && answer) {
-        if (auto channel = ports_->WanLines().Upload({transfer.hub, slot, transfer.port},
-                                                     record->code, record->data)) {
+    // A line card reports what its channels and streams sent and received.
+    if (ports_ != nullptr && answer && IsWanLineCard(*config_.FindCard(transfer.hub, slot))) {
+        if (auto channel =
+                ports_->WanLines().Upload({transfer.hub, slot, transfer.port}, record->code,
+                                          record->data, ports_->Traffic())) {
             answer = std::move(channel);
         }
     }

@@ -377,11 +377,11 @@ TEST_F(WanLineCardTest, HistogramSelectResetAndInformation) {
     ASSERT_GE(HTSetCommand(BK_HIST_RAW_TAGS, 0, 0, 0, nullptr, 0, kOneLineSlot, 0), 0);
     EXPECT_EQ(CountRecordsStartingWith("E010004"), 1u); // the select, code 224
     EXPECT_EQ(CountRecordsStartingWith("E210004"), 1u); // its reset, code 226
-    uint32_t sequence[15]{};
-    ASSERT_GE(HTGetStructure(BK_HIST_SEQUENCE_INFO, 0, 0, 0, sequence, sizeof sequence, 0,
+    uint32_t latency[15]{};
+    ASSERT_GE(HTGetStructure(BK_HIST_V2_LATENCY_INFO, 0, 0, 0, latency, sizeof latency, 0,
                              kOneLineSlot, 0),
               0);
-    EXPECT_EQ(sequence[0], 100u);
+    EXPECT_EQ(latency[0], 600u);
     // A select the line cards do not carry is refused and sends no reset.
     EXPECT_EQ(HTSetCommand(BK_HIST_LATENCY, 0, 0, 0, nullptr, 0, kOneLineSlot, 0), -1001);
     EXPECT_EQ(CountRecordsStartingWith("E210004"), 1u);

@@ -133,13 +133,10 @@ enum WanLineCode : int32_t {
     kPppLineStatusCode = 166,
     kPppLineStatsCode = 167,
     kLmiLineInfoCode = 183,
+    kHistogramLineSelectCode = 224,
+    kHistogramLineActiveCode = 228,
     kHistogramLineInfoCode = 229,
 };
-
-bool IsWanLineCard(const CardConfig& card) {
-    return card.hardware_id == "Lambda-630A" || card.hardware_id == "Lambda-620A" ||
-           card.hardware_id == "Lambda-610A";
-}
 
 std::optional<Bytes> AnswerLineCardUpload(const ChassisState& state, int32_t hub, int32_t slot,
                                           int32_t port, int32_t code, const Bytes& request) {
@@ -197,6 +194,14 @@ std::optional<Bytes> AnswerLineCardUpload(const ChassisState& state, int32_t hub
         Bytes reply = Counters(92, 300);
         Put32(reply, 0, Get32(request, 0));
         Put32(reply, 4, 1);
+        return reply;
+    }
+    case kHistogramLineActiveCode: {
+        // The selected histogram and, until the port's streams say more, no records.
+        Bytes reply(8, 0);
+        const Bytes select =
+            state.Load(hub, slot, port, kHistogramLineSelectCode).value_or(Bytes{});
+        Put32(reply, 0, Get32(select, 0));
         return reply;
     }
     case kHistogramLineInfoCode:
@@ -288,6 +293,11 @@ Bytes LinkInfo(const TrafficSim* traffic, const PortAddress& port) {
 }
 
 } // namespace
+
+bool IsWanLineCard(const CardConfig& card) {
+    return card.hardware_id == "Lambda-630A" || card.hardware_id == "Lambda-620A" ||
+           card.hardware_id == "Lambda-610A";
+}
 
 bool IsWanCard(const CardConfig& card) {
     return card.hardware_id == "Lambda-580" || card.hardware_id == "Lambda-590" ||

@@ -23,6 +23,8 @@ inline constexpr uint32_t kWanHistogramElements = 3;
 // True for a card whose identification names a frame-relay WAN model (the line cards answer
 // through the same entry).
 bool IsWanCard(const CardConfig& card);
+// True for a channelised WAN line card (Lambda-630A, -620A, -610A).
+bool IsWanLineCard(const CardConfig& card);
 
 // The reply record of an upload request with that code and body on a WAN card's port; none
 // when the card is not a WAN card or the code names no information the card reports. With the

@@ -1,5 +1,11 @@
 #include "cards/wan_line_streams.h"
 
+#include "stream_traffic.h"
+#include "traffic.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace chassis_sim {
 namespace {
 
@@ -20,7 +26,29 @@ enum WanLineStreamCode : int32_t {
     kStreamDeleteAllCode = 117,
     kPppControlCode = 168,
     kPppStatusCode = 166,
+    kHistogramSelectCode = 224,
+    kHistogramResetCode = 226,
+    kHistogramActiveCode = 228,
+    kHistogramInfoCode = 229,
+    kHistogramStartCode = 231,
 };
+
+// The histograms that keep a record per stream received: the sequence histogram's 20-byte
+// records (id, frames, in sequence, duplicated, lost) and the latency-per-stream histogram's
+// 100-byte ones (id, latency sum, minimum, maximum, then the same counts), behind a header of
+// the type code, 0 and the record count.
+constexpr uint32_t kSequenceHistogram = 1, kLatencyPerStreamHistogram = 7;
+constexpr size_t kSequenceRecordBytes = 20, kSequenceFrames = 4, kSequenceInSequence = 8;
+constexpr size_t kLatencyRecordBytes = 100, kLatencyFrames = 20, kLatencyInSequence = 24;
+constexpr size_t kHistogramHeaderBytes = 12, kHistogramCount = 8;
+constexpr size_t kHistogramRequestFirst = 4;
+constexpr size_t kActiveTestBytes = 8, kActiveTestRecords = 4;
+// The stream ids of the line cards leave the port out, as on the card of model code 34.
+constexpr int32_t kLineCardModel = 34;
+// The emulated line sends at the DS3 rate; a frame carries its flags and CRC beyond its length.
+constexpr double kLineBitTimeNs = 1e9 / 44210000.0;
+constexpr uint32_t kFrameLineOverhead = 2 + 4;
+constexpr double kLineNsPerSecond = 1e9;
 
 // Wire layout of the records.
 constexpr size_t kStreamWireBytes = 104;
@@ -34,7 +62,7 @@ constexpr size_t kPvcBitmapBytes = 128;
 constexpr uint32_t kMostPvcStatusKinds = 3;
 constexpr size_t kChannelAddress = 0, kChannelSlots = 8, kChannelSlotCount = 32,
                  kChannelCrcOff = 42, kChannelCrc32 = 43; // behind the minimum flags at 41
-constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8;
+constexpr size_t kChannelInfoBytes = 188, kChannelInfoTxFrames = 8, kChannelInfoRxFrames = 12;
 // A PPP session's status: its address word, then the session state, 0 while the link is open.
 constexpr size_t kPppStatusBytes = 100, kPppStatusState = 8;
 constexpr uint32_t kPppSessionClosed = 1;
@@ -70,21 +98,34 @@ int64_t WanLinePorts::Key(const PortAddress& port) {
 }
 
 void WanLinePorts::Download(const PortAddress& address, int32_t code,
-                            const std::vector<uint8_t>& data) {
+                            const std::vector<uint8_t>& data, TrafficSim& traffic) {
     const std::lock_guard<std::mutex> lock(mutex_);
     Port& port = ports_[Key(address)];
     switch (code) {
     case kStreamDefinitionCode:
         DefineStreams(port, data);
+        Pace(address, port, traffic);
         break;
     case kStreamExtensionCode:
         BindStreams(port, data);
+        Pace(address, port, traffic);
         break;
     case kChannelPhysicalCode:
         ConfigureChannel(port, data);
         break;
     case kStreamDeleteAllCode:
         port.streams.clear();
+        Pace(address, port, traffic);
+        break;
+    case kHistogramSelectCode:
+        port.histogram = Get32(data, 0);
+        break;
+    case kHistogramResetCode:
+    case kHistogramStartCode:
+        port.receivedAtStart.clear();
+        for (const Received& stream : Arrived(address, traffic, false)) {
+            port.receivedAtStart[stream.id] += stream.frames;
+        }
         break;
     case kPppControlCode:
         port.pppStarted.insert(ChannelKey(Get32(data, 0)));
@@ -169,33 +210,229 @@ constexpr size_t kDs3StatusBytes = 12, kDs3StatusState = 8, kLineStatusBytes = 1
                  kChannelStatusBytes = 8, kChannelStatusState = 4;
 constexpr uint8_t kDs3LineDown = 1, kChannelDown = 1;
 
-std::optional<std::vector<uint8_t>>
-WanLinePorts::Upload(const PortAddress& address, int32_t code,
-                     const std::vector<uint8_t>& request) const {
-    if (code == kDs3LineStatusCode || code == kLineStatusCode || code == kChannelStatusCode) {
+std::optional<std::vector<uint8_t>> WanLinePorts::Upload(const PortAddress& address, int32_t code,
+                                                         const std::vector<uint8_t>& request,
+                                                         const TrafficSim& traffic) const {
+    switch (code) {
+    case kDs3LineStatusCode:
+    case kLineStatusCode:
+    case kChannelStatusCode:
         return DownStatus(address, code, request);
-    }
-    if (code == kPvcStatusCode) {
+    case kPvcStatusCode:
         return PvcStatus(address, request);
-    }
-    if (code == kPppStatusCode) {
+    case kPppStatusCode:
         return PppStatus(address, request);
+    case kChannelInfoCode: {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return ChannelInfo(address, request, traffic);
     }
-    if (code != kChannelInfoCode) {
+    case kHistogramActiveCode: {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return HistogramCount(address, traffic);
+    }
+    case kHistogramInfoCode: {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return HistogramRecords(address, request, traffic);
+    }
+    default:
         return std::nullopt;
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<uint8_t> reply(kChannelInfoBytes, 0);
-    const uint32_t channelAddress = Get32(request, 0);
-    Put32(reply, 0, channelAddress);
-    const auto port = ports_.find(Key(address));
-    if (port != ports_.end()) {
-        const auto frames = port->second.txFrames.find(ChannelKey(channelAddress));
-        if (frames != port->second.txFrames.end()) {
-            Put32(reply, kChannelInfoTxFrames, frames->second);
+}
+
+std::map<uint32_t, uint64_t> WanLinePorts::Shares(const Port& port, uint64_t frames) {
+    double total = 0.0;
+    for (const auto& [index, stream] : port.streams) {
+        total += stream.bound ? stream.frameRate : 0.0;
+    }
+    std::map<uint32_t, uint64_t> shares;
+    if (total <= 0.0) {
+        return shares;
+    }
+    uint64_t given = 0;
+    for (const auto& [index, stream] : port.streams) {
+        if (stream.bound && stream.frameRate != 0) {
+            const auto share = static_cast<uint64_t>(
+                std::floor(static_cast<double>(frames) * stream.frameRate / total));
+            shares[index] = share;
+            given += share;
         }
     }
+    for (auto& [index, share] : shares) {
+        if (given >= frames) {
+            break;
+        }
+        ++share;
+        ++given;
+    }
+    return shares;
+}
+
+void WanLinePorts::Pace(const PortAddress& address, const Port& port, TrafficSim& traffic) const {
+    std::optional<PortSettings> settings = traffic.Settings(address);
+    if (!settings) {
+        return;
+    }
+    double rate = 0.0;
+    double bytes = 0.0;
+    for (const auto& [index, stream] : port.streams) {
+        if (stream.bound && stream.frameRate != 0) {
+            rate += stream.frameRate;
+            bytes += static_cast<double>(stream.frameRate) * stream.FrameLength();
+        }
+    }
+    settings->no_active_stream = rate == 0.0;
+    if (rate != 0.0) {
+        settings->length = static_cast<uint32_t>(std::lround(bytes / rate));
+    }
+    traffic.Update(address, *settings);
+    if (rate == 0.0) {
+        traffic.SetPacing(address, std::nullopt);
+        return;
+    }
+    const double frameNs = (settings->length + kFrameLineOverhead) * 8.0 * kLineBitTimeNs;
+    TrafficSim::Pacing pacing;
+    pacing.mode = TransmitMode::kContinuous;
+    pacing.bit_time_ns = kLineBitTimeNs;
+    pacing.gap_ps = ToPicoseconds(std::max(0.0, kLineNsPerSecond / rate - frameNs));
+    traffic.SetPacing(address, pacing);
+}
+
+std::vector<WanLinePorts::Received> WanLinePorts::Arrived(const PortAddress& address,
+                                                          const TrafficSim& traffic,
+                                                          bool sinceClear) const {
+    const std::vector<TrafficSim::Arrival> arrivals = traffic.Arrivals(address);
+    uint64_t all = 0;
+    for (const TrafficSim::Arrival& arrival : arrivals) {
+        all += arrival.frames;
+    }
+    const uint64_t sinceCleared = traffic.Counters(address)[kRx];
+    std::vector<Received> received;
+    for (const TrafficSim::Arrival& arrival : arrivals) {
+        const auto sender = ports_.find(Key(arrival.from));
+        if (sender == ports_.end() || arrival.frames == 0) {
+            continue;
+        }
+        // What came since the clear, shared among the senders by what each delivered.
+        const uint64_t frames =
+            sinceClear ? static_cast<uint64_t>(std::llround(static_cast<double>(sinceCleared) *
+                                                            static_cast<double>(arrival.frames) /
+                                                            static_cast<double>(all)))
+                       : arrival.frames;
+        for (const auto& [index, share] : Shares(sender->second, frames)) {
+            const WanLineStream& stream = sender->second.streams.at(index);
+            received.push_back({MakeStreamId(arrival.from.hub, arrival.from.slot, arrival.from.port,
+                                             index, kLineCardModel),
+                                ChannelKey(stream.line, stream.channel), share});
+        }
+    }
+    return received;
+}
+
+std::vector<uint8_t> WanLinePorts::ChannelInfo(const PortAddress& address,
+                                               const std::vector<uint8_t>& request,
+                                               const TrafficSim& traffic) const {
+    std::vector<uint8_t> reply(kChannelInfoBytes, 0);
+    const uint32_t channelAddress = Get32(request, 0);
+    const uint32_t key = ChannelKey(channelAddress);
+    Put32(reply, 0, channelAddress);
+    uint64_t sent = 0;
+    if (const auto port = ports_.find(Key(address)); port != ports_.end()) {
+        for (const auto& [index, frames] : Shares(port->second, traffic.Counters(address)[kTx])) {
+            const WanLineStream& stream = port->second.streams.at(index);
+            sent += ChannelKey(stream.line, stream.channel) == key ? frames : 0;
+        }
+        if (const auto set = port->second.txFrames.find(key); set != port->second.txFrames.end()) {
+            sent = set->second;
+        }
+    }
+    uint64_t received = 0;
+    for (const Received& stream : Arrived(address, traffic, true)) {
+        received += stream.channelKey == key ? stream.frames : 0;
+    }
+    Put32(reply, kChannelInfoTxFrames, static_cast<uint32_t>(sent));
+    Put32(reply, kChannelInfoRxFrames, static_cast<uint32_t>(received));
     return reply;
+}
+
+std::map<uint32_t, uint64_t> WanLinePorts::SinceHistogramStart(const PortAddress& address,
+                                                               const TrafficSim& traffic) const {
+    std::map<uint32_t, uint64_t> counted;
+    const auto port = ports_.find(Key(address));
+    for (const Received& stream : Arrived(address, traffic, false)) {
+        counted[stream.id] += stream.frames;
+    }
+    for (auto it = counted.begin(); it != counted.end();) {
+        if (port != ports_.end()) {
+            if (const auto start = port->second.receivedAtStart.find(it->first);
+                start != port->second.receivedAtStart.end()) {
+                it->second -= std::min(it->second, start->second);
+            }
+        }
+        it = it->second == 0 ? counted.erase(it) : std::next(it);
+    }
+    return counted;
+}
+
+std::vector<uint8_t> WanLinePorts::HistogramCount(const PortAddress& address,
+                                                  const TrafficSim& traffic) const {
+    std::vector<uint8_t> reply(kActiveTestBytes, 0);
+    const auto port = ports_.find(Key(address));
+    const uint32_t type = port != ports_.end() ? port->second.histogram : 0;
+    Put32(reply, 0, type);
+    if (type == kSequenceHistogram || type == kLatencyPerStreamHistogram) {
+        Put32(reply, kActiveTestRecords,
+              static_cast<uint32_t>(SinceHistogramStart(address, traffic).size()));
+    }
+    return reply;
+}
+
+std::optional<std::vector<uint8_t>>
+WanLinePorts::HistogramRecords(const PortAddress& address, const std::vector<uint8_t>& request,
+                               const TrafficSim& traffic) const {
+    const uint32_t type = Get32(request, 0);
+    if (type != kSequenceHistogram && type != kLatencyPerStreamHistogram) {
+        return std::nullopt;
+    }
+    const bool sequence = type == kSequenceHistogram;
+    const size_t size = sequence ? kSequenceRecordBytes : kLatencyRecordBytes;
+    const size_t framesAt = sequence ? kSequenceFrames : kLatencyFrames;
+    const size_t inSequenceAt = sequence ? kSequenceInSequence : kLatencyInSequence;
+    const uint32_t first = Get32(request, kHistogramRequestFirst);
+    std::vector<uint8_t> reply(kHistogramHeaderBytes, 0);
+    Put32(reply, 0, type);
+    uint32_t index = 0;
+    uint32_t count = 0;
+    for (const auto& [id, frames] : SinceHistogramStart(address, traffic)) {
+        if (index++ < first) {
+            continue;
+        }
+        std::vector<uint8_t> record(size, 0);
+        Put32(record, 0, id);
+        Put32(record, framesAt, static_cast<uint32_t>(frames));
+        Put32(record, inSequenceAt, static_cast<uint32_t>(frames));
+        reply.insert(reply.end(), record.begin(), record.end());
+        ++count;
+    }
+    Put32(reply, kHistogramCount, count);
+    return reply;
+}
+
+std::map<uint32_t, uint64_t> WanLinePorts::TransmittedPerStream(const PortAddress& address,
+                                                                const TrafficSim& traffic) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto port = ports_.find(Key(address));
+    return port != ports_.end() ? Shares(port->second, traffic.Counters(address)[kTx])
+                                : std::map<uint32_t, uint64_t>{};
+}
+
+std::map<uint32_t, uint64_t> WanLinePorts::ReceivedPerStream(const PortAddress& address,
+                                                             const TrafficSim& traffic) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::map<uint32_t, uint64_t> received;
+    for (const Received& stream : Arrived(address, traffic, true)) {
+        received[stream.id] += stream.frames;
+    }
+    return received;
 }
 
 std::optional<std::vector<uint8_t>>

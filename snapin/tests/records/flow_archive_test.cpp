@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using wickmere::ArchiveError;
@@ -29,9 +31,10 @@ protected:
 };
 
 // Rows 1 to 16 of a new flow of the type without IMIX, on ports 0 and 1.
-ByteWriter Head(const std::string& name, int32_t type, int32_t frameLength = 124) {
+ByteWriter Head(const std::string& name, int32_t type, int32_t frameLength = 124,
+                uint32_t ipv6 = 0) {
     ByteWriter w;
-    w.text(name).u32(0).i32(type).u32(0).u32(0);
+    w.text(name).u32(0).i32(type).u32(ipv6).u32(ipv6);
     for (int i = 0; i < 4; ++i) {
         w.i32(-1);
     }
@@ -43,8 +46,8 @@ ByteWriter Head(const std::string& name, int32_t type, int32_t frameLength = 124
     return w;
 }
 
-// Rows 30 to 46 of a new flow.
-void Tail(ByteWriter& w, bool stackRow = false) {
+// Rows 30 to 46 of a new flow, with the custom part's row 42 when the flow has one.
+void Tail(ByteWriter& w, bool stackRow = false, const Bytes& customRow = {}) {
     w.i32(-1).i32(1).i32(0);
     w.u8(1).i32(-1).u8(0).u8(1).u8(64);
     for (int i = 0; i < 5; ++i) {
@@ -54,6 +57,7 @@ void Tail(ByteWriter& w, bool stackRow = false) {
     if (stackRow) {
         w.u32(0);
     }
+    w.raw(customRow);
     w.u8(2).u8(2).u8(0).u8(0).u8(1).u8(0).u8(0);
 }
 
@@ -96,6 +100,118 @@ TEST_F(FlowArchive, VlanAndMplsAndIcmpFlowsAreStoredAsTheRowsSay) {
     Tail(m);
     EXPECT_EQ(StoreFlow(pos), m.bytes);
     EXPECT_EQ(LoadFlow(m.bytes, kNewest)->GetMplsRecord()->labels[0].label, 77u);
+}
+
+// A flow of each medium beside the Ethernet UDP and VLAN flows above: its header block as the
+// rows give it for its type, between the head and the tail.
+TEST_F(FlowArchive, FlowsOfEachMediumAreStoredAsTheRowsSay) {
+    const std::string zeroMac = "000000000000";
+    const std::string address = "192085084003";
+    // Rows 24 to 27 of a new flow.
+    const auto addresses = [&](ByteWriter& w) {
+        w.text(address).text(address).u8(64).u8(0).i32(0).i32(0).i32(0);
+    };
+    struct Case {
+        int32_t type;
+        std::function<void(CFlowData&)> set;
+        std::function<void(ByteWriter&)> block;
+        bool stackRow;
+        int32_t frameLength = 124; // 128 on the WAN and ATM media
+        Bytes customRow = {};
+        int32_t ipv6 = 0; // both IPv6 flags
+    };
+    // Row 42 of a custom frame on frame 7 whose first field varies 1 byte from offset 14,
+    // starting at 3, with the further value 11; the second field keeps its 1 byte.
+    const Bytes customRow = ByteWriter{}
+                                .u16(7)
+                                .u16(0)
+                                .u16(14)
+                                .u16(1)
+                                .u16(0)
+                                .u16(1)
+                                .u16(0)
+                                .u16(0)
+                                .u16(11)
+                                .u16(0)
+                                .u16(0)
+                                .u16(0)
+                                .u8(1)
+                                .u8(0)
+                                .u32(3)
+                                .u32(0)
+                                .bytes;
+    const Case cases[] = {
+        {1004, [](CFlowData& f) { *f.GetTcpHeader().destination = 80; },
+         [&](ByteWriter& w) {
+             w.text(zeroMac).text(zeroMac).text(zeroMac).text(zeroMac);
+             addresses(w);
+             w.u16(0).u16(80).u16(0);
+         },
+         false},
+        {4002, [](CFlowData& f) { *f.GetUdpHeader().source = 7; },
+         [&](ByteWriter& w) {
+             w.text(zeroMac).text(zeroMac); // one MAC pair on ATM
+             addresses(w);
+             w.u16(7).u16(0).u16(0);
+         },
+         false, 128},
+        {3002, [](CFlowData& f) { *f.GetUdpHeader().destination = 9; },
+         [&](ByteWriter& w) {
+             w.text(address).text(address).u8(64).u8(0);
+             for (int i = 0; i < 6; ++i) {
+                 w.u16(0);
+             }
+             w.u16(0).u16(9).u16(0);
+         },
+         false, 128},
+        {5000,
+         [](CFlowData& f) {
+             FlowCustomPart& c = *f.GetCustomFrameRecord();
+             c.headerIndex = 7;
+             c.firstFieldOn = 1;
+             c.firstFieldOffset = 14;
+             c.firstFieldStart = 3;
+             f.customFurtherValue = 11;
+         },
+         [](ByteWriter&) {}, false, 124, customRow},
+        {1010, [](CFlowData& f) { *f.GetIcmpHeader().type = 8; },
+         [&](ByteWriter& w) {
+             w.text(zeroMac).text(zeroMac).text(zeroMac).text(zeroMac);
+             addresses(w);
+             w.u8(8).u8(0).u16(0);
+         },
+         true},
+        // IPv6 at both ends, with no address list to copy from: 16 zero bytes each; the chain
+        // is UDP.
+        {1015,
+         [](CFlowData& f) {
+             f.SetIPv6UpperProtocol(17);
+             *f.GetUdpHeader().source = 99;
+         },
+         [&](ByteWriter& w) {
+             w.text(zeroMac).text(zeroMac);
+             for (int end = 0; end < 2; ++end) {
+                 w.u8(16).raw(Bytes(16, 0));
+             }
+             w.u8(0).u32(0).u8(64).u8(17).u16(99).u16(0).u8(59);
+             w.u8(0); // the VLAN priority byte
+         },
+         false,
+         124,
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CFlowData flow("M" + std::to_string(c.type), c.type, 0, 1, c.ipv6, c.ipv6);
+        c.set(flow);
+        ByteWriter w = Head(flow.name, c.type, c.frameLength, uint32_t(c.ipv6));
+        c.block(w); // none on a custom frame: the tail follows the head
+        Tail(w, c.stackRow, c.customRow);
+        const Bytes stored = StoreFlow(flow);
+        EXPECT_EQ(stored, w.bytes);
+        EXPECT_EQ(StoreFlow(*LoadFlow(stored, kNewest)), stored);
+    }
 }
 
 TEST_F(FlowArchive, EveryTypeRoundTrips) {

@@ -108,6 +108,20 @@ TEST_F(GroupRecord, ArchiveRowsAndGates) {
                 [&bad](auto& c) { EXPECT_THROW(bad.Serialize(c), ArchiveError); });
 }
 
+TEST_F(GroupRecord, EveryCutOfAStoredGroupFailsItsLoad) {
+    CGroupData group("Cut");
+    for (const uint32_t i : {0u, 2u, 5u}) {
+        group.AddFlow(i);
+    }
+    const Bytes stored = File().Store([&group](auto& c) { group.Serialize(c); });
+    for (size_t n = 0; n < stored.size(); ++n) {
+        CGroupData cut;
+        File().Load(Bytes(stored.begin(), stored.begin() + std::ptrdiff_t(n)),
+                    wickmere::ArchiveCodec::kNewestVersion,
+                    [&cut, n](auto& c) { EXPECT_THROW(cut.Serialize(c), ArchiveError) << n; });
+    }
+}
+
 TEST_F(GroupRecord, LoadedGroupsNameOnlyLoadedFlows) {
     std::vector<std::unique_ptr<CGroupData>> groups;
     groups.push_back(std::make_unique<CGroupData>("G"));
