@@ -1,6 +1,8 @@
 #include "benchgui/mainwin/frm_main.h"
 
 #include "benchgui/core/module_helpers.h"
+#include "benchgui/core/pair_sections.h"
+#include "benchgui/core/port_sections.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/input_filters.h"
 
@@ -161,16 +163,43 @@ void FrmMain1::declareControls() {
     c.add(IDC_MAIN_OPTION12M, ControlKind::Radio, "1 to M");
     c.setToolTip(IDC_MAIN_OPTION12M, "Select 1 to many pairs setup");
     c.addRadioGroup({IDC_MAIN_OPTION121, IDC_MAIN_OPTION12M});
+    // The free lists and the group lists keep their ports sorted by label; the pair list keeps
+    // the order of adding. Every list but the two free ones takes several selected items.
     for (const ControlId id : {IDC_MAIN_LISTFROM, IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS,
                                IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2}) {
-        c.add(id, ControlKind::List);
+        ControlState& list = c.add(id, ControlKind::List);
+        list.sorted = id != IDC_MAIN_LISTPAIRS;
+        list.multiSelect = id != IDC_MAIN_LISTFROM && id != IDC_MAIN_LISTTO;
+    }
+    const struct {
+        ControlId id;
+        const char* caption;
+        const char* tip;
+    } pairButtons[] = {
+        {IDC_MAIN_COMMANDADD, ">", "Add selected pair"},
+        {IDC_MAIN_COMMANDDEL, "<", "Remove selected pair(s)"},
+        {IDC_MAIN_COMMANDDELALL, "<<", "Remove all pairs"},
+        {IDC_MAIN_COMMANDADD2, "<", "Add port to destination"},
+        {IDC_MAIN_COMMANDDEL2, ">", "Delete port from destination"},
+        {IDC_MAIN_COMMANDDELALL2, ">>", "Delete all ports from destination"},
+    };
+    for (const auto& b : pairButtons) {
+        c.add(b.id, ControlKind::Button, b.caption);
+        c.setToolTip(b.id, b.tip);
+        c.setEnabled(b.id, false);
     }
     c.add(IDC_MAIN_LABELSRC, ControlKind::Static, "Source");
     c.add(IDC_MAIN_TEXTSOURCE2, ControlKind::Edit, "1");
     c.setToolTip(IDC_MAIN_TEXTSOURCE2, "Source port (1->N)");
     c.setLocked(IDC_MAIN_TEXTSOURCE2, true);
     c.setEnabled(IDC_MAIN_TEXTSOURCE2, false);
+    c.add(IDC_MAIN_SPINBUTTON2, ControlKind::SpinButton);
     c.add(IDC_MAIN_LABELDST, ControlKind::Static, "Destination");
+    c.add(IDC_MAIN_OPTIONONE2MANY, ControlKind::Radio, "1 -> N");
+    c.setToolTip(IDC_MAIN_OPTIONONE2MANY, "Forward direction");
+    c.add(IDC_MAIN_OPTIONMANY2ONE, ControlKind::Radio, "N -> 1");
+    c.setToolTip(IDC_MAIN_OPTIONMANY2ONE, "Backward direction");
+    c.addRadioGroup({IDC_MAIN_OPTIONONE2MANY, IDC_MAIN_OPTIONMANY2ONE});
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
     c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
     c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
@@ -193,11 +222,18 @@ void FrmMain1::declareControls() {
     c.addItem(IDC_MAIN_SSTAB1, "Rx Port");
     const LayoutNode frame121 =
         group("1 to 1", row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
+                             column({control(IDC_MAIN_COMMANDADD), control(IDC_MAIN_COMMANDDEL),
+                                     control(IDC_MAIN_COMMANDDELALL), stretch()}),
                              field("Pairs:", IDC_MAIN_LISTPAIRS)}));
-    const LayoutNode frame12many =
-        group("1 to Many", row({column({fieldOfStatic(IDC_MAIN_LABELSRC, IDC_MAIN_TEXTSOURCE2),
-                                        fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2)}),
-                                field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
+    const LayoutNode frame12many = group(
+        "1 to Many",
+        row({column({field("Index - (Hub,Slot,Port)", IDC_MAIN_TEXTSOURCE2, IDC_MAIN_SPINBUTTON2),
+                     control(IDC_MAIN_LABELSRC), control(IDC_MAIN_OPTIONONE2MANY),
+                     control(IDC_MAIN_OPTIONMANY2ONE), stretch()}),
+             fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
+             column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
+                     control(IDC_MAIN_COMMANDDELALL2), stretch()}),
+             field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
     c.setLayout({column({row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
                               fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
                          row({column({row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M),
@@ -222,6 +258,9 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
       splash_(), info_(), toolImages_(kToolPictureSize, kPictureKeyColour),
       testImages_(kTestPictureSize, kPictureKeyColour) {
     declareControls();
+    InstallPortSections();
+    InstallPairSections();
+    installPairSelection();
     ControlSet& c = controls();
     for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
         c.on(kTestCommands[t].button, Notify::Click,
@@ -264,7 +303,75 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     };
 }
 
-FrmMain1::~FrmMain1() = default;
+FrmMain1::~FrmMain1() { data_.PairLists = nullptr; }
+
+void FrmMain1::setPortSelected(int32_t index, bool on) {
+    tryStep([&] { components_.ports->Item(tbx::ck::Variant(index))->putSelected(on); });
+}
+
+// The pair lists, the pair modes and the pair block, on the window's controls.
+void FrmMain1::installPairSelection() {
+    const PairSelectionIds ids{IDC_MAIN_LISTFROM,         IDC_MAIN_LISTTO,
+                               IDC_MAIN_LISTPAIRS,        IDC_MAIN_LISTAVAILABLE2,
+                               IDC_MAIN_LISTDEST2,        IDC_MAIN_COMMANDADD,
+                               IDC_MAIN_COMMANDDEL,       IDC_MAIN_COMMANDDELALL,
+                               IDC_MAIN_COMMANDADD2,      IDC_MAIN_COMMANDDEL2,
+                               IDC_MAIN_COMMANDDELALL2,   IDC_MAIN_OPTION121,
+                               IDC_MAIN_OPTION12M,        IDC_MAIN_OPTIONONE2MANY,
+                               IDC_MAIN_OPTIONMANY2ONE,   IDC_MAIN_TEXTSOURCE2,
+                               IDC_MAIN_LABELSRC,         IDC_MAIN_LABELDST,
+                               IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES};
+    PairSelectionHost host;
+    host.ports = [this] { return portInfos(); };
+    host.setSelected = [this](int32_t index, bool on) { setPortSelected(index, on); };
+    host.displayPort = [this](int32_t tab, int32_t index, bool activate) {
+        if (parts.displayPort) {
+            parts.displayPort(tab, index, activate);
+        }
+    };
+    host.examTests = [this] { ExamPossibleTests(); };
+    host.configButtons = [this](bool enabled) { ConfigButtons(enabled); };
+    host.enableRunAll = [this](bool enabled) { menus_.setEnabled("mnuRunAll", -1, enabled); };
+    host.connected = [this] { return data_.Connected != kFalse; };
+    host.message = [this](std::string_view text) { return message(text); };
+    pairs_ = std::make_unique<PairSelection>(data_, controls(), ids, std::move(host));
+    data_.PairLists = pairs_.get();
+    parts.initPairLists = [this] { pairs_->InitPairLists(); };
+    parts.refreshPairLists = [this] { pairs_->RefreshPairLists(); };
+    parts.buildPairBlock = [this] { pairs_->BuildPairBlock(); };
+    parts.showTopology = [this](bool oneToMany) {
+        oneToMany ? pairs_->Option12M() : pairs_->Option121();
+    };
+    ControlSet& c = controls();
+    const auto click = [&](ControlId id, void (PairSelection::*handler)()) {
+        c.on(id, Notify::Click,
+             [this, handler](const ControlEvent&) { (pairs_.get()->*handler)(); });
+    };
+    click(IDC_MAIN_COMMANDADD, &PairSelection::CommandAdd);
+    click(IDC_MAIN_COMMANDDEL, &PairSelection::CommandDel);
+    click(IDC_MAIN_COMMANDDELALL, &PairSelection::CommandDelAll);
+    click(IDC_MAIN_COMMANDADD2, &PairSelection::CommandAdd2);
+    click(IDC_MAIN_COMMANDDEL2, &PairSelection::CommandDel2);
+    click(IDC_MAIN_COMMANDDELALL2, &PairSelection::CommandDelAll2);
+    click(IDC_MAIN_CHECKREVERSEADDRESSES, &PairSelection::ReverseAddresses);
+    click(IDC_MAIN_CHECKBIDIRECTION, &PairSelection::BiDirection);
+    click(IDC_MAIN_OPTION121, &PairSelection::Option121);
+    click(IDC_MAIN_OPTION12M, &PairSelection::Option12M);
+    click(IDC_MAIN_OPTIONONE2MANY, &PairSelection::OptionOne2Many);
+    click(IDC_MAIN_OPTIONMANY2ONE, &PairSelection::OptionMany2One);
+    const auto select = [&](ControlId id, void (PairSelection::*handler)()) {
+        c.on(id, Notify::SelChange,
+             [this, handler](const ControlEvent&) { (pairs_.get()->*handler)(); });
+    };
+    select(IDC_MAIN_LISTFROM, &PairSelection::ListFromClick);
+    select(IDC_MAIN_LISTTO, &PairSelection::ListToClick);
+    select(IDC_MAIN_LISTPAIRS, &PairSelection::ListPairsClick);
+    select(IDC_MAIN_LISTAVAILABLE2, &PairSelection::ListAvailable2Click);
+    select(IDC_MAIN_LISTDEST2, &PairSelection::ListDest2Click);
+    c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinUp, [this](const ControlEvent&) { pairs_->Spin(true); });
+    c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinDown,
+         [this](const ControlEvent&) { pairs_->Spin(false); });
+}
 
 int32_t FrmMain1::message(std::string_view text, uint32_t type) const {
     return services_.prompts->messageBox(text, kAppTitle, type);
@@ -538,10 +645,8 @@ void FrmMain1::ExamPossibleTests() {
     }
     PairCardTypes pairs;
     for (int32_t i = 0; i < controls().itemCount(IDC_MAIN_LISTPAIRS); ++i) {
-        // The pair's item data holds the transmitting port's index in its low word and the
-        // receiving port's in its high word.
         const uint32_t d = controls().itemData(IDC_MAIN_LISTPAIRS, i);
-        pairs.emplace_back(cardType(d & 0xFFFFu), cardType(d >> 16));
+        pairs.emplace_back(cardType(uint32_t(PairTx(d))), cardType(uint32_t(PairRx(d))));
     }
     ApplyTestCommands(ExamPossibleTests121(pairs, offeredLoad));
 }

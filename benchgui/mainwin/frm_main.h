@@ -9,6 +9,7 @@
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/test_availability.h"
 #include "benchgui/mainwin/libraries.h"
+#include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
 #include "benchgui/mainwin/small_forms.h"
 
@@ -58,6 +59,15 @@ enum FrmMainIds : tbxui::ControlId {
     IDC_MAIN_LABELSRC,
     IDC_MAIN_TEXTSOURCE2,
     IDC_MAIN_LABELDST,
+    IDC_MAIN_COMMANDADD,
+    IDC_MAIN_COMMANDDEL,
+    IDC_MAIN_COMMANDDELALL,
+    IDC_MAIN_COMMANDADD2,
+    IDC_MAIN_COMMANDDEL2,
+    IDC_MAIN_COMMANDDELALL2,
+    IDC_MAIN_OPTIONONE2MANY,
+    IDC_MAIN_OPTIONMANY2ONE,
+    IDC_MAIN_SPINBUTTON2,
 };
 
 // The two per-port tabs of SSTab1.
@@ -119,6 +129,7 @@ public:
     FrmSplash& splash() { return splash_; }
     FormInfo& infoForm() { return info_; }
     ProgramLibraries& libraries() { return libraries_; }
+    PairSelection& pairSelection() { return *pairs_; }
     MainWindowParts parts;
 
     // The load handling: false when the program ends (a library is missing or cannot load).
@@ -178,6 +189,8 @@ protected:
 
 private:
     void declareControls();
+    void installPairSelection();
+    void setPortSelected(int32_t index, bool on);
     bool loadLibraries();
     void connectedStartup();
     void notConnectedStartup();
@@ -204,6 +217,7 @@ private:
     tbxui::FormsFileDialog commonDialog_;
     tbxui::ImageList toolImages_;
     tbxui::ImageList testImages_;
+    std::unique_ptr<PairSelection> pairs_;
 };
 
 } // namespace benchgui
