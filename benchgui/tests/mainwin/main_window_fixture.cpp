@@ -109,7 +109,20 @@ FrmMain1& MainWindowTest::Window(const fs::path& libraryDir) {
         return prompts.messageBox(text, kAppTitle, type);
     };
     window = std::make_unique<FrmMain1>(data, std::move(s));
-    window->parts = parts;
+    // The test's stand-ins replace only the parts it sets.
+    MainWindowParts& own = window->parts;
+    const auto standIn = [](auto& mine, const auto& theirs) {
+        if (theirs) {
+            mine = theirs;
+        }
+    };
+    standIn(own.initPairLists, parts.initPairLists);
+    standIn(own.buildPairBlock, parts.buildPairBlock);
+    standIn(own.checkTestAllowed, parts.checkTestAllowed);
+    standIn(own.runTest, parts.runTest);
+    standIn(own.showTopology, parts.showTopology);
+    standIn(own.refreshPairLists, parts.refreshPairLists);
+    standIn(own.displayPort, parts.displayPort);
     return *window;
 }
 

@@ -323,7 +323,8 @@ TEST_F(MainWindowTest, TheLibrariesPumpTheWindowsEventsAndConnkitUsesTheLoadedLi
 }
 
 // Option 2 starts the reservation timer only through the Connect command, which also leaves
-// every discovered port unselected.
+// every discovered port unselected but the one-to-many group's single port that the new pair
+// lists choose.
 TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
     const auto& e = StartEmulator("rate-tests.chassis");
     StoreConnections({ConnectionTo(e, "Rate bench")});
@@ -341,7 +342,7 @@ TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
     EXPECT_TRUE(clock.isActive(kTimerReservation));
     ASSERT_GT(ports->getCount(), 0);
     for (int32_t i = 1; i <= ports->getCount(); ++i) {
-        EXPECT_FALSE(ports->Item(tbx::ck::Variant(i))->getSelected()) << i;
+        EXPECT_EQ(ports->Item(tbx::ck::Variant(i))->getSelected(), i == data.Source12M) << i;
     }
     w.Disconnect();
     EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
