@@ -149,7 +149,8 @@ struct ModuleData {
     uint8_t KeepFRPVCActive = 0;
     int32_t ReservationOption = 0;
     int32_t ReservationTimeout = 0;
-    int16_t ReservationTicks = 0;
+    int32_t ReservationTicks = 0; // seconds: 32 bits hold any time-out
+    int16_t TestRunning = kFalse;
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 

@@ -397,7 +397,9 @@ void FrmMain1::setTimer(int32_t id, bool on) {
         return;
     }
     if (on) {
-        services_.timers->start(id, id == kTimer1 ? kTimer1Ms : kTimerReservationMs, true, [] {});
+        const bool watchdog = id == kTimer1;
+        services_.timers->start(id, watchdog ? kTimer1Ms : kTimerReservationMs, true,
+                                [this, watchdog] { watchdog ? LinkCheck() : ReservationTick(); });
     } else {
         services_.timers->stop(id);
     }

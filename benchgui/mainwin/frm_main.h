@@ -169,6 +169,13 @@ public:
     void ToolbarClick(const std::string& key);
     void LoadConfiguration();
 
+    // The timers: the link watchdog (Timer1) and one second of the card reservation time-out
+    // (TimerReservation); the release of the cards no pair uses once the time-out ran out.
+    void LinkCheck();
+    void ReservationTick();
+    void ReleaseAvailablePort();
+    FormMsg& releaseNotice() { return releaseNotice_; }
+
     // The discovered ports as the core sees them.
     PortInfoList portInfos() const;
     std::string connectedText() const;
@@ -201,6 +208,8 @@ private:
     void showSavingNotice();
     void enableConnect(bool enabled);
     void setTimer(int32_t id, bool on);
+    bool linkAlive(const tbx::com::Ref<connkit::ITarnbox>& chassis, std::string& lost);
+    int32_t reservedPortCount() const;
     void applyChecks();
     int32_t message(std::string_view text, uint32_t type = kMbOk) const;
 
@@ -218,6 +227,7 @@ private:
     tbxui::ImageList toolImages_;
     tbxui::ImageList testImages_;
     std::unique_ptr<PairSelection> pairs_;
+    FormMsg releaseNotice_;
 };
 
 } // namespace benchgui

@@ -55,7 +55,8 @@ void MainWindowTest::TearDown() {
     fs::remove_all(dir, ec);
 }
 
-chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& chassisFile) {
+chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& chassisFile,
+                                                            const std::string& host) {
     std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/" + chassisFile, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -64,13 +65,13 @@ chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& c
     EXPECT_TRUE(config) << error;
     emulators.push_back(std::make_unique<chassis_sim::ChassisEmulator>(
         config ? *config : chassis_sim::DefaultChassis()));
-    EXPECT_TRUE(emulators.back()->StartOn("127.0.0.1", 0, error)) << error;
+    EXPECT_TRUE(emulators.back()->StartOn(host, 0, error)) << error;
     return *emulators.back();
 }
 
 std::string MainWindowTest::ConnectionTo(const chassis_sim::ChassisEmulator& e,
-                                         const std::string& name) const {
-    return "1 IP 127.0.0.1 Port " + std::to_string(e.Port()) + "    " + name;
+                                         const std::string& name, const std::string& host) const {
+    return "1 IP " + host + " Port " + std::to_string(e.Port()) + "    " + name;
 }
 
 void MainWindowTest::StoreConnections(const std::vector<std::string>& stored) {
