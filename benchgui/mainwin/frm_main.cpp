@@ -218,8 +218,9 @@ void FrmMain1::declareControls() {
         c.setVisible(id, false);
     }
     c.add(IDC_MAIN_SSTAB1, ControlKind::Tab);
-    c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
-    c.addItem(IDC_MAIN_SSTAB1, "Rx Port");
+    c.addItem(IDC_MAIN_SSTAB1, " ");
+    c.addItem(IDC_MAIN_SSTAB1, " ");
+    panel_.declare();
     const LayoutNode frame121 =
         group("1 to 1", row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
                              column({control(IDC_MAIN_COMMANDADD), control(IDC_MAIN_COMMANDDEL),
@@ -249,14 +250,15 @@ void FrmMain1::declareControls() {
                                                      control(IDC_MAIN_COMMANDBACK2BACK),
                                                      control(IDC_MAIN_PICTURETPUT),
                                                      control(IDC_MAIN_PICTURETPUT_1)}))}),
-                         control(IDC_MAIN_SSTAB1)}),
+                         control(IDC_MAIN_SSTAB1),
+                         row({panel_.layout(kTabTransmit), panel_.layout(kTabReceive)})}),
                  std::nullopt});
 }
 
 FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
       splash_(), info_(), toolImages_(kToolPictureSize, kPictureKeyColour),
-      testImages_(kTestPictureSize, kPictureKeyColour) {
+      testImages_(kTestPictureSize, kPictureKeyColour), panel_(data, controls(), IDC_MAIN_SSTAB1) {
     declareControls();
     InstallPortSections();
     InstallPairSections();
@@ -334,6 +336,10 @@ void FrmMain1::installPairSelection() {
     host.enableRunAll = [this](bool enabled) { menus_.setEnabled("mnuRunAll", -1, enabled); };
     host.connected = [this] { return data_.Connected != kFalse; };
     host.message = [this](std::string_view text) { return message(text); };
+    panel_.hooks.ports = [this] { return portInfos(); };
+    parts.displayPort = [this](int32_t tab, int32_t index, bool activate) {
+        panel_.DisplayPort(tab, index, activate);
+    };
     pairs_ = std::make_unique<PairSelection>(data_, controls(), ids, std::move(host));
     data_.PairLists = pairs_.get();
     parts.initPairLists = [this] { pairs_->InitPairLists(); };
@@ -414,7 +420,7 @@ PortInfoList FrmMain1::portInfos() const {
         for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {
             const com::Ref<connkit::IPort> p = components_.ports->Item(tbx::ck::Variant(i));
             list.push_back({p->getHubNum(), p->getSlotNum(), p->getPortNum(), p->getCardType(),
-                            p->getIsPortReserved(), p->getCardModel()});
+                            p->getIsPortReserved(), p->getCardModel(), p->getCardProperty()});
         }
     });
     return list;

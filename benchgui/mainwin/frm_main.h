@@ -11,6 +11,7 @@
 #include "benchgui/mainwin/libraries.h"
 #include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
+#include "benchgui/mainwin/port_panel.h"
 #include "benchgui/mainwin/small_forms.h"
 
 #include "connkit/interfaces.h"
@@ -130,6 +131,7 @@ public:
     FormInfo& infoForm() { return info_; }
     ProgramLibraries& libraries() { return libraries_; }
     PairSelection& pairSelection() { return *pairs_; }
+    PortPanel& portPanel() { return panel_; }
     MainWindowParts parts;
 
     // The load handling: false when the program ends (a library is missing or cannot load).
@@ -226,6 +228,7 @@ private:
     tbxui::FormsFileDialog commonDialog_;
     tbxui::ImageList toolImages_;
     tbxui::ImageList testImages_;
+    PortPanel panel_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;
 };
