@@ -363,8 +363,15 @@ void FrmMain1::installPairSelection() {
     click(IDC_MAIN_CHECKBIDIRECTION, &PairSelection::BiDirection);
     click(IDC_MAIN_OPTION121, &PairSelection::Option121);
     click(IDC_MAIN_OPTION12M, &PairSelection::Option12M);
-    click(IDC_MAIN_OPTIONONE2MANY, &PairSelection::OptionOne2Many);
-    click(IDC_MAIN_OPTIONMANY2ONE, &PairSelection::OptionMany2One);
+    for (const auto& [id, handler] :
+         {std::pair{IDC_MAIN_OPTIONONE2MANY, &PairSelection::OptionOne2Many},
+          std::pair{IDC_MAIN_OPTIONMANY2ONE, &PairSelection::OptionMany2One}}) {
+        c.on(id, Notify::Click, [this, handler = handler](const ControlEvent&) {
+            if (!pairs_->settingOption()) {
+                (pairs_.get()->*handler)();
+            }
+        });
+    }
     const auto select = [&](ControlId id, void (PairSelection::*handler)()) {
         c.on(id, Notify::SelChange,
              [this, handler](const ControlEvent&) { (pairs_.get()->*handler)(); });

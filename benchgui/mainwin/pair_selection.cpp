@@ -485,10 +485,13 @@ void PairSelection::setGroupButtons(bool add, bool del, bool delAll) {
 
 void PairSelection::chooseDirection(bool manyToOne) {
     const tbxui::ControlId option = manyToOne ? id_.many2One : id_.one2Many;
-    if (c_.check(option) == 0) {
-        c_.setCheck(option, 1);
+    if (c_.check(option) != 0) {
+        return; // chosen already: its handler does not run again
     }
-    // The handler runs as a click does; it completes the direction state.
+    // The handler runs once, as a click does, whether or not the control raises the change.
+    settingOption_ = true;
+    c_.setCheck(option, 1);
+    settingOption_ = false;
     manyToOne ? OptionMany2One() : OptionOne2Many();
 }
 

@@ -78,6 +78,8 @@ public:
     bool frame121Visible() const { return frame121Visible_; }
     const std::string& frame12manyCaption() const { return frame12manyCaption_; }
     bool arrowsToSinglePort() const { return arrowsToSinglePort_; }
+    // True while the selection itself sets a direction option (its click is then not the user's).
+    bool settingOption() const { return settingOption_; }
 
     // PairListsFace
     std::vector<uint32_t> pairItems() const override;
@@ -113,6 +115,7 @@ private:
     bool frame121Visible_ = true;
     std::string frame12manyCaption_ = "1 to Many";
     bool arrowsToSinglePort_ = false;
+    bool settingOption_ = false;
 };
 
 } // namespace benchgui
