@@ -308,7 +308,9 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
 FrmMain1::~FrmMain1() { data_.PairLists = nullptr; }
 
 void FrmMain1::setPortSelected(int32_t index, bool on) {
-    tryStep([&] { components_.ports->Item(tbx::ck::Variant(index))->putSelected(on); });
+    if (components_.ports) {
+        tryStep([&] { components_.ports->Item(tbx::ck::Variant(index))->putSelected(on); });
+    }
 }
 
 // The pair lists, the pair modes and the pair block, on the window's controls.
@@ -322,7 +324,8 @@ void FrmMain1::installPairSelection() {
                                IDC_MAIN_OPTION12M,        IDC_MAIN_OPTIONONE2MANY,
                                IDC_MAIN_OPTIONMANY2ONE,   IDC_MAIN_TEXTSOURCE2,
                                IDC_MAIN_LABELSRC,         IDC_MAIN_LABELDST,
-                               IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES};
+                               IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES,
+                               IDC_MAIN_SPINBUTTON2};
     PairSelectionHost host;
     host.ports = [this] { return portInfos(); };
     host.setSelected = [this](int32_t index, bool on) { setPortSelected(index, on); };
@@ -419,6 +422,9 @@ void FrmMain1::setTimer(int32_t id, bool on) {
 }
 
 PortInfoList FrmMain1::portInfos() const {
+    if (portSource_) {
+        return portSource_();
+    }
     PortInfoList list;
     if (!components_.ports) {
         return list;

@@ -178,8 +178,10 @@ public:
     void ReleaseAvailablePort();
     FormMsg& releaseNotice() { return releaseNotice_; }
 
-    // The discovered ports as the core sees them.
+    // The discovered ports as the core sees them; a source set here stands in for the
+    // connection components' list (the gallery's sample windows).
     PortInfoList portInfos() const;
+    void usePortSource(std::function<PortInfoList()> source) { portSource_ = std::move(source); }
     std::string connectedText() const;
     const tbx::com::Ref<connkit::ITarnboxList>& chassisList() const { return chassisList_; }
     const tbx::com::Ref<connkit::IPortList>& chassisPorts() const { return components_.ports; }
@@ -228,6 +230,7 @@ private:
     tbxui::FormsFileDialog commonDialog_;
     tbxui::ImageList toolImages_;
     tbxui::ImageList testImages_;
+    std::function<PortInfoList()> portSource_;
     PortPanel panel_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;

@@ -102,6 +102,9 @@ void FrmMain1::ReservationTick() {
 int32_t FrmMain1::reservedPortCount() const {
     int32_t count = 0;
     int32_t ports = 0;
+    if (!components_.ports) {
+        return count;
+    }
     try {
         ports = components_.ports->getCount();
     } catch (const tbx::ck::Error&) {
@@ -120,7 +123,7 @@ int32_t FrmMain1::reservedPortCount() const {
 }
 
 void FrmMain1::ReleaseAvailablePort() {
-    if (data_.ReservationExpired == kFalse) {
+    if (data_.ReservationExpired == kFalse || !components_.utility || !components_.ports) {
         return;
     }
     const int32_t before = reservedPortCount();
