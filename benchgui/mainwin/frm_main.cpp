@@ -307,6 +307,17 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
 
 FrmMain1::~FrmMain1() { data_.PairLists = nullptr; }
 
+// The port table holds 768 ports: the ports beyond take part in no pair and no file.
+void FrmMain1::noteUntabledPorts() {
+    int32_t count = 0;
+    tryStep([&] { count = components_.ports->getCount(); });
+    if (count > kMaxPorts) {
+        message(std::to_string(count) + " ports were discovered; only the first " +
+                    std::to_string(kMaxPorts) + " can be used in tests.",
+                kMbOk | kMbInformation);
+    }
+}
+
 void FrmMain1::setPortSelected(int32_t index, bool on) {
     if (components_.ports) {
         tryStep([&] { components_.ports->Item(tbx::ck::Variant(index))->putSelected(on); });
@@ -375,15 +386,12 @@ void FrmMain1::installPairSelection() {
             }
         });
     }
-    const auto select = [&](ControlId id, void (PairSelection::*handler)()) {
-        c.on(id, Notify::SelChange,
-             [this, handler](const ControlEvent&) { (pairs_.get()->*handler)(); });
-    };
-    select(IDC_MAIN_LISTFROM, &PairSelection::ListFromClick);
-    select(IDC_MAIN_LISTTO, &PairSelection::ListToClick);
-    select(IDC_MAIN_LISTPAIRS, &PairSelection::ListPairsClick);
-    select(IDC_MAIN_LISTAVAILABLE2, &PairSelection::ListAvailable2Click);
-    select(IDC_MAIN_LISTDEST2, &PairSelection::ListDest2Click);
+    // A list's choice, the user's or the code's, raises its Click.
+    click(IDC_MAIN_LISTFROM, &PairSelection::ListFromClick);
+    click(IDC_MAIN_LISTTO, &PairSelection::ListToClick);
+    click(IDC_MAIN_LISTPAIRS, &PairSelection::ListPairsClick);
+    click(IDC_MAIN_LISTAVAILABLE2, &PairSelection::ListAvailable2Click);
+    click(IDC_MAIN_LISTDEST2, &PairSelection::ListDest2Click);
     c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinUp, [this](const ControlEvent&) { pairs_->Spin(true); });
     c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinDown,
          [this](const ControlEvent&) { pairs_->Spin(false); });
@@ -523,6 +531,7 @@ void FrmMain1::connectedStartup() {
     data_.Connected = kTrue;
     ShowConnectionState();
     components_.ports->RealizePorts(chassisList_);
+    noteUntabledPorts();
     ConfigButtons(true);
     data_.Pairs.reset();
     if (parts.initPairLists) {
@@ -715,6 +724,7 @@ void FrmMain1::Connect() {
     data_.Connected = kTrue;
     ShowConnectionState();
     tryStep([this] { components_.ports->RealizePorts(chassisList_); });
+    noteUntabledPorts();
     setTimer(kTimerReservation, data_.ReservationOption == 2);
     tryStep([this] {
         for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {

@@ -202,6 +202,7 @@ private:
     void declareControls();
     void installPairSelection();
     void setPortSelected(int32_t index, bool on);
+    void noteUntabledPorts();
     bool loadLibraries();
     void connectedStartup();
     void notConnectedStartup();

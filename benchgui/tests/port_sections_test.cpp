@@ -1,4 +1,5 @@
 #include "bench_fixture.h"
+#include "test_paths.h"
 
 #include "benchgui/core/pair_sections.h"
 #include "benchgui/core/port_sections.h"
@@ -255,10 +256,7 @@ TEST_F(PortSections, SlotNumbersAndPaddedHex) {
 // in "P n" from 2107; n is the slot's sequential number, the row its first port's.
 TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
     ports[6].cardType = 4; // slot 4's first port, a Token Ring port
-    write(data.SigFilePath, "[Setup]\r\nSigFileVersion= 2106\r\n"
-                            "[Port 4]\r\nProtocol=5\r\nMACSource=000000ABCDEF\r\nDuplex=1\r\n"
-                            "UseSRA=1\r\nNetsIPs=C0A80000,\r\n"
-                            "[Port 2]\r\nSpeed=0\r\n");
+    data.SigFilePath = BENCHGUI_TEST_DATA "/legacy-2106.sig";
     ASSERT_TRUE(LoadSigFile(data, ports));
     EXPECT_EQ(row(7).iProtocol, 5);
     EXPECT_EQ(row(7).MACSourceAddr[3], 0xAB);
@@ -275,11 +273,7 @@ TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
     for (int32_t n = 1; n <= 7; ++n) {
         row(n) = PortStructure{};
     }
-    const std::string shortGeneric = "7" + std::string(24, '0') + "0A000001" +
-                                     std::string(24, '0') + "21" + "00" + std::string(12, '0');
-    ASSERT_EQ(shortGeneric.size(), 73u);
-    write(data.SigFilePath,
-          "[Setup]\r\nSigFileVersion= 2200\r\n[P 4]\r\nGeneric=" + shortGeneric + "\r\n");
+    data.SigFilePath = BENCHGUI_TEST_DATA "/legacy-2200.sig";
     ASSERT_TRUE(LoadSigFile(data, ports));
     EXPECT_EQ(row(7).iProtocol, 7);
     EXPECT_EQ(row(7).IPSourceAddr[0], 0x0A);
