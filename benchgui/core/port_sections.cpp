@@ -108,6 +108,14 @@ std::string hexByte(uint8_t b) {
     return text;
 }
 
+int64_t widest(size_t digits) {
+    int64_t v = 1;
+    for (size_t i = 0; i < digits; ++i) {
+        v *= 10;
+    }
+    return v - 1;
+}
+
 std::string decimal(int64_t v, size_t digits) {
     char text[24];
     std::snprintf(text, sizeof text, "%0*lld", int(digits), static_cast<long long>(v));
@@ -474,7 +482,8 @@ std::string GenericText(const PortStructure& row) {
             break;
         case Slot::Decimal:
         case Slot::DecimalReadHex:
-            text += decimal(loadScalar(row, f), f.digits);
+            // A value wider than its place would shift every field after it.
+            text += decimal(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits)), f.digits);
             break;
         case Slot::Hex:
             if (f.array) {

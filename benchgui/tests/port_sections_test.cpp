@@ -92,6 +92,14 @@ TEST_F(PortSections, GenericTextsAreTheFixedNinetyEightCharacters) {
                                "AAAA03";
     ASSERT_EQ(golden.size(), 98u);
     EXPECT_EQ(GenericText(p), golden);
+    // A value wider than its place keeps the layout: 802.3 read as hex "FF" writes "99".
+    PortStructure wide = p;
+    wide.c8023Format = 0xFF;
+    wide.iSlot = -1;
+    const std::string kept = GenericText(wide);
+    EXPECT_EQ(kept.size(), 98u);
+    EXPECT_EQ(kept.substr(84, 3), "000");
+    EXPECT_EQ(kept.substr(90), "99AAAA03");
     PortStructure back{};
     ReadGenericText(golden, back);
     back.iHub = 1; // not read: the reader takes them from the port
