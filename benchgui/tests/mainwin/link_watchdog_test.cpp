@@ -105,6 +105,26 @@ TEST_F(LinkWatchdogTest, TheTimeOutReleasesTheUnselectedCardsAtItsLastSecond) {
     }
 }
 
+// Every card in use: nothing is released and no notice is shown, yet the count starts again.
+TEST_F(LinkWatchdogTest, NoNoticeWhenNoReservationChanges) {
+    auto& e = StartEmulator("tbx40-650.chassis");
+    StoreConnections({ConnectionTo(e, "Multi-user")});
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationOption", " 2"));
+    ASSERT_TRUE(profile::writeString("benchkit.ini", "Setup", "CardReservationTimeout", " 1"));
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    w.Connect();
+    const auto ports = w.chassisPorts();
+    for (int32_t i = 1; i <= ports->getCount(); ++i) {
+        ports->Item(tbx::ck::Variant(i))->putSelected(true);
+    }
+    clock.advance(60 * kSecondMs);
+    EXPECT_FALSE(w.releaseNotice().visible());
+    EXPECT_EQ(data.ReservationTicks, 0);
+    EXPECT_EQ(data.ReservationExpired, kFalse);
+    EXPECT_FALSE(clock.isActive(kTimerReservation));
+}
+
 TEST_F(LinkWatchdogTest, ATimeOutDueDuringATestWaitsForTheTestRunsCall) {
     auto& e = StartEmulator("rate-tests.chassis");
     StoreConnections({ConnectionTo(e, "Rate bench")});
