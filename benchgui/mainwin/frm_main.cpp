@@ -200,6 +200,8 @@ void FrmMain1::declareControls() {
     c.add(IDC_MAIN_OPTIONMANY2ONE, ControlKind::Radio, "N -> 1");
     c.setToolTip(IDC_MAIN_OPTIONMANY2ONE, "Backward direction");
     c.addRadioGroup({IDC_MAIN_OPTIONONE2MANY, IDC_MAIN_OPTIONMANY2ONE});
+    c.add(IDC_MAIN_ARROWS, ControlKind::Static);
+    c.setPicture(IDC_MAIN_ARROWS, kPictureArrowsToList);
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
     c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
     c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
@@ -231,7 +233,7 @@ void FrmMain1::declareControls() {
         row({column({field("Index - (Hub,Slot,Port)", IDC_MAIN_TEXTSOURCE2, IDC_MAIN_SPINBUTTON2),
                      control(IDC_MAIN_LABELSRC), control(IDC_MAIN_OPTIONONE2MANY),
                      control(IDC_MAIN_OPTIONMANY2ONE), stretch()}),
-             fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
+             control(IDC_MAIN_ARROWS), fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
              column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
                      control(IDC_MAIN_COMMANDDELALL2), stretch()}),
              field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
@@ -336,7 +338,7 @@ void FrmMain1::installPairSelection() {
                                IDC_MAIN_OPTIONMANY2ONE,   IDC_MAIN_TEXTSOURCE2,
                                IDC_MAIN_LABELSRC,         IDC_MAIN_LABELDST,
                                IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES,
-                               IDC_MAIN_SPINBUTTON2};
+                               IDC_MAIN_SPINBUTTON2,      IDC_MAIN_ARROWS};
     PairSelectionHost host;
     host.ports = [this] { return portInfos(); };
     host.setSelected = [this](int32_t index, bool on) { setPortSelected(index, on); };

@@ -69,6 +69,7 @@ enum FrmMainIds : tbxui::ControlId {
     IDC_MAIN_OPTIONONE2MANY,
     IDC_MAIN_OPTIONMANY2ONE,
     IDC_MAIN_SPINBUTTON2,
+    IDC_MAIN_ARROWS,
 };
 
 // The two per-port tabs of SSTab1.

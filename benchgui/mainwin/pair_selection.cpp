@@ -1,5 +1,7 @@
 #include "benchgui/mainwin/pair_selection.h"
 
+#include "benchgui/mainwin/picture_ids.h"
+
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
@@ -176,6 +178,9 @@ void PairSelection::ConfigDirectionButton() {
     c_.setText(id_.labelSrc, back ? "Destination" : "Source");
     c_.setText(id_.labelDst, back ? "Source" : "Destination");
     arrowsToSinglePort_ = back;
+    if (id_.arrows != 0) {
+        c_.setPicture(id_.arrows, back ? kPictureArrowsToSinglePort : kPictureArrowsToList);
+    }
 }
 
 void PairSelection::takeFreePort(int32_t index) {

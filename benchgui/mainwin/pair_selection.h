@@ -33,7 +33,8 @@ struct PairSelectionIds {
     tbxui::ControlId add, del, delAll, add2, del2, delAll2;
     tbxui::ControlId option121, option12M, one2Many, many2One;
     tbxui::ControlId textSource2, labelSrc, labelDst, checkBiDirection, checkReverse;
-    tbxui::ControlId spin = 0; // SpinButton2
+    tbxui::ControlId spin = 0;   // SpinButton2
+    tbxui::ControlId arrows = 0; // the picture of the direction arrows
 };
 
 inline constexpr char kAllocationFailed[] = "Can not allocate memory for test!";
