@@ -200,6 +200,7 @@ void FrmMain1::declareControls() {
     c.add(IDC_MAIN_OPTIONMANY2ONE, ControlKind::Radio, "N -> 1");
     c.setToolTip(IDC_MAIN_OPTIONMANY2ONE, "Backward direction");
     c.addRadioGroup({IDC_MAIN_OPTIONONE2MANY, IDC_MAIN_OPTIONMANY2ONE});
+    c.add(IDC_MAIN_FRAME12MANY, ControlKind::Static, "1 to Many");
     c.add(IDC_MAIN_ARROWS, ControlKind::Static);
     c.setPicture(IDC_MAIN_ARROWS, kPictureArrowsToList);
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
@@ -228,15 +229,18 @@ void FrmMain1::declareControls() {
                              column({control(IDC_MAIN_COMMANDADD), control(IDC_MAIN_COMMANDDEL),
                                      control(IDC_MAIN_COMMANDDELALL), stretch()}),
                              field("Pairs:", IDC_MAIN_LISTPAIRS)}));
+    // The one-to-many frame's caption follows its direction ("1 to Many", "Many to 1").
     const LayoutNode frame12many = group(
-        "1 to Many",
-        row({column({field("Index - (Hub,Slot,Port)", IDC_MAIN_TEXTSOURCE2, IDC_MAIN_SPINBUTTON2),
-                     control(IDC_MAIN_LABELSRC), control(IDC_MAIN_OPTIONONE2MANY),
-                     control(IDC_MAIN_OPTIONMANY2ONE), stretch()}),
-             control(IDC_MAIN_ARROWS), fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
-             column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
-                     control(IDC_MAIN_COMMANDDELALL2), stretch()}),
-             field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
+        "",
+        column({control(IDC_MAIN_FRAME12MANY),
+                row({column({field("Index - (Hub,Slot,Port)", IDC_MAIN_TEXTSOURCE2,
+                                   IDC_MAIN_SPINBUTTON2),
+                             control(IDC_MAIN_LABELSRC), control(IDC_MAIN_OPTIONONE2MANY),
+                             control(IDC_MAIN_OPTIONMANY2ONE), stretch()}),
+                     control(IDC_MAIN_ARROWS), fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
+                     column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
+                             control(IDC_MAIN_COMMANDDELALL2), stretch()}),
+                     field("Available:", IDC_MAIN_LISTAVAILABLE2)})}));
     c.setLayout({column({row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
                               fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
                          row({column({row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M),
@@ -338,7 +342,8 @@ void FrmMain1::installPairSelection() {
                                IDC_MAIN_OPTIONMANY2ONE,   IDC_MAIN_TEXTSOURCE2,
                                IDC_MAIN_LABELSRC,         IDC_MAIN_LABELDST,
                                IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES,
-                               IDC_MAIN_SPINBUTTON2,      IDC_MAIN_ARROWS};
+                               IDC_MAIN_SPINBUTTON2,      IDC_MAIN_ARROWS,
+                               IDC_MAIN_FRAME12MANY};
     PairSelectionHost host;
     host.ports = [this] { return portInfos(); };
     host.setSelected = [this](int32_t index, bool on) { setPortSelected(index, on); };

@@ -70,6 +70,7 @@ enum FrmMainIds : tbxui::ControlId {
     IDC_MAIN_OPTIONMANY2ONE,
     IDC_MAIN_SPINBUTTON2,
     IDC_MAIN_ARROWS,
+    IDC_MAIN_FRAME12MANY, // the caption of the one-to-many frame
 };
 
 // The two per-port tabs of SSTab1.

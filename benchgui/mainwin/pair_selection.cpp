@@ -552,9 +552,16 @@ void PairSelection::Option12M() {
     }
 }
 
+void PairSelection::setGroupCaption(const char* caption) {
+    frame12manyCaption_ = caption;
+    if (id_.groupCaption != 0) {
+        c_.setText(id_.groupCaption, caption);
+    }
+}
+
 void PairSelection::OptionMany2One() {
     data_.DirectionIndex = 1;
-    frame12manyCaption_ = "Many to 1";
+    setGroupCaption("Many to 1");
     ConfigDirectionButton();
     data_.TestParams.Bidirection = 0;
     data_.ManyToOne = kTrue;
@@ -565,7 +572,7 @@ void PairSelection::OptionMany2One() {
 
 void PairSelection::OptionOne2Many() {
     data_.DirectionIndex = 0;
-    frame12manyCaption_ = "1 to Many";
+    setGroupCaption("1 to Many");
     ConfigDirectionButton();
     data_.TestParams.Bidirection = 0;
     data_.ManyToOne = kFalse;

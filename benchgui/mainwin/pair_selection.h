@@ -33,8 +33,9 @@ struct PairSelectionIds {
     tbxui::ControlId add, del, delAll, add2, del2, delAll2;
     tbxui::ControlId option121, option12M, one2Many, many2One;
     tbxui::ControlId textSource2, labelSrc, labelDst, checkBiDirection, checkReverse;
-    tbxui::ControlId spin = 0;   // SpinButton2
-    tbxui::ControlId arrows = 0; // the picture of the direction arrows
+    tbxui::ControlId spin = 0;         // SpinButton2
+    tbxui::ControlId arrows = 0;       // the picture of the direction arrows
+    tbxui::ControlId groupCaption = 0; // the caption of Frame12many
 };
 
 inline constexpr char kAllocationFailed[] = "Can not allocate memory for test!";
@@ -106,6 +107,7 @@ private:
     void addFreeOnce(int32_t index);
     void removeData(tbxui::ControlId list, uint32_t data);
     void showFrames(bool oneToOne);
+    void setGroupCaption(const char* caption);
     void refreshPortSnapshot() { ports_ = host_.ports ? host_.ports() : PortInfoList{}; }
     void refreshRow(int32_t index);
 
