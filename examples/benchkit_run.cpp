@@ -1,8 +1,10 @@
 // Runs the benchmark program's main window with an in-memory user interface against an emulator
 // of the chassis file it starts, whose connection it stores under "Benchwise" first: the window
 // loads both libraries from build/lib, connects and discovers the ports. Prints the caption, both
-// status panels, one line per port and the first lines of the configuration it saves.
-//   benchkit-run CHASSIS-FILE
+// status panels, one line per port and the first lines of the configuration it saves. With a
+// configuration file it loads that file first and prints its pairs, the two tabs' captions of
+// the first pair and the first record of the pair block.
+//   benchkit-run CHASSIS-FILE [SIG-FILE]
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/frm_main.h"
 
@@ -76,11 +78,40 @@ const char* reservationText(int32_t state) {
     }
 }
 
+// Loads the configuration into the window, shows its first pair on the two tabs and builds the
+// pair block.
+void showConfiguration(FrmMain1& window, ModuleData& data, const std::string& sigFile) {
+    data.SigFilePath = sigFile;
+    AddToRecentFiles(data, window); // as File Open does: the file becomes the current one
+    window.pairSelection().InitPairLists();
+    window.LoadConfiguration();
+    tbxui::ControlSet& c = window.controls();
+    std::printf("Loaded %s:\n", fs::path(sigFile).filename().c_str());
+    for (int32_t i = 0; i < c.itemCount(IDC_MAIN_LISTPAIRS); ++i) {
+        std::printf("Pair %d:   %s\n", i + 1, c.itemText(IDC_MAIN_LISTPAIRS, i).c_str());
+    }
+    if (c.itemCount(IDC_MAIN_LISTPAIRS) > 0) {
+        c.setSelection(IDC_MAIN_LISTPAIRS, 0);
+        window.pairSelection().ListPairsClick();
+    }
+    std::printf("Tab 1:    %s\n", window.portPanel().caption(kTabTransmit).c_str());
+    std::printf("Tab 2:    %s\n", window.portPanel().caption(kTabReceive).c_str());
+    window.pairSelection().BuildPairBlock();
+    PortPairStruct record{};
+    if (GetPortPair(data, 0, record)) {
+        for (const PortStructure* p : {&record.TxPort, &record.RxPort}) {
+            std::printf("Record 1: %s hub %d slot %d port %d, port index %d\n",
+                        p == &record.TxPort ? "transmitter" : "receiver   ", p->iHub, p->iSlot,
+                        p->iPort, p->iPortIndex);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: benchkit-run CHASSIS-FILE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: benchkit-run CHASSIS-FILE [SIG-FILE]\n");
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -141,6 +172,9 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < ports.size(); ++i) {
             std::printf("Port %3zu  %s  %-10s %s\n", i + 1, GetPortLabel(ports[i]).c_str(),
                         ports[i].cardModel.c_str(), reservationText(ports[i].reserved));
+        }
+        if (argc == 3) {
+            showConfiguration(window, data, fs::absolute(argv[2]).string());
         }
         data.SigFilePath = (dir / "benchkit-run.sig").string();
         if (!SaveSigFile(data, ports)) {

@@ -18,6 +18,8 @@
 
 namespace benchgui {
 
+class PairListsFace;
+
 // The program's version 3.0.23: major x 1000 + minor x 10 + revision.
 inline constexpr int32_t kVersionMajor = 3;
 inline constexpr int32_t kVersionMinor = 0;
@@ -140,12 +142,15 @@ struct ModuleData {
     int16_t AutoRunActive = kFalse;
     int16_t LoadingNewConfig = kFalse;
     int16_t PairLocationMismatch = 0;
+    // The main window's pair lists, which the pair sections are written from and read into.
+    PairListsFace* PairLists = nullptr;
     int16_t Connected = kFalse;
     uint8_t VPIVCIHexFormat = 0;
     uint8_t KeepFRPVCActive = 0;
     int32_t ReservationOption = 0;
     int32_t ReservationTimeout = 0;
-    int16_t ReservationTicks = 0;
+    int32_t ReservationTicks = 0; // seconds: 32 bits hold any time-out
+    int16_t TestRunning = kFalse;
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 

@@ -18,6 +18,7 @@ struct PortInfo {
     int32_t cardType = 0;
     int32_t reserved = 0; // Port.IsPortReserved
     std::string cardModel;
+    int32_t cardProperty = 0; // Port.CardProperty
 };
 using PortInfoList = std::vector<PortInfo>;
 

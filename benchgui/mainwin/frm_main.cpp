@@ -1,6 +1,8 @@
 #include "benchgui/mainwin/frm_main.h"
 
 #include "benchgui/core/module_helpers.h"
+#include "benchgui/core/pair_sections.h"
+#include "benchgui/core/port_sections.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/input_filters.h"
 
@@ -161,16 +163,46 @@ void FrmMain1::declareControls() {
     c.add(IDC_MAIN_OPTION12M, ControlKind::Radio, "1 to M");
     c.setToolTip(IDC_MAIN_OPTION12M, "Select 1 to many pairs setup");
     c.addRadioGroup({IDC_MAIN_OPTION121, IDC_MAIN_OPTION12M});
+    // The free lists and the group lists keep their ports sorted by label; the pair list keeps
+    // the order of adding. Every list but the two free ones takes several selected items.
     for (const ControlId id : {IDC_MAIN_LISTFROM, IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS,
                                IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2}) {
-        c.add(id, ControlKind::List);
+        ControlState& list = c.add(id, ControlKind::List);
+        list.sorted = id != IDC_MAIN_LISTPAIRS;
+        list.multiSelect = id != IDC_MAIN_LISTFROM && id != IDC_MAIN_LISTTO;
+    }
+    const struct {
+        ControlId id;
+        const char* caption;
+        const char* tip;
+    } pairButtons[] = {
+        {IDC_MAIN_COMMANDADD, ">", "Add selected pair"},
+        {IDC_MAIN_COMMANDDEL, "<", "Remove selected pair(s)"},
+        {IDC_MAIN_COMMANDDELALL, "<<", "Remove all pairs"},
+        {IDC_MAIN_COMMANDADD2, "<", "Add port to destination"},
+        {IDC_MAIN_COMMANDDEL2, ">", "Delete port from destination"},
+        {IDC_MAIN_COMMANDDELALL2, ">>", "Delete all ports from destination"},
+    };
+    for (const auto& b : pairButtons) {
+        c.add(b.id, ControlKind::Button, b.caption);
+        c.setToolTip(b.id, b.tip);
+        c.setEnabled(b.id, false);
     }
     c.add(IDC_MAIN_LABELSRC, ControlKind::Static, "Source");
     c.add(IDC_MAIN_TEXTSOURCE2, ControlKind::Edit, "1");
     c.setToolTip(IDC_MAIN_TEXTSOURCE2, "Source port (1->N)");
     c.setLocked(IDC_MAIN_TEXTSOURCE2, true);
     c.setEnabled(IDC_MAIN_TEXTSOURCE2, false);
+    c.add(IDC_MAIN_SPINBUTTON2, ControlKind::SpinButton);
     c.add(IDC_MAIN_LABELDST, ControlKind::Static, "Destination");
+    c.add(IDC_MAIN_OPTIONONE2MANY, ControlKind::Radio, "1 -> N");
+    c.setToolTip(IDC_MAIN_OPTIONONE2MANY, "Forward direction");
+    c.add(IDC_MAIN_OPTIONMANY2ONE, ControlKind::Radio, "N -> 1");
+    c.setToolTip(IDC_MAIN_OPTIONMANY2ONE, "Backward direction");
+    c.addRadioGroup({IDC_MAIN_OPTIONONE2MANY, IDC_MAIN_OPTIONMANY2ONE});
+    c.add(IDC_MAIN_FRAME12MANY, ControlKind::Static, "1 to Many");
+    c.add(IDC_MAIN_ARROWS, ControlKind::Static);
+    c.setPicture(IDC_MAIN_ARROWS, kPictureArrowsToList);
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
     c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
     c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
@@ -189,15 +221,26 @@ void FrmMain1::declareControls() {
         c.setVisible(id, false);
     }
     c.add(IDC_MAIN_SSTAB1, ControlKind::Tab);
-    c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
-    c.addItem(IDC_MAIN_SSTAB1, "Rx Port");
+    c.addItem(IDC_MAIN_SSTAB1, " ");
+    c.addItem(IDC_MAIN_SSTAB1, " ");
+    panel_.declare();
     const LayoutNode frame121 =
         group("1 to 1", row({field("From:", IDC_MAIN_LISTFROM), field("To:", IDC_MAIN_LISTTO),
+                             column({control(IDC_MAIN_COMMANDADD), control(IDC_MAIN_COMMANDDEL),
+                                     control(IDC_MAIN_COMMANDDELALL), stretch()}),
                              field("Pairs:", IDC_MAIN_LISTPAIRS)}));
-    const LayoutNode frame12many =
-        group("1 to Many", row({column({fieldOfStatic(IDC_MAIN_LABELSRC, IDC_MAIN_TEXTSOURCE2),
-                                        fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2)}),
-                                field("Available:", IDC_MAIN_LISTAVAILABLE2)}));
+    // The one-to-many frame's caption follows its direction ("1 to Many", "Many to 1").
+    const LayoutNode frame12many = group(
+        "",
+        column({control(IDC_MAIN_FRAME12MANY),
+                row({column({field("Index - (Hub,Slot,Port)", IDC_MAIN_TEXTSOURCE2,
+                                   IDC_MAIN_SPINBUTTON2),
+                             control(IDC_MAIN_LABELSRC), control(IDC_MAIN_OPTIONONE2MANY),
+                             control(IDC_MAIN_OPTIONMANY2ONE), stretch()}),
+                     control(IDC_MAIN_ARROWS), fieldOfStatic(IDC_MAIN_LABELDST, IDC_MAIN_LISTDEST2),
+                     column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
+                             control(IDC_MAIN_COMMANDDELALL2), stretch()}),
+                     field("Available:", IDC_MAIN_LISTAVAILABLE2)})}));
     c.setLayout({column({row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
                               fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
                          row({column({row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M),
@@ -213,15 +256,19 @@ void FrmMain1::declareControls() {
                                                      control(IDC_MAIN_COMMANDBACK2BACK),
                                                      control(IDC_MAIN_PICTURETPUT),
                                                      control(IDC_MAIN_PICTURETPUT_1)}))}),
-                         control(IDC_MAIN_SSTAB1)}),
+                         control(IDC_MAIN_SSTAB1),
+                         row({panel_.layout(kTabTransmit), panel_.layout(kTabReceive)})}),
                  std::nullopt});
 }
 
 FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
       splash_(), info_(), toolImages_(kToolPictureSize, kPictureKeyColour),
-      testImages_(kTestPictureSize, kPictureKeyColour) {
+      testImages_(kTestPictureSize, kPictureKeyColour), panel_(data, controls(), IDC_MAIN_SSTAB1) {
     declareControls();
+    InstallPortSections();
+    InstallPairSections();
+    installPairSelection();
     ControlSet& c = controls();
     for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
         c.on(kTestCommands[t].button, Notify::Click,
@@ -264,7 +311,98 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     };
 }
 
-FrmMain1::~FrmMain1() = default;
+FrmMain1::~FrmMain1() { data_.PairLists = nullptr; }
+
+// The port table holds 768 ports: the ports beyond take part in no pair and no file.
+void FrmMain1::noteUntabledPorts() {
+    int32_t count = 0;
+    tryStep([&] { count = components_.ports->getCount(); });
+    if (count > kMaxPorts) {
+        message(std::to_string(count) + " ports were discovered; only the first " +
+                    std::to_string(kMaxPorts) + " can be used in tests.",
+                kMbOk | kMbInformation);
+    }
+}
+
+void FrmMain1::setPortSelected(int32_t index, bool on) {
+    if (components_.ports) {
+        tryStep([&] { components_.ports->Item(tbx::ck::Variant(index))->putSelected(on); });
+    }
+}
+
+// The pair lists, the pair modes and the pair block, on the window's controls.
+void FrmMain1::installPairSelection() {
+    const PairSelectionIds ids{IDC_MAIN_LISTFROM,         IDC_MAIN_LISTTO,
+                               IDC_MAIN_LISTPAIRS,        IDC_MAIN_LISTAVAILABLE2,
+                               IDC_MAIN_LISTDEST2,        IDC_MAIN_COMMANDADD,
+                               IDC_MAIN_COMMANDDEL,       IDC_MAIN_COMMANDDELALL,
+                               IDC_MAIN_COMMANDADD2,      IDC_MAIN_COMMANDDEL2,
+                               IDC_MAIN_COMMANDDELALL2,   IDC_MAIN_OPTION121,
+                               IDC_MAIN_OPTION12M,        IDC_MAIN_OPTIONONE2MANY,
+                               IDC_MAIN_OPTIONMANY2ONE,   IDC_MAIN_TEXTSOURCE2,
+                               IDC_MAIN_LABELSRC,         IDC_MAIN_LABELDST,
+                               IDC_MAIN_CHECKBIDIRECTION, IDC_MAIN_CHECKREVERSEADDRESSES,
+                               IDC_MAIN_SPINBUTTON2,      IDC_MAIN_ARROWS,
+                               IDC_MAIN_FRAME12MANY};
+    PairSelectionHost host;
+    host.ports = [this] { return portInfos(); };
+    host.setSelected = [this](int32_t index, bool on) { setPortSelected(index, on); };
+    host.displayPort = [this](int32_t tab, int32_t index, bool activate) {
+        if (parts.displayPort) {
+            parts.displayPort(tab, index, activate);
+        }
+    };
+    host.examTests = [this] { ExamPossibleTests(); };
+    host.configButtons = [this](bool enabled) { ConfigButtons(enabled); };
+    host.enableRunAll = [this](bool enabled) { menus_.setEnabled("mnuRunAll", -1, enabled); };
+    host.connected = [this] { return data_.Connected != kFalse; };
+    host.message = [this](std::string_view text) { return message(text); };
+    panel_.hooks.ports = [this] { return portInfos(); };
+    parts.displayPort = [this](int32_t tab, int32_t index, bool activate) {
+        panel_.DisplayPort(tab, index, activate);
+    };
+    pairs_ = std::make_unique<PairSelection>(data_, controls(), ids, std::move(host));
+    data_.PairLists = pairs_.get();
+    parts.initPairLists = [this] { pairs_->InitPairLists(); };
+    parts.refreshPairLists = [this] { pairs_->RefreshPairLists(); };
+    parts.buildPairBlock = [this] { pairs_->BuildPairBlock(); };
+    parts.showTopology = [this](bool oneToMany) {
+        oneToMany ? pairs_->Option12M() : pairs_->Option121();
+    };
+    ControlSet& c = controls();
+    const auto click = [&](ControlId id, void (PairSelection::*handler)()) {
+        c.on(id, Notify::Click,
+             [this, handler](const ControlEvent&) { (pairs_.get()->*handler)(); });
+    };
+    click(IDC_MAIN_COMMANDADD, &PairSelection::CommandAdd);
+    click(IDC_MAIN_COMMANDDEL, &PairSelection::CommandDel);
+    click(IDC_MAIN_COMMANDDELALL, &PairSelection::CommandDelAll);
+    click(IDC_MAIN_COMMANDADD2, &PairSelection::CommandAdd2);
+    click(IDC_MAIN_COMMANDDEL2, &PairSelection::CommandDel2);
+    click(IDC_MAIN_COMMANDDELALL2, &PairSelection::CommandDelAll2);
+    click(IDC_MAIN_CHECKREVERSEADDRESSES, &PairSelection::ReverseAddresses);
+    click(IDC_MAIN_CHECKBIDIRECTION, &PairSelection::BiDirection);
+    click(IDC_MAIN_OPTION121, &PairSelection::Option121);
+    click(IDC_MAIN_OPTION12M, &PairSelection::Option12M);
+    for (const auto& [id, handler] :
+         {std::pair{IDC_MAIN_OPTIONONE2MANY, &PairSelection::OptionOne2Many},
+          std::pair{IDC_MAIN_OPTIONMANY2ONE, &PairSelection::OptionMany2One}}) {
+        c.on(id, Notify::Click, [this, handler = handler](const ControlEvent&) {
+            if (!pairs_->settingOption()) {
+                (pairs_.get()->*handler)();
+            }
+        });
+    }
+    // A list's choice, the user's or the code's, raises its Click.
+    click(IDC_MAIN_LISTFROM, &PairSelection::ListFromClick);
+    click(IDC_MAIN_LISTTO, &PairSelection::ListToClick);
+    click(IDC_MAIN_LISTPAIRS, &PairSelection::ListPairsClick);
+    click(IDC_MAIN_LISTAVAILABLE2, &PairSelection::ListAvailable2Click);
+    click(IDC_MAIN_LISTDEST2, &PairSelection::ListDest2Click);
+    c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinUp, [this](const ControlEvent&) { pairs_->Spin(true); });
+    c.on(IDC_MAIN_SPINBUTTON2, Notify::SpinDown,
+         [this](const ControlEvent&) { pairs_->Spin(false); });
+}
 
 int32_t FrmMain1::message(std::string_view text, uint32_t type) const {
     return services_.prompts->messageBox(text, kAppTitle, type);
@@ -290,13 +428,18 @@ void FrmMain1::setTimer(int32_t id, bool on) {
         return;
     }
     if (on) {
-        services_.timers->start(id, id == kTimer1 ? kTimer1Ms : kTimerReservationMs, true, [] {});
+        const bool watchdog = id == kTimer1;
+        services_.timers->start(id, watchdog ? kTimer1Ms : kTimerReservationMs, true,
+                                [this, watchdog] { watchdog ? LinkCheck() : ReservationTick(); });
     } else {
         services_.timers->stop(id);
     }
 }
 
 PortInfoList FrmMain1::portInfos() const {
+    if (portSource_) {
+        return portSource_();
+    }
     PortInfoList list;
     if (!components_.ports) {
         return list;
@@ -305,7 +448,7 @@ PortInfoList FrmMain1::portInfos() const {
         for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {
             const com::Ref<connkit::IPort> p = components_.ports->Item(tbx::ck::Variant(i));
             list.push_back({p->getHubNum(), p->getSlotNum(), p->getPortNum(), p->getCardType(),
-                            p->getIsPortReserved(), p->getCardModel()});
+                            p->getIsPortReserved(), p->getCardModel(), p->getCardProperty()});
         }
     });
     return list;
@@ -395,6 +538,7 @@ void FrmMain1::connectedStartup() {
     data_.Connected = kTrue;
     ShowConnectionState();
     components_.ports->RealizePorts(chassisList_);
+    noteUntabledPorts();
     ConfigButtons(true);
     data_.Pairs.reset();
     if (parts.initPairLists) {
@@ -538,10 +682,8 @@ void FrmMain1::ExamPossibleTests() {
     }
     PairCardTypes pairs;
     for (int32_t i = 0; i < controls().itemCount(IDC_MAIN_LISTPAIRS); ++i) {
-        // The pair's item data holds the transmitting port's index in its low word and the
-        // receiving port's in its high word.
         const uint32_t d = controls().itemData(IDC_MAIN_LISTPAIRS, i);
-        pairs.emplace_back(cardType(d & 0xFFFFu), cardType(d >> 16));
+        pairs.emplace_back(cardType(uint32_t(PairTx(d))), cardType(uint32_t(PairRx(d))));
     }
     ApplyTestCommands(ExamPossibleTests121(pairs, offeredLoad));
 }
@@ -589,6 +731,7 @@ void FrmMain1::Connect() {
     data_.Connected = kTrue;
     ShowConnectionState();
     tryStep([this] { components_.ports->RealizePorts(chassisList_); });
+    noteUntabledPorts();
     setTimer(kTimerReservation, data_.ReservationOption == 2);
     tryStep([this] {
         for (int32_t i = 1; i <= components_.ports->getCount(); ++i) {

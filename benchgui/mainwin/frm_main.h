@@ -9,7 +9,9 @@
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/test_availability.h"
 #include "benchgui/mainwin/libraries.h"
+#include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
+#include "benchgui/mainwin/port_panel.h"
 #include "benchgui/mainwin/small_forms.h"
 
 #include "connkit/interfaces.h"
@@ -58,6 +60,17 @@ enum FrmMainIds : tbxui::ControlId {
     IDC_MAIN_LABELSRC,
     IDC_MAIN_TEXTSOURCE2,
     IDC_MAIN_LABELDST,
+    IDC_MAIN_COMMANDADD,
+    IDC_MAIN_COMMANDDEL,
+    IDC_MAIN_COMMANDDELALL,
+    IDC_MAIN_COMMANDADD2,
+    IDC_MAIN_COMMANDDEL2,
+    IDC_MAIN_COMMANDDELALL2,
+    IDC_MAIN_OPTIONONE2MANY,
+    IDC_MAIN_OPTIONMANY2ONE,
+    IDC_MAIN_SPINBUTTON2,
+    IDC_MAIN_ARROWS,
+    IDC_MAIN_FRAME12MANY, // the caption of the one-to-many frame
 };
 
 // The two per-port tabs of SSTab1.
@@ -119,6 +132,8 @@ public:
     FrmSplash& splash() { return splash_; }
     FormInfo& infoForm() { return info_; }
     ProgramLibraries& libraries() { return libraries_; }
+    PairSelection& pairSelection() { return *pairs_; }
+    PortPanel& portPanel() { return panel_; }
     MainWindowParts parts;
 
     // The load handling: false when the program ends (a library is missing or cannot load).
@@ -158,8 +173,17 @@ public:
     void ToolbarClick(const std::string& key);
     void LoadConfiguration();
 
-    // The discovered ports as the core sees them.
+    // The timers: the link watchdog (Timer1) and one second of the card reservation time-out
+    // (TimerReservation); the release of the cards no pair uses once the time-out ran out.
+    void LinkCheck();
+    void ReservationTick();
+    void ReleaseAvailablePort();
+    FormMsg& releaseNotice() { return releaseNotice_; }
+
+    // The discovered ports as the core sees them; a source set here stands in for the
+    // connection components' list (the gallery's sample windows).
     PortInfoList portInfos() const;
+    void usePortSource(std::function<PortInfoList()> source) { portSource_ = std::move(source); }
     std::string connectedText() const;
     const tbx::com::Ref<connkit::ITarnboxList>& chassisList() const { return chassisList_; }
     const tbx::com::Ref<connkit::IPortList>& chassisPorts() const { return components_.ports; }
@@ -178,6 +202,9 @@ protected:
 
 private:
     void declareControls();
+    void installPairSelection();
+    void setPortSelected(int32_t index, bool on);
+    void noteUntabledPorts();
     bool loadLibraries();
     void connectedStartup();
     void notConnectedStartup();
@@ -188,6 +215,8 @@ private:
     void showSavingNotice();
     void enableConnect(bool enabled);
     void setTimer(int32_t id, bool on);
+    bool linkAlive(const tbx::com::Ref<connkit::ITarnbox>& chassis, std::string& lost);
+    int32_t reservedPortCount() const;
     void applyChecks();
     int32_t message(std::string_view text, uint32_t type = kMbOk) const;
 
@@ -204,6 +233,10 @@ private:
     tbxui::FormsFileDialog commonDialog_;
     tbxui::ImageList toolImages_;
     tbxui::ImageList testImages_;
+    std::function<PortInfoList()> portSource_;
+    PortPanel panel_;
+    std::unique_ptr<PairSelection> pairs_;
+    FormMsg releaseNotice_;
 };
 
 } // namespace benchgui

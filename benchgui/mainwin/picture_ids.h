@@ -14,6 +14,9 @@ inline constexpr int32_t kPictureThroughputLoss = 154;
 inline constexpr int32_t kPictureLatency = 155;
 inline constexpr int32_t kPicturePacketLoss = 156;
 inline constexpr int32_t kPictureBack2Back = 157;
+// The direction arrows of the one-to-many frame: from the single port to the list, and back.
+inline constexpr int32_t kPictureArrowsToList = 160;
+inline constexpr int32_t kPictureArrowsToSinglePort = 161;
 // The tool bar's images (ImageListMain), in the order of its buttons.
 inline constexpr int32_t kPictureToolFirst = 201;
 inline constexpr int32_t kToolPictures = 10;

@@ -24,6 +24,9 @@ constexpr int kProductWidth = 505;
 constexpr int kProductHeight = 345;
 constexpr int kStatusSize = 16;
 constexpr int kIconSize = 32;
+constexpr int kArrowsWidth = 60;
+constexpr int kArrowsHeight = 80;
+constexpr qreal kArrowHead = 9;
 
 // A small picture: a rounded tile of one colour with a short text on it.
 struct Tile {
@@ -111,6 +114,32 @@ QImage lamp(QRgb colour) {
     return image;
 }
 
+// Three arrow shafts between the single port (left) and the list (right), the heads at the end
+// the traffic goes to.
+QImage arrows(bool toSinglePort) {
+    QImage image(kArrowsWidth, kArrowsHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+    const qreal left = 6;
+    const qreal right = kArrowsWidth - 6;
+    const qreal mid = kArrowsHeight / 2.0;
+    const qreal ends[] = {mid - 28, mid, mid + 28};
+    for (const qreal y : ends) {
+        p.drawLine(QPointF(left, mid), QPointF(right, y));
+        const QPointF tip = toSinglePort ? QPointF(left, mid) : QPointF(right, y);
+        const QPointF from = toSinglePort ? QPointF(right, y) : QPointF(left, mid);
+        const QLineF shaft(tip, from);
+        for (const qreal turn : {25.0, -25.0}) {
+            QLineF head = QLineF::fromPolar(kArrowHead, shaft.angle() + turn);
+            head.translate(tip);
+            p.drawLine(head);
+        }
+    }
+    return image;
+}
+
 QImage product() {
     QImage image(kProductWidth, kProductHeight, QImage::Format_RGB32);
     QPainter p(&image);
@@ -146,6 +175,8 @@ void RegisterBenchPictures() {
     save(product(), kPictureProduct, dir);
     save(lamp(kGreen), kPictureConnected, dir);
     save(lamp(kRed), kPictureDisconnected, dir);
+    save(arrows(false), kPictureArrowsToList, dir);
+    save(arrows(true), kPictureArrowsToSinglePort, dir);
     for (const Tile& t : kTiles) {
         save(tile(t), t.id, dir);
     }

@@ -8,6 +8,8 @@
 #include "ui/qt/form_window.h"
 #include "ui/qt/gallery.h"
 
+#include <functional>
+
 namespace benchgui::qt {
 
 namespace {
@@ -65,6 +67,74 @@ GallerySample mainSample() {
     return s;
 }
 
+// Sample ports: four 10/100 ports, a Token Ring, a gigabit, an ATM and a WAN port.
+PortInfoList samplePorts() {
+    return {{0, 0, 0, 3, 1, "Delta-110A", 4}, {0, 0, 1, 3, 1, "Delta-110A", 4},
+            {0, 1, 0, 3, 1, "Delta-110A", 4}, {0, 1, 1, 3, 1, "Delta-110A", 4},
+            {0, 2, 0, 4, 1, "Rho-440", 4},    {0, 3, 0, 8, 1, "Omega-450", 4},
+            {0, 4, 0, 9, 1, "Iota-720A", 0},  {0, 5, 0, 10, 1, "Lambda-600", 0}};
+}
+
+// The main window with the sample ports, the pair lists filled, and `arrange` run on it.
+GallerySample pairSample(std::function<void(FrmMain1&)> arrange) {
+    pictures();
+    auto sample = std::make_shared<MainSample>();
+    FrmMain1& w = sample->form;
+    sample->data.Connected = kTrue;
+    w.usePortSource(samplePorts);
+    w.ShowConnectionState();
+    w.ConfigButtons(true);
+    w.controls().setCheck(IDC_MAIN_OPTION121, 1);
+    w.pairSelection().InitPairLists();
+    w.pairSelection().Option121();
+    arrange(w);
+    GallerySample s;
+    s.window = makeMainWindow(w);
+    s.controls = &w.controls();
+    s.shown = [f = &w] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+// Selects the two ports in the free lists (by position) and adds the pair.
+void addPair(FrmMain1& w, int32_t from, int32_t to) {
+    w.controls().setSelection(IDC_MAIN_LISTFROM, from);
+    w.controls().setSelection(IDC_MAIN_LISTTO, to);
+    w.pairSelection().CommandAdd();
+}
+
+GallerySample twoPairs() {
+    return pairSample([](FrmMain1& w) {
+        addPair(w, 0, 1);
+        addPair(w, 0, 1);
+        w.controls().setSelection(IDC_MAIN_LISTPAIRS, 0);
+        w.pairSelection().ListPairsClick();
+    });
+}
+
+GallerySample manyToOne() {
+    return pairSample([](FrmMain1& w) {
+        w.controls().setCheck(IDC_MAIN_OPTION12M, 1);
+        w.pairSelection().Option12M();
+        for (const int32_t i : {0, 1, 2}) {
+            w.controls().setItemSelected(IDC_MAIN_LISTAVAILABLE2, i, true);
+        }
+        w.pairSelection().CommandAdd2();
+        w.controls().setCheck(IDC_MAIN_OPTIONMANY2ONE, 1);
+        w.pairSelection().OptionMany2One();
+    });
+}
+
+// The tabs showing two of the sample ports (1-based), the second tab active.
+std::function<GallerySample()> tabs(int32_t tx, int32_t rx) {
+    return [tx, rx] {
+        return pairSample([tx, rx](FrmMain1& w) {
+            w.portPanel().DisplayPort(kTabTransmit, tx, false);
+            w.portPanel().DisplayPort(kTabReceive, rx, true);
+        });
+    };
+}
+
 GallerySample splashSample() {
     pictures();
     auto form = std::make_shared<FrmSplash>();
@@ -91,6 +161,12 @@ GallerySample infoSample() {
 
 const tbxui::qt::GalleryRegistration registrations[] = {
     {"Benchwise main window", "connected", mainSample},
+    {"Benchwise main window", "two pairs", twoPairs},
+    {"Benchwise main window", "many to one", manyToOne},
+    {"Benchwise main window", "tabs 10/100 and Token Ring", tabs(1, 5)},
+    {"Benchwise main window", "tabs gigabit and ATM", tabs(6, 7)},
+    {"Benchwise main window", "tabs WAN and 10/100", tabs(3, 8)},
+    {"Benchwise main window", "blank tabs", [] { return pairSample([](FrmMain1&) {}); }},
     {"Benchwise splash", "start-up", splashSample},
     {"About Benchwise", "one usable port", aboutSample},
     {"Benchwise release notice", "cards released",

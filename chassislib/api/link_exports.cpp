@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 using namespace qvtbx;
 
@@ -160,16 +161,24 @@ int32_t QVSetCurrentSockLink(const char* host_prefix) {
     if (host_prefix == nullptr) {
         return rc::kBadArgument;
     }
-    const size_t length = std::strlen(host_prefix);
+    // A link whose host is the whole text comes before one whose host merely begins with it,
+    // so that a full address names its own chassis (127.0.0.1 is not 127.0.0.12).
+    const std::string_view wanted(host_prefix);
     const int32_t total = State().total_links.load();
+    int32_t first_prefixed = -1;
     for (int32_t index = 0; index < total; ++index) {
         const LinkRow& row = Row(index);
-        if (row.kind == LinkRow::kSocket && row.host != nullptr &&
-            row.host->compare(0, length, host_prefix) == 0) {
+        if (row.kind != LinkRow::kSocket || row.host == nullptr) {
+            continue;
+        }
+        if (*row.host == wanted) {
             return MakeCurrent(index);
         }
+        if (first_prefixed < 0 && row.host->compare(0, wanted.size(), wanted) == 0) {
+            first_prefixed = index;
+        }
     }
-    return rc::kBadArgument;
+    return first_prefixed >= 0 ? MakeCurrent(first_prefixed) : rc::kBadArgument;
 }
 
 int32_t QVSetCurrentLinkByIndex(int32_t index) {

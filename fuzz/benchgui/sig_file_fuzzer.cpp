@@ -1,14 +1,17 @@
 // The benchmark program's configuration file (".sig": the Setup section, its custom frame-size
-// lists and per-test keys) and its settings file ("benchkit.ini": link settings, recent files)
-// over arbitrary bytes. What the reader loads saves (or is refused with one message) and loads
-// again with the same settings.
+// lists and per-test keys, the port sections of a 10/100, a Token Ring, a dual-media gigabit
+// and a WAN port, and the legacy port sections) and its settings file ("benchkit.ini": link
+// settings, recent files) over arbitrary bytes. What the reader loads saves (or is refused with one
+// message) and loads again with the same settings.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "benchgui/core/port_sections.h"
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/core/sig_keys.h"
@@ -54,6 +57,44 @@ void writeFile(const fs::path& path, const uint8_t* data, std::size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// Four reserved ports, one of each family whose keys the port sections carry, in slots 0 to 3.
+const PortInfoList& ports() {
+    static const PortInfoList list = [] {
+        InstallPortSections();
+        return PortInfoList{{0, 0, 0, 3, 1, "Delta-110A"},
+                            {0, 1, 0, 4, 1, "Rho-440"},
+                            {0, 2, 0, 8, 1, "Delta-240A"},
+                            {0, 3, 0, 10, 1, "Lambda-600"}};
+    }();
+    return list;
+}
+
+// "Generic" without hub, slot and port, which the reader takes from the port itself.
+std::string carried(const PortStructure& row) {
+    constexpr size_t kPlaceFirst = 81;
+    constexpr size_t kPlaceDigits = 9;
+    return GenericText(row).erase(kPlaceFirst, kPlaceDigits);
+}
+
+// What a port's keys carry read back the same.
+bool samePorts(ModuleData& a, ModuleData& b) {
+    constexpr int16_t kIp = 5;
+    constexpr int32_t kTokenRing = 2;
+    constexpr int32_t kDualMedia = 3;
+    for (int32_t n = 1; n <= int32_t(ports().size()); ++n) {
+        const PortStructure& x = *a.portRow(n);
+        const PortStructure& y = *b.portRow(n);
+        const bool ip = x.iProtocol == kIp;
+        if (carried(x) != carried(y) || std::memcmp(x.NetsIPs, y.NetsIPs, sizeof x.NetsIPs) != 0 ||
+            (n == kTokenRing && std::memcmp(&x.TR, &y.TR, sizeof x.TR) != 0) ||
+            (n == kDualMedia && x.ucMediaType != y.ucMediaType) ||
+            (ip && (x.ucTimeToLive != y.ucTimeToLive || x.ucReliability != y.ucReliability))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -72,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return int32_t{1};
     };
     model.SigFilePath = file.Path();
-    fuzz::Check(LoadSigFile(model, {}), "a small file is read");
+    fuzz::Check(LoadSigFile(model, ports()), "a small file is read");
     fuzz::Check(messages <= 1, "one message at most");
     fuzz::Check(model.CustomNumberSizes >= 0 && model.CustomNumberSizes <= kCustomRows,
                 "the custom size count stays within the rows");
@@ -83,10 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fs::remove(saved);
     model.SigFilePath = saved.string();
     messages = 0;
-    if (SaveSigFile(model, {})) {
+    if (SaveSigFile(model, ports())) {
         again.messageBox = model.messageBox;
         again.SigFilePath = saved.string();
-        fuzz::Check(LoadSigFile(again, {}) && messages <= 1, "a saved configuration reads back");
+        fuzz::Check(LoadSigFile(again, ports()) && messages <= 1,
+                    "a saved configuration reads back");
+        fuzz::Check(again.SigFileVersion < kUnversionedSigFile || samePorts(model, again),
+                    "the port sections read back the same");
         fuzz::Check(again.TestDuration == model.TestDuration &&
                         again.VendorName == trimmed(model.VendorName) &&
                         again.TestParams.TrialLength == model.TestParams.TrialLength &&

@@ -1,8 +1,14 @@
 // The INI reader of every profile's "setup.ini", the host's settings file and "qrl.ini" over
 // arbitrary bytes: look-ups, section and key lists through the profile functions, and a set and
-// delete round trip on the text that leaves every other section as it was.
+// delete round trip on the text that leaves every other section as it was; a document's edits
+// save the bytes of the same edits made key by key.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +109,47 @@ void RoundTrip(const std::string& input, const Names& names, std::string_view se
     fuzz::Check(Values(text, names, section) == others, "removing keeps other sections");
 }
 
+// The same edits through a document and through the key-at-a-time functions, each on its own
+// copy of the input: the two files end byte for byte alike.
+void CheckDocumentEdits(const std::string& input, const Names& names,
+                        const std::vector<std::string>& words) {
+    // Two real files (the input lies in memory), in a folder of the fuzzer's own.
+    static const std::string dir = [] {
+        std::string pattern = std::filesystem::temp_directory_path() / "ini_text_fuzzer.XXXXXX";
+        fuzz::Check(::mkdtemp(pattern.data()) != nullptr, "a scratch folder is made");
+        return pattern;
+    }();
+    const std::string byKeys = dir + "/keys.ini";
+    const std::string byDocument = dir + "/document.ini";
+    for (const std::string* copy : {&byKeys, &byDocument}) {
+        std::ofstream(*copy, std::ios::binary | std::ios::trunc) << input;
+    }
+    std::vector<std::string> sections(names.sections.begin(),
+                                      names.sections.begin() +
+                                          std::min(names.sections.size(), kMaxSections));
+    sections.insert(sections.end(), words.begin(),
+                    words.begin() + std::min(words.size(), size_t(2)));
+    profile::Document document(byDocument);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::string& s = sections[i];
+        const std::string key = i < words.size() ? words[i] : std::string("Key");
+        if (i % 3 == 2) {
+            fuzz::Check(profile::clearSection(byKeys, s) == document.clearSection(s),
+                        "a clear succeeds alike");
+        } else {
+            fuzz::Check(profile::writeString(byKeys, s, key, kValue) ==
+                            document.writeString(s, key, kValue),
+                        "a write succeeds alike");
+        }
+    }
+    fuzz::Check(document.save(), "a document saves");
+    std::ifstream a(byKeys, std::ios::binary);
+    std::ifstream b(byDocument, std::ios::binary);
+    const std::string keysBytes{std::istreambuf_iterator<char>(a), {}};
+    const std::string documentBytes{std::istreambuf_iterator<char>(b), {}};
+    fuzz::Check(keysBytes == documentBytes, "a document saves the bytes of key-by-key edits");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -139,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             RoundTrip(input, names, names.sections.front(), names.keys.front().front());
         }
     }
+    CheckDocumentEdits(input, names, words);
     if (words.size() > 1 && UsableKey(newKey)) {
         IniText fresh(input);
         if (fresh.setValue(words[1], newKey, kValue)) {

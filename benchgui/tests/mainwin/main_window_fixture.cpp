@@ -55,7 +55,8 @@ void MainWindowTest::TearDown() {
     fs::remove_all(dir, ec);
 }
 
-chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& chassisFile) {
+chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& chassisFile,
+                                                            const std::string& host) {
     std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/" + chassisFile, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -64,13 +65,13 @@ chassis_sim::ChassisEmulator& MainWindowTest::StartEmulator(const std::string& c
     EXPECT_TRUE(config) << error;
     emulators.push_back(std::make_unique<chassis_sim::ChassisEmulator>(
         config ? *config : chassis_sim::DefaultChassis()));
-    EXPECT_TRUE(emulators.back()->StartOn("127.0.0.1", 0, error)) << error;
+    EXPECT_TRUE(emulators.back()->StartOn(host, 0, error)) << error;
     return *emulators.back();
 }
 
 std::string MainWindowTest::ConnectionTo(const chassis_sim::ChassisEmulator& e,
-                                         const std::string& name) const {
-    return "1 IP 127.0.0.1 Port " + std::to_string(e.Port()) + "    " + name;
+                                         const std::string& name, const std::string& host) const {
+    return "1 IP " + host + " Port " + std::to_string(e.Port()) + "    " + name;
 }
 
 void MainWindowTest::StoreConnections(const std::vector<std::string>& stored) {
@@ -109,7 +110,20 @@ FrmMain1& MainWindowTest::Window(const fs::path& libraryDir) {
         return prompts.messageBox(text, kAppTitle, type);
     };
     window = std::make_unique<FrmMain1>(data, std::move(s));
-    window->parts = parts;
+    // The test's stand-ins replace only the parts it sets.
+    MainWindowParts& own = window->parts;
+    const auto standIn = [](auto& mine, const auto& theirs) {
+        if (theirs) {
+            mine = theirs;
+        }
+    };
+    standIn(own.initPairLists, parts.initPairLists);
+    standIn(own.buildPairBlock, parts.buildPairBlock);
+    standIn(own.checkTestAllowed, parts.checkTestAllowed);
+    standIn(own.runTest, parts.runTest);
+    standIn(own.showTopology, parts.showTopology);
+    standIn(own.refreshPairLists, parts.refreshPairLists);
+    standIn(own.displayPort, parts.displayPort);
     return *window;
 }
 

@@ -27,11 +27,13 @@ protected:
     void TearDown() override;
 
     // An emulator of a chassis file of the emulator's collection, on the loopback address.
-    chassis_sim::ChassisEmulator& StartEmulator(const std::string& chassisFile);
+    chassis_sim::ChassisEmulator& StartEmulator(const std::string& chassisFile,
+                                                const std::string& host = "127.0.0.1");
     // Stores the connections (stored form "1 IP ...") under "Benchwise", as the connection
     // dialog would.
     void StoreConnections(const std::vector<std::string>& stored);
-    std::string ConnectionTo(const chassis_sim::ChassisEmulator& e, const std::string& name) const;
+    std::string ConnectionTo(const chassis_sim::ChassisEmulator& e, const std::string& name,
+                             const std::string& host = "127.0.0.1") const;
     // The main window on the build's libraries (or another library folder).
     FrmMain1& Window(const std::filesystem::path& libraryDir = {});
 

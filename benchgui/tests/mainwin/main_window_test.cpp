@@ -323,7 +323,8 @@ TEST_F(MainWindowTest, TheLibrariesPumpTheWindowsEventsAndConnkitUsesTheLoadedLi
 }
 
 // Option 2 starts the reservation timer only through the Connect command, which also leaves
-// every discovered port unselected.
+// every discovered port unselected but the one-to-many group's single port that the new pair
+// lists choose.
 TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
     const auto& e = StartEmulator("rate-tests.chassis");
     StoreConnections({ConnectionTo(e, "Rate bench")});
@@ -341,7 +342,7 @@ TEST_F(MainWindowTest, TheReservationTimerRunsOnlyAfterConnectWithOption2) {
     EXPECT_TRUE(clock.isActive(kTimerReservation));
     ASSERT_GT(ports->getCount(), 0);
     for (int32_t i = 1; i <= ports->getCount(); ++i) {
-        EXPECT_FALSE(ports->Item(tbx::ck::Variant(i))->getSelected()) << i;
+        EXPECT_EQ(ports->Item(tbx::ck::Variant(i))->getSelected(), i == data.Source12M) << i;
     }
     w.Disconnect();
     EXPECT_TRUE(menuEnabled(w, "mnuConnect"));
@@ -516,6 +517,48 @@ TEST_F(MainWindowTest, AnErrorRaisedWhileConnectingCountsAsAFailure) {
     EXPECT_FALSE(clock.isActive(kTimer1));
     EXPECT_EQ(w.chassisPorts()->getCount(), 0);
     EXPECT_EQ(w.mousePointer(), tbxui::Form::kPointerDefault);
+}
+
+// The pair lists on the discovered ports: a pair marks both ports Selected in the connection
+// components' list, travels through the configuration file and fills the pair block.
+TEST_F(MainWindowTest, APairMarksItsPortsAndTravelsThroughTheConfigurationFile) {
+    const auto& e = StartEmulator("rate-tests.chassis");
+    StoreConnections({ConnectionTo(e, "Rate bench")});
+    FrmMain1& w = Window();
+    ASSERT_TRUE(w.Startup());
+    tbxui::ControlSet& c = w.controls();
+    ASSERT_EQ(c.itemCount(IDC_MAIN_LISTFROM), 2);
+    c.userSelect(IDC_MAIN_LISTFROM, 0);
+    c.userSelect(IDC_MAIN_LISTTO, 1);
+    ASSERT_TRUE(c.isEnabled(IDC_MAIN_COMMANDADD));
+    c.userClick(IDC_MAIN_COMMANDADD);
+    ASSERT_EQ(c.itemCount(IDC_MAIN_LISTPAIRS), 1);
+    EXPECT_EQ(c.itemText(IDC_MAIN_LISTPAIRS, 0), "(01,01,01) --> (01,02,01)");
+    const auto ports = w.chassisPorts();
+    EXPECT_TRUE(ports->Item(tbx::ck::Variant(1))->getSelected());
+    EXPECT_TRUE(ports->Item(tbx::ck::Variant(2))->getSelected());
+
+    data.SigFilePath = (dir / "pair.sig").string();
+    ASSERT_TRUE(SaveSigFile(data, w.portInfos()));
+    c.userClick(IDC_MAIN_COMMANDDELALL);
+    EXPECT_EQ(c.itemCount(IDC_MAIN_LISTPAIRS), 0);
+    EXPECT_FALSE(ports->Item(tbx::ck::Variant(2))->getSelected());
+    AddToRecentFiles(data, w);
+    w.pairSelection().InitPairLists();
+    w.LoadConfiguration();
+    ASSERT_EQ(c.itemCount(IDC_MAIN_LISTPAIRS), 1);
+    EXPECT_EQ(c.itemData(IDC_MAIN_LISTPAIRS, 0), 1u * 65536 + 2);
+    EXPECT_EQ(c.check(IDC_MAIN_OPTION121), 1);
+    c.userSelect(IDC_MAIN_LISTPAIRS, 0);
+    EXPECT_EQ(w.portPanel().caption(kTabTransmit), "001 - (01,01,01)");
+    EXPECT_EQ(w.portPanel().caption(kTabReceive), "002 - (01,02,01)");
+    w.pairSelection().BuildPairBlock();
+    PortPairStruct record{};
+    ASSERT_TRUE(GetPortPair(data, 0, record));
+    EXPECT_EQ(record.RxPort.iSlot, 1);
+    EXPECT_EQ(record.RxPort.iPortIndex, 2);
+    EXPECT_EQ(record.TxPort.iPortIndex, 1);
+    EXPECT_TRUE(prompts.asked.empty());
 }
 
 } // namespace

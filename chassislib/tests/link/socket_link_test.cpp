@@ -216,6 +216,28 @@ TEST_F(SocketLinkTest, KeepsSeveralLinksAndClosesThemInOrder) {
     }
 }
 
+// A full address selects its own chassis even when an earlier link's host begins with it; a
+// shorter text still selects the first host it begins.
+TEST_F(SocketLinkTest, AFullAddressSelectsItsOwnLinkBeforeALongerHost) {
+    chassis_sim::ChassisEmulator far;
+    std::string error;
+    ASSERT_TRUE(far.StartOn("127.0.0.12", 0, error)) << error;
+    ASSERT_EQ(QVSocketLink("127.0.0.12", far.Port()), 1);
+    ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 2);
+    struct Case {
+        const char* text;
+        int32_t rc;
+        int32_t current;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 0, 1}, {"127.0.0.12", 0, 0}, {"127.0.0.", 0, 0}, {"127.0.0.123", -5, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QVSetCurrentSockLink(c.text), c.rc) << c.text;
+        EXPECT_EQ(QVGetCurrentLink(), c.current) << c.text;
+    }
+    EXPECT_EQ(QVUnLinkAll(), 0);
+}
+
 TEST_F(SocketLinkTest, RemovingALinkRowKeepsTheOthersInOrder) {
     std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> others;
     ASSERT_EQ(Link(), 1);

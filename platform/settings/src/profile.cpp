@@ -3,6 +3,7 @@
 #include "ascii_text.h"
 #include "durable_file.h"
 #include "ini_text.h"
+#include "sectioned_text.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -205,10 +206,10 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
-// Built in place: the parsed lines point into the text they were parsed from.
+// Held section by section: a document reads and edits thousands of keys before its save.
 struct Document::Text {
-    explicit Text(std::string bytes) : ini(std::move(bytes)) {}
-    IniText ini;
+    explicit Text(std::string_view bytes) : ini(bytes) {}
+    detail::SectionedText ini;
 };
 
 Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve(file)) {

@@ -3,7 +3,9 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace tbx::settings {
@@ -289,6 +291,61 @@ TEST_F(ProfileTest, ADocumentReadsAndEditsAsTheProfileFunctionsDo) {
     ASSERT_TRUE(bare.writeString("Setup", "a", "1"));
     ASSERT_TRUE(bare.save());
     EXPECT_EQ(readBytes(dir / "windows" / "Untitled"), "[Setup]\r\na=1\r\n");
+}
+
+// The document keeps the file section by section; its edits give the bytes of the same edits
+// made key by key, whatever the file's shape.
+TEST_F(ProfileTest, ADocumentSavesTheBytesOfKeyByKeyWritesOnAnyShapeOfFile) {
+    const std::string shapes[] = {
+        "",
+        "stray line without a header",
+        "key=before any section\r\n[A]\r\nx=1",
+        "[A]\r\nx=1\r\n\r\n; note\r\n[b]\r\ny=2\r\n[a]\r\nx=shadowed\r\n",
+        "[ A ]\nx = 1\n[B]\n",
+        "[B]\r\ny=2\r\ntext\r\n[A]",
+    };
+    int n = 0;
+    for (const std::string& before : shapes) {
+        SCOPED_TRACE(before);
+        const std::string one = file("one" + std::to_string(n) + ".ini", before);
+        const std::string many = file("many" + std::to_string(n++) + ".ini", before);
+        profile::Document doc(many);
+        const auto both = [&](auto edit) {
+            ASSERT_TRUE(edit(one));
+            ASSERT_TRUE(edit(doc));
+        };
+        const auto write = [&](const char* s, const char* k, const char* v) {
+            both([&](auto& target) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(target)>,
+                                             profile::Document>) {
+                    return target.writeString(s, k, v);
+                } else {
+                    return profile::writeString(target, s, k, v);
+                }
+            });
+        };
+        const auto clear = [&](const char* s) {
+            both([&](auto& target) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(target)>,
+                                             profile::Document>) {
+                    return target.clearSection(s);
+                } else {
+                    return profile::clearSection(target, s);
+                }
+            });
+        };
+        write("a", "X", "9");
+        write("A", "new", "n");
+        write("C", "k", "3");
+        clear("b");
+        write("B", "y", "back");
+        clear("D");
+        write("D", "k", "4");
+        EXPECT_EQ(doc.getString("a", "x", "", 255), profile::getString(one, "a", "x", "", 255));
+        EXPECT_EQ(doc.getInt("c", "K", 0), 3);
+        ASSERT_TRUE(doc.save());
+        EXPECT_EQ(readBytes(many), readBytes(one));
+    }
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// The benchmark program's configuration file with 768 reserved ports: SaveSigFile against one
+// atomic replace of the same file's bytes, and LoadSigFile against one read of them split into
+// lines, in alternating blocks of the same run. Each ratio is expected within 10: the file is
+// read once and replaced once, whatever the number of keys.
+#include "block_ratio.h"
+
+#include "benchgui/core/module_data.h"
+#include "benchgui/core/pair_sections.h"
+#include "benchgui/core/port_sections.h"
+#include "benchgui/core/sig_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace benchgui;
+
+constexpr int kPortsPerSlot = 4;
+constexpr int kSlotsPerHub = 20;
+constexpr int kPairs = 9;
+constexpr int kCallsPerBlock = 1;
+constexpr int kWarmUpCalls = 1;
+constexpr int kIpProtocol = 5;
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = fs::temp_directory_path() / "bench_benchkit_sig.XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        path_ = pattern;
+        ::setenv("TBX_SYSTEM_DIR", path_.c_str(), 1);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// 768 reserved 10/100 ports, four to a slot, each with an address, networks and IP keys.
+PortInfoList fullChassis(ModuleData& data) {
+    PortInfoList ports;
+    for (int i = 0; i < kMaxPorts; ++i) {
+        const int slot = i / kPortsPerSlot;
+        ports.push_back({uint8_t(slot / kSlotsPerHub), uint8_t(slot % kSlotsPerHub),
+                         uint8_t(i % kPortsPerSlot), 3, 1, "Delta-110A", 4});
+        PortStructure& row = *data.portRow(i + 1);
+        row.iProtocol = kIpProtocol;
+        row.IPSourceAddr[3] = uint8_t(i);
+        row.NetsIPs[0] = 0xC0A80000u + uint32_t(i);
+        row.ucTimeToLive = 64;
+    }
+    return ports;
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The same bytes written to a temporary file that then replaces the file.
+bool replaceWhole(const fs::path& file, const std::string& bytes) {
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    return !ec;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t nl = text.find('\n', from);
+        const size_t end = nl == std::string::npos ? text.size() : nl;
+        lines.emplace_back(text, from, end - from);
+        from = end + 1;
+    }
+    return lines;
+}
+
+struct Configuration {
+    Scratch dir;
+    ModuleData data;
+    PortInfoList ports;
+    fs::path file;
+    std::string bytes;
+    Configuration() : ports(fullChassis(data)), file(dir / "full.sig") {
+        InstallPortSections();
+        InstallPairSections();
+        data.SigFilePath = file.string();
+        SaveSigFile(data, ports);
+        bytes = readAll(file);
+    }
+};
+
+void BM_SaveSigFileAgainstOneReplace(benchmark::State& state) {
+    Configuration c;
+    const fs::path copy = c.dir / "copy.sig";
+    bool good = !c.bytes.empty();
+    const auto ratios = tbx_bench::MeasureRun(
+        state, kWarmUpCalls, kPairs, kCallsPerBlock, [&] { return replaceWhole(copy, c.bytes); },
+        [&] {
+            c.data.ConfigModified = kTrue;
+            return SaveSigFile(c.data, c.ports);
+        },
+        good);
+    if (!good || readAll(c.file) != c.bytes) {
+        state.SkipWithError("the save did not give the same file");
+        return;
+    }
+    ratios.Report(state, "save");
+    state.counters["file_bytes"] = double(c.bytes.size());
+}
+BENCHMARK(BM_SaveSigFileAgainstOneReplace)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadSigFileAgainstOneRead(benchmark::State& state) {
+    Configuration c;
+    bool good = !c.bytes.empty();
+    size_t lines = 0;
+    const auto ratios = tbx_bench::MeasureRun(
+        state, kWarmUpCalls, kPairs, kCallsPerBlock,
+        [&] {
+            lines = splitLines(readAll(c.file)).size();
+            return lines > 0;
+        },
+        [&] { return LoadSigFile(c.data, c.ports) && c.data.ConfigModified == kFalse; }, good);
+    if (!good || c.data.portRow(kMaxPorts)->NetsIPs[0] != 0xC0A80000u + kMaxPorts - 1) {
+        state.SkipWithError("the load did not read the file back");
+        return;
+    }
+    ratios.Report(state, "load");
+    state.counters["file_lines"] = double(lines);
+}
+BENCHMARK(BM_LoadSigFileAgainstOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
