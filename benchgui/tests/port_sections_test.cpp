@@ -264,7 +264,7 @@ TEST_F(PortSections, SlotNumbersAndPaddedHex) {
 // in "P n" from 2107; n is the slot's sequential number, the row its first port's.
 TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
     ports[6].cardType = 4; // slot 4's first port, a Token Ring port
-    data.SigFilePath = BENCHGUI_TEST_DATA "/legacy-2106.sig";
+    data.SigFilePath = std::string(BENCHGUI_TEST_DATA) + "/legacy-2106.sig";
     ASSERT_TRUE(LoadSigFile(data, ports));
     EXPECT_EQ(row(7).iProtocol, 5);
     EXPECT_EQ(row(7).MACSourceAddr[3], 0xAB);
@@ -281,7 +281,7 @@ TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
     for (int32_t n = 1; n <= 7; ++n) {
         row(n) = PortStructure{};
     }
-    data.SigFilePath = BENCHGUI_TEST_DATA "/legacy-2200.sig";
+    data.SigFilePath = std::string(BENCHGUI_TEST_DATA) + "/legacy-2200.sig";
     ASSERT_TRUE(LoadSigFile(data, ports));
     EXPECT_EQ(row(7).iProtocol, 7);
     EXPECT_EQ(row(7).IPSourceAddr[0], 0x0A);
