@@ -32,6 +32,12 @@ constexpr int kPassesPerBlock = 1;
 constexpr uint32_t kFlows = 1000;
 constexpr uint32_t kSlot = 1; // the Delta-350A: typed streams, 8000 of them a port
 
+// The flow-test chassis, started once for the whole run: each repetition links to it again.
+chassis_sim::ChassisEmulator& Emulator() {
+    static const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, "");
+    return *emulator;
+}
+
 // One IPv4 flow record of one stream, its destination the flow's number.
 FlowFlowRecord IpRecord(uint32_t number) {
     FlowFlowRecord record{};
@@ -56,10 +62,7 @@ FlowFlowRecord IpRecord(uint32_t number) {
 }
 
 void BM_NormalOverExpressStreams(benchmark::State& state) {
-    // A chassis of its own for each repetition: a link made again to an emulated chassis that
-    // an earlier repetition unlinked from finds no cards.
-    const auto emulator = tbx_bench::StartChassisFile(FLOWTEST_CHASSIS, "");
-    if (!tbx_bench::LinkFlowChassis(state, *emulator)) {
+    if (!tbx_bench::LinkFlowChassis(state, Emulator())) {
         return;
     }
     tbx_bench::FlowErrors() = 0;

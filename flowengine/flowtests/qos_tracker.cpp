@@ -248,6 +248,7 @@ void CQoSTracker::Reset() {
     mCurrentEntry = mEntryCount = mExpectedEntries = 0;
     mAllPortsKeys.clear();
     mStreamResults.clear();
+    mRecords = {};
     if (mPortReportFile != nullptr) {
         std::fclose(mPortReportFile);
         mPortReportFile = nullptr;

@@ -130,7 +130,16 @@ private:
     // The port's error counters for the iteration: a port reporting errors keeps its port-error
     // record, noted in the test log when the alarm dump is not open.
     void CheckPortAlarms(RW_CPort& port);
-    void AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received);
+    // The flow a port's last record went to, with its results and the port's place among its
+    // receivers: the next record of the same flow looks neither up again.
+    struct Attribution {
+        CFlow* flow = nullptr;
+        bool receivesHere = false; // the port is among the flow's receiving ports
+        int32_t receiver = 0;
+        std::unordered_map<uint64_t, CQoSTrackerResult*>* results = nullptr;
+    };
+    void AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received, const QosKeyLayout& layout,
+                         Attribution& last);
     void AddStrayRow(RW_CPort& port, uint32_t id, uint64_t received, bool flowResults);
     void WriteHistogram(RW_CPort& port, const std::vector<Jumbo64HistogramRecord>& records);
     // A new entry for the port from its key map; entry 0 once every expected port is in.
@@ -162,6 +171,9 @@ private:
     uint8_t mChecksDone = 0;
     uint8_t mHistogramCommandSent = 0;
     QosKeyMap mAllPortsKeys;
+    // The records of the port being collected: the room of the largest port read stays for the
+    // next, which clears it before its read.
+    std::vector<Jumbo64HistogramRecord> mRecords;
     // The iteration's per-stream results of each flow by stream index and receiving-port index.
     std::unordered_map<const CFlow*, std::unordered_map<uint64_t, CQoSTrackerResult*>>
         mStreamResults;

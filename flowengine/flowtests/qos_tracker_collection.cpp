@@ -93,7 +93,9 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
         }
         return;
     }
-    std::vector<Jumbo64HistogramRecord> records(count);
+    std::vector<Jumbo64HistogramRecord>& records = mRecords;
+    records.resize(count);
+    std::memset(records.data(), 0, records.size() * sizeof(Jumbo64HistogramRecord));
     port.ReadHistogramRecords(
         records.data(), records.size() * sizeof(Jumbo64HistogramRecord), kComboPerStreamInfo,
         static_cast<int32_t>(sizeof(Jumbo64HistogramRecord)), static_cast<int32_t>(count));
@@ -101,6 +103,10 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
     const QosKeyLayout layout = Layout();
     const bool flowResults = (mResultDisplay & kQosFlowResults) != 0;
     QosKeyMap portKeys;
+    // The records come key by key: the port's totals of the last key are at hand.
+    QosKeyTotals* keyTotals = nullptr;
+    uint32_t lastKey = 0;
+    Attribution last;
     for (const Jumbo64HistogramRecord& record : records) {
         const uint32_t id = record.streamId;
         const uint64_t received = UpperWordFirst(record.receivedCount);
@@ -108,9 +114,14 @@ void CQoSTracker::CollectPort(RW_CPort& port, bool expected) {
             AddStrayRow(port, id, received, flowResults);
             continue;
         }
-        portKeys[layout.Key(id)].received += received;
+        const uint32_t key = layout.Key(id);
+        if (keyTotals == nullptr || key != lastKey) {
+            keyTotals = &portKeys[key];
+            lastKey = key;
+        }
+        keyTotals->received += received;
         if (flowResults) {
-            AttributeRecord(port, id, received);
+            AttributeRecord(port, id, received, layout, last);
         }
     }
     TestLog().WriteText("\n");
@@ -131,18 +142,25 @@ void CQoSTracker::CheckPortAlarms(RW_CPort& port) {
     mPortErrorRecords.push_back(record);
 }
 
-void CQoSTracker::AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received) {
-    const QosKeyLayout layout = Layout();
+void CQoSTracker::AttributeRecord(RW_CPort& port, uint32_t id, uint64_t received,
+                                  const QosKeyLayout& layout, Attribution& last) {
     const uint32_t streamIndex = layout.StreamIndex(id);
-    CFlow* flow = FindFlowOnPort(port, streamIndex);
+    CFlow* flow = FlowList::Instance().FindById(streamIndex);
+    if (flow == nullptr || flow != last.flow || !last.receivesHere) {
+        flow = FindFlowOnPort(port, streamIndex);
+    }
     if (flow == nullptr) {
         if (!CheckStrayStreams(&port)) {
             AddStrayRow(port, id, received, true);
         }
         return;
     }
-    const int32_t receiver = flow->DestinationIndexOf(&port);
-    auto& results = mStreamResults[flow];
+    if (flow != last.flow) {
+        last = {flow, std::ranges::find(flow->RxPorts(), &port) != flow->RxPorts().end(),
+                flow->DestinationIndexOf(&port), &mStreamResults[flow]};
+    }
+    const int32_t receiver = last.receiver;
+    auto& results = *last.results;
     const auto found = results.find(ResultKey(streamIndex, receiver));
     if (found != results.end()) {
         found->second->AddKeyRecord(id, received, layout);

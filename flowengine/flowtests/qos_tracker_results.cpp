@@ -152,12 +152,12 @@ void CQoSTrackerResult::Accumulate(const CResult& other) {
 void CQoSTrackerResult::FirstKeyRecord(uint32_t id, uint64_t received, const QosKeyLayout& layout) {
     mKeyed = 1;
     mStreamId = layout.StreamIndex(id);
-    mReceivedByKey.emplace(layout.Key(id), received);
+    mReceivedByKey.Insert(layout.Key(id), received);
 }
 
 void CQoSTrackerResult::AddKeyRecord(uint32_t id, uint64_t received, const QosKeyLayout& layout) {
     const uint32_t key = layout.Key(id);
-    if (!mReceivedByKey.emplace(key, received).second) {
+    if (!mReceivedByKey.Insert(key, received)) {
         std::ostringstream text;
         text << "Internal error: Duplicate Stream/Key Combination "
              << "(" << layout.StreamIndex(id) << ":" << key << ").";

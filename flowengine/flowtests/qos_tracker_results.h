@@ -128,7 +128,7 @@ public:
     void AddKeyRecord(uint32_t id, uint64_t received, const QosKeyLayout& layout);
 
     uint8_t mKeyed = 0;
-    std::map<uint32_t, uint64_t> mReceivedByKey;
+    QosKeyCounts mReceivedByKey;
 };
 
 // The test's run duration by which the tracker's rates are taken, in ms: the configured

@@ -28,6 +28,9 @@ class LearningPiecesTest : public IpFlowTest {
 protected:
     void SetUp() override {
         IpFlowTest::SetUp();
+        // A set-up added by an earlier test (a run's training method 1 among them, which
+        // defines no learning streams) stays until the next one: this test adds none.
+        EngineLearningParameters() = FlowLearningParameters{};
         EngineLearningParameters().TrainingRate = kTrainingRate;
     }
     void TearDown() override {

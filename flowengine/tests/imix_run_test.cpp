@@ -1,6 +1,8 @@
-// An IMIX given through FlowAddFlow and run on the emulated flow-test chassis: two flows of one
-// IMIX on the Gigaloft card of slot 2 (a stream-object card), its ports 0 and 1 wired back to
-// back, sending their frames in the IMIX's proportion of packets at the port's load.
+// Flows run at the rates they were given on the emulated flow-test chassis. An IMIX given through
+// FlowAddFlow: two flows of one IMIX on the Gigaloft card of slot 2 (a stream-object card), its
+// ports 0 and 1 wired back to back, sending their frames in the IMIX's proportion of packets at
+// the port's load. A flow on the 10/100 card set to 10 Mb/s: the packet-rate report reads the
+// frame rate the port was programmed to.
 #include "two_port_run_fixture.h"
 
 #include "flowengine/flow_exports.h"
@@ -9,6 +11,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +30,7 @@ constexpr int16_t kImixId = 1;
 // Per frame on the wire besides the frame: check sequence, preamble and the shortest gap.
 constexpr uint32_t kFrameCheckBytes = 4;
 constexpr uint32_t kPreambleAndGapBits = 160;
+constexpr double kTenMegabit = 1e7;
 
 class ImixRun : public run_test::TwoPortRunTest {
 protected:
@@ -106,6 +113,74 @@ TEST_F(ImixRun, FlowsOfOneImixSendTheirShareOfPacketsAtThePortsLoad) {
             << flowRows[i].head.name;
         EXPECT_EQ(flowRows[i].rxFrames, sent) << "back to back, nothing lost";
     }
+}
+
+// The 10/100 card of slot 0 answers a port property with a variant bit set, so the engine takes
+// it for the model that runs at 10 Mb/s too (without one it is the 100 Mb/s-only model).
+class TenMegabitRun : public ImixRun {
+protected:
+    void SetUp() override {
+        UseChassisText(std::regex_replace(ReadFile(FLOWTEST_CHASSIS),
+                                          std::regex("tbx50-card 0 200C 4 00000000 00080000"),
+                                          "tbx50-card 0 200C 4 00000000 00080001"),
+                       "ten_megabit_run");
+        ImixRun::SetUp();
+    }
+};
+
+// P1 on the 10/100 card, its PHY forced to 10 Mb/s, sends F1's 128-byte frames at 40 % of the
+// line for 3 s; the packet-rate report samples P1 every second. Each sample while it sends reads
+// the frame rate the port was given: 40 % of 10 Mb/s over the frame's bits on the wire (frame,
+// check sequence, preamble and the shortest gap), never 0; the run sends that rate for 3 s.
+TEST_F(TenMegabitRun, APortAtTenMegabitsReportsTheFrameRateItSendsAt) {
+    constexpr double kPortLoad10 = 40.0;
+    constexpr uint32_t kLength = 128;
+    constexpr uint32_t kSeconds = 3;
+    constexpr uint32_t kSamplingPortsWithStreams = 1;
+    constexpr uint8_t kForcedSpeed = 1;
+    setup->Duration = kSeconds * 1000;
+    setup->packetRateSamplingMode = kSamplingPortsWithStreams;
+    setup->packetRateSamplingInterval = 1;
+    std::snprintf(setup->packetRateReportName, sizeof setup->packetRateReportName, "rates.txt");
+    flow.record.frameLength = static_cast<int16_t>(kLength);
+    flow.record.automationMode = 1;
+    FillPorts(0);
+    for (auto& port : ports) {
+        port.speed = kSpeed10Mb; // forced on the port's PHY
+        port.medium.ethernet.autoNegotiation = kForcedSpeed;
+        port.startLoad = kPortLoad10;
+    }
+    ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+    ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+    ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+    ASSERT_EQ(FlowAddSetup(setup.get()), 1);
+    ASSERT_EQ(FlowRunTest(), 1);
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.code << " " << error.text;
+    }
+
+    const double frameBits = (kLength + kFrameCheckBytes) * 8.0 + kPreambleAndGapBits;
+    const double expected = kTenMegabit * kPortLoad10 / 100.0 / frameBits;
+    // The sample lines: seconds, then P1's transmit and receive rates.
+    std::ifstream report(directory / "rates.txt");
+    std::string line;
+    std::vector<double> txRates;
+    while (std::getline(report, line)) {
+        std::istringstream fields(line);
+        unsigned long seconds = 0, tx = 0, rx = 0;
+        char comma = 0;
+        // The last sample comes as the port ends its transmission, and reads a stopped port.
+        if (fields >> seconds >> comma >> tx >> comma >> rx && comma == ',' && seconds < kSeconds) {
+            txRates.push_back(static_cast<double>(tx));
+        }
+    }
+    ASSERT_EQ(txRates.size(), kSeconds - 1);
+    for (const double tx : txRates) {
+        EXPECT_NEAR(tx, expected, 1.0);
+    }
+    ASSERT_EQ(flowRows.size(), 1U);
+    EXPECT_NEAR(static_cast<double>(flowRows[0].head.txFrames), expected * kSeconds,
+                expected * 0.01);
 }
 
 } // namespace

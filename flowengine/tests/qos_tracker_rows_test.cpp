@@ -74,7 +74,7 @@ protected:
         }
         return text;
     }
-    CQoSTrackerResult FlowResult(CFlow& flow, std::map<uint32_t, uint64_t> received) {
+    CQoSTrackerResult FlowResult(CFlow& flow, QosKeyCounts received) {
         CQoSTrackerResult result;
         result.Init();
         result.mName = "F";

@@ -67,6 +67,36 @@ TEST(QosKeySpread, RemainderGoesToTheFirstKeysInListOrder) {
     EXPECT_TRUE(none.empty());
 }
 
+// Keys filed in any order come back in key order; a key filed again is refused and keeps its
+// frames, while adding to a key starts a new one at 0; clearing empties.
+TEST(QosKeyCounts, KeepsKeyOrderAndOneCountPerKey) {
+    QosKeyCounts counts;
+    for (const uint32_t key : {9u, 2u, 40u, 0u, 7u}) {
+        EXPECT_TRUE(counts.Insert(key, key + 100)) << key;
+    }
+    EXPECT_FALSE(counts.Insert(2, 1));
+    counts[7] += 5;
+    counts[3] += 4;
+    EXPECT_EQ(std::vector<QosKeyCounts::value_type>(counts.begin(), counts.end()),
+              (std::vector<QosKeyCounts::value_type>{
+                  {0, 100}, {2, 102}, {3, 4}, {7, 112}, {9, 109}, {40, 140}}));
+    counts.clear();
+    EXPECT_TRUE(counts.empty());
+
+    // Past the keys the counts hold themselves (a DiffServ field has 64), the same holds.
+    std::vector<QosKeyCounts::value_type> expected;
+    for (uint32_t key = 64; key-- > 0;) {
+        EXPECT_TRUE(counts.Insert(key, key * 3));
+        expected.insert(expected.begin(), {key, key * 3});
+    }
+    EXPECT_FALSE(counts.Insert(30, 0));
+    EXPECT_EQ(std::vector<QosKeyCounts::value_type>(counts.begin(), counts.end()), expected);
+    EXPECT_EQ(counts, QosKeyCounts(counts));
+    counts.clear();
+    counts[5] += 1;
+    EXPECT_EQ(counts, (QosKeyCounts{{5, 1}}));
+}
+
 class QosTrackerSetupTest : public core_test::EngineCoreTest {
 protected:
     void SetUp() override {
@@ -275,7 +305,7 @@ TEST_F(QosTrackerSetupTest, ADuplicateKeyOfAStreamIsRefusedAndKeepsTheFirstCount
     result.AddKeyRecord(0x4005, 99, layout);
     EXPECT_EQ(result.mStreamId, 5u);
     EXPECT_EQ(result.mKeyed, 1);
-    EXPECT_EQ(result.mReceivedByKey, (std::map<uint32_t, uint64_t>{{2, 10}, {7, 4}}));
+    EXPECT_EQ(result.mReceivedByKey, (QosKeyCounts{{2, 10}, {7, 4}}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "Internal error: Duplicate Stream/Key Combination (5:2).");
     EXPECT_EQ(errors[0].code, kErrorResultCollection);

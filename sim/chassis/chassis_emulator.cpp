@@ -180,12 +180,24 @@ void ChassisEmulator::AcceptLoop() {
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard lock(mutex_);
+        EndClosedSessions();
         auto session = std::make_unique<Session>();
         session->fd = fd;
         session->user = ++connections_;
         Session& served = *session;
         sessions_.push_back(std::move(session));
         served.thread = std::thread([this, &served] { Serve(served); });
+    }
+}
+
+void ChassisEmulator::EndClosedSessions() {
+    for (auto& session : sessions_) {
+        pollfd closed{session->fd, POLLRDHUP, 0};
+        if (session->binary != nullptr && ::poll(&closed, 1, 0) > 0 &&
+            (closed.revents & (POLLRDHUP | POLLHUP)) != 0) {
+            std::lock_guard send_lock(session->send_mutex);
+            session->binary->End();
+        }
     }
 }
 
@@ -217,6 +229,12 @@ void ChassisEmulator::ServeBinary(Session& session) {
         std::lock_guard lock(mutex_);
         session.binary = std::make_unique<Tbx50Session>(tbx50_, address, ntohs(peer.sin_port));
     }
+    ServeBinaryRequests(session);
+    std::lock_guard lock(session.send_mutex);
+    session.binary->End();
+}
+
+void ChassisEmulator::ServeBinaryRequests(Session& session) {
     uint8_t buffer[4096];
     for (;;) {
         const ssize_t got = ::recv(session.fd, buffer, sizeof buffer, 0);

@@ -96,7 +96,13 @@ private:
     std::unique_ptr<SerialLine> serial_;
     void AcceptLoop();
     void Serve(Session& session);
+    // A binary session until its connection closes; then the controller ends the user's session.
     void ServeBinary(Session& session);
+    void ServeBinaryRequests(Session& session);
+    // A connection made just after another closed must not find the closed one's session still
+    // holding its slots: before a new connection is served, the binary sessions whose peer has
+    // closed end, whether or not their own thread has seen it yet.
+    void EndClosedSessions();
     // Waits for the first bytes of a connection; true when they are a binary message.
     bool StartsBinary(int fd) const;
 

@@ -16,6 +16,7 @@ constexpr uint16_t kKeepAlive = 0x881E;
 constexpr uint8_t kHost = 4, kCard = 1, kController = 2;
 constexpr uint8_t kPropsGroup = 0x10;
 constexpr size_t kSharingSize = 30;
+constexpr int32_t kLastUser = 15; // user numbers run 1..15
 constexpr uint16_t kCardSetIp = 0x6020, kCardGetIp = 0x6021;
 
 // Card messages that the emulated cards take without modelling them further: a message with a
@@ -287,9 +288,31 @@ void Tbx50State::HangUpOn(uint16_t code) {
 Tbx50Session::Tbx50Session(Tbx50State& state, std::array<uint8_t, 4> address, uint16_t port)
     : state_(state) {
     std::lock_guard lock(state_.mutex_);
-    user_ = state_.next_user_;
-    state_.next_user_ = state_.next_user_ % 15 + 1;
-    state_.users_[user_] = {address, port};
+    user_ = 0;
+    for (int32_t user = 1; user <= kLastUser && user_ == 0; ++user) {
+        if ((state_.users_in_use_ & (1U << user)) == 0) {
+            user_ = user;
+        }
+    }
+    if (user_ != 0) {
+        state_.users_in_use_ = static_cast<uint16_t>(state_.users_in_use_ | (1U << user_));
+        state_.users_[user_] = {address, port};
+    }
+}
+
+void Tbx50Session::End() {
+    std::lock_guard lock(state_.mutex_);
+    if (user_ == 0) {
+        return;
+    }
+    const auto others = static_cast<uint16_t>(~(1U << user_));
+    for (uint16_t& owner : state_.owners_) {
+        owner &= others;
+    }
+    state_.super_users_ &= others;
+    state_.users_in_use_ &= others;
+    state_.users_[user_] = {};
+    user_ = 0;
 }
 
 Bytes Tbx50Session::Receive(const uint8_t* data, size_t length) {

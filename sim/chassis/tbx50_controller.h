@@ -138,7 +138,9 @@ private:
     std::deque<Bytes> requests_;
     int32_t keep_alives_ = 0;
     int32_t piece_size_ = 0;
-    int32_t next_user_ = 1;
+    // The user numbers of the live sessions, one bit each. A chassis file's slot owners are
+    // users by number: the first session is user 1, and owns what the file gives user 1.
+    uint16_t users_in_use_ = 0;
     int32_t controller_id_ = -1;
     std::optional<uint16_t> who_am_i_answer_;
     uint16_t owners_[32] = {};
@@ -176,9 +178,13 @@ private:
 
 class Tbx50Session {
 public:
-    // A session of a user connected from the IPv4 address and TCP port.
+    // A session of a user connected from the IPv4 address and TCP port: the lowest user number
+    // not taken, or 0 (no valid user session) when all fifteen are.
     explicit Tbx50Session(Tbx50State& state, std::array<uint8_t, 4> address = {},
                           uint16_t port = 0);
+    // The connection has closed: the controller forgets the user, its slot reservations and its
+    // super-user right, and the user number is free for the next connection.
+    void End();
 
     // Takes received bytes; returns the bytes to send back now.
     Bytes Receive(const uint8_t* data, size_t length);

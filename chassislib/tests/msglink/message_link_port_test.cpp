@@ -3,6 +3,7 @@
 // paths (time-out, bad CRC, held and reordered replies).
 #include "api/info_exports.h"
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "base/byte_order.h"
 #include "chassis_emulator.h"
 #include "link/host_hooks.h"
@@ -119,6 +120,27 @@ TEST_F(MessageLinkTest, VersionProbeOpensAMessageLinkThatDiscoversTheChassis) {
     EXPECT_EQ(opened->PortMap().size(), 7U);
     EXPECT_EQ(opened->GetSlotOwnership(0, 2), 1);
     EXPECT_EQ(opened->GetSlotOwnership(0, 7), 0);
+}
+
+// Unlinking closes the connection, and the controller ends that user's session with it: its
+// reservations go, so a new link to the same chassis reserves and finds every card again, while
+// the slot another user holds stays theirs.
+TEST_F(MessageLinkTest, ALinkMadeAgainFindsTheCardsItsPredecessorReserved) {
+    for (int32_t pass = 1; pass <= 3; ++pass) {
+        ASSERT_EQ(QVSocketLink("127.0.0.1", emulator->Port()), 1) << pass;
+        ASSERT_GE(BKSetPortMappingMode(1), 0) << pass;
+        char model[40] = {};
+        EXPECT_EQ(HTGetCardModel(model, 0, 2, 0), 49) << pass; // CM_Delta_360A
+        EXPECT_STREQ(model, "Delta-360A") << pass;
+        EXPECT_EQ(HTGetCardModel(model, 0, 5, 0), 68) << pass; // the B revision
+        EXPECT_EQ(HTSlotOwnership(0, 2), 1) << pass;
+        EXPECT_EQ(HTSlotOwnership(0, 5), 1) << pass;
+        EXPECT_EQ(HTSlotOwnership(0, 7), 0) << pass;
+        // The first session is user 1, and every later one takes the freed number again.
+        EXPECT_EQ(emulator->Tbx50().OwnerMask(2), 1U << 1) << pass;
+        EXPECT_EQ(emulator->Tbx50().OwnerMask(7), 1U << 2) << pass;
+        ASSERT_EQ(QVUnLink(), 0) << pass;
+    }
 }
 
 TEST_F(MessageLinkTest, UserPortsMapToTheReservedPortsInSlotOrder) {
