@@ -15,8 +15,8 @@
 #include "core/api_flag.h"
 #include "flow_engine_bench.h"
 #include "model/flow.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <benchmark/benchmark.h>
 

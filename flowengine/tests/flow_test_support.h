@@ -7,8 +7,8 @@
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "model/flow.h"
-#include "model/object_factories.h"
 #include "port_test_support.h"
+#include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>
 

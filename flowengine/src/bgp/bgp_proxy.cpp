@@ -1,10 +1,10 @@
-#include "pretest/bgp_proxy.h"
+#include "bgp/bgp_proxy.h"
 
+#include "bgp/route_file.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
-#include "pretest/route_file.h"
 #include "process/run_program.h"
 
 #include <arpa/inet.h>

@@ -1,4 +1,4 @@
-#include "pretest/route_file.h"
+#include "bgp/route_file.h"
 
 #include "core/bounded_line_reader.h"
 #include "core/flow_errors.h"

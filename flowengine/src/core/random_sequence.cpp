@@ -1,4 +1,4 @@
-#include "flowtests/random_sequence.h"
+#include "core/random_sequence.h"
 
 #include "core/random_generator.h"
 #include "core/time_source.h"

@@ -3,8 +3,8 @@
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 using namespace RillwayApi;
 

@@ -4,8 +4,8 @@
 #include "flowengine/flow_exports.h"
 #include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/test_core.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
 
 #include <string>
 

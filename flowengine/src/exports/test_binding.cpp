@@ -2,8 +2,8 @@
 
 #include "exports/engine_session.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 namespace RillwayApi {
 

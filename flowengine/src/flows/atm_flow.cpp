@@ -8,8 +8,8 @@
 #include "flows/ethernet_flow.h"
 #include "flows/ethernet_flow_texts.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/atm_port.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

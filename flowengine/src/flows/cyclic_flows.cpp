@@ -4,8 +4,8 @@
 #include "flows/flow_texts.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <cstdlib>
 #include <sstream>

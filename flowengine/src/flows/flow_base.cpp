@@ -9,11 +9,11 @@
 #include "model/flow_record_readers.h"
 #include "model/flow_registry.h"
 #include "model/not_built.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "ports/pos_wan.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstring>

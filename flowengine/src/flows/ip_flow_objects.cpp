@@ -8,8 +8,8 @@
 #include "flows/ip_flow.h"
 #include "flows/ip_flow_records.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 

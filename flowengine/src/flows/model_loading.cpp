@@ -1,4 +1,4 @@
-#include "model/model_loading.h"
+#include "flows/model_loading.h"
 
 #include "model/flow.h"
 #include "model/flow_registry.h"

@@ -9,7 +9,7 @@
 #include "flows/transport_headers.h"
 #include "flows/vlan_flow_texts.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

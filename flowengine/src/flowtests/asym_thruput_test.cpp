@@ -7,9 +7,9 @@
 #include "flowtests/step_load_regulator.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstdio>

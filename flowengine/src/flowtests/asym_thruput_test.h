@@ -10,7 +10,7 @@
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"
 #include "flowtests/throughput_test.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <memory>
 #include <string>

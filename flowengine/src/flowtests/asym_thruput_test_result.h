@@ -2,8 +2,8 @@
 // sequence and duplicated and the loss percent, filled from a port's receive records.
 #pragma once
 
-#include "flowtests/result.h"
 #include "model/histogram_records.h"
+#include "results/result.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "flowtests/binary_load_regulator.h"
 
 #include "flowtests/load_search_record.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <cmath>
 

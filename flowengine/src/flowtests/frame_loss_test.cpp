@@ -1,6 +1,6 @@
 #include "flowtests/frame_loss_test.h"
 
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 namespace RillwayApi {
 

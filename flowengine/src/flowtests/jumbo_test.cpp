@@ -1,7 +1,7 @@
 #include "flowtests/jumbo_test.h"
 
 #include "flowengine/flow_test_tails.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "flowtests/latency_over_time_databases.h"
 
 #include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "flowtests/latency_over_time_rows.h"
-#include "flowtests/report_database.h"
-#include "flowtests/rogue_database.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
 
 #include <cstdint>
 #include <memory>

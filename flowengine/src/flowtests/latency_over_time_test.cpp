@@ -11,10 +11,10 @@
 #include "core/text_log.h"
 #include "flowengine/flow_latency_over_time_records.h"
 #include "flowtests/row_cursor.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "flowtests/latency_over_time_test_result.h"
 #include "flowtests/result_chunk_pool.h"
 #include "model/histogram_records.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // with an interval array and as one report line per interval.
 #pragma once
 
-#include "flowtests/result.h"
 #include "model/histogram_records.h"
+#include "results/result.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "core/flow_errors.h"
 #include "flowtests/load_search_record.h"
 #include "flowtests/loss_monitor.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // and keeps, for each, whether its loss is over the acceptable loss.
 #pragma once
 
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <cstdint>
 #include <map>

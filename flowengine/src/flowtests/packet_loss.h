@@ -2,7 +2,7 @@
 // monitor) learn of each new reading.
 #pragma once
 
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <cstdint>
 

@@ -6,12 +6,12 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/text_log.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/row_cursor.h"
 #include "model/flow.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "results/rogue_database.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstring>

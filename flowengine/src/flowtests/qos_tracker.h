@@ -9,7 +9,7 @@
 #include "flowtests/qos_tracker_results.h"
 #include "flowtests/result_chunk_pool.h"
 #include "model/histogram_records.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "flowtests/row_cursor.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

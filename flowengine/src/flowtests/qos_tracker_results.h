@@ -4,8 +4,8 @@
 #pragma once
 
 #include "flowtests/qos_tracker_keys.h"
-#include "flowtests/report_database.h"
-#include "flowtests/result.h"
+#include "results/report_database.h"
+#include "results/result.h"
 
 #include <cstddef>
 #include <cstdint>

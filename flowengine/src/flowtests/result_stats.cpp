@@ -1,10 +1,10 @@
 #include "flowtests/result_stats.h"
 
-#include "flowtests/result.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "results/result.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // it afresh too.
 #pragma once
 
-#include "flowtests/report_database.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "results/report_database.h"
+#include "testcore/test_core.h"
 
 namespace RillwayApi {
 

@@ -9,18 +9,18 @@
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
 #include "flowtests/atm_load_boundaries.h"
-#include "flowtests/report_database.h"
 #include "flowtests/result_chunk_pool.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/row_cursor.h"
 #include "flowtests/rx_record_reader.h"
 #include "flowtests/rx_test_results.h"
 #include "model/flow.h"
 #include "model/histogram_records.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <array>

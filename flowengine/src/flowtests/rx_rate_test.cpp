@@ -1,7 +1,7 @@
 #include "flowtests/rx_rate_test.h"
 
 #include "core/flow_errors.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

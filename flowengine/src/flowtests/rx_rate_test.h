@@ -2,7 +2,7 @@
 // names it is accepted, and the run is refused with a clear message.
 #pragma once
 
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 namespace RillwayApi {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "model/flow.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstdint>

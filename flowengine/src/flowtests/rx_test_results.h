@@ -3,9 +3,9 @@
 // report line.
 #pragma once
 
-#include "flowtests/result.h"
 #include "flowtests/rx_test_rows.h"
 #include "model/histogram_records.h"
+#include "results/result.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "flowtests/snap_test_result.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <new>

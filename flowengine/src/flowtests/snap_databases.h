@@ -3,9 +3,9 @@
 // count. The arrays live as long as their rows: until the next step or clear.
 #pragma once
 
-#include "flowtests/report_database.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/snap_rows.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // summed; each writes one row and one report line of its samples.
 #pragma once
 
-#include "flowtests/result.h"
+#include "results/result.h"
 
 #include <cstdint>
 #include <cstdio>

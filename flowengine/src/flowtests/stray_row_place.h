@@ -2,7 +2,7 @@
 // addresses, the port that sends it and its lengths.
 #pragma once
 
-#include "model/test_results.h"
+#include "testcore/test_results.h"
 
 #include <cstdint>
 #include <cstring>

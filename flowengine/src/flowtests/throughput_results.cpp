@@ -5,10 +5,10 @@
 #include "flowtests/throughput_test.h"
 
 #include "core/text_log.h"
-#include "flowtests/report_database.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/throughput_rows.h"
 #include "ports/port_base.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
 
 #include <algorithm>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_group_exports.h"
 #include "api/structure_exports.h"
+#include "bgp/bgp_proxy.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
@@ -13,10 +14,9 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "model/flow.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
-#include "pretest/bgp_proxy.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <array>

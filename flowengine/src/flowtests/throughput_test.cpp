@@ -5,7 +5,7 @@
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "model/flow.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 #include <string>

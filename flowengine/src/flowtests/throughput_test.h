@@ -7,7 +7,7 @@
 
 #include "flowengine/flow_records.h"
 #include "flowtests/throughput_trial_results.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "core/flow_utils.h"
 #include "core/time_source.h"
 #include "model/flow.h"
-#include "model/pos_wan.h"
 #include "ports/port_base.h"
+#include "ports/pos_wan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,13 +5,13 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "flowtests/result_stats.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/stray_row_place.h"
 #include "model/flow.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
+#include "results/rogue_database.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 
 #include "core/time_source.h"
 #include "flowengine/flow_traffic_shaping_records.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstdint>
 #include <string>

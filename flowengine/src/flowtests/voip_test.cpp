@@ -11,11 +11,11 @@
 #include "flowtests/row_name.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <array>

@@ -4,13 +4,13 @@
 // histogram, which sums jitter too; other ports the latency per stream histogram.
 #pragma once
 
-#include "flowtests/report_database.h"
 #include "flowtests/result_chunk_pool.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/voip_rows.h"
 #include "flowtests/voip_test_result.h"
 #include "model/histogram_records.h"
-#include "model/test_core.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
+#include "testcore/test_core.h"
 
 #include <cstdint>
 

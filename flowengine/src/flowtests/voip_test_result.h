@@ -2,9 +2,9 @@
 // and PSQM voice-quality score, summed into flows and groups, with its row and report line.
 #pragma once
 
-#include "flowtests/result.h"
 #include "flowtests/voip_rows.h"
 #include "model/histogram_records.h"
+#include "results/result.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "flowtests/wickmere_test.h"
+#include "bgp/bgp_proxy.h"
 #include "flowtests/collection_log.h"
 #include "flowtests/row_name.h"
 
@@ -15,15 +16,15 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "flowengine/snapshot_setup_record.h"
-#include "flowtests/database_interface.h"
 #include "flowtests/row_cursor.h"
 #include "model/flow.h"
-#include "model/object_factories.h"
-#include "model/pretest_protocols.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
 #include "ports/port_set.h"
+#include "results/database_interface.h"
+#include "testcore/object_factories.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cmath>

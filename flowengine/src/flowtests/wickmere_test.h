@@ -9,7 +9,7 @@
 #include "flowtests/snap_databases.h"
 #include "flowtests/snap_test_result.h"
 #include "model/histogram_records.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstdint>
 #include <string>

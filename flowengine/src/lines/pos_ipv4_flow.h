@@ -15,8 +15,8 @@
 #include "lines/pos_flow.h"
 #include "lines/pos_flow_texts.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 

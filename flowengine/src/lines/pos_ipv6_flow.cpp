@@ -7,9 +7,9 @@
 #include "flows/ipv6_flow_texts.h"
 #include "lines/pos_flow_texts.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "lines/pos_mpls_udp_flow.h"
 
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "lines/pos_flow.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <iterator>

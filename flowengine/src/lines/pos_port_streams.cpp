@@ -5,8 +5,8 @@
 #include "core/flow_errors.h"
 #include "lines/pos_port.h"
 #include "model/flow_registry.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
+#include "ports/pos_wan.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "lines/pos_tcp_flow.h"
 
 #include "catalogue/qvtbx_constants.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

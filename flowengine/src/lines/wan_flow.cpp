@@ -8,9 +8,9 @@
 #include "core/text_log.h"
 #include "flows/network_checks.h"
 #include "lines/wan_port.h"
-#include "model/object_factories.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
+#include "ports/pos_wan.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <sstream>

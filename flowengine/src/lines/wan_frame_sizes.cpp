@@ -2,8 +2,8 @@
 // shorter than its minimum (which its own length check lets pass on WAN ports) is reported once.
 #include "core/flow_errors.h"
 #include "model/flow.h"
-#include "model/pos_wan.h"
 #include "ports/port_base.h"
+#include "ports/pos_wan.h"
 
 #include <optional>
 #include <string>

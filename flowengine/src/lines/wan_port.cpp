@@ -11,8 +11,8 @@
 #include "core/time_source.h"
 #include "lines/wan_flow.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The MPLS objects a port drives: its interface to the card's label-switching daemon, the
 // label-switched paths that start at it and the explicit-route hops those paths share. Their
-// chassis calls are in flowengine/pretest; the interface objects come from a factory that a
+// chassis calls are in src/pretest/; the interface objects come from a factory that a
 // test may replace.
 #pragma once
 

@@ -10,10 +10,10 @@
 #include "core/text_log.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/atm_port.h"
 #include "ports/ethernet_counters_report.h"
 #include "ports/port_records.h"
+#include "testcore/test_core.h"
 
 #include <cmath>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 #include "core/flow_utils.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -6,9 +6,9 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "core/flow_utils.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/pos_wan.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
 #include "ports/ethernet_transmit.h"
+#include "ports/pos_wan.h"
 
 #include <algorithm>
 #include <cmath>

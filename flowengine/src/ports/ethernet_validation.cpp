@@ -5,10 +5,10 @@
 #include "core/flow_settings.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
+#include "ports/pos_wan.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include "core/flow_utils.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <iterator>

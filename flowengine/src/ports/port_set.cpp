@@ -9,11 +9,11 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <string>

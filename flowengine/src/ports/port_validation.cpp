@@ -3,8 +3,8 @@
 #include "core/flow_errors.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

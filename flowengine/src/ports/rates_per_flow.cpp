@@ -4,8 +4,8 @@
 // transmit set-up.
 #include "core/flow_errors.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

@@ -10,10 +10,10 @@
 #include "core/text_log.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/frame_split.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

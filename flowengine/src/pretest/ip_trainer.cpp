@@ -9,9 +9,9 @@
 #include "core/flow_utils.h"
 #include "model/flow.h"
 #include "model/learning_parameters.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstring>

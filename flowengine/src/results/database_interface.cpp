@@ -1,4 +1,4 @@
-#include "flowtests/database_interface.h"
+#include "results/database_interface.h"
 
 #include "core/flow_settings.h"
 #include "model/flow.h"

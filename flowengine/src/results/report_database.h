@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/flow_errors.h"
-#include "flowtests/database_interface.h"
+#include "results/database_interface.h"
 
 #include <cstring>
 #include <list>

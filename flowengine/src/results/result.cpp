@@ -1,8 +1,8 @@
-#include "flowtests/result.h"
+#include "results/result.h"
 
 #include "core/flow_utils.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // with status code 6.
 #pragma once
 
-#include "flowtests/growable_array.h"
+#include "results/growable_array.h"
 
 #include <cstddef>
 #include <cstdint>

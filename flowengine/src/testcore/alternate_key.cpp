@@ -1,8 +1,8 @@
 // Whether the ports of the test identify their streams by the alternate key hash: decided from the
 // card families of every configured port and two Flow Core settings.
 #include "core/flow_settings.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 namespace RillwayApi {
 

@@ -6,9 +6,9 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "model/flow.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <string>

@@ -11,10 +11,10 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "model/flow.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include "ports/port_base.h"
 

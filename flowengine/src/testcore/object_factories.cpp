@@ -1,11 +1,11 @@
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include "core/flow_errors.h"
 #include "flowengine/flow_records.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/not_built.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <map>
 #include <string>

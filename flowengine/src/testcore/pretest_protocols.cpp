@@ -1,4 +1,4 @@
-#include "model/pretest_protocols.h"
+#include "testcore/pretest_protocols.h"
 
 #include "ports/port_base.h"
 

@@ -8,9 +8,9 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "model/flow.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

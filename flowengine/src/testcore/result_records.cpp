@@ -6,11 +6,11 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "model/flow.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // from the caller's set-up record so that nothing points into it afterwards.
 #include "core/flow_errors.h"
 #include "model/flow.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

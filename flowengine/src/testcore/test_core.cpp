@@ -1,4 +1,4 @@
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
@@ -7,10 +7,10 @@
 #include "core/text_log.h"
 #include "model/learning_parameters.h"
 #include "model/not_built.h"
-#include "model/test_results.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <initializer_list>

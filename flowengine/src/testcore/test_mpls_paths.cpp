@@ -5,10 +5,10 @@
 #include "core/time_source.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstdio>

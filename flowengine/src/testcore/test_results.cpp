@@ -1,4 +1,4 @@
-#include "model/test_results.h"
+#include "testcore/test_results.h"
 
 #include "ports/port_base.h"
 

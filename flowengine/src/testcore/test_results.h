@@ -4,9 +4,9 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
-#include "flowtests/database_interface.h"
-#include "flowtests/result.h"
-#include "flowtests/rogue_database.h"
+#include "results/database_interface.h"
+#include "results/result.h"
+#include "results/rogue_database.h"
 
 #include <cstdint>
 #include <cstdio>

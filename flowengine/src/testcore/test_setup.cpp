@@ -5,6 +5,7 @@
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "bgp/bgp_proxy.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
@@ -12,12 +13,12 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "model/flow.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,15 @@
 // The test-wide checks of the configuration against its ports and flows, run once per
 // configuration by the pre-run validation before any traffic is sent.
+#include "bgp/bgp_proxy.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "model/flow.h"
-#include "model/pos_wan.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "ports/pos_wan.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

@@ -6,6 +6,7 @@
 #include "api/port_group_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/service_exports.h"
+#include "bgp/bgp_proxy.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
@@ -13,11 +14,11 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "catalogue/structs/misc_structs.h"
 #include "core/flow_errors.h"
 #include "model/flow.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 

@@ -5,16 +5,17 @@
 #include "bgp_test_support.h"
 #include "core_test_support.h"
 
+#include "bgp/bgp_proxy.h"
+#include "bgp/route_file.h"
 #include "core/flow_settings.h"
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
-#include "pretest/route_file.h"
 #include "proxy_server.h"
 #include "tbx/testkit/resource_budget.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,8 +1,8 @@
 // The shuffled range: its elements, the fixed mode's repeatable values, and the reseeding of the
 // unfixed mode within one second.
+#include "core/random_sequence.h"
 #include "core/time_source.h"
 #include "core_test_support.h"
-#include "flowtests/random_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,11 @@
 #include "bgp_test_support.h"
 #include "core_test_support.h"
 
+#include "bgp/bgp_proxy.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "model/pretest_protocols.h"
 #include "routeproxy/route_proxy_protocol.h"
+#include "testcore/pretest_protocols.h"
 
 #include <arpa/inet.h>
 #include <csignal>

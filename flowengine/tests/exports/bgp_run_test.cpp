@@ -4,9 +4,10 @@
 // the end of the run closes the session as the set-up asks.
 #include "two_port_run_fixture.h"
 
+#include "bgp/bgp_proxy.h"
 #include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
 #include "proxy_server.h"
+#include "testcore/pretest_protocols.h"
 
 #include <cstring>
 

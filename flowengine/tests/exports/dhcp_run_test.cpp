@@ -5,8 +5,9 @@
 #include "two_port_run_fixture.h"
 
 #include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
+#include "pretest/dhcp_manager.h"
 #include "stream_table.h"
+#include "testcore/pretest_protocols.h"
 
 #include <algorithm>
 #include <cstring>

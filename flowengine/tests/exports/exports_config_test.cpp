@@ -9,7 +9,7 @@
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -10,8 +10,8 @@
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "model/flow_registry.h"
-#include "model/object_factories.h"
 #include "session/nonblocking.h"
+#include "testcore/object_factories.h"
 
 #include <future>
 #include <thread>

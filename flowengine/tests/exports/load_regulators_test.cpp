@@ -8,7 +8,7 @@
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"
 #include "flowtests/step_load_regulator.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "mpls_path_support.h"
 #include "two_port_run_fixture.h"
 
-#include "model/pretest_protocols.h"
+#include "testcore/pretest_protocols.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>

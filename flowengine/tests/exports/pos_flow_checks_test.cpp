@@ -6,7 +6,7 @@
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "lines/pos_flow.h"
-#include "model/pos_wan.h"
+#include "ports/pos_wan.h"
 
 #include <gtest/gtest.h>
 

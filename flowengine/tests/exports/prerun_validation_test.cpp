@@ -13,9 +13,9 @@
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include "core/flow_utils.h"
 #include "flowengine/flow_exports.h"
 #include "model/flow.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
+#include "testcore/object_factories.h"
 
 #include <cstdint>
 #include <vector>

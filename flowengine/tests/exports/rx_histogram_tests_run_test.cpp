@@ -7,9 +7,9 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/rx_test_rows.h"
 #include "model/flow_registry.h"
+#include "results/rogue_database.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,11 +8,11 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
 #include "flowengine/snapshot_setup_record.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/snap_rows.h"
 #include "flowtests/wickmere_test.h"
 #include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "results/rogue_database.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "kit/minimal_test.h"
 #include "model/learning_parameters.h"
-#include "model/pretest_protocols.h"
+#include "testcore/pretest_protocols.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowtests/psqm_estimator.h"
-#include "flowtests/rogue_database.h"
 #include "flowtests/voip_rows.h"
 #include "flowtests/voip_test_result.h"
 #include "model/flow_registry.h"
+#include "results/rogue_database.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "core/text_log.h"
 #include "flow_test_support.h"
 #include "flows/udp_flow.h"
-#include "model/model_loading.h"
+#include "flows/model_loading.h"
 
 #include <filesystem>
 #include <fstream>

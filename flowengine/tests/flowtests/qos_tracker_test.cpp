@@ -5,9 +5,9 @@
 #include "catalogue/structs/typed_structures.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <gtest/gtest.h>
 

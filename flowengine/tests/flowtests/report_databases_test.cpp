@@ -1,9 +1,9 @@
 // The report database's sections, steps and bounds; the stray-stream database's ports, rows and
 // growth; the result pool's chunks.
-#include "flowtests/report_database.h"
 #include "flowtests/result_chunk_pool.h"
-#include "flowtests/rogue_database.h"
 #include "kit/error_recorder.h"
+#include "results/report_database.h"
+#include "results/rogue_database.h"
 
 #include <gtest/gtest.h>
 

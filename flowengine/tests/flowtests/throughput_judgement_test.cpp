@@ -2,7 +2,6 @@
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
-#include "flowtests/report_database.h"
 #include "flowtests/throughput_trial_results.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
@@ -11,6 +10,7 @@
 #include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
+#include "results/report_database.h"
 
 #include <gtest/gtest.h>
 

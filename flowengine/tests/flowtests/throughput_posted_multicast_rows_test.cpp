@@ -3,7 +3,6 @@
 // block reserves before them leave them, and they never reach past the block.
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
-#include "flowtests/report_database.h"
 #include "flowtests/throughput_test.h"
 #include "kit/error_recorder.h"
 #include "kit/recording_flow.h"
@@ -11,6 +10,7 @@
 #include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
+#include "results/report_database.h"
 
 #include <gtest/gtest.h>
 

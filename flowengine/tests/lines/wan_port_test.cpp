@@ -14,9 +14,9 @@
 #include "kit/minimal_test.h"
 #include "lines/wan_flow.h"
 #include "lines/wan_port.h"
-#include "model/object_factories.h"
-#include "model/pos_wan.h"
 #include "ports/port_set.h"
+#include "ports/pos_wan.h"
+#include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_settings.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <gtest/gtest.h>
 

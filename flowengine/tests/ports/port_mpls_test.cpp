@@ -5,7 +5,7 @@
 #include "port_test_support.h"
 
 #include "model/mpls_objects.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // How many rows each section of a step needs, from the flows, groups and multicast groups and
 // the report mask.
 #include "core/flow_settings.h"
-#include "flowtests/report_database.h"
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
+#include "results/report_database.h"
 
 #include <gtest/gtest.h>
 

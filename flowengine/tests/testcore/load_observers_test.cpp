@@ -5,7 +5,7 @@
 #include "flowtests/load_search_record.h"
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"
-#include "model/load_observers.h"
+#include "testcore/load_observers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "kit/recording_flow.h"
 #include "model/flow.h"
 #include "model/flow_registry.h"
-#include "model/model_loading.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "flows/model_loading.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include "core/flow_errors.h"
 

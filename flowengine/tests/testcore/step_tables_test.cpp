@@ -6,7 +6,7 @@
 #include "kit/recording_flow.h"
 #include "port_test_support.h"
 
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "model/mpls_objects.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <filesystem>

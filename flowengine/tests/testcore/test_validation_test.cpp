@@ -13,10 +13,10 @@
 #include "model/flow.h"
 #include "model/flow_registry.h"
 #include "model/mpls_objects.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <deque>

@@ -4,7 +4,7 @@
 #include "port_test_support.h"
 
 #include "kit/minimal_test.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <gtest/gtest.h>
 
