@@ -34,6 +34,25 @@ void ClearWanSmallFrameMark();
 // exceeds 100 percent (WAN and ATM ports).
 bool IsLoadAbove100(RW_CPort* port, double value, int32_t unit);
 
+// What the engine asks of a WAN port and a WAN flow: the WAN line answers, and hands its answers
+// down once when the library loads. The calls below go through them, and give the answer for a
+// port or flow that is not a WAN one until they are handed down.
+class WanLineQueries {
+public:
+    virtual bool ChannelsShareCrcSize(RW_CPort& port) const = 0;
+    virtual bool HasLineSetUp(RW_CPort& port) const = 0;
+    virtual std::map<uint32_t, uint64_t> TransmitCounts(RW_CPort& port) const = 0;
+    virtual void ReleaseTransmitCounts(RW_CPort& port) const = 0;
+    virtual uint32_t FlowCrcSize(CFlow& flow) const = 0;
+    virtual double FlowLineRate(CFlow& flow) const = 0;
+    virtual bool FlowChannel(CFlow& flow, double& rate, uint32_t& place) const = 0;
+
+protected:
+    ~WanLineQueries() = default;
+};
+
+void InstallWanLineQueries(const WanLineQueries& queries);
+
 // What the engine asks of a WAN port and a WAN flow (false, 0 or empty for other ports and
 // flows): the channels' common CRC size, the line set-up, the transmitted count of each stream
 // (and its release), the CRC size of the flow's channel and the rate of its line.

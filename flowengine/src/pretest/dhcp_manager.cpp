@@ -42,6 +42,7 @@ CDhcpManager& CDhcpManager::Create() {
     auto& slot = DhcpManagerSlot();
     if (!slot) {
         slot = std::make_unique<CDhcpManager>();
+        AddProtocolLog(slot->Log());
     }
     return *slot;
 }

@@ -1,9 +1,10 @@
-// The learning phase's training of the device under test.
+#include "pretest/dut_training.h"
+
 #include "model/learning_parameters.h"
-#include "model/object_factories.h"
-#include "model/pretest_protocols.h"
 #include "ports/port_set.h"
 #include "pretest/ip_trainer.h"
+#include "testcore/object_factories.h"
+#include "testcore/pretest_protocols.h"
 
 namespace RillwayApi {
 

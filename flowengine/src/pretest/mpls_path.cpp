@@ -1,16 +1,20 @@
 // A label-switched path as the record describes it, and the card objects it creates on its port:
 // the service object of its traffic description, the attribute object of its priorities and
 // name, one explicit-route object per distinct hop, and the path itself bound to them.
+#include "pretest/mpls_path.h"
+
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "model/mpls_objects.h"
 #include "pretest/mpls_card_tables.h"
+#include "testcore/pretest_protocols.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace RillwayApi {
@@ -142,6 +146,27 @@ int32_t CMplsLSP::Create(uint32_t hub, uint32_t slot, uint32_t port) {
         mpls_card::NotePath(key, path.ulLSPIndex, Id());
     }
     return result;
+}
+
+// The records that FlowAddMplsLsp hands on become paths in the order they came.
+int32_t AddMplsLsp(const FlowLspRecord* record) {
+    if (record == nullptr) {
+        return 0;
+    }
+    if (strnlen(record->ingressName, kLspIngressNameSize) == 0) {
+        RaiseFlowError("LSP has no ingress port", kSeverityError, kErrorOutOfRange, true);
+        return 0;
+    }
+    if (record->hopCount < 0 || record->hopCount > static_cast<int32_t>(kLspMaxHops)) {
+        RaiseFlowError("LSP explicit route hop count " + std::to_string(record->hopCount) +
+                           " is out of range",
+                       kSeverityError, kErrorOutOfRange, true);
+        return 0;
+    }
+    CMplsLSPRegistry& registry = CMplsLSPRegistry::Instance();
+    const auto tunnelId = static_cast<uint16_t>(registry.Count() + 1);
+    registry.Add(std::make_unique<CMplsLSP>(*record, tunnelId));
+    return 1;
 }
 
 } // namespace RillwayApi

@@ -1,13 +1,12 @@
-// What the engine's interface, test core and ports use of the pre-test protocols: the BGP route
-// proxy, DHCP address acquisition, device training and the MPLS paths. Their inner working
-// arrives with the protocols; until then the operations that need it raise "not built".
+// What the test core and the ports share with the pre-test protocols, on the test core's floor:
+// the learning-rate divisor of the device training, the destination lines of the ARP failure log
+// and the registry of the label-switched paths. The protocols themselves stand in src/pretest/
+// and src/bgp/.
 #pragma once
 
 #include "core/text_log.h"
 #include "flowengine/flow_records.h"
 #include "model/mpls_objects.h"
-#include "pretest/bgp_proxy.h"
-#include "pretest/dhcp_manager.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,15 +17,6 @@
 namespace RillwayApi {
 
 class RW_CPort;
-class CIPTrainer;
-class CL2SwitchTrainer;
-class CL3SwitchTrainer;
-
-// The training of the device under test in the learning phase: the layer-2 switch trainer, then
-// the layer-3 trainer, skipped when the training method is 1. The port set's
-// neighbour-discovery-pending flag is cleared first and set when a trainer found a port that
-// needs IPv6 neighbour discovery. 1, or -1 when a trainer could not be made.
-int32_t RunDutTraining();
 
 // Divisor of the learning rate for a stream count: 10 up to 450 streams, 1 up to 511, 5 up to
 // 1000, 8 up to 2000, 10 above; raises the running maximum to (10 - divisor) x count when that is
@@ -57,9 +47,5 @@ private:
     std::vector<std::unique_ptr<CMplsLSP>> paths_;
     size_t bound_ = 0;
 };
-
-// Creates a path from the record and adds it to the registry; non-zero on success (a record whose
-// ingress name is empty or whose hop count is outside 0 to 40 raises -501 and answers 0).
-int32_t AddMplsLsp(const FlowLspRecord* record);
 
 } // namespace RillwayApi

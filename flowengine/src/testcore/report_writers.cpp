@@ -4,10 +4,10 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "model/histogram_records.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -237,9 +237,7 @@ void CTestCore::CloseReport() {
     DebugLog().Close();
     TestLog().Close();
     MessageLog().Close();
-    if (CDhcpManager* dhcp = CDhcpManager::Current()) {
-        dhcp->CloseLog();
-    }
+    CloseProtocolLogs();
 }
 
 } // namespace RillwayApi

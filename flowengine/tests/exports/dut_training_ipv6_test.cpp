@@ -4,10 +4,11 @@
 #include "ipv6_flow_fixture.h"
 
 #include "model/learning_parameters.h"
-#include "model/object_factories.h"
-#include "model/pretest_protocols.h"
 #include "ports/port_set.h"
+#include "pretest/dut_training.h"
 #include "pretest/ip_trainer.h"
+#include "testcore/object_factories.h"
+#include "testcore/pretest_protocols.h"
 
 namespace {
 

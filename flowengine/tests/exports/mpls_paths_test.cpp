@@ -5,7 +5,8 @@
 #include "port_test_support.h"
 
 #include "model/mpls_objects.h"
-#include "model/pretest_protocols.h"
+#include "pretest/mpls_path.h"
+#include "testcore/pretest_protocols.h"
 
 #include <gtest/gtest.h>
 

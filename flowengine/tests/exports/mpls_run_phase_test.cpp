@@ -8,7 +8,8 @@
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
 #include "model/mpls_objects.h"
-#include "model/pretest_protocols.h"
+#include "pretest/mpls_path.h"
+#include "testcore/pretest_protocols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 // The neighbours' services that the engine's core already relies on: the
 // low-rate clock factor, the learning-rate divisor and the DHCP manager.
 #include "kit/error_recorder.h"
-#include "model/pos_wan.h"
-#include "model/pretest_protocols.h"
+#include "kit/minimal_test.h"
+#include "ports/pos_wan.h"
+#include "pretest/dhcp_manager.h"
+#include "testcore/pretest_protocols.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,21 @@ TEST(NeighbourServicesTest, TheDhcpManagerIsOneObjectWithItsLogInTheGivenDirecto
     EXPECT_FALSE(manager.Log().IsOpen());
     EXPECT_EQ(errors.Texts(), std::vector<std::string>{"Absolute path of log file is too long"});
     EXPECT_EQ(errors.Errors()[0].code, -501);
+    std::filesystem::remove_all(directory);
+}
+
+// The test closes the DHCP log with its report, like its own logs, though the log belongs to the
+// pre-test protocol.
+TEST(NeighbourServicesTest, TheDhcpLogClosesWithTheTestsReport) {
+    const auto directory = std::filesystem::temp_directory_path() /
+                           ("flowengine_dhcp_close_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    CDhcpManager& manager = CDhcpManager::Create();
+    manager.OpenLog(directory.string() + "/");
+    ASSERT_TRUE(manager.Log().IsOpen());
+    flowkit::MinimalTest test;
+    test.CloseReport();
+    EXPECT_FALSE(manager.Log().IsOpen());
     std::filesystem::remove_all(directory);
 }
 

@@ -6,9 +6,10 @@
 #include "port_test_support.h"
 
 #include "model/learning_parameters.h"
-#include "model/pretest_protocols.h"
 #include "ports/port_set.h"
+#include "pretest/dut_training.h"
 #include "pretest/ip_trainer.h"
+#include "testcore/pretest_protocols.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
