@@ -4,7 +4,7 @@
 #include "exports/engine_session.h"
 #include "exports/run_phases.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 #include "testcore/test_core.h"
 

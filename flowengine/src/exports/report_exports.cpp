@@ -2,7 +2,7 @@
 // before any FlowAddSetup (no current test, no database) they answer -1.
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 #include "testcore/test_results.h"
 

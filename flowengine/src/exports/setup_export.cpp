@@ -6,9 +6,9 @@
 #include "exports/engine_session.h"
 #include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "model/learning_parameters.h"
 #include "pretest/dhcp_manager.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 #include "testcore/test_core.h"
 

@@ -1,7 +1,7 @@
 #include "exports/test_binding.h"
 
 #include "exports/engine_session.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 #include "testcore/test_core.h"
 

@@ -8,9 +8,9 @@
 #include "flows/atm_flow_texts.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/network_checks.h"
-#include "model/flow_registry.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "core/flow_utils.h"
 #include "flows/ipv6_flow.h"
 #include "flows/ipv6_flow_texts.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ipv6_flow.h"
 #include "flows/ipv6_flow_texts.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

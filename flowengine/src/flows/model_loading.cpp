@@ -1,7 +1,7 @@
 #include "flows/model_loading.h"
 
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "flows/flow.h"
+#include "testcore/flow_registry.h"
 
 namespace RillwayApi {
 

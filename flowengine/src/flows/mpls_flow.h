@@ -11,8 +11,8 @@
 #include "flows/ethernet_flow_texts.h"
 #include "flows/mpls_flow_texts.h"
 #include "flows/mpls_labels.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "flowtests/asym_thruput_test.h"
 
 #include "core/flow_errors.h"
+#include "flows/flow.h"
 #include "flowtests/atm_load_boundaries.h"
 #include "flowtests/binary_load_regulator.h"
 #include "flowtests/combo_load_regulator.h"
 #include "flowtests/step_load_regulator.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <algorithm>

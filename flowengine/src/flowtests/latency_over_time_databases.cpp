@@ -1,6 +1,6 @@
 #include "flowtests/latency_over_time_databases.h"
 
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <new>

@@ -9,13 +9,13 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
+#include "flows/flow.h"
 #include "flowtests/row_cursor.h"
 #include "flowtests/stray_row_place.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 #include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_results.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
+#include "flows/flow.h"
 #include "flowtests/row_cursor.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

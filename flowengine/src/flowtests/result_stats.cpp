@@ -1,9 +1,9 @@
 #include "flowtests/result_stats.h"
 
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "results/result.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // it afresh too.
 #pragma once
 
-#include "model/flow_registry.h"
 #include "results/report_database.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 namespace RillwayApi {

@@ -4,7 +4,7 @@
 // with the flow that owns it and receives on the port.
 #pragma once
 
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "testcore/test_core.h"
 

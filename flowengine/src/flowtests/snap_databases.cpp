@@ -1,7 +1,7 @@
 #include "flowtests/snap_databases.h"
 
 #include "flowtests/snap_test_result.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

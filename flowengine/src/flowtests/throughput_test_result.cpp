@@ -3,7 +3,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "core/time_source.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/pos_wan.h"
 

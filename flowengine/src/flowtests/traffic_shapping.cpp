@@ -4,9 +4,9 @@
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <algorithm>

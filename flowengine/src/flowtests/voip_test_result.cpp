@@ -1,10 +1,10 @@
 #include "flowtests/voip_test_result.h"
 
 #include "core/flow_errors.h"
+#include "flows/flow.h"
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/row_cursor.h"
 #include "flowtests/rx_test_results.h"
-#include "model/flow.h"
 #include "ports/port_base.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "flows/ethernet_flow.h"
 #include "lines/pos_flow_texts.h"
 #include "lines/pos_port.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <cmath>

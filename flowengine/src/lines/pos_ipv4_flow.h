@@ -14,8 +14,8 @@
 #include "flows/network_checks.h"
 #include "lines/pos_flow.h"
 #include "lines/pos_flow_texts.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <cstring>

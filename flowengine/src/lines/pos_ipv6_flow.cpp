@@ -6,8 +6,8 @@
 #include "flows/ipv6_flow.h"
 #include "flows/ipv6_flow_texts.h"
 #include "lines/pos_flow_texts.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 #include "testcore/test_core.h"
 

@@ -4,8 +4,8 @@
 #include "api/stream_config_exports.h"
 #include "core/flow_errors.h"
 #include "lines/pos_port.h"
-#include "model/flow_registry.h"
 #include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "catalogue/structs/typed_structures.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <cstdint>
 

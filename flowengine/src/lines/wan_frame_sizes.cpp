@@ -1,7 +1,7 @@
 // The WAN frame size check after the flows are validated: a flow leaving a WAN port with frames
 // shorter than its minimum (which its own length check lets pass on WAN ports) is reported once.
 #include "core/flow_errors.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/pos_wan.h"
 

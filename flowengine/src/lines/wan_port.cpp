@@ -10,7 +10,7 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "lines/wan_flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 #include "testcore/test_core.h"
 

@@ -8,9 +8,9 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
-#include "model/flow_registry.h"
 #include "ports/atm_port.h"
 #include "ports/receive_trigger.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "core/flow_errors.h"
 #include "core/text_log.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "testcore/object_factories.h"
 #include "testcore/test_core.h"
 

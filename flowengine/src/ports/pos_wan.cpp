@@ -1,6 +1,6 @@
 #include "ports/pos_wan.h"
 
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 
 namespace RillwayApi {

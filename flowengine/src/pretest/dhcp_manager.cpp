@@ -3,7 +3,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "pretest/dhcp_records.h"
 

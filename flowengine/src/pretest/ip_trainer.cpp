@@ -7,7 +7,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "model/learning_parameters.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"

@@ -1,7 +1,7 @@
 #include "results/database_interface.h"
 
 #include "core/flow_settings.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"

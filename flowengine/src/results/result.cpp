@@ -1,7 +1,7 @@
 #include "results/result.h"
 
 #include "core/flow_utils.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 #include "testcore/test_core.h"

@@ -10,7 +10,7 @@
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 #include "testcore/test_core.h"

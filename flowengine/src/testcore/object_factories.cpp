@@ -2,9 +2,9 @@
 
 #include "core/flow_errors.h"
 #include "flowengine/flow_records.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "flows/flow.h"
 #include "model/not_built.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <map>

@@ -7,7 +7,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 #include "testcore/test_core.h"

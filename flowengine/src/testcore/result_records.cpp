@@ -5,7 +5,7 @@
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"

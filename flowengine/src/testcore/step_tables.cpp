@@ -2,7 +2,7 @@
 // tables with their random cells, the per-step rate lists and the custom frame contents, copied
 // from the caller's set-up record so that nothing points into it afterwards.
 #include "core/flow_errors.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "testcore/test_core.h"
 

@@ -3,10 +3,10 @@
 // and the learned labels read, written to the MPLS labels file and given to the flows.
 #include "core/flow_errors.h"
 #include "core/time_source.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 #include "testcore/test_core.h"
 

@@ -12,7 +12,7 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"

@@ -4,7 +4,7 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
 #include "ports/pos_wan.h"

@@ -5,7 +5,7 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/misc_structs.h"
 #include "core/flow_errors.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "testcore/test_core.h"
 #include "testcore/test_results.h"

@@ -11,9 +11,9 @@
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "model/flow_registry.h"
 #include "proxy_server.h"
 #include "tbx/testkit/resource_budget.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 #include "testcore/test_core.h"
 

@@ -5,8 +5,8 @@
 #include "two_port_run_fixture.h"
 
 #include "bgp/bgp_proxy.h"
-#include "model/flow_registry.h"
 #include "proxy_server.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 
 #include <cstring>

@@ -4,9 +4,9 @@
 // them.
 #include "two_port_run_fixture.h"
 
-#include "model/flow_registry.h"
 #include "pretest/dhcp_manager.h"
 #include "stream_table.h"
+#include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 
 #include <algorithm>

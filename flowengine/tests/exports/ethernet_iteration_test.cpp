@@ -10,9 +10,9 @@
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
 #include "stream_traffic.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

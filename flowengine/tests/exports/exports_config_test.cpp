@@ -5,10 +5,10 @@
 
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
+#include "flows/flow.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <cstring>

@@ -9,8 +9,8 @@
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "model/flow_registry.h"
 #include "session/nonblocking.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <future>

@@ -11,9 +11,9 @@
 #include "chassis_emulator.h"
 #include "core/api_flag.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "test_paths.h"
+#include "testcore/flow_registry.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>

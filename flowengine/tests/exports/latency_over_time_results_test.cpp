@@ -6,7 +6,7 @@
 
 #include "flowtests/latency_over_time_test.h"
 #include "flowtests/row_cursor.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <algorithm>
 #include <cstdio>

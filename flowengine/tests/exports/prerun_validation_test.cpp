@@ -9,12 +9,12 @@
 
 #include "exports/engine_session.h"
 #include "exports/prerun_validation.h"
+#include "flows/flow.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 #include "testcore/test_core.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // rates of a group whose flows differ in having a fixed frame length.
 #include "core_test_support.h"
 
+#include "flows/flow.h"
 #include "flowtests/qos_tracker.h"
 #include "flowtests/row_cursor.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

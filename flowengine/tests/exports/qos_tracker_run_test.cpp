@@ -10,8 +10,8 @@
 #include "flowengine/flow_status_records.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
-#include "model/flow_registry.h"
 #include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
 
 #include <fstream>
 #include <map>

@@ -6,7 +6,7 @@
 
 #include "core/flow_utils.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
 #include "testcore/object_factories.h"
 

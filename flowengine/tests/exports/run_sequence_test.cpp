@@ -6,11 +6,11 @@
 
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
+#include "flows/flow.h"
 #include "kit/minimal_test.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <algorithm>

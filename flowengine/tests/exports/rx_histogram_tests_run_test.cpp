@@ -8,8 +8,8 @@
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowtests/rx_test_rows.h"
-#include "model/flow_registry.h"
 #include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include "core/text_log.h"
 #include "flowtests/snap_databases.h"
 #include "flowtests/wickmere_test.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "flowtests/snap_databases.h"
 #include "flowtests/snap_test_result.h"
 #include "flowtests/wickmere_test.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <cstdio>
 #include <memory>

@@ -10,9 +10,9 @@
 #include "flowengine/snapshot_setup_record.h"
 #include "flowtests/snap_rows.h"
 #include "flowtests/wickmere_test.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
 
 #include <cstring>
 #include <string>

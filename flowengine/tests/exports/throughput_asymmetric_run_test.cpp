@@ -7,9 +7,9 @@
 #include "flowengine/flow_exports.h"
 #include "flowtests/asym_thruput_test.h"
 #include "flowtests/throughput_rows.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "results/report_database.h"
+#include "testcore/flow_registry.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,13 +2,13 @@
 // combined record's word order, and the group port load.
 #include "core/time_source.h"
 #include "core_test_support.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_test_result.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "port_test_support.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

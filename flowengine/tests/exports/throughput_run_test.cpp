@@ -5,7 +5,7 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowtests/throughput_test.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <cmath>
 #include <cstdio>

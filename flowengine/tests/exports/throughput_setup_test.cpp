@@ -4,11 +4,11 @@
 
 #include "core/flow_settings.h"
 #include "core/text_log.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_test.h"
 #include "flowtests/throughput_test_result.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>

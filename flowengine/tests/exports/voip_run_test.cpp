@@ -11,8 +11,8 @@
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/voip_rows.h"
 #include "flowtests/voip_test_result.h"
-#include "model/flow_registry.h"
 #include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
 #include "kit/result_doubles.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

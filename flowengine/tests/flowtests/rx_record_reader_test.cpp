@@ -1,14 +1,14 @@
 // The receiving port's records as the throughput collection and the receive-histogram tests read
 // them: each record's id by the reading's rules and the flow that owns it on the port; the count
 // a card answers bounded; a reading that brings nothing never replays the last one.
+#include "flows/flow.h"
 #include "flowtests/rx_record_reader.h"
 #include "flowtests/throughput_trial_results.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "model/histogram_records.h"
 #include "port_test_support.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "flowtests/frame_loss_test.h"
 #include "flowtests/rx_test_results.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <filesystem>
 #include <fstream>

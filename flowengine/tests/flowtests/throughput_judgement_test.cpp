@@ -2,15 +2,15 @@
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_trial_results.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
 #include "results/report_database.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The throughput test's multicast rows: per group a row of its flows, then a transmit row per
 // sending port and flow and a receive row per receiving port and flow, each with its markers.
 #include "core/api_flag.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_trial_results.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // block reserves before them leave them, and they never reach past the block.
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_test.h"
 #include "kit/error_recorder.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
 #include "results/report_database.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

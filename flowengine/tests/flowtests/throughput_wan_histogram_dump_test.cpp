@@ -5,9 +5,9 @@
 #include "flowtests/throughput_trial_results.h"
 #include "flowtests/voip_test.h"
 #include "kit/minimal_test.h"
-#include "model/flow_registry.h"
 #include "model/histogram_records.h"
 #include "port_test_support.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

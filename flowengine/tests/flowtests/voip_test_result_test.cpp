@@ -7,7 +7,7 @@
 #include "flowtests/psqm_estimator.h"
 #include "flowtests/voip_test.h"
 #include "flowtests/voip_test_result.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include "core/text_log.h"
 #include "ethernet_port_doubles.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_counters_report.h"
 #include "ports/ethernet_wis_port.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

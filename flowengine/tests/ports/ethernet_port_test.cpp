@@ -6,9 +6,9 @@
 #include "core/api_flag.h"
 #include "core/text_log.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "core/api_flag.h"
 #include "core/flow_settings.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
 #include "stream_table.h"
 #include "stream_traffic.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <cstring>
 #include <memory>

@@ -11,9 +11,9 @@
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow_registry.h"
 #include "ports/frame_split.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // How many rows each section of a step needs, from the flows, groups and multicast groups and
 // the report mask.
 #include "core/flow_settings.h"
+#include "flows/flow.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"

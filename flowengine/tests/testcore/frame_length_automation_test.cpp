@@ -7,8 +7,8 @@
 #include "catalogue/structs/typed_structures.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow_registry.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

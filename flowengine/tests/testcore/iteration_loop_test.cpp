@@ -7,8 +7,8 @@
 #include "core/flow_settings.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow_registry.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

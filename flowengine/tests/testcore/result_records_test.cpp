@@ -4,10 +4,10 @@
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
 #include "kit/result_doubles.h"
-#include "model/flow_registry.h"
 #include "port_test_support.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <memory>
 
