@@ -10,17 +10,6 @@ namespace RillwayApi {
 
 class RW_CPort;
 class CFlow;
-class CPosPort;
-class CWanPort;
-class CPosIPFlow;
-class CPosUDPFlow;
-class CPosTCPFlow;
-class CPosMPLSIPFlow;
-class CPosICMPFlow;
-class CPosMPLSUDPFlow;
-class CPosIPv6Flow;
-class CWanIpFlow;
-class CWanUdpFlow;
 
 // After the flows are validated: warns when a flow leaving a WAN port has frames too short for
 // its intended load.

@@ -68,6 +68,11 @@ protected:
     uint32_t ExtraWaitMs() const override; // the ArpExtraWaitTime setting
 };
 
+// The trainer of a DUT type (2 the layer-2 switch trainer, 3 the layer-3 trainer), created on
+// first use and kept for the process; "DUT type: " type " is not currently supported" (-504,
+// severity 1) and null otherwise.
+CIPTrainer* CreateTrainerByDutType(int32_t dutType);
+
 // A learning record sized for the flow: addresses of 16 bytes for IPv6 flows and 4 otherwise,
 // MAC addresses of 6 bytes, no VLAN tag.
 RxFlowRecord SizedRxFlowRecord(CFlow& flow);

@@ -13,7 +13,6 @@ namespace RillwayApi {
 class CTestCore;
 class CFlow;
 class RW_CPort;
-class CIPTrainer;
 class CDhcpStream;
 
 using TestCreator = std::unique_ptr<CTestCore> (*)();
@@ -29,10 +28,6 @@ std::unique_ptr<CFlow> CreateFlowByProtocol(int32_t flowTypeCode);
 // A new port for a port type, for the port set to own; "Port type: " code " is not currently
 // supported" and null otherwise.
 RW_CPort* CreatePortByType(int32_t portType);
-// The trainer of a DUT type (2 the layer-2 switch trainer, 3 the layer-3 trainer), created on
-// first use and kept for the process; "DUT type: " type " is not currently supported" (-504,
-// severity 1) and null otherwise.
-CIPTrainer* CreateTrainerByDutType(int32_t dutType);
 // A new, initialised DHCP stream, for the requester to own.
 CDhcpStream* CreateDhcpStream();
 

@@ -1,15 +1,16 @@
 // The factories by type code, the process-wide name and receiver tables, and the flow and group
 // lists, driven through the test kit's recording flow and minimal test.
+#include "flows/flow.h"
+#include "flows/model_loading.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "flows/model_loading.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 #include "testcore/test_core.h"
 
 #include "core/flow_errors.h"
+#include "pretest/ip_trainer.h"
 
 #include <gtest/gtest.h>
 
