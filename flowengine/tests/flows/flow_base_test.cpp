@@ -4,8 +4,8 @@
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "flow_test_support.h"
-#include "flows/udp_flow.h"
 #include "flows/model_loading.h"
+#include "flows/udp_flow.h"
 
 #include <filesystem>
 #include <fstream>
