@@ -2,7 +2,7 @@
 // card, and a receiving port whose card hands over the records it holds.
 #pragma once
 
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "model/histogram_records.h"
 #include "ports/ethernet_port.h"
 

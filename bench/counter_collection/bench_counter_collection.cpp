@@ -14,9 +14,9 @@
 #include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flow_engine_bench.h"
-#include "model/flow.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <benchmark/benchmark.h>
 

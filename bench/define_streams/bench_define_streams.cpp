@@ -10,7 +10,7 @@
 #include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flow_engine_bench.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/ethernet_port.h"
 #include "stream_object_calls.h"
 

@@ -13,7 +13,7 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "flow_engine_bench.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/ethernet_port.h"
 
 #include <benchmark/benchmark.h>

@@ -11,11 +11,11 @@
 #include "collection_doubles.h"
 #include "core/api_flag.h"
 #include "flowengine/qos_tracker_setup.h"
+#include "flows/flow.h"
 #include "flowtests/qos_tracker.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 #include "block_ratio.h"
 #include "collection_doubles.h"
 #include "core/api_flag.h"
-#include "flowtests/rogue_database.h"
+#include "flows/flow.h"
 #include "flowtests/throughput_trial_results.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "results/rogue_database.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,10 +20,10 @@
 #include "core/time_source.h"
 #include "flow_engine_bench.h"
 #include "flowengine/flow_exports.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
 #include "ports/ethernet_line.h"
 #include "scratch_result_file.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 #include "traffic.h"
 
 #include <benchmark/benchmark.h>

@@ -12,9 +12,9 @@
 #include "flowengine/flow_exports.h"
 #include "flows/atm_stream_flow.h"
 #include "kit/minimal_test.h"
-#include "model/flow_registry.h"
 #include "ports/atm_port.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

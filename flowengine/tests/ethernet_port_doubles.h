@@ -4,8 +4,8 @@
 
 #include "kit/minimal_test.h"
 #include "kit/recording_flow.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
 
 #include <cstdint>
 #include <string>

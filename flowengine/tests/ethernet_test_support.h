@@ -4,10 +4,10 @@
 #pragma once
 
 #include "catalogue/structs/typed_structures.h"
+#include "flows/flow.h"
 #include "kit/minimal_test.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
 
 #include <array>
 #include <initializer_list>

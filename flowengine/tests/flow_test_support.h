@@ -3,12 +3,12 @@
 // its checks, its cyclic modes and its network checks.
 #pragma once
 
+#include "flows/flow.h"
 #include "flows/network_checks.h"
 #include "kit/error_recorder.h"
 #include "kit/minimal_test.h"
-#include "model/flow.h"
-#include "model/object_factories.h"
 #include "port_test_support.h"
+#include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "core/flow_utils.h"
 #include "flowengine/flow_exports.h"
 #include "flows/ip_flow.h"
-#include "model/flow_registry.h"
+#include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "core/flow_utils.h"
 #include "flowengine/flow_exports.h"
 #include "lines/pos_port.h"
-#include "model/flow_registry.h"
 #include "ports/port_base.h"
 #include "test_paths.h"
+#include "testcore/flow_registry.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
 #include "kit/minimal_test.h"
-#include "model/object_factories.h"
 #include "ports/ethernet_line.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <filesystem>

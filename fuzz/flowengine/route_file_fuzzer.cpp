@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "bgp/route_file.h"
 #include "core/flow_errors.h"
 #include "fuzz_support.h"
-#include "pretest/route_file.h"
 
 namespace {
 

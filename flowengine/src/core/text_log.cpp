@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cinttypes>
+#include <vector>
 
 namespace RillwayApi {
 namespace {
@@ -17,6 +18,11 @@ inline constexpr size_t kDoubleTextSize = 400;
 
 bool EndsWithSeparator(std::string_view directory) {
     return !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
+}
+
+std::vector<CTextLog*>& ProtocolLogs() {
+    static std::vector<CTextLog*> logs;
+    return logs;
 }
 
 } // namespace
@@ -171,6 +177,14 @@ CTextLog& MessageLog() {
 CTextLog& ArpFailureLog() {
     static CTextLog log;
     return log;
+}
+
+void AddProtocolLog(CTextLog& log) { ProtocolLogs().push_back(&log); }
+
+void CloseProtocolLogs() {
+    for (CTextLog* log : ProtocolLogs()) {
+        log->Close();
+    }
 }
 
 void CloseEngineLogs() {

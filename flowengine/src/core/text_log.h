@@ -60,6 +60,11 @@ CTextLog& ArpFailureLog();
 // Closes the test log, the debug log, the message log and the ARP log (FlowClear).
 void CloseEngineLogs();
 
+// The logs a pre-test protocol keeps open over the runs of a test (the DHCP lease log): the
+// protocol hands its log down once, and the test closes every one with its report.
+void AddProtocolLog(CTextLog& log);
+void CloseProtocolLogs();
+
 // The collected lines of one address-resolution pass, written to the ARP failure log.
 class ArpLog {
 public:

@@ -1,11 +1,12 @@
 // The BGP exports: route advertisement through the route proxy and the session registry's
 // entries, which bind nothing.
+#include "bgp/bgp_proxy.h"
 #include "exports/engine_session.h"
 #include "exports/run_phases.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 using namespace RillwayApi;
 

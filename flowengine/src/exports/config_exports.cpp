@@ -1,17 +1,19 @@
 // The configuration exports: clearing, adding flows, ports, groups, multicast receivers and
 // paths, and the two callbacks.
+#include "bgp/bgp_proxy.h"
 #include "core/text_log.h"
 #include "exports/engine_session.h"
 #include "exports/prerun_validation.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/model_loading.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
+#include "flows/model_loading.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "pretest/mpls_path.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <memory>

@@ -9,15 +9,15 @@
 #include "core/flow_utils.h"
 #include "core/text_log.h"
 #include "exports/engine_session.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/pos_wan.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/atm_port.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <iterator>

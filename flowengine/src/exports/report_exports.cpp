@@ -2,9 +2,9 @@
 // before any FlowAddSetup (no current test, no database) they answer -1.
 #include "exports/engine_session.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 using namespace RillwayApi;
 

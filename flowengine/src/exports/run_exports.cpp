@@ -2,10 +2,10 @@
 #include "exports/engine_session.h"
 #include "exports/run_phases.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/test_core.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <string>
 

@@ -7,10 +7,12 @@
 #include "core/flow_utils.h"
 #include "exports/engine_session.h"
 #include "exports/prerun_validation.h"
-#include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/port_set.h"
+#include "pretest/dhcp_manager.h"
+#include "pretest/dut_training.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <stdexcept>
 

@@ -1,14 +1,16 @@
 // FlowAddSetup: the settings of the results directory, the report mask, the learning block, the
 // callbacks' context and answers, the engine's logs, then the current test.
+#include "bgp/bgp_proxy.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "exports/engine_session.h"
 #include "exports/test_binding.h"
 #include "flowengine/flow_exports.h"
-#include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
+#include "pretest/dhcp_manager.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <optional>

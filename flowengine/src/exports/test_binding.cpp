@@ -1,9 +1,9 @@
 #include "exports/test_binding.h"
 
 #include "exports/engine_session.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 namespace RillwayApi {
 

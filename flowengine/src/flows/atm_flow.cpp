@@ -7,9 +7,9 @@
 #include "flows/atm_flow_texts.h"
 #include "flows/ethernet_flow.h"
 #include "flows/ethernet_flow_texts.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/atm_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "flows/icmp_flow_records.h"
 #include "flows/icmp_flow_texts.h"
 #include "flows/transport_flow_records.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <memory>

@@ -4,9 +4,9 @@
 #include "core/text_log.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
-#include "model/object_factories.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

@@ -8,10 +8,10 @@
 #include "flows/atm_flow_texts.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/network_checks.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "core/text_log.h"
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <memory>

@@ -7,9 +7,9 @@
 #include "core/text_log.h"
 #include "flows/custom_flow_texts.h"
 #include "flows/ethernet_flow.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // ATM ports alike.
 #pragma once
 
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <array>
 #include <cstdint>

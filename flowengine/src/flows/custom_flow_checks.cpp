@@ -5,10 +5,10 @@
 #include "core/flow_errors.h"
 #include "flows/custom_flow_texts.h"
 #include "flows/ethernet_flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <iterator>

@@ -11,9 +11,9 @@
 #include "flows/ethernet_flow.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Cyclic (high-density) flows: one stream whose addresses the card steps itself. The check
 // against the Tx card and the manipulation fields of the stream's extension.
 #include "core/flow_errors.h"
+#include "flows/flow.h"
 #include "flows/flow_texts.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <cstdlib>
 #include <sstream>

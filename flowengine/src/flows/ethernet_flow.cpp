@@ -8,10 +8,10 @@
 #include "core/text_log.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

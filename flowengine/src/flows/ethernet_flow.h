@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/stream_config_exports.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include "core/flow_errors.h"
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 

@@ -4,16 +4,16 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
+#include "flows/flow.h"
 #include "flows/flow_texts.h"
-#include "model/flow.h"
 #include "model/flow_record_readers.h"
-#include "model/flow_registry.h"
 #include "model/not_built.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/atm_port.h"
 #include "ports/port_base.h"
+#include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Flow groups: the named sets of flows the tests report on, from the snap-in's group records and
 // from the engine itself ("Totals" and one group per sending or receiving port).
 #include "core/flow_errors.h"
+#include "flows/flow.h"
 #include "flows/flow_texts.h"
-#include "model/flow.h"
 #include "model/flow_record_readers.h"
 #include "ports/port_base.h"
 

@@ -6,12 +6,12 @@
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
+#include "flows/flow.h"
 #include "flows/flow_texts.h"
-#include "model/flow.h"
 #include "model/learning_parameters.h"
-#include "model/object_factories.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <sstream>

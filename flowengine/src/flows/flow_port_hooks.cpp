@@ -1,6 +1,6 @@
 // What the Ethernet port reads of a flow besides its streams: the rate of an iteration (explicit,
 // rest share or IMIX rate).
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <algorithm>
 

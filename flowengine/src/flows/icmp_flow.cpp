@@ -12,12 +12,12 @@
 #include "flows/ip_flow_records.h"
 #include "flows/network_checks.h"
 #include "flows/transport_flow_records.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
 #include "ports/card_attributes.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <memory>

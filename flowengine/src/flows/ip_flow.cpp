@@ -9,10 +9,10 @@
 #include "flows/ethernet_flow_texts.h"
 #include "flows/ip_flow_records.h"
 #include "flows/network_checks.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "core/flow_utils.h"
 #include "flows/ipv6_flow_texts.h"
 #include "model/flow_record_readers.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include "core/flow_utils.h"
 #include "flows/ipv6_flow.h"
 #include "flows/ipv6_flow_texts.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

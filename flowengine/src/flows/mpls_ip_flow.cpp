@@ -1,7 +1,7 @@
 #include "flows/mpls_ip_flow.h"
 
 #include "core/flow_utils.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 #include <memory>

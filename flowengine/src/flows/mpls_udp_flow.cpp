@@ -2,7 +2,7 @@
 
 #include "core/flow_utils.h"
 #include "flows/vlan_flow_texts.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

@@ -8,11 +8,11 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
+#include "flows/flow.h"
 #include "flows/flow_texts.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

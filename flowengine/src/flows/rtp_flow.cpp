@@ -9,11 +9,11 @@
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
 #include "flows/vlan_transport_flow.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <array>

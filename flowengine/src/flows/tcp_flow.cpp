@@ -8,8 +8,8 @@
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
 #include "flows/transport_headers.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

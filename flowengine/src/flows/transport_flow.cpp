@@ -12,9 +12,9 @@
 #include "flows/network_checks.h"
 #include "flows/transport_flow_records.h"
 #include "flows/transport_flow_texts.h"
-#include "model/test_core.h"
 #include "ports/card_attributes.h"
 #include "ports/ethernet_port.h"
+#include "testcore/test_core.h"
 
 #include <cstring>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "core/text_log.h"
 #include "flows/transport_flow_texts.h"
 #include "flows/vlan_flow_texts.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
 
 #include <memory>
 

@@ -10,8 +10,8 @@
 #include "flows/transport_flow_texts.h"
 #include "flows/vlan_flow_checks.h"
 #include "flows/vlan_flow_texts.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

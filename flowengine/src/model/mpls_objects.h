@@ -1,6 +1,6 @@
 // The MPLS objects a port drives: its interface to the card's label-switching daemon, the
 // label-switched paths that start at it and the explicit-route hops those paths share. Their
-// chassis calls are in flowengine/pretest; the interface objects come from a factory that a
+// chassis calls are in src/pretest/; the interface objects come from a factory that a
 // test may replace.
 #pragma once
 
@@ -17,7 +17,17 @@
 
 namespace RillwayApi {
 
-struct PortMplsSettings;
+// The port's MPLS interface settings.
+struct PortMplsSettings {
+    int32_t rsvpTeEnable = 0;
+    int32_t setting2 = 0;
+    std::array<uint8_t, 4> ipAddress{};
+    std::array<uint8_t, 4> peerAddress{};
+    std::array<uint8_t, 4> firstNetworkMask{};
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    uint32_t value3 = 0;
+};
 
 // One pair of the label data the daemon learned: the path's key and its label.
 struct MplsLabelPair {

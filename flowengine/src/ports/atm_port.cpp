@@ -4,9 +4,9 @@
 
 #include "core/flow_errors.h"
 #include "core/text_log.h"
-#include "model/flow.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

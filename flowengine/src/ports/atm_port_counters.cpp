@@ -8,12 +8,12 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/text_log.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/atm_port.h"
 #include "ports/ethernet_counters_report.h"
 #include "ports/port_records.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <cmath>
 #include <cstring>

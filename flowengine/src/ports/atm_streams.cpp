@@ -6,10 +6,10 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/atm_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,10 +9,10 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
-#include "model/flow_registry.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

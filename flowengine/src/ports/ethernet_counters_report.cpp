@@ -6,7 +6,7 @@
 #include "api/structure_exports.h"
 #include "catalogue/qvtbx_constants.h"
 #include "core/flow_errors.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_records.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/port_exports.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstddef>
 #include <cstdint>

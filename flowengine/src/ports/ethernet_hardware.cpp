@@ -7,10 +7,10 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
 #include "ports/receive_trigger.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -10,11 +10,11 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
+#include "flows/flow.h"
 #include "model/learning_parameters.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -7,10 +7,10 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

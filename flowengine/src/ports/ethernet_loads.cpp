@@ -5,10 +5,10 @@
 // load given in other units into percent.
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "model/not_built.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "catalogue/structs/typed_structures.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/test_core.h"
 
 #include <array>
 #include <cstdint>

@@ -8,11 +8,11 @@
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
-#include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/pretest_protocols.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/pretest_protocols.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <array>

@@ -10,12 +10,12 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "core/random_generator.h"
+#include "flows/flow.h"
 #include "linerates.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
 #include "ports/frame_split.h"
+#include "testcore/flow_registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Module functions of the Ethernet transmit set-up.
 #pragma once
 
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,12 +6,12 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/pos_wan.h"
+#include "flows/flow.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
 #include "ports/ethernet_transmit.h"
+#include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
 
 #include <algorithm>
 #include <cmath>

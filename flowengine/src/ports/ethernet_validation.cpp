@@ -3,12 +3,12 @@
 // MAC address, the burst size, multicast groups on several VLANs and the voice codec.
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/pos_wan.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/ethernet_line.h"
 #include "ports/ethernet_port.h"
+#include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cmath>

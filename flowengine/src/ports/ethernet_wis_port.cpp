@@ -6,9 +6,9 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "linerates.h"
-#include "model/object_factories.h"
 #include "ports/ethernet_counters_report.h"
 #include "ports/ethernet_phy_mode.h"
+#include "testcore/object_factories.h"
 
 #include <iterator>
 #include <ostream>

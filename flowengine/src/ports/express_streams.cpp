@@ -6,7 +6,7 @@
 #include "catalogue/structs/typed_structures.h"
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "ports/ethernet_port.h"
 
 #include <algorithm>

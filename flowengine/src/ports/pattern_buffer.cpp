@@ -1,8 +1,8 @@
 #include "ports/pattern_buffer.h"
 
 #include "core/flow_errors.h"
+#include "core/random_sequence.h"
 #include "core/time_source.h"
-#include "flowtests/random_sequence.h"
 
 #include <cstring>
 

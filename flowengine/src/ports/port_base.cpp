@@ -3,10 +3,10 @@
 #include "api/stream_config_exports.h"
 #include "core/flow_errors.h"
 #include "core/text_log.h"
-#include "model/flow.h"
-#include "model/load_observers.h"
+#include "flows/flow.h"
 #include "model/not_built.h"
-#include "model/test_results.h"
+#include "testcore/load_observers.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <cstring>

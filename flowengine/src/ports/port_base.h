@@ -6,7 +6,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
-#include "model/flow.h"
+#include "flows/flow.h"
 #include "model/mpls_objects.h"
 #include "ports/card_attributes.h"
 #include "ports/pattern_buffer.h"
@@ -41,18 +41,6 @@ struct PortFirmwareVersion {
 };
 static_assert(sizeof(PortFirmwareVersion) == 24 && offsetof(PortFirmwareVersion, major) == 2 &&
               offsetof(PortFirmwareVersion, build) == 6);
-
-// The port's MPLS interface settings.
-struct PortMplsSettings {
-    int32_t rsvpTeEnable = 0;
-    int32_t setting2 = 0;
-    std::array<uint8_t, 4> ipAddress{};
-    std::array<uint8_t, 4> peerAddress{};
-    std::array<uint8_t, 4> firstNetworkMask{};
-    uint32_t value1 = 0;
-    uint32_t value2 = 0;
-    uint32_t value3 = 0;
-};
 
 // Random inter-frame gap range and random frame length range of a port.
 struct PortGapRange {

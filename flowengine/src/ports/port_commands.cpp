@@ -7,9 +7,9 @@
 #include "core/flow_errors.h"
 #include "core/flow_settings.h"
 #include "core/text_log.h"
-#include "model/load_observers.h"
 #include "ports/port_base.h"
 #include "ports/port_records.h"
+#include "testcore/load_observers.h"
 
 #include <algorithm>
 #include <cstring>

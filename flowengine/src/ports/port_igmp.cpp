@@ -7,11 +7,11 @@
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
 #include "core/flow_utils.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/multicast_groups.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <iterator>

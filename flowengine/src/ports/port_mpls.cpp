@@ -5,10 +5,10 @@
 #include "catalogue/qvtbx_constants.h"
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
-#include "model/flow_registry.h"
 #include "model/mpls_objects.h"
-#include "model/test_core.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,12 +8,12 @@
 #include "core/flow_errors.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
-#include "model/flow_registry.h"
-#include "model/object_factories.h"
-#include "model/test_core.h"
-#include "model/test_results.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/object_factories.h"
+#include "testcore/test_core.h"
+#include "testcore/test_results.h"
 
 #include <algorithm>
 #include <string>

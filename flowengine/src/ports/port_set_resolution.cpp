@@ -5,12 +5,12 @@
 #include "core/flow_settings.h"
 #include "core/flow_utils.h"
 #include "core/text_log.h"
-#include "model/flow_registry.h"
 #include "model/learning_parameters.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
 #include "ports/port_base.h"
 #include "ports/port_set.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <string>

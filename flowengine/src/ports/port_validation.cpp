@@ -1,10 +1,10 @@
 // The port's own checks before a run: stream counts, load range, networks, address, IGMP, cyclic
 // address resolution, random frame length ranges, frame lengths and the expected packet count.
 #include "core/flow_errors.h"
-#include "model/flow.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
+#include "flows/flow.h"
 #include "ports/port_base.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

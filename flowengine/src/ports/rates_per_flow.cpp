@@ -3,9 +3,9 @@
 // The port checks every iteration's rates before the test and shares the rest before each
 // transmit set-up.
 #include "core/flow_errors.h"
-#include "model/flow_registry.h"
-#include "model/test_core.h"
 #include "ports/ethernet_port.h"
+#include "testcore/flow_registry.h"
+#include "testcore/test_core.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "kit/minimal_test.h"
 
 #include "model/flow_record_readers.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <cstring>
 

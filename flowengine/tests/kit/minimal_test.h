@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kit/result_doubles.h"
-#include "model/test_core.h"
+#include "testcore/test_core.h"
 
 #include <cstdint>
 #include <memory>

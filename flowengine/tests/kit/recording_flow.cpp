@@ -2,7 +2,7 @@
 
 #include "core/text_log.h"
 #include "model/flow_record_readers.h"
-#include "model/object_factories.h"
+#include "testcore/object_factories.h"
 
 #include <algorithm>
 #include <cstring>

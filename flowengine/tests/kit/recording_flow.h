@@ -2,7 +2,7 @@
 // operation the engine calls on it, for tests that need flows without the real flow classes.
 #pragma once
 
-#include "model/flow.h"
+#include "flows/flow.h"
 
 #include <cstdint>
 #include <memory>

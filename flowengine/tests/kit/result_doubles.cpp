@@ -1,6 +1,6 @@
 #include "kit/result_doubles.h"
 
-#include "flowtests/report_database.h"
+#include "results/report_database.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // report and stray-stream databases over small rows, counting their live objects.
 #pragma once
 
-#include "flowtests/report_database.h"
-#include "model/test_results.h"
+#include "results/report_database.h"
+#include "testcore/test_results.h"
 
 #include <cstdint>
 #include <string>
