@@ -2,6 +2,7 @@
 
 #include "benchgui/core/module_helpers.h"
 
+#include "benchgui/core/card_types.h"
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace benchgui {
 
 namespace {
 
-constexpr int32_t kCtTokenRing = 4;
-constexpr int32_t kCtGigabit = 8;
-constexpr int32_t kCtAtmSignaling = 9;
-constexpr int32_t kCtWanFrameRelay = 10;
-constexpr int32_t kCtFastX = 3;
 constexpr int16_t kProtocolIp = 5;
 constexpr int32_t kSlotsPerHub = 20;
 constexpr int32_t kSlotsPerChassis = 80;

@@ -2,6 +2,7 @@
 
 #include "benchgui/mainwin/picture_ids.h"
 
+#include "benchgui/core/card_types.h"
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ namespace benchgui {
 
 namespace {
 
-constexpr int32_t kCtTokenRing = 4;
-constexpr int32_t kCtAtmSignaling = 9;
-constexpr int32_t kCtPos = 11;
-constexpr int32_t kCtFc = 12;
 constexpr int32_t kTab0 = 0;
 constexpr int32_t kTab1 = 1;
 constexpr int32_t kBlankTabs = -1;

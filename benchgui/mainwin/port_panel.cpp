@@ -3,6 +3,7 @@
 #include "benchgui/core/model_match.h"
 #include "benchgui/core/module_helpers.h"
 
+#include "benchgui/core/card_types.h"
 #include "tbx/ck/conversions.h"
 
 namespace benchgui {
@@ -12,12 +13,6 @@ using tbxui::LayoutNode;
 
 namespace {
 
-constexpr int32_t kCtFastX = 3;
-constexpr int32_t kCtTokenRing = 4;
-constexpr int32_t kCtL3 = 6;
-constexpr int32_t kCtGigabit = 8;
-constexpr int32_t kCtAtmSignaling = 9;
-constexpr int32_t kCtWanFrameRelay = 10;
 constexpr int32_t kCaDuplexFull = 4;
 constexpr int16_t kSpeedGigabit = 2;
 constexpr int16_t kDuplexFull = 1;
