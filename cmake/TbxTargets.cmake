@@ -36,6 +36,14 @@ endif()
 # and the test code itself (assertion macros expanded many times over) builds several times
 # faster.
 set(TBX_TEST_CODE_OPTIONS -O0)
+# The code of the test programs, compiled after the common options: in the address-sanitizer
+# build it keeps the address sanitizer (its stack buffers handed to the code under test keep
+# their guard zones) but leaves the undefined-behaviour checks to the code under test, which has
+# them all; the checks in the test code alone cost over a quarter of that build's compile time.
+add_library(tbx_test_code_options INTERFACE)
+if(TBX_SANITIZE STREQUAL "address")
+    target_compile_options(tbx_test_code_options INTERFACE -fno-sanitize=undefined)
+endif()
 set(TBX_TEST_PRECOMPILED_HEADERS
     "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>;<string$<ANGLE-R>;<vector$<ANGLE-R>>")
 
@@ -49,8 +57,8 @@ function(tbx_add_test_header_program name)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     file(GENERATE OUTPUT ${source} CONTENT "// Holds the test programs' precompiled headers.\n")
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
-                                          GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
+                                          GTest::gmock GTest::gtest_main)
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS})
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
 endfunction()
@@ -61,8 +69,8 @@ endfunction()
 function(tbx_add_test name)
     cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE tbx_options ${ARG_LIBS} GTest::gtest GTest::gmock
-                                          GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
+                                          GTest::gmock GTest::gtest_main)
     # A precompiled header the compiler cannot use is an error, not a silent slow build.
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
     if(ARG_OWN_PRECOMPILED_HEADERS)
