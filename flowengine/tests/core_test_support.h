@@ -5,6 +5,7 @@
 
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
+#include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "exports/engine_session.h"
@@ -95,6 +96,9 @@ protected:
         RillwayApi::Session().nonBlockingSwitchPending.store(true);
         BKSetNonBlockingMode(0);
         RillwayApi::ApiReadyFlag().store(RillwayApi::kApiIdle);
+        // A test core's set-up writes the record's overrides into the process-wide settings (a
+        // real run loads them afresh first): back to the settings at load.
+        RillwayApi::FlowOptions() = RillwayApi::FlowCoreOptions{};
         RillwayApi::InstallTimeSource(nullptr);
         RillwayApi::ResetErrorAndStatusState();
         std::filesystem::remove_all(directory);
