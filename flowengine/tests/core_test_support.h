@@ -9,6 +9,7 @@
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "exports/engine_session.h"
+#include "testcore/test_core.h"
 
 #include "api/error_exports.h"
 
@@ -97,8 +98,10 @@ protected:
         BKSetNonBlockingMode(0);
         RillwayApi::ApiReadyFlag().store(RillwayApi::kApiIdle);
         // A test core's set-up writes the record's overrides into the process-wide settings (a
-        // real run loads them afresh first): back to the settings at load.
+        // real run loads them afresh first), and its run end lowers the trackable stream limit:
+        // both back to their state at load.
         RillwayApi::FlowOptions() = RillwayApi::FlowCoreOptions{};
+        RillwayApi::SetTrackableStreamLimit(RillwayApi::kTrackableStreamLimitAtLoad);
         RillwayApi::InstallTimeSource(nullptr);
         RillwayApi::ResetErrorAndStatusState();
         std::filesystem::remove_all(directory);
