@@ -5,9 +5,11 @@
 
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
+#include "core/flow_settings.h"
 #include "core/text_log.h"
 #include "core/time_source.h"
 #include "exports/engine_session.h"
+#include "testcore/test_core.h"
 
 #include "api/error_exports.h"
 
@@ -95,6 +97,11 @@ protected:
         RillwayApi::Session().nonBlockingSwitchPending.store(true);
         BKSetNonBlockingMode(0);
         RillwayApi::ApiReadyFlag().store(RillwayApi::kApiIdle);
+        // A test core's set-up writes the record's overrides into the process-wide settings (a
+        // real run loads them afresh first), and its run end lowers the trackable stream limit:
+        // both back to their state at load.
+        RillwayApi::FlowOptions() = RillwayApi::FlowCoreOptions{};
+        RillwayApi::SetTrackableStreamLimit(RillwayApi::kTrackableStreamLimitAtLoad);
         RillwayApi::InstallTimeSource(nullptr);
         RillwayApi::ResetErrorAndStatusState();
         std::filesystem::remove_all(directory);
