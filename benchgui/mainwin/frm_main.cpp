@@ -330,6 +330,23 @@ void FrmMain1::setPortSelected(int32_t index, bool on) {
     }
 }
 
+// The settings controls of the two port tabs, loaded whenever a tab shows a port.
+void FrmMain1::installPortSettings() {
+    PortSettingsHost host;
+    host.ports = [this] { return portInfos(); };
+    settings_ = std::make_unique<PortSettings>(data_, controls(), panel_, std::move(host));
+    settings_->install();
+    panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {
+        settings_->ShowPortSettings(tab, n);
+    };
+    panel_.hooks.showTokenRing = [this](int32_t tab, int32_t n) {
+        settings_->DisplayTokenRingProperty(tab, n);
+    };
+    panel_.hooks.showFrameRelay = [this](int32_t tab, int32_t n) {
+        settings_->DisplayFrameRelayProperty(tab, n);
+    };
+}
+
 // The pair lists, the pair modes and the pair block, on the window's controls.
 void FrmMain1::installPairSelection() {
     const PairSelectionIds ids{IDC_MAIN_LISTFROM,         IDC_MAIN_LISTTO,
@@ -358,6 +375,7 @@ void FrmMain1::installPairSelection() {
     host.connected = [this] { return data_.Connected != kFalse; };
     host.message = [this](std::string_view text) { return message(text); };
     panel_.hooks.ports = [this] { return portInfos(); };
+    installPortSettings();
     parts.displayPort = [this](int32_t tab, int32_t index, bool activate) {
         panel_.DisplayPort(tab, index, activate);
     };

@@ -12,6 +12,7 @@
 #include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
 #include "benchgui/mainwin/port_panel.h"
+#include "benchgui/mainwin/port_settings.h"
 #include "benchgui/mainwin/small_forms.h"
 
 #include "connkit/interfaces.h"
@@ -134,6 +135,7 @@ public:
     ProgramLibraries& libraries() { return libraries_; }
     PairSelection& pairSelection() { return *pairs_; }
     PortPanel& portPanel() { return panel_; }
+    PortSettings& portSettings() { return *settings_; }
     MainWindowParts parts;
 
     // The load handling: false when the program ends (a library is missing or cannot load).
@@ -203,6 +205,7 @@ protected:
 private:
     void declareControls();
     void installPairSelection();
+    void installPortSettings();
     void setPortSelected(int32_t index, bool on);
     void noteUntabledPorts();
     bool loadLibraries();
@@ -235,6 +238,7 @@ private:
     tbxui::ImageList testImages_;
     std::function<PortInfoList()> portSource_;
     PortPanel panel_;
+    std::unique_ptr<PortSettings> settings_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;
 };
