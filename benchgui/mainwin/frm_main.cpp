@@ -1,5 +1,6 @@
 #include "benchgui/mainwin/frm_main.h"
 
+#include "benchgui/core/elan_sections.h"
 #include "benchgui/core/module_helpers.h"
 #include "benchgui/core/pair_sections.h"
 #include "benchgui/core/port_sections.h"
@@ -267,6 +268,7 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
       testImages_(kTestPictureSize, kPictureKeyColour), panel_(data, controls(), IDC_MAIN_SSTAB1) {
     declareControls();
     InstallPortSections();
+    InstallElanSections();
     InstallPairSections();
     installPairSelection();
     ControlSet& c = controls();
@@ -334,6 +336,10 @@ void FrmMain1::setPortSelected(int32_t index, bool on) {
 void FrmMain1::installPortSettings() {
     PortSettingsHost host;
     host.ports = [this] { return portInfos(); };
+    host.elanNames = [this] { return ConfigElanNames(data_); };
+    host.readElan = [this](ATMELANRegister& record, int32_t n) {
+        ReadPortElan(data_, portInfos(), record, n);
+    };
     settings_ = std::make_unique<PortSettings>(data_, controls(), panel_, std::move(host));
     settings_->install();
     panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {

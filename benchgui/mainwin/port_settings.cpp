@@ -68,6 +68,9 @@ bool isT1E1(std::string_view model) {
 } // namespace
 
 void SelectComboText(tbxui::ControlSet& controls, tbxui::ControlId list, std::string_view name) {
+    if (controls.itemCount(list) == 0) {
+        return;
+    }
     const std::string_view shown = name.substr(0, name.find('\0'));
     for (int32_t i = 0; i < controls.itemCount(list); ++i) {
         if (controls.itemText(list, i) == shown) {
@@ -75,6 +78,7 @@ void SelectComboText(tbxui::ControlSet& controls, tbxui::ControlId list, std::st
             return;
         }
     }
+    controls.setSelection(list, -1);
 }
 
 PortSettings::PortSettings(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,

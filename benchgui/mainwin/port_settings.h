@@ -82,7 +82,9 @@ private:
     PortSettingsHost host_;
 };
 
-// Selects the entry whose text equals the name; nothing when no entry does.
+// Selects the entry whose text equals the name (up to its first zero character), never one that
+// is only its beginning, and no entry on the way; no entry equal: no selection. An empty list
+// keeps its state.
 void SelectComboText(tbxui::ControlSet& controls, tbxui::ControlId list, std::string_view name);
 
 } // namespace benchgui
