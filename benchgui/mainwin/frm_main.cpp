@@ -1,5 +1,6 @@
 #include "benchgui/mainwin/frm_main.h"
 
+#include "benchgui/core/atm_sections.h"
 #include "benchgui/core/elan_sections.h"
 #include "benchgui/core/module_helpers.h"
 #include "benchgui/core/pair_sections.h"
@@ -269,6 +270,7 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     declareControls();
     InstallPortSections();
     InstallElanSections();
+    InstallAtmSections();
     InstallPairSections();
     installPairSelection();
     ControlSet& c = controls();
