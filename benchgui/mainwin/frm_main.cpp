@@ -344,6 +344,9 @@ void FrmMain1::installPortSettings() {
     };
     settings_ = std::make_unique<PortSettings>(data_, controls(), panel_, std::move(host));
     settings_->install();
+    addressFields_ = std::make_unique<PortAddressFields>(data_, controls(), panel_, *settings_,
+                                                         [this] { return portInfos(); });
+    addressFields_->install();
     panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {
         settings_->ShowPortSettings(tab, n);
     };

@@ -11,6 +11,7 @@
 #include "benchgui/mainwin/libraries.h"
 #include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
+#include "benchgui/mainwin/port_address_fields.h"
 #include "benchgui/mainwin/port_panel.h"
 #include "benchgui/mainwin/port_settings.h"
 #include "benchgui/mainwin/small_forms.h"
@@ -239,6 +240,7 @@ private:
     std::function<PortInfoList()> portSource_;
     PortPanel panel_;
     std::unique_ptr<PortSettings> settings_;
+    std::unique_ptr<PortAddressFields> addressFields_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;
 };
