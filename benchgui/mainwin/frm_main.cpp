@@ -339,6 +339,7 @@ void FrmMain1::installPortSettings() {
     PortSettingsHost host;
     host.ports = [this] { return portInfos(); };
     host.elanNames = [this] { return ConfigElanNames(data_); };
+    host.dialogAvailable = [this](PortDialog d) { return dialogMakers_.contains(d); };
     host.readElan = [this](ATMELANRegister& record, int32_t n) {
         ReadPortElan(data_, portInfos(), record, n);
     };
@@ -347,6 +348,22 @@ void FrmMain1::installPortSettings() {
     addressFields_ = std::make_unique<PortAddressFields>(data_, controls(), panel_, *settings_,
                                                          [this] { return portInfos(); });
     addressFields_->install();
+    PortDialogHost dialogs;
+    dialogs.makeDialog = [this](const PortDialogRequest& request) -> std::unique_ptr<Form> {
+        const auto it = dialogMakers_.find(request.dialog);
+        return it == dialogMakers_.end() ? nullptr : it->second(request);
+    };
+    dialogs.showModal = [this](Form& form) {
+        if (services_.showModal) {
+            services_.showModal(form);
+        }
+    };
+    dialogs.ports = [this] { return portInfos(); };
+    dialogs.elanNames = [this] { return ConfigElanNames(data_); };
+    dialogs_ =
+        std::make_unique<PortDialogs>(data_, controls(), panel_, *settings_, std::move(dialogs));
+    dialogs_->install();
+    settings_->EnableDialogButtons();
     panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {
         settings_->ShowPortSettings(tab, n);
     };
@@ -356,6 +373,11 @@ void FrmMain1::installPortSettings() {
     panel_.hooks.showFrameRelay = [this](int32_t tab, int32_t n) {
         settings_->DisplayFrameRelayProperty(tab, n);
     };
+}
+
+void FrmMain1::setPortDialog(PortDialog dialog, PortDialogMaker maker) {
+    dialogMakers_[dialog] = std::move(maker);
+    settings_->EnableDialogButtons();
 }
 
 // The pair lists, the pair modes and the pair block, on the window's controls.

@@ -109,6 +109,29 @@ void PortSettings::install() {
     }
 }
 
+void PortSettings::EnableDialogButtons() {
+    const struct {
+        PortPanelControl button;
+        PortDialog dialog;
+    } buttons[] = {
+        {kPanelProperty, PortDialog::TokenRing}, {kPanelCommand1, PortDialog::NetIPs},
+        {kPanelFRDetail, PortDialog::Wan},       {kPanelAtmLineParam, PortDialog::AtmLine},
+        {kPanelAtmElanParam, PortDialog::Elan},
+    };
+    for (int32_t t = 0; t < 2; ++t) {
+        for (const auto& b : buttons) {
+            c_.setEnabled(at(t, b.button), available(b.dialog));
+        }
+        c_.setEnabled(at(t, kPanelEdit1), false);
+    }
+}
+
+// "Edit..." for the header protocols, when the protocol's dialog is there.
+void PortSettings::enableEdit(int32_t tab, int16_t protocol) {
+    const PortDialog dialog = protocol == kContentIp ? PortDialog::IpHeader : PortDialog::IpxHeader;
+    c_.setEnabled(at(tab, kPanelEdit1), protocol >= kFirstHeaderProtocol && available(dialog));
+}
+
 int32_t PortSettings::tabPort(int32_t tab) const { return TabPortIndex(panel_.caption(tab)); }
 
 int32_t PortSettings::cardType(int32_t portIndex) const {
@@ -147,7 +170,7 @@ void PortSettings::ShowPortSettings(int32_t tab, int32_t n) {
         fill(tab, kPanelProtocol, kLanProtocols);
         c_.setSelection(at(tab, kPanelProtocol), row->iProtocol);
         DisplayIPIPXAddress(tab, n);
-        c_.setEnabled(at(tab, kPanelEdit1), row->iProtocol >= kFirstHeaderProtocol);
+        enableEdit(tab, row->iProtocol);
         const bool llc = type != kCtTokenRing;
         for (const PortPanelControl ctl :
              {kPanelCheck8023, kPanelLabel30, kPanelLLC1, kPanelLLC2, kPanelLLC3}) {
@@ -432,7 +455,7 @@ void PortSettings::ProtocolChosen(int32_t tab) {
         DisplayTokenRingProperty(tab, n);
     }
     if (type != kCtWanFrameRelay && type != kCtAtmSignaling) {
-        c_.setEnabled(at(tab, kPanelEdit1), row->iProtocol >= kFirstHeaderProtocol);
+        enableEdit(tab, row->iProtocol);
     }
     data_.ConfigModified = kTrue;
 }
@@ -512,7 +535,7 @@ void PortSettings::ConnectionTypeChosen(int32_t tab) {
          svc ? std::span<const EncapItem>(kSvcEncaps) : std::span<const EncapItem>(kPvcEncaps)) {
         c_.addItem(encap, e.text, e.code);
     }
-    c_.setEnabled(at(tab, kPanelAtmElanParam), svc);
+    c_.setEnabled(at(tab, kPanelAtmElanParam), svc && available(PortDialog::Elan));
     const uint8_t code = dut.ucEncaptionType;
     int32_t item = -1;
     if (svc) {
@@ -538,7 +561,7 @@ void PortSettings::EncapChosen(int32_t tab) {
     const uint8_t code = dut.ucEncaptionType;
     const bool elan = code == kEncap8023;
     c_.setEnabled(at(tab, kPanelElanName), elan);
-    c_.setEnabled(at(tab, kPanelAtmElanParam), elan);
+    c_.setEnabled(at(tab, kPanelAtmElanParam), elan && available(PortDialog::Elan));
     c_.setEnabled(at(tab, kPanelLabel19), elan || dut.ucConnectionType == 0);
     const tbxui::ControlId list = at(tab, kPanelAtmProtocol);
     if (code == 0 || code == kEncap8023) {

@@ -19,10 +19,23 @@
 
 namespace benchgui {
 
+// The dialogs the tabs' buttons open.
+enum class PortDialog : uint8_t {
+    TokenRing, // Token Ring properties
+    NetIPs,    // next-hop networks
+    IpHeader,  // IP parameters
+    IpxHeader, // UDP or IPX header
+    AtmLine,   // ATM line parameters
+    Elan,      // ELAN registration
+    Wan,       // WAN port set-up
+};
+
 // What the panel needs of the window: the discovered ports, the configuration file's ELAN
-// names and the reader of an ELAN's registration.
+// names, the reader of an ELAN's registration, and which dialogs there are (a button whose
+// dialog is missing stays disabled).
 struct PortSettingsHost {
     std::function<PortInfoList()> ports;
+    std::function<bool(PortDialog)> dialogAvailable;
     std::function<std::vector<std::string>()> elanNames;
     // Fills the record from the registration of its ELAN name, for port n.
     std::function<void(ATMELANRegister& record, int32_t portIndex)> readElan;
@@ -41,6 +54,8 @@ public:
     void install();
 
     void ShowPortSettings(int32_t tab, int32_t portIndex);
+    // The buttons whose dialogs are missing disabled, the others enabled.
+    void EnableDialogButtons();
     void DisplayMacAddress(int32_t tab, int32_t portIndex);
     void DisplayIPIPXAddress(int32_t tab, int32_t portIndex);
     void DisplayTokenRingProperty(int32_t tab, int32_t portIndex);
@@ -75,6 +90,10 @@ private:
     void showElan(int32_t tab, PortStructure& row);
     void showVpiVci(int32_t tab, const PortStructure& row);
     void fillWanProtocols(int32_t tab, PortStructure& row, bool routed, int16_t noneTop);
+    bool available(PortDialog dialog) const {
+        return host_.dialogAvailable && host_.dialogAvailable(dialog);
+    }
+    void enableEdit(int32_t tab, int16_t protocol);
 
     ModuleData& data_;
     tbxui::ControlSet& c_;

@@ -38,6 +38,7 @@ protected:
         PortSettingsHost h;
         h.ports = [this] { return ports; };
         h.elanNames = [this] { return elans; };
+        h.dialogAvailable = [this](PortDialog) { return dialogsThere; };
         return h;
     }
     // Shows a single port of the given card on tab 0.
@@ -67,6 +68,7 @@ protected:
     PortPanel panel{data, c, kTabs};
     PortInfoList ports;
     std::vector<std::string> elans;
+    bool dialogsThere = true;
     PortSettings settings{data, c, panel, host()};
 };
 
@@ -231,6 +233,24 @@ TEST_F(PortSettingsTest, HandlersOfATabWithoutAPortChangeNothing) {
     EXPECT_EQ(row().iProtocol, 0);
     EXPECT_EQ(row().iDuplexLevel, 0);
     EXPECT_EQ(data.ConfigModified, kFalse);
+}
+
+TEST_F(PortSettingsTest, ButtonsWithoutTheirDialogStayDisabled) {
+    dialogsThere = false;
+    settings.EnableDialogButtons();
+    row().iProtocol = kContentIp;
+    show(3, "Delta-110A");
+    EXPECT_FALSE(enabled(kPanelEdit1));
+    EXPECT_FALSE(enabled(kPanelCommand1));
+    EXPECT_FALSE(enabled(kPanelProperty));
+    row().AS.ConfigureDUT.ucConnectionType = 1;
+    row().AS.ConfigureDUT.ucEncaptionType = 1;
+    show(9, "Iota-720A");
+    EXPECT_FALSE(enabled(kPanelAtmElanParam));
+    EXPECT_FALSE(enabled(kPanelAtmLineParam));
+    dialogsThere = true;
+    settings.EnableDialogButtons();
+    EXPECT_TRUE(enabled(kPanelAtmLineParam));
 }
 
 // ---- ATM ----
