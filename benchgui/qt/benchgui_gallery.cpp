@@ -10,6 +10,8 @@
 #include "ui/qt/gallery.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace benchgui::qt {
@@ -79,8 +81,20 @@ PortInfoList samplePorts() {
             {0, 6, 0, 8, 1, "Delta-250A", 4}, {0, 7, 0, 10, 1, "Lambda-580", 0}};
 }
 
+// A configuration file with two ELAN registrations, which the ATM tab's list offers.
+std::string elanConfiguration() {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "benchwise-gallery-elans.sig";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "[Setup]\r\nElanNames=LAB,TEST,\r\n[LAB]\r\nElanName=LAB\r\n[TEST]\r\n"
+           "ElanName=TEST\r\n";
+    return file.string();
+}
+
 // Stored settings of the sample ports the tab samples show.
 void sampleRows(ModuleData& data) {
+    static const std::string elans = elanConfiguration();
+    data.SigFilePath = elans;
     constexpr uint8_t kMac[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x01};
     constexpr uint8_t kDutMac[] = {0x00, 0x00, 0x00, 0x02, 0x02, 0x02};
     constexpr uint8_t kIp[] = {192, 168, 100, 2};
