@@ -207,6 +207,7 @@ void FrmMain1::declareControls() {
     c.setPicture(IDC_MAIN_ARROWS, kPictureArrowsToList);
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
     c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
+    c.setCheck(IDC_MAIN_CHECKATTRIBUTES, 1);       // so a stored 0 hides the tabs
     c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
     c.add(IDC_MAIN_CHECKREVERSEADDRESSES, ControlKind::Button, "Reverse Tx && Rx port");
     testImages_.addResource(kPictureThroughputLoss); // kLossPictureIndex
@@ -364,6 +365,13 @@ void FrmMain1::installPortSettings() {
         std::make_unique<PortDialogs>(data_, controls(), panel_, *settings_, std::move(dialogs));
     dialogs_->install();
     settings_->EnableDialogButtons();
+    // "Show Card Attributes" shows or hides the tabs with both pages.
+    controls().on(IDC_MAIN_CHECKATTRIBUTES, Notify::Click, [this](const ControlEvent&) {
+        const bool shown = controls().check(IDC_MAIN_CHECKATTRIBUTES) != 0;
+        data_.ShowAttributes = shown ? 1 : 0;
+        controls().setVisible(IDC_MAIN_SSTAB1, shown);
+        panel_.setAttributesShown(shown);
+    });
     panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {
         settings_->ShowPortSettings(tab, n);
     };

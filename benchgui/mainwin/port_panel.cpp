@@ -239,7 +239,7 @@ void PortPanel::apply(int32_t tab) {
     const size_t t = size_t(tab);
     for (const ControlDef& d : kControls) {
         const PortPanelControl k = d.control;
-        bool on = !hidden_.at(t).contains(k);
+        bool on = attributes_ && !hidden_.at(t).contains(k);
         if (inRange(k, kPanelLabel20, kPanelLabelAtmDutIP)) {
             on = on && atm_.at(t);
         } else {
@@ -261,6 +261,12 @@ void PortPanel::setShown(int32_t tab, PortPanelControl control, bool on) {
     } else {
         hidden_.at(size_t(tab)).insert(control);
     }
+}
+
+void PortPanel::setAttributesShown(bool shown) {
+    attributes_ = shown;
+    apply(0);
+    apply(1);
 }
 
 void PortPanel::showControl(int32_t tab, PortPanelControl control, bool on) {
