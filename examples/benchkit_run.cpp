@@ -3,7 +3,7 @@
 // loads both libraries from build/lib, connects and discovers the ports. Prints the caption, both
 // status panels, one line per port and the first lines of the configuration it saves. With a
 // configuration file it loads that file first and prints its pairs, the two tabs' captions of
-// the first pair and the first record of the pair block.
+// the first pair, the first tab's port settings and the first record of the pair block.
 //   benchkit-run CHASSIS-FILE [SIG-FILE]
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/frm_main.h"
@@ -96,6 +96,12 @@ void showConfiguration(FrmMain1& window, ModuleData& data, const std::string& si
     }
     std::printf("Tab 1:    %s\n", window.portPanel().caption(kTabTransmit).c_str());
     std::printf("Tab 2:    %s\n", window.portPanel().caption(kTabReceive).c_str());
+    const auto shown = [&c](PortPanelControl control) {
+        return c.text(PortPanel::id(kTabTransmit, control));
+    };
+    std::printf("Tab 1 settings: Signal Rate: %s, Duplex: %s, Protocol: %s, Tessel MAC: %s\n",
+                shown(kPanelSpeedLevel).c_str(), shown(kPanelDuplex).c_str(),
+                shown(kPanelProtocol).c_str(), shown(kPanelMacSrc).c_str());
     window.pairSelection().BuildPairBlock();
     PortPairStruct record{};
     if (GetPortPair(data, 0, record)) {

@@ -1,5 +1,7 @@
 #include "benchgui/mainwin/frm_main.h"
 
+#include "benchgui/core/atm_sections.h"
+#include "benchgui/core/elan_sections.h"
 #include "benchgui/core/module_helpers.h"
 #include "benchgui/core/pair_sections.h"
 #include "benchgui/core/port_sections.h"
@@ -205,6 +207,7 @@ void FrmMain1::declareControls() {
     c.setPicture(IDC_MAIN_ARROWS, kPictureArrowsToList);
     c.add(IDC_MAIN_CHECKATTRIBUTES, ControlKind::Check, "Show Card Attributes");
     c.setVisible(IDC_MAIN_CHECKATTRIBUTES, false); // it only carries ShowAttributes
+    c.setCheck(IDC_MAIN_CHECKATTRIBUTES, 1);       // so a stored 0 hides the tabs
     c.add(IDC_MAIN_CHECKBIDIRECTION, ControlKind::Check, "Bi-directional");
     c.add(IDC_MAIN_CHECKREVERSEADDRESSES, ControlKind::Button, "Reverse Tx && Rx port");
     testImages_.addResource(kPictureThroughputLoss); // kLossPictureIndex
@@ -267,6 +270,8 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
       testImages_(kTestPictureSize, kPictureKeyColour), panel_(data, controls(), IDC_MAIN_SSTAB1) {
     declareControls();
     InstallPortSections();
+    InstallElanSections();
+    InstallAtmSections();
     InstallPairSections();
     installPairSelection();
     ControlSet& c = controls();
@@ -330,6 +335,59 @@ void FrmMain1::setPortSelected(int32_t index, bool on) {
     }
 }
 
+// The settings controls of the two port tabs, loaded whenever a tab shows a port.
+void FrmMain1::installPortSettings() {
+    PortSettingsHost host;
+    host.ports = [this] { return portInfos(); };
+    host.elanNames = [this] { return ConfigElanNames(data_); };
+    host.dialogAvailable = [this](PortDialog d) { return dialogMakers_.contains(d); };
+    host.readElan = [this](ATMELANRegister& record, int32_t n) {
+        ReadPortElan(data_, portInfos(), record, n);
+    };
+    settings_ = std::make_unique<PortSettings>(data_, controls(), panel_, std::move(host));
+    settings_->install();
+    addressFields_ = std::make_unique<PortAddressFields>(data_, controls(), panel_, *settings_,
+                                                         [this] { return portInfos(); });
+    addressFields_->install();
+    PortDialogHost dialogs;
+    dialogs.makeDialog = [this](const PortDialogRequest& request) -> std::unique_ptr<Form> {
+        const auto it = dialogMakers_.find(request.dialog);
+        return it == dialogMakers_.end() ? nullptr : it->second(request);
+    };
+    dialogs.showModal = [this](Form& form) {
+        if (services_.showModal) {
+            services_.showModal(form);
+        }
+    };
+    dialogs.ports = [this] { return portInfos(); };
+    dialogs.elanNames = [this] { return ConfigElanNames(data_); };
+    dialogs_ =
+        std::make_unique<PortDialogs>(data_, controls(), panel_, *settings_, std::move(dialogs));
+    dialogs_->install();
+    settings_->EnableDialogButtons();
+    // "Show Card Attributes" shows or hides the tabs with both pages.
+    controls().on(IDC_MAIN_CHECKATTRIBUTES, Notify::Click, [this](const ControlEvent&) {
+        const bool shown = controls().check(IDC_MAIN_CHECKATTRIBUTES) != 0;
+        data_.ShowAttributes = shown ? 1 : 0;
+        controls().setVisible(IDC_MAIN_SSTAB1, shown);
+        panel_.setAttributesShown(shown);
+    });
+    panel_.hooks.showPortSettings = [this](int32_t tab, int32_t n) {
+        settings_->ShowPortSettings(tab, n);
+    };
+    panel_.hooks.showTokenRing = [this](int32_t tab, int32_t n) {
+        settings_->DisplayTokenRingProperty(tab, n);
+    };
+    panel_.hooks.showFrameRelay = [this](int32_t tab, int32_t n) {
+        settings_->DisplayFrameRelayProperty(tab, n);
+    };
+}
+
+void FrmMain1::setPortDialog(PortDialog dialog, PortDialogMaker maker) {
+    dialogMakers_[dialog] = std::move(maker);
+    settings_->EnableDialogButtons();
+}
+
 // The pair lists, the pair modes and the pair block, on the window's controls.
 void FrmMain1::installPairSelection() {
     const PairSelectionIds ids{IDC_MAIN_LISTFROM,         IDC_MAIN_LISTTO,
@@ -358,6 +416,7 @@ void FrmMain1::installPairSelection() {
     host.connected = [this] { return data_.Connected != kFalse; };
     host.message = [this](std::string_view text) { return message(text); };
     panel_.hooks.ports = [this] { return portInfos(); };
+    installPortSettings();
     parts.displayPort = [this](int32_t tab, int32_t index, bool activate) {
         panel_.DisplayPort(tab, index, activate);
     };

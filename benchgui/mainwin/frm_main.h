@@ -11,7 +11,10 @@
 #include "benchgui/mainwin/libraries.h"
 #include "benchgui/mainwin/pair_selection.h"
 #include "benchgui/mainwin/picture_ids.h"
+#include "benchgui/mainwin/port_address_fields.h"
+#include "benchgui/mainwin/port_dialogs.h"
 #include "benchgui/mainwin/port_panel.h"
+#include "benchgui/mainwin/port_settings.h"
 #include "benchgui/mainwin/small_forms.h"
 
 #include "connkit/interfaces.h"
@@ -29,6 +32,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,6 +138,11 @@ public:
     ProgramLibraries& libraries() { return libraries_; }
     PairSelection& pairSelection() { return *pairs_; }
     PortPanel& portPanel() { return panel_; }
+    PortSettings& portSettings() { return *settings_; }
+    PortDialogs& portDialogs() { return *dialogs_; }
+    // The dialog a port tab's button opens; the button is enabled once its dialog is set.
+    using PortDialogMaker = std::function<std::unique_ptr<tbxui::Form>(const PortDialogRequest&)>;
+    void setPortDialog(PortDialog dialog, PortDialogMaker maker);
     MainWindowParts parts;
 
     // The load handling: false when the program ends (a library is missing or cannot load).
@@ -203,6 +212,7 @@ protected:
 private:
     void declareControls();
     void installPairSelection();
+    void installPortSettings();
     void setPortSelected(int32_t index, bool on);
     void noteUntabledPorts();
     bool loadLibraries();
@@ -235,6 +245,10 @@ private:
     tbxui::ImageList testImages_;
     std::function<PortInfoList()> portSource_;
     PortPanel panel_;
+    std::unique_ptr<PortSettings> settings_;
+    std::unique_ptr<PortAddressFields> addressFields_;
+    std::unique_ptr<PortDialogs> dialogs_;
+    std::map<PortDialog, PortDialogMaker> dialogMakers_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;
 };

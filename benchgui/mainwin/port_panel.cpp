@@ -2,6 +2,7 @@
 
 #include "benchgui/core/model_match.h"
 #include "benchgui/core/module_helpers.h"
+#include "benchgui/mainwin/line_rates.h"
 
 #include "benchgui/core/card_types.h"
 #include "tbx/ck/conversions.h"
@@ -62,7 +63,7 @@ constexpr ControlDef kControls[] = {
     {kPanelTrSra, ControlKind::Static, "Use SRA"},
     {kPanelProperty, ControlKind::Button, "Property..."},
     {kPanelLineMode, ControlKind::ComboList, ""},
-    {kPanelLineRate, ControlKind::ComboList, ""},
+    {kPanelLineRate, ControlKind::Combo, ""},
     {kPanelEncapType, ControlKind::ComboList, ""},
     {kPanelDlci, ControlKind::Edit, ""},
     {kPanelFRDetail, ControlKind::Button, ""},
@@ -84,6 +85,8 @@ constexpr ControlDef kControls[] = {
     {kPanelAtmDutIP, ControlKind::Edit, ""},
     {kPanelAtmLineParam, ControlKind::Button, "Line Param..."},
     {kPanelAtmElanParam, ControlKind::Button, "ELAN Param..."},
+    {kPanelLabelAtmTesselIP, ControlKind::Static, "Tessel's IP:"},
+    {kPanelLabelAtmDutIP, ControlKind::Static, "Destination IP:"},
 };
 
 constexpr const char* kProtocols[] = {"All 0s", "All 1s", "All 5s", "All As",
@@ -145,8 +148,8 @@ void PortPanel::declare() {
         c_.addItem(at(t, kPanelConnType), "PVC");
         c_.addItem(at(t, kPanelConnType), "SVC");
         for (const auto& [text, value] :
-             {std::pair{"SNAP", 0u}, std::pair{"802_3", 1u}, std::pair{"Classical IP", 0u},
-              std::pair{"VC Mux Routed", 0u}}) {
+             {std::pair{"SNAP", 0u}, std::pair{"802.3", 1u}, std::pair{"Classic IP", 3u},
+              std::pair{"VC Mux Routed", 5u}}) {
             c_.addItem(at(t, kPanelEncap), text, value);
         }
     }
@@ -197,8 +200,8 @@ LayoutNode PortPanel::layout(int32_t t) const {
                  fieldOfStatic(at(t, kPanelLabel25), at(t, kPanelAtmProtocol))}),
          column({field("Destination MAC:", at(t, kPanelAtmDestMac)),
                  field("Tessel MAC:", at(t, kPanelAtmSrcMac)),
-                 field("Tessel IP:", at(t, kPanelAtmTesselIP)),
-                 field("DUT IP:", at(t, kPanelAtmDutIP)),
+                 fieldOfStatic(at(t, kPanelLabelAtmTesselIP), at(t, kPanelAtmTesselIP)),
+                 fieldOfStatic(at(t, kPanelLabelAtmDutIP), at(t, kPanelAtmDutIP)),
                  row({control(at(t, kPanelAtmLineParam)), control(at(t, kPanelAtmElanParam))})})});
     return column({group("", generic), group("", atmPage)});
 }
@@ -236,8 +239,8 @@ void PortPanel::apply(int32_t tab) {
     const size_t t = size_t(tab);
     for (const ControlDef& d : kControls) {
         const PortPanelControl k = d.control;
-        bool on = !hidden_.at(t).contains(k);
-        if (inRange(k, kPanelLabel20, kPanelAtmElanParam)) {
+        bool on = attributes_ && !hidden_.at(t).contains(k);
+        if (inRange(k, kPanelLabel20, kPanelLabelAtmDutIP)) {
             on = on && atm_.at(t);
         } else {
             on = on && generic_.at(t);
@@ -258,6 +261,17 @@ void PortPanel::setShown(int32_t tab, PortPanelControl control, bool on) {
     } else {
         hidden_.at(size_t(tab)).insert(control);
     }
+}
+
+void PortPanel::setAttributesShown(bool shown) {
+    attributes_ = shown;
+    apply(0);
+    apply(1);
+}
+
+void PortPanel::showControl(int32_t tab, PortPanelControl control, bool on) {
+    setShown(tab, control, on);
+    apply(tab);
 }
 
 void PortPanel::showSpeedAndDuplex(int32_t tab, bool on) {
@@ -330,8 +344,8 @@ void PortPanel::familyStep(int32_t tab, const PortInfo& port, int32_t portIndex)
     };
     switch (port.cardType) {
     case kCtFastX:
+        c_.setEnabled(at(tab, kPanelSpeedLevel), true); // before the settings' model rules
         simple(TabIcon::Fast, "Fast Card", {"10 M", "100M"});
-        c_.setEnabled(at(tab, kPanelSpeedLevel), true);
         flowAndNegotiation(ModelContainsAny(port.cardModel, kPauseModels), true);
         break;
     case kCtTokenRing:
@@ -424,7 +438,8 @@ void PortPanel::wan(int32_t tab, const PortInfo& port, int32_t portIndex) {
         c_.addItem(at(tab, kPanelLineRate), chosen->rate, 0);
         c_.setSelection(at(tab, kPanelLineRate), 0);
     } else {
-        c_.setEnabled(at(tab, kPanelLineRate), true); // the V.35 rates are offered by the set-up
+        c_.setEnabled(at(tab, kPanelLineRate), true);
+        FillFRLineRateCombo(c_, at(tab, kPanelLineRate));
     }
     showSettings(tab, portIndex);
     if (hooks.showFrameRelay) {

@@ -77,6 +77,8 @@ enum PortPanelControl : tbxui::ControlId {
     kPanelAtmDutIP,
     kPanelAtmLineParam,
     kPanelAtmElanParam,
+    kPanelLabelAtmTesselIP,
+    kPanelLabelAtmDutIP,
     kPanelControls,
 };
 inline constexpr tbxui::ControlId kPanelBase = 300;
@@ -123,6 +125,11 @@ public:
     void DisplayPort(int32_t tab, int32_t portIndex, bool activate);
     void ConfigDualMediaDuplex(int32_t tab);
     void ConfigDualMediaSpeed(int32_t tab);
+    // Sets a control's own visibility flag; it shows while its page and frame do.
+    void showControl(int32_t tab, PortPanelControl control, bool on);
+    // Both pages shown or hidden with the tab control ("Show Card Attributes").
+    void setAttributesShown(bool shown);
+    bool attributesShown() const { return attributes_; }
 
     const std::string& caption(int32_t tab) const { return captions_.at(size_t(tab)); }
     TabIcon icon(int32_t tab) const { return icons_.at(size_t(tab)); }
@@ -153,6 +160,7 @@ private:
     std::array<TabIcon, 2> icons_{TabIcon::None, TabIcon::None};
     std::array<bool, 2> generic_{}, atm_{}, tokenRing_{}, frameRelay_{};
     std::array<std::set<PortPanelControl>, 2> hidden_; // controls whose own flag is off
+    bool attributes_ = true;
 };
 
 } // namespace benchgui

@@ -1,5 +1,6 @@
 // The benchmark program's windows in the UI gallery: the main window connected to one chassis
 // with a recent file, the splash, the about box, the release notice and the wait notice.
+#include "benchgui/core/conversion_helpers.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/small_forms.h"
 #include "benchgui/qt/bench_pictures.h"
@@ -8,6 +9,9 @@
 #include "ui/qt/form_window.h"
 #include "ui/qt/gallery.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace benchgui::qt {
@@ -67,12 +71,61 @@ GallerySample mainSample() {
     return s;
 }
 
-// Sample ports: four 10/100 ports, a Token Ring, a gigabit, an ATM and a WAN port.
+// Sample ports: four 10/100 ports, a Token Ring, a gigabit, an ATM and an E1 WAN port, a
+// dual-media gigabit port and a V.35 WAN port.
 PortInfoList samplePorts() {
     return {{0, 0, 0, 3, 1, "Delta-110A", 4}, {0, 0, 1, 3, 1, "Delta-110A", 4},
             {0, 1, 0, 3, 1, "Delta-110A", 4}, {0, 1, 1, 3, 1, "Delta-110A", 4},
             {0, 2, 0, 4, 1, "Rho-440", 4},    {0, 3, 0, 8, 1, "Omega-450", 4},
-            {0, 4, 0, 9, 1, "Iota-720A", 0},  {0, 5, 0, 10, 1, "Lambda-600", 0}};
+            {0, 4, 0, 9, 1, "Iota-720A", 0},  {0, 5, 0, 10, 1, "Lambda-600", 0},
+            {0, 6, 0, 8, 1, "Delta-250A", 4}, {0, 7, 0, 10, 1, "Lambda-580", 0}};
+}
+
+// A configuration file with two ELAN registrations, which the ATM tab's list offers.
+std::string elanConfiguration() {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "benchwise-gallery-elans.sig";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "[Setup]\r\nElanNames=LAB,TEST,\r\n[LAB]\r\nElanName=LAB\r\n[TEST]\r\n"
+           "ElanName=TEST\r\n";
+    return file.string();
+}
+
+// Stored settings of the sample ports the tab samples show.
+void sampleRows(ModuleData& data) {
+    static const std::string elans = elanConfiguration();
+    data.SigFilePath = elans;
+    constexpr uint8_t kMac[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x01};
+    constexpr uint8_t kDutMac[] = {0x00, 0x00, 0x00, 0x02, 0x02, 0x02};
+    constexpr uint8_t kIp[] = {192, 168, 100, 2};
+    constexpr uint8_t kRouter[] = {192, 168, 100, 1};
+    constexpr uint8_t kIpxNet[] = {0x00, 0x00, 0x12, 0x34};
+    for (PortStructure& row : data.PortTable) {
+        std::copy(std::begin(kMac), std::end(kMac), row.MACSourceAddr);
+        std::copy(std::begin(kDutMac), std::end(kDutMac), row.MACDestinationAddr);
+        std::copy(std::begin(kIp), std::end(kIp), row.IPSourceAddr);
+        std::copy(std::begin(kRouter), std::end(kRouter), row.IPRouterAddr);
+        std::copy(std::begin(kIpxNet), std::end(kIpxNet), row.IPXNetworkSource);
+        row.iSpeedLevel = 1;
+        row.iDuplexLevel = 1;
+        row.ucLLCHeader[0] = row.ucLLCHeader[1] = 0xAA;
+        row.ucLLCHeader[2] = 0x03;
+    }
+    data.PortTable[0].iProtocol = kContentIp;
+    data.PortTable[1].iProtocol = kContentIpx;
+    data.PortTable[4].iSpeedLevel = 0; // Token Ring at 4 Mbit/s
+    data.PortTable[5].cUseAutoNegotiation = 3;
+    data.PortTable[5].cObeyPauseControl = 1;
+    SCConfigureDUT& atm = data.PortTable[6].AS.ConfigureDUT;
+    atm.ucConnectionType = 1;
+    atm.ucEncaptionType = 1;
+    TextToFixedBytes(data.PortTable[6].AS.ElanRegister.ucC5Name, "LAB");
+    data.PortTable[8].ucMediaType = 0; // fiber
+    data.PortTable[9].FR.Line.ulSpeed = 1536000;
+    data.PortTable[9].FR.Card.ucEncapType = 2;
+    data.PortTable[9].iProtocol = kContentUdp;
+    data.PortTable[9].FR.Pvc.uiDLCI = 16;
+    data.PortTable[7].FR.Pvc.uiDLCI = 100;
 }
 
 // The main window with the sample ports, the pair lists filled, and `arrange` run on it.
@@ -81,6 +134,7 @@ GallerySample pairSample(std::function<void(FrmMain1&)> arrange) {
     auto sample = std::make_shared<MainSample>();
     FrmMain1& w = sample->form;
     sample->data.Connected = kTrue;
+    sampleRows(sample->data);
     w.usePortSource(samplePorts);
     w.ShowConnectionState();
     w.ConfigButtons(true);
@@ -166,6 +220,10 @@ const tbxui::qt::GalleryRegistration registrations[] = {
     {"Benchwise main window", "tabs 10/100 and Token Ring", tabs(1, 5)},
     {"Benchwise main window", "tabs gigabit and ATM", tabs(6, 7)},
     {"Benchwise main window", "tabs WAN and 10/100", tabs(3, 8)},
+    {"Benchwise main window", "tabs IP and IPX", tabs(1, 2)},
+    {"Benchwise main window", "tabs Token Ring 4M and gigabit", tabs(6, 5)},
+    {"Benchwise main window", "tabs dual-media fiber and ATM SVC", tabs(9, 7)},
+    {"Benchwise main window", "tabs V.35 and E1 WAN", tabs(10, 8)},
     {"Benchwise main window", "blank tabs", [] { return pairSample([](FrmMain1&) {}); }},
     {"Benchwise splash", "start-up", splashSample},
     {"About Benchwise", "one usable port", aboutSample},

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "benchgui/core/atm_sections.h"
+#include "benchgui/core/elan_sections.h"
 #include "benchgui/core/port_sections.h"
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/sig_file.h"
@@ -57,14 +59,17 @@ void writeFile(const fs::path& path, const uint8_t* data, std::size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Four reserved ports, one of each family whose keys the port sections carry, in slots 0 to 3.
+// Five reserved ports, one of each family whose keys the port sections carry, in slots 0 to 4.
 const PortInfoList& ports() {
     static const PortInfoList list = [] {
         InstallPortSections();
+        InstallElanSections();
+        InstallAtmSections();
         return PortInfoList{{0, 0, 0, 3, 1, "Delta-110A"},
                             {0, 1, 0, 4, 1, "Rho-440"},
                             {0, 2, 0, 8, 1, "Delta-240A"},
-                            {0, 3, 0, 10, 1, "Lambda-600"}};
+                            {0, 3, 0, 10, 1, "Lambda-600"},
+                            {0, 4, 0, 9, 1, "Zeta-470"}};
     }();
     return list;
 }
@@ -81,6 +86,7 @@ bool samePorts(ModuleData& a, ModuleData& b) {
     constexpr int16_t kIp = 5;
     constexpr int32_t kTokenRing = 2;
     constexpr int32_t kDualMedia = 3;
+    constexpr int32_t kAtm = 5;
     for (int32_t n = 1; n <= int32_t(ports().size()); ++n) {
         const PortStructure& x = *a.portRow(n);
         const PortStructure& y = *b.portRow(n);
@@ -88,6 +94,8 @@ bool samePorts(ModuleData& a, ModuleData& b) {
         if (carried(x) != carried(y) || std::memcmp(x.NetsIPs, y.NetsIPs, sizeof x.NetsIPs) != 0 ||
             (n == kTokenRing && std::memcmp(&x.TR, &y.TR, sizeof x.TR) != 0) ||
             (n == kDualMedia && x.ucMediaType != y.ucMediaType) ||
+            (n == kAtm &&
+             std::memcmp(&x.AS.ConfigureDUT, &y.AS.ConfigureDUT, sizeof x.AS.ConfigureDUT) != 0) ||
             (ip && (x.ucTimeToLive != y.ucTimeToLive || x.ucReliability != y.ucReliability))) {
             return false;
         }

@@ -407,6 +407,21 @@ TEST_F(MainWindowTest, RepaintShowsTheSelectedTabsPortOrBlanksTheTabs) {
               (std::vector<std::tuple<int32_t, int32_t, bool>>{{1, 7, true}, {kNoTab, 0, false}}));
 }
 
+TEST_F(MainWindowTest, ShowCardAttributesHidesAndShowsThePortTabs) {
+    FrmMain1& w = Window();
+    ControlSet& c = w.controls();
+    ASSERT_EQ(c.check(IDC_MAIN_CHECKATTRIBUTES), 1);
+    w.portPanel().DisplayPort(-1, 0, false);
+    c.setCheck(IDC_MAIN_CHECKATTRIBUTES, 0);
+    EXPECT_EQ(data.ShowAttributes, 0);
+    EXPECT_FALSE(c.isVisible(IDC_MAIN_SSTAB1));
+    EXPECT_FALSE(w.portPanel().attributesShown());
+    c.setCheck(IDC_MAIN_CHECKATTRIBUTES, 1);
+    EXPECT_EQ(data.ShowAttributes, 1);
+    EXPECT_TRUE(c.isVisible(IDC_MAIN_SSTAB1));
+    EXPECT_TRUE(w.portPanel().attributesShown());
+}
+
 // The unattended tests of the configuration run in order with the window hidden; a stop skips
 // the rest, and without pairs nothing runs.
 TEST_F(MainWindowTest, UnattendedTestsRunAtStartUpUntilAStop) {
@@ -552,6 +567,17 @@ TEST_F(MainWindowTest, APairMarksItsPortsAndTravelsThroughTheConfigurationFile) 
     c.userSelect(IDC_MAIN_LISTPAIRS, 0);
     EXPECT_EQ(w.portPanel().caption(kTabTransmit), "001 - (01,01,01)");
     EXPECT_EQ(w.portPanel().caption(kTabReceive), "002 - (01,02,01)");
+    // The tab shows the port's stored settings.
+    const PortStructure& tx = data.PortTable[0];
+    EXPECT_EQ(c.text(PortPanel::id(kTabTransmit, kPanelProtocol)), "All 0s");
+    EXPECT_EQ(c.selection(PortPanel::id(kTabTransmit, kPanelSpeedLevel)), tx.iSpeedLevel);
+    char mac[13];
+    std::snprintf(mac, sizeof mac, "%02X%02X%02X%02X%02X%02X", tx.MACSourceAddr[0],
+                  tx.MACSourceAddr[1], tx.MACSourceAddr[2], tx.MACSourceAddr[3],
+                  tx.MACSourceAddr[4], tx.MACSourceAddr[5]);
+    EXPECT_EQ(c.text(PortPanel::id(kTabTransmit, kPanelMacSrc)), mac);
+    c.userSelect(PortPanel::id(kTabTransmit, kPanelProtocol), kContentUdp);
+    EXPECT_EQ(tx.iProtocol, kContentUdp);
     w.pairSelection().BuildPairBlock();
     PortPairStruct record{};
     ASSERT_TRUE(GetPortPair(data, 0, record));
