@@ -15,6 +15,7 @@
 #include "ui/core/help.h"
 #include "ui/core/line_printer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -732,6 +733,7 @@ void FrmMain1::ExamPossibleTests() {
     const bool offeredLoad = data_.TestParams.OfferedLoad != 0;
     if (data_.Topology != kFalse) {
         std::vector<int32_t> list;
+        list.reserve(size_t(std::max(controls().itemCount(IDC_MAIN_LISTDEST2), 0)));
         for (int32_t i = 0; i < controls().itemCount(IDC_MAIN_LISTDEST2); ++i) {
             list.push_back(cardType(controls().itemData(IDC_MAIN_LISTDEST2, i)));
         }

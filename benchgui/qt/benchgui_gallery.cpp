@@ -129,7 +129,7 @@ void sampleRows(ModuleData& data) {
 }
 
 // The main window with the sample ports, the pair lists filled, and `arrange` run on it.
-GallerySample pairSample(std::function<void(FrmMain1&)> arrange) {
+GallerySample pairSample(const std::function<void(FrmMain1&)>& arrange) {
     pictures();
     auto sample = std::make_shared<MainSample>();
     FrmMain1& w = sample->form;

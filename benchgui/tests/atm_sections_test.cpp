@@ -9,10 +9,19 @@
 
 #include "tbx/settings/profile.h"
 
+#include <array>
 #include <cstring>
 
 namespace benchgui {
 namespace {
+
+// A record's bytes as the file and the card see them.
+template <typename Record>
+std::array<unsigned char, sizeof(Record)> RecordBytes(const Record& record) {
+    std::array<unsigned char, sizeof(Record)> bytes{};
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
 
 namespace profile = tbx::settings::profile;
 using testing::BenchFixture;
@@ -82,7 +91,7 @@ TEST_F(AtmSections, ARecordReadsBackAsWritten) {
     put("PortID", "99");
     const SCConfigureDUT back = load("Iota-720A");
     r.iPortID = 7;
-    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+    EXPECT_EQ(RecordBytes(back), RecordBytes(r)); // a wire record: every byte counts
 }
 
 TEST_F(AtmSections, TheCardModelCorrectsTheLineSettings) {

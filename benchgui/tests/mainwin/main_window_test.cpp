@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, UnloadingFreesTheBenchmarkLibraryFirst) {
     FrmMain1& w = Window();
     ASSERT_TRUE(w.Startup());
     freed().clear();
-    w.libraries().onFreed = [](const char* file) { freed().push_back(file); };
+    w.libraries().onFreed = [](const char* file) { freed().emplace_back(file); };
     ASSERT_TRUE(w.unload(tbxui::UnloadMode::CloseBox));
     EXPECT_EQ(freed(), (std::vector<std::string>{kBenchLibraryFile, kChassisLibraryFile}));
     EXPECT_FALSE(w.libraries().chassisLoaded());

@@ -50,7 +50,7 @@ protected:
         return data.PortTable[0];
     }
     // A dialog that edits the working copies and closes with OK or Cancel.
-    void dialog(bool ok, std::function<void()> edit) {
+    void dialog(bool ok, const std::function<void()>& edit) {
         runner.then([this, ok, edit](tbxui::Form& f) {
             EXPECT_EQ(data.CurrentPortIndex, 1);
             EXPECT_EQ(data.DialogAccepted, kFalse);

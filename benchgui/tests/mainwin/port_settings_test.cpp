@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace benchgui {
@@ -52,6 +53,7 @@ protected:
     tbxui::ControlId id(PortPanelControl ctl) const { return PortPanel::id(0, ctl); }
     std::vector<std::string> entries(PortPanelControl list) const {
         std::vector<std::string> out;
+        out.reserve(size_t(std::max(c.itemCount(id(list)), 0)));
         for (int32_t i = 0; i < c.itemCount(id(list)); ++i) {
             out.push_back(c.itemText(id(list), i));
         }
