@@ -151,6 +151,9 @@ struct ModuleData {
     int32_t ReservationTimeout = 0;
     int32_t ReservationTicks = 0; // seconds: 32 bits hold any time-out
     int16_t TestRunning = kFalse;
+    int16_t ResultsUnsaved = kFalse;
+    int16_t BidirectionalRun = kFalse;
+    int16_t MergeReports = kFalse;
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 
