@@ -154,6 +154,7 @@ struct ModuleData {
     int16_t ResultsUnsaved = kFalse;
     int16_t BidirectionalRun = kFalse;
     int16_t MergeReports = kFalse;
+    int32_t LogRowCount = 0; // the progress log's last row written
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 
