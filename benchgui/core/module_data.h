@@ -155,6 +155,8 @@ struct ModuleData {
     int16_t BidirectionalRun = kFalse;
     int16_t MergeReports = kFalse;
     int32_t LogRowCount = 0; // the progress log's last row written
+    int16_t RunAllActive = kFalse;
+    int16_t ReportRowCount = 0; // the report sheet's last row written
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 

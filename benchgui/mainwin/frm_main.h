@@ -178,6 +178,8 @@ public:
     void LinkCheck();
     void ReservationTick();
     void ReleaseAvailablePort();
+    // The link watchdog on or off (a test run rests it).
+    void enableLinkWatchdog(bool on) { setTimer(kTimer1, on); }
     FormMsg& releaseNotice() { return releaseNotice_; }
 
     // The discovered ports as the core sees them; a source set here stands in for the
