@@ -39,6 +39,9 @@ class TestRunTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        // The library writes its HTML pages and dumps into the working folder.
+        workingDir_ = fs::current_path();
+        fs::current_path(dir);
         chassis_sim::ChassisEmulator& e = StartEmulator("rate-tests.chassis");
         e.Traffic().SetClock(&time_);
         StoreConnections({ConnectionTo(e, "Rate bench")});
@@ -70,6 +73,7 @@ protected:
         if (installClock_ != nullptr) {
             installClock_(nullptr);
         }
+        fs::current_path(workingDir_);
         MainWindowTest::TearDown();
     }
     std::string cell(int32_t sheet, int32_t row, int32_t col) {
@@ -87,6 +91,7 @@ private:
     chassis_sim::ManualSimClock time_;
     VirtualClock clock_{time_};
     void (*installClock_)(benchlib::BenchClock*) = nullptr;
+    fs::path workingDir_;
 };
 
 TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {
