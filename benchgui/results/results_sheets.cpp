@@ -268,10 +268,10 @@ void testSheetHeading(ModuleData& data, const PortInfoList& ports, tbxui::Workbo
         latencyColumns(data, ports, book, col);
     }
     text(book, kHeadingRow, col, closingHeading(data));
-    const int32_t written = stepRows(data, book);
-    const int32_t lastStepRow = kAttributeRow + written;
-    book.setLastRow(written + 10);
-    for (int32_t row = lastStepRow + 1; row <= book.lastRow(); ++row) {
+    // The count of written rows starts at 8, so the sheet ends ten rows below 8 plus the steps.
+    const int32_t rowCounter = kAttributeRow + stepRows(data, book);
+    book.setLastRow(kHeadingRow + (rowCounter - kAttributeRow) + 10);
+    for (int32_t row = rowCounter + 1; row <= book.lastRow(); ++row) {
         for (int32_t c = 1; c <= 2; ++c) {
             book.setActiveCell(row, c);
             book.setNumberFormat("###.##");
