@@ -3,6 +3,8 @@
 #include "benchgui/results/report_import.h"
 #include "benchgui/results/results_sheets.h"
 
+#include "ui/core/window_layout.h"
+
 #include <array>
 
 namespace benchgui {
@@ -36,6 +38,63 @@ constexpr std::array<const char*, kLogColumns> kLogHeadings = {
 constexpr std::array<const char*, kStatusPanels> kPanelDesign = {
     "Test status",  "Current frame size",      "Trial number",
     "Passed value", "Current attempted value", "Failed value"};
+constexpr std::array<std::pair<const char*, const char*>, 9> kToolButtons = {{
+    {"OpenResultFile", "Open result file"},
+    {"SaveResultFile", "Save result file"},
+    {"CopyResult", "Copy result"},
+    {"PrintResult", "Print result"},
+    {"TestSetup", "Configure test setup parameters"},
+    {"AllCards", "Setup all Tessels"},
+    {"StopTest", "Stop Test"},
+    {"StartTest", "Start Test"},
+    {"Chart", "Create chart"},
+}};
+constexpr std::array<const char*, 5> kRunStateMenus = {"IDD_SHEET_FILE", "IDD_SHEET_EDIT",
+                                                       "IDD_SETUP", "IDD_SHEET_HELP", "mnuRun"};
+constexpr std::array<const char*, 8> kIdleButtons = {
+    "OpenResultFile", "SaveResultFile", "CopyResult", "PrintResult",
+    "StartTest",      "TestSetup",      "AllCards",   "Chart"};
+
+tbxui::FormMenuItem item(const char* name, const char* caption, const char* shortcut = "") {
+    tbxui::FormMenuItem i = tbxui::formMenuItem(name, -1, caption);
+    i.shortcut = shortcut;
+    return i;
+}
+tbxui::FormMenuItem separator(const char* name) { return item(name, "-"); }
+tbxui::FormMenuItem hidden(tbxui::FormMenuItem i) {
+    i.visible = false;
+    return i;
+}
+
+std::vector<tbxui::FormMenuItem> designMenus() {
+    tbxui::FormMenuItem runAll = hidden(item("IDD_SHEET_RUNALL", "&Run All"));
+    runAll.enabled = false;
+    return {
+        tbxui::formMenuItem(
+            "IDD_SHEET_FILE", -1, "&File",
+            {item("IDD_SHEET_OPEN", "&Open..."), item("IDD_SHEET_SAVEAS", "Save &As..."),
+             separator("sep1"), item("IDD_SHEET_PAGE_SETUP", "Pa&ge Setup..."),
+             item("IDD_SHEET_PRINT_SETUP", "Print Set&up..."), item("IDD_SHEET_PRINT", "&Print..."),
+             separator("sep2"), item("IDD_SHEET_EXIT", "E&xit")}),
+        tbxui::formMenuItem(
+            "IDD_SHEET_EDIT", -1, "&Edit",
+            {item("IDD_SHEET_EDIT_COPY", "&Copy"), item("IDD_SHEET_EDIT_COPYALL", "Copy &All")}),
+        tbxui::formMenuItem(
+            "IDD_SETUP", -1, "&Setup",
+            {item("IDD_SETUP_TEST", "&Test...", "F6"), item("mnuAllCards", "&All Tessels...", "F7"),
+             item("mnuTrafficDescriptor", "ATM Traffic &Descriptor..."),
+             hidden(separator("sepra1")), hidden(item("mnuRFC", "Load &RFC Compliant Setup")),
+             hidden(item("mnuQuick", "Load &Quick Test Setup"))}),
+        tbxui::formMenuItem("mnuRun", -1, "&Run",
+                            {item("mnuThroughput", "&Throughput"), item("mnuLatency", "&Latency"),
+                             item("mnuPacketLoss", "&Packet Loss"),
+                             item("mnuback2back", "&Back to Back"), runAll}),
+        tbxui::formMenuItem("IDD_SHEET_HELP", -1, "&Help",
+                            {item("IDD_HELP_CHART_WIZARD", "&On Chart Wizard..."),
+                             item("IDD_SHEET_ABOUT", "&About...")}),
+    };
+}
+
 constexpr char kMeasuredNote[] = "** Measured on one receiving card only";
 constexpr char kLatencyLegend[] = "( CT: Cut Through (or FIFO),   S&F: Store & Forward (or LIFO))";
 constexpr int32_t kClearAll = 3;
@@ -43,12 +102,35 @@ constexpr int32_t kClearAll = 3;
 } // namespace
 
 ResultsWindow::ResultsWindow(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
-    for (size_t i = 0; i < panels_.size(); ++i) {
-        panels_[i] = kPanelDesign[i];
+    : data_(data), ports_(std::move(ports)), menus_(designMenus()) {
+    Form::setCaption(std::string("Results - ") + kUntitled);
+    setBorder(tbxui::FormBorder::Sizable);
+    setSize(kResultWidthTwips, kResultHeightTwips);
+    for (size_t i = 0; i < kPanelDesign.size(); ++i) {
+        status_.setText(int32_t(i), kPanelDesign[i]);
     }
-    caption_ = std::string("Results - ") + kUntitled;
+    for (const auto& [key, tip] : kToolButtons) {
+        toolbar_.addButton(key, tip);
+    }
+    toolbar_.addTextBox("TextIPConnections");
+    toolbar_.onClick = [this](const std::string& key) {
+        if (key == "StopTest") {
+            StopTest();
+        }
+    };
+    controls().setLayout(
+        {tbxui::column({tbxui::slot(IDC_RESULT_F1BOOK1).stretched(1)}), std::nullopt});
     designWorkbook();
+    EnableResultControls();
+}
+
+void ResultsWindow::setViewOnly() {
+    for (const char* menu : {"IDD_SETUP", "mnuRun"}) {
+        menus_.setVisible(menu, -1, false);
+    }
+    for (const char* key : {"TestSetup", "AllCards", "StopTest", "StartTest"}) {
+        toolbar_.setEnabled(key, false);
+    }
 }
 
 void ResultsWindow::designWorkbook() {
@@ -97,8 +179,13 @@ void ResultsWindow::ConfigSheetHeading() { benchgui::ConfigSheetHeading(data_, p
 
 void ResultsWindow::EnableResultControls() {
     const bool running = data_.TestRunning != kFalse;
-    commandsEnabled_ = !running;
-    stopEnabled_ = running;
+    for (const char* menu : kRunStateMenus) {
+        menus_.setEnabled(menu, -1, !running);
+    }
+    for (const char* key : kIdleButtons) {
+        toolbar_.setEnabled(key, !running);
+    }
+    toolbar_.setEnabled("StopTest", running);
 }
 
 void ResultsWindow::clearResults(int32_t row, int32_t col) {
@@ -120,7 +207,7 @@ void ResultsWindow::ReadReport(const std::string& path, bool merge, bool header)
 
 void ResultsWindow::setPanelText(int32_t panel, const std::string& text) {
     if (panel >= 0 && panel < kStatusPanels) {
-        panels_[size_t(panel)] = text;
+        status_.setText(panel, text);
     }
 }
 

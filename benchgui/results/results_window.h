@@ -9,34 +9,42 @@
 #include "benchgui/results/progress_texts.h"
 #include "benchgui/results/results_face.h"
 
+#include "ui/core/bars.h"
+#include "ui/core/form.h"
+#include "ui/core/form_menu.h"
 #include "ui/core/workbook.h"
 
-#include <array>
 #include <functional>
 #include <string>
 
 namespace benchgui {
 
 inline constexpr int32_t kResultSheets = 6;
+inline constexpr tbxui::ControlId IDC_RESULT_F1BOOK1 = 1;
+inline constexpr int32_t kResultWidthTwips = 13170;
+inline constexpr int32_t kResultHeightTwips = 7710;
 
-class ResultsWindow : public ResultsFace {
+class ResultsWindow : public tbxui::Form, public ResultsFace {
 public:
     ResultsWindow(ModuleData& data, std::function<PortInfoList()> ports);
 
     tbxui::Workbook& book() { return book_; }
-    const std::string& caption() const { return caption_; }
-    const std::string& panel(int32_t index) const { return panels_.at(size_t(index)); }
-    void show() { visible_ = true; }
+    tbxui::ToolBar& toolbar() { return toolbar_; }
+    tbxui::StatusBar& statusBar() { return status_; }
+    tbxui::FormMenuBar& menus() { return menus_; }
+    const std::string& panel(int32_t index) const { return status_.panel(index).text; }
     // Whether the commands that act on the workbook are enabled (all but stop), and stop.
-    bool commandsEnabled() const { return commandsEnabled_; }
-    bool stopEnabled() const { return stopEnabled_; }
+    bool commandsEnabled() const { return toolbar_.isEnabled("OpenResultFile"); }
+    bool stopEnabled() const { return toolbar_.isEnabled("StopTest"); }
+    // A results file on view: no set-up and no test runs.
+    void setViewOnly();
     // Fired when the stop button is pressed.
     std::function<void()> onStop;
     void StopTest();
 
     // ResultsFace
-    void setCaption(const std::string& caption) override { caption_ = caption; }
-    bool visible() const override { return visible_; }
+    void setCaption(const std::string& caption) override { Form::setCaption(caption); }
+    bool visible() const override { return Form::visible(); }
     void ConfigSheetHeading() override;
     void EnableResultControls() override;
     void clearResults(int32_t row, int32_t col) override;
@@ -53,11 +61,9 @@ private:
     std::function<PortInfoList()> ports_;
     tbxui::Workbook book_;
     LogFills fills_;
-    std::array<std::string, kStatusPanels> panels_;
-    std::string caption_;
-    bool visible_ = false;
-    bool commandsEnabled_ = true;
-    bool stopEnabled_ = false;
+    tbxui::ToolBar toolbar_;
+    tbxui::StatusBar status_{kStatusPanels};
+    tbxui::FormMenuBar menus_;
 };
 
 } // namespace benchgui
