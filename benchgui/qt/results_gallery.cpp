@@ -6,6 +6,7 @@
 
 #include "ui/qt/gallery.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace benchgui::qt {
@@ -82,8 +83,32 @@ std::shared_ptr<ResultsSample> afterThroughput() {
     return s;
 }
 
+// Widens every column of every sheet to its longest text, as a user would to read them.
+void fitColumns(tbxui::Workbook& book) {
+    constexpr int32_t kCharWidth = 256;
+    constexpr int32_t kSlack = 3;
+    const int32_t shown = book.currentSheet();
+    for (int32_t sheet = 1; sheet <= book.sheetCount(); ++sheet) {
+        book.setCurrentSheet(sheet);
+        for (int32_t c = 1; c <= book.lastCol(); ++c) {
+            size_t longest = 0;
+            for (int32_t r = 1; r <= std::min(book.lastRow(), 40); ++r) {
+                longest = std::max(longest, book.textAt(r, c).size());
+            }
+            if (longest > 0) {
+                book.setColWidth(c, int32_t(longest + kSlack) * kCharWidth);
+            }
+        }
+    }
+    book.setCurrentSheet(shown);
+}
+
 GallerySample sample(std::shared_ptr<ResultsSample> s) {
+    fitColumns(s->form.book());
+    s->form.book().setCurrentSheet(kThroughput);
+    s->form.book().setActiveCell(1, 1);
     GallerySample g;
+    g.horizontalScrollAllowed = true; // a workbook is wider than its window
     g.window = makeResultsWindow(s->form);
     g.controls = &s->form.controls();
     g.shown = [f = &s->form] { f->show(); };
