@@ -60,15 +60,16 @@ std::string MainRunHost::GetPortCardModel(int16_t hub, int16_t slot, int16_t por
 MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     : data_(data), window_(window), results_(data, [&window] { return window.portInfos(); }),
       host_(window, data) {
-    const tbx::com::Library& bench = window.libraries().bench();
-    run_ = std::make_unique<TestRun>(
-        data, BindBenchCalls([&bench](const char* name) { return tbx::com::symbol(bench, name); }),
-        results_, host_, [&window] { return window.portInfos(); });
+    run_ = std::make_unique<TestRun>(data, BenchCalls{}, results_, host_,
+                                     [&window] { return window.portInfos(); });
     results_.onStop = [this] { run_->StopRunningTest(); };
     window.parts.checkTestAllowed = [this] {
         return CheckTestAllowed(data_, window_.portInfos()) != kFalse;
     };
     window.parts.runTest = [this] {
+        const tbx::com::Library& bench = window_.libraries().bench();
+        run_->setCalls(
+            BindBenchCalls([&bench](const char* name) { return tbx::com::symbol(bench, name); }));
         results_.show();
         run_->RunTest();
     };

@@ -28,8 +28,8 @@ private:
 
 class MainTestRun {
 public:
-    // Binds the benchmark library's entry points from the window's loaded library and installs
-    // the checks and the run as the window's parts.
+    // Installs the checks and the run as the window's parts; each run binds the benchmark
+    // library's entry points from the window's loaded library.
     MainTestRun(FrmMain1& window, ModuleData& data);
     ResultsWindow& results() { return results_; }
     TestRun& run() { return *run_; }

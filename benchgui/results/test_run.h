@@ -39,6 +39,8 @@ public:
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
 
+    // The library's entry points, bound once it is loaded.
+    void setCalls(BenchCalls calls) { calls_ = calls; }
     // Runs test `data.TestType` on the pair block.
     void RunTest();
     // The stop command of the results window: asks the library to stop the running test.
