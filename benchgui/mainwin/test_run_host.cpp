@@ -1,5 +1,6 @@
 #include "benchgui/mainwin/test_run_host.h"
 
+#include "benchgui/mainwin/input_filters.h"
 #include "benchgui/results/test_checks.h"
 
 #include "tbx/ck/error.h"
@@ -45,6 +46,12 @@ void MainRunHost::SelectTestLinks() {
         if (hubCommands != nullptr) {
             hubCommands(data_.TestType == kLatency ? kLatencyHubCommands : kHubCommands);
         }
+    }
+}
+
+void MainRunHost::waitSeconds(int32_t seconds) {
+    if (tbxui::IEventPump* pump = window_.eventPump()) {
+        WaitSeconds(*pump, seconds);
     }
 }
 

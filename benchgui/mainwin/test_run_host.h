@@ -19,6 +19,7 @@ public:
     bool connected() const override { return data_.Connected != kFalse; }
     void SelectTestLinks() override;
     void ReleaseAvailablePort() override { window_.ReleaseAvailablePort(); }
+    void waitSeconds(int32_t seconds) override;
     std::string GetPortCardModel(int16_t hub, int16_t slot, int16_t port) const override;
 
 private:

@@ -36,6 +36,8 @@ public:
     virtual bool connected() const = 0;
     virtual void SelectTestLinks() = 0;
     virtual void ReleaseAvailablePort() = 0;
+    // Waits while the window goes on handling events.
+    virtual void waitSeconds(int32_t seconds) = 0;
     // The card model of the listed port at hub, slot and port (0-based); empty when none.
     virtual std::string GetPortCardModel(int16_t hub, int16_t slot, int16_t port) const = 0;
 };

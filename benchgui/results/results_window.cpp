@@ -170,9 +170,15 @@ void ResultsWindow::designWorkbook() {
 }
 
 void ResultsWindow::StopTest() {
+    setMousePointer(kPointerHourglass);
     if (onStop) {
         onStop();
     }
+    if (data_.TestType >= kThroughput && data_.TestType <= kBack2Back) {
+        book_.setCurrentSheet(data_.TestType);
+    }
+    book_.refresh();
+    setMousePointer(kPointerDefault);
 }
 
 void ResultsWindow::ConfigSheetHeading() { benchgui::ConfigSheetHeading(data_, ports_(), book_); }

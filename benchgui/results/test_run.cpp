@@ -20,6 +20,7 @@ constexpr int32_t kNoHighest = 1000000;
 constexpr int32_t kLimitWords = 4;
 constexpr uint8_t kOn = 1;
 constexpr uint8_t kOff = 0;
+constexpr int32_t kStopWaitSeconds = 4;
 
 // The run whose step is in the library: the progress callback has no argument of its own.
 TestRun* activeRun = nullptr;
@@ -317,6 +318,7 @@ void TestRun::StopRunningTest() {
         calls_.stop(data_.TestType);
     }
     data_.StopRequested = kTrue;
+    host_.waitSeconds(kStopWaitSeconds);
 }
 
 int32_t TestRun::TestProgressCallback(TestProgressStruct* progress) {

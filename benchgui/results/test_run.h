@@ -43,7 +43,8 @@ public:
     void setCalls(BenchCalls calls) { calls_ = calls; }
     // Runs test `data.TestType` on the pair block.
     void RunTest();
-    // The stop command of the results window: asks the library to stop the running test.
+    // The stop command of the results window: asks the library to stop the running test and
+    // gives it four seconds, the window's events going on meanwhile.
     void StopRunningTest();
 
     // The progress callback handed to the library; it acts on the run whose step is in progress.

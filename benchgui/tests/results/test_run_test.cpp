@@ -116,10 +116,12 @@ public:
     bool connected() const override { return true; }
     void SelectTestLinks() override { ++linkSelections; }
     void ReleaseAvailablePort() override { ++releases; }
+    void waitSeconds(int32_t seconds) override { waits.push_back(seconds); }
     std::string GetPortCardModel(int16_t, int16_t slot, int16_t) const override {
         return slot == 0 ? model : "";
     }
     std::vector<bool> watchdog;
+    std::vector<int32_t> waits;
     int32_t linkSelections = 0, releases = 0;
     std::string model;
 };
@@ -290,6 +292,7 @@ TEST_F(TestRunTest, StopsEndTheRun) {
     run(kLatency);
     EXPECT_EQ(rec.steps.size(), 2u);
     EXPECT_EQ(rec.stops, (std::vector<int32_t>{kLatency}));
+    EXPECT_EQ(host.waits, (std::vector<int32_t>{4}));
     EXPECT_EQ(results.reports.size(), 1u);
     EXPECT_EQ(data.TestRunning, kFalse);
     EXPECT_EQ(host.watchdog.back(), true);
