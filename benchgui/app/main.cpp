@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     FrmMain1 main(data, services);
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);
+    tbxui::qt::QtClipboard clipboard;
+    testRun.results().useServices(&prompts, &printer, &clipboard);
     const std::unique_ptr<tbxui::qt::FormWindow> results =
         benchgui::qt::makeResultsWindow(testRun.results());
     main.setWindowHandle(tbxui::qt::handleOf(window.get()));

@@ -2,6 +2,7 @@
 
 #include "benchgui/results/report_import.h"
 #include "benchgui/results/results_sheets.h"
+#include "benchgui/results/workbook_commands.h"
 
 #include "ui/core/window_layout.h"
 
@@ -98,6 +99,7 @@ std::vector<tbxui::FormMenuItem> designMenus() {
 constexpr char kMeasuredNote[] = "** Measured on one receiving card only";
 constexpr char kLatencyLegend[] = "( CT: Cut Through (or FIFO),   S&F: Store & Forward (or LIFO))";
 constexpr int32_t kClearAll = 3;
+constexpr char kAskSaveResults[] = "Do you want to save the results?";
 
 } // namespace
 
@@ -113,11 +115,8 @@ ResultsWindow::ResultsWindow(ModuleData& data, std::function<PortInfoList()> por
         toolbar_.addButton(key, tip);
     }
     toolbar_.addTextBox("TextIPConnections");
-    toolbar_.onClick = [this](const std::string& key) {
-        if (key == "StopTest") {
-            StopTest();
-        }
-    };
+    toolbar_.onClick = [this](const std::string& key) { command(key); };
+    menus_.onClick = [this](const tbxui::FormMenuChoice& choice) { command(choice.name); };
     controls().setLayout(
         {tbxui::column({tbxui::slot(IDC_RESULT_F1BOOK1).stretched(1)}), std::nullopt});
     designWorkbook();
@@ -179,6 +178,56 @@ void ResultsWindow::StopTest() {
     }
     book_.refresh();
     setMousePointer(kPointerDefault);
+}
+
+void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
+                                tbxui::IClipboard* clipboard) {
+    prompts_ = prompts;
+    printer_ = printer;
+    clipboard_ = clipboard;
+}
+
+bool ResultsWindow::SaveAs() {
+    std::string path;
+    if (prompts_ == nullptr || !SaveResultsAs(data_, book_, *prompts_, path)) {
+        return false;
+    }
+    Form::setCaption("Results - " + path);
+    return true;
+}
+
+void ResultsWindow::command(const std::string& name) {
+    if (name == "StopTest") {
+        StopTest();
+    } else if (name == "SaveResultFile" || name == "IDD_SHEET_SAVEAS") {
+        SaveAs();
+    } else if ((name == "PrintResult" || name == "IDD_SHEET_PRINT") && printer_ != nullptr) {
+        PrintResults(data_, book_, *printer_);
+    } else if ((name == "CopyResult" || name == "IDD_SHEET_EDIT_COPY") && clipboard_ != nullptr) {
+        CopyResults(book_, *clipboard_);
+    } else if (name == "IDD_SHEET_EDIT_COPYALL" && clipboard_ != nullptr) {
+        CopyAllResults(book_, *clipboard_);
+    } else if (name == "Chart") {
+        ChartResults(data_, book_);
+    } else if (name == "IDD_SHEET_EXIT") {
+        unload(tbxui::UnloadMode::Code);
+    }
+}
+
+void ResultsWindow::queryUnload(bool& cancel, tbxui::UnloadMode) {
+    if (data_.TestRunning != kFalse) {
+        cancel = true;
+        return;
+    }
+    if (data_.ResultsUnsaved == kFalse) {
+        return;
+    }
+    const int32_t answer = data_.message(kAskSaveResults, kMbYesNoCancel | kMbQuestion);
+    if (answer == kAnswerYes) {
+        cancel = !SaveAs(); // the window closes only once the results are saved
+    } else if (answer != kAnswerNo) {
+        cancel = true;
+    }
 }
 
 void ResultsWindow::ConfigSheetHeading() { benchgui::ConfigSheetHeading(data_, ports_(), book_); }

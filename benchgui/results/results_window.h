@@ -10,8 +10,11 @@
 #include "benchgui/results/results_face.h"
 
 #include "ui/core/bars.h"
+#include "ui/core/clipboard.h"
 #include "ui/core/form.h"
 #include "ui/core/form_menu.h"
+#include "ui/core/printer.h"
+#include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
 
 #include <functional>
@@ -41,6 +44,13 @@ public:
     // Fired when the stop button is pressed.
     std::function<void()> onStop;
     void StopTest();
+    // The services the document commands use; a command whose service is missing does nothing.
+    void useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
+                     tbxui::IClipboard* clipboard);
+    // The document commands, by tool bar key or menu name.
+    void command(const std::string& name);
+    // Save As; true when the file was written.
+    bool SaveAs();
 
     // ResultsFace
     void setCaption(const std::string& caption) override { Form::setCaption(caption); }
@@ -54,6 +64,9 @@ public:
     void setPanelText(int32_t panel, const std::string& text) override;
     void WriteProgressLog(uint16_t recordType, std::string_view logData) override;
 
+protected:
+    void queryUnload(bool& cancel, tbxui::UnloadMode mode) override;
+
 private:
     void designWorkbook();
 
@@ -64,6 +77,9 @@ private:
     tbxui::ToolBar toolbar_;
     tbxui::StatusBar status_{kStatusPanels};
     tbxui::FormMenuBar menus_;
+    tbxui::IPromptService* prompts_ = nullptr;
+    tbxui::IPrintService* printer_ = nullptr;
+    tbxui::IClipboard* clipboard_ = nullptr;
 };
 
 } // namespace benchgui
