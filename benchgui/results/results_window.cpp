@@ -196,9 +196,20 @@ bool ResultsWindow::SaveAs() {
     return true;
 }
 
+bool ResultsWindow::Open(const std::string& initialDir) {
+    std::string path;
+    if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, initialDir, path)) {
+        return false;
+    }
+    Form::setCaption("Results - " + path);
+    return true;
+}
+
 void ResultsWindow::command(const std::string& name) {
     if (name == "StopTest") {
         StopTest();
+    } else if (name == "OpenResultFile" || name == "IDD_SHEET_OPEN") {
+        Open();
     } else if (name == "SaveResultFile" || name == "IDD_SHEET_SAVEAS") {
         SaveAs();
     } else if ((name == "PrintResult" || name == "IDD_SHEET_PRINT") && printer_ != nullptr) {

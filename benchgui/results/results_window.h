@@ -49,8 +49,9 @@ public:
                      tbxui::IClipboard* clipboard);
     // The document commands, by tool bar key or menu name.
     void command(const std::string& name);
-    // Save As; true when the file was written.
+    // Save As; true when the file was written. Open, from `initialDir`.
     bool SaveAs();
+    bool Open(const std::string& initialDir = {});
 
     // ResultsFace
     void setCaption(const std::string& caption) override { Form::setCaption(caption); }

@@ -3,6 +3,8 @@
 #include "benchgui/results/progress_log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace benchgui {
 
@@ -21,7 +23,44 @@ int32_t rowsInUse(int32_t counter, const tbxui::Workbook& book) {
     return std::min(counter <= 0 ? book.lastRow() : counter, tbxui::kWorkbookMaxRow);
 }
 
+constexpr char kOpenFilter[] =
+    "Excel 5 or 7 (*.xls)|*.xls|Formula One (*.vts)|*.vts|Tabbed Text (*.txt)|*.txt|Tabbed Text "
+    "Values Only(*.txt)|*.txt|HTML (*.htm)|*.htm|HTML Data Only (*.htm)|*.htm|Formula One 2.x "
+    "(*.vts)|*.vts|Excel 4 (*.xls)|*.xls";
+constexpr char kAskSaveResults[] = "Do you want to save the results?";
+
 } // namespace
+
+bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
+                 const std::string& initialDir, std::string& path) {
+    if (data.ResultsUnsaved != kFalse &&
+        data.message(kAskSaveResults, kMbYesNoCancel | kMbQuestion) == kAnswerYes) {
+        std::string saved;
+        SaveResultsAs(data, book, prompts, saved);
+    }
+    tbxui::FileRequest request;
+    request.initialDir = initialDir;
+    request.filter = kOpenFilter;
+    request.filterIndex = 1;
+    request.flags = tbxui::kFileMustExist | tbxui::kHideReadOnly;
+    const std::optional<tbxui::FileAnswer> answer = prompts.openFile(request);
+    if (!answer || answer->path.empty()) {
+        return false;
+    }
+    int32_t fileType = 0;
+    if (book.read(answer->path, fileType) != tbxui::kWbOk) {
+        data.message("Unable to load " + answer->path, kMbOk);
+        return false;
+    }
+    path = answer->path;
+    if (book.sheetCount() >= kLogSheetFirst) {
+        book.setCurrentSheet(kLogSheetFirst);
+        data.LogRowCount = book.lastRow();
+        book.setCurrentSheet(kReportSheet);
+        data.ReportRowCount = int16_t(std::min(book.lastRow(), int32_t(INT16_MAX)));
+    }
+    return true;
+}
 
 std::string ColumnLetters(int32_t column) {
     if (column < 1 || column > kLastLettered) {

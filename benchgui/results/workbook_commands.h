@@ -22,6 +22,10 @@ std::string ColumnLetters(int32_t column);
 // sheet takes for the time of printing.
 std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& printRows);
 
+// Asks for a results file (from `initialDir`) and reads it into the workbook; true when it was
+// read (then `path` holds its path). Unsaved results are offered for saving first.
+bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
+                 const std::string& initialDir, std::string& path);
 // Asks for a path and a type and writes the workbook there; true when it was written (then
 // `ResultsUnsaved` is clear and `path` holds the file's path).
 bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,

@@ -82,6 +82,34 @@ TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     EXPECT_EQ(shown[0].text, "Unable to write " + path("no/such/dir/r.tbw").string());
 }
 
+TEST_F(WorkbookCommandsTest, OpenReadsTheCountersOrSaysItCannot) {
+    tbxui::ScriptedPrompt prompts;
+    const std::string file = path("saved.tbw").string();
+    book().setCurrentSheet(kReportSheet);
+    book().setLastRow(42);
+    book().setCurrentSheet(kLogSheetFirst);
+    book().setLastRow(7);
+    ASSERT_EQ(book().write(file, tbxui::kFileWorkbook), tbxui::kWbOk);
+    data.ResultsUnsaved = kTrue;
+    answers = {kAnswerCancel}; // the dialog is still shown
+    prompts.answerFile(tbxui::FileAnswer{file, 1});
+    std::string opened;
+    ASSERT_TRUE(OpenResults(data, book(), prompts, "", opened));
+    EXPECT_EQ(opened, file);
+    EXPECT_EQ(data.ReportRowCount, 42);
+    EXPECT_EQ(data.LogRowCount, 7);
+    EXPECT_EQ(book().currentSheet(), kReportSheet);
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].filter.substr(0, 26), "Excel 5 or 7 (*.xls)|*.xls");
+
+    data.ResultsUnsaved = kFalse;
+    shown.clear();
+    prompts.answerFile(tbxui::FileAnswer{path("missing.vts").string(), 1});
+    EXPECT_FALSE(OpenResults(data, book(), prompts, "", opened));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unable to load " + path("missing.vts").string());
+}
+
 TEST_F(WorkbookCommandsTest, ChartNeedsARange) {
     book().setCurrentSheet(kThroughput);
     book().setSelection(10, 3, 10, 3);
