@@ -73,6 +73,13 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     window.parts.checkTestAllowed = [this] {
         return CheckTestAllowed(data_, window_.portInfos()) != kFalse;
     };
+    results_.checkTestAllowed = window.parts.checkTestAllowed;
+    results_.runTest = [this] {
+        const tbx::com::Library& bench = window_.libraries().bench();
+        run_->setCalls(
+            BindBenchCalls([&bench](const char* name) { return tbx::com::symbol(bench, name); }));
+        run_->RunTest();
+    };
     window.parts.runTest = [this] {
         const tbx::com::Library& bench = window_.libraries().bench();
         run_->setCalls(

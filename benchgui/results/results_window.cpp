@@ -99,7 +99,13 @@ std::vector<tbxui::FormMenuItem> designMenus() {
 constexpr char kMeasuredNote[] = "** Measured on one receiving card only";
 constexpr char kLatencyLegend[] = "( CT: Cut Through (or FIFO),   S&F: Store & Forward (or LIFO))";
 constexpr int32_t kClearAll = 3;
+constexpr int32_t kClearValues = 1;
 constexpr char kAskSaveResults[] = "Do you want to save the results?";
+constexpr std::array<const char*, kTestTypes> kRunMenuEntries = {"mnuThroughput", "mnuLatency",
+                                                                 "mnuPacketLoss", "mnuback2back"};
+constexpr std::array<const char*, kTestTypes> kNotAvailable = {
+    "Throughput test is not available.", "Latency test is not available.", "",
+    "Back-to-back test is not available."};
 
 } // namespace
 
@@ -196,6 +202,107 @@ bool ResultsWindow::SaveAs() {
     return true;
 }
 
+bool ResultsWindow::offerToSave() {
+    if (data_.ResultsUnsaved == kFalse) {
+        return true;
+    }
+    const int32_t answer = data_.message(kAskSaveResults, kMbYesNoCancel | kMbQuestion);
+    if (answer == kAnswerYes) {
+        SaveAs();
+    }
+    return answer != kAnswerCancel;
+}
+
+void ResultsWindow::checkedRun() {
+    if (checkTestAllowed && runTest && checkTestAllowed()) {
+        runTest();
+    }
+}
+
+void ResultsWindow::RunMenu(int32_t testType) {
+    if (!offerToSave()) {
+        return;
+    }
+    data_.TestType = testType;
+    data_.ReportRowCount = 1;
+    data_.LogRowCount = 1;
+    data_.RunAllActive = kFalse;
+    RefreshPairRecords();
+    checkedRun();
+}
+
+void ResultsWindow::StartTest() {
+    if (!offerToSave()) {
+        return;
+    }
+    const int32_t sheet = book_.currentSheet();
+    if (sheet > kBack2Back) {
+        return;
+    }
+    data_.TestType = sheet;
+    const auto* entry = menus_.find(kRunMenuEntries[size_t(sheet - 1)]);
+    if (entry != nullptr && !entry->enabled && kNotAvailable[size_t(sheet - 1)][0] != '\0') {
+        data_.message(kNotAvailable[size_t(sheet - 1)], kMbOk);
+        return;
+    }
+    ConfigSheetHeading();
+    data_.RunAllActive = kFalse;
+    data_.ReportRowCount = 1;
+    data_.LogRowCount = 1;
+    RefreshPairRecords();
+    checkedRun();
+}
+
+void ResultsWindow::RunAll() {
+    if (!offerToSave()) {
+        return;
+    }
+    data_.StopRequested = kFalse;
+    RefreshPairRecords();
+    data_.ReportRowCount = 1;
+    data_.LogRowCount = 1;
+    data_.LogSheetIndex = kLogSheetFirst;
+    data_.RunAllActive = kTrue;
+    ClearReportAndLog();
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        if (data_.StopRequested != kFalse || (t <= kLatency && data_.Topology != kFalse)) {
+            continue;
+        }
+        data_.TestType = t;
+        book_.setCurrentSheet(t);
+        checkedRun();
+    }
+}
+
+void ResultsWindow::RefreshPairRecords() {
+    PortPairStruct pair{};
+    for (int32_t i = 0; i < data_.PairCount; ++i) {
+        if (!GetPortPair(data_, i, pair)) {
+            continue;
+        }
+        const PortStructure* tx = data_.portRow(pair.TxPort.iPortIndex);
+        const PortStructure* rx = data_.portRow(pair.RxPort.iPortIndex);
+        if (tx == nullptr || rx == nullptr) {
+            continue; // an index outside the port table: the record stays as it is
+        }
+        pair.TxPort = *tx;
+        pair.RxPort = *rx;
+        PutPortPair(data_, i, pair);
+    }
+}
+
+void ResultsWindow::ClearReportAndLog() {
+    const int32_t noted = book_.currentSheet();
+    book_.setCurrentSheet(kLogSheetFirst);
+    book_.setLastRow(tbxui::kWorkbookMaxRow);
+    book_.clearRange(2, 1, book_.lastRow(), book_.lastCol(), kClearValues);
+    book_.setCurrentSheet(kReportSheet);
+    book_.setLastRow(tbxui::kWorkbookMaxRow);
+    book_.clearRange(1, 1, book_.lastRow(), book_.lastCol(), kClearAll);
+    book_.setCurrentSheet(noted);
+    book_.refresh();
+}
+
 bool ResultsWindow::Open(const std::string& initialDir) {
     std::string path;
     if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, initialDir, path)) {
@@ -206,6 +313,12 @@ bool ResultsWindow::Open(const std::string& initialDir) {
 }
 
 void ResultsWindow::command(const std::string& name) {
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        if (name == kRunMenuEntries[size_t(t - 1)]) {
+            RunMenu(t);
+            return;
+        }
+    }
     if (name == "StopTest") {
         StopTest();
     } else if (name == "OpenResultFile" || name == "IDD_SHEET_OPEN") {
@@ -220,6 +333,10 @@ void ResultsWindow::command(const std::string& name) {
         CopyAllResults(book_, *clipboard_);
     } else if (name == "Chart") {
         ChartResults(data_, book_);
+    } else if (name == "StartTest") {
+        StartTest();
+    } else if (name == "IDD_SHEET_RUNALL") {
+        RunAll();
     } else if (name == "IDD_SHEET_EXIT") {
         unload(tbxui::UnloadMode::Code);
     }

@@ -49,6 +49,18 @@ public:
                      tbxui::IClipboard* clipboard);
     // The document commands, by tool bar key or menu name.
     void command(const std::string& name);
+    // What the window's run commands start through (the checks and the run driver).
+    std::function<bool()> checkTestAllowed;
+    std::function<void()> runTest;
+    // The run commands: a test of the Run menu, the start button (the test of the sheet on
+    // show) and the hidden run of all tests.
+    void RunMenu(int32_t testType);
+    void StartTest();
+    void RunAll();
+    // Every pair record takes its ports' records of the port table again.
+    void RefreshPairRecords();
+    // Empties the report sheet and the first log sheet below its headings.
+    void ClearReportAndLog();
     // Save As; true when the file was written. Open, from `initialDir`.
     bool SaveAs();
     bool Open(const std::string& initialDir = {});
@@ -70,6 +82,9 @@ protected:
 
 private:
     void designWorkbook();
+    // The offer to save unsaved results; false when the user cancelled.
+    bool offerToSave();
+    void checkedRun();
 
     ModuleData& data_;
     std::function<PortInfoList()> ports_;
