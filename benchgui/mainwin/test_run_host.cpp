@@ -74,6 +74,11 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
         return CheckTestAllowed(data_, window_.portInfos()) != kFalse;
     };
     results_.checkTestAllowed = window.parts.checkTestAllowed;
+    results_.connectedText = [&window] { return window.connectedText(); };
+    results_.testCommandEnabled = [&window](int32_t testType) {
+        return window.controls().isEnabled(
+            tbxui::ControlId(IDC_MAIN_COMMANDTHROUGHPUT + testType - kThroughput));
+    };
     results_.runTest = [this] {
         const tbx::com::Library& bench = window_.libraries().bench();
         run_->setCalls(

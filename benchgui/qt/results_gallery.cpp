@@ -39,7 +39,10 @@ struct ResultsSample {
 // A throughput run of two pairs at 64 and 128 bytes, its results and report laid in.
 std::shared_ptr<ResultsSample> afterThroughput() {
     auto s = std::make_shared<ResultsSample>();
+    s->form.load();
     ModuleData& d = s->data;
+    d.TestRunning = kFalse;
+    s->form.EnableResultControls();
     d.TestType = kThroughput;
     d.Pairs = std::make_unique<PairBlock>(2);
     d.PairCount = 2;

@@ -4,6 +4,9 @@
 #include "benchgui/results/results_sheets.h"
 #include "benchgui/results/workbook_commands.h"
 
+#include "benchgui/core/program_settings.h"
+
+#include "tbx/settings/profile.h"
 #include "ui/core/window_layout.h"
 
 #include <array>
@@ -100,6 +103,15 @@ constexpr char kMeasuredNote[] = "** Measured on one receiving card only";
 constexpr char kLatencyLegend[] = "( CT: Cut Through (or FIFO),   S&F: Store & Forward (or LIFO))";
 constexpr int32_t kClearAll = 3;
 constexpr int32_t kClearValues = 1;
+constexpr int32_t kMinStoredWidth = 10515;
+constexpr int32_t kMinStoredHeight = 6720;
+constexpr char kGeometrySection[] = "File";
+
+namespace profile = tbx::settings::profile;
+
+int32_t readGeometry(const char* key) {
+    return profile::getInt(kProgramSettingsFile, kGeometrySection, key, 0);
+}
 constexpr char kAskSaveResults[] = "Do you want to save the results?";
 constexpr std::array<const char*, kTestTypes> kRunMenuEntries = {"mnuThroughput", "mnuLatency",
                                                                  "mnuPacketLoss", "mnuback2back"};
@@ -200,6 +212,51 @@ bool ResultsWindow::SaveAs() {
     }
     Form::setCaption("Results - " + path);
     return true;
+}
+
+void ResultsWindow::onLoad() {
+    if (viewResultsOnly) {
+        setViewOnly();
+    } else {
+        for (const char* menu : {"IDD_SETUP", "mnuRun"}) {
+            menus_.setVisible(menu, -1, true);
+        }
+        data_.TestRunning = kTrue;
+        EnableResultControls();
+        designWorkbook();
+    }
+    const int32_t width = readGeometry("ResultWinWidth");
+    const int32_t height = readGeometry("ResultWinHeight");
+    if (width < kMinStoredWidth || height < kMinStoredHeight) {
+        setSize(kResultWidthTwips, kResultHeightTwips);
+        centreOnScreen();
+    } else {
+        setSize(width, height);
+        move(readGeometry("ResultWinLeft"), readGeometry("ResultWinTop"));
+    }
+    Form::setCaption(std::string("Results - ") + kUntitled);
+    if (connectedText) {
+        toolbar_.setText("TextIPConnections", connectedText());
+    }
+    if (testCommandEnabled) {
+        menus_.setEnabled("mnuLatency", -1, testCommandEnabled(kLatency));
+        menus_.setEnabled("mnuback2back", -1, testCommandEnabled(kBack2Back));
+        menus_.setEnabled("mnuThroughput", -1, testCommandEnabled(kThroughput));
+        menus_.setEnabled("IDD_SHEET_RUNALL", -1, testCommandEnabled(kLatency));
+    }
+}
+
+void ResultsWindow::onUnload() {
+    const tbxui::TwipsRect& at = placement();
+    const std::pair<const char*, int32_t> values[] = {{"ResultWinWidth", at.width},
+                                                      {"ResultWinHeight", at.height},
+                                                      {"ResultWinTop", at.top},
+                                                      {"ResultWinLeft", at.left}};
+    for (const auto& [key, value] : values) {
+        // The single-precision value's text, a blank before a value that is not negative.
+        profile::writeString(kProgramSettingsFile, kGeometrySection, key,
+                             (value >= 0 ? " " : "") + std::to_string(value));
+    }
 }
 
 bool ResultsWindow::offerToSave() {

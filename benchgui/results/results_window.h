@@ -77,8 +77,16 @@ public:
     void setPanelText(int32_t panel, const std::string& text) override;
     void WriteProgressLog(uint16_t recordType, std::string_view logData) override;
 
+    // What the load takes from the main window: the connected-chassis text and whether the test
+    // command of a test type is enabled.
+    std::function<std::string()> connectedText;
+    std::function<bool(int32_t testType)> testCommandEnabled;
+    bool viewResultsOnly = false;
+
 protected:
+    void onLoad() override;
     void queryUnload(bool& cancel, tbxui::UnloadMode mode) override;
+    void onUnload() override;
 
 private:
     void designWorkbook();

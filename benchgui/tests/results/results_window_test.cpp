@@ -5,6 +5,8 @@
 
 #include "bench_fixture.h"
 
+#include "tbx/settings/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -97,6 +99,37 @@ TEST_F(ResultsWindowTest, ClearReportAndLogKeepsTheLogHeadingsAndTheSheetOnShow)
     book.setCurrentSheet(6);
     EXPECT_EQ(book.textAt(2, 1), "");
     EXPECT_EQ(book.textAt(1, 1), "PkSize");
+}
+
+TEST_F(ResultsWindowTest, GeometryOfTheLastSessionFromItsMinimumSize) {
+    namespace profile = tbx::settings::profile;
+    struct Case {
+        int32_t width, height;
+        bool stored;
+    };
+    for (const Case& c : {Case{10514, 7000, false}, Case{10515, 6720, true}}) {
+        profile::writeString("benchkit.ini", "File", "ResultWinWidth", std::to_string(c.width));
+        profile::writeString("benchkit.ini", "File", "ResultWinHeight", std::to_string(c.height));
+        profile::writeString("benchkit.ini", "File", "ResultWinLeft", "300");
+        profile::writeString("benchkit.ini", "File", "ResultWinTop", "200");
+        ResultsWindow w{data, [] { return PortInfoList{}; }};
+        w.connectedText = [] { return std::string("Connected Rate"); };
+        w.testCommandEnabled = [](int32_t t) { return t != kBack2Back; };
+        w.load();
+        EXPECT_EQ(data.TestRunning, kTrue); // a window loads for a run
+        EXPECT_TRUE(w.stopEnabled());
+        EXPECT_EQ(w.placement().width, c.stored ? c.width : kResultWidthTwips);
+        EXPECT_EQ(w.placement().height, c.stored ? c.height : kResultHeightTwips);
+        EXPECT_EQ(w.placement().left == 300, c.stored);
+        EXPECT_EQ(w.toolbar().text("TextIPConnections"), "Connected Rate");
+        EXPECT_FALSE(w.menus().find("mnuback2back")->enabled);
+        EXPECT_TRUE(w.menus().find("mnuLatency")->enabled);
+        data.TestRunning = kFalse;
+        w.move(15, -30);
+        w.unload(tbxui::UnloadMode::Code);
+        EXPECT_EQ(read(path("benchkit.ini")).find("ResultWinTop=-30") != std::string::npos, true);
+        EXPECT_NE(read(path("benchkit.ini")).find("ResultWinLeft= 15"), std::string::npos);
+    }
 }
 
 TEST_F(ResultsWindowTest, OnlyStopWhileATestRuns) {
