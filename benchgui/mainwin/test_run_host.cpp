@@ -75,6 +75,11 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     };
     results_.checkTestAllowed = window.parts.checkTestAllowed;
     results_.connectedText = [&window] { return window.connectedText(); };
+    results_.afterUnload = [&window] {
+        if (!window.visible()) {
+            window.show();
+        }
+    };
     results_.testCommandEnabled = [&window](int32_t testType) {
         return window.controls().isEnabled(
             tbxui::ControlId(IDC_MAIN_COMMANDTHROUGHPUT + testType - kThroughput));

@@ -257,6 +257,9 @@ void ResultsWindow::onUnload() {
         profile::writeString(kProgramSettingsFile, kGeometrySection, key,
                              (value >= 0 ? " " : "") + std::to_string(value));
     }
+    if (afterUnload) {
+        afterUnload();
+    }
 }
 
 bool ResultsWindow::offerToSave() {

@@ -82,6 +82,8 @@ public:
     std::function<std::string()> connectedText;
     std::function<bool(int32_t testType)> testCommandEnabled;
     bool viewResultsOnly = false;
+    // Runs at the end of the unload (the main window shows itself again when hidden).
+    std::function<void()> afterUnload;
 
 protected:
     void onLoad() override;

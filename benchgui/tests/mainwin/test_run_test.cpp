@@ -119,6 +119,11 @@ TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {
     EXPECT_EQ(run->results().panel(kPanelFrameSize), "Frame size: 64");
     EXPECT_TRUE(run->results().commandsEnabled());
     EXPECT_FALSE(run->results().stopEnabled());
+    // Closing the results (saved first) brings the hidden main window back.
+    EXPECT_FALSE(window->visible());
+    data.ResultsUnsaved = kFalse;
+    EXPECT_TRUE(run->results().unload(tbxui::UnloadMode::Code));
+    EXPECT_TRUE(window->visible());
 }
 
 TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {
