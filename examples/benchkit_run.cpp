@@ -7,8 +7,12 @@
 //   benchkit-run CHASSIS-FILE [SIG-FILE]
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/frm_main.h"
+#include "benchgui/mainwin/test_run_host.h"
+#include "benchgui/results/progress_log.h"
 
 #include "chassis_emulator.h"
+#include "host/bench_hooks.h"
+#include "traffic.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -29,6 +33,20 @@ namespace com = tbx::com;
 using namespace benchgui;
 
 constexpr int kSavedLines = 8;
+constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+constexpr int32_t kFirstSheetRow = 8;
+constexpr int32_t kLastSheetRow = 10;
+
+// The benchmark library's clock on the emulator's.
+class VirtualClock final : public benchlib::BenchClock {
+public:
+    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
+    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+};
 
 // Settings, the settings store and the scratch files of this run in a folder of its own.
 fs::path runDirectory() {
@@ -113,6 +131,47 @@ void showConfiguration(FrmMain1& window, ModuleData& data, const std::string& si
     }
 }
 
+// Presses the throughput button for one one-second trial of 64-byte frames and prints rows 8 to
+// 10 of the throughput sheet and the rows of "Reports".
+void runThroughput(FrmMain1& window, ModuleData& data, const fs::path& dir) {
+    MainTestRun run(window, data);
+    window.parts.buildPairBlock = [&window] { window.pairSelection().BuildPairBlock(); };
+    data.UseCustomSizes = kTrue;
+    data.CustomNumberSizes = 1;
+    data.TestDuration[kThroughput] = 1;
+    data.TestNoOfTrials[kThroughput] = 1;
+    data.customTable(kThroughput)[0] = {64, 100, 1, 100, 10, 1, 0};
+    data.ReportFilenameThroughput = (dir / "Throughp").string();
+    data.HTMLOutputPath = dir.string();
+    window.TestButton(kThroughput);
+    tbxui::Workbook& book = run.results().book();
+    book.setCurrentSheet(kThroughput);
+    std::printf("Throughput sheet:\n");
+    int32_t columns = 0; // the columns headed in row 8
+    while (columns < book.lastCol() && !book.textAt(kFirstSheetRow, columns + 1).empty()) {
+        ++columns;
+    }
+    for (int32_t r = kFirstSheetRow; r <= kLastSheetRow; ++r) {
+        std::string line;
+        for (int32_t c = 1; c <= columns; ++c) {
+            line += (c > 1 ? " | " : "") + book.textAt(r, c);
+        }
+        std::printf("  Row %d: %s\n", r, line.c_str());
+    }
+    book.setCurrentSheet(kReportSheet);
+    std::printf("Reports:\n");
+    int32_t last = data.ReportRowCount; // the block's last line, without the rows after it
+    while (last > 0 && book.textAt(last, 1).empty()) {
+        --last;
+    }
+    for (int32_t r = 1; r <= last; ++r) {
+        std::printf("  %s\n", book.textAt(r, 1).c_str());
+    }
+    window.parts.buildPairBlock = {};
+    window.parts.checkTestAllowed = {};
+    window.parts.runTest = {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +185,9 @@ int main(int argc, char** argv) {
     std::string error;
     const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
     chassis_sim::ChassisEmulator emulator(config ? *config : chassis_sim::DefaultChassis());
+    chassis_sim::ManualSimClock time;
+    VirtualClock benchClock(time);
+    emulator.Traffic().SetClock(&time);
     if (!config || !emulator.StartOn("127.0.0.1", 0, error)) {
         std::fprintf(stderr, "benchkit-run: %s: %s\n", argv[1], error.c_str());
         return 1;
@@ -181,6 +243,18 @@ int main(int argc, char** argv) {
         }
         if (argc == 3) {
             showConfiguration(window, data, fs::absolute(argv[2]).string());
+            const auto installClock = reinterpret_cast<void (*)(benchlib::BenchClock*)>(
+                com::symbol(window.libraries().bench(), kInstallClock));
+            if (installClock != nullptr) {
+                installClock(&benchClock);
+                const fs::path working = fs::current_path();
+                fs::current_path(dir); // the library's pages and dumps land in the run's folder
+                runThroughput(window, data, dir);
+                fs::current_path(working);
+                installClock(nullptr);
+            } else {
+                status = 1;
+            }
         }
         data.SigFilePath = (dir / "benchkit-run.sig").string();
         if (!SaveSigFile(data, ports)) {

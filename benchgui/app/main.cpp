@@ -1,8 +1,10 @@
 // The benchmark program: the main window brings the program up (splash, the two libraries, the
 // settings, the connection) and the event loop runs until it unloads.
 #include "benchgui/mainwin/frm_main.h"
+#include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
+#include "benchgui/qt/results_window_view.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
     services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
     FrmMain1 main(data, services);
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
+    MainTestRun testRun(main, data);
+    tbxui::qt::QtClipboard clipboard;
+    testRun.results().useServices(&prompts, &printer, &clipboard);
+    const std::unique_ptr<tbxui::qt::FormWindow> results =
+        benchgui::qt::makeResultsWindow(testRun.results());
     main.setWindowHandle(tbxui::qt::handleOf(window.get()));
     if (!main.Startup()) {
         return 1;

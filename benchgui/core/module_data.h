@@ -151,6 +151,12 @@ struct ModuleData {
     int32_t ReservationTimeout = 0;
     int32_t ReservationTicks = 0; // seconds: 32 bits hold any time-out
     int16_t TestRunning = kFalse;
+    int16_t ResultsUnsaved = kFalse;
+    int16_t BidirectionalRun = kFalse;
+    int16_t MergeReports = kFalse;
+    int32_t LogRowCount = 0; // the progress log's last row written
+    int16_t RunAllActive = kFalse;
+    int16_t ReportRowCount = 0; // the report sheet's last row written
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
 

@@ -619,6 +619,9 @@ void FrmMain1::connectedStartup() {
         return; // the unattended run needs the pair block and the test run
     }
     parts.buildPairBlock();
+    if (!data_.Pairs) {
+        return; // no pair block could be made: no test runs
+    }
     if (data_.PairCount == 0) {
         message(kNoPairs, kMbCritical);
         return;
@@ -1087,6 +1090,8 @@ void FrmMain1::StartChosenTest() {
             return;
         }
     }
+    // A start refused here leaves the link watchdog running again while connected.
+    setTimer(kTimer1, data_.Connected != kFalse);
     setMousePointer(kPointerDefault);
 }
 

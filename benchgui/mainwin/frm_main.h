@@ -187,6 +187,9 @@ public:
     void LinkCheck();
     void ReservationTick();
     void ReleaseAvailablePort();
+    // The link watchdog on or off (a test run rests it).
+    void enableLinkWatchdog(bool on) { setTimer(kTimer1, on); }
+    tbxui::IEventPump* eventPump() const { return services_.pump; }
     FormMsg& releaseNotice() { return releaseNotice_; }
 
     // The discovered ports as the core sees them; a source set here stands in for the

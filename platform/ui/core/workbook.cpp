@@ -164,7 +164,9 @@ std::string formatWithPattern(double v, std::string_view pattern) {
     const auto minFrac = int32_t(std::count(fracPat.begin(), fracPat.end(), '0'));
     const auto minInt = size_t(std::count(intPat.begin(), intPat.end(), '0'));
 
-    std::string fixed = formatFixed(std::fabs(v), decimals);
+    // Halves round away from zero: the digits are rounded first, then printed exactly.
+    const double scale = std::pow(10.0, decimals);
+    std::string fixed = formatFixed(std::round(std::fabs(v) * scale) / scale, decimals);
     const bool negative = v < 0 && fixed.find_first_not_of("0.") != std::string::npos;
     const size_t fixedDot = fixed.find('.');
     std::string intDigits = fixed.substr(0, fixedDot);

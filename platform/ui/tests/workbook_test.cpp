@@ -29,7 +29,10 @@ TEST(Workbook, DigitPatterns) {
          {Row{"####0.00", 3.14159, "3.14"}, Row{"####0.00", -2.5, "-2.50"},
           Row{"####0.00", -0.001, "0.00"}, Row{"#######0", 1234567.2, "1234567"},
           Row{"###.##", 0.5, ".5"}, Row{"###.##", 3, "3."}, Row{"###.##", 12.345, "12.35"},
-          Row{"000", 7, "007"}, Row{"000", 1234, "1234"}, Row{"", 0.1, "0.1"}}) {
+          Row{"000", 7, "007"}, Row{"000", 1234, "1234"}, Row{"", 0.1, "0.1"},
+          // Exact halves round away from zero, as the program's own formats do.
+          Row{"0", 2.5, "3"}, Row{"#0.00", 0.125, "0.13"}, Row{"#0.00", -0.125, "-0.13"},
+          Row{"#######0", 0.5, "1"}}) {
         SCOPED_TRACE(r.pattern);
         EXPECT_EQ(formatWithPattern(r.v, r.pattern), r.text);
     }

@@ -1,0 +1,46 @@
+// The test run on the main window: the results window and the run driver made for the window's
+// libraries and connection, the main window's part in a run (the link watchdog, the chassis
+// links, the card release, the port list), and the window's test start handed to them.
+#pragma once
+
+#include "benchgui/mainwin/frm_main.h"
+#include "benchgui/results/results_window.h"
+#include "benchgui/results/test_run.h"
+
+#include <memory>
+#include <string>
+
+namespace benchgui {
+
+class MainRunHost : public RunHostFace {
+public:
+    MainRunHost(FrmMain1& window, ModuleData& data) : window_(window), data_(data) {}
+    void setLinkWatchdog(bool enabled) override { window_.enableLinkWatchdog(enabled); }
+    bool connected() const override { return data_.Connected != kFalse; }
+    void SelectTestLinks() override;
+    void ReleaseAvailablePort() override { window_.ReleaseAvailablePort(); }
+    void waitSeconds(int32_t seconds) override;
+    std::string GetPortCardModel(int16_t hub, int16_t slot, int16_t port) const override;
+
+private:
+    FrmMain1& window_;
+    ModuleData& data_;
+};
+
+class MainTestRun {
+public:
+    // Installs the checks and the run as the window's parts; each run binds the benchmark
+    // library's entry points from the window's loaded library.
+    MainTestRun(FrmMain1& window, ModuleData& data);
+    ResultsWindow& results() { return results_; }
+    TestRun& run() { return *run_; }
+
+private:
+    ModuleData& data_;
+    FrmMain1& window_;
+    ResultsWindow results_;
+    MainRunHost host_;
+    std::unique_ptr<TestRun> run_;
+};
+
+} // namespace benchgui

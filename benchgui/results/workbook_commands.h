@@ -1,0 +1,40 @@
+// The results workbook as a document: Save As (the report and log sheets cut to their rows in
+// use), Print of the sheet on show, Copy and Copy All, and a chart of the selection.
+#pragma once
+
+#include "benchgui/core/module_data.h"
+
+#include "ui/core/clipboard.h"
+#include "ui/core/printer.h"
+#include "ui/core/prompt.h"
+#include "ui/core/workbook.h"
+
+#include <cstdint>
+#include <string>
+
+namespace benchgui {
+
+inline constexpr char kSelectChartData[] = "Please select the data you want to chart!";
+
+// "A" to "Z" for 1 to 26, then two letters up to 260 ("IZ"); empty below 1 or above 260.
+std::string ColumnLetters(int32_t column);
+// The print area of the sheet on show ("A1:" and its lower right cell) and the last row the
+// sheet takes for the time of printing.
+std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& printRows);
+
+// Asks for a results file (from `initialDir`) and reads it into the workbook; true when it was
+// read (then `path` holds its path). Unsaved results are offered for saving first.
+bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
+                 const std::string& initialDir, std::string& path);
+// Asks for a path and a type and writes the workbook there; true when it was written (then
+// `ResultsUnsaved` is clear and `path` holds the file's path).
+bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
+                   std::string& path);
+// Prints the print area of the sheet on show, without a dialog; errors end it silently.
+void PrintResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IPrintService& printer);
+void CopyResults(const tbxui::Workbook& book, tbxui::IClipboard& clipboard);
+void CopyAllResults(tbxui::Workbook& book, tbxui::IClipboard& clipboard);
+// A chart over the selection below the sheet's last rows; a single cell gets the message.
+void ChartResults(const ModuleData& data, tbxui::Workbook& book);
+
+} // namespace benchgui

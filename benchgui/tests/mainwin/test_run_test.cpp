@@ -1,0 +1,168 @@
+// Test runs from the main window's test button through the real benchmark library against the
+// emulator's device under test, in virtual time: the throughput sheet, the report sheet and the
+// report file of a run, the progress panels and log, and a stop in the middle of a run.
+#include "benchgui/core/sig_file.h"
+#include "benchgui/mainwin/test_run_host.h"
+#include "benchgui/results/progress_log.h"
+
+#include "mainwin/main_window_fixture.h"
+
+#include "host/bench_hooks.h"
+#include "test_paths.h"
+#include "traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace benchgui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+
+// The library's waits advance the emulator's clock.
+class VirtualClock final : public benchlib::BenchClock {
+public:
+    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
+    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+};
+
+class TestRunTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // The library writes its HTML pages and dumps into the working folder.
+        workingDir_ = fs::current_path();
+        fs::current_path(dir);
+        chassis_sim::ChassisEmulator& e = StartEmulator("rate-tests.chassis");
+        e.Traffic().SetClock(&time_);
+        StoreConnections({ConnectionTo(e, "Rate bench")});
+        FrmMain1& w = Window();
+        ASSERT_TRUE(w.Startup());
+        installClock_ = reinterpret_cast<void (*)(benchlib::BenchClock*)>(
+            tbx::com::symbol(w.libraries().bench(), kInstallClock));
+        ASSERT_NE(installClock_, nullptr);
+        installClock_(&clock_);
+        data.SigFilePath = (fs::path(BENCHKIT_EXAMPLES_DIR) / "rate-tests.sig").string();
+        AddToRecentFiles(data, w); // as File Open does
+        w.pairSelection().InitPairLists();
+        w.LoadConfiguration();
+        run = std::make_unique<MainTestRun>(w, data);
+        w.parts.buildPairBlock = [&w] { w.pairSelection().BuildPairBlock(); };
+        // One one-second trial of 64-byte frames.
+        data.UseCustomSizes = kTrue;
+        data.CustomNumberSizes = 1;
+        data.ReportFilenameThroughput = (dir / "Throughp").string();
+        data.ReportFilenameLatency = (dir / "Latency").string();
+        for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+            data.TestDuration[size_t(t)] = 1;
+            data.TestNoOfTrials[size_t(t)] = 1;
+            data.customTable(t)[0] = {64, 100, 1, 100, 10, 1, 0};
+        }
+    }
+    void TearDown() override {
+        run.reset();
+        if (installClock_ != nullptr) {
+            installClock_(nullptr);
+        }
+        fs::current_path(workingDir_);
+        MainWindowTest::TearDown();
+    }
+    std::string cell(int32_t sheet, int32_t row, int32_t col) {
+        tbxui::Workbook& book = run->results().book();
+        const int32_t shown = book.currentSheet();
+        book.setCurrentSheet(sheet);
+        const std::string text = book.textAt(row, col);
+        book.setCurrentSheet(shown);
+        return text;
+    }
+
+    std::unique_ptr<MainTestRun> run;
+
+private:
+    chassis_sim::ManualSimClock time_;
+    VirtualClock clock_{time_};
+    void (*installClock_)(benchlib::BenchClock*) = nullptr;
+    fs::path workingDir_;
+};
+
+TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {
+    window->TestButton(kThroughput);
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    const int32_t sheet = kThroughput;
+    EXPECT_EQ(cell(sheet, 8, 1), "Frame Size");
+    EXPECT_EQ(cell(sheet, 8, 2), "Passed Rate(%)");
+    EXPECT_EQ(cell(sheet, 8, 3), "(01,01,01) to (01,02,01) (pks/sec)");
+    EXPECT_EQ(cell(sheet, 8, 4), "Total");
+    EXPECT_EQ(cell(sheet, 9, 3), "100M -100M ");
+    EXPECT_EQ(cell(sheet, 10, 1), "64");
+    EXPECT_EQ(cell(sheet, 10, 2), "67.20");
+    EXPECT_EQ(cell(sheet, 10, 3), "100000");
+    EXPECT_EQ(cell(sheet, 10, 4), "100000");
+    EXPECT_EQ(cell(kReportSheet, 1, 1),
+              "Varnholt Davodedizovize - Tarnbox Throughput Test Results");
+    EXPECT_EQ(cell(kReportSheet, 24, 1), "(01,01,01) to (01,02,01)         100000");
+    EXPECT_EQ(cell(kReportSheet, 36, 1), "Percentage                        67.20");
+    EXPECT_EQ(data.ReportRowCount, 42);
+    EXPECT_FALSE(fs::exists(dir / "Throughp.040"));
+    EXPECT_EQ(data.ResultsUnsaved, kTrue);
+    EXPECT_TRUE(clock.isActive(kTimer1));
+    EXPECT_EQ(run->results().panel(kPanelFrameSize), "Frame size: 64");
+    EXPECT_TRUE(run->results().commandsEnabled());
+    EXPECT_FALSE(run->results().stopEnabled());
+    // Closing the results (saved first) brings the hidden main window back.
+    EXPECT_FALSE(window->visible());
+    data.ResultsUnsaved = kFalse;
+    EXPECT_TRUE(run->results().unload(tbxui::UnloadMode::Code));
+    EXPECT_TRUE(window->visible());
+}
+
+TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {
+    data.ReportFilenamePacketLoss = (dir / "PktLoss").string();
+    data.customTable(kFrameLoss)[0] = {64, 80, 1, 100, 10, 1, 0};
+    int32_t stepsSeen = 0;
+    double lastRate = -1;
+    bool stopped = false;
+    // The stop button, pressed while the second step runs (the library pumps the window's
+    // events through this hook).
+    using PumpSetter = void (*)(std::function<void()>);
+    const auto setPump = reinterpret_cast<PumpSetter>(
+        tbx::com::symbol(window->libraries().bench(), kBenchPumpSetter));
+    ASSERT_NE(setPump, nullptr);
+    setPump([&] {
+        if (data.TestParams.TestRate != lastRate) {
+            lastRate = data.TestParams.TestRate;
+            ++stepsSeen;
+        }
+        if (stepsSeen == 2 && !stopped) {
+            stopped = true;
+            EXPECT_TRUE(run->results().stopEnabled());
+            EXPECT_FALSE(run->results().commandsEnabled());
+            run->results().StopTest();
+        }
+    });
+    window->TestButton(kFrameLoss);
+    setPump({});
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(stepsSeen, 2);
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_EQ(data.StopRequested, kTrue);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    EXPECT_NE(cell(kFrameLoss, 10, 3), ""); // the first step's result
+    EXPECT_EQ(cell(kFrameLoss, 11, 3), "");
+    EXPECT_EQ(cell(kFrameLoss, 12, 3), ""); // none of the stopped step
+    EXPECT_TRUE(run->results().commandsEnabled());
+    EXPECT_TRUE(clock.isActive(kTimer1));
+}
+
+} // namespace
+} // namespace benchgui::testing
