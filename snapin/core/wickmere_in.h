@@ -75,6 +75,32 @@ public:
     HRESULT SamplingDetailNum(int32_t* value) override;
     HRESULT TrackerFieldName(std::string* name) override;
     HRESULT GetDHCPFlowState(int32_t* state) override;
+    HRESULT OnBeforeConnect() override;
+    HRESULT OnConnect() override;
+    HRESULT SyncPortData() override;
+
+    // The port list (core/connection_events.cpp): re-read from the host's records, answering
+    // the number of ports; every port entry built anew.
+    int32_t SyncPorts();
+    void RebuildPorts();
+    // The port record helpers (core/port_setup.cpp).
+    std::string GetPortDisplayName(size_t index) const;
+    void InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const;
+    static void InitPosEngineTail(FlowPortRecord& record);
+    static void InitPppParameters(FlowPppSettings& ppp);
+    static void ClearWanEngineTail(FlowPortRecord& record);
+    static void ClearAtmEngineTail(FlowPortRecord& record);
+    int32_t GetIgmpVersion(int32_t portIndex);
+    void SetIgmpVersion(int32_t portIndex, uint8_t version);
+    static bool IsExtFeatureCardKind(int32_t cardType);
+    bool IsPortExtFeatureCard(int32_t portIndex);
+    // Moves every flow's port indexes into the port list and empties the IMIX usage maps.
+    void ClampFlowPorts();
+    void ClearImixUsage();
+    // Without a chassis: the host's placeholder ports replaced by the archived ports, or by 32
+    // on hub 64; false when the host's list holds no placeholder.
+    bool BuildPlaceholderPorts();
+    static std::string PortKey(int32_t hub, int32_t slot, int32_t port);
 
     // Helpers the set-up's pages and runners use.
     int32_t CountActiveFlows();
@@ -180,9 +206,16 @@ public:
     CosRateTable m_tosRates;
     CosRateTable m_diffServRates;
     CosWizardState m_cosWizard;
+    int32_t m_portMismatch = 0;      // the flows were made on another port list
+    int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
 
 private:
     bool MainWindowEnabled() const;
+    bool MainWindowUntitled() const;
+    // The display name and the profile's alias written into the port's record.
+    void NamePort(size_t index);
+    void GiveDefaults(CPortData& entry, int32_t n);
+    void DeleteAllFlows();
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.
