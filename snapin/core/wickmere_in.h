@@ -26,6 +26,7 @@
 
 namespace wickmere {
 
+class ParameterIo;
 using ibenchkit::HRESULT;
 using ibenchkit::VANTAPORT;
 
@@ -101,6 +102,9 @@ public:
     // on hub 64; false when the host's list holds no placeholder.
     bool BuildPlaceholderPorts();
     static std::string PortKey(int32_t hub, int32_t slot, int32_t port);
+    // The test parameters in the open profile's settings file (core/test_parameters.cpp).
+    void SaveTestParameters(int32_t* error);
+    void LoadTestParameters();
 
     // Helpers the set-up's pages and runners use.
     int32_t CountActiveFlows();
@@ -208,6 +212,7 @@ public:
     CosWizardState m_cosWizard;
     int32_t m_portMismatch = 0;      // the flows were made on another port list
     int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
+    int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
 
 private:
     bool MainWindowEnabled() const;
@@ -216,6 +221,13 @@ private:
     void NamePort(size_t index);
     void GiveDefaults(CPortData& entry, int32_t n);
     void DeleteAllFlows();
+    void ExchangeTestParameters(ParameterIo& io);
+    void ExchangeLoads(ParameterIo& io);
+    void ExchangeLearning(ParameterIo& io);
+    void ExchangePerTest(ParameterIo& io);
+    void ExchangeOptions(ParameterIo& io);
+    void ExchangeRunOptions(ParameterIo& io);
+    void WritePortAliases(ParameterIo& io);
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.

@@ -1,14 +1,17 @@
-// The snap-in's port list behind the real host's connect pass: the host makes the snap-in
-// object of a new profile, connects to an emulated chassis and tells the object, which takes
-// the ports the host scanned, gives them default addresses, writes the required firmware of
-// each card that the host's About table shows, and keeps the ports' set-up on a reconnect.
+// The snap-in object behind the real host. Its port list after the host's connect pass: the
+// host makes the object of a new profile, connects to an emulated chassis and tells the object,
+// which takes the ports the host scanned, gives them default addresses, writes the required
+// firmware of each card that the host's About table shows, and keeps the ports' set-up on a
+// reconnect. Its test parameters in a profile's "setup.ini" through the host's interface.
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
 #include "core/address_text.h"
+#include "core/parameter_io.h"
 #include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/frame/about_dialogs.h"
+#include "host/hostobject/benchkit.h"
 #include "host_fixture.h"
 #include "link/link_clock.h"
 #include "session/link_table.h"
@@ -18,6 +21,8 @@
 
 #include <poll.h>
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -216,6 +221,145 @@ TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
     EXPECT_EQ(object.m_portEntries[1]->engine.ipAddress[3], 77);
     EXPECT_EQ(object.m_flows.flows.size(), 1u);
     EXPECT_TRUE(prompt_.asked.empty());
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+// A snap-in object the host makes for a profile whose settings file is "setup.ini" of its own,
+// talking to it through the host's interface.
+class ParametersInTheProfile : public PortsBehindTheHost {
+protected:
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        setupIni_ = (dir_ / "setup.ini").string();
+        kit_ = std::make_unique<host::CBenchkit>("BrannockSystems.Wickmere", setupIni_, 0);
+        kit_->SetMainFrame(&frame_);
+        kit_->SetPorts(&app_->Ports());
+        kit_->SetDocument(document_.get());
+        kit_->Initialize();
+        ASSERT_TRUE(kit_->HasSnapIn());
+        object_ = factory_->made.back();
+    }
+    void TearDown() override {
+        kit_.reset();
+        PortsBehindTheHost::TearDown();
+    }
+    void Write(const char* section, const char* key, const char* text) {
+        tbx::settings::profile::writeString(setupIni_, section, key, text);
+    }
+    std::string Read(const char* section, const char* key) const {
+        return tbx::settings::profile::getString(setupIni_, section, key, "<missing>", 4096);
+    }
+
+    std::string setupIni_;
+    std::unique_ptr<host::CBenchkit> kit_;
+    wickmere::CWickmereIn* object_ = nullptr;
+};
+
+TEST_F(ParametersInTheProfile, NumbersTakeTheirTextForms) {
+    struct Case {
+        double value;
+        int32_t digits; // 0: five decimals
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.00001, 8, "1e-005"}, {1, 3, "1."},          {10, 0, "10.00000"},
+        {12.5, 8, "12.5"},      {300, 8, "300."},      {1234567890, 8, "1.2345679e+009"},
+        {0.125, 3, "0.125"},    {-2.5, 0, "-2.50000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.digits == 0 ? wickmere::FixedText(c.value, 5)
+                                : wickmere::GeneralText(c.value, c.digits),
+                  c.text);
+    }
+}
+
+TEST_F(ParametersInTheProfile, AWrittenSetupEqualsTheGoldenFile) {
+    int32_t error = 1;
+    object_->SaveTestParameters(&error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FileText(setupIni_.c_str()), FileText(GOLDEN_SETUP_INI));
+}
+
+TEST_F(ParametersInTheProfile, StoredValuesComeBackInTheirForms) {
+    object_->m_latencyBuckets[0] = 0.00001;
+    object_->m_perTest.latencyOverTimeInterval = 1;
+    object_->m_params.startLoad = 10;
+    object_->Settings().userInfo[wickmere::kComments] = "first\r\nsecond";
+    object_->Settings().bgp.block.prefixLength = 20;
+    int32_t error = 0;
+    object_->SaveTestParameters(&error);
+    EXPECT_EQ(Read("JITTER", "Bucket_0"), "1e-005");
+    EXPECT_EQ(Read("LATENCY_OVER_TIME", "Interval"), "1.");
+    EXPECT_EQ(Read("COMMON", "StartLoad"), "10.00000");
+    EXPECT_EQ(Read("ABSTRACT", "Comments"), "first^^second");
+    EXPECT_EQ(Read("BGP", "BaseSubnetMask"), "255.255.240.0");
+
+    object_->Settings().userInfo[wickmere::kComments].clear();
+    object_->Settings().bgp.block.prefixLength = 0;
+    object_->m_latencyBuckets[0] = 3;
+    object_->m_setupVersion = "0560005";
+    Write("COMMON", "FrameSizeArray", "64,37,128,70000,1518");
+    Write("BGP", "BaseSubnetMask", "255.255.240.000");
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->Settings().userInfo[wickmere::kComments], "first\r\nsecond");
+    EXPECT_EQ(object_->Settings().bgp.block.prefixLength, 20);
+    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[0], 0.00001);
+    EXPECT_EQ(object_->m_params.frameSizeArray, (std::vector<uint32_t>{64, 128, 1518}));
+    EXPECT_EQ(object_->m_params.currentFrameSize, 64u);
+}
+
+TEST_F(ParametersInTheProfile, OldArchivesAndMissingKeysReadAsTheirRulesSay) {
+    object_->m_perTest.throughput.search[0].startRate = 42.5;
+    Write("COMMON", "SteppedLoading", "0");
+    Write("COMMON", "StartLoad", "7");
+    Write("JITTER", "Bucket_3", "9");
+    Write("SNAP", "Start", "12");
+    object_->m_setupVersion = "0100000";
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 1);
+    EXPECT_DOUBLE_EQ(object_->m_params.startLoad, 7);
+    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[1], 9); // the odd names of old archives
+    EXPECT_DOUBLE_EQ(object_->m_perTest.snapStart, 12);
+    EXPECT_DOUBLE_EQ(object_->m_perTest.throughput.search[0].startRate, 42.5);
+
+    object_->m_setupVersion = "0130000";
+    object_->m_params.steppedLoading = 0;
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 1);
+    object_->m_setupVersion = "0140001";
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 0);
+}
+
+TEST_F(ParametersInTheProfile, OnlyAnAliasThatDiffersBeyondCaseIsWritten) {
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& profile = Profile();
+    ASSERT_GE(profile.m_portEntries.size(), 2u);
+    const std::string first = profile.GetPortDisplayName(0);
+    const std::string second = profile.GetPortDisplayName(1);
+    std::string lower = first;
+    for (char& c : lower) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::strcpy(profile.m_portEntries[0]->engine.portName, lower.c_str());
+    std::strcpy(profile.m_portEntries[1]->engine.portName, "Core");
+    int32_t error = 0;
+    profile.SaveTestParameters(&error);
+    const std::string file = document_->NewProfileSetupPath();
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", first.c_str(), "<missing>", 64),
+              "<missing>");
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", second.c_str(), "", 64), "Core");
+
+    // The profile's own settings file of a new profile: loading reads nothing.
+    tbx::settings::profile::writeString(file, "COMMON", "NumLoads", "77");
+    profile.LoadTestParameters();
+    EXPECT_NE(profile.m_params.numberOfLoads, 77);
 }
 
 } // namespace
