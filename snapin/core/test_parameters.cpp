@@ -144,6 +144,7 @@ void CWickmereIn::ExchangeLoads(ParameterIo& io) {
     io.Text("FrameSizeArray", sizes, sizes);
     if (io.Reading()) {
         p.frameSizeArray = SplitSizes(sizes);
+        BuildFrameSizeList();
         p.currentFrameSize = p.frameSizeArray.empty() ? 0 : p.frameSizeArray.front();
     }
 }

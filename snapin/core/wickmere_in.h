@@ -3,6 +3,7 @@
 // ILoomhall. The object that was made last is the current snap-in object of the process.
 #pragma once
 
+#include "core/engine_tables.h"
 #include "core/host_program.h"
 #include "core/imix.h"
 #include "core/setup_parameters.h"
@@ -102,6 +103,19 @@ public:
     // on hub 64; false when the host's list holds no placeholder.
     bool BuildPlaceholderPorts();
     static std::string PortKey(int32_t hub, int32_t slot, int32_t port);
+    // The engine set-up tables (core/engine_tables.cpp); a table whose memory is refused fails
+    // its build (false) and is left empty.
+    void BuildFrameSizeList();
+    bool HasFrameSizes() const;
+    bool FillFrameSizeTable(FlowStepTables& table);
+    bool SetupCustomLoadTable(FlowStepTables& table);
+    void FreeCustomLoadTable(FlowStepTables& table);
+    bool SetupFrameLenTable(FlowStepTables& table);
+    void FreeFrameLenTable(FlowStepTables& table);
+    bool BuildCustomFrameTable(FlowCustomFrames& table);
+    void FreeCustomFrameTable(FlowCustomFrames& table);
+    const std::vector<uint32_t>& FrameSizeList() const { return m_frameSizeList; }
+    EngineTables& EngineTableStore() { return m_engineTables; }
     // The test parameters in the open profile's settings file (core/test_parameters.cpp).
     void SaveTestParameters(int32_t* error);
     void LoadTestParameters();
@@ -228,6 +242,12 @@ private:
     void ExchangeOptions(ParameterIo& io);
     void ExchangeRunOptions(ParameterIo& io);
     void WritePortAliases(ParameterIo& io);
+    template <class Rules, class Table>
+    bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,
+                       const typename Rules::Cell* const*& pointers, const uint32_t*& counts,
+                       uint32_t& rowCount);
+    std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
+    EngineTables m_engineTables;
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.
