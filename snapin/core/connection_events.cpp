@@ -159,19 +159,14 @@ HRESULT CWickmereIn::OnConnect() {
         } else {
             tbxui::WaitCursor wait;
             DeleteAllFlows();
+            for (const auto& group : m_groups) {
+                group->ClearFlows();
+            }
+            ClearImixUsage();
         }
         m_portMismatch = 0;
     }
     return S_OK;
-}
-
-void CWickmereIn::DeleteAllFlows() {
-    m_flows.flows.clear();
-    for (const auto& group : m_groups) {
-        group->ClearFlows();
-    }
-    FlowsChanged();
-    ClearImixUsage();
 }
 
 void CWickmereIn::GiveDefaults(CPortData& entry, int32_t n) {

@@ -33,8 +33,11 @@ constexpr const char* kIntervalDefault = "1.000";
 constexpr const char* kCommentBreak = "\r\n";
 constexpr const char* kStoredCommentBreak = "^^";
 constexpr int32_t kUnchanged = -1;
-constexpr const char* kIterationKeys[] = {"LatDistributionIter", "MaxLatOverTimeIter",
-                                          "MaxLatSnapshotIter", "MaxLatTrackerIter"};
+// The iteration keys with the place of their test's iteration numbers (tests 2, 3, 6, 7).
+constexpr std::pair<const char*, size_t> kIterationKeys[] = {{"LatDistributionIter", 0},
+                                                             {"MaxLatOverTimeIter", 2},
+                                                             {"MaxLatSnapshotIter", 1},
+                                                             {"MaxLatTrackerIter", 3}};
 constexpr const char* kAbstractKeys[] = {"Username",   "Phonenumber",     "Email",    "Company",
                                          "DateOfTest", "DeviceUnderTest", "Comments", "Department"};
 struct ChartKey {
@@ -132,9 +135,9 @@ void CWickmereIn::ExchangeLoads(ParameterIo& io) {
     io.Int("StartFrameSize", p.frameSizeStart);
     io.Int("StepFrameSize", p.frameSizeStep);
     io.Int("StopFrameSize", p.frameSizeEnd);
-    for (size_t i = 0; i < m_iterationMarks.size(); ++i) {
-        IterationMark& mark = m_iterationMarks[i];
-        io.IntOr(kIterationKeys[i], mark.maximum, 1);
+    for (const auto& [key, place] : kIterationKeys) {
+        IterationMark& mark = m_iterationMarks[place];
+        io.IntOr(key, mark.maximum, 1);
         mark.current = mark.maximum;
     }
     io.Int("TypeOfLatencyResults", p.latencyResultType);

@@ -80,6 +80,24 @@ public:
     HRESULT OnBeforeConnect() override;
     HRESULT OnConnect() override;
     HRESULT SyncPortData() override;
+    HRESULT GetSnapShotSampleSize(int32_t* frames, int32_t* streams) override;
+    HRESULT GetMultiportFlowsFlag(int32_t* flag) override;
+
+    // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
+    void DeleteFlows(std::vector<int32_t> indexes);
+    void DeleteAllFlows();
+    void DeleteGroups(std::vector<int32_t> indexes, bool deleteFlows);
+    void DeleteAllGroups();
+    void MoveFlowsToEnd(const std::vector<int32_t>& indexes);
+    CGroupData* FindGroup(const std::string& name) const;
+    bool IsFlowInActiveGroup(int32_t flowIndex) const;
+    int32_t CountActiveGroups() const;
+    bool IsTxPortOfIpv6Flow(int32_t portIndex) const;
+    void SetCurrentIteration(int32_t iteration, int32_t test);
+    bool IsDetailSampleFlow(int32_t flowIndex);
+    bool WarnUsbBurst();
+    // The latency snapshot's sampling divisors, set when that test is prepared.
+    void PrepareSnapshotDivisors();
 
     // The port list (core/connection_events.cpp): re-read from the host's records, answering
     // the number of ports; every port entry built anew.
@@ -213,7 +231,7 @@ public:
     int32_t m_dhcpInUse = 0; // an active flow takes an address by DHCP
     std::array<int32_t, kTestCount> m_chartStyle{};
     std::array<IterationMark, 4> m_iterationMarks{}; // tests 2, 3, 6 and 7
-    int32_t m_framesDivisor = 1;                     // the snapshot's sample sizes
+    int32_t m_framesDivisor = 10;                    // the snapshot's sample sizes
     int32_t m_streamsDivisor = 1;
     ChangeMarks m_changes;
     int32_t m_flowIdCounter = 0;              // every new flow takes its id from it
@@ -234,7 +252,9 @@ private:
     // The display name and the profile's alias written into the port's record.
     void NamePort(size_t index);
     void GiveDefaults(CPortData& entry, int32_t n);
-    void DeleteAllFlows();
+    using GroupMembers = std::vector<std::vector<const CFlowData*>>;
+    GroupMembers NoteGroupMembers() const;
+    void RebuildGroupMembers(const GroupMembers& members);
     void ExchangeTestParameters(ParameterIo& io);
     void ExchangeLoads(ParameterIo& io);
     void ExchangeLearning(ParameterIo& io);
