@@ -225,10 +225,6 @@ HRESULT CWickmereIn::Stop(int16_t) {
     return S_OK;
 }
 
-HRESULT CWickmereIn::GetChartInfo(ibenchkit::SnapInChartInfoArray*, int16_t test) {
-    return test < 0 || test > kLastChartTest ? S_FALSE : S_OK;
-}
-
 HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed) {
     *processed = 0; // one event loop serves host and snap-in
     return S_OK;

@@ -68,6 +68,13 @@ public:
     HRESULT PrepareForRun(int16_t test, int32_t* error) override;
     HRESULT Stop(int16_t how) override;
     HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
+    HRESULT SetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
+    HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* variants,
+                                  int16_t test) override;
+    HRESULT SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* variants,
+                                  int16_t test) override;
+    // "<=5 uSec": the bound with trailing zeros and point dropped.
+    static std::string BucketLabel(double bound);
     HRESULT FilterDllMsg(ibenchkit::WindowMessage* message, int32_t* processed) override;
     HRESULT CreateSplash(ibenchkit::WindowRef* splash) override;
     HRESULT Splash() override;
@@ -252,6 +259,17 @@ private:
     // The display name and the profile's alias written into the port's record.
     void NamePort(size_t index);
     void GiveDefaults(CPortData& entry, int32_t n);
+    struct ChartText {
+        const char* title;
+        const char* xAxis;
+        const char* yAxis;
+        const char* yMin;
+        const char* yMax;
+        int32_t xKind;
+        int32_t graph, styleA, styleB;
+    };
+    void AppendChart(ibenchkit::SnapInChartInfoArray& charts, int16_t test,
+                     const ChartText& text) const;
     using GroupMembers = std::vector<std::vector<const CFlowData*>>;
     GroupMembers NoteGroupMembers() const;
     void RebuildGroupMembers(const GroupMembers& members);
