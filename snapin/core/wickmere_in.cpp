@@ -187,12 +187,6 @@ HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
     return S_OK;
 }
 
-void CWickmereIn::MarkPagesDirty(int32_t code) {
-    if (m_onPagesDirty) {
-        m_onPagesDirty(code);
-    }
-}
-
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {

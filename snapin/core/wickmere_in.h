@@ -28,6 +28,11 @@
 namespace wickmere {
 
 class ParameterIo;
+
+// Sorting order of VLAN id lists: 0 when equal, else the difference.
+int32_t CompareVlanIds(uint16_t a, uint16_t b);
+// The first bits ÷ 8 bytes, then the high bits % 8 bits of the next byte, from source.
+void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits);
 using ibenchkit::HRESULT;
 using ibenchkit::VANTAPORT;
 
@@ -165,8 +170,27 @@ public:
     void ClearIdList() { m_idList.clear(); }
     void InsertId(int32_t portIndex);
     const std::string& HostDirectory() const { return m_hostDirectory; }
-    // A page's change code (20000 to 20009) raises the flags of the pages it concerns.
-    void MarkPagesDirty(int32_t code);
+    // A page's change code (20000 to 20009): the flows brought in line where the code says
+    // so, then the reloads of the pages that follow the code (core/page_sync.cpp). Answers 1.
+    int32_t MarkPagesDirty(int32_t code);
+    // A page's reload for a change code it follows.
+    void FollowChangeCode(int32_t code, std::function<void()> reload);
+    enum class FlowSide { Tx, Rx };
+    // One pass of VLAN fixes: the box's runner and whether Yes To All was answered.
+    struct VlanPass {
+        tbxui::IDialogRunner* runner;
+        bool yesToAll;
+    };
+    // The next host address of a subnet: the offset from `address`, skipping host numbers 0, 1,
+    // 2 and broadcast, with one process-wide count of skipped numbers (reset by offset 0).
+    static void NextSubnetAddress(int32_t offset, uint8_t address[4], const uint8_t mask[4]);
+    static bool FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6);
+    static void FixSubnetVlan(CFlowData& flow, const CPortData& port, size_t subnet, FlowSide side,
+                              bool ipv6);
+    bool FixFlowVlan(CFlowData& flow, bool show, VlanPass& pass, FlowSide side);
+    void RecheckFlowVlans(bool ipv6Flows);
+    void RefreshFlowMacs();
+    void RefreshIpv4FlowAddresses();
     // Told of every change code (the pages' tests listen here).
     std::function<void(int32_t code)> m_onPagesDirty;
     // The calendar time of the pages and generators; the system's unless a test sets another.
@@ -286,6 +310,7 @@ private:
                        uint32_t& rowCount);
     std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
     EngineTables m_engineTables;
+    std::multimap<int32_t, std::function<void()>> m_pageReloads;
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.
