@@ -1,5 +1,6 @@
 #include "core/address_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,6 +74,47 @@ std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t
                   dashes ? "%02X-%02X-%02X-%02X-%02X-%02X" : "%02X%02X%02X%02X%02X%02X", b[0], b[1],
                   b[2], b[3], b[4], b[5]);
     return text;
+}
+
+namespace {
+
+constexpr int32_t kMaxHostBits = 16;
+constexpr int32_t kAddressBits = 32;
+
+uint32_t AddressValue(const Ipv4Bytes& b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+Ipv4Bytes AddressBytes(uint32_t v) {
+    return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+
+int32_t HostBits(uint32_t mask) {
+    int32_t ones = 0;
+    while (ones < kAddressBits && (mask & (1u << (kAddressBits - 1 - ones))) != 0) {
+        ++ones;
+    }
+    return ones == kAddressBits ? 1 : std::min(kAddressBits - ones, kMaxHostBits);
+}
+
+} // namespace
+
+Ipv4Bytes NextHostAddress(const Ipv4Bytes& portAddress, const Ipv4Bytes& reference,
+                          const Ipv4Bytes& mask) {
+    const uint32_t span = 1u << HostBits(AddressValue(mask));
+    const uint32_t hostMask = span - 1;
+    const uint32_t own = AddressValue(portAddress) & hostMask;
+    const uint32_t ref = AddressValue(reference) & hostMask;
+    uint32_t host = own;
+    uint32_t candidate = (own + 1) % hostMask;
+    for (uint32_t tries = 0; tries <= span; ++tries) {
+        if (candidate != ref && candidate != own && candidate != 0 && candidate != hostMask) {
+            host = candidate;
+            break;
+        }
+        candidate = (candidate + 1) % hostMask;
+    }
+    return AddressBytes((AddressValue(reference) & ~hostMask) | host);
 }
 
 } // namespace wickmere

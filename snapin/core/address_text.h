@@ -26,6 +26,11 @@ struct PortAddresses {
     std::string mask;
 };
 PortAddresses DefaultPortAddress(int32_t n);
+// A default host address on the reference address's network: from the port's host part plus
+// one upwards, skipping the reference's and the port's host parts, 0 and all ones; the port's
+// own host part when none is free.
+Ipv4Bytes NextHostAddress(const Ipv4Bytes& portAddress, const Ipv4Bytes& reference,
+                          const Ipv4Bytes& mask);
 // "00", the four hex digits of n, "000001".
 std::string MakeMacText(int32_t n);
 // The port's MAC bytes as text; with the overwrite rule on, byte 4 becomes 0 and byte 5 n.

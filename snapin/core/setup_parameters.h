@@ -49,7 +49,7 @@ struct LearningSettings {
     int32_t frameSizeState = 0; // 0 same as the flow, 1 fixed
     uint8_t useCustomized = 0;
     int32_t frameLength = 0;
-    int32_t frameSize = 0; // 38 to 65536
+    int32_t frameSize = 128; // 38 to 65536
     int32_t arpState = 0;
     int16_t arpFrequency = 0; // bits: 1 between load, 2 between frame-size iterations
     int32_t cyclicArp = 0;

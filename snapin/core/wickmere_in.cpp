@@ -187,12 +187,6 @@ HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
     return S_OK;
 }
 
-void CWickmereIn::MarkPagesDirty(int32_t code) {
-    if (m_onPagesDirty) {
-        m_onPagesDirty(code);
-    }
-}
-
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {
@@ -223,10 +217,6 @@ HRESULT CWickmereIn::Stop(int16_t) {
     FlowStopTest();
     m_userStop.store(1);
     return S_OK;
-}
-
-HRESULT CWickmereIn::GetChartInfo(ibenchkit::SnapInChartInfoArray*, int16_t test) {
-    return test < 0 || test > kLastChartTest ? S_FALSE : S_OK;
 }
 
 HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed) {

@@ -3,6 +3,7 @@
 // ILoomhall. The object that was made last is the current snap-in object of the process.
 #pragma once
 
+#include "core/engine_tables.h"
 #include "core/host_program.h"
 #include "core/imix.h"
 #include "core/setup_parameters.h"
@@ -26,6 +27,12 @@
 
 namespace wickmere {
 
+class ParameterIo;
+
+// Sorting order of VLAN id lists: 0 when equal, else the difference.
+int32_t CompareVlanIds(uint16_t a, uint16_t b);
+// The first bits ÷ 8 bytes, then the high bits % 8 bits of the next byte, from source.
+void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits);
 using ibenchkit::HRESULT;
 using ibenchkit::VANTAPORT;
 
@@ -66,6 +73,13 @@ public:
     HRESULT PrepareForRun(int16_t test, int32_t* error) override;
     HRESULT Stop(int16_t how) override;
     HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
+    HRESULT SetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
+    HRESULT GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* variants,
+                                  int16_t test) override;
+    HRESULT SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* variants,
+                                  int16_t test) override;
+    // "<=5 uSec": the bound with trailing zeros and point dropped.
+    static std::string BucketLabel(double bound);
     HRESULT FilterDllMsg(ibenchkit::WindowMessage* message, int32_t* processed) override;
     HRESULT CreateSplash(ibenchkit::WindowRef* splash) override;
     HRESULT Splash() override;
@@ -75,6 +89,66 @@ public:
     HRESULT SamplingDetailNum(int32_t* value) override;
     HRESULT TrackerFieldName(std::string* name) override;
     HRESULT GetDHCPFlowState(int32_t* state) override;
+    HRESULT OnBeforeConnect() override;
+    HRESULT OnConnect() override;
+    HRESULT SyncPortData() override;
+    HRESULT GetSnapShotSampleSize(int32_t* frames, int32_t* streams) override;
+    HRESULT GetMultiportFlowsFlag(int32_t* flag) override;
+
+    // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
+    void DeleteFlows(std::vector<int32_t> indexes);
+    void DeleteAllFlows();
+    void DeleteGroups(std::vector<int32_t> indexes, bool deleteFlows);
+    void DeleteAllGroups();
+    void MoveFlowsToEnd(const std::vector<int32_t>& indexes);
+    CGroupData* FindGroup(const std::string& name) const;
+    bool IsFlowInActiveGroup(int32_t flowIndex) const;
+    int32_t CountActiveGroups() const;
+    bool IsTxPortOfIpv6Flow(int32_t portIndex) const;
+    void SetCurrentIteration(int32_t iteration, int32_t test);
+    bool IsDetailSampleFlow(int32_t flowIndex);
+    bool WarnUsbBurst();
+    // The latency snapshot's sampling divisors, set when that test is prepared.
+    void PrepareSnapshotDivisors();
+
+    // The port list (core/connection_events.cpp): re-read from the host's records, answering
+    // the number of ports; every port entry built anew.
+    int32_t SyncPorts();
+    void RebuildPorts();
+    // The port record helpers (core/port_setup.cpp).
+    std::string GetPortDisplayName(size_t index) const;
+    void InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const;
+    static void InitPosEngineTail(FlowPortRecord& record);
+    static void InitPppParameters(FlowPppSettings& ppp);
+    static void ClearWanEngineTail(FlowPortRecord& record);
+    static void ClearAtmEngineTail(FlowPortRecord& record);
+    int32_t GetIgmpVersion(int32_t portIndex);
+    void SetIgmpVersion(int32_t portIndex, uint8_t version);
+    static bool IsExtFeatureCardKind(int32_t cardType);
+    bool IsPortExtFeatureCard(int32_t portIndex);
+    // Moves every flow's port indexes into the port list and empties the IMIX usage maps.
+    void ClampFlowPorts();
+    void ClearImixUsage();
+    // Without a chassis: the host's placeholder ports replaced by the archived ports, or by 32
+    // on hub 64; false when the host's list holds no placeholder.
+    bool BuildPlaceholderPorts();
+    static std::string PortKey(int32_t hub, int32_t slot, int32_t port);
+    // The engine set-up tables (core/engine_tables.cpp); a table whose memory is refused fails
+    // its build (false) and is left empty.
+    void BuildFrameSizeList();
+    bool HasFrameSizes() const;
+    bool FillFrameSizeTable(FlowStepTables& table);
+    bool SetupCustomLoadTable(FlowStepTables& table);
+    void FreeCustomLoadTable(FlowStepTables& table);
+    bool SetupFrameLenTable(FlowStepTables& table);
+    void FreeFrameLenTable(FlowStepTables& table);
+    bool BuildCustomFrameTable(FlowCustomFrames& table);
+    void FreeCustomFrameTable(FlowCustomFrames& table);
+    const std::vector<uint32_t>& FrameSizeList() const { return m_frameSizeList; }
+    EngineTables& EngineTableStore() { return m_engineTables; }
+    // The test parameters in the open profile's settings file (core/test_parameters.cpp).
+    void SaveTestParameters(int32_t* error);
+    void LoadTestParameters();
 
     // Helpers the set-up's pages and runners use.
     int32_t CountActiveFlows();
@@ -96,8 +170,27 @@ public:
     void ClearIdList() { m_idList.clear(); }
     void InsertId(int32_t portIndex);
     const std::string& HostDirectory() const { return m_hostDirectory; }
-    // A page's change code (20000 to 20009) raises the flags of the pages it concerns.
-    void MarkPagesDirty(int32_t code);
+    // A page's change code (20000 to 20009): the flows brought in line where the code says
+    // so, then the reloads of the pages that follow the code (core/page_sync.cpp). Answers 1.
+    int32_t MarkPagesDirty(int32_t code);
+    // A page's reload for a change code it follows.
+    void FollowChangeCode(int32_t code, std::function<void()> reload);
+    enum class FlowSide { Tx, Rx };
+    // One pass of VLAN fixes: the box's runner and whether Yes To All was answered.
+    struct VlanPass {
+        tbxui::IDialogRunner* runner;
+        bool yesToAll;
+    };
+    // The next host address of a subnet: the offset from `address`, skipping host numbers 0, 1,
+    // 2 and broadcast, with one process-wide count of skipped numbers (reset by offset 0).
+    static void NextSubnetAddress(int32_t offset, uint8_t address[4], const uint8_t mask[4]);
+    static bool FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6);
+    static void FixSubnetVlan(CFlowData& flow, const CPortData& port, size_t subnet, FlowSide side,
+                              bool ipv6);
+    bool FixFlowVlan(CFlowData& flow, bool show, VlanPass& pass, FlowSide side);
+    void RecheckFlowVlans(bool ipv6Flows);
+    void RefreshFlowMacs();
+    void RefreshIpv4FlowAddresses();
     // Told of every change code (the pages' tests listen here).
     std::function<void(int32_t code)> m_onPagesDirty;
     // The calendar time of the pages and generators; the system's unless a test sets another.
@@ -169,7 +262,7 @@ public:
     int32_t m_dhcpInUse = 0; // an active flow takes an address by DHCP
     std::array<int32_t, kTestCount> m_chartStyle{};
     std::array<IterationMark, 4> m_iterationMarks{}; // tests 2, 3, 6 and 7
-    int32_t m_framesDivisor = 1;                     // the snapshot's sample sizes
+    int32_t m_framesDivisor = 10;                    // the snapshot's sample sizes
     int32_t m_streamsDivisor = 1;
     ChangeMarks m_changes;
     int32_t m_flowIdCounter = 0;              // every new flow takes its id from it
@@ -180,9 +273,44 @@ public:
     CosRateTable m_tosRates;
     CosRateTable m_diffServRates;
     CosWizardState m_cosWizard;
+    int32_t m_portMismatch = 0;      // the flows were made on another port list
+    int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
+    int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
 
 private:
     bool MainWindowEnabled() const;
+    bool MainWindowUntitled() const;
+    // The display name and the profile's alias written into the port's record.
+    void NamePort(size_t index);
+    void GiveDefaults(CPortData& entry, int32_t n);
+    struct ChartText {
+        const char* title;
+        const char* xAxis;
+        const char* yAxis;
+        const char* yMin;
+        const char* yMax;
+        int32_t xKind;
+        int32_t graph, styleA, styleB;
+    };
+    void AppendChart(ibenchkit::SnapInChartInfoArray& charts, int16_t test,
+                     const ChartText& text) const;
+    using GroupMembers = std::vector<std::vector<const CFlowData*>>;
+    GroupMembers NoteGroupMembers() const;
+    void RebuildGroupMembers(const GroupMembers& members);
+    void ExchangeTestParameters(ParameterIo& io);
+    void ExchangeLoads(ParameterIo& io);
+    void ExchangeLearning(ParameterIo& io);
+    void ExchangePerTest(ParameterIo& io);
+    void ExchangeOptions(ParameterIo& io);
+    void ExchangeRunOptions(ParameterIo& io);
+    void WritePortAliases(ParameterIo& io);
+    template <class Rules, class Table>
+    bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,
+                       const typename Rules::Cell* const*& pointers, const uint32_t*& counts,
+                       uint32_t& rowCount);
+    std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
+    EngineTables m_engineTables;
+    std::multimap<int32_t, std::function<void()>> m_pageReloads;
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.

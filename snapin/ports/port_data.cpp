@@ -95,6 +95,41 @@ void CPortData::SetCardType(int32_t cardModel) {
     }
 }
 
+void CPortData::CopySetupFrom(const CPortData& other) {
+    if (&other == this) {
+        return;
+    }
+    SetCardType(other.m_cardModel);
+    m_sectionArrays.reset();
+    engine = other.engine;
+    ipv4Networks.CopyFrom(other.ipv4Networks);
+    ipv6Networks.CopyFrom(other.ipv6Networks);
+    networkFlags = other.networkFlags;
+    m_workingWords = other.m_workingWords;
+    m_backgroundPattern = other.m_backgroundPattern;
+    engine.backgroundPattern = m_backgroundPattern.data();
+    switch (GetPortClass()) {
+    case kFlowPortWan: {
+        auto& w = engine.medium.wan;
+        w.lines = w.channels = w.pvcs = w.pppEntries = nullptr;
+        w.lineCount = w.channelCount = w.pvcCount = w.pppCount = 0;
+        break;
+    }
+    case kFlowPortAtm:
+        engine.medium.atm.vcTable = nullptr;
+        engine.medium.atm.vcCount = 0;
+        engine.medium.atm.payloadPattern = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+void CPortData::SetBackgroundPattern(const char* text) {
+    m_backgroundPattern.fill('\0');
+    std::strncpy(m_backgroundPattern.data(), text, m_backgroundPattern.size() - 1);
+}
+
 void CPortData::SetFirmwareVersion(const std::array<int32_t, kFirmwareWords>& words) {
     m_firmware = words;
     if (Is10GigCard()) {

@@ -46,6 +46,15 @@ public:
     const std::array<int32_t, kFirmwareWords>& FirmwareVersion() const { return m_firmware; }
     int32_t TenGigFirmwareFlag() const { return m_workingWords[kTenGigFlagWord]; }
 
+    // Takes the whole set-up of `other` as a copy of its own: card type, line modes and options,
+    // name, both network lists with their VLAN ids and address buffers, the derived-address
+    // marks, the fill pattern and the class section. A WAN or ATM section's blocks belong to
+    // their owner and are left empty here.
+    void CopySetupFrom(const CPortData& other);
+    // The fill pattern text, cut to the buffer.
+    void SetBackgroundPattern(const char* text);
+    const char* BackgroundPattern() const { return m_backgroundPattern.data(); }
+
     // The section arrays of the current class (ATM VC table, WAN line arrays); a new fill
     // releases the previous one.
     void AdoptSectionArrays(std::unique_ptr<SectionArrays> arrays);

@@ -126,6 +126,7 @@ public:
     bool OnCommand(tbxui::CommandId id);
     // Runs the sheet's dialogs ("Customize Tabs"); null: none.
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
+    tbxui::IDialogRunner* DialogRunner() const { return runner_; }
     // The tab bar's messages: a tab moving (destination, source), and the re-selection of the
     // active page once it moved.
     void OnTabBarMessage(int32_t message, int64_t wParam, int64_t lParam);

@@ -19,6 +19,11 @@ std::optional<bool> MemoryOwnerWindows::isWindowEnabled(WindowHandle window) con
     return it == windows.end() ? std::nullopt : std::optional(it->second.enabled);
 }
 
+std::optional<std::string> MemoryOwnerWindows::windowTitle(WindowHandle window) const {
+    auto it = windows.find(window);
+    return it == windows.end() ? std::nullopt : std::optional(it->second.title);
+}
+
 std::optional<PixelRect> MemoryOwnerWindows::windowRect(WindowHandle window) const {
     auto it = windows.find(window);
     return it == windows.end() ? std::nullopt : std::optional(it->second.rect);

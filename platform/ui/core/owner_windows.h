@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tbxui {
@@ -30,6 +31,10 @@ public:
     virtual std::optional<bool> isWindowEnabled(WindowHandle /*window*/) const {
         return std::nullopt;
     }
+    // The window's title; nothing when the handle names no window of the program.
+    virtual std::optional<std::string> windowTitle(WindowHandle /*window*/) const {
+        return std::nullopt;
+    }
     virtual bool activateWindow(WindowHandle window) = 0;
     virtual double twipsPerPixelX() const = 0;
     virtual double twipsPerPixelY() const = 0;
@@ -41,6 +46,7 @@ public:
     struct Window {
         PixelRect rect;
         bool enabled = true;
+        std::string title;
     };
     std::map<WindowHandle, Window> windows;
     WindowHandle active = 0;
@@ -50,6 +56,7 @@ public:
     std::optional<PixelRect> windowRect(WindowHandle window) const override;
     bool enableWindow(WindowHandle window, bool enabled) override;
     std::optional<bool> isWindowEnabled(WindowHandle window) const override;
+    std::optional<std::string> windowTitle(WindowHandle window) const override;
     bool activateWindow(WindowHandle window) override;
     double twipsPerPixelX() const override { return twipsX; }
     double twipsPerPixelY() const override { return twipsY; }

@@ -38,6 +38,11 @@ std::optional<PixelRect> QtOwnerWindows::windowRect(WindowHandle window) const {
     return PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+std::optional<std::string> QtOwnerWindows::windowTitle(WindowHandle window) const {
+    const QWidget* w = widgetOf(window);
+    return w == nullptr ? std::nullopt : std::optional(w->windowTitle().toStdString());
+}
+
 bool QtOwnerWindows::enableWindow(WindowHandle window, bool enabled) {
     QWidget* w = widgetOf(window);
     if (w == nullptr) {

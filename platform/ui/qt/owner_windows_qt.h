@@ -13,6 +13,7 @@ WindowHandle handleOf(const QWidget* window);
 class QtOwnerWindows : public IOwnerWindows {
 public:
     std::optional<PixelRect> windowRect(WindowHandle window) const override;
+    std::optional<std::string> windowTitle(WindowHandle window) const override;
     bool enableWindow(WindowHandle window, bool enabled) override;
     bool activateWindow(WindowHandle window) override;
     double twipsPerPixelX() const override;

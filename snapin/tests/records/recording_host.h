@@ -4,6 +4,7 @@
 #include "core/wickmere_in.h"
 #include "tbx/com/unknown.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,10 @@ namespace wickmere_test {
 class RecordingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
 public:
     using HRESULT = tbx::com::HRESULT;
-    HRESULT CompareSetupPath(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT CompareSetupPath(int32_t* same) override {
+        *same = samePath;
+        return tbx::com::S_OK;
+    }
     HRESULT SetDocumentModified(int32_t modified) override {
         modifiedCalls.push_back(modified);
         return tbx::com::S_OK;
@@ -22,7 +26,10 @@ public:
     HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
         return tbx::com::S_OK;
     }
-    HRESULT GetSetupString(const char*, const char*, const char*, std::string*) override {
+    HRESULT GetSetupString(const char* section, const char* key, const char* dflt,
+                           std::string* value) override {
+        const auto it = setupStrings.find(std::string(section) + "/" + key);
+        *value = it != setupStrings.end() ? it->second : std::string(dflt != nullptr ? dflt : "");
         return tbx::com::S_OK;
     }
     HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
@@ -49,8 +56,10 @@ public:
     HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
 
     std::vector<std::pair<std::string, int32_t>> boxes;
-    std::vector<int32_t> modifiedCalls; // each SetDocumentModified
-    int32_t answer = 1;                 // OK
+    std::vector<int32_t> modifiedCalls;              // each SetDocumentModified
+    int32_t answer = 1;                              // OK
+    int32_t samePath = 0;                            // CompareSetupPath's answer
+    std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text
 };
 
 // Binds the object to the host as the host's Initialize call does.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,41 @@ struct VANTAPORT {
     CardFirmwareVersion CurFirmware;
     CardFirmwareVersion ReqFirmware;
     int32_t bReservedByMe = 0;
+
+    // The port's default display name, from the controller model, link name, hub, slot, port
+    // and scan position; every port grid shows ports under it.
+    std::string FormatName() const;
 };
 static_assert(sizeof(VANTAPORT) == 176);
 static_assert(offsetof(VANTAPORT, szLinkName) == 12 && offsetof(VANTAPORT, nLinkIndex) == 28 &&
               offsetof(VANTAPORT, nCardModel) == 44 && offsetof(VANTAPORT, szModelName) == 48 &&
               offsetof(VANTAPORT, ulProperty) == 128 && offsetof(VANTAPORT, CurFirmware) == 132 &&
               offsetof(VANTAPORT, ReqFirmware) == 152 && offsetof(VANTAPORT, bReservedByMe) == 172);
+
+inline std::string VANTAPORT::FormatName() const {
+    // Controllers that number their slots across hubs of 20, of 32 in slot pairs A/B, or of 32.
+    constexpr int32_t kHubsPerGroup = 4;
+    constexpr int32_t kSlotsPerHub = 20;
+    constexpr int32_t kWideSlotsPerHub = 32;
+    const int32_t hub = nHub % kHubsPerGroup;
+    const std::string link(szLinkName, strnlen(szLinkName, sizeof szLinkName));
+    switch (nController) {
+    case 1:
+    case 3:
+    case 5:
+        return link + " " + std::to_string(hub * kSlotsPerHub + nSlot + 1);
+    case 4:
+    case 7:
+        return link + " " + std::to_string(hub * kWideSlotsPerHub + nSlot / 2 + 1) +
+               (nSlot % 2 == 0 ? "A" : "B") + std::to_string(nPort + 1);
+    case 6:
+    case 9:
+        return link + " " + std::to_string(hub * kWideSlotsPerHub + nSlot + 1) + "-" +
+               std::to_string(nPort + 1);
+    default:
+        return "Port " + std::to_string(nPortIndex + 1);
+    }
+}
 
 // The host's port list, in scan order; the host owns the records.
 using VantaPortArray = std::vector<VANTAPORT*>;

@@ -1,0 +1,307 @@
+// Chassis connection events: the port list re-read from the host's port records, each port's
+// set-up kept across connection changes, and new ports given default settings.
+#include "core/address_text.h"
+#include "core/wickmere_in.h"
+#include "ports/atm_port.h"
+#include "ports/port_list_tables.h"
+#include "ports/wan_port.h"
+#include "ui/core/desktop.h"
+#include "ui/core/owner_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wickmere {
+
+using tbx::com::S_OK;
+
+namespace {
+
+constexpr int32_t kPlaceholderModel = -1;
+constexpr int32_t kPortsRefreshCode = 20004;
+constexpr int32_t kOkCancelExclamation = 49;
+constexpr int32_t kExclamation = 48;
+constexpr int32_t kAnswerOk = 1;
+constexpr int32_t kResolutionLayer3 = 3;
+constexpr const char* kDefaultPattern = "0000";
+constexpr const char* kAliasSection = "PORTNAME";
+constexpr size_t kNoticeNames = 25;
+constexpr const char* kUntitledTitles[] = {"Untitled - Rillway", "Untitled - Parlance"};
+constexpr size_t kIpv4CompatibleAt = 12;
+
+constexpr const char* kMismatchQuestion =
+    "The current configuration does not match the port list. Flows may be updated if you "
+    "continue which can take a long time to complete.\nPlease click ok to continue or cancel to "
+    "delete all flows.";
+constexpr const char* kDefaultsWarningHead =
+    "Warning: There are one or more chassis that do not match your configuration.\nDefault "
+    "addresses were assigned to:\n";
+constexpr const char* kDefaultsWarningTail = "Please verify these values.";
+
+void WriteName(FlowPortRecord& record, const std::string& name) {
+    // Cut to the field: the last byte stays the terminator.
+    std::memset(record.portName, 0, sizeof record.portName);
+    std::strncpy(record.portName, name.c_str(), sizeof record.portName - 1);
+}
+
+IPv6Bytes Ipv4Compatible(const Ipv4Bytes& v4) {
+    IPv6Bytes v6{};
+    std::copy(v4.begin(), v4.end(), v6.begin() + kIpv4CompatibleAt);
+    return v6;
+}
+
+// The address one past `address` within a prefix of `prefixLength` bits.
+IPv6Bytes AdvanceInPrefix(IPv6Bytes address, uint16_t prefixLength) {
+    constexpr int32_t kBits = 8;
+    for (size_t k = address.size(); k-- > 0 && int32_t(k) * kBits >= prefixLength;) {
+        if (++address[k] != 0) {
+            break;
+        }
+    }
+    return address;
+}
+
+} // namespace
+
+HRESULT CWickmereIn::OnBeforeConnect() {
+    // The cards, IPv4 networks and multicast pages store their content here once they exist;
+    // until then the set-up holds everything already.
+    return S_OK;
+}
+
+HRESULT CWickmereIn::SyncPortData() {
+    SyncPorts();
+    return S_OK;
+}
+
+int32_t CWickmereIn::SyncPorts() {
+    int32_t same = 0;
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->CompareSetupPath(&same);
+    }
+    m_ports.clear();
+    m_portLoadsPrepared = 0;
+    const bool rebuildState = same != 0 || m_portState.empty();
+    if (rebuildState) {
+        m_portState.clear();
+    }
+    int32_t sequence = 0;
+    for (VANTAPORT* port : m_pHostPorts != nullptr ? *m_pHostPorts : ibenchkit::VantaPortArray{}) {
+        if (port->nCardModel != kPlaceholderModel) {
+            const auto row = cards::PortListModel(port->nCardModel);
+            if (!row) {
+                continue;
+            }
+            port->ReqFirmware.nMajor = row->major;
+            port->ReqFirmware.nMinor = row->minor;
+            port->ReqFirmware.nPreRelease = 0;
+            port->ReqFirmware.nBuild = 0;
+            port->ReqFirmware.nExtra = 0;
+            port->nPortIndex = sequence++;
+        }
+        m_ports.push_back(port);
+        if (rebuildState) {
+            m_portState.push_back(1);
+        }
+    }
+    m_portState.resize(m_ports.size(), 0);
+    return int32_t(m_ports.size());
+}
+
+void CWickmereIn::NamePort(size_t index) {
+    CPortData& entry = *m_portEntries[index];
+    const std::string display = GetPortDisplayName(index);
+    WriteName(entry.engine, display);
+    std::string alias;
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->GetSetupString(kAliasSection, display.c_str(), "", &alias);
+    }
+    if (!alias.empty()) {
+        WriteName(entry.engine, alias);
+        m_portAliases[display] = alias;
+    }
+}
+
+HRESULT CWickmereIn::OnConnect() {
+    const size_t before = m_portEntries.size();
+    const size_t count = size_t(SyncPorts());
+    m_pSheet->EnableSetup(count > 0 ? 1 : 0);
+    bool unchanged = before == count && count != 0;
+    for (size_t i = 0; unchanged && i < count; ++i) {
+        unchanged = m_portEntries[i]->CardModel() == m_ports[i]->nCardModel;
+    }
+    if (!unchanged && !m_flows.flows.empty()) {
+        m_portMismatch = 1;
+    }
+    for (const auto& entry : m_portEntries) {
+        const FlowPortRecord& r = entry->engine;
+        auto& saved = m_savedPorts[PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port))];
+        if (!saved) {
+            saved = std::make_unique<CPortData>();
+        }
+        saved->CopySetupFrom(*entry);
+        cards::NormaliseLineModes(saved->CardModel(), saved->engine);
+    }
+    if (unchanged) {
+        for (size_t i = 0; i < count; ++i) {
+            NamePort(i);
+        }
+    } else {
+        RebuildPorts();
+    }
+    if (m_portMismatch != 0) {
+        int32_t answer = kAnswerOk;
+        if (m_pLoomhall != nullptr) {
+            m_pLoomhall->ShowMessageBox(kMismatchQuestion, &answer, kOkCancelExclamation);
+        }
+        if (answer == kAnswerOk) {
+            ClampFlowPorts();
+        } else {
+            tbxui::WaitCursor wait;
+            DeleteAllFlows();
+            for (const auto& group : m_groups) {
+                group->ClearFlows();
+            }
+            ClearImixUsage();
+        }
+        m_portMismatch = 0;
+    }
+    return S_OK;
+}
+
+void CWickmereIn::GiveDefaults(CPortData& entry, int32_t n) {
+    FlowPortRecord& r = entry.engine;
+    cards::NormaliseLineModes(entry.CardModel(), r);
+    r.loadMode = 0;
+    r.recordFlag = 0; // BGP off
+    r.usbMode = 0;
+    r.recordWord2 = int16_t(n); // the AS number
+    entry.SetBackgroundPattern(kDefaultPattern);
+    r.dutType = kResolutionLayer3;
+
+    const PortAddresses a = DefaultPortAddress(n);
+    const Ipv4Bytes address = ipv4FromDigits(a.address);
+    const Ipv4Bytes gateway = ipv4FromDigits(a.gateway);
+    const Ipv4Bytes network = ipv4FromDigits(a.network);
+    const Ipv4Bytes mask = ipv4FromDigits(a.mask);
+    std::copy(address.begin(), address.end(), r.ipAddress);
+    std::copy(gateway.begin(), gateway.end(), r.mplsPeerAddress);
+    if (entry.ipv4Networks.empty()) {
+        entry.ipv4Networks.Append(FlowIPv4NetworkEntry{});
+    }
+    FlowIPv4NetworkEntry& subnet = entry.ipv4Networks[0];
+    std::copy(gateway.begin(), gateway.end(), subnet.gateway);
+    std::copy(mask.begin(), mask.end(), subnet.mask);
+    std::copy(network.begin(), network.end(), subnet.network);
+    const Ipv4Bytes wizard = NextHostAddress(address, gateway, mask);
+    std::copy(wizard.begin(), wizard.end(), subnet.address);
+    subnet.vlanListPresent = 0;
+    entry.networkFlags.resize(std::max<size_t>(entry.networkFlags.size(), 1));
+    entry.networkFlags[0] = 0;
+
+    const IPv6Bytes address6 = Ipv4Compatible(address);
+    const IPv6Bytes gateway6 = Ipv4Compatible(gateway);
+    std::copy(address6.begin(), address6.end(), r.ipv6Address);
+    std::copy(gateway6.begin(), gateway6.end(), r.ipv6RouterAddress);
+    if (entry.ipv6Networks.empty()) {
+        entry.ipv6Networks.Append(kDefaultIPv6Prefix, {});
+    }
+    auto& v6 = entry.ipv6Networks.AddressesOf(0);
+    v6.routerAddress = gateway6;
+    v6.interfaceAddress = address6;
+    v6.wizardAddress = AdvanceInPrefix(address6, entry.ipv6Networks[0].prefixLength);
+
+    switch (entry.GetPortClass()) {
+    case kFlowPortPos:
+        InitPosEngineTail(r);
+        break;
+    case kFlowPortWan:
+        ClearWanEngineTail(r);
+        break;
+    case kFlowPortAtm:
+        ClearAtmEngineTail(r);
+        break;
+    default:
+        InitEthernetEngineTail(r, n);
+        break;
+    }
+}
+
+bool CWickmereIn::MainWindowUntitled() const {
+    const auto title = tbxui::ownerWindows().windowTitle(tbxui::WindowHandle(m_hMainWnd));
+    return title && std::ranges::find(kUntitledTitles, *title) != std::end(kUntitledTitles);
+}
+
+void CWickmereIn::RebuildPorts() {
+    int32_t same = 0;
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->CompareSetupPath(&same);
+    }
+    m_portEntries.clear();
+    m_wanPorts.clear();
+    m_atmPorts.clear();
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        m_portEntries.push_back(std::make_unique<CPortData>());
+    }
+    ClearIdList();
+
+    std::string notice;
+    size_t defaulted = 0;
+    bool realCards = false;
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        const VANTAPORT& host = *m_ports[i];
+        CPortData& entry = *m_portEntries[i];
+        const int32_t n = int32_t(i) + 1;
+        entry.SetCardType(host.nCardModel);
+        const auto& fw = host.CurFirmware;
+        entry.SetFirmwareVersion({fw.nPreRelease, fw.nMajor, fw.nMinor, fw.nBuild, fw.nExtra});
+        entry.engine.hub = uint32_t(host.nHub);
+        entry.engine.slot = uint32_t(host.nSlot);
+        entry.engine.port = uint32_t(host.nPort);
+        NamePort(i);
+        if (same == 0) {
+            const auto saved = m_savedPorts.find(PortKey(host.nHub, host.nSlot, host.nPort));
+            if (saved != m_savedPorts.end() && saved->second->CardModel() == entry.CardModel()) {
+                const std::string name = entry.engine.portName;
+                entry.CopySetupFrom(*saved->second);
+                entry.engine.hub = uint32_t(host.nHub);
+                entry.engine.slot = uint32_t(host.nSlot);
+                entry.engine.port = uint32_t(host.nPort);
+                WriteName(entry.engine, name);
+                continue;
+            }
+            realCards = realCards || host.nCardModel != kPlaceholderModel;
+        }
+        GiveDefaults(entry, n);
+        if (defaulted < kNoticeNames) {
+            notice += GetPortDisplayName(i) + "\n";
+        } else if (defaulted == kNoticeNames) {
+            notice += "...\n";
+        }
+        ++defaulted;
+    }
+
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        const CPortData& entry = *m_portEntries[i];
+        if (i >= m_portState.size() || m_portState[i] == 0) {
+            continue;
+        }
+        const VANTAPORT& host = *m_ports[i];
+        if (entry.GetPortClass() == kFlowPortWan) {
+            m_wanPorts.push_back(std::make_unique<CWANPort>(
+                entry.engine.portName, host.nHub, host.nSlot, host.nPort, entry.CardModel()));
+        } else if (entry.GetPortClass() == kFlowPortAtm) {
+            m_atmPorts.push_back(std::make_unique<CATMPort>(
+                entry.engine.portName, host.nHub, host.nSlot, host.nPort, entry.CardModel()));
+        }
+    }
+    MarkPagesDirty(kPortsRefreshCode);
+
+    if (defaulted > 0 && realCards && !MainWindowUntitled() && m_pLoomhall != nullptr) {
+        const std::string text = kDefaultsWarningHead + notice + kDefaultsWarningTail;
+        int32_t answer = 0;
+        m_pLoomhall->ShowMessageBox(text.c_str(), &answer, kExclamation);
+    }
+}
+
+} // namespace wickmere

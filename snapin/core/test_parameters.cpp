@@ -1,0 +1,389 @@
+// The test parameters of the set-up, kept as sections and keys of the open profile's settings
+// file: written before every store of the set-up archive and read before every load, in one
+// list of keys for both directions.
+#include "core/parameter_io.h"
+#include "core/snapin_settings.h"
+#include "core/test_list.h"
+#include "core/wickmere_in.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <strings.h>
+
+namespace wickmere {
+
+namespace {
+
+using tbx::com::S_OK;
+
+// Archive versions from which keys changed their form or came to exist.
+constexpr int32_t kIntLoadsBefore = 101000;
+constexpr int32_t kEvenBucketsFrom = 110015;
+constexpr int32_t kTextDurationsFrom = 110019;
+constexpr int32_t kSteppedLoadingForcedBefore = 140001;
+constexpr int32_t kIgmpKeysFrom = 200011;
+constexpr int32_t kPacketRateKeysFrom = 200013;
+constexpr int32_t kFastModeFrom = 200020;
+
+constexpr uint32_t kMinCustomFrame = 38;
+constexpr uint32_t kMaxCustomFrame = 65536;
+constexpr int32_t kBucketDigits = 8;
+constexpr int32_t kIntervalDigits = 3;
+constexpr const char* kIntervalDefault = "1.000";
+constexpr const char* kCommentBreak = "\r\n";
+constexpr const char* kStoredCommentBreak = "^^";
+constexpr int32_t kUnchanged = -1;
+// The iteration keys with the place of their test's iteration numbers (tests 2, 3, 6, 7).
+constexpr std::pair<const char*, size_t> kIterationKeys[] = {{"LatDistributionIter", 0},
+                                                             {"MaxLatOverTimeIter", 2},
+                                                             {"MaxLatSnapshotIter", 1},
+                                                             {"MaxLatTrackerIter", 3}};
+constexpr const char* kAbstractKeys[] = {"Username",   "Phonenumber",     "Email",    "Company",
+                                         "DateOfTest", "DeviceUnderTest", "Comments", "Department"};
+struct ChartKey {
+    const char* key;
+    TestIndex test;
+};
+constexpr ChartKey kChartKeys[] = {
+    {"ChartStyle_Throughput", TestIndex::Throughput},
+    {"ChartStyle_Jumbo", TestIndex::Jumbo},
+    {"ChartStyle_Frameloss", TestIndex::FrameLoss},
+    {"ChartStyle_Latency", TestIndex::Latency},
+    {"ChartStyle_Jitter", TestIndex::Jitter},
+    {"ChartStyle_LOT", TestIndex::LatencyOverTime},
+    {"ChartStyle_Snapshot", TestIndex::LatencySnapshot},
+    {"ChartStyle_Tracker", TestIndex::Tracking},
+};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+    return text;
+}
+
+// A flag stored as 1 when it is 1, else 0.
+int32_t OneOrZero(int32_t value) { return value == 1 ? 1 : 0; }
+
+std::string JoinSizes(const std::vector<uint32_t>& sizes) {
+    std::string text;
+    for (uint32_t size : sizes) {
+        text += (text.empty() ? "" : ",") + std::to_string(size);
+    }
+    return text;
+}
+
+std::vector<uint32_t> SplitSizes(const std::string& text) {
+    std::vector<uint32_t> sizes;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, comma - at);
+        if (!part.empty()) {
+            const long long value = std::strtoll(part.c_str(), nullptr, 10);
+            if (value >= kMinCustomFrame && value <= kMaxCustomFrame) {
+                sizes.push_back(uint32_t(value));
+            }
+        }
+        at = comma + 1;
+    }
+    return sizes;
+}
+
+} // namespace
+
+void CWickmereIn::ExchangeLoads(ParameterIo& io) {
+    TestParameters& p = m_params;
+    int32_t burstCount = int32_t(p.burstCount);
+    io.IntOr("BurstCount", burstCount, io.Reading() ? kUnchanged : burstCount);
+    if (burstCount != kUnchanged || !io.Reading()) {
+        p.burstCount = uint32_t(burstCount);
+    }
+    int32_t countOrDuration = p.frameCountOrDuration;
+    io.IntOr("FrameCountOrDuration", countOrDuration, io.Reading() ? kUnchanged : countOrDuration);
+    if (countOrDuration != kUnchanged || !io.Reading()) {
+        p.frameCountOrDuration = countOrDuration;
+    }
+    const bool intDurations = io.Reading() && io.Version() < kTextDurationsFrom;
+    if (intDurations) {
+        io.Int("Duration", p.duration);
+        io.Int("Burst", p.burst);
+    } else {
+        io.Decimal("Duration", p.duration);
+        io.Decimal("Burst", p.burst);
+    }
+    io.Int("SteppedLoading", p.steppedLoading);
+    if (io.Reading() && io.Version() < kSteppedLoadingForcedBefore) {
+        p.steppedLoading = 1;
+    }
+    if (io.Reading() && io.Version() < kIntLoadsBefore) {
+        int32_t start = int32_t(p.startLoad);
+        int32_t step = int32_t(p.stepLoad);
+        io.Int("StartLoad", start);
+        io.Int("StepLoad", step);
+        p.startLoad = start;
+        p.stepLoad = step;
+    } else {
+        io.Real5("StartLoad", p.startLoad);
+        io.Real5("StepLoad", p.stepLoad);
+    }
+    io.Int("NumLoads", p.numberOfLoads);
+
+    io.Int("FrameSizeAutomation", p.frameSizeAutomation);
+    io.Int("SteppedFrameSizes", p.steppedFrameSizes);
+    io.Int("StartFrameSize", p.frameSizeStart);
+    io.Int("StepFrameSize", p.frameSizeStep);
+    io.Int("StopFrameSize", p.frameSizeEnd);
+    for (const auto& [key, place] : kIterationKeys) {
+        IterationMark& mark = m_iterationMarks[place];
+        io.IntOr(key, mark.maximum, 1);
+        mark.current = mark.maximum;
+    }
+    io.Int("TypeOfLatencyResults", p.latencyResultType);
+    io.IntOr("TypeOfLatencyInSummaryResults", p.latencySummaryType, p.latencyResultType);
+    io.IntOr("TypeOfLatencyInLOTSummaryResults", m_lotSummaryType, p.latencyResultType);
+    std::string sizes = JoinSizes(p.frameSizeArray);
+    io.Text("FrameSizeArray", sizes, sizes);
+    if (io.Reading()) {
+        p.frameSizeArray = SplitSizes(sizes);
+        BuildFrameSizeList();
+        p.currentFrameSize = p.frameSizeArray.empty() ? 0 : p.frameSizeArray.front();
+    }
+}
+
+void CWickmereIn::ExchangeLearning(ParameterIo& io) {
+    LearningSettings& l = m_learning;
+    io.Int("LearnMode", l.mode);
+    io.Int("LearnCount", l.count);
+    io.Decimal("LearnDelta", l.delta);
+    io.Int("LearnUseCustomized", l.useCustomized);
+    if (io.Reading()) {
+        l.useCustomized = l.useCustomized != 0 ? 1 : 0;
+    }
+    io.Int("LearnFrameLength", l.frameLength);
+    io.Int("LearnFrameSizeState", l.frameSizeState);
+    io.Int("LearnFrameSize", l.frameSize);
+    io.Int("LearnARPState", l.arpState);
+    io.Int("UseUniqueMACAddrInARP", l.uniqueMacInArp);
+    io.Int("ARPFrequency", l.arpFrequency);
+    int32_t cyclic = io.Reading() ? l.cyclicArp : OneOrZero(l.cyclicArp);
+    io.Int("CyclicARP", cyclic);
+    l.cyclicArp = io.Reading() ? cyclic : l.cyclicArp;
+    int32_t alternate = io.Reading() ? m_options.alternateKey : OneOrZero(m_options.alternateKey);
+    io.Int("AlternateKey", alternate);
+    m_options.alternateKey = io.Reading() ? alternate : m_options.alternateKey;
+    io.Int("ARPDelay", l.arpDelay);
+    io.Int("CyclicARPDelay", l.cyclicArpDelay);
+    io.Int("PreLearningDelay", l.preLearningDelay);
+    io.Int("FastARP", l.fastArp);
+}
+
+void CWickmereIn::ExchangePerTest(ParameterIo& io) {
+    io.Section("JITTER");
+    const bool oddNames = io.Reading() && io.Version() < kEvenBucketsFrom;
+    for (size_t i = 0; i < m_latencyBuckets.size(); ++i) {
+        const std::string key = "Bucket_" + std::to_string(oddNames ? 2 * i + 1 : i);
+        io.General(key.c_str(), m_latencyBuckets[i], kBucketDigits);
+    }
+    io.Section("LATENCY_OVER_TIME");
+    io.General("Interval", m_perTest.latencyOverTimeInterval, kIntervalDigits, kIntervalDefault);
+
+    io.Section("SNAP");
+    if (io.Reading() && io.Version() < kTextDurationsFrom) {
+        int32_t start = int32_t(m_perTest.snapStart);
+        io.Int("Start", start);
+        m_perTest.snapStart = start;
+        io.Int("Count", m_perTest.snapCount);
+    } else {
+        int64_t start = int64_t(m_perTest.snapStart);
+        io.Decimal("Start", start);
+        m_perTest.snapStart = double(start);
+        io.Decimal("Count", m_perTest.snapCount);
+    }
+
+    io.Section("THROUGHPUT");
+    ThroughputSettings& t = m_perTest.throughput;
+    io.Decimal("TestType", t.testType);
+    io.Decimal("AsymMethod1", t.search[0].asymMethod);
+    io.Decimal("AsymMethod2", t.search[1].asymMethod);
+    io.Decimal("Units", t.units);
+    io.String("UpstreamGroupName", t.upstreamGroup);
+    io.String("DownstreamGroupName", t.downstreamGroup);
+    io.Real5("BackGround", t.background);
+    struct RateKey {
+        const char* key;
+        double ThroughputSettings::Search::*member;
+    };
+    static constexpr RateKey kRates[] = {
+        {"StartRate", &ThroughputSettings::Search::startRate},
+        {"MinRate", &ThroughputSettings::Search::minRate},
+        {"MaxRate", &ThroughputSettings::Search::maxRate},
+        {"StepRate", &ThroughputSettings::Search::stepRate},
+        {"Resolution", &ThroughputSettings::Search::resolution},
+        {"AcceptableLoss", &ThroughputSettings::Search::acceptableLoss},
+    };
+    for (const RateKey& rate : kRates) {
+        io.Real5(rate.key, t.search[0].*rate.member);
+        io.Real5((std::string(rate.key) + "2").c_str(), t.search[1].*rate.member);
+    }
+    io.Real5("BackoffScale", t.search[0].backoffScale);
+    io.Real5("BackoffScale2", t.search[1].backoffScale);
+    io.Decimal("ExceedsLimitsFlag", t.exceedsLimits);
+    io.Decimal("FrameLossFlag", m_frameLossFilter.enabled);
+    io.Decimal("SearchMode", t.searchMode);
+}
+
+void CWickmereIn::ExchangeOptions(ParameterIo& io) {
+    io.Section("COMMON");
+    GlobalOptions& o = m_options;
+    GeneralSettings& g = m_settings.general;
+    io.Int("StopOnError", o.stopOnError);
+    io.Int("CollectAllPorts", g.collectAllPorts);
+    io.Int("Log", g.log);
+    io.Int("Report", g.report);
+    io.Int("ChartSampling", g.chartSampling);
+    io.Int("DetailSampling", g.detailSampling);
+    io.Int("SamplesPerStep", g.samplesPerStep);
+    io.Int("DetailSamplesPerStep", g.detailSamplesPerStep);
+    io.Int("SkipPort", o.skipPort);
+    io.Int("SkipLearn", o.skipLearn);
+    io.Int("SkipSetup", o.skipSetup);
+    io.Int("Tx to counter read delay (mS)", o.txToCounterDelayMs);
+    io.Int("Delay Before Transmit(mS)", o.delayBeforeTransmitMs);
+    std::string seed = std::to_string(o.randomSeed);
+    io.Text("Random Seed", seed, "0");
+    o.randomSeed = int32_t(std::strtol(seed.c_str(), nullptr, 10));
+    io.Int("MPLS LSP setup timer(mS)", o.mplsSetupTimerMs);
+    int32_t retry = io.Reading() ? o.mplsRetry : (o.mplsRetry != 0 ? 1 : 0);
+    io.Int("MPLS LSP allow retry", retry);
+    o.mplsRetry = io.Reading() ? retry : o.mplsRetry;
+    io.Int("AllowJumboFrame", m_params.allowJumboFrame);
+    io.Int("EnableDIError", o.dataIntegrity);
+    io.Int("StaggerStart(mS)", o.staggerStartMs);
+
+    io.Section("BGP");
+    BgpSettings& b = m_settings.bgp;
+    io.Int("AdvertiseXMin", b.advertiseXMin);
+    io.Int("AdvertiseRoutes", b.advertiseRoutes);
+    io.Int("ASId", b.block.ASId);
+    io.Int("RouterTcpPort", b.block.RouterTcpPort);
+    io.Int("HoldTime", b.block.HoldTime);
+    io.Int("RemoveRoutes", b.block.closeSessionAfterRun);
+    io.Dotted("RouterIPAddress", b.block.routerAddress, "000.000.000.000");
+    io.Int("AdditionalRoutes", b.block.AdditionalRoutes);
+    io.Dotted("BaseNetAddress", b.block.baseNetwork, "010.000.000.000");
+    std::string mask = prefixToMaskText(b.block.prefixLength);
+    io.Text("BaseSubnetMask", mask, "255.255.255.000");
+    b.block.prefixLength = uint8_t(maskPrefixLength(mask));
+    io.Int("RouteFlappingEnabled", b.routeFlappingEnabled);
+    io.Int("RouteFlapDelay", b.routeFlapDelay);
+    io.Int("RouteUnFlapDelay", b.routeUnFlapDelay);
+    io.Int("RouteFlapCount", b.routeFlapCount);
+    io.Int("AdditionalRouteFlappingEnabled", b.additionalRouteFlappingEnabled);
+    io.Int("AdditionalRouteFlapDelay", b.additionalRouteFlapDelay);
+    io.Int("AdditionalRouteUnFlapDelay", b.additionalRouteUnFlapDelay);
+    io.Int("AdditionalRouteFlapCount", b.additionalRouteFlapCount);
+
+    io.Section("ABSTRACT");
+    for (size_t i = 0; i < kUserInfoCount; ++i) {
+        std::string& field = m_settings.userInfo[i];
+        if (i != kComments) {
+            io.String(kAbstractKeys[i], field);
+            continue;
+        }
+        std::string stored = ReplaceAll(field, kCommentBreak, kStoredCommentBreak);
+        io.String(kAbstractKeys[i], stored);
+        field = ReplaceAll(stored, kStoredCommentBreak, kCommentBreak);
+    }
+}
+
+void CWickmereIn::WritePortAliases(ParameterIo& io) {
+    io.Section("PORTNAME");
+    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+        const std::string display = GetPortDisplayName(i);
+        std::string alias = m_portEntries[i]->engine.portName;
+        if (strcasecmp(display.c_str(), alias.c_str()) != 0) {
+            io.String(display.c_str(), alias);
+        }
+    }
+}
+
+void CWickmereIn::ExchangeRunOptions(ParameterIo& io) {
+    io.Section("COMMON");
+    io.Int("RunSampleIteration", m_sampleIteration.enabled);
+    io.Int("ConfirmPacketReceiptInSampleIter", m_sampleIteration.confirmReceipt);
+    io.Int("SampleIterDuration", m_sampleIteration.duration);
+    io.Int("SampleBetweenIterations", m_sampleIteration.betweenIterations);
+    io.Real5("SampleIterPortLoad", m_sampleIteration.load);
+    const bool writing = !io.Reading();
+    if (writing || io.Version() >= kIgmpKeysFrom) {
+        io.Int("DoNotSendLastIgmpLeaveRequest", m_sampleIteration.noLastIgmpLeave);
+        io.Int("DelayAfterIgmpJoin", m_sampleIteration.delayAfterIgmpJoin);
+        io.Int("DelayBetweenIgmpEvents", m_sampleIteration.delayBetweenIgmpEvents);
+    }
+    if (writing || io.Version() >= kPacketRateKeysFrom) {
+        io.Int("PacketrateSamplingInterval", m_sampleIteration.packetRateInterval);
+        io.Int("PacketrateEnabled", m_sampleIteration.packetRateEnabled);
+    }
+    if (writing || io.Version() >= kFastModeFrom) {
+        io.Int("FastMode", m_fastMode);
+    }
+    io.Section("DHCP");
+    io.Int("Timeout", m_dhcpTimeout);
+    io.Int("Retries", m_dhcpRetries);
+    io.Int("RequestRate", m_dhcpRequestRate);
+    io.Section("COMMON");
+    io.Int("AdvancedScheduler", m_settings.advancedScheduler);
+    for (const ChartKey& chart : kChartKeys) {
+        io.Int(chart.key, m_chartStyle[size_t(chart.test)]);
+    }
+}
+
+void CWickmereIn::ExchangeTestParameters(ParameterIo& io) {
+    io.Section("COMMON");
+    ExchangeLoads(io);
+    ExchangeLearning(io);
+    ExchangePerTest(io);
+    ExchangeOptions(io);
+    io.Section("COMMON");
+    io.Int("DisplayStrayFrames", m_options.displayStrayFrames);
+    io.Int("OfferedLoadFlag", m_params.offeredLoadFlag);
+    io.Int("ContinuousFlag", m_params.continuous);
+    int32_t table = io.Reading() ? m_params.frameLenTabeling : OneOrZero(m_params.frameLenTabeling);
+    io.Int("FrameLenTabeling", table);
+    m_params.frameLenTabeling = io.Reading() ? OneOrZero(table) : m_params.frameLenTabeling;
+    if (!io.Reading()) {
+        WritePortAliases(io);
+    }
+    ExchangeRunOptions(io);
+    if (io.Reading()) {
+        io.Section("COMMON");
+        io.IntOr("RespondToARPs", m_options.respondToArp, 1);
+    }
+}
+
+void CWickmereIn::SaveTestParameters(int32_t* error) {
+    *error = 0;
+    m_pSheet->SaveAllPages();
+    if (m_pLoomhall == nullptr) {
+        return;
+    }
+    ParameterIo io(*m_pLoomhall, false, 0);
+    ExchangeTestParameters(io);
+}
+
+void CWickmereIn::LoadTestParameters() {
+    if (m_pLoomhall == nullptr) {
+        return;
+    }
+    int32_t same = 0;
+    m_pLoomhall->CompareSetupPath(&same);
+    if (same != 0) {
+        return;
+    }
+    ParameterIo io(*m_pLoomhall, true, std::atoi(m_setupVersion.c_str()));
+    ExchangeTestParameters(io);
+}
+
+} // namespace wickmere

@@ -1,0 +1,366 @@
+// The snap-in object behind the real host. Its port list after the host's connect pass: the
+// host makes the object of a new profile, connects to an emulated chassis and tells the object,
+// which takes the ports the host scanned, gives them default addresses, writes the required
+// firmware of each card that the host's About table shows, and keeps the ports' set-up on a
+// reconnect. Its test parameters in a profile's "setup.ini" through the host's interface.
+#include "api/qvtbxw32.h"
+#include "chassis_emulator.h"
+#include "core/address_text.h"
+#include "core/parameter_io.h"
+#include "core/wickmere_in.h"
+#include "host/app/loomhall_app.h"
+#include "host/document/loomhall_doc.h"
+#include "host/frame/about_dialogs.h"
+#include "host/hostobject/benchkit.h"
+#include "host_fixture.h"
+#include "link/link_clock.h"
+#include "session/link_table.h"
+#include "tbx/com/creation.h"
+#include "tbx/settings/profile.h"
+#include "test_paths.h"
+
+#include <poll.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace wickmere_test {
+namespace {
+
+namespace com = tbx::com;
+
+// The links' clock: a wait that finds nothing moves the clock on by its whole length.
+class FastForwardClock final : public qvtbx::LinkClock {
+public:
+    int64_t NowMs() override { return now_.load(); }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        constexpr int32_t kRealWaitMaxMs = 500;
+        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
+        if (!ready) {
+            now_ += milliseconds;
+        }
+        return ready;
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        now_ += milliseconds;
+        condition.wait_for(lock, std::chrono::milliseconds(1));
+    }
+
+private:
+    std::atomic<int64_t> now_{1000000};
+};
+
+// Makes the snap-in objects the host asks for and keeps them for the test to look into.
+class KeepingFactory final : public com::Object<com::IClassFactory> {
+public:
+    explicit KeepingFactory(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
+    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
+                                void** out) override {
+        if (outer != nullptr) {
+            return com::CLASS_E_NOAGGREGATION;
+        }
+        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
+            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
+        made.push_back(object.get());
+        return object->queryInterface(riid, out);
+    }
+    com::HRESULT lockServer(bool) override { return com::S_OK; }
+    std::vector<wickmere::CWickmereIn*> made;
+
+private:
+    std::string libraryDir_;
+};
+
+class NoLauncher final : public tbx::help::UrlLauncher {
+public:
+    int Open(const std::string&) override { return 0; }
+};
+
+std::string FileText(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PortsBehindTheHost : public host_test::HostInstallationTest {
+protected:
+    void SetUp() override {
+        HostInstallationTest::SetUp();
+        qvtbx::SetLinkClock(&linkClock_);
+        setenv("TBX_HOST_PROGRAM", (dir_ / "bin" / "rillwy").c_str(), 1);
+        InstallModule(WICKMERE_MODULE, "Wickmere.so");
+        tbx::settings::profile::writeString(SettingsFile(), "GENERAL", "SnapIn", "Wickmere.so");
+        std::filesystem::copy_file(RESULT_TEMPLATE, dir_ / "bin" / host::kDatabaseName);
+        factory_ = com::Ref<KeepingFactory>::adopt(new KeepingFactory((dir_ / "lib").string()));
+        cookie_ = com::registerClassObject(wickmere::CLSID_WickmereIn, factory_.get());
+        app_ = std::make_unique<host::CLoomhallApp>(
+            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
+        ASSERT_TRUE(app_->InitInstance());
+        host::ConnectServices services;
+        services.boxes = &boxes_;
+        services.timers = &clock_;
+        app_->SetConnectServices(services);
+        host::DocumentServices documentServices;
+        documentServices.connect = [] { return true; };
+        documentServices.startThread = [](std::function<void()>) { return std::thread(); };
+        document_ =
+            std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(documentServices));
+        ASSERT_TRUE(document_->OnNewDocument());
+        app_->SetActiveDocumentKit([this] { return document_->HostObject(); });
+        ASSERT_EQ(factory_->made.size(), 2u);
+    }
+    void TearDown() override {
+        if (app_) {
+            app_->SetActiveDocumentKit([] { return nullptr; });
+        }
+        document_.reset();
+        if (app_) {
+            app_->ExitInstance();
+        }
+        app_.reset();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulator_.reset();
+        qvtbx::SetLinkClock(nullptr);
+        com::revokeClassObject(cookie_);
+        factory_.reset();
+        unsetenv("TBX_HOST_PROGRAM");
+        HostInstallationTest::TearDown();
+    }
+    wickmere::CWickmereIn& Profile() { return *factory_->made[1]; }
+    void StartEmulator(const std::string& text) {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(text, error);
+        ASSERT_TRUE(config) << error;
+        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        ASSERT_TRUE(emulator_->StartOn("127.0.0.1", 0, error)) << error;
+        app_->Connections().clear();
+        app_->Connections().push_back(
+            {"127.0.0.1", std::to_string(emulator_->Port()), "Lab", 0, 1, 0});
+    }
+    void Connect() {
+        app_->ConnectChassis();
+        ASSERT_TRUE(app_->Connected());
+    }
+
+    FastForwardClock linkClock_;
+    com::Ref<KeepingFactory> factory_;
+    uint32_t cookie_ = 0;
+    std::unique_ptr<host::CLoomhallApp> app_;
+    std::unique_ptr<host::CLoomhallDoc> document_;
+    host_test::FakeFrame frame_;
+    tbxui::MemoryModelessDialogs boxes_;
+    tbxui::FakeClock clock_;
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
+    NoLauncher opener_;
+};
+
+// The flow-test chassis with property bit 0 on slot 0's four-port card, so that the scan keeps
+// it a Delta-110 (without it, the scan reports the card as a Delta-130A).
+std::string FlowTestWithDelta110() {
+    std::string text = FileText(FLOWTEST_CHASSIS);
+    const std::string card = "tbx50-card 0 200C 4 00000000 00080000";
+    const size_t at = text.find(card);
+    if (at != std::string::npos) {
+        text.replace(at, card.size(), "tbx50-card 0 200C 4 00000000 00080001");
+    }
+    return text;
+}
+
+TEST_F(PortsBehindTheHost, AConnectGivesThePortsDefaultsAndTheAboutTableTheRequiredFirmware) {
+    StartEmulator(FlowTestWithDelta110());
+    Connect();
+    wickmere::CWickmereIn& object = Profile();
+    ASSERT_FALSE(object.m_ports.empty());
+    ASSERT_EQ(object.m_portEntries.size(), object.m_ports.size());
+    for (size_t i = 0; i < object.m_ports.size(); ++i) {
+        EXPECT_EQ(object.m_ports[i]->nPortIndex, int32_t(i));
+        const FlowPortRecord& r = object.m_portEntries[i]->engine;
+        const int32_t n = int32_t(i) + 1;
+        EXPECT_EQ(wickmere::ipv4Text(
+                      {r.ipAddress[0], r.ipAddress[1], r.ipAddress[2], r.ipAddress[3]}, false),
+                  wickmere::DefaultPortAddress(n).address)
+            << n;
+    }
+    EXPECT_TRUE(prompt_.asked.empty());
+
+    host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
+    about.begin();
+    constexpr int32_t kPlaceColumn = 1;
+    constexpr int32_t kRequiredColumn = 4;
+    const tbxui::ReportList& list = about.List();
+    int32_t slot0 = 0;
+    int32_t slot6 = 0;
+    for (int32_t row = 0; row < list.itemCount(); ++row) {
+        const std::string place = list.text(row, kPlaceColumn);
+        if (place.rfind("0, 0, ", 0) == 0) {
+            EXPECT_EQ(list.text(row, kRequiredColumn), "2.70.000 ") << place;
+            ++slot0;
+        } else if (place.rfind("0, 6, ", 0) == 0) {
+            EXPECT_EQ(list.text(row, kRequiredColumn), "2.80.000 ") << place;
+            ++slot6;
+        }
+    }
+    EXPECT_EQ(slot0, 4);
+    EXPECT_EQ(slot6, 2);
+}
+
+TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Profile();
+    ASSERT_GE(object.m_portEntries.size(), 2u);
+    object.m_portEntries[1]->engine.ipAddress[3] = 77;
+    object.m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F", 1003, 0, 1));
+    Connect();
+    EXPECT_EQ(object.m_portEntries[1]->engine.ipAddress[3], 77);
+    EXPECT_EQ(object.m_flows.flows.size(), 1u);
+    EXPECT_TRUE(prompt_.asked.empty());
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+// A snap-in object the host makes for a profile whose settings file is "setup.ini" of its own,
+// talking to it through the host's interface.
+class ParametersInTheProfile : public PortsBehindTheHost {
+protected:
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        setupIni_ = (dir_ / "setup.ini").string();
+        kit_ = std::make_unique<host::CBenchkit>("BrannockSystems.Wickmere", setupIni_, 0);
+        kit_->SetMainFrame(&frame_);
+        kit_->SetPorts(&app_->Ports());
+        kit_->SetDocument(document_.get());
+        kit_->Initialize();
+        ASSERT_TRUE(kit_->HasSnapIn());
+        object_ = factory_->made.back();
+    }
+    void TearDown() override {
+        kit_.reset();
+        PortsBehindTheHost::TearDown();
+    }
+    void Write(const char* section, const char* key, const char* text) {
+        tbx::settings::profile::writeString(setupIni_, section, key, text);
+    }
+    std::string Read(const char* section, const char* key) const {
+        return tbx::settings::profile::getString(setupIni_, section, key, "<missing>", 4096);
+    }
+
+    std::string setupIni_;
+    std::unique_ptr<host::CBenchkit> kit_;
+    wickmere::CWickmereIn* object_ = nullptr;
+};
+
+TEST_F(ParametersInTheProfile, NumbersTakeTheirTextForms) {
+    struct Case {
+        double value;
+        int32_t digits; // 0: five decimals
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.00001, 8, "1e-005"}, {1, 3, "1."},          {10, 0, "10.00000"},
+        {12.5, 8, "12.5"},      {300, 8, "300."},      {1234567890, 8, "1.2345679e+009"},
+        {0.125, 3, "0.125"},    {-2.5, 0, "-2.50000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.digits == 0 ? wickmere::FixedText(c.value, 5)
+                                : wickmere::GeneralText(c.value, c.digits),
+                  c.text);
+    }
+}
+
+TEST_F(ParametersInTheProfile, AWrittenSetupEqualsTheGoldenFile) {
+    int32_t error = 1;
+    object_->SaveTestParameters(&error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(FileText(setupIni_.c_str()), FileText(GOLDEN_SETUP_INI));
+}
+
+TEST_F(ParametersInTheProfile, StoredValuesComeBackInTheirForms) {
+    object_->m_latencyBuckets[0] = 0.00001;
+    object_->m_perTest.latencyOverTimeInterval = 1;
+    object_->m_params.startLoad = 10;
+    object_->Settings().userInfo[wickmere::kComments] = "first\r\nsecond";
+    object_->Settings().bgp.block.prefixLength = 20;
+    int32_t error = 0;
+    object_->SaveTestParameters(&error);
+    EXPECT_EQ(Read("JITTER", "Bucket_0"), "1e-005");
+    EXPECT_EQ(Read("LATENCY_OVER_TIME", "Interval"), "1.");
+    EXPECT_EQ(Read("COMMON", "StartLoad"), "10.00000");
+    EXPECT_EQ(Read("ABSTRACT", "Comments"), "first^^second");
+    EXPECT_EQ(Read("BGP", "BaseSubnetMask"), "255.255.240.0");
+
+    object_->Settings().userInfo[wickmere::kComments].clear();
+    object_->Settings().bgp.block.prefixLength = 0;
+    object_->m_latencyBuckets[0] = 3;
+    object_->m_setupVersion = "0560005";
+    Write("COMMON", "FrameSizeArray", "64,37,128,70000,1518");
+    Write("BGP", "BaseSubnetMask", "255.255.240.000");
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->Settings().userInfo[wickmere::kComments], "first\r\nsecond");
+    EXPECT_EQ(object_->Settings().bgp.block.prefixLength, 20);
+    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[0], 0.00001);
+    EXPECT_EQ(object_->m_params.frameSizeArray, (std::vector<uint32_t>{64, 128, 1518}));
+    EXPECT_EQ(object_->m_params.currentFrameSize, 64u);
+}
+
+TEST_F(ParametersInTheProfile, OldArchivesAndMissingKeysReadAsTheirRulesSay) {
+    object_->m_perTest.throughput.search[0].startRate = 42.5;
+    Write("COMMON", "SteppedLoading", "0");
+    Write("COMMON", "StartLoad", "7");
+    Write("JITTER", "Bucket_3", "9");
+    Write("SNAP", "Start", "12");
+    object_->m_setupVersion = "0100000";
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 1);
+    EXPECT_DOUBLE_EQ(object_->m_params.startLoad, 7);
+    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[1], 9); // the odd names of old archives
+    EXPECT_DOUBLE_EQ(object_->m_perTest.snapStart, 12);
+    EXPECT_DOUBLE_EQ(object_->m_perTest.throughput.search[0].startRate, 42.5);
+
+    object_->m_setupVersion = "0130000";
+    object_->m_params.steppedLoading = 0;
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 1);
+    object_->m_setupVersion = "0140001";
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.steppedLoading, 0);
+}
+
+TEST_F(ParametersInTheProfile, OnlyAnAliasThatDiffersBeyondCaseIsWritten) {
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& profile = Profile();
+    ASSERT_GE(profile.m_portEntries.size(), 2u);
+    const std::string first = profile.GetPortDisplayName(0);
+    const std::string second = profile.GetPortDisplayName(1);
+    std::string lower = first;
+    for (char& c : lower) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::strcpy(profile.m_portEntries[0]->engine.portName, lower.c_str());
+    std::strcpy(profile.m_portEntries[1]->engine.portName, "Core");
+    int32_t error = 0;
+    profile.SaveTestParameters(&error);
+    const std::string file = document_->NewProfileSetupPath();
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", first.c_str(), "<missing>", 64),
+              "<missing>");
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", second.c_str(), "", 64), "Core");
+
+    // The profile's own settings file of a new profile: loading reads nothing.
+    tbx::settings::profile::writeString(file, "COMMON", "NumLoads", "77");
+    profile.LoadTestParameters();
+    EXPECT_NE(profile.m_params.numberOfLoads, 77);
+}
+
+} // namespace
+} // namespace wickmere_test
