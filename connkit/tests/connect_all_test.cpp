@@ -134,7 +134,7 @@ class ConnectAllEx2Test : public ConnectAllTest {
 protected:
     void SetUp() override {
         ConnectAllTest::SetUp();
-        owners.windows[kCaller] = {{200, 100, 800, 500}, true};
+        owners.windows[kCaller] = {{200, 100, 800, 500}, true, ""};
         componentUi().owners = &owners;
         componentUi().doEvents = [this] {
             seenWhileConnecting.push_back(

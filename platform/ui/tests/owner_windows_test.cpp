@@ -6,7 +6,7 @@ using namespace tbxui;
 
 TEST(OwnerWindows, OnlyKnownHandlesAreServed) {
     MemoryOwnerWindows windows;
-    windows.windows[0x1234] = {{100, 50, 740, 530}, true};
+    windows.windows[0x1234] = {{100, 50, 740, 530}, true, ""};
     EXPECT_EQ(windows.windowRect(0x1234), (PixelRect{100, 50, 740, 530}));
     EXPECT_EQ(windows.windowRect(0x9999), std::nullopt);
     EXPECT_TRUE(windows.enableWindow(0x1234, false));
