@@ -189,7 +189,7 @@ void readNetsIPs(SigReader& r, PortStructure& row) {
     std::fill(std::begin(row.NetsIPs), std::end(row.NetsIPs), 0u);
     const std::string text = r.rawText("NetsIPs", "");
     size_t from = 0;
-    for (size_t i = 0; i < kNetsIPs; ++i) {
+    for (uint32_t& address : row.NetsIPs) {
         const size_t comma = text.find(',', from);
         if (comma == std::string::npos) {
             break;
@@ -200,7 +200,7 @@ void readNetsIPs(SigReader& r, PortStructure& row) {
         if (!v) {
             r.fault("NetsIPs");
         }
-        row.NetsIPs[i] = v.value_or(0);
+        address = v.value_or(0);
         from = comma + 1;
     }
 }

@@ -243,8 +243,8 @@ void PairSelection::CommandDel() {
             }
         }
     }
-    for (auto i = chosen.rbegin(); i != chosen.rend(); ++i) {
-        c_.removeItem(id_.listPairs, *i);
+    for (size_t k = chosen.size(); k-- > 0;) {
+        c_.removeItem(id_.listPairs, chosen[k]);
     }
     if (c_.itemCount(id_.listPairs) == 0) {
         c_.setEnabled(id_.delAll, false);
@@ -321,8 +321,8 @@ void PairSelection::CommandAdd2() {
     if (last >= 0) {
         c_.setItemSelected(id_.listDest2, last, true);
     }
-    for (auto i = chosen.rbegin(); i != chosen.rend(); ++i) {
-        c_.removeItem(id_.listAvailable2, *i);
+    for (size_t k = chosen.size(); k-- > 0;) {
+        c_.removeItem(id_.listAvailable2, chosen[k]);
     }
     if (host_.examTests) {
         host_.examTests();
@@ -341,8 +341,8 @@ void PairSelection::CommandDel2() {
             host_.setSelected(d, false);
         }
     }
-    for (auto i = chosen.rbegin(); i != chosen.rend(); ++i) {
-        c_.removeItem(id_.listDest2, *i);
+    for (size_t k = chosen.size(); k-- > 0;) {
+        c_.removeItem(id_.listDest2, chosen[k]);
     }
     if (c_.itemCount(id_.listDest2) == 0) {
         c_.setEnabled(id_.delAll2, false);
@@ -457,6 +457,7 @@ void PairSelection::BuildPairBlock() {
 
 std::vector<uint32_t> PairSelection::pairItems() const {
     std::vector<uint32_t> items;
+    items.reserve(c_.itemCount(id_.listPairs));
     for (int32_t i = 0; i < c_.itemCount(id_.listPairs); ++i) {
         items.push_back(c_.itemData(id_.listPairs, i));
     }
@@ -465,6 +466,7 @@ std::vector<uint32_t> PairSelection::pairItems() const {
 
 std::vector<int32_t> PairSelection::destItems() const {
     std::vector<int32_t> items;
+    items.reserve(c_.itemCount(id_.listDest2));
     for (int32_t i = 0; i < c_.itemCount(id_.listDest2); ++i) {
         items.push_back(int32_t(c_.itemData(id_.listDest2, i)));
     }

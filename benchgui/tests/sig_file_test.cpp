@@ -205,14 +205,14 @@ TEST_F(SigFile, SectionsOfOtherPartsAreReachedThroughTheTable) {
     calls().seen.clear();
     SetSigSectionHandler(
         SigSection::PortSections,
-        {[](SigContext&) { calls().seen.push_back("read ports"); },
+        {[](SigContext&) { calls().seen.emplace_back("read ports"); },
          [](SigContext& c) {
              calls().seen.push_back("write " + std::to_string(c.portIndex));
              SigWriter(c.doc, GetPortSectionName(c.ports, c.portIndex)).text("Speed", " 1");
              return true;
          }});
     SetSigSectionHandler(SigSection::LegacyPortSections,
-                         {[](SigContext&) { calls().seen.push_back("read legacy"); }, nullptr});
+                         {[](SigContext&) { calls().seen.emplace_back("read legacy"); }, nullptr});
     ports = {{0, 3, 1, 0, 1, ""}, {0, 3, 2, 0, 0, ""}, {1, 0, 0, 0, 3, ""}};
     write(data.SigFilePath,
           "[000003002]\r\nSpeed=2\r\n[P 1]\r\nGeneric=1\r\n[009009009]\r\nX=1\r\n");

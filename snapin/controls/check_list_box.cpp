@@ -203,16 +203,15 @@ int32_t IconCheckListBox::InsertCountedString(int32_t index, std::string_view te
     item.image = IconImage(number);
     items.insert(items.begin() + index, item);
     numbers_.insert(numbers_.begin() + index, number);
-    Rebuild(std::move(items));
+    Rebuild(items);
     return index;
 }
 
-void IconCheckListBox::Rebuild(std::vector<tbxui::ListItem> items) {
+void IconCheckListBox::Rebuild(const std::vector<tbxui::ListItem>& items) {
     tbxui::ControlSet& c = Controls();
     const int32_t selection = c.selection(Id());
     c.clearItems(Id());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const tbxui::ListItem& item = items[i];
+    for (const auto& item : items) {
         const auto at = c.addItem(Id(), item.text, item.data);
         c.setItemCheck(Id(), at, item.check);
         c.setItemEnabled(Id(), at, item.enabled);

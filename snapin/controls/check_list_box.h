@@ -193,7 +193,7 @@ private:
     bool Ignored() const;
     bool OnFlowsPage() const;
     int32_t IconImage(uint32_t number);
-    void Rebuild(std::vector<tbxui::ListItem> items);
+    void Rebuild(const std::vector<tbxui::ListItem>& items);
 
     FlowListHooks hooks_;
     int32_t iconBase_;

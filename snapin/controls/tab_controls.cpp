@@ -30,7 +30,7 @@ int32_t tabUnder(const std::vector<tbxui::TabRect>& tabs, int32_t x, int32_t y) 
 } // namespace
 
 CDragDropTabCtrl::CDragDropTabCtrl(tbxui::Sheet& sheet, tbxui::UiDispatcher& ui,
-                                   ParentMessage parent)
+                                   const ParentMessage& parent)
     : sheet_(sheet) {
     sheet.onPreMove(
         [parent](int32_t target, int32_t source) { parent(kTabMovingMessage, target, source); });
@@ -113,6 +113,7 @@ void CCustomizeTabs::onInit() {
 
 std::vector<int32_t> CCustomizeTabs::Pages(tbxui::ControlId list) const {
     std::vector<int32_t> pages;
+    pages.reserve(size_t(std::max(controls().itemCount(list), 0)));
     for (int32_t i = 0; i < controls().itemCount(list); ++i) {
         pages.push_back(int32_t(controls().itemData(list, i)));
     }
@@ -122,10 +123,10 @@ std::vector<int32_t> CCustomizeTabs::Pages(tbxui::ControlId list) const {
 void CCustomizeTabs::MoveSelected(tbxui::ControlId from, tbxui::ControlId to) {
     tbxui::ControlSet& c = controls();
     const std::vector<int32_t> selected = c.selectedItems(from);
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        const std::string text = c.itemText(from, *it);
-        const uint32_t page = c.itemData(from, *it);
-        c.removeItem(from, *it);
+    for (size_t k = selected.size(); k-- > 0;) {
+        const std::string text = c.itemText(from, selected[k]);
+        const uint32_t page = c.itemData(from, selected[k]);
+        c.removeItem(from, selected[k]);
         c.addItem(to, text, page);
     }
 }
@@ -159,10 +160,10 @@ customMsgBox::customMsgBox(const char* message, const char* caption)
     c.setLayout(WindowLayout{column({control(IDC_MESSAGE).wrapped().stretched(1),
                                      buttonRow({IDC_YES, IDC_NO, IDC_YES_TO_ALL})}),
                              kQuestionSize});
-    for (auto [id, answer] :
+    for (const auto& [id, choice] :
          {std::pair{IDC_YES, kYes}, std::pair{IDC_NO, kNo}, std::pair{IDC_YES_TO_ALL, kYesToAll}}) {
-        c.on(id, Notify::Click,
-             [this, answer](const ControlEvent&) { endDialog(int32_t(answer)); });
+        const auto answer = int32_t(choice);
+        c.on(id, Notify::Click, [this, answer](const ControlEvent&) { endDialog(answer); });
     }
 }
 

@@ -26,7 +26,7 @@ public:
 
     // Hooks the sheet's moves, so every move of a tab (a drag here or in the sheet's Qt tab
     // bar) tells the parent before and after. The post goes through `ui`.
-    CDragDropTabCtrl(tbxui::Sheet& sheet, tbxui::UiDispatcher& ui, ParentMessage parent);
+    CDragDropTabCtrl(tbxui::Sheet& sheet, tbxui::UiDispatcher& ui, const ParentMessage& parent);
 
     // The mouse on the tab bar, with the tabs' rectangles as it draws them.
     void OnLButtonDown(int32_t x, int32_t y, const std::vector<tbxui::TabRect>& tabs);

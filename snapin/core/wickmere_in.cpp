@@ -21,7 +21,6 @@
 namespace wickmere {
 
 namespace profile = tbx::settings::profile;
-using tbx::com::S_FALSE;
 using tbx::com::S_OK;
 
 namespace {
@@ -192,8 +191,10 @@ HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     if (parent != ibenchkit::WindowRef::None) {
         SnapInViews* views = snapInViews();
         m_pSheet->SetDialogRunner(views != nullptr ? views->Dialogs() : nullptr);
+        // The window word is the address of the host's screen host, as the interface hands it.
         m_pSheet->CreateWindow(
-            *reinterpret_cast<tbxui::SetupHost*>(static_cast<std::uintptr_t>(parent)));
+            *reinterpret_cast<tbxui::SetupHost*>( // NOLINT(performance-no-int-to-ptr)
+                static_cast<std::uintptr_t>(parent)));
     }
     return S_OK;
 }

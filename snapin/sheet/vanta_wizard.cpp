@@ -76,8 +76,8 @@ void CVantaWizard::CreateWindow(tbxui::SetupHost& host) {
     sheet_->enableAll(setupEnabled_.load() != 0);
     // Every page made once, from the last tab down, so the first tab ends up selected.
     const std::vector<int32_t> order = sheet_->tabOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        sheet_->setActivePage(*it);
+    for (size_t k = order.size(); k-- > 0;) {
+        sheet_->setActivePage(order[k]);
     }
     // The pages past the stored count were not listed: they have no tab (one tab always stays).
     for (size_t tabs = sheet_->tabOrder().size(); tabs > size_t(std::max(storedTabCount_, 1));

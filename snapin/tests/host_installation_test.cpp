@@ -248,7 +248,7 @@ protected:
     std::unique_ptr<host::CLoomhallDoc> MakeDocument(host::CLoomhallApp& app) {
         host::DocumentServices services;
         services.connect = [] { return true; };
-        services.startThread = [](std::function<void()>) { return std::thread(); };
+        services.startThread = [](const std::function<void()>&) { return std::thread(); };
         return std::make_unique<host::CLoomhallDoc>(app, frame_, std::move(services));
     }
 

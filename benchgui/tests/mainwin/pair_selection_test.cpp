@@ -109,6 +109,7 @@ protected:
 
     std::vector<int32_t> items(ControlId list) const {
         std::vector<int32_t> out;
+        out.reserve(c.itemCount(list));
         for (int32_t i = 0; i < c.itemCount(list); ++i) {
             out.push_back(int32_t(c.itemData(list, i)));
         }
@@ -116,6 +117,7 @@ protected:
     }
     std::vector<std::string> texts(ControlId list) const {
         std::vector<std::string> out;
+        out.reserve(c.itemCount(list));
         for (int32_t i = 0; i < c.itemCount(list); ++i) {
             out.push_back(c.itemText(list, i));
         }

@@ -22,6 +22,7 @@ protected:
     }
     std::vector<std::string> entries(int32_t tab, PortPanelControl list) const {
         std::vector<std::string> out;
+        out.reserve(c.itemCount(PortPanel::id(tab, list)));
         for (int32_t i = 0; i < c.itemCount(PortPanel::id(tab, list)); ++i) {
             out.push_back(c.itemText(PortPanel::id(tab, list), i));
         }

@@ -615,7 +615,9 @@ namespace {
 std::vector<std::string> g_mirrored;
 void CaptureWindowText(int32_t window, int32_t message, uintptr_t, uintptr_t text) {
     if (window == 5 && message == 1024) {
-        g_mirrored.emplace_back(reinterpret_cast<const char*>(text));
+        // The message's text arrives as the window message's pointer word.
+        g_mirrored.emplace_back(
+            reinterpret_cast<const char*>(text)); // NOLINT(performance-no-int-to-ptr)
     }
 }
 

@@ -18,16 +18,16 @@ RecordingFlow::RecordingFlow() { ++gLiveFlows; }
 RecordingFlow::~RecordingFlow() { --gLiveFlows; }
 
 RillwayApi::CTextLog& RecordingFlow::Describe(RillwayApi::CTextLog& log) {
-    calls_.push_back("Describe");
+    calls_.emplace_back("Describe");
     return log.WriteText("Flow: ").WriteText(mName).WriteText("\n");
 }
 
-void RecordingFlow::Validate() { calls_.push_back("Validate"); }
+void RecordingFlow::Validate() { calls_.emplace_back("Validate"); }
 
-void RecordingFlow::ValidateStutter() { calls_.push_back("ValidateStutter"); }
+void RecordingFlow::ValidateStutter() { calls_.emplace_back("ValidateStutter"); }
 
 void RecordingFlow::Configure(FlowFlowRecord* record) {
-    calls_.push_back("Configure");
+    calls_.emplace_back("Configure");
     mRecord = record;
     mFlowType = record->flowType;
     mName = RillwayApi::ReadRecordText(record->flowName, kFlowNameSize);
@@ -45,7 +45,7 @@ void RecordingFlow::DefineStreams(uint32_t firstStreamIndex) {
     calls_.push_back("DefineStreams " + std::to_string(firstStreamIndex));
 }
 
-void RecordingFlow::ValidateNetworks() { calls_.push_back("ValidateNetworks"); }
+void RecordingFlow::ValidateNetworks() { calls_.emplace_back("ValidateNetworks"); }
 
 int RecordingFlow::LiveCount() { return gLiveFlows; }
 

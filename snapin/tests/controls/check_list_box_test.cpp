@@ -28,6 +28,7 @@ struct ListFixture {
     }
     std::vector<int32_t> Checks() const {
         std::vector<int32_t> out;
+        out.reserve(list.GetCount());
         for (int32_t i = 0; i < list.GetCount(); ++i) {
             out.push_back(list.GetCheck(i));
         }

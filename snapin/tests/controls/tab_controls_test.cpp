@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ protected:
     }
     std::vector<std::string> Texts(const CCustomizeTabs& dialog, tbxui::ControlId list) const {
         std::vector<std::string> out;
+        out.reserve(size_t(std::max(dialog.controls().itemCount(list), 0)));
         for (int32_t i = 0; i < dialog.controls().itemCount(list); ++i) {
             out.push_back(dialog.controls().itemText(list, i));
         }
@@ -225,9 +227,10 @@ TEST(QuestionBoxTest, HiddenButtonsAndAnswers) {
 
     const std::pair<tbxui::ControlId, int32_t> answers[] = {
         {customMsgBox::IDC_YES, 1}, {customMsgBox::IDC_NO, 2}, {customMsgBox::IDC_YES_TO_ALL, 4}};
-    for (auto [button, answer] : answers) {
+    for (const auto& [id, answer] : answers) {
         customMsgBox box("m", nullptr);
         tbxui::MemoryDialogRunner runner;
+        const tbxui::ControlId button = id;
         runner.then([button](tbxui::Dialog& d) { d.controls().userClick(button); });
         EXPECT_EQ(box.DoModal(runner), answer);
     }

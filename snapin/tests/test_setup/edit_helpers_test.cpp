@@ -117,7 +117,7 @@ protected:
         object = MakeObject();
         combo.add(kEdit, ControlKind::ComboList);
     }
-    void Columns(std::vector<size_t> sizes, std::vector<uint8_t> random) {
+    void Columns(const std::vector<size_t>& sizes, std::vector<uint8_t> random) {
         FrameLenTable& t = object->m_frameLengths;
         t.sequences.clear();
         for (size_t n : sizes) {
@@ -127,6 +127,7 @@ protected:
     }
     std::vector<std::string> Items() const {
         std::vector<std::string> items;
+        items.reserve(combo.itemCount(kEdit));
         for (int32_t i = 0; i < combo.itemCount(kEdit); ++i) {
             items.push_back(combo.itemText(kEdit, i));
         }

@@ -36,6 +36,7 @@ TEST_F(PathfinchPage, ListsInOrderAndAPredefinedFieldShowsItsFilter) {
     tbxui::ControlSet& c = p->c();
     ASSERT_EQ(c.itemCount(IDC_PF_FIELD), 6);
     std::vector<std::string> items;
+    items.reserve(6);
     for (int32_t i = 0; i < 6; ++i) {
         items.push_back(c.itemText(IDC_PF_FIELD, i));
     }

@@ -30,6 +30,7 @@ std::vector<int32_t> Sorted(std::vector<int32_t> v) {
 TEST(ModuleRandom, SeedOneGivesTheRunTimesSequence) {
     wickmere::srand(1);
     std::vector<int32_t> first;
+    first.reserve(5);
     for (int i = 0; i < 5; ++i) {
         first.push_back(wickmere::rand());
     }
@@ -88,6 +89,7 @@ TEST(RandGeneratorTest, RangesStepsAndDegenerateRanges) {
 std::vector<size_t> PermutationBetween(const std::vector<int32_t>& before,
                                        const std::vector<int32_t>& after) {
     std::vector<size_t> from;
+    from.reserve(after.size());
     for (int32_t v : after) {
         from.push_back(size_t(std::find(before.begin(), before.end(), v) - before.begin()));
     }
@@ -150,7 +152,7 @@ TEST(RandGeneratorTest, NextReshuffledHandsOutFromTheRunningPosition) {
 class RangeDialogs : public ::testing::Test {
 protected:
     tbx::com::Ref<RecordingHost> keep = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
-    RecordingHost& host = *keep.get();
+    RecordingHost& host = *keep;
 };
 
 TEST_F(RangeDialogs, RandomLoadRangeUnitsCaptionsAndItsCheck) {
