@@ -160,19 +160,21 @@ protected:
     NoLauncher opener_;
 };
 
-// The flow-test chassis with property bit 0 on slot 0's four-port card, so that the scan keeps
-// it a Delta-110 (without it, the scan reports the card as a Delta-130A).
+// The flow-test chassis with property bit 0 (10 Mb/s) on slot 0's four-port card, so that the
+// scan keeps it a Delta-110; as shipped, its card has neither bit 0 nor bit 3 and the scan reports
+// it as the 100 Mb/s-only Delta-130A, as the flow engine also takes it.
 std::string FlowTestWithDelta110() {
     std::string text = FileText(FLOWTEST_CHASSIS);
     const std::string card = "tbx50-card 0 200C 4 00000000 00080000";
     const size_t at = text.find(card);
+    EXPECT_NE(at, std::string::npos);
     if (at != std::string::npos) {
         text.replace(at, card.size(), "tbx50-card 0 200C 4 00000000 00080001");
     }
     return text;
 }
 
-TEST_F(PortsBehindTheHost, AConnectGivesThePortsDefaultsAndTheAboutTableTheRequiredFirmware) {
+TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
     StartEmulator(FlowTestWithDelta110());
     Connect();
     wickmere::CWickmereIn& object = Profile();
@@ -188,26 +190,58 @@ TEST_F(PortsBehindTheHost, AConnectGivesThePortsDefaultsAndTheAboutTableTheRequi
             << n;
     }
     EXPECT_TRUE(prompt_.asked.empty());
+}
 
-    host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
-    about.begin();
+// The About table's model and required firmware of slots 0 and 6, on the shipped chassis and on
+// the copy whose slot 0 card keeps its Delta-110 identity.
+TEST_F(PortsBehindTheHost, TheAboutTableShowsEachCardsRequiredFirmware) {
+    struct Slot {
+        const char* place;
+        const char* model;
+        const char* required;
+        int32_t ports;
+    };
+    struct Case {
+        const char* chassis;
+        std::string text;
+        Slot slots[2];
+    };
+    const Case cases[] = {
+        {"shipped",
+         FileText(FLOWTEST_CHASSIS),
+         {{"0, 0, ", "Delta-130A", "2.80.000 ", 4}, {"0, 6, ", "Delta-120A", "2.80.000 ", 2}}},
+        {"10 Mb/s bit",
+         FlowTestWithDelta110(),
+         {{"0, 0, ", "Delta-110", "2.70.000 ", 4}, {"0, 6, ", "Delta-120A", "2.80.000 ", 2}}},
+    };
     constexpr int32_t kPlaceColumn = 1;
+    constexpr int32_t kModelColumn = 2;
     constexpr int32_t kRequiredColumn = 4;
-    const tbxui::ReportList& list = about.List();
-    int32_t slot0 = 0;
-    int32_t slot6 = 0;
-    for (int32_t row = 0; row < list.itemCount(); ++row) {
-        const std::string place = list.text(row, kPlaceColumn);
-        if (place.rfind("0, 0, ", 0) == 0) {
-            EXPECT_EQ(list.text(row, kRequiredColumn), "2.70.000 ") << place;
-            ++slot0;
-        } else if (place.rfind("0, 6, ", 0) == 0) {
-            EXPECT_EQ(list.text(row, kRequiredColumn), "2.80.000 ") << place;
-            ++slot6;
+    for (const Case& c : cases) {
+        StartEmulator(c.text);
+        Connect();
+        host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
+        about.begin();
+        const tbxui::ReportList& list = about.List();
+        for (const Slot& slot : c.slots) {
+            int32_t rows = 0;
+            for (int32_t row = 0; row < list.itemCount(); ++row) {
+                const std::string place = list.text(row, kPlaceColumn);
+                if (place.rfind(slot.place, 0) != 0) {
+                    continue;
+                }
+                EXPECT_EQ(list.text(row, kModelColumn), slot.model) << c.chassis << " " << place;
+                EXPECT_EQ(list.text(row, kRequiredColumn), slot.required)
+                    << c.chassis << " " << place;
+                ++rows;
+            }
+            EXPECT_EQ(rows, slot.ports) << c.chassis << " " << slot.place;
         }
+        app_->DisconnectChassis();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulator_.reset();
     }
-    EXPECT_EQ(slot0, 4);
-    EXPECT_EQ(slot6, 2);
 }
 
 TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
