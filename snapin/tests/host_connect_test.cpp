@@ -2,8 +2,11 @@
 // host makes the object of a new profile, connects to an emulated chassis and tells the object,
 // which takes the ports the host scanned, gives them default addresses, writes the required
 // firmware of each card that the host's About table shows, and keeps the ports' set-up on a
-// reconnect. Its test parameters in a profile's "setup.ini" through the host's interface.
+// reconnect; under an open profile a changed card's ports get defaults and a warning, a changed
+// port list asks whether to keep the flows, and the profile's aliases name the ports. Its test
+// parameters in a profile's "setup.ini" through the host's interface.
 #include "api/qvtbxw32.h"
+#include "archive/profile_container.h"
 #include "chassis_emulator.h"
 #include "core/address_text.h"
 #include "core/parameter_io.h"
@@ -18,6 +21,7 @@
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
+#include "ui/core/owner_windows.h"
 
 #include <poll.h>
 
@@ -190,6 +194,7 @@ TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
             << n;
     }
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_TRUE(frame_.boxes.empty()); // the snap-in's boxes show through the frame
 }
 
 // The About table's model and required firmware of slots 0 and 6, on the shipped chassis and on
@@ -255,6 +260,152 @@ TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
     EXPECT_EQ(object.m_portEntries[1]->engine.ipAddress[3], 77);
     EXPECT_EQ(object.m_flows.flows.size(), 1u);
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_TRUE(frame_.boxes.empty());
+}
+
+// The connect pass of the real host under a main window whose title says whether a profile is
+// open, with the snap-in's questions and notices answered through the host's frame.
+class ConnectUnderAProfile : public PortsBehindTheHost {
+protected:
+    static constexpr tbxui::WindowHandle kMainWindow = 1; // the frame's window
+    static constexpr int32_t kOk = 1;
+    static constexpr int32_t kCancel = 2;
+
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        windows_.windows[kMainWindow].title = "Untitled - Rillway";
+        tbxui::installOwnerWindows(&windows_);
+    }
+    void TearDown() override {
+        PortsBehindTheHost::TearDown();
+        tbxui::installOwnerWindows(nullptr);
+    }
+    // Opens a profile of a settings file alone (no archived set-up); the frame shows its name.
+    void OpenProfile(const std::string& name) {
+        const std::filesystem::path source = dir_ / ("src-" + name);
+        std::filesystem::create_directories(source);
+        const std::string ini = (source / "setup.ini").string();
+        tbx::settings::profile::writeString(ini, "GENERAL", "Signature", "Rillway");
+        tbx::settings::profile::writeString(ini, "GENERAL", "Version", "0560005");
+        std::filesystem::copy_file(dir_ / "bin" / host::kDatabaseName,
+                                   source / host::kDatabaseName);
+        const std::filesystem::path profile = dir_ / (name + ".flo");
+        ASSERT_TRUE(tbx::archive::ProfileContainer().Pack(profile, source,
+                                                          {"setup.*", host::kDatabaseName}));
+        ASSERT_TRUE(document_->OnOpenDocument(profile.string()));
+        windows_.windows[kMainWindow].title = name + ".flo - Rillway";
+    }
+    // The snap-in object of the document on show.
+    wickmere::CWickmereIn& Current() { return *factory_->made.back(); }
+    // Ends the links and the emulator, then connects to an emulator of `text`.
+    void Reconnect(const std::string& text) {
+        app_->DisconnectChassis();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulator_.reset();
+        StartEmulator(text);
+        Connect();
+    }
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    }
+    static std::string PortAddress(const wickmere::CPortData& port) {
+        const uint8_t* a = port.engine.ipAddress;
+        return wickmere::ipv4Text({a[0], a[1], a[2], a[3]}, false);
+    }
+
+    tbxui::MemoryOwnerWindows windows_;
+};
+
+constexpr char kSlot1Card[] = "tbx50-card 1 2003 4 00000000 00000000 014FB181 Delta-350A";
+constexpr char kSlot1Other[] = "tbx50-card 1 200C 4 00000000 00080001 01AB4541 Delta-110";
+constexpr char kSlot6Card[] = "tbx50-card 6 200C 2 00000000 00080000 01AB4541 Delta-110";
+
+TEST_F(ConnectUnderAProfile, AChangedCardGetsDefaultsAndTheWarningListsItsPorts) {
+    OpenProfile("lab");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    // Nothing of this chassis was in the profile: every port got defaults, and was listed.
+    ASSERT_EQ(frame_.boxes.size(), 1u);
+    EXPECT_EQ(frame_.boxes[0].second, 48);
+    EXPECT_NE(frame_.boxes[0].first.find(object.GetPortDisplayName(0) + "\n"), std::string::npos);
+    frame_.boxes.clear();
+    object.m_portEntries[0]->engine.ipAddress[3] = 77;
+
+    Reconnect(Replaced(FileText(FLOWTEST_CHASSIS), kSlot1Card, kSlot1Other));
+    ASSERT_GE(object.m_ports.size(), 8u);
+    EXPECT_EQ(object.m_portEntries[0]->engine.ipAddress[3], 77); // slot 0 kept its set-up
+    std::string names;
+    for (size_t i = 0; i < object.m_ports.size(); ++i) {
+        if (object.m_ports[i]->nSlot != 1) {
+            continue;
+        }
+        EXPECT_EQ(object.m_portEntries[i]->CardModel(), 40);
+        EXPECT_EQ(PortAddress(*object.m_portEntries[i]),
+                  wickmere::DefaultPortAddress(int32_t(i) + 1).address);
+        names += object.GetPortDisplayName(i) + "\n";
+    }
+    ASSERT_EQ(frame_.boxes.size(), 1u);
+    EXPECT_EQ(frame_.boxes[0].second, 48);
+    EXPECT_EQ(frame_.boxes[0].first,
+              "Warning: There are one or more chassis that do not match your configuration.\n"
+              "Default addresses were assigned to:\n" +
+                  names + "Please verify these values.");
+}
+
+TEST_F(ConnectUnderAProfile, ThePortListQuestionDeletesTheFlowsOnCancelAndClampsThemOnOk) {
+    for (const int32_t answer : {kCancel, kOk}) {
+        Reconnect(FileText(FLOWTEST_CHASSIS));
+        wickmere::CWickmereIn& object = Current();
+        const auto before = int32_t(object.m_portEntries.size());
+        object.m_flows.flows.clear();
+        object.m_flows.AddFlow(
+            std::make_unique<wickmere::CFlowData>("F", 1003, before - 1, before - 2));
+        frame_.boxes.clear();
+        frame_.answer = answer;
+        Reconnect(Replaced(FileText(FLOWTEST_CHASSIS), kSlot6Card, ""));
+        ASSERT_EQ(frame_.boxes.size(), 1u) << answer;
+        EXPECT_EQ(frame_.boxes[0].second, 49);
+        EXPECT_EQ(frame_.boxes[0].first,
+                  "The current configuration does not match the port list. Flows may be updated "
+                  "if you continue which can take a long time to complete.\nPlease click ok to "
+                  "continue or cancel to delete all flows.");
+        ASSERT_EQ(int32_t(object.m_portEntries.size()), before - 2);
+        if (answer == kCancel) {
+            EXPECT_TRUE(object.m_flows.flows.empty());
+        } else {
+            ASSERT_EQ(object.m_flows.flows.size(), 1u);
+            EXPECT_EQ(object.m_flows.flows[0]->txPort, 0);
+            EXPECT_EQ(object.m_flows.flows[0]->rxPort, 1);
+        }
+    }
+}
+
+TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTable) {
+    OpenProfile("named");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    const std::string first = object.GetPortDisplayName(0);
+    const std::string second = object.GetPortDisplayName(1);
+    tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", first.c_str(),
+                                        "Core");
+    tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", second.c_str(),
+                                        std::string(100, 'x').c_str());
+    frame_.boxes.clear();
+    Connect(); // the same ports: the names are read again
+    EXPECT_TRUE(frame_.boxes.empty());
+    EXPECT_STREQ(object.m_portEntries[0]->engine.portName, "Core");
+    EXPECT_EQ(std::string(object.m_portEntries[1]->engine.portName), std::string(79, 'x'));
+
+    host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
+    about.begin();
+    const tbxui::ReportList& list = about.List();
+    ASSERT_GE(list.itemCount(), 1);
+    EXPECT_EQ(list.text(0, 0), "Core");
 }
 
 } // namespace
