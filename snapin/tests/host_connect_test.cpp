@@ -3,8 +3,9 @@
 // which takes the ports the host scanned, gives them default addresses, writes the required
 // firmware of each card that the host's About table shows, and keeps the ports' set-up on a
 // reconnect; under an open profile a changed card's ports get defaults and a warning, a changed
-// port list asks whether to keep the flows, and the profile's aliases name the ports. Its test
-// parameters in a profile's "setup.ini" through the host's interface.
+// port list asks whether to keep the flows, and the profile's aliases name the ports. The host's
+// results view drawn from the object's chart and variable descriptions. Its test parameters in a
+// profile's "setup.ini" through the host's interface.
 #include "api/qvtbxw32.h"
 #include "archive/profile_container.h"
 #include "chassis_emulator.h"
@@ -13,14 +14,17 @@
 #include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
+#include "host/document/results_view_link.h"
 #include "host/frame/about_dialogs.h"
 #include "host/hostobject/benchkit.h"
 #include "host_fixture.h"
+#include "ibenchkit/jitter_records.h"
 #include "link/link_clock.h"
 #include "session/link_table.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
+#include "ui/core/chart_model.h"
 #include "ui/core/owner_windows.h"
 
 #include <poll.h>
@@ -406,6 +410,114 @@ TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTa
     const tbxui::ReportList& list = about.List();
     ASSERT_GE(list.itemCount(), 1);
     EXPECT_EQ(list.text(0, 0), "Core");
+}
+
+// The host's results views over the snap-in object of a new profile.
+class ResultsBehindTheHost : public PortsBehindTheHost {
+protected:
+    static constexpr int16_t kJitterTest = 2;
+
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        document_.reset();
+        host::DocumentServices services;
+        services.connect = [] { return true; };
+        services.startThread = [](std::function<void()>) { return std::thread(); };
+        services.viewFactory = [this](int32_t index) {
+            return std::make_unique<host::ResultsViewLink>(*document_, index,
+                                                           host::ResultsViewServices{});
+        };
+        document_ = std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(services));
+        ASSERT_TRUE(document_->OnNewDocument());
+    }
+    int32_t TestIndexNamed(const std::string& name) const {
+        for (int32_t i = 0; i < 16; ++i) {
+            if (document_->GetTestName(i) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // A total row and a flow row of one iteration at one frame size, committed as a run's are.
+    void CommitJitterResults(wickmere::CWickmereIn& object, int32_t iteration, int32_t size) {
+        auto* block = new ibenchkit::CResultsData(kJitterTest, ibenchkit::ResultKind::Results);
+        for (const auto& [name, type] : {std::pair{"Total", 0}, {"Flow 1", 2}}) {
+            auto* row = new ibenchkit::JitterResultRecord;
+            row->id = iteration;
+            row->name = name;
+            row->type = type;
+            row->frameSize = size;
+            row->txFrames = 1000;
+            row->rxFrames = 1000;
+            row->history[0] = 1000;
+            block->rows.push_back(row);
+        }
+        object.Loomhall()->QueueResults(kJitterTest, block);
+        document_->CommitResults(block);
+    }
+    static std::vector<std::string> Items(const host::CResultsView& view, int32_t combo) {
+        std::vector<std::string> items;
+        const auto id = host::IDC_VARIANT_COMBO_FIRST + combo;
+        for (int32_t i = 0; i < view.controls().itemCount(id); ++i) {
+            items.push_back(view.controls().itemText(id, i));
+        }
+        return items;
+    }
+};
+
+TEST_F(ResultsBehindTheHost, TheLatencyDistributionViewShowsTheSnapInsDescriptions) {
+    wickmere::CWickmereIn& object = *factory_->made.back();
+    object.m_params.frameSizeAutomation = 1;
+    object.m_params.steppedFrameSizes = 1;
+    object.m_params.frameSizeStart = 64;
+    object.m_params.frameSizeEnd = 1518;
+    object.m_params.frameSizeStep = 0;
+    object.m_params.currentFrameSize = 1518;
+    object.m_iterationMarks[0] = {1, 3}; // the jitter test's current iteration and count
+    object.m_latencyBuckets[0] = 12.5;
+    CommitJitterResults(object, 1, 1518);
+
+    const int32_t index = TestIndexNamed("Latency Distribution");
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(document_->ShowView(index));
+    ASSERT_NE(document_->View(index), nullptr);
+    host::CResultsView* view = document_->View(index)->Results();
+    ASSERT_NE(view, nullptr);
+
+    // The variables: the frame sizes and the iterations, each at its current value.
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_LABEL_FIRST), "Frame Size: ");
+    EXPECT_EQ(Items(*view, 0), (std::vector<std::string>{"64", "1518"}));
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_COMBO_FIRST), "1518");
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_LABEL_FIRST + 1), "Iteration: ");
+    EXPECT_EQ(Items(*view, 1), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_COMBO_FIRST + 1), "1");
+
+    // The chart: its axis captions and series caption from the test's description.
+    host::IResultTab* chart = view->Pane(host::ResultTabKind::Chart);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->Chart(), nullptr);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < chart->Chart()->componentCount(); ++i) {
+        if (chart->Chart()->isLabel(i)) {
+            labels.push_back(chart->Chart()->component(i).text);
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Frames", "8 Buckets (uSec)", "Groups & Flows"}));
+
+    // The summary's bucket columns under the snap-in's bucket labels.
+    host::IResultTab* summary = view->Pane(host::ResultTabKind::Summary);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(summary->Grid(), nullptr);
+    std::vector<std::string> headings;
+    for (int32_t c = 0; c <= summary->Grid()->colCount(); ++c) { // data columns from 1
+        const std::string text = summary->Grid()->displayText(0, c);
+        if (text.rfind("<=", 0) == 0) {
+            headings.push_back(text);
+        }
+    }
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{"<=12.5 uSec", "<=7 uSec", "<=10 uSec", "<=20 uSec",
+                                        "<=50 uSec", "<=100 uSec", "<=150 uSec", "<=300 uSec"}));
 }
 
 } // namespace
