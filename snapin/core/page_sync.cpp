@@ -12,13 +12,19 @@ namespace wickmere {
 namespace {
 
 constexpr int32_t kIpv4FlowRefresh = 20002;
+constexpr int32_t kIpv6CapabilityCheck = 20004;
 constexpr int32_t kMacRefresh = 20005;
+constexpr int32_t kIpv6FlowRefresh = 20006;
 constexpr int32_t kIpv4VlanCheck = 20008;
 constexpr int32_t kIpv6VlanCheck = 20009;
 constexpr int32_t kPortSettingsChanged = 20001;
 constexpr int32_t kIpv6FlowType = 1015;
 constexpr uint32_t kNoSkipMask = 0xFFFFFFFBu;
 constexpr uint32_t kFirstHostNumber = 3; // 0, 1 and 2 are skipped
+constexpr uint16_t kIpv6AddressBits = 128;
+constexpr uint16_t kFewestSkippingHostBits = 3; // as the IPv4 masks below 0xFFFFFFFB
+constexpr uint8_t kIpv4AddressLength = 4;
+constexpr uint8_t kIpv6AddressLength = 16;
 constexpr size_t kKeptMacBytes[] = {3, 4};
 constexpr size_t kMacSize = 6;
 constexpr size_t kBitsPerByte = 8;
@@ -40,6 +46,55 @@ void Store(uint32_t v, uint8_t* b) {
     b[2] = uint8_t(v >> 8);
     b[3] = uint8_t(v);
 }
+
+// An IPv6 address as a 128-bit number, the first byte most significant.
+struct Wide {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    static Wide From(const uint8_t* b) {
+        Wide w;
+        for (size_t k = 0; k < kBitsPerByte; ++k) {
+            w.high = w.high << kBitsPerByte | b[k];
+            w.low = w.low << kBitsPerByte | b[k + kBitsPerByte];
+        }
+        return w;
+    }
+    void Store(uint8_t* b) const {
+        for (size_t k = 0; k < kBitsPerByte; ++k) {
+            const size_t shift = (kBitsPerByte - 1 - k) * kBitsPerByte;
+            b[k] = uint8_t(high >> shift);
+            b[k + kBitsPerByte] = uint8_t(low >> shift);
+        }
+    }
+    // The host bits of a prefix length: all ones below the prefix.
+    static Wide HostMask(uint16_t prefixLength) {
+        const uint16_t hostBits = kIpv6AddressBits - prefixLength;
+        constexpr uint16_t kHalf = kIpv6AddressBits / 2;
+        Wide m;
+        m.low = hostBits >= kHalf ? ~uint64_t(0) : (uint64_t(1) << hostBits) - 1;
+        if (hostBits > kHalf) {
+            m.high = hostBits == kIpv6AddressBits ? ~uint64_t(0)
+                                                  : (uint64_t(1) << (hostBits - kHalf)) - 1;
+        }
+        return m;
+    }
+    Wide operator&(const Wide& o) const { return {high & o.high, low & o.low}; }
+    Wide operator~() const { return {~high, ~low}; }
+    bool operator==(const Wide& o) const = default;
+    Wide Plus(uint64_t v) const {
+        Wide r{high, low + v};
+        if (r.low < low) {
+            ++r.high;
+        }
+        return r;
+    }
+    Wide Plus(const Wide& o) const {
+        Wide r = Plus(o.low);
+        r.high += o.high;
+        return r;
+    }
+};
 
 struct VlanList {
     const uint16_t* ids;
@@ -93,6 +148,31 @@ void CWickmereIn::NextSubnetAddress(int32_t offset, uint8_t address[4], const ui
         }
     }
     Store(candidate + (a & m), address);
+}
+
+void CWickmereIn::NextSubnetAddress6(int32_t offset, uint8_t address[16], uint16_t prefixLength) {
+    if (offset == 0) {
+        skippedHosts = 0;
+    }
+    if (prefixLength > kIpv6AddressBits) {
+        prefixLength = 0; // as the IPv6 flows take it
+    }
+    const Wide hostMask = Wide::HostMask(prefixLength);
+    const Wide a = Wide::From(address);
+    Wide candidate = (a & hostMask).Plus(uint64_t(uint32_t(offset)) + skippedHosts);
+    if (kIpv6AddressBits - prefixLength >= kFewestSkippingHostBits) {
+        for (;;) {
+            candidate = candidate & hostMask;
+            if ((candidate.high == 0 && candidate.low < kFirstHostNumber) ||
+                candidate == hostMask) {
+                candidate = candidate.Plus(1);
+                ++skippedHosts;
+                continue;
+            }
+            break;
+        }
+    }
+    candidate.Plus(a & ~hostMask).Store(address);
 }
 
 bool CWickmereIn::FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6) {
@@ -230,6 +310,74 @@ void CWickmereIn::RefreshIpv4FlowAddresses() {
     }
 }
 
+void CWickmereIn::RefreshFlowAddresses() {
+    const tbxui::WaitCursor wait;
+    for (const auto& flow : m_flows.flows) {
+        if (!flow->IsIPv6()) {
+            continue;
+        }
+        const auto refresh = [&](CPortData* port, int32_t& subnet, int32_t side, int32_t increment,
+                                 FlowSide flowSide) {
+            const uint8_t length =
+                side == 1 ? flow->IPv6SourceLength() : flow->IPv6DestinationLength();
+            const bool ipv6 = length == kIpv6AddressLength;
+            if (port == nullptr || (!ipv6 && length != kIpv4AddressLength)) {
+                return;
+            }
+            const size_t count = SubnetCount(*port, ipv6);
+            if (count == 0) {
+                return;
+            }
+            if (subnet < 0 || size_t(subnet) >= count) {
+                subnet = 0;
+            }
+            const auto i = size_t(subnet);
+            if (ipv6) {
+                IPv6Bytes bytes = port->ipv6Networks.AddressesOf(i).wizardAddress;
+                if (increment != 0) {
+                    NextSubnetAddress6(flow->addressOffset, bytes.data(),
+                                       port->ipv6Networks[i].prefixLength);
+                }
+                flow->SetIPv6Address(side, bytes.data(), kIpv6AddressLength);
+            } else {
+                const FlowIPv4NetworkEntry& e = port->ipv4Networks[i];
+                uint8_t bytes[kIpv4AddressLength];
+                std::copy(e.address, e.address + kIpv4AddressLength, bytes);
+                if (increment != 0) {
+                    NextSubnetAddress(flow->addressOffset, bytes, e.mask);
+                }
+                flow->SetIPv6Address(side, bytes, kIpv4AddressLength);
+            }
+            FixSubnetVlan(*flow, *port, i, flowSide, ipv6);
+        };
+        refresh(flow->GetTxPortData(), flow->txAddressIndex, 1, flow->offsetSource, FlowSide::Tx);
+        refresh(flow->GetRxPortData(), flow->rxAddressIndex, 0, flow->offsetDestination,
+                FlowSide::Rx);
+    }
+}
+
+void CWickmereIn::RecheckIpv6Capability() {
+    for (const auto& flow : m_flows.flows) {
+        if (!flow->IsIPv6() || (flow->txIPv6 == 0 && flow->rxIPv6 == 0)) {
+            continue;
+        }
+        const CPortData* tx = flow->GetTxPortData();
+        const CPortData* rx = flow->GetRxPortData();
+        if (tx == nullptr || rx == nullptr) {
+            continue; // outside the port list until the flow is moved into it
+        }
+        if (tx->engine.ipv6Enable == 1 && cards::IsRxCapableCardType(rx->CardModel())) {
+            continue;
+        }
+        flow->txIPv6 = 0;
+        flow->rxIPv6 = 0;
+        flow->SetFlowType(flow->baseType);
+        if (m_refreshFlowRow) {
+            m_refreshFlowRow(*flow);
+        }
+    }
+}
+
 void CWickmereIn::FollowChangeCode(int32_t code, std::function<void()> reload) {
     m_pageReloads.emplace(code, std::move(reload));
 }
@@ -243,8 +391,14 @@ int32_t CWickmereIn::MarkPagesDirty(int32_t code) {
     case kIpv4FlowRefresh:
         RefreshIpv4FlowAddresses();
         break;
+    case kIpv6CapabilityCheck:
+        RecheckIpv6Capability();
+        break;
     case kMacRefresh:
         RefreshFlowMacs();
+        break;
+    case kIpv6FlowRefresh:
+        RefreshFlowAddresses();
         break;
     case kIpv4VlanCheck:
     case kIpv6VlanCheck:

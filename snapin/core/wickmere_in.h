@@ -184,6 +184,8 @@ public:
     // The next host address of a subnet: the offset from `address`, skipping host numbers 0, 1,
     // 2 and broadcast, with one process-wide count of skipped numbers (reset by offset 0).
     static void NextSubnetAddress(int32_t offset, uint8_t address[4], const uint8_t mask[4]);
+    // The same for an IPv6 address under its prefix length, with the same count.
+    static void NextSubnetAddress6(int32_t offset, uint8_t address[16], uint16_t prefixLength);
     static bool FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6);
     static void FixSubnetVlan(CFlowData& flow, const CPortData& port, size_t subnet, FlowSide side,
                               bool ipv6);
@@ -191,6 +193,10 @@ public:
     void RecheckFlowVlans(bool ipv6Flows);
     void RefreshFlowMacs();
     void RefreshIpv4FlowAddresses();
+    void RefreshFlowAddresses();
+    void RecheckIpv6Capability();
+    // The flows list's refresh of one flow's row, set while the list is on show.
+    std::function<void(const CFlowData& flow)> m_refreshFlowRow;
     // Told of every change code (the pages' tests listen here).
     std::function<void(int32_t code)> m_onPagesDirty;
     // The calendar time of the pages and generators; the system's unless a test sets another.

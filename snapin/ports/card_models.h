@@ -36,6 +36,9 @@ inline constexpr std::array<int32_t, 11> kEthernetExtra18Models = {42, 47, 49, 5
                                                                    70, 71, 72, 73, 74};
 inline constexpr std::array<int32_t, 6> kNewPosModels = {41, 48, 56, 57, 58, 65};
 inline constexpr std::array<int32_t, 4> kNoCustomFrameModels = {24, 30, 35, 36};
+// Cards whose receivers take no IPv6 flows.
+inline constexpr std::array<int32_t, 11> kNoIpv6ReceiveModels = {23, 24, 30, 32, 34,  35,
+                                                                 36, 38, 60, 62, 9876};
 inline constexpr std::array<int32_t, 5> kFastEthernetModels = {23, 40, 68, 120, 130};
 // Cards whose transmitters send voice (RTP) flows: the fast Ethernet set.
 inline constexpr std::span<const int32_t> kVoiceModels = kFastEthernetModels;
@@ -73,6 +76,9 @@ constexpr bool IsKnownModel(int32_t model) {
 }
 
 constexpr bool AllowsCyclic(int32_t model) { return In(kCyclicModels, model); }
+
+// True when the card receives IPv6 flows.
+constexpr bool IsRxCapableCardType(int32_t model) { return !In(kNoIpv6ReceiveModels, model); }
 
 constexpr bool PassesKindCheck(int32_t model) {
     return model >= kKindCheckFirst && model <= kKindCheckLast && !In(kKindCheckExcluded, model);

@@ -2,22 +2,30 @@
 // host makes the object of a new profile, connects to an emulated chassis and tells the object,
 // which takes the ports the host scanned, gives them default addresses, writes the required
 // firmware of each card that the host's About table shows, and keeps the ports' set-up on a
-// reconnect. Its test parameters in a profile's "setup.ini" through the host's interface.
+// reconnect; under an open profile a changed card's ports get defaults and a warning, a changed
+// port list asks whether to keep the flows, and the profile's aliases name the ports. The host's
+// results view drawn from the object's chart and variable descriptions. Its test parameters in a
+// profile's "setup.ini" through the host's interface.
 #include "api/qvtbxw32.h"
+#include "archive/profile_container.h"
 #include "chassis_emulator.h"
 #include "core/address_text.h"
 #include "core/parameter_io.h"
 #include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
+#include "host/document/results_view_link.h"
 #include "host/frame/about_dialogs.h"
 #include "host/hostobject/benchkit.h"
 #include "host_fixture.h"
+#include "ibenchkit/jitter_records.h"
 #include "link/link_clock.h"
 #include "session/link_table.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
+#include "ui/core/chart_model.h"
+#include "ui/core/owner_windows.h"
 
 #include <poll.h>
 
@@ -160,19 +168,21 @@ protected:
     NoLauncher opener_;
 };
 
-// The flow-test chassis with property bit 0 on slot 0's four-port card, so that the scan keeps
-// it a Delta-110 (without it, the scan reports the card as a Delta-130A).
+// The flow-test chassis with property bit 0 (10 Mb/s) on slot 0's four-port card, so that the
+// scan keeps it a Delta-110; as shipped, its card has neither bit 0 nor bit 3 and the scan reports
+// it as the 100 Mb/s-only Delta-130A, as the flow engine also takes it.
 std::string FlowTestWithDelta110() {
     std::string text = FileText(FLOWTEST_CHASSIS);
     const std::string card = "tbx50-card 0 200C 4 00000000 00080000";
     const size_t at = text.find(card);
+    EXPECT_NE(at, std::string::npos);
     if (at != std::string::npos) {
         text.replace(at, card.size(), "tbx50-card 0 200C 4 00000000 00080001");
     }
     return text;
 }
 
-TEST_F(PortsBehindTheHost, AConnectGivesThePortsDefaultsAndTheAboutTableTheRequiredFirmware) {
+TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
     StartEmulator(FlowTestWithDelta110());
     Connect();
     wickmere::CWickmereIn& object = Profile();
@@ -188,26 +198,59 @@ TEST_F(PortsBehindTheHost, AConnectGivesThePortsDefaultsAndTheAboutTableTheRequi
             << n;
     }
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_TRUE(frame_.boxes.empty()); // the snap-in's boxes show through the frame
+}
 
-    host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
-    about.begin();
+// The About table's model and required firmware of slots 0 and 6, on the shipped chassis and on
+// the copy whose slot 0 card keeps its Delta-110 identity.
+TEST_F(PortsBehindTheHost, TheAboutTableShowsEachCardsRequiredFirmware) {
+    struct Slot {
+        const char* place;
+        const char* model;
+        const char* required;
+        int32_t ports;
+    };
+    struct Case {
+        const char* chassis;
+        std::string text;
+        Slot slots[2];
+    };
+    const Case cases[] = {
+        {"shipped",
+         FileText(FLOWTEST_CHASSIS),
+         {{"0, 0, ", "Delta-130A", "2.80.000 ", 4}, {"0, 6, ", "Delta-120A", "2.80.000 ", 2}}},
+        {"10 Mb/s bit",
+         FlowTestWithDelta110(),
+         {{"0, 0, ", "Delta-110", "2.70.000 ", 4}, {"0, 6, ", "Delta-120A", "2.80.000 ", 2}}},
+    };
     constexpr int32_t kPlaceColumn = 1;
+    constexpr int32_t kModelColumn = 2;
     constexpr int32_t kRequiredColumn = 4;
-    const tbxui::ReportList& list = about.List();
-    int32_t slot0 = 0;
-    int32_t slot6 = 0;
-    for (int32_t row = 0; row < list.itemCount(); ++row) {
-        const std::string place = list.text(row, kPlaceColumn);
-        if (place.rfind("0, 0, ", 0) == 0) {
-            EXPECT_EQ(list.text(row, kRequiredColumn), "2.70.000 ") << place;
-            ++slot0;
-        } else if (place.rfind("0, 6, ", 0) == 0) {
-            EXPECT_EQ(list.text(row, kRequiredColumn), "2.80.000 ") << place;
-            ++slot6;
+    for (const Case& c : cases) {
+        StartEmulator(c.text);
+        Connect();
+        host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
+        about.begin();
+        const tbxui::ReportList& list = about.List();
+        for (const Slot& slot : c.slots) {
+            int32_t rows = 0;
+            for (int32_t row = 0; row < list.itemCount(); ++row) {
+                const std::string place = list.text(row, kPlaceColumn);
+                if (place.rfind(slot.place, 0) != 0) {
+                    continue;
+                }
+                EXPECT_EQ(list.text(row, kModelColumn), slot.model) << c.chassis << " " << place;
+                EXPECT_EQ(list.text(row, kRequiredColumn), slot.required)
+                    << c.chassis << " " << place;
+                ++rows;
+            }
+            EXPECT_EQ(rows, slot.ports) << c.chassis << " " << slot.place;
         }
+        app_->DisconnectChassis();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulator_.reset();
     }
-    EXPECT_EQ(slot0, 4);
-    EXPECT_EQ(slot6, 2);
 }
 
 TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
@@ -221,6 +264,260 @@ TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
     EXPECT_EQ(object.m_portEntries[1]->engine.ipAddress[3], 77);
     EXPECT_EQ(object.m_flows.flows.size(), 1u);
     EXPECT_TRUE(prompt_.asked.empty());
+    EXPECT_TRUE(frame_.boxes.empty());
+}
+
+// The connect pass of the real host under a main window whose title says whether a profile is
+// open, with the snap-in's questions and notices answered through the host's frame.
+class ConnectUnderAProfile : public PortsBehindTheHost {
+protected:
+    static constexpr tbxui::WindowHandle kMainWindow = 1; // the frame's window
+    static constexpr int32_t kOk = 1;
+    static constexpr int32_t kCancel = 2;
+
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        windows_.windows[kMainWindow].title = "Untitled - Rillway";
+        tbxui::installOwnerWindows(&windows_);
+    }
+    void TearDown() override {
+        PortsBehindTheHost::TearDown();
+        tbxui::installOwnerWindows(nullptr);
+    }
+    // Opens a profile of a settings file alone (no archived set-up); the frame shows its name.
+    void OpenProfile(const std::string& name) {
+        const std::filesystem::path source = dir_ / ("src-" + name);
+        std::filesystem::create_directories(source);
+        const std::string ini = (source / "setup.ini").string();
+        tbx::settings::profile::writeString(ini, "GENERAL", "Signature", "Rillway");
+        tbx::settings::profile::writeString(ini, "GENERAL", "Version", "0560005");
+        std::filesystem::copy_file(dir_ / "bin" / host::kDatabaseName,
+                                   source / host::kDatabaseName);
+        const std::filesystem::path profile = dir_ / (name + ".flo");
+        ASSERT_TRUE(tbx::archive::ProfileContainer().Pack(profile, source,
+                                                          {"setup.*", host::kDatabaseName}));
+        ASSERT_TRUE(document_->OnOpenDocument(profile.string()));
+        windows_.windows[kMainWindow].title = name + ".flo - Rillway";
+    }
+    // The snap-in object of the document on show.
+    wickmere::CWickmereIn& Current() { return *factory_->made.back(); }
+    // Ends the links and the emulator, then connects to an emulator of `text`.
+    void Reconnect(const std::string& text) {
+        app_->DisconnectChassis();
+        QVUnLinkAll();
+        qvtbx::CloseAllLinks();
+        emulator_.reset();
+        StartEmulator(text);
+        Connect();
+    }
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    }
+    static std::string PortAddress(const wickmere::CPortData& port) {
+        const uint8_t* a = port.engine.ipAddress;
+        return wickmere::ipv4Text({a[0], a[1], a[2], a[3]}, false);
+    }
+
+    tbxui::MemoryOwnerWindows windows_;
+};
+
+constexpr char kSlot1Card[] = "tbx50-card 1 2003 4 00000000 00000000 014FB181 Delta-350A";
+constexpr char kSlot1Other[] = "tbx50-card 1 200C 4 00000000 00080001 01AB4541 Delta-110";
+constexpr char kSlot6Card[] = "tbx50-card 6 200C 2 00000000 00080000 01AB4541 Delta-110";
+
+TEST_F(ConnectUnderAProfile, AChangedCardGetsDefaultsAndTheWarningListsItsPorts) {
+    OpenProfile("lab");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    // Nothing of this chassis was in the profile: every port got defaults, and was listed.
+    ASSERT_EQ(frame_.boxes.size(), 1u);
+    EXPECT_EQ(frame_.boxes[0].second, 48);
+    EXPECT_NE(frame_.boxes[0].first.find(object.GetPortDisplayName(0) + "\n"), std::string::npos);
+    frame_.boxes.clear();
+    object.m_portEntries[0]->engine.ipAddress[3] = 77;
+
+    Reconnect(Replaced(FileText(FLOWTEST_CHASSIS), kSlot1Card, kSlot1Other));
+    ASSERT_GE(object.m_ports.size(), 8u);
+    EXPECT_EQ(object.m_portEntries[0]->engine.ipAddress[3], 77); // slot 0 kept its set-up
+    std::string names;
+    for (size_t i = 0; i < object.m_ports.size(); ++i) {
+        if (object.m_ports[i]->nSlot != 1) {
+            continue;
+        }
+        EXPECT_EQ(object.m_portEntries[i]->CardModel(), 40);
+        EXPECT_EQ(PortAddress(*object.m_portEntries[i]),
+                  wickmere::DefaultPortAddress(int32_t(i) + 1).address);
+        names += object.GetPortDisplayName(i) + "\n";
+    }
+    ASSERT_EQ(frame_.boxes.size(), 1u);
+    EXPECT_EQ(frame_.boxes[0].second, 48);
+    EXPECT_EQ(frame_.boxes[0].first,
+              "Warning: There are one or more chassis that do not match your configuration.\n"
+              "Default addresses were assigned to:\n" +
+                  names + "Please verify these values.");
+}
+
+TEST_F(ConnectUnderAProfile, ThePortListQuestionDeletesTheFlowsOnCancelAndClampsThemOnOk) {
+    for (const int32_t answer : {kCancel, kOk}) {
+        Reconnect(FileText(FLOWTEST_CHASSIS));
+        wickmere::CWickmereIn& object = Current();
+        const auto before = int32_t(object.m_portEntries.size());
+        object.m_flows.flows.clear();
+        object.m_flows.AddFlow(
+            std::make_unique<wickmere::CFlowData>("F", 1003, before - 1, before - 2));
+        frame_.boxes.clear();
+        frame_.answer = answer;
+        Reconnect(Replaced(FileText(FLOWTEST_CHASSIS), kSlot6Card, ""));
+        ASSERT_EQ(frame_.boxes.size(), 1u) << answer;
+        EXPECT_EQ(frame_.boxes[0].second, 49);
+        EXPECT_EQ(frame_.boxes[0].first,
+                  "The current configuration does not match the port list. Flows may be updated "
+                  "if you continue which can take a long time to complete.\nPlease click ok to "
+                  "continue or cancel to delete all flows.");
+        ASSERT_EQ(int32_t(object.m_portEntries.size()), before - 2);
+        if (answer == kCancel) {
+            EXPECT_TRUE(object.m_flows.flows.empty());
+        } else {
+            ASSERT_EQ(object.m_flows.flows.size(), 1u);
+            EXPECT_EQ(object.m_flows.flows[0]->txPort, 0);
+            EXPECT_EQ(object.m_flows.flows[0]->rxPort, 1);
+        }
+    }
+}
+
+TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTable) {
+    OpenProfile("named");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    const std::string first = object.GetPortDisplayName(0);
+    const std::string second = object.GetPortDisplayName(1);
+    tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", first.c_str(),
+                                        "Core");
+    tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", second.c_str(),
+                                        std::string(100, 'x').c_str());
+    frame_.boxes.clear();
+    Connect(); // the same ports: the names are read again
+    EXPECT_TRUE(frame_.boxes.empty());
+    EXPECT_STREQ(object.m_portEntries[0]->engine.portName, "Core");
+    EXPECT_EQ(std::string(object.m_portEntries[1]->engine.portName), std::string(79, 'x'));
+
+    host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
+    about.begin();
+    const tbxui::ReportList& list = about.List();
+    ASSERT_GE(list.itemCount(), 1);
+    EXPECT_EQ(list.text(0, 0), "Core");
+}
+
+// The host's results views over the snap-in object of a new profile.
+class ResultsBehindTheHost : public PortsBehindTheHost {
+protected:
+    static constexpr int16_t kJitterTest = 2;
+
+    void SetUp() override {
+        PortsBehindTheHost::SetUp();
+        document_.reset();
+        host::DocumentServices services;
+        services.connect = [] { return true; };
+        services.startThread = [](std::function<void()>) { return std::thread(); };
+        services.viewFactory = [this](int32_t index) {
+            return std::make_unique<host::ResultsViewLink>(*document_, index,
+                                                           host::ResultsViewServices{});
+        };
+        document_ = std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(services));
+        ASSERT_TRUE(document_->OnNewDocument());
+    }
+    int32_t TestIndexNamed(const std::string& name) const {
+        for (int32_t i = 0; i < 16; ++i) {
+            if (document_->GetTestName(i) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // A total row and a flow row of one iteration at one frame size, committed as a run's are.
+    void CommitJitterResults(wickmere::CWickmereIn& object, int32_t iteration, int32_t size) {
+        auto* block = new ibenchkit::CResultsData(kJitterTest, ibenchkit::ResultKind::Results);
+        for (const auto& [name, type] : {std::pair{"Total", 0}, {"Flow 1", 2}}) {
+            auto* row = new ibenchkit::JitterResultRecord;
+            row->id = iteration;
+            row->name = name;
+            row->type = type;
+            row->frameSize = size;
+            row->txFrames = 1000;
+            row->rxFrames = 1000;
+            row->history[0] = 1000;
+            block->rows.push_back(row);
+        }
+        object.Loomhall()->QueueResults(kJitterTest, block);
+        document_->CommitResults(block);
+    }
+    static std::vector<std::string> Items(const host::CResultsView& view, int32_t combo) {
+        std::vector<std::string> items;
+        const auto id = host::IDC_VARIANT_COMBO_FIRST + combo;
+        for (int32_t i = 0; i < view.controls().itemCount(id); ++i) {
+            items.push_back(view.controls().itemText(id, i));
+        }
+        return items;
+    }
+};
+
+TEST_F(ResultsBehindTheHost, TheLatencyDistributionViewShowsTheSnapInsDescriptions) {
+    wickmere::CWickmereIn& object = *factory_->made.back();
+    object.m_params.frameSizeAutomation = 1;
+    object.m_params.steppedFrameSizes = 1;
+    object.m_params.frameSizeStart = 64;
+    object.m_params.frameSizeEnd = 1518;
+    object.m_params.frameSizeStep = 0;
+    object.m_params.currentFrameSize = 1518;
+    object.m_iterationMarks[0] = {1, 3}; // the jitter test's current iteration and count
+    object.m_latencyBuckets[0] = 12.5;
+    CommitJitterResults(object, 1, 1518);
+
+    const int32_t index = TestIndexNamed("Latency Distribution");
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(document_->ShowView(index));
+    ASSERT_NE(document_->View(index), nullptr);
+    host::CResultsView* view = document_->View(index)->Results();
+    ASSERT_NE(view, nullptr);
+
+    // The variables: the frame sizes and the iterations, each at its current value.
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_LABEL_FIRST), "Frame Size: ");
+    EXPECT_EQ(Items(*view, 0), (std::vector<std::string>{"64", "1518"}));
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_COMBO_FIRST), "1518");
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_LABEL_FIRST + 1), "Iteration: ");
+    EXPECT_EQ(Items(*view, 1), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(view->controls().text(host::IDC_VARIANT_COMBO_FIRST + 1), "1");
+
+    // The chart: its axis captions and series caption from the test's description.
+    host::IResultTab* chart = view->Pane(host::ResultTabKind::Chart);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->Chart(), nullptr);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < chart->Chart()->componentCount(); ++i) {
+        if (chart->Chart()->isLabel(i)) {
+            labels.push_back(chart->Chart()->component(i).text);
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Frames", "8 Buckets (uSec)", "Groups & Flows"}));
+
+    // The summary's bucket columns under the snap-in's bucket labels.
+    host::IResultTab* summary = view->Pane(host::ResultTabKind::Summary);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(summary->Grid(), nullptr);
+    std::vector<std::string> headings;
+    for (int32_t c = 0; c <= summary->Grid()->colCount(); ++c) { // data columns from 1
+        const std::string text = summary->Grid()->displayText(0, c);
+        if (text.rfind("<=", 0) == 0) {
+            headings.push_back(text);
+        }
+    }
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{"<=12.5 uSec", "<=7 uSec", "<=10 uSec", "<=20 uSec",
+                                        "<=50 uSec", "<=100 uSec", "<=150 uSec", "<=300 uSec"}));
 }
 
 } // namespace

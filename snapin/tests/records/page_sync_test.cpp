@@ -1,6 +1,7 @@
 // Page synchronisation: the change codes' flow refreshes and page reloads, the next subnet
-// address with its process-wide skip count, VLAN fixes with their one Yes / Yes To All box, and
-// MAC addresses taken from the ports.
+// address (IPv4 and IPv6) with its process-wide skip count, IPv6 flows' addresses and their
+// ports' IPv6 capability, VLAN fixes with their one Yes / Yes To All box, and MAC addresses
+// taken from the ports.
 #include "controls/tab_controls.h"
 #include "recording_host.h"
 #include "records_fixture.h"
@@ -54,6 +55,138 @@ TEST_F(PageSync, NextSubnetAddressSkipsReservedHostsWithOneSharedCount) {
     uint8_t host[4] = {10, 0, 0, 1};
     CWickmereIn::NextSubnetAddress(0, host, narrow);
     EXPECT_EQ(host[3], 1); // no skips in a /30
+}
+
+// IPv6 addresses as text, for readable expectations.
+std::string V6(const uint8_t* bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text,
+                  "%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
+                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+                  bytes[15]);
+    return text;
+}
+
+wickmere::IPv6Bytes V6Bytes(std::initializer_list<uint8_t> head,
+                            std::initializer_list<uint8_t> tail) {
+    wickmere::IPv6Bytes b{};
+    std::copy(head.begin(), head.end(), b.begin());
+    std::copy(tail.begin(), tail.end(), b.end() - std::ptrdiff_t(tail.size()));
+    return b;
+}
+
+TEST_F(PageSync, NextIpv6AddressFollowsTheIpv4RuleUnderThePrefix) {
+    struct Case {
+        wickmere::IPv6Bytes address;
+        uint16_t prefix;
+        int32_t offset;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // offsets 0, 1: the next hosts of the wizard address
+        {V6Bytes({0x20, 0x01}, {0x03}), 120, 0, "2001:0000:0000:0000:0000:0000:0000:0003"},
+        {V6Bytes({0x20, 0x01}, {0x03}), 120, 1, "2001:0000:0000:0000:0000:0000:0000:0004"},
+        // host number 255 of a /120 is all ones: 255, 0, 1, 2 skipped, .3 of the same network
+        {V6Bytes({0x20, 0x01}, {0x03}), 120, 252, "2001:0000:0000:0000:0000:0000:0000:0003"},
+        // the count of those four skips carries over to the next call
+        {V6Bytes({0x20, 0x01}, {0x03}), 120, 253, "2001:0000:0000:0000:0000:0000:0000:0004"},
+        // a host part wider than 64 bits carries from the low half into the high one
+        {V6Bytes({0x20, 0x01}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0}), 56, 0x20,
+         "2001:0000:0000:0001:0000:0000:0000:0014"},
+        // two host bits: nothing skipped, nothing reduced
+        {V6Bytes({0x20, 0x01}, {0x01}), 126, 0, "2001:0000:0000:0000:0000:0000:0000:0001"},
+    };
+    for (const Case& c : cases) {
+        wickmere::IPv6Bytes address = c.address;
+        CWickmereIn::NextSubnetAddress6(c.offset, address.data(), c.prefix);
+        EXPECT_EQ(V6(address.data()), c.expected) << c.prefix << " " << c.offset;
+    }
+}
+
+TEST_F(PageSync, Ipv6FlowsTakeTheirSubnetsWizardAddressesAgain) {
+    wickmere::CPortData& tx = AddPort({40, 0, 0, 0, {10, 0, 0, 2}});
+    wickmere::CPortData& rx = AddPort({40, 0, 0, 1, {10, 0, 1, 2}});
+    const auto subnet = [](wickmere::CPortData& port, uint8_t last, std::vector<uint16_t> vlans) {
+        wickmere::Ipv6NetworkList::Addresses a;
+        a.wizardAddress = V6Bytes({0x20, 0x01, 0x0d, 0xb8}, {last});
+        port.ipv6Networks.Clear();
+        port.ipv6Networks.Append(64, a, std::move(vlans), true);
+    };
+    subnet(tx, 0x10, {});
+    subnet(rx, 0x20, {7, 9});
+    tx.engine.ipv6Enable = 1;
+    rx.engine.ipv6Enable = 1;
+    tx.ipv4Networks[0].address[3] = 50;
+
+    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 1));
+    CFlowData& v6 = *Object().m_flows.flows.back();
+    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V4 in V6", 1015, 0, 1, 0, 0));
+    CFlowData& short4 = *Object().m_flows.flows.back();
+    CFlowData& plain = Flow("UDP", 1003);
+    ASSERT_EQ(v6.IPv6SourceLength(), 16);
+    ASSERT_EQ(short4.IPv6SourceLength(), 4);
+    v6.txAddressIndex = 3; // beyond the port's one subnet
+    v6.offsetSource = 1;
+    v6.addressOffset = 2;
+    v6.rxVlanId = 8; // not in the Rx subnet's list
+    short4.offsetSource = 1;
+    short4.addressOffset = 0;
+    const std::vector<uint8_t> plainSource(plain.GetIPv4Header().source,
+                                           plain.GetIPv4Header().source + 4);
+    tx.ipv4Networks[0].address[3] = 60;
+
+    EXPECT_EQ(Object().MarkPagesDirty(20006), 1);
+    EXPECT_EQ(v6.txAddressIndex, 0);
+    EXPECT_EQ(V6(v6.IPv6Source()), "2001:0db8:0000:0000:0000:0000:0000:0012");
+    EXPECT_EQ(V6(v6.IPv6Destination()), "2001:0db8:0000:0000:0000:0000:0000:0020");
+    EXPECT_EQ(v6.rxVlanId, 7);
+    EXPECT_EQ(v6.txVlanId, 4096); // an empty list
+    // A 4-byte source takes the IPv4 subnet's wizard address, advanced by the same rule.
+    ASSERT_EQ(short4.IPv6SourceLength(), 4);
+    EXPECT_EQ(std::vector<uint8_t>(short4.IPv6Source(), short4.IPv6Source() + 4),
+              (std::vector<uint8_t>{10, 0, 0, 60}));
+    // Flows that are not IPv6 keep their addresses.
+    EXPECT_EQ(std::vector<uint8_t>(plain.GetIPv4Header().source, plain.GetIPv4Header().source + 4),
+              plainSource);
+}
+
+TEST_F(PageSync, Ipv6FlowsLeaveIpv6WhereTheirPortsCannotCarryIt) {
+    struct Case {
+        uint8_t txIpv6;
+        int32_t rxModel;
+        bool keeps;
+        int32_t txPort = 0;
+    };
+    // A Tx port outside the list is not judged: the flow waits to be moved into the list.
+    const Case cases[] = {{1, 40, true},  {0, 40, false}, {1, 23, false},  {1, 9876, false},
+                          {1, 62, false}, {1, 61, true},  {0, 23, true, 5}};
+    for (const Case& c : cases) {
+        Object().m_flows.flows.clear();
+        Object().m_portEntries.clear();
+        Object().m_ports.clear();
+        wickmere::CPortData& tx = AddPort({40, 0, 0, 0, {10, 0, 0, 2}});
+        AddPort({c.rxModel, 0, 0, 1, {10, 0, 1, 2}});
+        tx.engine.ipv6Enable = c.txIpv6;
+        Object().m_flows.AddFlow(std::make_unique<CFlowData>("F", 1015, c.txPort, 1, 1, 1));
+        std::vector<std::string> refreshed;
+        Object().m_refreshFlowRow = [&](const CFlowData& f) { refreshed.push_back(f.name); };
+        EXPECT_EQ(Object().MarkPagesDirty(20004), 1);
+        const CFlowData& flow = *Object().m_flows.flows[0];
+        EXPECT_EQ(flow.txIPv6 == 1 && flow.rxIPv6 == 1, c.keeps) << c.rxModel;
+        EXPECT_EQ(refreshed.size(), c.keeps ? 0u : 1u) << c.rxModel;
+        EXPECT_EQ(flow.GetFlowType(), 1015);
+        // Back to its base type with the options off: IPv4 addresses in a short head.
+        EXPECT_EQ(flow.IPv6SourceLength(), c.keeps ? 16 : 4) << c.rxModel;
+        EXPECT_EQ(flow.IPv6FullHead() == nullptr, !c.keeps) << c.rxModel;
+    }
+    Object().m_refreshFlowRow = nullptr;
+    for (int32_t model : {23, 24, 30, 32, 34, 35, 36, 38, 60, 62, 9876}) {
+        EXPECT_FALSE(wickmere::cards::IsRxCapableCardType(model)) << model;
+    }
+    for (int32_t model : {33, 37, 40, 61, 66, 120}) {
+        EXPECT_TRUE(wickmere::cards::IsRxCapableCardType(model)) << model;
+    }
 }
 
 TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
