@@ -115,7 +115,7 @@ protected:
         app_->SetConnectServices(services);
         host::DocumentServices documentServices;
         documentServices.connect = [] { return true; };
-        documentServices.startThread = [](std::function<void()>) { return std::thread(); };
+        documentServices.startThread = [](const std::function<void()>&) { return std::thread(); };
         document_ =
             std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(documentServices));
         ASSERT_TRUE(document_->OnNewDocument());
@@ -422,7 +422,7 @@ protected:
         document_.reset();
         host::DocumentServices services;
         services.connect = [] { return true; };
-        services.startThread = [](std::function<void()>) { return std::thread(); };
+        services.startThread = [](const std::function<void()>&) { return std::thread(); };
         services.viewFactory = [this](int32_t index) {
             return std::make_unique<host::ResultsViewLink>(*document_, index,
                                                            host::ResultsViewServices{});
@@ -458,6 +458,7 @@ protected:
     static std::vector<std::string> Items(const host::CResultsView& view, int32_t combo) {
         std::vector<std::string> items;
         const auto id = host::IDC_VARIANT_COMBO_FIRST + combo;
+        items.reserve(size_t(view.controls().itemCount(id)));
         for (int32_t i = 0; i < view.controls().itemCount(id); ++i) {
             items.push_back(view.controls().itemText(id, i));
         }
