@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -48,5 +50,50 @@ void layoutLargeChart(benchmark::State& state) {
     }
 }
 BENCHMARK(layoutLargeChart)->Arg(tbxui::kGraphManhattan)->Arg(tbxui::kGraphRibbon);
+
+constexpr int32_t kGrownRows = 2000;
+constexpr int32_t kGrownCols = 11;
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void fillRow(tbxui::GridModel& grid, int32_t r) {
+    for (int32_t c = 1; c <= kGrownCols; ++c) {
+        grid.setValue(r, c, std::to_string(r * kGrownCols + c));
+    }
+}
+
+// A grid growing a row at a time, each row inserted under the first and filled, as the network
+// lists grow, against the same rows made at once and filled; the counter is the ratio.
+void growGridByRowInserts(benchmark::State& state) {
+    double inserting = 0;
+    double filling = 0;
+    for (auto _ : state) {
+        tbxui::GridModel grown;
+        grown.setColCount(kGrownCols);
+        grown.setRowCount(1);
+        fillRow(grown, 1);
+        inserting += secondsOf([&] {
+            for (int32_t r = 2; r <= kGrownRows; ++r) {
+                grown.insertRows(2, 1);
+                fillRow(grown, 2);
+            }
+        });
+        tbxui::GridModel filled;
+        filled.setColCount(kGrownCols);
+        filling += secondsOf([&] {
+            filled.setRowCount(kGrownRows);
+            for (int32_t r = 1; r <= kGrownRows; ++r) {
+                fillRow(filled, r);
+            }
+        });
+        benchmark::DoNotOptimize(grown.value(kGrownRows, kGrownCols));
+    }
+    state.counters["inserts_over_fill"] = inserting / filling;
+}
+BENCHMARK(growGridByRowInserts)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "flows/flow_data.h"
 #include "groups/group_data.h"
 #include "ibenchkit/snapin_records.h"
+#include "networks/multicast_group.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
@@ -64,14 +65,6 @@ public:
     int32_t failed = 0;       // written by the snap-in, not archived
     int32_t failureCode = 0;
     int32_t inUse = 0; // handed to the engine in this run
-};
-
-// One multicast group: its address text is also its name.
-class CMulticastIPGroup {
-public:
-    std::string address;
-    std::vector<int32_t> receiverPorts;
-    std::vector<std::vector<int32_t>> receiverVlans; // per receiver, may be empty
 };
 
 // Change codes a page publishes to the others through the snap-in object.

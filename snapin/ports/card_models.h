@@ -52,6 +52,11 @@ inline constexpr int32_t kKindCheckLast = 76;
 inline constexpr std::array<int32_t, 15> kKindCheckExcluded = {43, 44, 45, 46, 51, 52, 53, 54,
                                                                55, 59, 60, 61, 62, 64, 68};
 
+// Cards whose ports signal label-switched paths: the networks grid's RSVP-TE, PHP and MPLS
+// neighbour cells and the MPLS page follow this set.
+inline constexpr std::array<int32_t, 12> kMplsGridModels = {41, 42, 47, 56, 58, 63,
+                                                            67, 70, 72, 73, 74, 76};
+
 constexpr bool In(std::span<const int32_t> set, int32_t model) {
     return std::find(set.begin(), set.end(), model) != set.end();
 }
@@ -83,5 +88,8 @@ constexpr bool IsRxCapableCardType(int32_t model) { return !In(kNoIpv6ReceiveMod
 constexpr bool PassesKindCheck(int32_t model) {
     return model >= kKindCheckFirst && model <= kKindCheckLast && !In(kKindCheckExcluded, model);
 }
+
+constexpr bool IsMplsGridCardModel(int32_t model) { return In(kMplsGridModels, model); }
+constexpr bool IsMplsCapableCardType(int32_t model) { return IsMplsGridCardModel(model); }
 
 } // namespace wickmere::cards

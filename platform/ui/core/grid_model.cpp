@@ -239,26 +239,60 @@ bool GridModel::inCounts(int32_t r, int32_t c) const {
     return r >= 0 && c >= 0 && r <= rows_ && c <= cols_;
 }
 
+const GridModel::Row* GridModel::rowAt(int32_t r) const {
+    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_[size_t(r)].get() : nullptr;
+}
+
+GridModel::Row* GridModel::storedRow(int32_t r) {
+    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_[size_t(r)].get() : nullptr;
+}
+
+GridModel::Row* GridModel::rowFor(int32_t r) {
+    if (r < 0) {
+        return nullptr;
+    }
+    if (size_t(r) >= rowIndex_.size()) {
+        rowIndex_.resize(size_t(r) + 1);
+    }
+    std::unique_ptr<Row>& row = rowIndex_[size_t(r)];
+    if (row == nullptr) {
+        row = std::make_unique<Row>();
+    }
+    return row.get();
+}
+
+void GridModel::renumberChildren(int32_t from) {
+    if (childGrids_ == 0) {
+        return;
+    }
+    for (size_t r = size_t(std::max(from, 0)); r < rowIndex_.size(); ++r) {
+        if (rowIndex_[r] != nullptr && rowIndex_[r]->child != nullptr) {
+            rowIndex_[r]->child->parentRow_ = int32_t(r);
+        }
+    }
+}
+
 void GridModel::setRowCount(int32_t rows) {
     rows_ = std::max(rows, 0);
     const auto gone = takeChildren(rows_ + 1, INT32_MAX);
-    std::erase_if(expandOff_, [&](int32_t r) { return r > rows_; });
     if (!gone.empty()) {
         notifyHierarchy();
     }
-    std::erase_if(values_, [&](const auto& kv) { return kv.first.first > rows_; });
-    std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.first > rows_; });
-    std::erase_if(rowStyles_, [&](const auto& kv) { return kv.first > rows_; });
-    std::erase_if(rowHeights_, [&](const auto& kv) { return kv.first > rows_; });
-    std::erase_if(hiddenRows_, [&](int32_t r) { return r > rows_; });
+    if (rowIndex_.size() > size_t(rows_) + 1) {
+        rowIndex_.resize(size_t(rows_) + 1);
+    }
     curRow_ = std::min(curRow_, std::max(rows_, 1));
     notifyStructure();
 }
 
 void GridModel::setColCount(int32_t cols) {
     cols_ = std::max(cols, 0);
-    std::erase_if(values_, [&](const auto& kv) { return kv.first.second > cols_; });
-    std::erase_if(cellStyles_, [&](const auto& kv) { return kv.first.second > cols_; });
+    for (const std::unique_ptr<Row>& row : rowIndex_) {
+        if (row != nullptr) {
+            std::erase_if(row->values, [&](const auto& kv) { return kv.first > cols_; });
+            std::erase_if(row->cellStyles, [&](const auto& kv) { return kv.first > cols_; });
+        }
+    }
     std::erase_if(colStyles_, [&](const auto& kv) { return kv.first > cols_; });
     std::erase_if(colWidths_, [&](const auto& kv) { return kv.first > cols_; });
     std::erase_if(hiddenCols_, [&](int32_t c) { return c > cols_; });
@@ -266,52 +300,16 @@ void GridModel::setColCount(int32_t cols) {
     notifyStructure();
 }
 
-void GridModel::shiftRows(int32_t from, int32_t delta) {
-    auto shiftMap = [&](auto& m) {
-        std::remove_reference_t<decltype(m)> out;
-        for (auto& [key, v] : m) {
-            auto k = key;
-            if (k.first >= from) {
-                k.first += delta;
-            }
-            out.emplace(k, std::move(v));
-        }
-        m = std::move(out);
-    };
-    shiftMap(values_);
-    shiftMap(cellStyles_);
-    std::map<int32_t, CellStyle> rs;
-    for (auto& [r, s] : rowStyles_) {
-        rs.emplace(r >= from ? r + delta : r, std::move(s));
-    }
-    rowStyles_ = std::move(rs);
-    std::map<int32_t, int32_t> heights;
-    for (auto [r, h] : rowHeights_) {
-        heights.emplace(r >= from ? r + delta : r, h);
-    }
-    rowHeights_ = std::move(heights);
-    auto shiftSet = [&](std::set<int32_t>& rows) {
-        std::set<int32_t> out;
-        for (int32_t r : rows) {
-            out.insert(r >= from ? r + delta : r);
-        }
-        rows = std::move(out);
-    };
-    shiftSet(hiddenRows_);
-    shiftSet(expandOff_);
-    std::map<int32_t, std::unique_ptr<GridModel>> children;
-    for (auto& [r, child] : children_) {
-        child->parentRow_ = r >= from ? r + delta : r;
-        children.emplace(child->parentRow_, std::move(child));
-    }
-    children_ = std::move(children);
-}
-
 void GridModel::insertRows(int32_t at, int32_t count) {
     if (count <= 0 || at < 1 || at > rows_ + 1) {
         return;
     }
-    shiftRows(at, count);
+    if (size_t(at) < rowIndex_.size()) {
+        std::vector<std::unique_ptr<Row>> fresh(static_cast<size_t>(count));
+        rowIndex_.insert(rowIndex_.begin() + at, std::make_move_iterator(fresh.begin()),
+                         std::make_move_iterator(fresh.end()));
+        renumberChildren(at + count);
+    }
     rows_ += count;
     notifyStructure();
 }
@@ -323,18 +321,12 @@ void GridModel::removeRows(int32_t from, int32_t to) {
         return;
     }
     const int32_t count = to - from + 1;
-    std::erase_if(values_,
-                  [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
-    std::erase_if(cellStyles_,
-                  [&](const auto& kv) { return kv.first.first >= from && kv.first.first <= to; });
-    for (int32_t r = from; r <= to; ++r) {
-        rowStyles_.erase(r);
-        rowHeights_.erase(r);
-        hiddenRows_.erase(r);
-        expandOff_.erase(r);
-    }
     const auto gone = takeChildren(from, to);
-    shiftRows(to + 1, -count);
+    if (size_t(from) < rowIndex_.size()) {
+        const auto last = std::min(size_t(to) + 1, rowIndex_.size());
+        rowIndex_.erase(rowIndex_.begin() + from, rowIndex_.begin() + ptrdiff_t(last));
+        renumberChildren(from);
+    }
     rows_ -= count;
     curRow_ = std::clamp(curRow_, 1, std::max(rows_, 1));
     if (!gone.empty()) {
@@ -348,67 +340,41 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
         dest > rows_ + 1) {
         return;
     }
-    std::vector<int32_t> order;
-    for (int32_t r = 1; r <= rows_; ++r) {
-        order.push_back(r);
+    if (rowIndex_.size() < size_t(rows_) + 1) {
+        rowIndex_.resize(size_t(rows_) + 1);
     }
-    auto first = order.begin() + (from - 1);
-    auto last = order.begin() + to;
-    auto d = order.begin() + (dest - 1);
+    const auto first = rowIndex_.begin() + from;
+    const auto last = rowIndex_.begin() + to + 1;
+    const auto d = rowIndex_.begin() + dest;
     if (d < first) {
         std::rotate(d, first, last);
     } else {
         std::rotate(first, last, d);
     }
-    std::map<int32_t, int32_t> newRowOf;
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRowOf[order[i]] = int32_t(i + 1);
-    }
-    permuteRows(newRowOf);
+    renumberChildren(std::min(from, dest));
     notifyStructure();
 }
 
-void GridModel::permuteRows(const std::map<int32_t, int32_t>& newRowOf) {
-    auto to = [&](int32_t r) {
-        auto it = newRowOf.find(r);
-        return it == newRowOf.end() ? r : it->second;
-    };
-    auto remapCells = [&](auto& m) {
-        std::remove_reference_t<decltype(m)> out;
-        for (auto& [k, v] : m) {
-            out.emplace(std::pair{to(k.first), k.second}, std::move(v));
-        }
-        m = std::move(out);
-    };
-    auto remapRows = [&](auto& m) {
-        std::remove_reference_t<decltype(m)> out;
-        for (auto& [r, v] : m) {
-            out.emplace(to(r), std::move(v));
-        }
-        m = std::move(out);
-    };
-    auto remapSet = [&](std::set<int32_t>& rows) {
-        std::set<int32_t> out;
-        for (int32_t r : rows) {
-            out.insert(to(r));
-        }
-        rows = std::move(out);
-    };
-    remapCells(values_);
-    remapCells(cellStyles_);
-    remapRows(rowStyles_);
-    remapRows(rowHeights_);
-    remapSet(hiddenRows_);
-    remapSet(expandOff_);
-    remapRows(children_);
-    for (auto& [r, child] : children_) {
-        child->parentRow_ = r;
+void GridModel::reorderRows(int32_t first, const std::vector<int32_t>& order) {
+    if (rowIndex_.size() < size_t(first) + order.size()) {
+        rowIndex_.resize(size_t(first) + order.size());
     }
+    std::vector<std::unique_ptr<Row>> moved;
+    moved.reserve(order.size());
+    for (int32_t r : order) {
+        moved.push_back(std::move(rowIndex_[size_t(r)]));
+    }
+    std::ranges::move(moved, rowIndex_.begin() + first);
+    renumberChildren(first);
 }
 
 std::string GridModel::value(int32_t r, int32_t c) const {
-    auto it = values_.find({r, c});
-    return it == values_.end() ? std::string() : it->second;
+    const Row* row = rowAt(r);
+    if (row == nullptr) {
+        return {};
+    }
+    auto it = row->values.find(c);
+    return it == row->values.end() ? std::string() : it->second;
 }
 
 void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
@@ -420,7 +386,7 @@ void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
     const CellStyle before = own;
     storeStyle(r, c, own, stored);
     if (own != before) {
-        cellStyles_[{r, c}] = std::move(own);
+        rowFor(r)->cellStyles[c] = std::move(own);
     }
     recordAndStore(r, c, stored);
 }
@@ -433,15 +399,21 @@ void GridModel::recordAndStore(int32_t r, int32_t c, const std::string& text) {
 }
 
 CellStyle GridModel::ownStyle(int32_t r, int32_t c) const {
-    auto it = cellStyles_.find({r, c});
-    return it == cellStyles_.end() ? CellStyle{} : it->second;
+    const Row* row = rowAt(r);
+    if (row == nullptr) {
+        return {};
+    }
+    auto it = row->cellStyles.find(c);
+    return it == row->cellStyles.end() ? CellStyle{} : it->second;
 }
 
 void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
     if (text.empty()) {
-        values_.erase({r, c});
+        if (Row* row = storedRow(r)) {
+            row->values.erase(c);
+        }
     } else {
-        values_[{r, c}] = text;
+        rowFor(r)->values[c] = text;
     }
     notifyCells({r, c, r, c});
 }
@@ -474,7 +446,14 @@ void GridModel::setColStyle(int32_t c, const CellStyle& s) {
 }
 
 void GridModel::setRowStyle(int32_t r, const CellStyle& s) {
-    rowStyles_[r].overlay(s);
+    Row* row = rowFor(r);
+    if (row == nullptr) {
+        return;
+    }
+    if (!row->style) {
+        row->style.emplace();
+    }
+    row->style->overlay(s);
     notifyStructure();
 }
 
@@ -487,7 +466,7 @@ void GridModel::setCellStyle(int32_t r, int32_t c, const CellStyle& s) {
     std::string v = value(r, c);
     const std::string was = v;
     storeStyle(r, c, own, v);
-    cellStyles_[{r, c}] = std::move(own);
+    rowFor(r)->cellStyles[c] = std::move(own);
     if (v != was) {
         recordAndStore(r, c, v);
     }
@@ -499,11 +478,13 @@ CellStyle GridModel::style(int32_t r, int32_t c) const {
     if (auto it = colStyles_.find(c); it != colStyles_.end()) {
         s.overlay(it->second);
     }
-    if (auto it = rowStyles_.find(r); it != rowStyles_.end()) {
-        s.overlay(it->second);
-    }
-    if (auto it = cellStyles_.find({r, c}); it != cellStyles_.end()) {
-        s.overlay(it->second);
+    if (const Row* row = rowAt(r)) {
+        if (row->style) {
+            s.overlay(*row->style);
+        }
+        if (auto it = row->cellStyles.find(c); it != row->cellStyles.end()) {
+            s.overlay(it->second);
+        }
     }
     composeStyle(r, c, s);
     if (s.styleType == kStyleHighlight) {
@@ -588,26 +569,31 @@ void GridModel::fitRowHeights(const CellRange& cells, bool noShrink) {
                                           ? heightMeasure_(r, c, text)
                                           : int32_t(std::ranges::count(text, '\n') + 1) * 16 + 4);
         }
-        rowHeights_[r] = height;
+        rowFor(r)->height = height;
     }
     notifyStructure();
 }
 
 int32_t GridModel::rowHeight(int32_t r) const {
-    auto it = rowHeights_.find(r);
-    return it == rowHeights_.end() ? kDefaultRowHeight : it->second;
+    const Row* row = rowAt(r);
+    return row != nullptr && row->height ? *row->height : kDefaultRowHeight;
 }
 
 void GridModel::setRowHeight(int32_t r, int32_t height) {
-    rowHeights_[r] = std::max(height, 0);
+    if (Row* row = rowFor(r)) {
+        row->height = std::max(height, 0);
+    }
     notifyStructure();
 }
 
+bool GridModel::isRowHidden(int32_t r) const {
+    const Row* row = rowAt(r);
+    return row != nullptr && row->hidden;
+}
+
 void GridModel::setRowHidden(int32_t r, bool hidden) {
-    if (hidden) {
-        hiddenRows_.insert(r);
-    } else {
-        hiddenRows_.erase(r);
+    if (Row* row = hidden ? rowFor(r) : storedRow(r)) {
+        row->hidden = hidden;
     }
     notifyStructure();
 }
@@ -756,18 +742,25 @@ void GridModel::setFrozenRows(int32_t rows) {
 
 std::vector<std::unique_ptr<GridModel>> GridModel::takeChildren(int32_t from, int32_t to) {
     std::vector<std::unique_ptr<GridModel>> taken;
-    for (auto it = children_.lower_bound(from); it != children_.end() && it->first <= to;) {
-        taken.push_back(std::move(it->second));
-        it = children_.erase(it);
+    const auto last = int64_t(std::min(size_t(to) + 1, rowIndex_.size()));
+    for (int64_t r = std::max(from, 0); r < last; ++r) {
+        if (const std::unique_ptr<Row>& row = rowIndex_[size_t(r)];
+            row != nullptr && row->child != nullptr) {
+            taken.push_back(std::move(row->child));
+        }
     }
+    childGrids_ -= int32_t(taken.size());
     return taken;
 }
 
+bool GridModel::expandEnabled(int32_t r) const {
+    const Row* row = rowAt(r);
+    return row == nullptr || !row->expandOff;
+}
+
 void GridModel::setExpandEnabled(int32_t r, bool enabled) {
-    if (enabled) {
-        expandOff_.erase(r);
-    } else {
-        expandOff_.insert(r);
+    if (Row* row = enabled ? storedRow(r) : rowFor(r)) {
+        row->expandOff = !enabled;
     }
     notifyCells({r, 0, r, 0});
 }
@@ -786,7 +779,8 @@ bool GridModel::expandRow(int32_t r) {
     child->parent_ = this;
     child->parentRow_ = r;
     GridModel& made = *child;
-    children_.emplace(r, std::move(child));
+    rowFor(r)->child = std::move(child);
+    ++childGrids_;
     made.onInitialUpdate();
     notifyHierarchy();
     return true;
@@ -824,15 +818,17 @@ void GridModel::collapseAll() {
 
 std::vector<int32_t> GridModel::expandedRows() const {
     std::vector<int32_t> rows;
-    for (const auto& [r, child] : children_) {
-        rows.push_back(r);
+    for (size_t r = 0; r < rowIndex_.size(); ++r) {
+        if (rowIndex_[r] != nullptr && rowIndex_[r]->child != nullptr) {
+            rows.push_back(int32_t(r));
+        }
     }
     return rows;
 }
 
 GridModel* GridModel::childGrid(int32_t r) const {
-    auto it = children_.find(r);
-    return it == children_.end() ? nullptr : it->second.get();
+    const Row* row = rowAt(r);
+    return row == nullptr ? nullptr : row->child.get();
 }
 
 void GridModel::reportChangeToParent() {
@@ -1260,11 +1256,7 @@ void GridModel::sortRows(int32_t top, int32_t bottom, const std::vector<int32_t>
         return false;
     };
     std::stable_sort(order.begin(), order.end(), less);
-    std::map<int32_t, int32_t> newRowOf;
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRowOf[order[i]] = top + int32_t(i);
-    }
-    permuteRows(newRowOf);
+    reorderRows(top, order);
     notifyStructure();
 }
 

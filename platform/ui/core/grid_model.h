@@ -223,7 +223,7 @@ public:
     void setRowHeight(int32_t r, int32_t height);
     void setRowHidden(int32_t r, bool hidden);
     void setColHidden(int32_t c, bool hidden);
-    bool isRowHidden(int32_t r) const { return hiddenRows_.contains(r); }
+    bool isRowHidden(int32_t r) const;
     bool isColHidden(int32_t c) const { return hiddenCols_.contains(c); }
     int32_t nearestVisibleRowAbove(int32_t r) const; // -1 when none
     void setCovered(const CellRange& range);
@@ -280,14 +280,14 @@ public:
     bool hasChildGrids() const { return bool(childFactory_); }
     // A row whose expand button is disabled cannot be expanded; a child grid it holds stays.
     void setExpandEnabled(int32_t r, bool enabled);
-    bool expandEnabled(int32_t r) const { return !expandOff_.contains(r); }
+    bool expandEnabled(int32_t r) const;
     bool expandRow(int32_t r); // answers whether the row is expanded
     void collapseRow(int32_t r);
     // Destroys the row's child grid and, when the row was expanded, expands it again.
     void recreateChildGrid(int32_t r);
     void expandAll(bool deep); // deep: the rows of the child grids too
     void collapseAll();
-    bool isRowExpanded(int32_t r) const { return children_.contains(r); }
+    bool isRowExpanded(int32_t r) const { return childGrid(r) != nullptr; }
     std::vector<int32_t> expandedRows() const; // ascending
     GridModel* childGrid(int32_t r) const;
     GridModel* parentGrid() const { return parent_; }
@@ -486,9 +486,26 @@ private:
     bool acceptsText(int32_t r, int32_t c, std::string_view text) const;
     std::string editorShows(int32_t r, int32_t c) const;  // the value as the cell's editor shows it
     std::string editorStores(int32_t r, int32_t c) const; // the value the editor's text stands for
-    void shiftRows(int32_t from, int32_t delta);
-    // Moves every row r that the map holds, with all it carries, to newRowOf[r].
-    void permuteRows(const std::map<int32_t, int32_t>& newRowOf);
+    // What a row holds of its own: its cells' values and own styles by column, its style,
+    // height and flags, and its child grid. The rows sit in an index of their own, so that
+    // inserting, removing and reordering rows moves row pointers and never touches a cell.
+    // A row nothing was stored for has no entry (or a null one).
+    struct Row {
+        std::map<int32_t, std::string> values;
+        std::map<int32_t, CellStyle> cellStyles;
+        std::optional<CellStyle> style;
+        std::optional<int32_t> height;
+        bool hidden = false;
+        bool expandOff = false;
+        std::unique_ptr<GridModel> child;
+    };
+    const Row* rowAt(int32_t r) const; // nullptr: nothing stored for the row
+    Row* storedRow(int32_t r);
+    Row* rowFor(int32_t r); // makes the row's entry when missing; nullptr for a negative row
+    // The child grids learn their rows again from r on, after rows moved.
+    void renumberChildren(int32_t from);
+    // Puts the rows of [first, first + order.size()) in the given order of their old indexes.
+    void reorderRows(int32_t first, const std::vector<int32_t>& order);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
     int32_t pasteRows(int32_t r, int32_t c, const std::vector<std::vector<std::string>>& rows);
@@ -512,14 +529,11 @@ private:
 
     int32_t rows_ = 0;
     int32_t cols_ = 0;
-    std::map<std::pair<int32_t, int32_t>, std::string> values_;
-    std::map<std::pair<int32_t, int32_t>, CellStyle> cellStyles_;
-    std::map<int32_t, CellStyle> rowStyles_;
+    std::vector<std::unique_ptr<Row>> rowIndex_;
+    int32_t childGrids_ = 0; // the rows holding a child grid
     std::map<int32_t, CellStyle> colStyles_;
     CellStyle standard_;
     std::map<int32_t, int32_t> colWidths_;
-    std::map<int32_t, int32_t> rowHeights_;
-    std::set<int32_t> hiddenRows_;
     std::set<int32_t> hiddenCols_;
     std::vector<CellRange> covered_;
     int32_t frozenRows_ = 0;
@@ -532,8 +546,6 @@ private:
     std::optional<bool> needsHorizontalBar_;
     std::optional<bool> needsVerticalBar_;
     ChildGridFactory childFactory_;
-    std::map<int32_t, std::unique_ptr<GridModel>> children_;
-    std::set<int32_t> expandOff_;
     std::vector<int32_t> bitmapPictures_;
     GridModel* parent_ = nullptr;
     int32_t parentRow_ = -1;

@@ -152,6 +152,26 @@ TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
     EXPECT_EQ(g.colWidth(1), g.colWidth(0));
 }
 
+TEST(GridModel, RowsNothingWasStoredForMoveLikeTheOthers) {
+    GridModel g;
+    g.setColCount(2);
+    g.setRowCount(6);
+    g.setValue(1, 1, "a"); // rows 2 to 6 hold nothing yet
+    g.insertRows(7, 2);    // appended past every stored row
+    g.setValue(8, 2, "h");
+    g.moveRows(1, 1, 9); // the only stored upper row goes to the end
+    EXPECT_EQ(g.value(8, 1), "a");
+    EXPECT_EQ(g.value(7, 2), "h");
+    EXPECT_EQ(g.value(1, 1), "");
+    g.sortRows(1, 8, {2});
+    EXPECT_EQ(g.value(8, 2), "h");
+    EXPECT_EQ(g.value(7, 1), "a");
+    g.insertRows(1, 1);
+    g.removeRows(9, 9);
+    EXPECT_EQ(g.value(8, 1), "a");
+    EXPECT_EQ(g.rowCount(), 8);
+}
+
 TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
     GridModel g;
     g.setRowCount(5);
