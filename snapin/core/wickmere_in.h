@@ -282,6 +282,7 @@ public:
     int32_t m_portMismatch = 0;      // the flows were made on another port list
     int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
     int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
+    int32_t m_maxFrameLength = 0;    // the largest automated frame size without CRC
 
 private:
     bool MainWindowEnabled() const;
