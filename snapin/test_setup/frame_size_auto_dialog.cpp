@@ -18,7 +18,7 @@ namespace {
 using tbxui::ControlKind;
 using tbxui::ControlSet;
 
-constexpr tbxui::DialogUnits kFrameSizeAutoSize{190, 196};
+constexpr tbxui::DialogUnits kFrameSizeAutoSize{262, 196};
 constexpr std::array<uint32_t, 7> kDefaultSizes = {64, 128, 256, 512, 1024, 1280, 1518};
 constexpr uint32_t kExclamation = 48;
 constexpr uint32_t kYesNo = 4;

@@ -189,6 +189,7 @@ void LoadsDlg::ShowGeometry() {
     for (int32_t r = 1; r <= rows; ++r) {
         grid->setValue(r, 0, numbered("Iteration %d", r));
     }
+    grid->fitColWidths(tbxui::CellRange{0, 0, rows, 0});
     grid->redraw();
     grid->SetTableSize(rows, columns);
 }
