@@ -239,14 +239,11 @@ bool TableGridBase::IsRandomText(int32_t row, int32_t column) const {
 }
 
 const tagRandomCell* TableGridBase::RandomCell(int32_t row, int32_t column) const {
-    const auto it = randomLoadList_.find({row, column});
-    return it == randomLoadList_.end() ? nullptr : &it->second;
+    return randomLoadList_.Find(row, column);
 }
 
 void TableGridBase::ForEachRandomCell(const std::function<void(tagRandomCell&)>& visit) {
-    for (auto& [key, cell] : randomLoadList_) {
-        visit(cell);
-    }
+    randomLoadList_.ForEach(visit);
 }
 
 void TableGridBase::WriteCell(int32_t row, int32_t column, const std::string& text) {
@@ -257,12 +254,10 @@ void TableGridBase::WriteCell(int32_t row, int32_t column, const std::string& te
     }
 }
 
-void TableGridBase::AddRandomCell(const tagRandomCell& cell) {
-    randomLoadList_[{cell.row, cell.column}] = cell;
-}
+void TableGridBase::AddRandomCell(const tagRandomCell& cell) { randomLoadList_.Put(cell); }
 
 void TableGridBase::RemoveRandomCell(int32_t row, int32_t column) {
-    randomLoadList_.erase({row, column});
+    randomLoadList_.Erase(row, column);
 }
 
 tagRandomCell TableGridBase::DefaultRandomCell(int32_t row, int32_t column) const {
@@ -281,9 +276,7 @@ void TableGridBase::SetTableSize(int32_t rows, int32_t columns) {
     for (uint16_t& count : *usedRows_) {
         count = uint16_t(std::min<int32_t>(count, rows));
     }
-    std::erase_if(randomLoadList_, [&](const auto& entry) {
-        return entry.first.first > rows || entry.first.second > columns;
-    });
+    randomLoadList_.Cut(rows, columns);
     rows_ = rows;
     columns_ = columns;
 }
@@ -560,11 +553,11 @@ void TableGridBase::WritePasted(int32_t row, int32_t column, const CMyObj& sourc
         if (range == nullptr || range->min > range->max) {
             return; // a range the dialogs would refuse
         }
-        if (auto own = randomLoadList_.find({row, column});
-            own != randomLoadList_.end() && IsRandomText(row, column)) {
-            own->second.min = range->min;
-            own->second.max = range->max;
-            own->second.unit = range->unit;
+        if (tagRandomCell* own = randomLoadList_.Find(row, column);
+            own != nullptr && IsRandomText(row, column)) {
+            own->min = range->min;
+            own->max = range->max;
+            own->unit = range->unit;
         } else {
             AddRandomCell(tagRandomCell{row, column, 0, range->min, range->max, range->unit, 0});
             WriteCell(row, column, kRandomText);
@@ -730,22 +723,22 @@ void TableGridBase::EditTableWideRange() {
 
 void TableGridBase::ApplyTableWideRange() {
     const RandomRange& own = kind_ == kLoadKind ? defaultLoadRange : defaultFrameRange;
-    for (auto& [key, cell] : randomLoadList_) {
+    randomLoadList_.ForEach([&](tagRandomCell& cell) {
         if (cell.followsDefault == 1) {
             cell.min = own.min;
             cell.max = own.max;
             cell.unit = defaultLoadRange.unit;
             cell.seed = defaultLoadRange.seed;
         }
-    }
+    });
 }
 
 void TableGridBase::EditCellRange(int32_t row, int32_t column) {
-    auto it = randomLoadList_.find({row, column});
-    if (it == randomLoadList_.end()) {
+    tagRandomCell* found = randomLoadList_.Find(row, column);
+    if (found == nullptr) {
         return;
     }
-    tagRandomCell& cell = it->second;
+    tagRandomCell& cell = *found;
     RandomRange asked{cell.min, cell.max, cell.unit, {}, cell.seed};
     if (!AskRange(asked, true)) {
         return;

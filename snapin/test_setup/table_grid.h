@@ -8,6 +8,7 @@
 
 #include "core/imix.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "test_setup/random_cells.h"
 #include "test_setup/table_rows.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/command_table.h"
@@ -16,7 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,17 +33,6 @@ struct TableServices {
     tbxui::IDialogRunner* dialogs = nullptr;
     tbxui::IPopupMenus* menus = nullptr;
     tbxui::IClipboard* clipboard = nullptr;
-};
-
-// One true random cell.
-struct tagRandomCell {
-    int32_t row = 0;
-    int32_t column = 0;
-    int32_t followsDefault = 1; // 1: takes the table-wide range whenever it changes
-    int32_t min = 0;
-    int32_t max = 0;
-    int16_t unit = 0;
-    int32_t seed = 0;
 };
 
 // The table-wide ranges of the two kinds, shared by every grid for the life of the module.
@@ -124,7 +113,7 @@ public:
     std::string GetCellText(int32_t row, int32_t column) const;
     bool IsRandomText(int32_t row, int32_t column) const;
     const tagRandomCell* RandomCell(int32_t row, int32_t column) const;
-    size_t RandomCellCount() const { return randomLoadList_.size(); }
+    size_t RandomCellCount() const { return randomLoadList_.Count(); }
     uint16_t UsedRows(int32_t column) const;
     Kind GridKind() const { return kind_; }
     int32_t Rows() const { return rows_; }
@@ -176,7 +165,7 @@ protected:
     bool AskYes(const std::string& text) const;
     // The kind's range dialog; false on Cancel or without a screen.
     bool AskRange(RandomRange& range, bool withUnitAndSeed) const;
-    void ClearRandomCells() { randomLoadList_.clear(); }
+    void ClearRandomCells() { randomLoadList_.Clear(); }
     void ForEachRandomCell(const std::function<void(tagRandomCell&)>& visit);
 
     CWickmereIn& setup_;
@@ -195,7 +184,7 @@ private:
     int32_t menuRow_ = 0;
     int32_t menuColumn_ = 0;
     int32_t columnMenu_ = 0;
-    std::map<std::pair<int32_t, int32_t>, tagRandomCell> randomLoadList_;
+    RandomCellTable randomLoadList_;
     uint32_t clipboardFormat_ = 0;
     int32_t singleRow_ = 0;
     int32_t singleColumn_ = 0;
