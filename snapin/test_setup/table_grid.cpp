@@ -1,6 +1,5 @@
 #include "test_setup/table_grid.h"
 
-#include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "test_setup/rand_dialogs.h"
 #include "ui/core/ui_types.h"
@@ -22,10 +21,6 @@ constexpr RandomRange kLoadRangeAtStart{96, 50000, randdlg::kEthernetBitTime, {}
 constexpr RandomRange kFrameRangeAtStart{64, 1518, 0, {}, 0};
 RandomRange defaultLoadRange = kLoadRangeAtStart;
 RandomRange defaultFrameRange = kFrameRangeAtStart;
-
-constexpr std::array<StringEntry, 1> kStrings = {
-    {{kOutOfMemoryString, "Unable to allocate enough memory for this size table and with this "
-                          "many random \"R\" load settings. "}}};
 
 enum class Operation : uint8_t { CopyDown, FillIncrement, FillDecrement, Copy, Paste, CellRange };
 
@@ -127,7 +122,6 @@ double CellNumber(const std::string& text) { return std::strtod(text.c_str(), nu
 TableGridBase::TableGridBase(Kind kind, CWickmereIn& setup, TableServices services,
                              const char* formatName, int32_t columnMenu)
     : setup_(setup), services_(services), kind_(kind), columnMenu_(columnMenu) {
-    AddStrings(kStrings);
     if (services_.clipboard != nullptr) {
         clipboardFormat_ = services_.clipboard->registerFormat(formatName);
     }

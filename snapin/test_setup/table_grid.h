@@ -63,8 +63,6 @@ tbxui::MenuTemplate LoadMenu();
 tbxui::MenuTemplate FrameSizeMenu();
 tbxui::MenuTemplate SingleCellMenu();
 
-inline constexpr int32_t kOutOfMemoryString = 531;
-
 class TableGridBase : public tbxui::GridModel {
 public:
     enum Kind : int32_t { kLoadKind = 0, kFrameSizeKind = 1 };

@@ -221,6 +221,34 @@ TEST_F(TableGridTest, MenusFollowTheClickAndTheSelection) {
     EXPECT_FALSE(grid.rightClick(11, 1, false)); // below the last row: the grid's own
 }
 
+TEST_F(TableGridTest, ARandomCellsOwnRangeOpensFromItsEditorAndByDoubleClick) {
+    PlainGrid& grid = Grid();
+    Answer(true);
+    Type(grid, 2, 1, "R");
+    grid.setValue(3, 1, "5");
+    grid.doubleClick(3, 1); // a number: no dialog
+    EXPECT_EQ(dialogs.titlesShown.size(), 1u);
+    dialogs.then([](tbxui::Dialog& d) {
+        d.controls().setText(IDC_RAND_MIN, "300");
+        d.pressOk();
+    });
+    grid.doubleClick(2, 1);
+    EXPECT_EQ(grid.RandomCell(2, 1)->min, 300);
+    EXPECT_EQ(grid.RandomCell(2, 1)->followsDefault, 0);
+
+    // From inside the editor: the single-cell menu, then the cell's range.
+    ASSERT_TRUE(grid.setCurrentCell(2, 1));
+    ASSERT_TRUE(grid.startEdit());
+    dialogs.then([](tbxui::Dialog& d) {
+        d.controls().setText(IDC_RAND_MIN, "400");
+        d.pressOk();
+    });
+    EXPECT_TRUE(grid.rightClick(2, 1, true));
+    EXPECT_EQ(menus.shown.back().menu.back().id, ID_CELL_RANGE);
+    EXPECT_EQ(grid.RandomCell(2, 1)->min, 400);
+    EXPECT_EQ(dialogs.titlesShown.size(), 3u);
+}
+
 TEST_F(TableGridTest, PasteRepeatsAShortCopyAndKeepsTheClipboard) {
     PlainGrid& grid = Grid();
     Fill(grid, 1, {"1", "2", "3"});
