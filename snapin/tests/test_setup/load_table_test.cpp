@@ -201,6 +201,21 @@ TEST_F(LoadsDialogTest, TooFewFilledRowsForTheIterationsKeepTheDialogOpen) {
     EXPECT_TRUE(d->isOpen());
 }
 
+TEST_F(LoadsDialogTest, ALoadTestLongerThanTheFrameSizeTableIsRefused) {
+    object->m_params.frameLenTabeling = 1;
+    object->m_frameLengths.iterations = 3;
+    auto d = Open(LoadsDlg::kLoadMode);
+    d->controls().userType(IDC_TABLE_ITERATIONS, "5");
+    d->controls().userClick(IDC_TABLE_COLLECT);
+    EXPECT_TRUE(d->isOpen());
+    EXPECT_EQ(host->Texts().back(),
+              "The number of non-empty rows in \"Custom Frame Sizes\" table\nis less than the "
+              "number of iterations for the test.\n\nThe number of iterations currently is "
+              "5.\nThe number of rows in the \"Custom Frame Sizes\" table is 3.");
+    EXPECT_EQ(d->iterationsUsed, 3);
+    EXPECT_EQ(object->m_iterationsUsed, 10); // nothing stored
+}
+
 TEST_F(LoadsDialogTest, FillStepIsCutAndKeptAtMost100) {
     auto d = Open(LoadsDlg::kLoadMode);
     tbxui::ControlSet& c = d->controls();
