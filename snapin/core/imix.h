@@ -20,7 +20,8 @@ struct RandomRange {
     int32_t seed = 0; // 0: unset
 };
 static_assert(sizeof(RandomRange) == 16);
-static_assert(offsetof(RandomRange, max) == 4 && offsetof(RandomRange, unit) == 8 &&
+static_assert(offsetof(RandomRange, min) == 0 && offsetof(RandomRange, max) == 4 &&
+              offsetof(RandomRange, unit) == 8 && offsetof(RandomRange, reserved) == 10 &&
               offsetof(RandomRange, seed) == 12);
 
 class ImixTable;
