@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace benchgui::testing {
 namespace {
@@ -196,6 +197,50 @@ TEST_F(TestRunTest, LatencyButtonRunsTheSynchronisedStep) {
     EXPECT_EQ(cell(kReportSheet, 31, 1), "(01,01,01) to (01,02,01)           40.0");
     EXPECT_FALSE(fs::exists(dir / "Latency.4E2"));
     EXPECT_TRUE(clock.isActive(kTimer1));
+}
+
+// The results window's open dialog starts in the connection components' results folder: the
+// default one while they use their default files, else the last one; its About is the main
+// window's; the main window's View Results File shows it for viewing only.
+TEST_F(TestRunTest, ResultsWindowTakesTheMainWindowsFolderAboutAndViewing) {
+    const tbx::com::Ref<connkit::IUtility>& utility = window->connectionUtility();
+    ASSERT_TRUE(utility);
+    ResultsWindow& results = run->results();
+    results.useServices(&prompts, nullptr, nullptr);
+    utility->putDefResultsPath((dir / "default results").string());
+    utility->putLastResultsPath((dir / "last results").string());
+    for (const bool useDefault : {true, false}) {
+        utility->putUseDefFiles(useDefault);
+        prompts.answerFile(std::nullopt);
+        EXPECT_FALSE(results.Open());
+        ASSERT_FALSE(prompts.fileRequests.empty());
+        EXPECT_EQ(prompts.fileRequests.back().initialDir,
+                  (dir / (useDefault ? "default results" : "last results")).string());
+    }
+
+    std::vector<std::string> modals;
+    modal = [&](tbxui::Form& form) {
+        modals.push_back(form.caption());
+        if (&form == &results) {
+            EXPECT_EQ(data.ViewResultsOnly, kTrue);
+            EXPECT_FALSE(results.menus().find("mnuRun")->visible);
+        }
+        form.unload(tbxui::UnloadMode::Code);
+    };
+    results.command("IDD_SHEET_ABOUT");
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_NE(modals[0].find("About"), std::string::npos) << modals[0];
+
+    run->showResultsModal = [&](tbxui::Form& form) {
+        form.load();
+        modal(form);
+    };
+    ASSERT_TRUE(window->parts.viewResultsFile);
+    window->parts.viewResultsFile();
+    ASSERT_EQ(modals.size(), 2u);
+    EXPECT_EQ(modals[1], "Results - Untitled");
+    EXPECT_EQ(data.ViewResultsOnly, kFalse);
+    EXPECT_EQ(data.TestRunning, kFalse);
 }
 
 TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {
