@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -197,6 +198,11 @@ TEST_F(TestRunTest, LatencyButtonRunsTheSynchronisedStep) {
     EXPECT_EQ(cell(kReportSheet, 31, 1), "(01,01,01) to (01,02,01)           40.0");
     EXPECT_FALSE(fs::exists(dir / "Latency.4E2"));
     EXPECT_TRUE(clock.isActive(kTimer1));
+    const std::vector<std::string> lines = emulators.front()->ReceivedLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("GPS SYNC START ", 0) == 0; }),
+              lines.end())
+        << "the start was the synchronised one";
 }
 
 // The results window's open dialog starts in the connection components' results folder: the
