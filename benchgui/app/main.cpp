@@ -17,6 +17,7 @@
 #include "ui/qt/services.h"
 
 #include <QApplication>
+#include <QEventLoop>
 
 #include <map>
 #include <memory>
@@ -38,6 +39,28 @@ void showModeless(tbxui::Form& form) {
         window = std::make_unique<tbxui::qt::FormWindow>(form);
     }
     form.show();
+}
+
+// A form that has its window already (the results window) shown modally in it: the other
+// windows take no input until the form hides.
+void showModalIn(QWidget& window, tbxui::Form& form) {
+    struct Ending : tbxui::IFormObserver {
+        tbxui::Form& form;
+        QEventLoop loop;
+        explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
+        ~Ending() override { form.removeObserver(this); }
+        void formChanged() override {
+            if (!form.visible()) {
+                loop.quit();
+            }
+        }
+    } ending(form);
+    window.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    if (form.visible()) {
+        ending.loop.exec();
+    }
+    window.setWindowModality(Qt::NonModal);
 }
 
 // The connection components by their ProgIDs; registered from the library folder when the
@@ -91,6 +114,7 @@ int main(int argc, char** argv) {
     testRun.results().useServices(&prompts, &printer, &clipboard);
     const std::unique_ptr<tbxui::qt::FormWindow> results =
         benchgui::qt::makeResultsWindow(testRun.results());
+    testRun.showResultsModal = [&results](tbxui::Form& form) { showModalIn(*results, form); };
     main.setWindowHandle(tbxui::qt::handleOf(window.get()));
     if (!main.Startup()) {
         return 1;

@@ -151,6 +151,7 @@ struct ModuleData {
     int32_t ReservationTimeout = 0;
     int32_t ReservationTicks = 0; // seconds: 32 bits hold any time-out
     int16_t TestRunning = kFalse;
+    int16_t ViewResultsOnly = kFalse; // the results window shows a results file only
     int16_t ResultsUnsaved = kFalse;
     int16_t BidirectionalRun = kFalse;
     int16_t MergeReports = kFalse;

@@ -123,6 +123,9 @@ struct MainWindowParts {
     std::function<void()> refreshPairLists;
     // Shows port `portIndex` on a per-port tab (activating it), or with kNoTab and 0 blanks both.
     std::function<void(int32_t tab, int32_t portIndex, bool activate)> displayPort;
+    // View Results File: the results window shows a results file, modally, without set-up or
+    // runs.
+    std::function<void()> viewResultsFile;
 };
 
 class FrmMain1 : public tbxui::Form, public IMainWindowFace {
@@ -199,6 +202,9 @@ public:
     std::string connectedText() const;
     const tbx::com::Ref<connkit::ITarnboxList>& chassisList() const { return chassisList_; }
     const tbx::com::Ref<connkit::IPortList>& chassisPorts() const { return components_.ports; }
+    const tbx::com::Ref<connkit::IUtility>& connectionUtility() const {
+        return components_.utility;
+    }
     tbxui::FormsFileDialog& commonDialog() { return commonDialog_; }
     // The test buttons' pictures: their index in the buttons' image list by test type, and the
     // throughput button's acceptable-loss picture.

@@ -15,6 +15,20 @@ using HubCommandsFn = int32_t (*)(int32_t);
 constexpr int32_t kLatencyHubCommands = 3;
 constexpr int32_t kHubCommands = 1;
 
+// The folder the results window's open dialog starts in: the connection components' results
+// folder while they use their default files, else the last one used; none without them.
+std::string resultsFolderOf(const tbx::com::Ref<connkit::IUtility>& utility) {
+    if (!utility) {
+        return {};
+    }
+    try {
+        return utility->getUseDefFiles() ? utility->getDefResultsPath()
+                                         : utility->getLastResultsPath();
+    } catch (const tbx::ck::Error&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void MainRunHost::SelectTestLinks() {
@@ -75,6 +89,9 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     };
     results_.checkTestAllowed = window.parts.checkTestAllowed;
     results_.connectedText = [&window] { return window.connectedText(); };
+    results_.resultsFolder = [&window] { return resultsFolderOf(window.connectionUtility()); };
+    results_.showAbout = [&window] { window.ShowAbout(); };
+    window.parts.viewResultsFile = [this] { results_.ViewResultsFile(showResultsModal); };
     results_.afterUnload = [&window] {
         if (!window.visible()) {
             window.show();

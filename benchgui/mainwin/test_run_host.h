@@ -7,6 +7,7 @@
 #include "benchgui/results/results_window.h"
 #include "benchgui/results/test_run.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     MainTestRun(FrmMain1& window, ModuleData& data);
     ResultsWindow& results() { return results_; }
     TestRun& run() { return *run_; }
+    // Shows the results window modally for View Results File (none: it is only loaded).
+    std::function<void(tbxui::Form&)> showResultsModal;
 
 private:
     ModuleData& data_;

@@ -7,9 +7,12 @@
 #include "benchgui/core/program_settings.h"
 
 #include "tbx/settings/profile.h"
+#include "ui/core/application.h"
+#include "ui/core/help.h"
 #include "ui/core/window_layout.h"
 
 #include <array>
+#include <filesystem>
 
 namespace benchgui {
 
@@ -113,6 +116,7 @@ int32_t readGeometry(const char* key) {
     return profile::getInt(kProgramSettingsFile, kGeometrySection, key, 0);
 }
 constexpr char kAskSaveResults[] = "Do you want to save the results?";
+constexpr char kChartHelpFile[] = "vcfiu.HLP";
 constexpr std::array<const char*, kTestTypes> kRunMenuEntries = {"mnuThroughput", "mnuLatency",
                                                                  "mnuPacketLoss", "mnuback2back"};
 constexpr std::array<const char*, kTestTypes> kNotAvailable = {
@@ -149,6 +153,18 @@ void ResultsWindow::setViewOnly() {
         toolbar_.setEnabled(key, false);
     }
 }
+
+void ResultsWindow::ViewResultsFile(const std::function<void(tbxui::Form&)>& showModal) {
+    data_.ViewResultsOnly = kTrue;
+    if (showModal) {
+        showModal(*this);
+    } else {
+        load();
+    }
+    data_.ViewResultsOnly = kFalse;
+}
+
+void ResultsWindow::ShowSSError(int16_t number) { ssErrorText_ = tbxui::workbookErrorText(number); }
 
 void ResultsWindow::designWorkbook() {
     book_.setSheetCount(kResultSheets);
@@ -207,7 +223,8 @@ void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintSer
 
 bool ResultsWindow::SaveAs() {
     std::string path;
-    if (prompts_ == nullptr || !SaveResultsAs(data_, book_, *prompts_, path)) {
+    const auto showError = [this](int32_t error) { ShowSSError(int16_t(error)); };
+    if (prompts_ == nullptr || !SaveResultsAs(data_, book_, *prompts_, path, showError)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -215,7 +232,7 @@ bool ResultsWindow::SaveAs() {
 }
 
 void ResultsWindow::onLoad() {
-    if (viewResultsOnly) {
+    if (data_.ViewResultsOnly != kFalse) {
         setViewOnly();
     } else {
         for (const char* menu : {"IDD_SETUP", "mnuRun"}) {
@@ -365,7 +382,8 @@ void ResultsWindow::ClearReportAndLog() {
 
 bool ResultsWindow::Open(const std::string& initialDir) {
     std::string path;
-    if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, initialDir, path)) {
+    const std::string folder = initialDir.empty() && resultsFolder ? resultsFolder() : initialDir;
+    if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, folder, path)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -391,8 +409,17 @@ void ResultsWindow::command(const std::string& name) {
         CopyResults(book_, *clipboard_);
     } else if (name == "IDD_SHEET_EDIT_COPYALL" && clipboard_ != nullptr) {
         CopyAllResults(book_, *clipboard_);
+    } else if (name == "IDD_SHEET_PAGE_SETUP" && printer_ != nullptr) {
+        printer_->pageSetupDialog();
+    } else if (name == "IDD_SHEET_PRINT_SETUP" && printer_ != nullptr) {
+        printer_->printerSetupDialog();
     } else if (name == "Chart") {
         ChartResults(data_, book_);
+    } else if (name == "IDD_HELP_CHART_WIZARD") {
+        tbxui::help().showHelp(
+            (std::filesystem::path(tbxui::programDir()) / kChartHelpFile).string(), 0);
+    } else if (name == "IDD_SHEET_ABOUT" && showAbout) {
+        showAbout();
     } else if (name == "StartTest") {
         StartTest();
     } else if (name == "IDD_SHEET_RUNALL") {

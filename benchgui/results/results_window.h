@@ -41,12 +41,23 @@ public:
     bool stopEnabled() const { return toolbar_.isEnabled("StopTest"); }
     // A results file on view: no set-up and no test runs.
     void setViewOnly();
+    // The main window's View Results File: the window shown modally (through `showModal`, or
+    // loaded when there is none) with `ViewResultsOnly` set for as long as it is open.
+    void ViewResultsFile(const std::function<void(tbxui::Form&)>& showModal);
     // Fired when the stop button is pressed.
     std::function<void()> onStop;
     void StopTest();
     // The services the document commands use; a command whose service is missing does nothing.
     void useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
                      tbxui::IClipboard* clipboard);
+    // The folder the open dialog starts in (the connection components' results folder).
+    std::function<std::string()> resultsFolder;
+    // Shows the program's about box.
+    std::function<void()> showAbout;
+    // A failed workbook operation: takes the workbook's text for the error and shows nothing
+    // (the commands show their own messages where they have them).
+    void ShowSSError(int16_t number);
+    const std::string& lastSSErrorText() const { return ssErrorText_; }
     // The document commands, by tool bar key or menu name.
     void command(const std::string& name);
     // What the window's run commands start through (the checks and the run driver).
@@ -81,7 +92,6 @@ public:
     // command of a test type is enabled.
     std::function<std::string()> connectedText;
     std::function<bool(int32_t testType)> testCommandEnabled;
-    bool viewResultsOnly = false;
     // Runs at the end of the unload (the main window shows itself again when hidden).
     std::function<void()> afterUnload;
 
@@ -106,6 +116,7 @@ private:
     tbxui::IPromptService* prompts_ = nullptr;
     tbxui::IPrintService* printer_ = nullptr;
     tbxui::IClipboard* clipboard_ = nullptr;
+    std::string ssErrorText_;
 };
 
 } // namespace benchgui

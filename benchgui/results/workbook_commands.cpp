@@ -91,10 +91,14 @@ std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& 
 }
 
 bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                   std::string& path) {
+                   std::string& path, const std::function<void(int32_t)>& showError) {
     std::string chosen(256, ' ');
     int32_t fileType = tbxui::kFileWorkbook;
-    if (book.saveDialog(prompts, "", chosen, fileType) != tbxui::kWbOk) {
+    const int32_t asked = book.saveDialog(prompts, "", chosen, fileType);
+    if (asked != tbxui::kWbOk) {
+        if (asked != tbxui::kWbCancelled && showError) {
+            showError(asked);
+        }
         return false; // cancelled or failed: the results stay unsaved
     }
     const int32_t noted = book.currentSheet();

@@ -10,6 +10,7 @@
 #include "ui/core/workbook.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace benchgui {
@@ -27,9 +28,10 @@ std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& 
 bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
                  const std::string& initialDir, std::string& path);
 // Asks for a path and a type and writes the workbook there; true when it was written (then
-// `ResultsUnsaved` is clear and `path` holds the file's path).
+// `ResultsUnsaved` is clear and `path` holds the file's path). A save dialog that fails other
+// than by a cancel hands its error to `showError`.
 bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                   std::string& path);
+                   std::string& path, const std::function<void(int32_t)>& showError = {});
 // Prints the print area of the sheet on show, without a dialog; errors end it silently.
 void PrintResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IPrintService& printer);
 void CopyResults(const tbxui::Workbook& book, tbxui::IClipboard& clipboard);

@@ -1,5 +1,6 @@
 #include "group_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -37,8 +38,40 @@ std::set<int32_t> GroupCommands::GroupSlots(int32_t hub) const {
     return hub >= 0 && hub < kHubs ? slots_[static_cast<size_t>(hub)] : std::set<int32_t>{};
 }
 
-void GroupCommands::Act(Action action, int32_t first_hub, int32_t last_hub) {
+bool GroupCommands::ArmTimedAction(const std::string& action, int64_t utc_seconds) {
+    static const std::map<std::string, Action> kTimed = {
+        {"START", Action::kStart}, {"STEP", Action::kStep}, {"STOP", Action::kStop}};
+    const auto found = kTimed.find(action);
+    if (found == kTimed.end()) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    timed_.push_back({found->second, traffic_.InstantOfUtc(utc_seconds)});
+    return true;
+}
+
+void GroupCommands::RunDueActions() {
+    const int64_t now = traffic_.Clock().NowNs();
+    std::vector<TimedAction> due;
+    {
+        std::lock_guard lock(mutex_);
+        const auto waiting = std::stable_partition(
+            timed_.begin(), timed_.end(), [now](const TimedAction& t) { return t.at > now; });
+        due.assign(waiting, timed_.end());
+        timed_.erase(waiting, timed_.end());
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const TimedAction& a, const TimedAction& b) { return a.at < b.at; });
+    for (const TimedAction& t : due) {
+        Act(t.action, 0, kHubs - 1, t.at);
+    }
+}
+
+void GroupCommands::Act(Action action, int32_t first_hub, int32_t last_hub, int64_t at) {
     for (int32_t hub = first_hub; hub <= last_hub; ++hub) {
+        if (action != Action::kStop) {
+            traffic_.NoteHubRunStart(hub, at);
+        }
         for (const int32_t slot : GroupSlots(hub)) {
             for (int32_t number = 0; number < kPorts; ++number) {
                 const PortAddress port{hub, slot, number};
@@ -46,11 +79,11 @@ void GroupCommands::Act(Action action, int32_t first_hub, int32_t last_hub) {
                     continue;
                 }
                 if (action == Action::kStart) {
-                    traffic_.Start(port);
+                    traffic_.StartAt(port, at);
                 } else if (action == Action::kStep) {
-                    traffic_.Step(port);
+                    traffic_.StepAt(port, at);
                 } else {
-                    traffic_.Stop(port);
+                    traffic_.StopAt(port, at);
                 }
             }
         }
@@ -104,16 +137,17 @@ std::optional<std::string> GroupCommands::Answer(const std::vector<std::string>&
         defining_hub_ = command == "GCO" ? hub : -1;
         return kDone;
     }
+    const int64_t now = traffic_.Clock().NowNs();
     if (const auto run = kHubRuns.find(command); run != kHubRuns.end() && hub >= 0) {
-        Act(run->second, hub, hub);
+        Act(run->second, hub, hub, now);
         return kDone;
     }
     if (const auto run = kAllRuns.find(command); run != kAllRuns.end() && hub == 0) {
-        Act(run->second, 0, kHubs - 1);
+        Act(run->second, 0, kHubs - 1, now);
         return kDone;
     }
     if (command == "SYNC" && words.size() == 2 && (words[1] == "START" || words[1] == "STOP")) {
-        Act(words[1] == "START" ? Action::kStart : Action::kStop, 0, kHubs - 1);
+        Act(words[1] == "START" ? Action::kStart : Action::kStop, 0, kHubs - 1, now);
         return kDone;
     }
     if (command == "LAT" && hub >= 0) {
@@ -122,8 +156,8 @@ std::optional<std::string> GroupCommands::Answer(const std::vector<std::string>&
     if (command == "TMR" && words.size() == 2) {
         // A fixed-time run: the group starts, and its transmission ends that many seconds on.
         const int64_t seconds = std::strtoll(words[1].c_str(), nullptr, 10);
-        const int64_t end = traffic_.Clock().NowNs() + seconds * kSecondNs;
-        Act(Action::kStart, 0, kHubs - 1);
+        const int64_t end = now + seconds * kSecondNs;
+        Act(Action::kStart, 0, kHubs - 1, now);
         for (int32_t each = 0; each < kHubs; ++each) {
             for (const int32_t slot : GroupSlots(each)) {
                 for (int32_t number = 0; number < kPorts; ++number) {

@@ -1,6 +1,7 @@
 #include "sync_services.h"
 
 #include "command_words.h"
+#include "port_commands.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,11 +17,26 @@ constexpr char kNtpGuardText[] = "NTP-MODE";
 
 std::string Ok() { return std::string("\r\n") + kPrompt; }
 
-std::tm UtcNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+std::tm UtcOf(int64_t utc_seconds) {
+    const auto seconds = static_cast<std::time_t>(utc_seconds);
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    gmtime_r(&seconds, &utc);
     return utc;
+}
+
+// "MM/DD/YYYY HH:MM:SS" as UTC seconds since 1970.
+std::optional<int64_t> ReadGpsTime(const std::string& date, const std::string& time) {
+    std::tm when{};
+    char end = 0;
+    if (std::sscanf(date.c_str(), "%d/%d/%d%c", &when.tm_mon, &when.tm_mday, &when.tm_year, &end) !=
+            3 ||
+        std::sscanf(time.c_str(), "%d:%d:%d%c", &when.tm_hour, &when.tm_min, &when.tm_sec, &end) !=
+            3) {
+        return std::nullopt;
+    }
+    when.tm_mon -= 1;
+    when.tm_year -= 1900;
+    return static_cast<int64_t>(timegm(&when));
 }
 
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -65,30 +81,38 @@ int64_t UtcSecondsNow() {
 
 } // namespace
 
-std::string GpsDateText() {
-    const std::tm utc = UtcNow();
+std::string GpsDateText(int64_t utc_seconds) {
+    const std::tm utc = UtcOf(utc_seconds);
     char text[48];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", utc.tm_mon + 1, utc.tm_mday,
                   utc.tm_year + 1900);
     return text;
 }
 
-std::string GpsTimeText() {
-    const std::tm utc = UtcNow();
+std::string GpsTimeText(int64_t utc_seconds) {
+    const std::tm utc = UtcOf(utc_seconds);
     char text[48];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
+std::string GpsDateText() { return GpsDateText(UtcSecondsNow()); }
+
+std::string GpsTimeText() { return GpsTimeText(UtcSecondsNow()); }
+
 std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, ChassisState& state,
-                                             const std::vector<std::string>& words) {
+                                             const std::vector<std::string>& words,
+                                             PortCommands* chassis_ports) {
     const bool gps = config.gps_mode == "GPS MASTER";
     if (words.size() == 2 && words[0] == "GPS") {
         if (words[1] == "DATE" || words[1] == "TIME") {
             if (!gps) {
                 return "\r\nGPS_NOT_READY\r\n" + std::string(kPrompt);
             }
-            return "\r\n" + (words[1] == "DATE" ? GpsDateText() : GpsTimeText()) + "\r\n" + kPrompt;
+            const int64_t now =
+                chassis_ports != nullptr ? chassis_ports->Traffic().UtcSeconds() : UtcSecondsNow();
+            return "\r\n" + (words[1] == "DATE" ? GpsDateText(now) : GpsTimeText(now)) + "\r\n" +
+                   kPrompt;
         }
         if (words[1] == "STATUS") {
             return std::string(gps ? "\r\nGPS_OK\r\n" : "\r\nGPS_NOT_CONNECTED\r\n") + kPrompt;
@@ -97,6 +121,11 @@ std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, Chassi
     // GPS SYNC START|STEP|STOP date time; GPS SLAVE START|STOP; SYNC START|STOP. The group
     // commands time a fixed run ("tmr seconds").
     if (words.size() == 5 && words[0] == "GPS" && words[1] == "SYNC") {
+        // A GPS master runs its groups when its GPS clock reaches the time.
+        const std::optional<int64_t> at = ReadGpsTime(words[3], words[4]);
+        if (gps && chassis_ports != nullptr && at) {
+            chassis_ports->Groups().ArmTimedAction(words[2], *at);
+        }
         return Ok();
     }
     if ((words.size() == 3 && words[0] == "GPS" && words[1] == "SLAVE") ||

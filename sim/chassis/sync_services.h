@@ -15,12 +15,20 @@
 
 namespace chassis_sim {
 
+class PortCommands;
+
 // The answer to a text command of upper-case words, or none when it is not one of these.
 // Hub commands keep the ports' LED colours and the receive selection in the chassis state.
+// With the chassis' traffic (ports), a GPS master reads its date and time on the traffic's clock
+// and carries out the timed runs it is given at their time.
 std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, ChassisState& state,
-                                             const std::vector<std::string>& words);
+                                             const std::vector<std::string>& words,
+                                             PortCommands* chassis_ports = nullptr);
 
-// "MM/DD/YYYY" and "HH:MM:SS" of the emulator's GPS receiver (the machine's UTC clock).
+// "MM/DD/YYYY" and "HH:MM:SS" of the emulator's GPS receiver: of the UTC time given in seconds
+// since 1970, or of the machine's UTC clock.
+std::string GpsDateText(int64_t utc_seconds);
+std::string GpsTimeText(int64_t utc_seconds);
 std::string GpsDateText();
 std::string GpsTimeText();
 

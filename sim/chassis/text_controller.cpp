@@ -141,6 +141,10 @@ std::string TextSession::Receive(const char* data, size_t length,
 }
 
 std::string TextSession::Answer(const std::string& line) {
+    // Timed runs whose time has come take effect before the controller looks at the command.
+    if (ports_ != nullptr) {
+        ports_->Groups().RunDueActions();
+    }
     const std::string command = NormaliseCommand(line);
     raw_line_ = line;
     if (overrides_ != nullptr) {
@@ -243,7 +247,7 @@ std::string TextSession::AnswerCommand(const std::string& command) {
     if (std::optional<std::string> answer = AnswerTokenRingCommand(config_, words)) {
         return *answer;
     }
-    if (std::optional<std::string> answer = AnswerSyncCommand(config_, *state_, words)) {
+    if (std::optional<std::string> answer = AnswerSyncCommand(config_, *state_, words, ports_)) {
         return *answer;
     }
     if (qv10_ != nullptr) {

@@ -195,9 +195,24 @@ void ManualSimClock::Advance(int64_t nanoseconds) {
 void TrafficSim::SetClock(SimClock* clock) {
     std::lock_guard lock(mutex_);
     clock_ = clock != nullptr ? clock : &SteadySimClock();
+    clock_base_ns_ = clock_->NowNs();
+    utc_base_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
 }
 
-TrafficSim::TrafficSim(const ChassisConfig& config) : clock_(&SteadySimClock()) {
+int64_t TrafficSim::UtcSeconds() const {
+    std::lock_guard lock(mutex_);
+    return (utc_base_ns_ + Now() - clock_base_ns_) / kSecondNs;
+}
+
+int64_t TrafficSim::InstantOfUtc(int64_t utc_seconds) const {
+    std::lock_guard lock(mutex_);
+    return utc_seconds * kSecondNs - utc_base_ns_ + clock_base_ns_;
+}
+
+TrafficSim::TrafficSim(const ChassisConfig& config) {
+    SetClock(nullptr);
     for (const CardConfig& card : config.cards) {
         for (int32_t port = 0; port < 4; ++port) {
             PortState state;
@@ -306,8 +321,7 @@ void TrafficSim::EndRun(PortState& state, int64_t at) {
     }
 }
 
-void TrafficSim::StartRun(const PortAddress& port, bool step) {
-    const int64_t now = Now();
+void TrafficSim::StartRun(const PortAddress& port, bool step, int64_t now) {
     if (StartRunAt(port, step, now)) {
         for (const RunListener& listener : run_listeners_) {
             listener(port, true, now);
@@ -375,12 +389,17 @@ std::vector<EmulatedRouter> TrafficSim::Routers() const {
     return routers_;
 }
 
-void TrafficSim::Start(const PortAddress& port) { StartRun(port, false); }
+void TrafficSim::Start(const PortAddress& port) { StartRun(port, false, Now()); }
 
-void TrafficSim::Step(const PortAddress& port) { StartRun(port, true); }
+void TrafficSim::Step(const PortAddress& port) { StartRun(port, true, Now()); }
 
-void TrafficSim::Stop(const PortAddress& port) {
-    const int64_t now = Now();
+void TrafficSim::Stop(const PortAddress& port) { StopAt(port, Now()); }
+
+void TrafficSim::StartAt(const PortAddress& port, int64_t at) { StartRun(port, false, at); }
+
+void TrafficSim::StepAt(const PortAddress& port, int64_t at) { StartRun(port, true, at); }
+
+void TrafficSim::StopAt(const PortAddress& port, int64_t now) {
     {
         std::lock_guard lock(mutex_);
         PortState* state = Find(port);

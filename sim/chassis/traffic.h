@@ -111,6 +111,11 @@ public:
     void Start(const PortAddress& port);
     void Step(const PortAddress& port);
     void Stop(const PortAddress& port);
+    // The same actions taken at an instant on the clock that has come already (a timed action
+    // carried out when the emulator next looks at it).
+    void StartAt(const PortAddress& port, int64_t at);
+    void StepAt(const PortAddress& port, int64_t at);
+    void StopAt(const PortAddress& port, int64_t at);
     bool IsRunning(const PortAddress& port) const;
     // Told when a port's run starts (started) or is stopped, with the instant; called outside
     // the traffic's lock. Listeners are added before the traffic runs.
@@ -138,10 +143,13 @@ public:
     std::vector<Arrival> Arrivals(const PortAddress& port) const;
     // Latency in nanoseconds that the last frame received on the port saw; 0 when none came.
     int64_t LastLatencyNs(const PortAddress& port) const;
-    // The time its armed latency register keeps, in 100 ns counts from the later of the port's
-    // last clear and the start of its last run (0 while no matching frame came); none when the
-    // register is not armed (traffic_latency.cpp).
+    // The time its armed latency register keeps, in 100 ns counts from the latest of the port's
+    // last clear, the start of its last run and the last group run start of its hub (0 while no
+    // matching frame came); none when the register is not armed (traffic_latency.cpp).
     std::optional<int64_t> LatencyCount(const PortAddress& port) const;
+    // A group run of the hub started or stepped at the instant: the latency registers of every
+    // card of the hub count from it, whether their ports send or not.
+    void NoteHubRunStart(int32_t hub, int64_t at);
     // A port whose card paces its own transmission (the ATM cards' streams): its runs take this
     // mode, burst and timing, whatever the port's own settings say; none returns to them.
     struct Pacing {
@@ -160,6 +168,11 @@ public:
     SimClock& Clock() { return *clock_; }
     // Installs the clock the traffic runs on from now on; null returns to the steady clock.
     void SetClock(SimClock* clock);
+    // The chassis' UTC time in seconds since 1970 (its GPS receiver's): the machine's UTC when
+    // the clock was installed, moved on with the clock.
+    int64_t UtcSeconds() const;
+    // The instant on the clock at which the chassis' UTC time reaches the seconds.
+    int64_t InstantOfUtc(int64_t utc_seconds) const;
 
 private:
     struct Run {
@@ -222,7 +235,7 @@ private:
     // Frames the run sends in all (a continuous run: no end).
     static uint64_t FramesOfRun(const Run& run);
     static double SpanEnd(const Run& run);
-    void StartRun(const PortAddress& port, bool step);
+    void StartRun(const PortAddress& port, bool step, int64_t now);
     // Starts the run under the lock; false for a port the chassis does not have.
     bool StartRunAt(const PortAddress& port, bool step, int64_t now);
     void NoteEcho(PortState& state, TransmitMode mode);
@@ -261,8 +274,13 @@ private:
                                         int64_t after, int64_t at) const;
 
     SimClock* clock_ = nullptr;
+    // The machine's UTC and the clock's instant, both in nanoseconds, when the clock was
+    // installed.
+    int64_t utc_base_ns_ = 0;
+    int64_t clock_base_ns_ = 0;
     mutable std::mutex mutex_;
     std::map<int32_t, PortState> ports_;
+    std::map<int32_t, int64_t> hub_run_starts_;
     std::vector<Path> paths_;
     std::vector<LearningSwitch> switches_;
     std::vector<EmulatedRouter> routers_;

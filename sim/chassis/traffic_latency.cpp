@@ -86,6 +86,9 @@ std::optional<int64_t> TrafficSim::LatencyCount(const PortAddress& port) const {
     if (!state->runs.empty()) {
         from = std::max(from, state->runs.back().start);
     }
+    if (const auto hub_start = hub_run_starts_.find(port.hub); hub_start != hub_run_starts_.end()) {
+        from = std::max(from, hub_start->second);
+    }
     std::optional<int64_t> first;
     if (latency.on_transmit) {
         first = FirstDeparture(*state, latency, from, now);
@@ -97,6 +100,11 @@ std::optional<int64_t> TrafficSim::LatencyCount(const PortAddress& port) const {
         }
     }
     return first ? (*first - from) / kTickNs : 0;
+}
+
+void TrafficSim::NoteHubRunStart(int32_t hub, int64_t at) {
+    std::lock_guard lock(mutex_);
+    hub_run_starts_[hub] = at;
 }
 
 void TrafficSim::EndRunAt(const PortAddress& port, int64_t at) {

@@ -8,14 +8,19 @@
 #include "mainwin/main_window_fixture.h"
 
 #include "host/bench_hooks.h"
+#include "link/link_clock.h"
 #include "test_paths.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace benchgui::testing {
 namespace {
@@ -23,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
+constexpr char kGetLinkClock[] = "_ZN5qvtbx12GetLinkClockEv";
 
 // The library's waits advance the emulator's clock.
 class VirtualClock final : public benchlib::BenchClock {
@@ -33,6 +40,36 @@ public:
 
 private:
     chassis_sim::ManualSimClock& clock_;
+};
+
+// The chassis library's clock on the same time: the test thread's own waits (the pauses between
+// settings and the wait for a synchronised start) pass at once and move it on, while waits for
+// the emulator's replies and the library's other threads keep the real time they need.
+class VirtualLinkClock final : public qvtbx::LinkClock {
+public:
+    VirtualLinkClock(chassis_sim::ManualSimClock& clock, qvtbx::LinkClock& steady)
+        : clock_(clock), steady_(steady) {}
+    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        if (fd < 0) {
+            clock_.AdvanceMs(milliseconds);
+            return false;
+        }
+        return steady_.WaitReady(fd, writable, milliseconds);
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        if (std::this_thread::get_id() == testThread_) {
+            clock_.AdvanceMs(milliseconds);
+            return;
+        }
+        steady_.WaitCondition(condition, lock, milliseconds);
+    }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+    qvtbx::LinkClock& steady_;
+    std::thread::id testThread_ = std::this_thread::get_id();
 };
 
 class TestRunTest : public MainWindowTest {
@@ -51,6 +88,14 @@ protected:
             tbx::com::symbol(w.libraries().bench(), kInstallClock));
         ASSERT_NE(installClock_, nullptr);
         installClock_(&clock_);
+        const auto steadyClock = reinterpret_cast<qvtbx::LinkClock& (*)()>(
+            tbx::com::symbol(w.libraries().chassis(), kGetLinkClock));
+        setLinkClock_ = reinterpret_cast<void (*)(qvtbx::LinkClock*)>(
+            tbx::com::symbol(w.libraries().chassis(), kSetLinkClock));
+        ASSERT_NE(steadyClock, nullptr);
+        ASSERT_NE(setLinkClock_, nullptr);
+        linkClock_ = std::make_unique<VirtualLinkClock>(time_, steadyClock());
+        setLinkClock_(linkClock_.get());
         data.SigFilePath = (fs::path(BENCHKIT_EXAMPLES_DIR) / "rate-tests.sig").string();
         AddToRecentFiles(data, w); // as File Open does
         w.pairSelection().InitPairLists();
@@ -73,6 +118,9 @@ protected:
         if (installClock_ != nullptr) {
             installClock_(nullptr);
         }
+        if (setLinkClock_ != nullptr) {
+            setLinkClock_(nullptr);
+        }
         fs::current_path(workingDir_);
         MainWindowTest::TearDown();
     }
@@ -90,7 +138,9 @@ protected:
 private:
     chassis_sim::ManualSimClock time_;
     VirtualClock clock_{time_};
+    std::unique_ptr<VirtualLinkClock> linkClock_;
     void (*installClock_)(benchlib::BenchClock*) = nullptr;
+    void (*setLinkClock_)(qvtbx::LinkClock*) = nullptr;
     fs::path workingDir_;
 };
 
@@ -124,6 +174,79 @@ TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {
     data.ResultsUnsaved = kFalse;
     EXPECT_TRUE(run->results().unload(tbxui::UnloadMode::Code));
     EXPECT_TRUE(window->visible());
+}
+
+// A latency run takes the chassis' synchronised start (separate hub commands 3): the emulated
+// GPS master starts and stops the group at the action time it was given, in virtual time.
+TEST_F(TestRunTest, LatencyButtonRunsTheSynchronisedStep) {
+    // 1250-byte frames at full load stay below the device's 100,000 frames a second.
+    data.customTable(kLatency)[0] = {1250, 100, 1, 100, 10, 1, 0};
+    data.TestParams.ShowStoreForwardLatency = 1;
+    const auto startedAt = std::chrono::steady_clock::now();
+    window->TestButton(kLatency);
+    EXPECT_LT(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(20))
+        << "the waits for the action time are virtual";
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    EXPECT_EQ(cell(kLatency, 8, 3), "(01,01,01) to (01,02,01) (us)-CT");
+    EXPECT_EQ(cell(kLatency, 8, 5), "(01,01,01) to (01,02,01) (us)-S&F");
+    EXPECT_EQ(cell(kLatency, 10, 1), "1250");
+    EXPECT_EQ(cell(kLatency, 10, 3), "140.0");
+    EXPECT_EQ(cell(kLatency, 10, 5), "40.0");
+    EXPECT_EQ(cell(kReportSheet, 1, 1), "Varnholt Davodedizovize - Tarnbox Latency Test Results");
+    EXPECT_EQ(cell(kReportSheet, 23, 1), "(01,01,01) to (01,02,01)          140.0");
+    EXPECT_EQ(cell(kReportSheet, 31, 1), "(01,01,01) to (01,02,01)           40.0");
+    EXPECT_FALSE(fs::exists(dir / "Latency.4E2"));
+    EXPECT_TRUE(clock.isActive(kTimer1));
+    const std::vector<std::string> lines = emulators.front()->ReceivedLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("GPS SYNC START ", 0) == 0; }),
+              lines.end())
+        << "the start was the synchronised one";
+}
+
+// The results window's open dialog starts in the connection components' results folder: the
+// default one while they use their default files, else the last one; its About is the main
+// window's; the main window's View Results File shows it for viewing only.
+TEST_F(TestRunTest, ResultsWindowTakesTheMainWindowsFolderAboutAndViewing) {
+    const tbx::com::Ref<connkit::IUtility>& utility = window->connectionUtility();
+    ASSERT_TRUE(utility);
+    ResultsWindow& results = run->results();
+    results.useServices(&prompts, nullptr, nullptr);
+    utility->putDefResultsPath((dir / "default results").string());
+    utility->putLastResultsPath((dir / "last results").string());
+    for (const bool useDefault : {true, false}) {
+        utility->putUseDefFiles(useDefault);
+        prompts.answerFile(std::nullopt);
+        EXPECT_FALSE(results.Open());
+        ASSERT_FALSE(prompts.fileRequests.empty());
+        EXPECT_EQ(prompts.fileRequests.back().initialDir,
+                  (dir / (useDefault ? "default results" : "last results")).string());
+    }
+
+    std::vector<std::string> modals;
+    modal = [&](tbxui::Form& form) {
+        modals.push_back(form.caption());
+        if (&form == &results) {
+            EXPECT_EQ(data.ViewResultsOnly, kTrue);
+            EXPECT_FALSE(results.menus().find("mnuRun")->visible);
+        }
+        form.unload(tbxui::UnloadMode::Code);
+    };
+    results.command("IDD_SHEET_ABOUT");
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_NE(modals[0].find("About"), std::string::npos) << modals[0];
+
+    run->showResultsModal = [&](tbxui::Form& form) {
+        form.load();
+        modal(form);
+    };
+    ASSERT_TRUE(window->parts.viewResultsFile);
+    window->parts.viewResultsFile();
+    ASSERT_EQ(modals.size(), 2u);
+    EXPECT_EQ(modals[1], "Results - Untitled");
+    EXPECT_EQ(data.ViewResultsOnly, kFalse);
+    EXPECT_EQ(data.TestRunning, kFalse);
 }
 
 TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {

@@ -6,9 +6,13 @@
 #include "bench_fixture.h"
 
 #include "tbx/settings/profile.h"
+#include "ui/core/application.h"
+#include "ui/core/help.h"
+#include "ui/core/printer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace benchgui {
@@ -130,6 +134,64 @@ TEST_F(ResultsWindowTest, GeometryOfTheLastSessionFromItsMinimumSize) {
         EXPECT_EQ(read(path("benchkit.ini")).find("ResultWinTop=-30") != std::string::npos, true);
         EXPECT_NE(read(path("benchkit.ini")).find("ResultWinLeft= 15"), std::string::npos);
     }
+}
+
+// The Help and set-up entries of the File menu: the printer's page and printer set-up, the chart
+// help's contents in the program's folder, and the program's about box.
+TEST_F(ResultsWindowTest, SetUpAndHelpEntries) {
+    tbxui::MemoryPrintService printer;
+    tbxui::MemoryHelp help;
+    tbxui::installHelp(&help);
+    int32_t abouts = 0;
+    window.showAbout = [&abouts] { ++abouts; };
+    window.useServices(nullptr, &printer, nullptr);
+    window.command("IDD_SHEET_PAGE_SETUP");
+    window.command("IDD_SHEET_PRINT_SETUP");
+    window.command("IDD_HELP_CHART_WIZARD");
+    window.command("IDD_SHEET_ABOUT");
+    tbxui::installHelp(nullptr);
+    EXPECT_EQ(printer.dialogs, (std::vector<std::string>{"page setup", "printer setup"}));
+    EXPECT_TRUE(printer.jobs.empty());
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].helpFile,
+              (std::filesystem::path(tbxui::programDir()) / "vcfiu.HLP").string());
+    EXPECT_EQ(help.requests[0].context, 0u) << "its contents";
+    EXPECT_EQ(abouts, 1);
+    EXPECT_TRUE(shown.empty());
+}
+
+// A spreadsheet error is taken in the workbook's words and shown to nobody.
+TEST_F(ResultsWindowTest, ShowSSErrorTakesTheTextAndShowsNothing) {
+    for (const int32_t error : {tbxui::kWbCannotRead, tbxui::kWbCannotWrite, 12345}) {
+        window.ShowSSError(int16_t(error));
+        EXPECT_EQ(window.lastSSErrorText(), tbxui::workbookErrorText(error));
+    }
+    EXPECT_NE(window.lastSSErrorText(), "");
+    EXPECT_TRUE(shown.empty());
+}
+
+// View Results File: the window is shown for viewing only (no set-up, no runs, no test
+// running) while the flag is set, and the flag is clear again once it closed.
+TEST_F(ResultsWindowTest, ViewingAResultsFileOffersNoSetUpAndNoRuns) {
+    bool viewed = false;
+    window.ViewResultsFile([&](tbxui::Form& form) {
+        form.show();
+        viewed = true;
+        EXPECT_EQ(data.ViewResultsOnly, kTrue);
+        EXPECT_EQ(data.TestRunning, kFalse);
+        EXPECT_FALSE(window.menus().find("IDD_SETUP")->visible);
+        EXPECT_FALSE(window.menus().find("mnuRun")->visible);
+        EXPECT_FALSE(window.toolbar().isEnabled("StartTest"));
+        EXPECT_FALSE(window.toolbar().isEnabled("StopTest"));
+        EXPECT_TRUE(window.toolbar().isEnabled("OpenResultFile"));
+        EXPECT_TRUE(form.unload(tbxui::UnloadMode::Code));
+    });
+    EXPECT_TRUE(viewed);
+    EXPECT_EQ(data.ViewResultsOnly, kFalse);
+    // A test start afterwards loads it in the running state again.
+    window.show();
+    EXPECT_TRUE(window.menus().find("mnuRun")->visible);
+    EXPECT_EQ(data.TestRunning, kTrue);
 }
 
 TEST_F(ResultsWindowTest, OnlyStopWhileATestRuns) {

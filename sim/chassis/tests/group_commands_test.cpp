@@ -2,6 +2,8 @@
 // that act on every port of them, and per-port commands addressed to a group cell.
 #include "clocked_traffic_fixture.h"
 #include "port_commands.h"
+#include "sync_services.h"
+#include "text_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,57 @@ TEST_F(EmulatedGroups, RunsActOnEveryPortOfTheGroupAndCellCommandsOnEverySlot) {
     EXPECT_EQ(Send("SYNC START"), "\r\n>>");
     EXPECT_TRUE(traffic->IsRunning({1, 1, 0}));
     EXPECT_EQ(Send("LAT 0 0 0"), "tal 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n>>");
+}
+
+// A GPS master given a timed run ("GPS SYNC START" with a date and time) starts, steps or stops
+// every group when its GPS clock, which runs on the traffic's clock, reaches that time, and not
+// before; a chassis without GPS takes no timed run.
+TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
+    TextSession session(config, nullptr, false, nullptr, 1, ports.get());
+    const auto send = [&session](const std::string& line) {
+        const std::string text = line + "\r\n";
+        return session.Receive(text.data(), text.size(), [](const std::string&) {});
+    };
+    send("echo off");
+    send("AH GCO 0 0 0 0");
+    const int64_t start = traffic->UtcSeconds();
+    EXPECT_EQ(send("GPS DATE"), "\r\n" + GpsDateText(start) + "\r\n>>");
+    EXPECT_EQ(send("GPS TIME"), "\r\n" + GpsTimeText(start) + "\r\n>>");
+    clock.AdvanceMs(61000);
+    EXPECT_EQ(send("GPS TIME"), "\r\n" + GpsTimeText(start + 61) + "\r\n>>")
+        << "the GPS clock follows the traffic's";
+
+    const int64_t at = traffic->UtcSeconds() + 30;
+    EXPECT_EQ(send("GPS SYNC START " + GpsDateText(at) + " " + GpsTimeText(at)), "\r\n>>");
+    clock.AdvanceMs(29000);
+    send("AH COUNT 0 0 0");
+    EXPECT_FALSE(traffic->IsRunning({0, 0, 0})) << "not before its time";
+    clock.AdvanceMs(3000);
+    send("AH COUNT 0 0 0");
+    EXPECT_TRUE(traffic->IsRunning({0, 0, 0}));
+    EXPECT_FALSE(traffic->IsRunning({0, 1, 0})) << "slot 1 is not in the group";
+    // The run began at the action time, not when the next command came, and ends at the stop's.
+    const uint64_t sent = traffic->Counters({0, 0, 0})[kTx];
+    const double sentFor = static_cast<double>(clock.NowNs() - traffic->InstantOfUtc(at));
+    const int64_t stopAt = traffic->UtcSeconds() + 10;
+    send("GPS SYNC STOP " + GpsDateText(stopAt) + " " + GpsTimeText(stopAt));
+    clock.AdvanceMs(20000);
+    send("AH COUNT 0 0 0");
+    EXPECT_FALSE(traffic->IsRunning({0, 0, 0}));
+    const uint64_t total = traffic->Counters({0, 0, 0})[kTx];
+    const double totalFor =
+        static_cast<double>(traffic->InstantOfUtc(stopAt) - traffic->InstantOfUtc(at));
+    ASSERT_GT(sent, 0u);
+    EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(sent), totalFor / sentFor, 0.01);
+
+    config.gps_mode = "GPS NOT PRESENT";
+    TextSession plain(config, nullptr, false, nullptr, 1, ports.get());
+    const std::string line = "GPS SYNC START " + GpsDateText(traffic->UtcSeconds() + 1) + " " +
+                             GpsTimeText(traffic->UtcSeconds() + 1) + "\r\n";
+    plain.Receive(line.data(), line.size(), [](const std::string&) {});
+    clock.AdvanceMs(5000);
+    send("AH COUNT 0 0 0");
+    EXPECT_FALSE(traffic->IsRunning({0, 0, 0})) << "no GPS, no timed run";
 }
 
 } // namespace

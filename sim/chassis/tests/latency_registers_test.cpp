@@ -108,6 +108,23 @@ TEST_F(LatencyRegistersTest, RegistersTimeTheMatchingFrameLeavingAndArriving) {
     EXPECT_EQ(Send("AH LTD 0 3 0 30 D " + pattern), "\r\nUNKNOWN COMMAND\r\n>>");
 }
 
+// A group run of the hub starts the registers of every card on it, the receiver's too, however
+// long ago the ports were cleared (a GPS start comes well after the clear).
+TEST_F(LatencyRegistersTest, AGroupRunStartsTheRegistersOfItsHub) {
+    ProgramCountingBurst();
+    const std::string pattern = "000000000000000000000005";
+    Send("AH LXD 0 3 0 30 6 " + pattern);
+    Send("AH LRD 0 4 0 30 6 " + pattern);
+    Send("AH MFC 0 4 0 L");
+    Send("AH CLEAR 0 3 0");
+    Send("AH CLEAR 0 4 0");
+    clock.AdvanceMs(30000);
+    Send("GCO 0 0 0 3");
+    Send("GSA 0 0 0");
+    clock.AdvanceMs(1);
+    EXPECT_EQ(Send("LAT 0 0 0"), "tal 0 0 0 0 10C 334 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n>>");
+}
+
 TEST_F(LatencyRegistersTest, AFixedTimeRunsTheGroupForItsSeconds) {
     Send("AH MODE 0 5 0 C");
     Send("GCO 0 0 0 5");
