@@ -1,6 +1,6 @@
 // The records of the set-up that the snap-in object holds: flows, groups, ports, paths,
 // multicast groups, ATM and WAN lines, the tracking and traffic-filter records, the page
-// synchronisation contract and the class-of-service rate tables. Each is declared with the fields
+// synchronisation contract. Each is declared with the fields
 // the object and its neighbours use; the operations belong to the records' own files as they
 // are built.
 #pragma once
@@ -11,6 +11,7 @@
 #include "flowengine/flow_records.h"
 #include "flows/flow_collection.h"
 #include "flows/flow_data.h"
+#include "groups/cos_rate_table.h"
 #include "groups/group_data.h"
 #include "ibenchkit/snapin_records.h"
 #include "networks/multicast_group.h"
@@ -79,12 +80,6 @@ public:
     virtual void PublishChanges() = 0;
     // Reacts to the flags other pages' codes raised on this page.
     virtual void ApplyChanges() = 0;
-};
-
-// Rate budgets per transmitter and class of service (the ToS and the Diffserv table).
-class CosRateTable {
-public:
-    std::vector<std::vector<double>> rates; // per transmitter, per class
 };
 
 } // namespace wickmere

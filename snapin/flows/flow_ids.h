@@ -7,6 +7,8 @@ namespace wickmere {
 
 // The next id (post-increment of the counter).
 int32_t NextFlowId();
+// The counter as it stands: every id handed out lies below it.
+int32_t FlowIdCounter();
 // A set-up is loaded or replaced: ids start again from 0.
 void ResetFlowIdCounter();
 
