@@ -419,7 +419,7 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 }
 
 std::string GridModel::displayText(int32_t r, int32_t c) const {
-    const std::string v = value(r, c);
+    std::string v = value(r, c);
     const CellStyle s = style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.label && kind != CellKind::Check) {
@@ -1104,10 +1104,10 @@ struct TsvShape {
 TsvShape shapeOfTsv(std::string_view text) {
     TsvShape shape;
     size_t cells = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\t') {
+    for (const char ch : text) {
+        if (ch == '\t') {
             ++cells;
-        } else if (text[i] == '\n') {
+        } else if (ch == '\n') {
             ++shape.rows;
             shape.widest = std::max(shape.widest, cells);
             shape.cells += cells;
@@ -1494,8 +1494,9 @@ bool GridModel::undo() {
     Transaction t = std::move(undo_.back());
     undo_.pop_back();
     replaying_ = true;
-    for (auto it = t.changes.rbegin(); it != t.changes.rend(); ++it) {
-        setValue(it->row, it->col, it->before);
+    for (size_t i = t.changes.size(); i-- > 0;) {
+        const auto& change = t.changes[i];
+        setValue(change.row, change.col, change.before);
     }
     replaying_ = false;
     redo_.push_back(std::move(t));
