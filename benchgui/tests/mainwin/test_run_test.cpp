@@ -128,7 +128,7 @@ protected:
         tbxui::Workbook& book = run->results().book();
         const int32_t shown = book.currentSheet();
         book.setCurrentSheet(sheet);
-        const std::string text = book.textAt(row, col);
+        std::string text = book.textAt(row, col);
         book.setCurrentSheet(shown);
         return text;
     }
