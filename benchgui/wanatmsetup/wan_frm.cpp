@@ -3,6 +3,7 @@
 #include "benchgui/core/conversion_helpers.h"
 #include "benchgui/mainwin/input_filters.h"
 #include "benchgui/mainwin/line_rates.h"
+#include "benchgui/wanatmsetup/channel_frm.h"
 #include "benchgui/wanatmsetup/wan_fields.h"
 
 #include "tbx/ck/conversions.h"
@@ -408,6 +409,7 @@ void WanFrm::installHandlers() {
     on(IDC_WAN_SPINBUTTONDTE, Notify::SpinDown, [this] { Spin(IDC_WAN_TEXTDTELINK, -1); });
     on(IDC_WAN_SPINBUTTONDCE, Notify::SpinUp, [this] { Spin(IDC_WAN_TEXTDCEPOLLING, 1); });
     on(IDC_WAN_SPINBUTTONDCE, Notify::SpinDown, [this] { Spin(IDC_WAN_TEXTDCEPOLLING, -1); });
+    on(IDC_WAN_BUTTONCHANNELT1E1, Notify::Click, [this] { openChannels(); });
 }
 
 // The checks, filters and focus rules of the text boxes.
@@ -845,6 +847,14 @@ void WanFrm::MacLostFocus() {
 
 void WanFrm::ShowMACAddress() {
     setText(IDC_WAN_TEXTMAC, MacText(data_.WorkFrameRelay.Card.ucMACAddress));
+}
+
+void WanFrm::openChannels() {
+    if (host_.runner == nullptr) {
+        return;
+    }
+    ChannelFrm channels(data_, *this);
+    host_.runner->showModal(channels);
 }
 
 } // namespace benchgui

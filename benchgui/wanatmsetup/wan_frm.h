@@ -194,6 +194,7 @@ private:
     void StoreIPAddress(tbxui::ControlId box, std::span<uint8_t, 4> field);
     void MacLostFocus();
     void ShowMACAddress();
+    void openChannels();
 
     // A value put into a control; each runs the control's own handler when it changes it.
     void check(tbxui::ControlId id, bool on) { set(id).setCheck(id, on ? 1 : 0); }
