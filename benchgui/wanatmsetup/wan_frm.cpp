@@ -4,6 +4,7 @@
 #include "benchgui/mainwin/input_filters.h"
 #include "benchgui/mainwin/line_rates.h"
 #include "benchgui/wanatmsetup/channel_frm.h"
+#include "benchgui/wanatmsetup/form_auth.h"
 #include "benchgui/wanatmsetup/wan_fields.h"
 
 #include "tbx/ck/conversions.h"
@@ -410,6 +411,7 @@ void WanFrm::installHandlers() {
     on(IDC_WAN_SPINBUTTONDCE, Notify::SpinUp, [this] { Spin(IDC_WAN_TEXTDCEPOLLING, 1); });
     on(IDC_WAN_SPINBUTTONDCE, Notify::SpinDown, [this] { Spin(IDC_WAN_TEXTDCEPOLLING, -1); });
     on(IDC_WAN_BUTTONCHANNELT1E1, Notify::Click, [this] { openChannels(); });
+    on(IDC_WAN_COMMANDAUTHENTICATE, Notify::Click, [this] { openAuthentication(); });
 }
 
 // The checks, filters and focus rules of the text boxes.
@@ -855,6 +857,14 @@ void WanFrm::openChannels() {
     }
     ChannelFrm channels(data_, *this);
     host_.runner->showModal(channels);
+}
+
+void WanFrm::openAuthentication() {
+    if (host_.runner == nullptr) {
+        return;
+    }
+    FormAuth auth(data_, host_.ports ? host_.ports() : PortInfoList{});
+    host_.runner->showModal(auth);
 }
 
 } // namespace benchgui

@@ -195,6 +195,7 @@ private:
     void MacLostFocus();
     void ShowMACAddress();
     void openChannels();
+    void openAuthentication();
 
     // A value put into a control; each runs the control's own handler when it changes it.
     void check(tbxui::ControlId id, bool on) { set(id).setCheck(id, on ? 1 : 0); }
