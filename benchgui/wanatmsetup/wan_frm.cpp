@@ -151,13 +151,13 @@ void WanFrm::declareEncapPage() {
     c.setLayout(
         {column({row({control(IDC_WAN_OPTIONFRAMERELAY), control(IDC_WAN_OPTIONPPP), stretch()}),
                  row({column({control(IDC_WAN_CHECKENABLELCP),
-                              grid({field("MRU:", IDC_WAN_TEXTMRU).at(-1, 0),
-                                    field("MaxConfig:", IDC_WAN_TEXTMAXCONFIG).at(-1, 2),
-                                    field("MaxFailure:", IDC_WAN_TEXTMAXFAILURE).at(-1, 0),
-                                    field("MaxTermin:", IDC_WAN_TEXTMAXTERMIN).at(-1, 2),
-                                    field("MagicNum:", IDC_WAN_TEXTMAGICNUM).at(-1, 0),
-                                    field("RetryCount", IDC_WAN_TEXTRETRYCOUNT).at(-1, 2),
-                                    field("RestartTimer:", IDC_WAN_TEXTRESTARTTIMER).at(-1, 0)}),
+                              grid({field("MRU:", IDC_WAN_TEXTMRU).at(0, 0),
+                                    field("MaxConfig:", IDC_WAN_TEXTMAXCONFIG).at(0, 2),
+                                    field("MaxFailure:", IDC_WAN_TEXTMAXFAILURE).at(1, 0),
+                                    field("MaxTermin:", IDC_WAN_TEXTMAXTERMIN).at(1, 2),
+                                    field("MagicNum:", IDC_WAN_TEXTMAGICNUM).at(2, 0),
+                                    field("RetryCount", IDC_WAN_TEXTRETRYCOUNT).at(2, 2),
+                                    field("RestartTimer:", IDC_WAN_TEXTRESTARTTIMER).at(3, 0)}),
                               buttonRow({IDC_WAN_COMMANDAUTHENTICATE, IDC_WAN_COMMANDOPENLCP,
                                          IDC_WAN_COMMANDCLOSELCP})}),
                       column({group("IP", column({control(IDC_WAN_CHECKENABLEIP),
@@ -219,6 +219,8 @@ void WanFrm::declareLinePage() {
     c.add(IDC_WAN_BUTTONCHANNELT1E1, ControlKind::Button, "Channel...");
     c.defineGroup("FrameV35Line", c.idsFromTo(IDC_WAN_OPTIONDTE, IDC_WAN_CHECKZEROINSDEL35));
     c.defineGroup("FrameT1E1Line", c.idsFromTo(IDC_WAN_OPTIONCSU, IDC_WAN_BUTTONCHANNELT1E1));
+    // The other line's frame is never shown: its controls take no room.
+    c.setGroupVisible(lineIsT1E1() ? "FrameV35Line" : "FrameT1E1Line", false);
     using namespace tbxui;
     const auto pair = [](const char* title, ControlId a, ControlId b) {
         return group(title, column({control(a), control(b)}));
