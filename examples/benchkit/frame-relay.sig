@@ -1,6 +1,7 @@
 ; The frame-relay back-to-back configuration: the two serial WAN ports of the frame-relay chassis
 ; as one pair, LMI on both, the first on DLCI 100 and the second on DLCI 200, which the network
-; joins.
+; joins. The first port's PPP password stands as an earlier version wrote it, in plain text: the
+; next save keeps it only in protected form.
 [Setup]
 SigFileVersion= 3023
 VendorName=Vendor
@@ -13,6 +14,8 @@ FRLinkManagement= 1
 FRDLCI= 100
 ProtoStack= 1
 FRIPAddress=C0A80A01
+pppOurID=bench-a
+pppOurPW=example-only
 [000004000]
 Generic=0000000020100000000010100C0A80A01C0A80A02000000000000000011000000000000000040004000000100000AAAA03
 NetsIPs=
