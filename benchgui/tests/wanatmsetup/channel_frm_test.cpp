@@ -2,6 +2,7 @@
 // listed per line, what OK and Cancel store, and the acceptance it leaves behind.
 #include "bench_fixture.h"
 
+#include "benchgui/core/wan_sections.h"
 #include "benchgui/wanatmsetup/channel_frm.h"
 #include "benchgui/wanatmsetup/wan_frm.h"
 
@@ -46,9 +47,22 @@ protected:
     std::unique_ptr<WanFrm> wan;
 };
 
+TEST_F(ChannelDialog, ASectionWithoutTheChannelKeyShowsEveryChannelChecked) {
+    const tbx::settings::profile::Document empty(path("none.sig").string());
+    SCFrameRelay record{};
+    int16_t echo = 0;
+    tbx::secret::ForeignKeyNotice notice;
+    ReadWanPortSettings(empty, record, "000001000", std::string_view("Lambda-600"), echo, notice);
+    open(false, record);
+    through<ChannelFrm>(IDC_WAN_BUTTONCHANNELT1E1, [](ChannelFrm& f) {
+        EXPECT_EQ(checks(f.controls()), std::vector<int32_t>(32, 1));
+        f.controls().userClick(IDC_CHANNEL_CANCEL);
+    });
+}
+
 TEST_F(ChannelDialog, ChannelsListPerLineAndStoreOnOk) {
     SCFrameRelay record{};
-    std::memset(record.T1E1Line.ucChannels, 1, 32); // as a file without the channel key gives
+    std::memset(record.T1E1Line.ucChannels, 1, 32);
     record.T1E1Line.ucChannels[3] = 0;
     record.T1E1Line.ucChannels[30] = 7;
     for (const bool t1 : {true, false}) {
