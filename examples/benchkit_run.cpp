@@ -3,8 +3,11 @@
 // loads both libraries from build/lib, connects and discovers the ports. Prints the caption, both
 // status panels, one line per port and the first lines of the configuration it saves. With a
 // configuration file it loads that file first and prints its pairs, the two tabs' captions of
-// the first pair, the first tab's port settings and the first record of the pair block.
-//   benchkit-run CHASSIS-FILE [SIG-FILE]
+// the first pair, the first tab's port settings and the first record of the pair block, runs the
+// throughput test (or the back-to-back test) and prints the sheet's rows; the saved file's WAN
+// port sections are printed by their first lines and their passwords, in protected form.
+//   benchkit-run CHASSIS-FILE [SIG-FILE [back-to-back]]
+#include "benchgui/core/card_types.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
@@ -19,12 +22,15 @@
 #include "ui/core/dispatch.h"
 #include "ui/core/prompt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,8 @@ constexpr int kSavedLines = 8;
 constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
 constexpr int32_t kFirstSheetRow = 8;
 constexpr int32_t kLastSheetRow = 10;
+constexpr int kWanSectionLines = 3;
+constexpr char kBackToBackArgument[] = "back-to-back";
 
 // The benchmark library's clock on the emulator's.
 class VirtualClock final : public benchlib::BenchClock {
@@ -131,22 +139,23 @@ void showConfiguration(FrmMain1& window, ModuleData& data, const std::string& si
     }
 }
 
-// Presses the throughput button for one one-second trial of 64-byte frames and prints rows 8 to
-// 10 of the throughput sheet and the rows of "Reports".
-void runThroughput(FrmMain1& window, ModuleData& data, const fs::path& dir) {
+// Presses the test's button for one one-second trial of 64-byte frames and prints rows 8 to 10
+// of the test's sheet and the rows of "Reports".
+void runTest(FrmMain1& window, ModuleData& data, const fs::path& dir, int32_t test) {
     MainTestRun run(window, data);
     window.parts.buildPairBlock = [&window] { window.pairSelection().BuildPairBlock(); };
     data.UseCustomSizes = kTrue;
     data.CustomNumberSizes = 1;
-    data.TestDuration[kThroughput] = 1;
-    data.TestNoOfTrials[kThroughput] = 1;
-    data.customTable(kThroughput)[0] = {64, 100, 1, 100, 10, 1, 0};
+    data.TestDuration[size_t(test)] = 1;
+    data.TestNoOfTrials[size_t(test)] = 1;
+    data.customTable(test)[0] = {64, 100, 1, 100, 10, 1, 0};
     data.ReportFilenameThroughput = (dir / "Throughp").string();
+    data.ReportFilenameBack2Back = (dir / "Back2Bk").string();
     data.HTMLOutputPath = dir.string();
-    window.TestButton(kThroughput);
+    window.TestButton(test);
     tbxui::Workbook& book = run.results().book();
-    book.setCurrentSheet(kThroughput);
-    std::printf("Throughput sheet:\n");
+    book.setCurrentSheet(test);
+    std::printf("%s sheet:\n", test == kBack2Back ? "Back-to-back" : "Throughput");
     int32_t columns = 0; // the columns headed in row 8
     while (columns < book.lastCol() && !book.textAt(kFirstSheetRow, columns + 1).empty()) {
         ++columns;
@@ -172,11 +181,43 @@ void runThroughput(FrmMain1& window, ModuleData& data, const fs::path& dir) {
     window.parts.runTest = {};
 }
 
+// The saved section of each WAN port: its heading, its first lines and its two passwords.
+void showWanSections(const fs::path& file, const PortInfoList& ports) {
+    std::vector<std::string> lines;
+    std::ifstream saved(file);
+    for (std::string line; std::getline(saved, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    for (int32_t n = 1; n <= int32_t(ports.size()); ++n) {
+        if (ports[size_t(n - 1)].cardType != kCtWanFrameRelay) {
+            continue;
+        }
+        const std::string heading = "[" + GetPortSectionName(ports, n) + "]";
+        auto at = std::find(lines.begin(), lines.end(), heading);
+        if (at == lines.end()) {
+            continue;
+        }
+        std::printf("WAN section %s:\n", heading.c_str());
+        for (int k = 1; k <= kWanSectionLines && at + k != lines.end(); ++k) {
+            std::printf("  %s\n", at[k].c_str());
+        }
+        for (auto it = at + 1; it != lines.end() && !it->starts_with("["); ++it) {
+            if (it->starts_with("pppOurPW=") || it->starts_with("pppPeerPW=")) {
+                std::printf("  %s\n", it->c_str());
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: benchkit-run CHASSIS-FILE [SIG-FILE]\n");
+    const bool backToBack = argc == 4 && std::string_view(argv[3]) == kBackToBackArgument;
+    if ((argc != 2 && argc != 3 && !backToBack)) {
+        std::fprintf(stderr, "usage: benchkit-run CHASSIS-FILE [SIG-FILE [back-to-back]]\n");
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -241,7 +282,7 @@ int main(int argc, char** argv) {
             std::printf("Port %3zu  %s  %-10s %s\n", i + 1, GetPortLabel(ports[i]).c_str(),
                         ports[i].cardModel.c_str(), reservationText(ports[i].reserved));
         }
-        if (argc == 3) {
+        if (argc >= 3) {
             showConfiguration(window, data, fs::absolute(argv[2]).string());
             const auto installClock = reinterpret_cast<void (*)(benchlib::BenchClock*)>(
                 com::symbol(window.libraries().bench(), kInstallClock));
@@ -249,7 +290,7 @@ int main(int argc, char** argv) {
                 installClock(&benchClock);
                 const fs::path working = fs::current_path();
                 fs::current_path(dir); // the library's pages and dumps land in the run's folder
-                runThroughput(window, data, dir);
+                runTest(window, data, dir, backToBack ? kBack2Back : kThroughput);
                 fs::current_path(working);
                 installClock(nullptr);
             } else {
@@ -269,6 +310,7 @@ int main(int argc, char** argv) {
             }
             std::printf("  %s\n", line.c_str());
         }
+        showWanSections(data.SigFilePath, ports);
         data.ConfigModified = kFalse;
         window.unload(tbxui::UnloadMode::AppClosing);
     }

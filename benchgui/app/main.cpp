@@ -5,6 +5,7 @@
 #include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
 #include "benchgui/qt/results_window_view.h"
+#include "benchgui/qt/wan_setup_view.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     tbxui::qt::QtEventPump pump;
     tbxui::qt::QtTimerService timers;
     tbxui::qt::QtPrintService printer;
-    tbxui::qt::QtFormRunner runner;
+    benchgui::qt::BenchFormRunner runner;
 
     benchgui::qt::RegisterBenchPictures();
     ModuleData data;
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
     services.showModeless = showModeless;
     services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
     FrmMain1 main(data, services);
+    main.setPortDialog(PortDialog::Wan, [&](const PortDialogRequest& request) {
+        WanFrmHost host;
+        host.ports = [&main] { return main.portInfos(); };
+        host.runner = &runner;
+        return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
+    });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);
     tbxui::qt::QtClipboard clipboard;

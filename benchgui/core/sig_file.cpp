@@ -302,6 +302,9 @@ bool LoadSigFile(ModuleData& data, const PortInfoList& ports) {
     if (!faults.empty()) {
         data.message(faultMessage(file, faults), kMbCritical);
     }
+    if (context.passwords.Seen()) {
+        data.message(context.passwords.Message(), kMbCritical);
+    }
     data.ConfigModified = faults.empty() ? kFalse : kTrue;
     return true;
 }

@@ -7,6 +7,8 @@
 #include "benchgui/core/port_names.h"
 #include "benchgui/core/sig_keys.h"
 
+#include "secret/secret_box.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ struct SigContext {
     tbx::settings::profile::Document& doc; // the configuration file's text
     const PortInfoList& ports;             // the discovered ports
     std::vector<LoadFault>& faults;
-    int32_t portIndex = 0; // the port of a per-port reader or writer
+    int32_t portIndex = 0;                     // the port of a per-port reader or writer
+    tbx::secret::ForeignKeyNotice passwords{}; // sealed under another key, seen in this load
 };
 
 struct SigSectionHandler {

@@ -6,6 +6,7 @@
 #include "benchgui/core/pair_sections.h"
 #include "benchgui/core/port_sections.h"
 #include "benchgui/core/sig_file.h"
+#include "benchgui/core/wan_sections.h"
 #include "benchgui/mainwin/input_filters.h"
 
 #include "tbx/ck/error.h"
@@ -273,6 +274,7 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     InstallPortSections();
     InstallElanSections();
     InstallAtmSections();
+    InstallWanSections();
     InstallPairSections();
     installPairSelection();
     ControlSet& c = controls();

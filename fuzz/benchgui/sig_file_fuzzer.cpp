@@ -17,6 +17,7 @@
 #include "benchgui/core/program_settings.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/core/sig_keys.h"
+#include "benchgui/core/wan_sections.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -35,6 +36,8 @@ const fs::path& systemDir() {
         std::string pattern = (fs::temp_directory_path() / "sig_file_fuzzer.XXXXXX");
         fuzz::Check(::mkdtemp(pattern.data()) != nullptr, "a system directory is made");
         ::setenv("TBX_SYSTEM_DIR", pattern.c_str(), 1);
+        // The key file of sealed passwords lies there too, never in the user's own folder.
+        ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
         return fs::path(pattern);
     }();
     return dir;
@@ -65,6 +68,7 @@ const PortInfoList& ports() {
         InstallPortSections();
         InstallElanSections();
         InstallAtmSections();
+        InstallWanSections();
         return PortInfoList{{0, 0, 0, 3, 1, "Delta-110A"},
                             {0, 1, 0, 4, 1, "Rho-440"},
                             {0, 2, 0, 8, 1, "Delta-240A"},
@@ -122,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
     model.SigFilePath = file.Path();
     fuzz::Check(LoadSigFile(model, ports()), "a small file is read");
-    fuzz::Check(messages <= 1, "one message at most");
+    // The values that do not fit, and the passwords sealed under another key: each said once.
+    fuzz::Check(messages <= 2, "one message of each kind at most");
     fuzz::Check(model.CustomNumberSizes >= 0 && model.CustomNumberSizes <= kCustomRows,
                 "the custom size count stays within the rows");
     fuzz::Check(model.SigFileVersion != 0, "a version is set");
@@ -135,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (SaveSigFile(model, ports())) {
         again.messageBox = model.messageBox;
         again.SigFilePath = saved.string();
-        fuzz::Check(LoadSigFile(again, ports()) && messages <= 1,
+        fuzz::Check(LoadSigFile(again, ports()) && messages <= 2,
                     "a saved configuration reads back");
         fuzz::Check(again.SigFileVersion < kUnversionedSigFile || samePorts(model, again),
                     "the port sections read back the same");
