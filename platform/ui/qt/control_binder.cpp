@@ -501,6 +501,9 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         QLayout* inner =
             node.children.empty() ? new QVBoxLayout : buildLayout(node.children[0], box);
         box->setLayout(inner);
+        if (node.control != 0) {
+            followers_[node.control].push_back(box); // the box shows with the control it names
+        }
         return box;
     }
     case LayoutKind::Slot: {

@@ -1,0 +1,71 @@
+// The test set-up dialogs in the UI gallery: the test configuration dialog on each test page
+// and on its preferences.
+#include "benchgui/setup/frm_setup.h"
+
+#include "ui/qt/form_window.h"
+#include "ui/qt/gallery.h"
+
+#include <memory>
+
+namespace benchgui::qt {
+
+namespace {
+
+using tbxui::qt::GallerySample;
+
+// A configuration of one-second trials with a comment, a router test and its report names.
+void sampleSettings(ModuleData& data) {
+    data.MinPacketSize = 64;
+    data.MaxPacketSize = 1518;
+    data.StepPacketSize = 64;
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        data.TestDuration[size_t(t)] = 1;
+        data.TestNoOfTrials[size_t(t)] = 1;
+        data.TestInitialRate[size_t(t)] = t == kLatency ? 50 : 100;
+        data.TestStepPercent[size_t(t)] = 10;
+        data.TestMinRate[size_t(t)] = 1;
+        data.TestMaxRate[size_t(t)] = 100;
+    }
+    data.TestTolerance = 0.5;
+    data.TestAcceptableLoss = 0.1;
+    data.TestParams.LearningMode = 1;
+    data.TestParams.LearningRetries = 3;
+    data.TestParams.RouterTest = 1;
+    data.TestParams.DelayAfterTransmit = 2;
+    data.ReportFilenameThroughput = "Throughp";
+    data.ReportFilenameLatency = "Latency";
+    data.ReportFilenamePacketLoss = "PktLoss";
+    data.ReportFilenameBack2Back = "Back2Bck";
+    data.TestComment = "Router under test: lab core 2";
+}
+
+struct SetupSample {
+    ModuleData data;
+    FrmSetup form{data};
+};
+
+GallerySample setupSample(int32_t page, int32_t testPage) {
+    auto sample = std::make_shared<SetupSample>();
+    sampleSettings(sample->data);
+    sample->form.load();
+    sample->form.showPage(page);
+    sample->form.showTestPage(testPage);
+    GallerySample s;
+    s.window = std::make_unique<tbxui::qt::FormWindow>(sample->form);
+    s.controls = &sample->form.controls();
+    s.shown = [f = &sample->form] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration registrations[] = {
+    {"Setup Test Configuration", "Throughput", [] { return setupSample(0, 0); }},
+    {"Setup Test Configuration", "Latency", [] { return setupSample(0, 1); }},
+    {"Setup Test Configuration", "Packet Loss", [] { return setupSample(0, 2); }},
+    {"Setup Test Configuration", "Back-to-Back", [] { return setupSample(0, 3); }},
+    {"Setup Test Configuration", "Preference", [] { return setupSample(1, 0); }},
+};
+
+} // namespace
+
+} // namespace benchgui::qt
