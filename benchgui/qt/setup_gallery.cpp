@@ -1,5 +1,6 @@
 // The test set-up dialogs in the UI gallery: the test configuration dialog on each test page
-// and on its preferences.
+// and on its preferences, and the HTML report dialog with its output on and off.
+#include "benchgui/setup/frm_html.h"
 #include "benchgui/setup/frm_setup.h"
 
 #include "ui/qt/form_window.h"
@@ -58,12 +59,34 @@ GallerySample setupSample(int32_t page, int32_t testPage) {
     return s;
 }
 
+struct HtmlSample {
+    ModuleData data;
+    FrmHTML form{data};
+};
+
+GallerySample htmlSample(bool enabled) {
+    auto sample = std::make_shared<HtmlSample>();
+    sample->data.TestParams.EnableHTMLOutput = enabled ? 1 : 0;
+    sample->data.HTMLOutputPath = enabled ? "/home/lab/reports/html" : "html";
+    sample->data.HTMLIndexFile = "index.html";
+    sample->data.TestComment = enabled ? "Router under test: lab core 2" : "";
+    sample->form.load();
+    GallerySample s;
+    s.window = std::make_unique<tbxui::qt::FormWindow>(sample->form);
+    s.controls = &sample->form.controls();
+    s.shown = [f = &sample->form] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 const tbxui::qt::GalleryRegistration registrations[] = {
     {"Setup Test Configuration", "Throughput", [] { return setupSample(0, 0); }},
     {"Setup Test Configuration", "Latency", [] { return setupSample(0, 1); }},
     {"Setup Test Configuration", "Packet Loss", [] { return setupSample(0, 2); }},
     {"Setup Test Configuration", "Back-to-Back", [] { return setupSample(0, 3); }},
     {"Setup Test Configuration", "Preference", [] { return setupSample(1, 0); }},
+    {"HTML Report Setup", "output on", [] { return htmlSample(true); }},
+    {"HTML Report Setup", "output off", [] { return htmlSample(false); }},
 };
 
 } // namespace
