@@ -5,6 +5,7 @@
 #include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
 #include "benchgui/qt/results_window_view.h"
+#include "benchgui/qt/sizes_window_view.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -83,7 +84,14 @@ int main(int argc, char** argv) {
         return createComponents(c, dir);
     };
     services.showModeless = showModeless;
-    services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
+    // The custom sizes dialog brings its grids along.
+    services.showModal = [&runner](tbxui::Form& form) {
+        if (auto* sizes = dynamic_cast<FrmSizes*>(&form)) {
+            benchgui::qt::showSizesModal(*sizes);
+        } else {
+            runner.showModal(form);
+        }
+    };
     FrmMain1 main(data, services);
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);

@@ -1,5 +1,7 @@
 // The test set-up dialogs in the UI gallery: the test configuration dialog on each test page
-// and on its preferences, and the HTML report dialog with its output on and off.
+// and on its preferences, the custom frame sizes of throughput and of latency, and the HTML
+// report dialog with its output on and off.
+#include "benchgui/qt/sizes_window_view.h"
 #include "benchgui/setup/frm_html.h"
 #include "benchgui/setup/frm_setup.h"
 
@@ -59,6 +61,32 @@ GallerySample setupSample(int32_t page, int32_t testPage) {
     return s;
 }
 
+// The seven default sizes, the throughput rows with an acceptable loss from 512 bytes on.
+struct SizesSample {
+    ModuleData data;
+    FrmSizes form{data};
+};
+
+GallerySample sizesSample(int32_t test) {
+    auto sample = std::make_shared<SizesSample>();
+    constexpr int16_t kSizes[] = {64, 128, 256, 512, 1024, 1280, 1518};
+    sample->data.CustomNumberSizes = 7;
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        for (int32_t r = 0; r < 7; ++r) {
+            CustomSizeEntry& e = sample->data.customTable(t)[size_t(r)];
+            e = {kSizes[r], t == kLatency ? 50.0 : 100.0, 1, 100, 10, 0.5, r >= 3 ? 0.1 : 0};
+        }
+    }
+    sample->form.load();
+    sample->form.controls().setSelection(IDC_SIZES_COMBOTESTTYPE, test - kThroughput);
+    GallerySample s;
+    s.window = makeSizesWindow(sample->form);
+    s.controls = &sample->form.controls();
+    s.shown = [f = &sample->form] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 struct HtmlSample {
     ModuleData data;
     FrmHTML form{data};
@@ -85,6 +113,8 @@ const tbxui::qt::GalleryRegistration registrations[] = {
     {"Setup Test Configuration", "Packet Loss", [] { return setupSample(0, 2); }},
     {"Setup Test Configuration", "Back-to-Back", [] { return setupSample(0, 3); }},
     {"Setup Test Configuration", "Preference", [] { return setupSample(1, 0); }},
+    {"Custom Packet Sizes", "Throughput", [] { return sizesSample(kThroughput); }},
+    {"Custom Packet Sizes", "Latency", [] { return sizesSample(kLatency); }},
     {"HTML Report Setup", "output on", [] { return htmlSample(true); }},
     {"HTML Report Setup", "output off", [] { return htmlSample(false); }},
 };
