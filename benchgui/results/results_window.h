@@ -82,6 +82,8 @@ public:
     std::function<std::string()> connectedText;
     std::function<bool(int32_t testType)> testCommandEnabled;
     bool viewResultsOnly = false;
+    // The Setup menu's test configuration and its two hidden presets, by menu name.
+    std::function<void(const std::string& name)> setupCommand;
     // Runs at the end of the unload (the main window shows itself again when hidden).
     std::function<void()> afterUnload;
 

@@ -244,6 +244,10 @@ std::string TextSession::AnswerCommand(const std::string& command) {
         return *answer;
     }
     if (std::optional<std::string> answer = AnswerSyncCommand(config_, *state_, words)) {
+        // A timed start acts on the group at once; the library itself waits out the action time.
+        if (words.size() == 5 && words[0] == "GPS" && words[1] == "SYNC" && ports_ != nullptr) {
+            ports_->Answer({words[1], words[2]});
+        }
         return *answer;
     }
     if (qv10_ != nullptr) {

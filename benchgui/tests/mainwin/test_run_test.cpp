@@ -8,14 +8,21 @@
 #include "mainwin/main_window_fixture.h"
 
 #include "host/bench_hooks.h"
+#include "link/link_clock.h"
 #include "test_paths.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace benchgui::testing {
 namespace {
@@ -23,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
 
 // The library's waits advance the emulator's clock.
 class VirtualClock final : public benchlib::BenchClock {
@@ -33,6 +41,31 @@ public:
 
 private:
     chassis_sim::ManualSimClock& clock_;
+};
+
+// The chassis library's link waits on the same clock: the idle waits of the test's thread (the
+// synchronised start of a latency run) pass at once and move the emulator's time on; replies
+// are still waited for in real time, and the keep-alive thread keeps its real interval.
+class VirtualLinkClock final : public qvtbx::LinkClock {
+public:
+    explicit VirtualLinkClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+        return poll(&entry, 1, milliseconds < 0 ? 0 : milliseconds) > 0;
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        if (std::this_thread::get_id() == testThread_) {
+            clock_.AdvanceMs(milliseconds);
+            return;
+        }
+        condition.wait_for(lock, std::chrono::milliseconds(milliseconds));
+    }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+    std::thread::id testThread_ = std::this_thread::get_id();
 };
 
 class TestRunTest : public MainWindowTest {
@@ -51,6 +84,10 @@ protected:
             tbx::com::symbol(w.libraries().bench(), kInstallClock));
         ASSERT_NE(installClock_, nullptr);
         installClock_(&clock_);
+        setLinkClock_ = reinterpret_cast<void (*)(qvtbx::LinkClock*)>(
+            tbx::com::symbol(w.libraries().chassis(), kSetLinkClock));
+        ASSERT_NE(setLinkClock_, nullptr);
+        setLinkClock_(&linkClock_);
         data.SigFilePath = (fs::path(BENCHKIT_EXAMPLES_DIR) / "rate-tests.sig").string();
         AddToRecentFiles(data, w); // as File Open does
         w.pairSelection().InitPairLists();
@@ -73,6 +110,9 @@ protected:
         if (installClock_ != nullptr) {
             installClock_(nullptr);
         }
+        if (setLinkClock_ != nullptr) {
+            setLinkClock_(nullptr);
+        }
         fs::current_path(workingDir_);
         MainWindowTest::TearDown();
     }
@@ -91,6 +131,8 @@ private:
     chassis_sim::ManualSimClock time_;
     VirtualClock clock_{time_};
     void (*installClock_)(benchlib::BenchClock*) = nullptr;
+    VirtualLinkClock linkClock_{time_};
+    void (*setLinkClock_)(qvtbx::LinkClock*) = nullptr;
     fs::path workingDir_;
 };
 
@@ -162,6 +204,65 @@ TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {
     EXPECT_EQ(cell(kFrameLoss, 12, 3), ""); // none of the stopped step
     EXPECT_TRUE(run->results().commandsEnabled());
     EXPECT_TRUE(clock.isActive(kTimer1));
+}
+
+// Run All through the library: one 64-byte row per test, latency at half the line rate; each
+// test fills its sheet's first step row and adds its block to "Reports".
+TEST_F(TestRunTest, RunAllRunsTheFourTestsOneAfterTheOther) {
+    data.ReportFilenamePacketLoss = (dir / "PktLoss").string();
+    data.ReportFilenameBack2Back = (dir / "Back2Bck").string();
+    data.customTable(kLatency)[0].InitRate = 50;
+    data.customTable(kLatency)[0].MaxRate = 50;
+    EXPECT_TRUE(window->menus().choose("mnuRunAll"));
+    for (const auto& a : prompts.asked) {
+        ADD_FAILURE() << a.text;
+    }
+    EXPECT_EQ(data.TestRunning, kFalse);
+    const auto row10 = [&](int32_t sheet, int32_t last) {
+        std::vector<std::string> cells;
+        for (int32_t col = 2; col <= last; ++col) {
+            cells.push_back(cell(sheet, 10, col));
+        }
+        return cells;
+    };
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(cell(kThroughput, 10, 1), "64");
+    EXPECT_EQ(row10(kThroughput, 4), (Cells{"67.20", "100000", "100000"}));
+    EXPECT_EQ(row10(kLatency, 6), (Cells{"50.00", "45.2", "45.2", "40.1", "40.1"}));
+    EXPECT_EQ(row10(kFrameLoss, 4), (Cells{"100.00", "32.757", "32.757"}));
+    EXPECT_EQ(row10(kBack2Back, 4), (Cells{"100.00", "195", "195"}));
+    int32_t blocks = 0;
+    for (int32_t row = 1; row <= data.ReportRowCount; ++row) {
+        blocks += cell(kReportSheet, row, 1).find("Test Results") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(blocks, 4);
+    EXPECT_EQ(data.RunAllActive, kTrue);
+}
+
+// View Results File opens a saved workbook in the results window, on view only.
+TEST_F(TestRunTest, ViewResultsFileShowsASavedWorkbookWithoutSetUpOrRuns) {
+    window->TestButton(kThroughput);
+    tbxui::ScriptedPrompt filePrompts;
+    run->results().useServices(&filePrompts, nullptr, nullptr);
+    const std::string saved = (dir / "results.vts").string();
+    ASSERT_EQ(run->results().book().write(saved, tbxui::kFileWorkbook), tbxui::kWbOk);
+    data.ResultsUnsaved = kFalse;
+    run->results().unload(tbxui::UnloadMode::Code);
+    run->results().book().setCurrentSheet(kThroughput);
+    run->results().book().setTextAt(10, 3, "");
+    tbxui::FileAnswer chosen;
+    chosen.path = saved;
+    filePrompts.answerFile(chosen);
+    bool viewOnly = false;
+    modal = [&](tbxui::Form& form) {
+        viewOnly = !run->results().menus().find("IDD_SETUP")->visible &&
+                   !run->results().menus().find("mnuRun")->visible;
+        EXPECT_EQ(&form, &run->results());
+    };
+    EXPECT_TRUE(window->menus().choose("mnuViewResults"));
+    EXPECT_TRUE(viewOnly);
+    EXPECT_EQ(cell(kThroughput, 10, 3), "100000");
+    EXPECT_FALSE(run->results().viewResultsOnly);
 }
 
 } // namespace
