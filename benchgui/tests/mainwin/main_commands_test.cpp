@@ -5,15 +5,15 @@
 #include "benchgui/setup/frm_html.h"
 #include "benchgui/setup/frm_setup.h"
 
-#include "tbx/settings/profile.h"
-
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <vector>
 
 namespace benchgui::testing {
 namespace {
 
-namespace profile = tbx::settings::profile;
+namespace fs = std::filesystem;
 using namespace tbxui;
 using Shown = std::tuple<int32_t, int32_t, bool>;
 
@@ -132,6 +132,19 @@ TEST_F(MainCommandsTest, TheVendorBoxMarksTheConfigurationAtOnceAndStoresTheName
     w.controls().userType(IDC_MAIN_TEXTPRODUCT, "Router 9");
     w.controls().userFocusAway();
     EXPECT_EQ(data.ProductName, "Router 9");
+}
+
+TEST_F(MainCommandsTest, LoadingAConfigurationShowsItsNamesAndLeavesItUnmodified) {
+    FrmMain1& w = recordingWindow();
+    const fs::path file = dir / "named.sig";
+    std::ofstream(file, std::ios::binary)
+        << "[Setup]\r\nVendorName=Acme\r\nProductName=Router 9\r\n";
+    data.SigFilePath = file.string();
+    AddToRecentFiles(data, w);
+    w.LoadConfiguration();
+    EXPECT_EQ(w.controls().text(IDC_MAIN_TEXTVENDOR), "Acme");
+    EXPECT_EQ(w.controls().text(IDC_MAIN_TEXTPRODUCT), "Router 9");
+    EXPECT_EQ(data.ConfigModified, kFalse);
 }
 
 TEST_F(MainCommandsTest, TestConfigurationLeavesTheTestCommandsDisabledWhileDisconnected) {
