@@ -4,6 +4,7 @@
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/results/progress_log.h"
+#include "benchgui/setup/frm_setup.h"
 
 #include "mainwin/main_window_fixture.h"
 
@@ -237,6 +238,25 @@ TEST_F(TestRunTest, RunAllRunsTheFourTestsOneAfterTheOther) {
     }
     EXPECT_EQ(blocks, 4);
     EXPECT_EQ(data.RunAllActive, kTrue);
+}
+
+// The results window's Setup menu: the test configuration dialog and the two hidden presets.
+TEST_F(TestRunTest, TheResultsWindowsSetupMenuOpensTheTestConfigurationAndRunsThePresets) {
+    std::vector<std::string> captions;
+    modal = [&](tbxui::Form& form) {
+        captions.push_back(form.caption());
+        form.controls().userClick(IDC_SETUP_COMMAND2);
+    };
+    run->results().command("IDD_SETUP_TEST");
+    run->results().toolbar().click("TestSetup");
+    EXPECT_EQ(captions, (std::vector<std::string>(2, "Setup Test Configuration")));
+    EXPECT_FALSE(run->results().menus().find("mnuRFC")->visible);
+    run->results().command("mnuRFC");
+    EXPECT_EQ(data.TestDuration[kLatency], 120);
+    EXPECT_EQ(data.CustomNumberSizes, 7);
+    run->results().command("mnuQuick");
+    EXPECT_EQ(data.TestDuration[kLatency], 10);
+    EXPECT_EQ(data.ConfigModified, kFalse);
 }
 
 // View Results File opens a saved workbook in the results window, on view only.
