@@ -4,17 +4,22 @@
 // status panels, one line per port and the first lines of the configuration it saves. With a
 // configuration file it loads that file first and prints its pairs, the two tabs' captions of
 // the first pair, the first tab's port settings and the first record of the pair block, runs the
-// throughput test (or the back-to-back test) and prints the sheet's rows; the saved file's WAN
-// port sections are printed by their first lines and their passwords, in protected form.
+// throughput test (or the back-to-back test) from its button and prints the sheet's rows; without
+// "back-to-back" it then sets the four tests up through the test configuration and custom sizes
+// dialogs, runs them all and prints row 10 of each test sheet; the saved file's WAN port sections
+// are printed by their first lines and their passwords, in protected form.
 //   benchkit-run CHASSIS-FILE [SIG-FILE [back-to-back]]
 #include "benchgui/core/card_types.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/results/progress_log.h"
+#include "benchgui/setup/frm_setup.h"
+#include "benchgui/setup/frm_sizes.h"
 
 #include "chassis_emulator.h"
 #include "host/bench_hooks.h"
+#include "link/link_clock.h"
 #include "traffic.h"
 
 #include "tbx/com/creation.h"
@@ -22,13 +27,19 @@
 #include "ui/core/dispatch.h"
 #include "ui/core/prompt.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,10 +51,39 @@ using namespace benchgui;
 
 constexpr int kSavedLines = 8;
 constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
 constexpr int32_t kFirstSheetRow = 8;
 constexpr int32_t kLastSheetRow = 10;
 constexpr int kWanSectionLines = 3;
 constexpr char kBackToBackArgument[] = "back-to-back";
+
+// The modal forms' user: the script plays the user once the form has loaded.
+using ModalScript = std::function<void(tbxui::Form&)>;
+
+// The chassis library's link waits on the emulator's clock: the idle waits of the main thread
+// (the synchronised start of a latency run) pass at once and move its time on; replies are
+// waited for in real time, and the keep-alive thread keeps its real interval.
+class VirtualLinkClock final : public qvtbx::LinkClock {
+public:
+    explicit VirtualLinkClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
+    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
+        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+        return poll(&entry, 1, milliseconds < 0 ? 0 : milliseconds) > 0;
+    }
+    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                       int32_t milliseconds) override {
+        if (std::this_thread::get_id() == mainThread_) {
+            clock_.AdvanceMs(milliseconds);
+            return;
+        }
+        condition.wait_for(lock, std::chrono::milliseconds(milliseconds));
+    }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
+};
 
 // The benchmark library's clock on the emulator's.
 class VirtualClock final : public benchlib::BenchClock {
@@ -212,6 +252,80 @@ void showWanSections(const fs::path& file, const PortInfoList& ports) {
     }
 }
 
+// What the user does in the test configuration dialog: one-second single trials on every test
+// page, custom sizes, the report names; and in its custom sizes dialog: one size of 64 bytes per
+// test, latency at half the line rate, the others at full rate.
+void setUpTests(tbxui::Form& form, const fs::path& dir, ModalScript& modal) {
+    tbxui::ControlSet& c = form.controls();
+    const auto enter = [&c](tbxui::ControlId box, const std::string& text) {
+        c.userFocus(box);
+        c.userType(box, text);
+        c.userFocus(IDC_SETUP_COMMAND1);
+    };
+    for (int32_t k = 0; k < kTestTypes; ++k) {
+        form.controls().userSelect(IDC_SETUP_SSTAB2, k);
+        enter(tbxui::ControlId(IDC_SETUP_TEXTDURATION + k), "1");
+        enter(tbxui::ControlId(IDC_SETUP_TEXTNOTRIALS + k), "1");
+    }
+    if (c.check(IDC_SETUP_CHECKUSECUSTOM) == 0) {
+        c.userClick(IDC_SETUP_CHECKUSECUSTOM);
+    }
+    modal = [](tbxui::Form& sizes) {
+        tbxui::ControlSet& s = sizes.controls();
+        s.userType(IDC_SIZES_TEXTNUMBER, "1");
+        auto& frames = static_cast<FrmSizes&>(sizes);
+        for (int32_t g = 0; g < kSizeGrids; ++g) {
+            s.userSelect(IDC_SIZES_COMBOTESTTYPE, g);
+            tbxui::Workbook& grid = frames.grid(g);
+            const char* rate = g == kLatency - 1 ? "50" : "100";
+            grid.userEndEdit(1, 1, "64");
+            if (g == 0) {
+                grid.userEndEdit(1, 4, "100"); // maximum, then minimum and initial rate
+                grid.userEndEdit(1, 3, "1");
+                grid.userEndEdit(1, 2, rate);
+            } else {
+                grid.userEndEdit(1, 3, "100");
+                grid.userEndEdit(1, 2, rate);
+                grid.userEndEdit(1, 3, rate);
+            }
+        }
+        s.userClick(IDC_SIZES_COMMANDOK);
+    };
+    c.userClick(IDC_SETUP_COMMANDCUSTOM);
+    modal = {};
+    const char* names[] = {"Throughp", "Latency", "PktLoss", "Back2Bck"};
+    form.controls().userSelect(IDC_SETUP_SSTAB1, 1);
+    for (int32_t k = 0; k < kTestTypes; ++k) {
+        c.userType(tbxui::ControlId(IDC_SETUP_TEXTFILENAME0 + k), (dir / names[k]).string());
+    }
+    c.userClick(IDC_SETUP_COMMAND1);
+}
+
+// Sets the tests up through the dialogs, runs Run All and prints row 10 of each test sheet.
+void runAll(FrmMain1& window, ModuleData& data, const fs::path& dir, ModalScript& modal) {
+    MainTestRun run(window, data);
+    window.parts.buildPairBlock = [&window] { window.pairSelection().BuildPairBlock(); };
+    modal = [&dir, &modal](tbxui::Form& form) { setUpTests(form, dir, modal); };
+    window.menus().choose("mnuSetupTest");
+    modal = {};
+    window.menus().choose("mnuRunAll");
+    tbxui::Workbook& book = run.results().book();
+    const char* titles[] = {"Throughput", "Latency", "Packet loss", "Back-to-back"};
+    std::printf("Run All, row 10 of each test sheet:\n");
+    for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
+        book.setCurrentSheet(t);
+        std::string line;
+        for (int32_t c = 1; c <= book.lastCol() && !book.textAt(kLastSheetRow, c).empty(); ++c) {
+            line += (c > 1 ? " | " : "") + book.textAt(kLastSheetRow, c);
+        }
+        std::printf("  %-13s %s\n", titles[t - 1], line.c_str());
+    }
+    window.parts.buildPairBlock = {};
+    window.parts.checkTestAllowed = {};
+    window.parts.runTest = {};
+    window.parts.viewResultsFile = {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +342,7 @@ int main(int argc, char** argv) {
     chassis_sim::ChassisEmulator emulator(config ? *config : chassis_sim::DefaultChassis());
     chassis_sim::ManualSimClock time;
     VirtualClock benchClock(time);
+    VirtualLinkClock linkClock(time);
     emulator.Traffic().SetClock(&time);
     if (!config || !emulator.StartOn("127.0.0.1", 0, error)) {
         std::fprintf(stderr, "benchkit-run: %s: %s\n", argv[1], error.c_str());
@@ -265,6 +380,15 @@ int main(int argc, char** argv) {
                           },
                           {},
                           {}};
+    ModalScript modal;
+    services.showModal = [&modal](tbxui::Form& form) {
+        form.load();
+        if (modal) {
+            const ModalScript script = modal; // the script may set the next form's
+            script(form);
+        }
+        form.unload(tbxui::UnloadMode::Code);
+    };
     int status = 0;
     {
         FrmMain1 window(data, services);
@@ -286,12 +410,19 @@ int main(int argc, char** argv) {
             showConfiguration(window, data, fs::absolute(argv[2]).string());
             const auto installClock = reinterpret_cast<void (*)(benchlib::BenchClock*)>(
                 com::symbol(window.libraries().bench(), kInstallClock));
-            if (installClock != nullptr) {
+            const auto setLinkClock = reinterpret_cast<void (*)(qvtbx::LinkClock*)>(
+                com::symbol(window.libraries().chassis(), kSetLinkClock));
+            if (installClock != nullptr && setLinkClock != nullptr) {
                 installClock(&benchClock);
+                setLinkClock(&linkClock);
                 const fs::path working = fs::current_path();
                 fs::current_path(dir); // the library's pages and dumps land in the run's folder
                 runTest(window, data, dir, backToBack ? kBack2Back : kThroughput);
+                if (!backToBack) {
+                    runAll(window, data, dir, modal);
+                }
                 fs::current_path(working);
+                setLinkClock(nullptr);
                 installClock(nullptr);
             } else {
                 status = 1;

@@ -5,6 +5,7 @@
 #include "benchgui/qt/bench_pictures.h"
 #include "benchgui/qt/main_window_view.h"
 #include "benchgui/qt/results_window_view.h"
+#include "benchgui/qt/sizes_window_view.h"
 #include "benchgui/qt/wan_setup_view.h"
 
 #include "tbx/com/creation.h"
@@ -107,7 +108,14 @@ int main(int argc, char** argv) {
         return createComponents(c, dir);
     };
     services.showModeless = showModeless;
-    services.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
+    // The custom sizes dialog brings its grids along.
+    services.showModal = [&runner](tbxui::Form& form) {
+        if (auto* sizes = dynamic_cast<FrmSizes*>(&form)) {
+            benchgui::qt::showSizesModal(*sizes);
+        } else {
+            runner.showModal(form);
+        }
+    };
     FrmMain1 main(data, services);
     main.setPortDialog(PortDialog::Wan, [&](const PortDialogRequest& request) {
         WanFrmHost host;

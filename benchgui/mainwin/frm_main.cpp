@@ -8,6 +8,7 @@
 #include "benchgui/core/sig_file.h"
 #include "benchgui/core/wan_sections.h"
 #include "benchgui/mainwin/input_filters.h"
+#include "benchgui/setup/setup_presets.h"
 
 #include "tbx/ck/error.h"
 #include "tbx/settings/profile.h"
@@ -291,6 +292,7 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
         toolbar_.addButton(b.key, b.tip, image++);
     }
     toolbar_.onClick = [this](const std::string& key) { ToolbarClick(key); };
+    installCommands();
     menus_.onClick = [this](const FormMenuChoice& choice) {
         static const std::map<std::string, std::function<void(FrmMain1&)>, std::less<>> commands = {
             {"mnuFileNew", [](FrmMain1& w) { w.FileNew(); }},
@@ -310,6 +312,14 @@ FrmMain1::FrmMain1(ModuleData& data, MainServices services)
             {"mnuHelpContent", [](FrmMain1& w) { w.HelpContent(); }},
             {"mnuSetupConnection", [](FrmMain1& w) { w.SetupConnection(); }},
             {"mnuSetupReservation", [](FrmMain1& w) { w.SetupReservation(); }},
+            {"mnuRunAll", [](FrmMain1& w) { w.RunAll(); }},
+            {"mnuSetupTest", [](FrmMain1& w) { w.SetupTest(); }},
+            {"mnuSetupAllTessels", [](FrmMain1& w) { w.SetupAllTessels(); }},
+            {"mnuTrafficDescriptor", [](FrmMain1& w) { w.SetupTrafficDescriptor(); }},
+            {"mnuSetupHTML", [](FrmMain1& w) { w.SetupHTML(); }},
+            {"mnuRFC", [](FrmMain1& w) { LoadRFCSetup(w.data_); }},
+            {"mnuQuick", [](FrmMain1& w) { LoadQuickSetup(w.data_); }},
+            {"mnuViewResults", [](FrmMain1& w) { w.ViewResultsFile(); }},
         };
         if (choice.name == "Recent") {
             FileRecent(choice.index);
@@ -757,8 +767,11 @@ void FrmMain1::ExamPossibleTests() {
 void FrmMain1::LoadConfiguration() {
     LoadConnectionSettings(data_, *this);
     LoadSigFile(data_, portInfos());
+    // The names just loaded leave the configuration unmodified.
+    const int16_t modified = data_.ConfigModified;
     controls().setText(IDC_MAIN_TEXTVENDOR, data_.VendorName);
     controls().setText(IDC_MAIN_TEXTPRODUCT, data_.ProductName);
+    data_.ConfigModified = modified;
     const bool oneToMany = data_.Topology != kFalse;
     controls().setCheck(oneToMany ? IDC_MAIN_OPTION12M : IDC_MAIN_OPTION121, 1);
     if (parts.showTopology) {
@@ -1071,8 +1084,11 @@ void FrmMain1::TestButton(int32_t testType) {
         return;
     }
     data_.TestType = testType;
+    data_.ReportRowCount = 1;
+    data_.LogRowCount = 1;
     data_.LogSheetIndex = kLogSheetFirst;
     data_.AutoRunActive = kFalse;
+    data_.RunAllActive = kFalse;
     StartChosenTest();
 }
 
@@ -1126,6 +1142,8 @@ void FrmMain1::ToolbarClick(const std::string& key) {
         {"ConnectList", [](FrmMain1& w) { w.SetupConnection(); }},
         {"Reservation", [](FrmMain1& w) { w.SetupReservation(); }},
         {"Help", [](FrmMain1& w) { w.ShowAbout(); }},
+        {"TestSetup", [](FrmMain1& w) { w.SetupTest(); }},
+        {"SetupAll", [](FrmMain1& w) { w.SetupAllTessels(); }},
     };
     if (const auto found = commands.find(key); found != commands.end()) {
         found->second(*this);

@@ -128,6 +128,9 @@ struct MainWindowParts {
     std::function<void()> viewResultsFile;
 };
 
+// A set-up dialog the Setup menu opens; its entry stays disabled until the dialog is given.
+using SetupDialogMaker = std::function<std::unique_ptr<tbxui::Form>()>;
+
 class FrmMain1 : public tbxui::Form, public IMainWindowFace {
 public:
     FrmMain1(ModuleData& data, MainServices services);
@@ -183,6 +186,19 @@ public:
     void StartChosenTest();
     void ShowAbout();
     void ToolbarClick(const std::string& key);
+    // The Run, Setup, View and Help commands: run all tests, the set-up dialogs and presets,
+    // a saved results file; the tab change of the port panel.
+    void RunAll();
+    void SetupTest();
+    void SetupAllTessels();
+    void SetupTrafficDescriptor();
+    void SetupHTML();
+    void ViewResultsFile();
+    void TabClick();
+    void setAllTesselsDialog(SetupDialogMaker maker);
+    void setTrafficDescriptorDialog(SetupDialogMaker maker);
+    // Shows a form modally through the program's services.
+    void showModal(tbxui::Form& form);
     void LoadConfiguration();
 
     // The timers: the link watchdog (Timer1) and one second of the card reservation time-out
@@ -220,6 +236,7 @@ protected:
 
 private:
     void declareControls();
+    void installCommands();
     void installPairSelection();
     void installPortSettings();
     void setPortSelected(int32_t index, bool on);
@@ -260,6 +277,9 @@ private:
     std::map<PortDialog, PortDialogMaker> dialogMakers_;
     std::unique_ptr<PairSelection> pairs_;
     FormMsg releaseNotice_;
+    SetupDialogMaker allTesselsDialog_;
+    SetupDialogMaker trafficDescriptorDialog_;
+    int32_t activeTab_ = kNoTab; // the port tab last made active
 };
 
 } // namespace benchgui

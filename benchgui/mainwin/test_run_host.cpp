@@ -2,6 +2,7 @@
 
 #include "benchgui/mainwin/input_filters.h"
 #include "benchgui/results/test_checks.h"
+#include "benchgui/setup/setup_presets.h"
 
 #include "tbx/ck/error.h"
 
@@ -100,6 +101,17 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     results_.testCommandEnabled = [&window](int32_t testType) {
         return window.controls().isEnabled(
             tbxui::ControlId(IDC_MAIN_COMMANDTHROUGHPUT + testType - kThroughput));
+    };
+    // The results window's Setup menu: the test configuration as the main window's, and the
+    // two presets.
+    results_.setupCommand = [this](const std::string& name) {
+        if (name == "IDD_SETUP_TEST" || name == "TestSetup") {
+            window_.SetupTest();
+        } else if (name == "mnuRFC") {
+            LoadRFCSetup(data_);
+        } else if (name == "mnuQuick") {
+            LoadQuickSetup(data_);
+        }
     };
     results_.runTest = [this] {
         const tbx::com::Library& bench = window_.libraries().bench();

@@ -397,7 +397,11 @@ void ResultsWindow::command(const std::string& name) {
             return;
         }
     }
-    if (name == "StopTest") {
+    if (name == "IDD_SETUP_TEST" || name == "TestSetup" || name == "mnuRFC" || name == "mnuQuick") {
+        if (setupCommand) {
+            setupCommand(name);
+        }
+    } else if (name == "StopTest") {
         StopTest();
     } else if (name == "OpenResultFile" || name == "IDD_SHEET_OPEN") {
         Open();

@@ -92,6 +92,8 @@ public:
     // command of a test type is enabled.
     std::function<std::string()> connectedText;
     std::function<bool(int32_t testType)> testCommandEnabled;
+    // The Setup menu's test configuration and its two hidden presets, by menu name.
+    std::function<void(const std::string& name)> setupCommand;
     // Runs at the end of the unload (the main window shows itself again when hidden).
     std::function<void()> afterUnload;
 

@@ -403,8 +403,9 @@ TEST_F(MainWindowTest, RepaintShowsTheSelectedTabsPortOrBlanksTheTabs) {
     w.Paint();
     c.setSelection(IDC_MAIN_SSTAB1, 0);
     w.Paint();
-    EXPECT_EQ(shown,
-              (std::vector<std::tuple<int32_t, int32_t, bool>>{{1, 7, true}, {kNoTab, 0, false}}));
+    // Selecting tab 1 is a tab change, which shows its port first; tab 0 names no port.
+    EXPECT_EQ(shown, (std::vector<std::tuple<int32_t, int32_t, bool>>{
+                         {1, 7, true}, {1, 7, true}, {kNoTab, 0, false}}));
 }
 
 TEST_F(MainWindowTest, ShowCardAttributesHidesAndShowsThePortTabs) {

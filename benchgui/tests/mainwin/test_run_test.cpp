@@ -4,6 +4,7 @@
 #include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/results/progress_log.h"
+#include "benchgui/setup/frm_setup.h"
 
 #include "mainwin/main_window_fixture.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -285,6 +287,87 @@ TEST_F(TestRunTest, AStopInTheSecondOfThreeStepsEndsTheRun) {
     EXPECT_EQ(cell(kFrameLoss, 12, 3), ""); // none of the stopped step
     EXPECT_TRUE(run->results().commandsEnabled());
     EXPECT_TRUE(clock.isActive(kTimer1));
+}
+
+// Run All through the library: one 64-byte row per test, latency at half the line rate; each
+// test fills its sheet's first step row and adds its block to "Reports".
+TEST_F(TestRunTest, RunAllRunsTheFourTestsOneAfterTheOther) {
+    data.ReportFilenamePacketLoss = (dir / "PktLoss").string();
+    data.ReportFilenameBack2Back = (dir / "Back2Bck").string();
+    data.customTable(kLatency)[0].InitRate = 50;
+    data.customTable(kLatency)[0].MaxRate = 50;
+    EXPECT_TRUE(window->menus().choose("mnuRunAll"));
+    for (const auto& a : prompts.asked) {
+        ADD_FAILURE() << a.text;
+    }
+    EXPECT_EQ(data.TestRunning, kFalse);
+    const auto row10 = [&](int32_t sheet, int32_t last) {
+        std::vector<std::string> cells;
+        for (int32_t col = 2; col <= last; ++col) {
+            cells.push_back(cell(sheet, 10, col));
+        }
+        return cells;
+    };
+    using Cells = std::vector<std::string>;
+    EXPECT_EQ(cell(kThroughput, 10, 1), "64");
+    EXPECT_EQ(row10(kThroughput, 4), (Cells{"67.20", "100000", "100000"}));
+    EXPECT_EQ(row10(kLatency, 6), (Cells{"50.00", "45.2", "45.2", "40.1", "40.1"}));
+    EXPECT_EQ(row10(kFrameLoss, 4), (Cells{"100.00", "32.757", "32.757"}));
+    EXPECT_EQ(row10(kBack2Back, 4), (Cells{"100.00", "195", "195"}));
+    int32_t blocks = 0;
+    for (int32_t row = 1; row <= data.ReportRowCount; ++row) {
+        blocks += cell(kReportSheet, row, 1).find("Test Results") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(blocks, 4);
+    EXPECT_EQ(data.RunAllActive, kTrue);
+}
+
+// The results window's Setup menu: the test configuration dialog and the two hidden presets.
+TEST_F(TestRunTest, TheResultsWindowsSetupMenuOpensTheTestConfigurationAndRunsThePresets) {
+    std::vector<std::string> captions;
+    modal = [&](tbxui::Form& form) {
+        captions.push_back(form.caption());
+        form.controls().userClick(IDC_SETUP_COMMAND2);
+    };
+    run->results().command("IDD_SETUP_TEST");
+    run->results().toolbar().click("TestSetup");
+    EXPECT_EQ(captions, (std::vector<std::string>(2, "Setup Test Configuration")));
+    EXPECT_FALSE(run->results().menus().find("mnuRFC")->visible);
+    run->results().command("mnuRFC");
+    EXPECT_EQ(data.TestDuration[kLatency], 120);
+    EXPECT_EQ(data.CustomNumberSizes, 7);
+    run->results().command("mnuQuick");
+    EXPECT_EQ(data.TestDuration[kLatency], 10);
+    EXPECT_EQ(data.ConfigModified, kFalse);
+}
+
+// View Results File opens a saved workbook in the results window, on view only.
+TEST_F(TestRunTest, ViewResultsFileShowsASavedWorkbookWithoutSetUpOrRuns) {
+    window->TestButton(kThroughput);
+    tbxui::ScriptedPrompt filePrompts;
+    run->results().useServices(&filePrompts, nullptr, nullptr);
+    const std::string saved = (dir / "results.vts").string();
+    ASSERT_EQ(run->results().book().write(saved, tbxui::kFileWorkbook), tbxui::kWbOk);
+    data.ResultsUnsaved = kFalse;
+    run->results().unload(tbxui::UnloadMode::Code);
+    run->results().book().setCurrentSheet(kThroughput);
+    run->results().book().setTextAt(10, 3, "");
+    tbxui::FileAnswer chosen;
+    chosen.path = saved;
+    filePrompts.answerFile(chosen);
+    bool viewOnly = false;
+    // The user opens the saved file in the window shown for viewing.
+    run->showResultsModal = [&](tbxui::Form& form) {
+        form.load();
+        viewOnly = !run->results().menus().find("IDD_SETUP")->visible &&
+                   !run->results().menus().find("mnuRun")->visible;
+        EXPECT_EQ(&form, &run->results());
+        EXPECT_TRUE(run->results().Open());
+    };
+    EXPECT_TRUE(window->menus().choose("mnuViewResults"));
+    EXPECT_TRUE(viewOnly);
+    EXPECT_EQ(cell(kThroughput, 10, 3), "100000");
+    EXPECT_EQ(data.ViewResultsOnly, kFalse);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ enum class LayoutKind : uint8_t {
 
 struct LayoutNode {
     LayoutKind kind = LayoutKind::Column;
-    ControlId control = 0;     // Field, Control, Slot
+    ControlId control = 0;     // Field, Control, Slot; a Group shown only with this control
     std::string text;          // a Group's title; a Field's label text
     ControlId labelStatic = 0; // a Field labelled by a static of the set instead of a text
     ControlId spin = 0;        // a Field's spin arrows, placed right beside the control

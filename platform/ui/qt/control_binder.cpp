@@ -501,6 +501,9 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         QLayout* inner =
             node.children.empty() ? new QVBoxLayout : buildLayout(node.children[0], box);
         box->setLayout(inner);
+        if (node.control != 0) {
+            followers_[node.control].push_back(box); // the box shows with the control it names
+        }
         return box;
     }
     case LayoutKind::Slot: {
@@ -716,6 +719,12 @@ void ControlBinder::push(ControlId id) {
     pushFont(w, s);
     const QString text = toQt(s.text);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // The limit holds the user's typing only: a longer text the code puts shows whole.
+        if (const int most =
+                s.maxLength == 0 ? 32767 : std::max(int(s.maxLength), int(text.size()));
+            s.mask.empty() && s.kind == ControlKind::Edit && edit->maxLength() != most) {
+            edit->setMaxLength(most); // sets the text again, the caret at its end
+        }
         if (edit->text() != text) {
             edit->setText(text);
         }
@@ -729,9 +738,6 @@ void ControlBinder::push(ControlId id) {
                 edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt));
                 edit->setText(text);
             }
-        } else if (const int most = s.maxLength == 0 ? 32767 : int(s.maxLength);
-                   s.kind == ControlKind::Edit && edit->maxLength() != most) {
-            edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         edit->setReadOnly(s.readOnly || s.locked);
         edit->setEchoMode(s.password ? QLineEdit::Password : QLineEdit::Normal);

@@ -284,6 +284,7 @@ bool visibleWithText(QWidget& window, const std::string& text, Text textOf) {
 void descriptionFaults(QWidget& window, const ControlSet& controls, const LayoutNode& node,
                        std::vector<std::string>& faults) {
     if (node.kind == LayoutKind::Group &&
+        (node.control == 0 || !controls.has(node.control) || controls.isVisible(node.control)) &&
         !visibleWithText<QGroupBox>(window, node.text,
                                     [](const QGroupBox* b) { return b->title(); })) {
         faults.push_back("no visible group box \"" + node.text + "\"");

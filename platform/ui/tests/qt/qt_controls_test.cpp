@@ -485,3 +485,19 @@ TEST(QtControls, TreeShowsItemsUnderTheirParentsAndReportsTheUsersChoice) {
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("192.168.001.000"));
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(0));
 }
+
+// An edit's length limit holds the user's typing, not the text the code puts into it.
+TEST(QtControls, AnEditShowsALongerTextItsCodePutsAndLimitsOnlyTyping) {
+    ControlSet c(Regime::Forms);
+    c.add(1, ControlKind::Edit);
+    c.setMaxLength(1, 5);
+    ShownForm form(c);
+    auto* edit = find<QLineEdit>(form.host, 1);
+    ASSERT_NE(edit, nullptr);
+    c.setText(1, "100.00");
+    EXPECT_EQ(edit->text(), QStringLiteral("100.00"));
+    c.setText(1, "");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("1234567"));
+    EXPECT_EQ(c.text(1), "12345");
+}

@@ -94,6 +94,26 @@ TEST(GalleryChecks, ATableScrollingSidewaysIsAFaultUnlessAllowed) {
     EXPECT_TRUE(layoutFaults(window, nullptr).empty());
 }
 
+// A group box that names a control shows only with it (a page's groups on a tab), and the
+// check asks for it only then.
+TEST(GalleryChecks, AGroupShownWithAControlHidesAndShowsWithIt) {
+    ControlSet c;
+    c.add(10, ControlKind::Edit);
+    LayoutNode page = group("Page", field("Name :", 10));
+    page.control = 10;
+    c.setLayout({column({page}), std::nullopt});
+    ShownForm form(c);
+    settle(form.host);
+    auto* box = form.host.findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    c.setVisible(10, false);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(layoutFaults(form.host, &c).empty());
+    c.setVisible(10, true);
+    EXPECT_TRUE(box->isVisible());
+}
+
 TEST(GalleryChecks, TheDescriptionsLabelsGroupsAndSizeAreChecked) {
     ControlSet c;
     c.add(10, ControlKind::Edit);
