@@ -22,6 +22,9 @@ constexpr int32_t kIconWidth = 24;
 constexpr int32_t kMinimumNameWidth = 72;
 constexpr int32_t kMinimumColumnWidth = 24;
 constexpr int32_t kNameWidthMargin = 240;
+// The rate column leaves this much of the width: a screen may draw the 24-pixel icon column
+// a little wider than asked.
+constexpr int32_t kRateWidthMargin = 3;
 constexpr size_t kSequencePrefix = 4; // "Seq " and fewer characters stay as typed
 constexpr int32_t kFractionDigits = 5;
 constexpr uint8_t kPrecedenceShift = 5;
@@ -163,7 +166,11 @@ void CGrpFlows::StyleColumns() {
     CellStyle icon;
     icon.control = tbxui::kCellStatic;
     icon.enabled = false;
+    icon.label = ""; // the cell holds the icon's picture number
     setColStyle(kColIcon, icon);
+    CellStyle headers;
+    headers.control = tbxui::kCellStatic;
+    setRowStyle(0, headers);
     CellStyle name;
     name.control = tbxui::kCellCheckBox;
     name.align = tbxui::Align::Left;
@@ -194,6 +201,7 @@ void CGrpFlows::StyleColumns() {
     hidden.control = tbxui::kCellEdit;
     for (int32_t c : {kColTxPort, kColRxPort, kColFlowId}) {
         setColStyle(c, hidden);
+        setColHidden(c, true);
     }
 }
 
@@ -201,8 +209,11 @@ void CGrpFlows::StyleSpareRows(int32_t from) {
     CellStyle spare;
     spare.readOnly = true;
     spare.enabled = false;
+    CellStyle noBox; // a spare row has no member box
+    noBox.control = tbxui::kCellEdit;
     for (int32_t r = from; r <= rowCount(); ++r) {
         setRowStyle(r, spare);
+        setCellStyle(r, kColName, noBox);
     }
 }
 
@@ -572,7 +583,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
         width = kIconWidth;
         return;
     case kColName:
-        width = std::max(width, kMinimumNameWidth);
+        width = std::max({width, clientSize().width - kNameWidthMargin, kMinimumNameWidth});
         return;
     case kColVlan:
         width = orderIs({kByVlanQos, kByVlanPriority}) ? std::max(width, kMinimumColumnWidth) : 0;
@@ -605,7 +616,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
         }
         before += w;
     }
-    width = std::max({clientSize().width - before - 1, kMinimumColumnWidth, width});
+    width = std::max({clientSize().width - before - kRateWidthMargin, kMinimumColumnWidth, width});
 }
 
 bool CGrpFlows::SequencesOn() const {
