@@ -2,6 +2,8 @@
 
 #include "core/wickmere_in.h"
 #include "groups/group_dialogs.h"
+#include "groups/rate_steps_dialog.h"
+#include "wizards/cos_wizard.h"
 
 #include <algorithm>
 
@@ -400,6 +402,15 @@ void CGroup::OnUnitChanged() {
 void CGroup::OnCosWizard() {
     if (object_.m_flows.size() == 0) {
         Message(kAddFlowFirst, tbxui::MB_OK);
+        return;
+    }
+    if (runner_ == nullptr) {
+        return;
+    }
+    CCosWizard wizard(object_);
+    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*runner_));
+    if (runner_->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
+        ApplyCosRates(object_, grid_);
     }
 }
 

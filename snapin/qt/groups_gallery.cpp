@@ -5,17 +5,21 @@
 #include "groups/group_dialogs.h"
 #include "groups/groups_page.h"
 #include "groups/rate_steps_dialog.h"
+#include "wizards/cos_wizard.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/wizard_window.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
 
+#include <array>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -43,6 +47,13 @@ struct GroupsSample {
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.speed = kSampleSpeed;
             object->m_portEntries.push_back(std::move(port));
+            auto& host = hostPorts[size_t(p)];
+            std::snprintf(host.szLinkName, sizeof host.szLinkName, "Chassis");
+            host.nSlot = 1;
+            host.nPort = p;
+            host.nPortIndex = p;
+            host.nCardModel = kSampleCard;
+            object->m_ports.push_back(&host);
         }
         const std::array<float, 5> rates{25, 25, -2, 40, -1};
         for (size_t f = 0; f < rates.size(); ++f) {
@@ -62,12 +73,14 @@ struct GroupsSample {
     ~GroupsSample() {
         page.reset();
         object->m_flows.flows.clear();
+        object->m_ports.clear();
         object = {};
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 
     fs::path dir;
+    std::array<VANTAPORT, 2> hostPorts{};
     tbx::com::Ref<CWickmereIn> object;
     tbxui::MemoryClipboard clipboard;
     std::unique_ptr<CGroup> page;
@@ -139,6 +152,42 @@ tbxui::qt::GallerySample includeSample() {
     return s;
 }
 
+// The CoS wizard on one of its pages, the choices before it made.
+tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
+    struct Cos {
+        GroupsSample sample;
+        CCosWizard wizard{*sample.object};
+    };
+    auto cos = std::make_shared<Cos>();
+    CosWizardState& w = cos->sample.object->m_cosWizard;
+    w.ports = {0, 1};
+    w.candidateVlans = {10, 20, 4096};
+    CCosWizard& wizard = cos->wizard;
+    const auto factory = [&wizard](tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
+        std::map<tbxui::ControlId, QWidget*> grids;
+        if (&page == &wizard.PortPage()) {
+            grids[IDC_COS_PORT_GRID] = new tbxui::qt::GridView(wizard.PortPage().Grid(), nullptr);
+        } else if (&page == &wizard.VlanPage()) {
+            grids[IDC_COS_VLAN_GRID] = new tbxui::qt::GridView(wizard.VlanPage().Grid(), nullptr);
+        } else {
+            grids[IDC_COS_RATE_GRID] = new tbxui::qt::GridView(wizard.RatePage().Grid(), nullptr);
+        }
+        return binder.buildForm(nullptr, grids);
+    };
+    wizard.setActivePage(pageIndex);
+    wizard.PortPage().Grid().SetChosen(0, true);
+    wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInVlan, "60");
+    wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInPort, "60");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    s.controls = &wizard.page(pageIndex).controls();
+    s.keep = std::move(cos);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kCosPorts("CoS Wizard", "ports", [] { return cosSample(0); });
+const tbxui::qt::GalleryRegistration kCosVlans("CoS Wizard", "VLANs", [] { return cosSample(1); });
+const tbxui::qt::GalleryRegistration kCosRates("CoS Wizard", "rates", [] { return cosSample(2); });
 const tbxui::qt::GalleryRegistration kGroupsByGroup("Groups", "sorted by group",
                                                     [] { return groupsSample(0); });
 const tbxui::qt::GalleryRegistration kGroupsByTx("Groups", "sorted by Tx port with totals",
