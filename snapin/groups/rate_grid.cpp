@@ -12,6 +12,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <set>
 
 namespace wickmere {
 namespace {
@@ -222,14 +223,21 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
     {
         tbxui::GridUpdateLock lock(*this);
         const auto flows = int32_t(object_.m_flows.size());
+        std::set<int32_t> txPorts;
+        for (const auto& flow : object_.m_flows.flows) {
+            txPorts.insert(flow->txPort);
+        }
         setRowCount(0);
         setColCount(kColumns);
-        setRowCount(std::max(flows, kMinimumRows));
+        // Room for the flows and their ports' totals rows at once.
+        setRowCount(std::max(flows + int32_t(txPorts.size()), kMinimumRows));
         defined_ = CollectDefinedSequences(object_.m_rateRows);
         ListDefinedSequences(object_.m_rateRows, sequenceNames_);
         StyleColumns();
         tallies_.clear();
         totalsRows_ = 0;
+        anyRateEnabled_ = false;
+        anyRateAssigned_ = false;
         flowRows_ = flows;
         for (int32_t i = 0; i < flows; ++i) {
             const bool checked = size_t(i) < membership.size() && membership[size_t(i)] == 1;
@@ -240,17 +248,7 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
         setColWidth(kColIcon, kIconWidth);
         setColWidth(kColName, std::max(clientSize().width - kNameWidthMargin, kMinimumNameWidth));
         SetSortOrder(order_, false, false);
-        bool anyEnabled = false;
-        bool anyAssigned = false;
-        for (int32_t r = 1; r <= flowRows_ + int32_t(totalsRows_); ++r) {
-            if (!IsFlowRow(r)) {
-                continue;
-            }
-            anyEnabled = anyEnabled || RateEnabled(r);
-            const int32_t code = RateCodeFromText(value(r, kColPercent));
-            anyAssigned = anyAssigned || code == kRateNumber || code <= SequenceCode(1);
-        }
-        if (anyEnabled && anyAssigned) {
+        if (anyRateEnabled_ && anyRateAssigned_) {
             modified_ = true;
         }
     }
@@ -278,16 +276,12 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
         }
     }
     setValue(row, kColIcon, std::to_string(FlowIcon(flow)));
-    CellStyle name;
-    name.label = flow.name;
-    setCellStyle(row, kColName, name);
     setValue(row, kColName, checked ? "1" : "0");
     std::string text = RateTextFromRecord(record.load, imix, defined_);
     if (imix) {
         text = kImixText;
     }
     setValue(row, kColPercent, text);
-    RateCellStyle(row, !imix);
     setValue(row, kColRxPort, std::to_string(flow.rxPort));
     setValue(row, kColTxPort, txText);
     setValue(row, kColFlowId, std::to_string(flow.flowId));
@@ -301,7 +295,7 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
     setValue(row, kColQos, std::to_string(FlowQos(flow)));
     setValue(row, kColVPriority, std::to_string(FlowVlanPriority(flow)));
     ApplyRateState(row, flow, tally);
-    ConvertRowRate(row, kUnitPercent, false);
+    ConvertRowWith(row, kUnitPercent, &flow);
 }
 
 void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
@@ -317,17 +311,21 @@ void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
 void CGrpFlows::ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally) {
     const bool enabled = object_.IsPortExtFeatureCard(flow.txPort) &&
                          !RatesNotApplicable(object_) && flow.active != 0;
+    RateCellStyle(row, enabled && flow.imixFlag == 0);
     if (!enabled) {
-        RateCellStyle(row, false);
         setValue(row, kColPercent, kNaText);
         tally.flags |= kTallyNa;
-    } else if (flow.imixFlag == 0) {
-        RateCellStyle(row, true);
     }
     CellStyle name;
+    name.label = flow.name;
     name.enabled = flow.active != 0;
     name.interior = flow.active != 0 ? kEnabledColour : kDisabledColour;
     setCellStyle(row, kColName, name);
+    if (enabled && flow.imixFlag == 0) {
+        const int32_t code = RateCodeFromText(value(row, kColPercent));
+        anyRateEnabled_ = true;
+        anyRateAssigned_ = anyRateAssigned_ || code == kRateNumber || code <= SequenceCode(1);
+    }
 }
 
 void CGrpFlows::AddPortTotalRows() {
@@ -335,11 +333,17 @@ void CGrpFlows::AddPortTotalRows() {
     if (rowCount() < needed) {
         insertRows(UsedRows() + 1, needed - rowCount());
     }
+    // The identifiers the counter gives these rows, handed out so that they ascend with the
+    // ports: the rows then stand in identifier order already.
+    const auto fresh = int32_t(std::count_if(tallies_.begin(), tallies_.end(),
+                                             [](const auto& t) { return t.second.totalsId == 0; }));
+    object_.m_totalsIdCounter -= fresh;
+    int32_t nextId = object_.m_totalsIdCounter;
     for (auto& [port, tally] : tallies_) {
         if (tally.totalsId != 0) {
             continue;
         }
-        tally.totalsId = uint32_t(--object_.m_totalsIdCounter);
+        tally.totalsId = uint32_t(nextId++);
         const int32_t row = UsedRows() + 1;
         if (row > rowCount()) {
             insertRows(row, 1);
@@ -442,13 +446,19 @@ int32_t CGrpFlows::RowOfFlow(int32_t flowIndex) const {
     return -1;
 }
 
+// A totals row carries a totals identifier, above every flow identifier, beside its static
+// label; the identifier is the cheaper test.
 bool CGrpFlows::IsTotalsRow(int32_t row) const {
-    return row >= 1 && row <= rowCount() && kindOf(row, kColName) == tbxui::CellKind::Static;
+    if (row < 1 || row > rowCount()) {
+        return false;
+    }
+    const std::string id = value(row, kColFlowId);
+    return !id.empty() && ParseId(id) > FlowIdCounter();
 }
 
 bool CGrpFlows::IsFlowRow(int32_t row) const {
     const std::string id = value(row, kColFlowId);
-    return !id.empty() && ParseId(id) <= FlowIdCounter() && !IsTotalsRow(row);
+    return !id.empty() && ParseId(id) <= FlowIdCounter();
 }
 
 int32_t CGrpFlows::FlowIndexOfRow(int32_t row) const {
@@ -542,23 +552,45 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
     if (progress) {
         ShowProgress(kSortingText, rows);
     }
-    sortRows(1, rows, std::vector<int32_t>(spec.keys.begin(), spec.keys.begin() + spec.keyCount));
+    const std::vector<int32_t> keys(spec.keys.begin(), spec.keys.begin() + spec.keyCount);
+    if (!InKeyOrder(rows, keys)) {
+        sortRows(1, rows, keys);
+    }
     for (int32_t r = 1; r <= rows; ++r) {
         const bool totals = IsTotalsRow(r);
+        bool hidden = isRowHidden(r);
         if (!spec.totalsShown) {
             if (!keepHidden && (order != kByGroup || !totals)) {
-                setRowHidden(r, false);
+                hidden = false;
             }
-            if (totals) {
-                setRowHidden(r, true);
-            }
+            hidden = hidden || totals;
         } else {
-            setRowHidden(r, false);
+            hidden = false;
+        }
+        if (hidden != isRowHidden(r)) {
+            setRowHidden(r, hidden);
         }
     }
     if (progress) {
         HideProgress(rows);
     }
+}
+
+bool CGrpFlows::InKeyOrder(int32_t rows, const std::vector<int32_t>& keys) const {
+    std::vector<double> previous;
+    for (int32_t r = 1; r <= rows; ++r) {
+        std::vector<double> current;
+        current.reserve(keys.size());
+        for (int32_t k : keys) {
+            const std::string text = value(r, k);
+            current.push_back(text.empty() ? -1 : std::strtod(text.c_str(), nullptr));
+        }
+        if (r > 1 && current < previous) {
+            return false;
+        }
+        previous = std::move(current);
+    }
+    return true;
 }
 
 void CGrpFlows::SetRateUnit(int32_t unit) {
