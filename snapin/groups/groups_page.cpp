@@ -26,6 +26,11 @@ bool BlankAfterLeading(const std::string& text) {
 
 } // namespace
 
+tbxui::IClipboard& RateGridClipboard() {
+    static tbxui::MemoryClipboard clipboard;
+    return clipboard;
+}
+
 CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     : SetupPage(kGroupsPage), object_(object), grid_(object, clipboard) {
     tbxui::ControlSet& c = controls();

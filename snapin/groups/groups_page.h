@@ -32,6 +32,10 @@ inline constexpr tbxui::ControlId IDC_GROUP_COS = 391;
 inline constexpr tbxui::ControlId IDC_GROUP_PON = 1459;
 inline constexpr tbxui::ControlId IDC_GROUP_NOTE = 1055;
 
+// The clipboard the set-up sheet's rate grid copies its rate blocks through, until the views
+// hand the screen's own to the page.
+tbxui::IClipboard& RateGridClipboard();
+
 class CGroup : public SetupPage {
 public:
     static constexpr int32_t kDialog = 151;

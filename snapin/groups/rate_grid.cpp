@@ -402,8 +402,7 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
         }
         const int32_t first = UsedRows() + 1;
         insertRows(first, int32_t(flowIndexes.size()));
-        int32_t previousImixPort = -1;
-        bool anyImix = false;
+        int32_t previousImixPort = -1; // none yet: the batch's first IMIX flow differs too
         for (size_t k = 0; k < flowIndexes.size(); ++k) {
             const int32_t row = first + int32_t(k);
             CellStyle open;
@@ -414,11 +413,10 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
             ++flowRows_;
             const CFlowData& flow = *object_.m_flows.at(size_t(flowIndexes[k]));
             if (flow.imixFlag != 0) {
-                if (anyImix && flow.txPort != previousImixPort) {
+                if (flow.txPort != previousImixPort) {
                     ReleasePortNa(row);
                     modified_ = true;
                 }
-                anyImix = true;
                 previousImixPort = flow.txPort;
             }
         }
