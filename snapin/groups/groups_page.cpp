@@ -448,6 +448,38 @@ void CGroup::OnEnable(bool enable) {
     OnGroupChecksChanged();
 }
 
+std::array<bool, 4> CGroup::GroupOptionsState() {
+    std::string hint;
+    const std::array<bool, 4> state =
+        CSelectedListCtrl::MenuState(controls().selectedItems(IDC_GROUP_LIST).size(), hint);
+    if (!hint.empty() && object_.Loomhall() != nullptr) {
+        object_.Loomhall()->SetStatusText(hint.c_str());
+    }
+    return state;
+}
+
+void CGroup::OnGroupListHover() {
+    if (object_.Loomhall() != nullptr) {
+        object_.Loomhall()->SetStatusText(GroupOptionsMenu::kOverListHint);
+    }
+}
+
+void CGroup::OnGroupOption(uint32_t command) {
+    switch (command) {
+    case GroupOptionsMenu::kCmdInclude:
+        OnInclude();
+        break;
+    case GroupOptionsMenu::kCmdEnable:
+        OnEnable(true);
+        break;
+    case GroupOptionsMenu::kCmdDisable:
+        OnEnable(false);
+        break;
+    default:
+        break;
+    }
+}
+
 bool CGroup::CommitChanges(bool forDeletion) {
     if (!WindowExists()) {
         return true;

@@ -9,6 +9,7 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,6 +91,12 @@ public:
     void OnPonWizard();
     void OnInclude();
     void OnEnable(bool enable);
+    // The group list's right double-click: the options' enabled flags, the host's status text
+    // saying why when they are grayed; the pointer over the list shows the hint for them.
+    std::array<bool, 4> GroupOptionsState();
+    void OnGroupListHover();
+    // A command of the options menu; Rename is the view's label edit.
+    void OnGroupOption(uint32_t command);
     // The group list: its boxes, or its selection, changed.
     void OnGroupChecksChanged();
     void OnGroupSelectionChanged();

@@ -234,6 +234,25 @@ TEST_F(GroupsPage, IncludeListsOtherGroupsByExactNameAndAddsNoDuplicate) {
     EXPECT_TRUE(page.Grid().IsFlowChecked(3));
 }
 
+TEST_F(GroupsPage, OptionsMenuGraysWithoutOneGroupAndTellsWhy) {
+    Flows(2);
+    Group("A", {0});
+    Group("B", {1});
+    CGroup& page = Page();
+    page.OnGroupListHover();
+    C().userSelectItems(IDC_GROUP_LIST, {0, 1});
+    EXPECT_EQ(page.GroupOptionsState(), (std::array<bool, 4>{}));
+    EXPECT_EQ(host_.statusTexts,
+              (std::vector<std::string>{"Right double-click for more Group options",
+                                        "Right double-click over a group name"}));
+    C().userSelectItems(IDC_GROUP_LIST, {1});
+    EXPECT_EQ(page.GroupOptionsState(), (std::array<bool, 4>{true, true, true, true}));
+    page.OnGroupOption(GroupOptionsMenu::kCmdDisable);
+    EXPECT_EQ(Object().m_groups[1]->active, 0);
+    page.OnGroupOption(GroupOptionsMenu::kCmdEnable);
+    EXPECT_EQ(Object().m_groups[1]->active, 1);
+}
+
 TEST(GroupListControl, OptionsNeedExactlyOneGroup) {
     std::string hint;
     EXPECT_EQ(CSelectedListCtrl::MenuState(2, hint), (std::array<bool, 4>{}));
