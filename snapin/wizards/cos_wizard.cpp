@@ -184,6 +184,29 @@ std::vector<std::pair<int32_t, int32_t>> CGridCoSRate::SelectedCells() const {
     return cells;
 }
 
+bool CGridCoSRate::onRightClick(int32_t /*r*/, int32_t c, bool /*fromEditor*/) {
+    const auto cells = SelectedCells();
+    if (c != kColInVlan || cells.empty() || cells.front().second != kColInVlan || !menu_) {
+        return false;
+    }
+    const bool several = cells.size() >= 2;
+    const bool paste = canPasteText && canPasteText() && canPaste(true);
+    switch (menu_({several, several, several, true, paste})) {
+    case CGrpFlows::kCmdCopyDown:
+        OnCopyDown();
+        break;
+    case CGrpFlows::kCmdFillIncrement:
+        OnFillIncrement();
+        break;
+    case CGrpFlows::kCmdFillDecrement:
+        OnFillDecrement();
+        break;
+    default:
+        return false; // Copy and Paste: the view's own
+    }
+    return true;
+}
+
 void CGridCoSRate::OnCopyDown() {
     const auto cells = SelectedCells();
     if (cells.size() < 2 || cells.front().second != kColInVlan) {

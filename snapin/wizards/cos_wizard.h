@@ -62,6 +62,13 @@ public:
     double InVlan(int32_t cls) const;
     double InPort(int32_t cls) const;
     void SetSteps(RateStepsRunner steps) { steps_ = std::move(steps); }
+    // Menu 740 at a right click in "% in VLAN": the enabled flags of Copy Down, Fill Increment,
+    // Fill Decrement, Copy and Paste; the chosen command, 0 for none. Copy and Paste are the
+    // view's own.
+    using ContextMenu = std::function<uint32_t(const std::array<bool, 5>& enabled)>;
+    void SetContextMenu(ContextMenu menu) { menu_ = std::move(menu); }
+    // Whether the view could paste text here.
+    std::function<bool()> canPasteText;
     // The selection's commands; each needs the selection within one column.
     void OnCopyDown();
     void OnFillIncrement() { Fill(true); }
@@ -69,6 +76,7 @@ public:
 
 protected:
     bool validateCell(int32_t r, int32_t c) override;
+    bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     void onEndEditing(int32_t r, int32_t c) override;
     void composeColWidth(int32_t c, int32_t& width) const override;
 
@@ -80,6 +88,7 @@ private:
     CWickmereIn& object_;
     double total_ = 100;
     RateStepsRunner steps_;
+    ContextMenu menu_;
 };
 
 class CCosWizardPagePort : public tbxui::Page {

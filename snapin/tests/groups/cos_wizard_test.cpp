@@ -151,8 +151,16 @@ TEST_F(CosWizard, FillIncrementStopsAtOneHundred) {
         column.push_back(g.value(r, CGridCoSRate::kColInVlan));
     }
     EXPECT_EQ(column, (std::vector<std::string>{"95", "97", "99", "100"}));
-    g.OnCopyDown();
+    std::vector<std::array<bool, 5>> menus;
+    g.SetContextMenu([&](const std::array<bool, 5>& enabled) {
+        menus.push_back(enabled);
+        return CGrpFlows::kCmdCopyDown;
+    });
+    EXPECT_TRUE(g.rightClick(2, CGridCoSRate::kColInVlan, false));
+    EXPECT_EQ(menus, (std::vector<std::array<bool, 5>>{{true, true, true, true, false}}));
     EXPECT_EQ(g.value(4, CGridCoSRate::kColInVlan), "95");
+    EXPECT_EQ(g.value(4, CGridCoSRate::kColInPort), "95");
+    EXPECT_FALSE(g.rightClick(2, CGridCoSRate::kColInPort, false)) << "only in % in VLAN";
 }
 
 TEST_F(CosWizard, ClassRatesReachTheChosenFlows) {
