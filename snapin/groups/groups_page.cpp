@@ -79,15 +79,20 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
                  .stretched(1)}),
         DialogUnits{522, 207}});
     grids.push_back(&grid_);
-    CGrpFlows::Hooks hooks;
-    hooks.postToPage = [this](int32_t message, int32_t flow, int32_t checked) {
+    gridHooks_.postToPage = [this](int32_t message, int32_t flow, int32_t checked) {
         if (message == CGrpFlows::kWmFlowChecked) {
             OnFlowCheckedMessage(flow, checked);
         }
     };
-    hooks.membership = [this](int32_t flow, bool checked) { OnFlowChecked(flow, checked); };
-    grid_.SetHooks(std::move(hooks));
+    gridHooks_.membership = [this](int32_t flow, bool checked) { OnFlowChecked(flow, checked); };
+    grid_.SetHooks(gridHooks_);
     object_.FollowChangeCode(kFlowsChangedCode, [this] { recalculate_ = true; });
+}
+
+void CGroup::SetDialogRunner(tbxui::IDialogRunner* runner) {
+    runner_ = runner;
+    gridHooks_.steps = runner != nullptr ? RateStepsThrough(*runner) : RateStepsRunner{};
+    grid_.SetHooks(gridHooks_);
 }
 
 void CGroup::onCreate() {

@@ -61,8 +61,9 @@ public:
     int32_t CurrentGroup() const { return current_; }
     // The grid takes input only while fewer than two groups are selected.
     bool GridEnabled() const { return gridEnabled_; }
-    // Runs the page's dialogs ("Delete Group(s)", the include dialog); null: none run.
-    void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
+    // Runs the page's dialogs ("Delete Group(s)", the include dialog, the wizard and the grid's
+    // "Steps"); null: none run.
+    void SetDialogRunner(tbxui::IDialogRunner* runner);
 
     // Other pages and the snap-in.
     bool CommitChanges(bool forDeletion);
@@ -120,6 +121,7 @@ private:
     CWickmereIn& object_;
     CGrpFlows grid_;
     tbxui::IDialogRunner* runner_ = nullptr;
+    CGrpFlows::Hooks gridHooks_;
     int32_t current_ = -1;
     bool busy_ = false;
     bool gridEnabled_ = true;

@@ -3,6 +3,7 @@
 #include "flows/flow_ids.h"
 #include "groups/group_dialogs.h"
 #include "groups/groups_page.h"
+#include "groups/rate_steps_dialog.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/dispatch.h"
@@ -251,6 +252,25 @@ TEST_F(GroupsPage, OptionsMenuGraysWithoutOneGroupAndTellsWhy) {
     EXPECT_EQ(Object().m_groups[1]->active, 0);
     page.OnGroupOption(GroupOptionsMenu::kCmdEnable);
     EXPECT_EQ(Object().m_groups[1]->active, 1);
+}
+
+TEST_F(GroupsPage, TheGridsFillsAskTheStepsDialog) {
+    Flows(4);
+    for (const auto& flow : Object().m_flows.flows) {
+        flow->GetFlowRecord()->load = 10;
+    }
+    CGroup& page = Page();
+    G& grid = page.Grid();
+    grid.SetSortOrder(G::kByTxPort);
+    runner_.then([](tbxui::Dialog& d) {
+        EXPECT_EQ(d.title(), "Rate % of Port Load Decrement");
+        d.controls().userType(IDC_STEPS_STEP, "4");
+        d.pressOk();
+    });
+    grid.select({1, G::kColPercent, 2, G::kColPercent});
+    grid.OnFillDecrement();
+    EXPECT_EQ(grid.value(1, G::kColPercent), "10");
+    EXPECT_EQ(grid.value(2, G::kColPercent), "6");
 }
 
 TEST(GroupListControl, OptionsNeedExactlyOneGroup) {
