@@ -557,11 +557,11 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
     for (int32_t r = 1; r <= rows; ++r) {
         const bool totals = IsTotalsRow(r);
         bool hidden = isRowHidden(r);
-        if (!spec.totalsShown) {
+        if (order <= kByRxPort) {
             if (!keepHidden && (order != kByGroup || !totals)) {
                 hidden = false;
             }
-            hidden = hidden || totals;
+            hidden = hidden || (totals && !spec.totalsShown);
         } else {
             hidden = false;
         }
