@@ -99,6 +99,12 @@ void CGroup::onCreate() {
     current_ = -1;
     Progress("Loading groups and flows...");
     busy_ = true;
+    if (object_.VoiceEdition()) {
+        groupImages_.clear();
+        groupImages_.addResource(kDataGroupBitmap);
+        groupImages_.addResource(kVoiceGroupBitmap);
+        controls().setImages(IDC_GROUP_LIST, &groupImages_);
+    }
     FillGroupList();
     grid_.SetSortOrder(object_.m_groupSortOrder);
     grid_.InitGrid();
@@ -556,6 +562,26 @@ void CGroup::UpdateFlowRowIcon(int32_t flowIndex) { grid_.UpdateFlowIcon(flowInd
 void CGroup::onSetActive() {
     object_.FlowsChanged();
     ApplyChanges();
+    if (object_.VoiceEdition()) {
+        RecountDataFlows();
+    }
+}
+
+void CGroup::RecountDataFlows() {
+    for (size_t g = 0; g < object_.m_groups.size(); ++g) {
+        CGroupData& group = *object_.m_groups[g];
+        const int32_t before = group.dataFlowCount;
+        group.dataFlowCount = int32_t(
+            std::count_if(group.flowIndexes.begin(), group.flowIndexes.end(), [this](uint32_t f) {
+                return f < object_.m_flows.size() && !object_.m_flows.at(f)->IsRtpFlow();
+            }));
+        group.storedDataFlowCount = group.dataFlowCount;
+        if ((before <= 0) != (group.dataFlowCount <= 0) &&
+            int32_t(g) < controls().itemCount(IDC_GROUP_LIST)) {
+            controls().setItemImage(IDC_GROUP_LIST, int32_t(g),
+                                    group.dataFlowCount <= 0 ? kVoiceOnlyImage : kDataFlowImage);
+        }
+    }
 }
 
 bool CGroup::onKillActive() {

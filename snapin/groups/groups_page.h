@@ -8,6 +8,7 @@
 #include "sheet/vanta_wizard.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
+#include "ui/core/image_list.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     static constexpr int32_t kManyFlows = 500; // above: member updates in "Group" order
     static constexpr int32_t kDataFlowImage = 0;
     static constexpr int32_t kVoiceOnlyImage = 1;
+    static constexpr int32_t kDataGroupBitmap = 265;
+    static constexpr int32_t kVoiceGroupBitmap = 263;
+    static constexpr int32_t kImageSize = 16;
     static constexpr const char* kInvalidName = "Error: Invalid or Duplicate Entry!"; // string 42
     static constexpr const char* kNoSelection = "Error: No groups selected!";         // string 43
     static constexpr const char* kUnitNote =                                          // string 534
@@ -111,6 +115,8 @@ private:
     // The single selected item, -1 for none, the last selected of several.
     int32_t CurrentSelection();
     void StoreCurrentMembers();
+    // The voice edition: every group's data flows counted again, its image following.
+    void RecountDataFlows();
     void ShowMembers(int32_t group);
     void SelectGroup(int32_t item);
     bool NameTaken(const std::string& text, int32_t item);
@@ -122,6 +128,7 @@ private:
     CGrpFlows grid_;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGrpFlows::Hooks gridHooks_;
+    tbxui::ImageList groupImages_{kImageSize, tbxui::Rgb{192, 192, 192}};
     int32_t current_ = -1;
     bool busy_ = false;
     bool gridEnabled_ = true;

@@ -273,6 +273,29 @@ TEST_F(GroupsPage, TheGridsFillsAskTheStepsDialog) {
     EXPECT_EQ(grid.value(2, G::kColPercent), "6");
 }
 
+TEST_F(GroupsPage, VoiceEditionImagesFollowTheDataFlows) {
+    object_ = MakeObject("parlan");
+    BindHost(Object(), host_, ports_);
+    for (int32_t i = 0; i < 2; ++i) {
+        AddPort({49, 0, 1, i, {10, 0, uint8_t(i), 2}}).engine.speed = 8;
+    }
+    ASSERT_TRUE(Object().VoiceEdition());
+    Flows(2);
+    Object().m_flows.AddFlow(std::make_unique<CFlowData>("Voice", kFlowRtp, 0, 1));
+    Group("Calls", {2});
+    CGroup& page = Page();
+    const auto image = [&] { return C().state(IDC_GROUP_LIST).items[0].image; };
+    EXPECT_EQ(image(), CGroup::kVoiceOnlyImage);
+    Tick(0);
+    EXPECT_EQ(image(), CGroup::kDataFlowImage);
+    Tick(0);
+    EXPECT_EQ(image(), CGroup::kVoiceOnlyImage);
+    Object().m_groups[0]->AddFlow(1, true);
+    page.onSetActive();
+    EXPECT_EQ(image(), CGroup::kDataFlowImage);
+    EXPECT_EQ(Object().m_groups[0]->dataFlowCount, 1);
+}
+
 TEST(GroupListControl, OptionsNeedExactlyOneGroup) {
     std::string hint;
     EXPECT_EQ(CSelectedListCtrl::MenuState(2, hint), (std::array<bool, 4>{}));
