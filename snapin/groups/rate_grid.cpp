@@ -50,13 +50,13 @@ constexpr std::array<RateColumn, kUnitCount> kRateColumns{{
 }};
 constexpr int32_t kTotalsDecimals = 2;
 
-struct SortSpec {
+struct SortRule {
     std::array<int32_t, 3> keys;
     size_t keyCount;
     bool totalsShown;
     bool vlan, qos, priority; // columns 3 to 5 shown
 };
-constexpr std::array<SortSpec, CGrpFlows::kSortOrders> kSortSpecs{{
+constexpr std::array<SortRule, CGrpFlows::kSortOrders> kSortRules{{
     {{CGrpFlows::kColFlowId}, 1, false, false, false, false},
     {{CGrpFlows::kColTxPort, CGrpFlows::kColFlowId}, 2, true, false, false, false},
     {{CGrpFlows::kColRxPort, CGrpFlows::kColTxPort}, 2, false, false, false, false},
@@ -538,11 +538,11 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
         return;
     }
     order_ = order;
-    const SortSpec& spec = kSortSpecs[size_t(order)];
+    const SortRule& rule = kSortRules[size_t(order)];
     const int32_t rows = UsedRows();
-    setColHidden(kColVlan, !spec.vlan);
-    setColHidden(kColQos, !spec.qos);
-    setColHidden(kColVPriority, !spec.priority);
+    setColHidden(kColVlan, !rule.vlan);
+    setColHidden(kColQos, !rule.qos);
+    setColHidden(kColVPriority, !rule.priority);
     if (rows == 0) {
         return;
     }
@@ -550,7 +550,7 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
     if (progress) {
         ShowProgress(kSortingText, rows);
     }
-    const std::vector<int32_t> keys(spec.keys.begin(), spec.keys.begin() + spec.keyCount);
+    const std::vector<int32_t> keys(rule.keys.begin(), rule.keys.begin() + rule.keyCount);
     if (!InKeyOrder(rows, keys)) {
         sortRows(1, rows, keys);
     }
@@ -561,7 +561,7 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
             if (!keepHidden && (order != kByGroup || !totals)) {
                 hidden = false;
             }
-            hidden = hidden || (totals && !spec.totalsShown);
+            hidden = hidden || (totals && !rule.totalsShown);
         } else {
             hidden = false;
         }
