@@ -196,6 +196,9 @@ void CGrpFlows::StyleColumns() {
         rate.choices = choices;
         rate.format = tbxui::NumberFormat{true, rc.decimals};
         rate.align = tbxui::Align::Left;
+        rate.enabled = true; // a row that cannot take a rate has cells of its own
+        rate.readOnly = false;
+        rate.interior = kEnabledColour;
         setColStyle(rc.col, rate);
     }
     CellStyle hidden;
@@ -311,7 +314,10 @@ void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
 void CGrpFlows::ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally) {
     const bool enabled = object_.IsPortExtFeatureCard(flow.txPort) &&
                          !RatesNotApplicable(object_) && flow.active != 0;
-    RateCellStyle(row, enabled && flow.imixFlag == 0);
+    // A row that takes a rate keeps its columns' style: the rows filled here are new.
+    if (!enabled || flow.imixFlag != 0) {
+        RateCellStyle(row, false);
+    }
     if (!enabled) {
         setValue(row, kColPercent, kNaText);
         tally.flags |= kTallyNa;
