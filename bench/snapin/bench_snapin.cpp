@@ -1,16 +1,21 @@
 // The snap-in's record lookups against the standard containers in the same run: a flow's
 // position by id in a large set-up after deletions (against a hash map lookup), and giving the
-// VCs of a full ATM port their addresses (against three times as many set insertions). Each
-// figure is the median of the blocks' ratios (the snap-in's time over the container's).
+// VCs of a full ATM port their addresses (against three times as many set insertions); and the
+// groups page's rate grid against a bare grid holding the same cells. Each figure is the median
+// of the blocks' ratios (the snap-in's time over the bare way's).
 #include "../common/block_ratio.h"
 
+#include "core/wickmere_in.h"
 #include "flows/flow_collection.h"
+#include "groups/rate_grid.h"
 #include "ports/atm_port.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -87,6 +92,108 @@ void BM_AssignFreeVcAddressAgainstSetInsertions(benchmark::State& state) {
     figures.Report(state, "assign_vc_address");
 }
 BENCHMARK(BM_AssignFreeVcAddressAgainstSetInsertions)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The groups page's rate grid over 20,000 flows on 40 ports: filling it, sorting it by Tx port
+// and checking its ports' capacity, each against writing the same cells into a bare grid.
+namespace {
+
+constexpr int kGridFlows = 20000;
+constexpr int kGridPorts = 40;
+constexpr int kExtFeatureCard = 49;
+constexpr int kHundredMegabit = 8;
+
+struct GridSetUp {
+    GridSetUp()
+        : dir(std::filesystem::temp_directory_path() /
+              ("wickmere-bench-grid-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir / "bin");
+        object = tbx::com::Ref<wickmere::CWickmereIn>::adopt(new wickmere::CWickmereIn(
+            wickmere::hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int p = 0; p < kGridPorts; ++p) {
+            auto port = std::make_unique<wickmere::CPortData>(kExtFeatureCard);
+            port->engine.speed = kHundredMegabit;
+            object->m_portEntries.push_back(std::move(port));
+        }
+        for (int f = 0; f < kGridFlows; ++f) {
+            object->m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(
+                "Flow " + std::to_string(f), kFlowUdp, f % kGridPorts, (f + 1) % kGridPorts));
+            object->m_flows.flows.back()->GetFlowRecord()->load = f % 3 == 0 ? -2.0f : 0.1f;
+        }
+    }
+    ~GridSetUp() {
+        object->m_flows.flows.clear();
+        object = {};
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The cells the grid writes, into a grid without its rules.
+    void WriteBare(tbxui::GridModel& bare) const {
+        const int32_t rows = kGridFlows + kGridPorts;
+        bare.setRowCount(0);
+        bare.setColCount(wickmere::CGrpFlows::kColumns);
+        bare.setRowCount(rows);
+        for (int32_t r = 1; r <= rows; ++r) {
+            for (int32_t c = 1; c <= wickmere::CGrpFlows::kColumns; ++c) {
+                bare.setValue(r, c, "12.5");
+            }
+        }
+    }
+    std::filesystem::path dir;
+    tbx::com::Ref<wickmere::CWickmereIn> object;
+    tbxui::MemoryClipboard clipboard;
+};
+
+template <typename Step>
+void RateGridAgainstBare(benchmark::State& state, const char* name, Step step) {
+    GridSetUp setUp;
+    wickmere::CGrpFlows grid(*setUp.object, setUp.clipboard);
+    grid.InitGrid();
+    tbxui::GridModel bare;
+    bool good = true;
+    const auto figures = tbx_bench::MeasureRun(
+        state, 1, 5, 1, [&] { return setUp.WriteBare(bare), true; }, [&] { return step(grid); },
+        good);
+    figures.Report(state, name);
+}
+
+void BM_RateGridFillAgainstBareGrid(benchmark::State& state) {
+    RateGridAgainstBare(state, "fill_grid", [](wickmere::CGrpFlows& grid) {
+        grid.FillGrid({});
+        return grid.UsedRows() == kGridFlows + kGridPorts;
+    });
+}
+BENCHMARK(BM_RateGridFillAgainstBareGrid)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RateGridSortAgainstBareGrid(benchmark::State& state) {
+    // Each call sorts once: into "Tx Port" order, and the next back into "Group" order.
+    bool byTxPort = false;
+    RateGridAgainstBare(state, "sort_tx_port", [&byTxPort](wickmere::CGrpFlows& grid) {
+        byTxPort = !byTxPort;
+        grid.SetSortOrder(byTxPort ? wickmere::CGrpFlows::kByTxPort
+                                   : wickmere::CGrpFlows::kByGroup);
+        return grid.IsTotalsRow(byTxPort ? kGridFlows / kGridPorts + 1 : kGridFlows + 1);
+    });
+}
+BENCHMARK(BM_RateGridSortAgainstBareGrid)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RateGridValidateAgainstBareGrid(benchmark::State& state) {
+    RateGridAgainstBare(state, "validate_rates", [](wickmere::CGrpFlows& grid) {
+        grid.SetModified(true);
+        return grid.ValidateRates(true);
+    });
+}
+BENCHMARK(BM_RateGridValidateAgainstBareGrid)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

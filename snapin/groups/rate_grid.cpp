@@ -12,6 +12,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <set>
 
 namespace wickmere {
 namespace {
@@ -22,6 +23,9 @@ constexpr int32_t kIconWidth = 24;
 constexpr int32_t kMinimumNameWidth = 72;
 constexpr int32_t kMinimumColumnWidth = 24;
 constexpr int32_t kNameWidthMargin = 240;
+// The rate column leaves this much of the width: a screen may draw the 24-pixel icon column
+// a little wider than asked.
+constexpr int32_t kRateWidthMargin = 3;
 constexpr size_t kSequencePrefix = 4; // "Seq " and fewer characters stay as typed
 constexpr int32_t kFractionDigits = 5;
 constexpr uint8_t kPrecedenceShift = 5;
@@ -46,13 +50,13 @@ constexpr std::array<RateColumn, kUnitCount> kRateColumns{{
 }};
 constexpr int32_t kTotalsDecimals = 2;
 
-struct SortSpec {
+struct SortRule {
     std::array<int32_t, 3> keys;
     size_t keyCount;
     bool totalsShown;
     bool vlan, qos, priority; // columns 3 to 5 shown
 };
-constexpr std::array<SortSpec, CGrpFlows::kSortOrders> kSortSpecs{{
+constexpr std::array<SortRule, CGrpFlows::kSortOrders> kSortRules{{
     {{CGrpFlows::kColFlowId}, 1, false, false, false, false},
     {{CGrpFlows::kColTxPort, CGrpFlows::kColFlowId}, 2, true, false, false, false},
     {{CGrpFlows::kColRxPort, CGrpFlows::kColTxPort}, 2, false, false, false, false},
@@ -163,7 +167,11 @@ void CGrpFlows::StyleColumns() {
     CellStyle icon;
     icon.control = tbxui::kCellStatic;
     icon.enabled = false;
+    icon.label = ""; // the cell holds the icon's picture number
     setColStyle(kColIcon, icon);
+    CellStyle headers;
+    headers.control = tbxui::kCellStatic;
+    setRowStyle(0, headers);
     CellStyle name;
     name.control = tbxui::kCellCheckBox;
     name.align = tbxui::Align::Left;
@@ -188,12 +196,16 @@ void CGrpFlows::StyleColumns() {
         rate.choices = choices;
         rate.format = tbxui::NumberFormat{true, rc.decimals};
         rate.align = tbxui::Align::Left;
+        rate.enabled = true; // a row that cannot take a rate has cells of its own
+        rate.readOnly = false;
+        rate.interior = kEnabledColour;
         setColStyle(rc.col, rate);
     }
     CellStyle hidden;
     hidden.control = tbxui::kCellEdit;
     for (int32_t c : {kColTxPort, kColRxPort, kColFlowId}) {
         setColStyle(c, hidden);
+        setColHidden(c, true);
     }
 }
 
@@ -201,8 +213,11 @@ void CGrpFlows::StyleSpareRows(int32_t from) {
     CellStyle spare;
     spare.readOnly = true;
     spare.enabled = false;
+    CellStyle noBox; // a spare row has no member box
+    noBox.control = tbxui::kCellEdit;
     for (int32_t r = from; r <= rowCount(); ++r) {
         setRowStyle(r, spare);
+        setCellStyle(r, kColName, noBox);
     }
 }
 
@@ -211,14 +226,21 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
     {
         tbxui::GridUpdateLock lock(*this);
         const auto flows = int32_t(object_.m_flows.size());
+        std::set<int32_t> txPorts;
+        for (const auto& flow : object_.m_flows.flows) {
+            txPorts.insert(flow->txPort);
+        }
         setRowCount(0);
         setColCount(kColumns);
-        setRowCount(std::max(flows, kMinimumRows));
+        // Room for the flows and their ports' totals rows at once.
+        setRowCount(std::max(flows + int32_t(txPorts.size()), kMinimumRows));
         defined_ = CollectDefinedSequences(object_.m_rateRows);
         ListDefinedSequences(object_.m_rateRows, sequenceNames_);
         StyleColumns();
         tallies_.clear();
         totalsRows_ = 0;
+        anyRateEnabled_ = false;
+        anyRateAssigned_ = false;
         flowRows_ = flows;
         for (int32_t i = 0; i < flows; ++i) {
             const bool checked = size_t(i) < membership.size() && membership[size_t(i)] == 1;
@@ -229,17 +251,7 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
         setColWidth(kColIcon, kIconWidth);
         setColWidth(kColName, std::max(clientSize().width - kNameWidthMargin, kMinimumNameWidth));
         SetSortOrder(order_, false, false);
-        bool anyEnabled = false;
-        bool anyAssigned = false;
-        for (int32_t r = 1; r <= flowRows_ + int32_t(totalsRows_); ++r) {
-            if (!IsFlowRow(r)) {
-                continue;
-            }
-            anyEnabled = anyEnabled || RateEnabled(r);
-            const int32_t code = RateCodeFromText(value(r, kColPercent));
-            anyAssigned = anyAssigned || code == kRateNumber || code <= SequenceCode(1);
-        }
-        if (anyEnabled && anyAssigned) {
+        if (anyRateEnabled_ && anyRateAssigned_) {
             modified_ = true;
         }
     }
@@ -267,16 +279,12 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
         }
     }
     setValue(row, kColIcon, std::to_string(FlowIcon(flow)));
-    CellStyle name;
-    name.label = flow.name;
-    setCellStyle(row, kColName, name);
     setValue(row, kColName, checked ? "1" : "0");
     std::string text = RateTextFromRecord(record.load, imix, defined_);
     if (imix) {
         text = kImixText;
     }
     setValue(row, kColPercent, text);
-    RateCellStyle(row, !imix);
     setValue(row, kColRxPort, std::to_string(flow.rxPort));
     setValue(row, kColTxPort, txText);
     setValue(row, kColFlowId, std::to_string(flow.flowId));
@@ -290,7 +298,7 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
     setValue(row, kColQos, std::to_string(FlowQos(flow)));
     setValue(row, kColVPriority, std::to_string(FlowVlanPriority(flow)));
     ApplyRateState(row, flow, tally);
-    ConvertRowRate(row, kUnitPercent, false);
+    ConvertRowWith(row, kUnitPercent, &flow);
 }
 
 void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
@@ -306,17 +314,24 @@ void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
 void CGrpFlows::ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally) {
     const bool enabled = object_.IsPortExtFeatureCard(flow.txPort) &&
                          !RatesNotApplicable(object_) && flow.active != 0;
-    if (!enabled) {
+    // A row that takes a rate keeps its columns' style: the rows filled here are new.
+    if (!enabled || flow.imixFlag != 0) {
         RateCellStyle(row, false);
+    }
+    if (!enabled) {
         setValue(row, kColPercent, kNaText);
         tally.flags |= kTallyNa;
-    } else if (flow.imixFlag == 0) {
-        RateCellStyle(row, true);
     }
     CellStyle name;
+    name.label = flow.name;
     name.enabled = flow.active != 0;
     name.interior = flow.active != 0 ? kEnabledColour : kDisabledColour;
     setCellStyle(row, kColName, name);
+    if (enabled && flow.imixFlag == 0) {
+        const int32_t code = RateCodeFromText(value(row, kColPercent));
+        anyRateEnabled_ = true;
+        anyRateAssigned_ = anyRateAssigned_ || code == kRateNumber || code <= SequenceCode(1);
+    }
 }
 
 void CGrpFlows::AddPortTotalRows() {
@@ -324,11 +339,17 @@ void CGrpFlows::AddPortTotalRows() {
     if (rowCount() < needed) {
         insertRows(UsedRows() + 1, needed - rowCount());
     }
+    // The identifiers the counter gives these rows, handed out so that they ascend with the
+    // ports: the rows then stand in identifier order already.
+    const auto fresh = int32_t(std::count_if(tallies_.begin(), tallies_.end(),
+                                             [](const auto& t) { return t.second.totalsId == 0; }));
+    object_.m_totalsIdCounter -= fresh;
+    int32_t nextId = object_.m_totalsIdCounter;
     for (auto& [port, tally] : tallies_) {
         if (tally.totalsId != 0) {
             continue;
         }
-        tally.totalsId = uint32_t(--object_.m_totalsIdCounter);
+        tally.totalsId = uint32_t(nextId++);
         const int32_t row = UsedRows() + 1;
         if (row > rowCount()) {
             insertRows(row, 1);
@@ -387,8 +408,7 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
         }
         const int32_t first = UsedRows() + 1;
         insertRows(first, int32_t(flowIndexes.size()));
-        int32_t previousImixPort = -1;
-        bool anyImix = false;
+        int32_t previousImixPort = -1; // none yet: the batch's first IMIX flow differs too
         for (size_t k = 0; k < flowIndexes.size(); ++k) {
             const int32_t row = first + int32_t(k);
             CellStyle open;
@@ -399,11 +419,10 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
             ++flowRows_;
             const CFlowData& flow = *object_.m_flows.at(size_t(flowIndexes[k]));
             if (flow.imixFlag != 0) {
-                if (anyImix && flow.txPort != previousImixPort) {
+                if (flow.txPort != previousImixPort) {
                     ReleasePortNa(row);
                     modified_ = true;
                 }
-                anyImix = true;
                 previousImixPort = flow.txPort;
             }
         }
@@ -431,13 +450,19 @@ int32_t CGrpFlows::RowOfFlow(int32_t flowIndex) const {
     return -1;
 }
 
+// A totals row carries a totals identifier, above every flow identifier, beside its static
+// label; the identifier is the cheaper test.
 bool CGrpFlows::IsTotalsRow(int32_t row) const {
-    return row >= 1 && row <= rowCount() && kindOf(row, kColName) == tbxui::CellKind::Static;
+    if (row < 1 || row > rowCount()) {
+        return false;
+    }
+    const std::string id = value(row, kColFlowId);
+    return !id.empty() && ParseId(id) > FlowIdCounter();
 }
 
 bool CGrpFlows::IsFlowRow(int32_t row) const {
     const std::string id = value(row, kColFlowId);
-    return !id.empty() && ParseId(id) <= FlowIdCounter() && !IsTotalsRow(row);
+    return !id.empty() && ParseId(id) <= FlowIdCounter();
 }
 
 int32_t CGrpFlows::FlowIndexOfRow(int32_t row) const {
@@ -519,11 +544,11 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
         return;
     }
     order_ = order;
-    const SortSpec& spec = kSortSpecs[size_t(order)];
+    const SortRule& rule = kSortRules[size_t(order)];
     const int32_t rows = UsedRows();
-    setColHidden(kColVlan, !spec.vlan);
-    setColHidden(kColQos, !spec.qos);
-    setColHidden(kColVPriority, !spec.priority);
+    setColHidden(kColVlan, !rule.vlan);
+    setColHidden(kColQos, !rule.qos);
+    setColHidden(kColVPriority, !rule.priority);
     if (rows == 0) {
         return;
     }
@@ -531,23 +556,45 @@ void CGrpFlows::SetSortOrder(int32_t order, bool showProgress, bool keepHidden) 
     if (progress) {
         ShowProgress(kSortingText, rows);
     }
-    sortRows(1, rows, std::vector<int32_t>(spec.keys.begin(), spec.keys.begin() + spec.keyCount));
+    const std::vector<int32_t> keys(rule.keys.begin(), rule.keys.begin() + rule.keyCount);
+    if (!InKeyOrder(rows, keys)) {
+        sortRows(1, rows, keys);
+    }
     for (int32_t r = 1; r <= rows; ++r) {
         const bool totals = IsTotalsRow(r);
-        if (!spec.totalsShown) {
+        bool hidden = isRowHidden(r);
+        if (order <= kByRxPort) {
             if (!keepHidden && (order != kByGroup || !totals)) {
-                setRowHidden(r, false);
+                hidden = false;
             }
-            if (totals) {
-                setRowHidden(r, true);
-            }
+            hidden = hidden || (totals && !rule.totalsShown);
         } else {
-            setRowHidden(r, false);
+            hidden = false;
+        }
+        if (hidden != isRowHidden(r)) {
+            setRowHidden(r, hidden);
         }
     }
     if (progress) {
         HideProgress(rows);
     }
+}
+
+bool CGrpFlows::InKeyOrder(int32_t rows, const std::vector<int32_t>& keys) const {
+    std::vector<double> previous;
+    for (int32_t r = 1; r <= rows; ++r) {
+        std::vector<double> current;
+        current.reserve(keys.size());
+        for (int32_t k : keys) {
+            const std::string text = value(r, k);
+            current.push_back(text.empty() ? -1 : std::strtod(text.c_str(), nullptr));
+        }
+        if (r > 1 && current < previous) {
+            return false;
+        }
+        previous = std::move(current);
+    }
+    return true;
 }
 
 void CGrpFlows::SetRateUnit(int32_t unit) {
@@ -572,7 +619,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
         width = kIconWidth;
         return;
     case kColName:
-        width = std::max(width, kMinimumNameWidth);
+        width = std::max({width, clientSize().width - kNameWidthMargin, kMinimumNameWidth});
         return;
     case kColVlan:
         width = orderIs({kByVlanQos, kByVlanPriority}) ? std::max(width, kMinimumColumnWidth) : 0;
@@ -605,7 +652,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
         }
         before += w;
     }
-    width = std::max({clientSize().width - before - 1, kMinimumColumnWidth, width});
+    width = std::max({clientSize().width - before - kRateWidthMargin, kMinimumColumnWidth, width});
 }
 
 bool CGrpFlows::SequencesOn() const {

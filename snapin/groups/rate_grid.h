@@ -187,6 +187,8 @@ protected:
 
 private:
     void StyleColumns();
+    // Rows 1 to rows already ascend by the keys as numbers: a sort would move nothing.
+    bool InKeyOrder(int32_t rows, const std::vector<int32_t>& keys) const;
     void StyleSpareRows(int32_t from);
     void FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool adding);
     void ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally);
@@ -233,6 +235,9 @@ private:
     bool untouched_ = true;
     bool lastValidation_ = true;
     bool validating_ = false;
+    // Filling: some flow takes a rate, and some holds a number or a sequence.
+    bool anyRateEnabled_ = false;
+    bool anyRateAssigned_ = false;
     // The class-of-service bookkeeping: per port key, per subnet key, flows per class.
     std::map<int32_t, std::map<int32_t, std::array<int32_t, kCosLevels>>> cosCounts_;
     CosRateTable cosCopy_;

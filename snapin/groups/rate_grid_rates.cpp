@@ -147,11 +147,13 @@ void CGrpFlows::UpdateAllTotals() {
             p.target = r;
             continue;
         }
-        if (!RateEnabled(r) || value(r, kColPercent).empty()) {
+        const std::string text = value(r, kColPercent);
+        if (text.empty() || !RateEnabled(r)) {
             continue;
         }
         p.lastEnabled = r;
-        const double v = GetRateValue(r, kUnitPercent);
+        const int32_t code = RateCodeFromText(text);
+        const double v = code != kRateNumber ? double(code) : RateNumber(text);
         if (v >= 0) {
             p.sum += v;
         }

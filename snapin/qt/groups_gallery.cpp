@@ -1,19 +1,127 @@
-// The groups page's windows in the UI gallery: the "Steps" dialog of the fill commands.
+// The groups page's windows in the UI gallery: the "Groups" tab over a snap-in object of its
+// own with flows on two ports and two groups, "Delete Group(s)", the include dialog and the
+// "Steps" dialog of the fill commands.
+#include "core/wickmere_in.h"
+#include "groups/group_dialogs.h"
+#include "groups/groups_page.h"
 #include "groups/rate_steps_dialog.h"
+#include "wizards/cos_wizard.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/wizard_window.h"
 
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-tbxui::qt::GallerySample stepsSample(int32_t unit, bool increment, double start) {
-    auto dialog = std::make_shared<CRateStepsDlg>();
-    dialog->SetUnits(unit, increment);
-    dialog->SetStart(start);
+namespace fs = std::filesystem;
+
+std::atomic<int> sampleCount{0};
+
+constexpr int32_t kSampleCard = 49;
+constexpr int32_t kSampleSpeed = 8;
+
+// A snap-in object in a folder of its own with two ports, five flows and two groups.
+struct GroupsSample {
+    GroupsSample()
+        : dir(fs::temp_directory_path() / ("wickmere-groups-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int32_t p = 0; p < 2; ++p) {
+            auto port = std::make_unique<CPortData>(kSampleCard);
+            port->engine.speed = kSampleSpeed;
+            object->m_portEntries.push_back(std::move(port));
+            auto& host = hostPorts[size_t(p)];
+            std::snprintf(host.szLinkName, sizeof host.szLinkName, "Chassis");
+            host.nSlot = 1;
+            host.nPort = p;
+            host.nPortIndex = p;
+            host.nCardModel = kSampleCard;
+            object->m_ports.push_back(&host);
+        }
+        const std::array<float, 5> rates{25, 25, -2, 40, -1};
+        for (size_t f = 0; f < rates.size(); ++f) {
+            object->m_flows.AddFlow(std::make_unique<CFlowData>(
+                "Flow " + std::to_string(f + 1), kFlowUdp, int32_t(f % 2), int32_t(1 - f % 2)));
+            object->m_flows.flows.back()->GetFlowRecord()->load = rates[f];
+        }
+        auto upstream = std::make_unique<CGroupData>("Upstream");
+        upstream->AddFlow(0);
+        upstream->AddFlow(2);
+        object->m_groups.push_back(std::move(upstream));
+        auto downstream = std::make_unique<CGroupData>("Downstream");
+        downstream->AddFlow(1);
+        downstream->active = 0;
+        object->m_groups.push_back(std::move(downstream));
+    }
+    ~GroupsSample() {
+        page.reset();
+        object->m_flows.flows.clear();
+        object->m_ports.clear();
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path dir;
+    std::array<VANTAPORT, 2> hostPorts{};
+    tbx::com::Ref<CWickmereIn> object;
+    tbxui::MemoryClipboard clipboard;
+    std::unique_ptr<CGroup> page;
+};
+
+class PageWindow final : public QDialog {
+public:
+    PageWindow(tbxui::Page& page, const std::map<tbxui::ControlId, QWidget*>& supplied)
+        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, supplied));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+tbxui::qt::GallerySample groupsSample(int32_t order) {
+    auto sample = std::make_shared<GroupsSample>();
+    sample->object->m_groupSortOrder = order;
+    sample->page = std::make_unique<CGroup>(*sample->object, sample->clipboard);
+    sample->page->onCreate();
+    auto* grid = new tbxui::qt::GridView(sample->page->Grid(), &sample->clipboard);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_GROUP_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<PageWindow>(
+        *sample->page, std::map<tbxui::ControlId, QWidget*>{{IDC_GROUP_GRID, grid}});
+    s.controls = &sample->page->controls();
+    // The columns fill the grid's width as it is once shown.
+    s.shown = [page = sample->page.get()] {
+        page->Grid().setColWidth(CGrpFlows::kColName, page->Grid().colWidth(CGrpFlows::kColName));
+    };
+    s.keep = std::move(sample);
+    return s;
+}
+
+template <class D> tbxui::qt::GallerySample dialogSample(std::shared_ptr<D> dialog) {
     dialog->begin();
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
@@ -22,6 +130,73 @@ tbxui::qt::GallerySample stepsSample(int32_t unit, bool increment, double start)
     return s;
 }
 
+tbxui::qt::GallerySample stepsSample(int32_t unit, bool increment, double start) {
+    auto dialog = std::make_shared<CRateStepsDlg>();
+    dialog->SetUnits(unit, increment);
+    dialog->SetStart(start);
+    return dialogSample(std::move(dialog));
+}
+
+tbxui::qt::GallerySample includeSample() {
+    struct Include {
+        GroupsSample sample;
+        CListGroupNamesDlg dialog{*sample.object};
+    };
+    auto include = std::make_shared<Include>();
+    include->dialog.SetTarget(include->sample.object->m_groups[0].get());
+    include->dialog.begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(include->dialog, nullptr, false);
+    s.controls = &include->dialog.controls();
+    s.keep = std::move(include);
+    return s;
+}
+
+// The CoS wizard on one of its pages, the choices before it made.
+tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
+    struct Cos {
+        GroupsSample sample;
+        CCosWizard wizard{*sample.object};
+    };
+    auto cos = std::make_shared<Cos>();
+    CosWizardState& w = cos->sample.object->m_cosWizard;
+    w.ports = {0, 1};
+    w.candidateVlans = {10, 20, 4096};
+    CCosWizard& wizard = cos->wizard;
+    const auto factory = [&wizard](tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
+        std::map<tbxui::ControlId, QWidget*> grids;
+        if (&page == &wizard.PortPage()) {
+            grids[IDC_COS_PORT_GRID] = new tbxui::qt::GridView(wizard.PortPage().Grid(), nullptr);
+        } else if (&page == &wizard.VlanPage()) {
+            grids[IDC_COS_VLAN_GRID] = new tbxui::qt::GridView(wizard.VlanPage().Grid(), nullptr);
+        } else {
+            grids[IDC_COS_RATE_GRID] = new tbxui::qt::GridView(wizard.RatePage().Grid(), nullptr);
+        }
+        return binder.buildForm(nullptr, grids);
+    };
+    wizard.setActivePage(pageIndex);
+    wizard.PortPage().Grid().SetChosen(0, true);
+    wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInVlan, "60");
+    wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInPort, "60");
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    s.controls = &wizard.page(pageIndex).controls();
+    s.keep = std::move(cos);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kCosPorts("CoS Wizard", "ports", [] { return cosSample(0); });
+const tbxui::qt::GalleryRegistration kCosVlans("CoS Wizard", "VLANs", [] { return cosSample(1); });
+const tbxui::qt::GalleryRegistration kCosRates("CoS Wizard", "rates", [] { return cosSample(2); });
+const tbxui::qt::GalleryRegistration kGroupsByGroup("Groups", "sorted by group",
+                                                    [] { return groupsSample(0); });
+const tbxui::qt::GalleryRegistration kGroupsByTx("Groups", "sorted by Tx port with totals",
+                                                 [] { return groupsSample(1); });
+const tbxui::qt::GalleryRegistration kDeleteGroups("Delete Group(s)", "flows too", [] {
+    return dialogSample(std::make_shared<CDelGroup>());
+});
+const tbxui::qt::GalleryRegistration kIncludeGroups("Include other groups", "target Upstream",
+                                                    includeSample);
 const tbxui::qt::GalleryRegistration kStepsPercent("Steps", "Rate % Increment",
                                                    [] { return stepsSample(-1, true, 10); });
 const tbxui::qt::GalleryRegistration kStepsMbps("Steps", "Mbps Decrement",

@@ -5,6 +5,8 @@
 #include "recording_host.h"
 #include "records_fixture.h"
 
+#include "ui/core/dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -416,6 +418,54 @@ TEST_F(RateCommands, CopyDownAndTheMenu) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{
                            "\"Copy\\Paste\" is not supported for flow rate\nwhen flows are "
                            "sorted by group."}));
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(RateGrid, NewFlowsShareTheirPortsAndImixFlowsReleaseNa) {
+    Ports(2);
+    Flow(0, 10);
+    Flow(1, -1);
+    G& g = Grid();
+    EXPECT_NE(g.Tallies().at(1).flags & G::kTallyNa, 0);
+    Flow(0, 30);              // a port that has a tally without N/A: even share
+    Flow(1, 40).imixFlag = 1; // an IMIX flow on the N/A port
+    g.AddFlowRows({2, 3});
+    EXPECT_EQ(Object().m_flows.at(2)->GetFlowRecord()->load, -2.0f);
+    EXPECT_EQ(Rate(2), "Even distrib.");
+    EXPECT_EQ(Rate(3), "IMIX");
+    EXPECT_TRUE(g.style(g.RowOfFlow(3), G::kColPercent).isReadOnly());
+    EXPECT_EQ(Rate(1), "Even distrib.") << "the port's N/A released";
+    EXPECT_EQ(g.Tallies().at(1).flags & G::kTallyNa, 0);
+    EXPECT_EQ(g.UsedRows(), 6);
+    EXPECT_TRUE(g.Modified());
+}
+
+TEST_F(RateGrid, TheSequenceEditorsOkDropsUndefinedSequences) {
+    Ports(1);
+    Object().m_rateRows.sequences = {{kUnitPercent, 5}, {kUnitPercent, 6}};
+    Flow(0, -11); // Seq 2
+    G& g = Grid();
+    tbxui::QueueDispatcher dispatcher;
+    tbxui::installUiDispatcher(&dispatcher);
+    G::Hooks hooks;
+    hooks.runSequenceEditor = [&] {
+        Object().m_rateRows.sequences.pop_back();
+        return true;
+    };
+    g.SetHooks(hooks);
+    EXPECT_EQ(Rate(0), "Seq 2");
+    Type(1, G::kColPercent, G::kEditSequencesText);
+    EXPECT_EQ(g.editorText(), "Seq 2");
+    g.cancelEdit();
+    EXPECT_EQ(g.SequenceNames(), (std::vector<std::string>{"Seq 1"}));
+    EXPECT_EQ(dispatcher.runPending(), 1u) << "the sequences-changed message";
+    tbxui::installUiDispatcher(nullptr);
+    EXPECT_EQ(Rate(0), "Even distrib.");
 }
 
 } // namespace

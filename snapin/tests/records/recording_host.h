@@ -36,7 +36,10 @@ public:
     HRESULT WriteSetupString(const char*, const char*, const char*) override {
         return tbx::com::S_OK;
     }
-    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
+    HRESULT SetStatusText(const char* text) override {
+        statusTexts.emplace_back(text);
+        return tbx::com::S_OK;
+    }
     HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
         boxes.emplace_back(text, type);
         *result = answer;
@@ -57,6 +60,7 @@ public:
 
     std::vector<std::pair<std::string, int32_t>> boxes;
     std::vector<int32_t> modifiedCalls;              // each SetDocumentModified
+    std::vector<std::string> statusTexts;            // each SetStatusText
     int32_t answer = 1;                              // OK
     int32_t samePath = 0;                            // CompareSetupPath's answer
     std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text

@@ -1,0 +1,110 @@
+#include "groups/group_dialogs.h"
+
+#include "core/wickmere_in.h"
+
+namespace wickmere {
+namespace {
+
+using tbxui::ControlKind;
+
+void YesNoButtons(tbxui::Dialog& d, const char* ok, const char* cancel) {
+    tbxui::ControlSet& c = d.controls();
+    c.add(tbxui::IDOK, ControlKind::Button, ok);
+    c.add(tbxui::IDCANCEL, ControlKind::Button, cancel);
+    c.setDefaultButton(tbxui::IDOK);
+    c.on(tbxui::IDOK, tbxui::Notify::Click, [&d](const tbxui::ControlEvent&) { d.pressOk(); });
+    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
+         [&d](const tbxui::ControlEvent&) { d.pressCancel(); });
+}
+
+} // namespace
+
+std::array<bool, 4> CSelectedListCtrl::MenuState(size_t selectedCount, std::string& statusHint) {
+    const bool one = selectedCount == 1;
+    statusHint = one ? std::string() : GroupOptionsMenu::kGrayedHint;
+    return {one, one, one, one};
+}
+
+CDelGroup::CDelGroup() {
+    setTitle("Delete Group(s)");
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_DELGROUP_ICON, ControlKind::Static);
+    c.add(IDC_DELGROUP_TEXT, ControlKind::Static, "Delete Selected Groups?");
+    c.add(IDC_DELGROUP_FLOWS, ControlKind::Check, "Delete flows in groups?");
+    YesNoButtons(*this, "Yes", "No");
+    using namespace tbxui;
+    c.setLayout(WindowLayout{column({row({control(IDC_DELGROUP_ICON), control(IDC_DELGROUP_TEXT)}),
+                                     control(IDC_DELGROUP_FLOWS), buttonRow({IDOK, IDCANCEL})}),
+                             DialogUnits{147, 76}});
+}
+
+void CDelGroup::onInit() {
+    controls().setPicture(IDC_DELGROUP_ICON, kQuestionIcon);
+    exchange(false);
+}
+
+void CDelGroup::doExchange(tbxui::DataExchange& dx) { dx.check(IDC_DELGROUP_FLOWS, deleteFlows); }
+
+CListGroupNamesDlg::CListGroupNamesDlg(CWickmereIn& object) : object_(object) {
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_INCLUDE_TEXT, ControlKind::Static,
+          "Select group names from the list below,\n  for flows to be included into the target "
+          "group.");
+    c.add(IDC_INCLUDE_GROUPS, ControlKind::List).checkList = true;
+    c.add(IDC_INCLUDE_TARGET, ControlKind::Edit).readOnly = true;
+    YesNoButtons(*this, "OK", "Cancel");
+    using namespace tbxui;
+    c.setLayout(WindowLayout{
+        column({control(IDC_INCLUDE_TEXT).wrapped(), control(IDC_INCLUDE_GROUPS).stretched(1),
+                field("Target group", IDC_INCLUDE_TARGET), buttonRow({IDOK, IDCANCEL})}),
+        DialogUnits{220, 186}});
+}
+
+void CListGroupNamesDlg::onInit() {
+    if (target_ != nullptr) {
+        targetName = target_->name;
+    }
+    tbxui::ControlSet& c = controls();
+    c.clearItems(IDC_INCLUDE_GROUPS);
+    for (size_t g = 0; g < object_.m_groups.size(); ++g) {
+        const CGroupData& group = *object_.m_groups[g];
+        if (target_ == nullptr || group.name != target_->name) {
+            c.addItem(IDC_INCLUDE_GROUPS, group.name, uint32_t(g));
+        }
+    }
+    exchange(false);
+}
+
+void CListGroupNamesDlg::doExchange(tbxui::DataExchange& dx) {
+    dx.text(IDC_INCLUDE_TARGET, targetName);
+}
+
+bool CListGroupNamesDlg::onOK() {
+    if (target_ == nullptr) {
+        return true;
+    }
+    const tbxui::ControlSet& c = controls();
+    for (int32_t i = 0; i < c.itemCount(IDC_INCLUDE_GROUPS); ++i) {
+        if (c.state(IDC_INCLUDE_GROUPS).items[size_t(i)].check == 0) {
+            continue;
+        }
+        const uint32_t g = c.itemData(IDC_INCLUDE_GROUPS, i);
+        if (g >= object_.m_groups.size()) {
+            continue;
+        }
+        const std::vector<uint32_t> flows = object_.m_groups[g]->flowIndexes;
+        for (uint32_t flow : flows) {
+            if (target_->ContainsFlow(flow)) {
+                continue;
+            }
+            target_->AddFlow(flow, true);
+            if (flow < object_.m_flows.size() && !object_.m_flows.at(flow)->IsRtpFlow()) {
+                ++target_->dataFlowCount;
+            }
+        }
+    }
+    target_->storedDataFlowCount = target_->dataFlowCount;
+    return true;
+}
+
+} // namespace wickmere
