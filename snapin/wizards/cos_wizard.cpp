@@ -341,6 +341,7 @@ void CCosWizardPageVLAN::onSetActive() {
 void CCosWizardPageVLAN::Refill() {
     const std::vector<int32_t>& candidates = object_.m_cosWizard.candidateVlans;
     std::vector<std::string> labels;
+    labels.reserve(candidates.size());
     for (int32_t v : candidates) {
         labels.push_back(v == kUntaggedVlan ? "untagged VLAN" : "VLAN " + std::to_string(v));
     }

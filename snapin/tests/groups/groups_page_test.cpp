@@ -39,7 +39,7 @@ protected:
                 "F" + std::to_string(Object().m_flows.size()), kFlowUdp, i % 2, 1 - i % 2));
         }
     }
-    void Group(const std::string& name, std::vector<uint32_t> members) {
+    void Group(const std::string& name, const std::vector<uint32_t>& members) {
         auto group = std::make_unique<CGroupData>(name);
         for (uint32_t m : members) {
             group->AddFlow(m, true);
@@ -55,6 +55,7 @@ protected:
     tbxui::ControlSet& C() { return page_->controls(); }
     std::vector<std::string> Items() {
         std::vector<std::string> out;
+        out.reserve(size_t(C().itemCount(IDC_GROUP_LIST)));
         for (int32_t i = 0; i < C().itemCount(IDC_GROUP_LIST); ++i) {
             out.push_back(C().itemText(IDC_GROUP_LIST, i));
         }

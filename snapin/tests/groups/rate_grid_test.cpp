@@ -47,7 +47,7 @@ protected:
         flow.GetFlowRecord()->load = rate;
         return flow;
     }
-    G& Grid(std::vector<int32_t> membership = {}) {
+    G& Grid(const std::vector<int32_t>& membership = {}) {
         grid_ = std::make_unique<G>(Object(), clipboard_);
         grid_->InitGrid();
         if (!membership.empty()) {
