@@ -26,6 +26,7 @@ constexpr tbxui::Rgb kShade{100, 255, 255};
 constexpr tbxui::Rgb kButtonFace{212, 208, 200};
 constexpr const char* kEnabledLabel = "Enabled";
 constexpr const char* kViewLabel = "View...";
+constexpr int32_t kCheckColumnWidth = 84; // pixels: the box and "Enabled"
 
 struct Heading {
     int32_t column;
@@ -218,7 +219,17 @@ void CNetworkGrid::LoadPortInfo() {
     if (host != nullptr) {
         host->HideProgress();
     }
-    fitColWidths({0, 0, kFittedRows, kColMplsNeighbor - 1}, false);
+    FitColumns();
+    setFillLastColumn(true);
+    setFillLastRow(true);
+}
+
+void CNetworkGrid::FitColumns() {
+    fitColWidths({0, 0, kFittedRows, kColMplsNeighbor}, false);
+    // A check box's width comes on top of its label, which the fitting does not measure.
+    for (int32_t c : {kColVlan, kColRsvpTe, kColPhp}) {
+        setColWidth(c, std::max(colWidth(c), kCheckColumnWidth));
+    }
 }
 
 int32_t CNetworkGrid::Expand(int32_t row) {
@@ -459,6 +470,15 @@ void CNetworkGrid::onButtonClicked(int32_t r, int32_t c) {
 }
 
 void CNetworkGrid::composeStyle(int32_t r, int32_t c, CellStyle& style) const {
+    if (r == 0) {
+        style.label.reset(); // the headings show their texts
+        return;
+    }
+    if (r > DataRows() && c >= kColPort) {
+        style.control = tbxui::kCellStatic; // the rows after the ports show nothing
+        style.label = "";
+        return;
+    }
     if (GetRowData(r) == nullptr || c < kColPortIp) {
         return;
     }

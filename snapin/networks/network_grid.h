@@ -81,6 +81,8 @@ public:
     void CollapseRow(int32_t row);
     void RefreshPortNames();
     void RefreshMplsColumns();
+    // Columns as wide as the headings and the first 31 rows (not in CJK languages).
+    void FitColumns();
     // The port row of a port, or -1.
     int32_t PortRow(int32_t port) const;
     // The rows of data (port and network rows).

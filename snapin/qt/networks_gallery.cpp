@@ -2,12 +2,19 @@
 // modes and the "Multiple VLAN ID Wizard", over a snap-in object of their own with three
 // Ethernet ports, the first expanded to three networks with VLAN on.
 #include "core/wickmere_in.h"
+#include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
 #include "networks/vlan_add_dialog.h"
 #include "networks/vlan_viewer_dialog.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <atomic>
 #include <cstring>
@@ -20,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 std::atomic<int> sampleCount{0};
-constexpr int32_t kSampleCard = 23;
+constexpr int32_t kSampleCard = 42; // a card whose ports signal label-switched paths
 constexpr int32_t kSamplePorts = 3;
 constexpr int32_t kSampleController = 6;
 
@@ -39,9 +46,18 @@ struct NetworksSample {
             vanta->nCardModel = kSampleCard;
             std::strcpy(vanta->szLinkName, "Lab");
             auto port = std::make_unique<CPortData>(kSampleCard);
+            port->engine.rsvpTeEnable = CNetworkGrid::kRsvpTeOn;
+            const uint8_t own[4] = {10, 1, uint8_t(p + 1), 2};
+            std::memcpy(port->engine.ipAddress, own, 4);
             FlowIPv4NetworkEntry entry = port->ipv4Networks[0];
             const uint8_t network[4] = {10, 1, uint8_t(p + 1), 0};
             std::memcpy(entry.network, network, 4);
+            const uint8_t gateway[4] = {10, 1, uint8_t(p + 1), 1};
+            std::memcpy(entry.gateway, gateway, 4);
+            const uint8_t mask[4] = {255, 255, 255, 0};
+            std::memcpy(entry.mask, mask, 4);
+            const uint8_t wizard[4] = {10, 1, uint8_t(p + 1), 3};
+            std::memcpy(entry.address, wizard, 4);
             entry.vlanListPresent = 1;
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {uint16_t(10 * (p + 1)), uint16_t(10 * (p + 1) + 1)});
@@ -54,6 +70,8 @@ struct NetworksSample {
         for (uint8_t n = 2; n <= 3; ++n) {
             FlowIPv4NetworkEntry entry = first.ipv4Networks[0];
             entry.network[2] = uint8_t(10 + n);
+            entry.gateway[2] = uint8_t(10 + n);
+            entry.address[2] = uint8_t(10 + n);
             first.ipv4Networks.Append(entry, {uint16_t(100 + n)});
         }
     }
@@ -77,6 +95,38 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog,
     s.controls = &dialog->controls();
     s.keep = std::make_shared<std::pair<std::shared_ptr<tbxui::Dialog>, std::shared_ptr<void>>>(
         std::move(dialog), std::move(more));
+    return s;
+}
+
+// The page's controls with the grid's view in its slot, at the page's size.
+class PageWindow final : public QWidget {
+public:
+    PageWindow(CNetworkSetup& page, QWidget* grid) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* binder = new tbxui::qt::ControlBinder(page.controls(), this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this, {{CNetworkSetup::IDC_NETWORK_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
+tbxui::qt::GallerySample networksPageSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    auto page = std::make_shared<CNetworkSetup>(*sample->object);
+    page->onCreate();
+    page->Grid().Expand(1);
+    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(CNetworkSetup::IDC_NETWORK_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<PageWindow>(*page, grid);
+    s.controls = &page->controls();
+    s.horizontalScrollAllowed = true;
+    s.shown = [page = page.get()] { page->Grid().FitColumns(); };
+    s.keep = std::make_shared<
+        std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CNetworkSetup>>>(sample, page);
     return s;
 }
 
@@ -107,6 +157,9 @@ tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
     return dialogSample(editor, sample);
 }
 
+const tbxui::qt::GalleryRegistration kPage("IPv4 Networks",
+                                           "a port expanded to three networks, VLAN and RSVP-TE on",
+                                           networksPageSample);
 const tbxui::qt::GalleryRegistration kWizardVlan("Network Wizard", "VLAN on",
                                                  [] { return networkWizardSample(true); });
 const tbxui::qt::GalleryRegistration kWizardPlain("Network Wizard", "VLAN forbidden",
