@@ -80,15 +80,21 @@ int32_t CNetworkGrid::AddNetworks(int32_t row, int32_t count, std::string& netwo
     Address net = InNetwork(Address{}, Parse(network), bits);
     Address gate = Parse(gateway);
     Address wizard = Parse(wizardIp);
+    std::set<uint32_t> held; // the port's network addresses
+    for (size_t n = 0; n < port.ipv4Networks.size(); ++n) {
+        held.insert(Value(ToAddress(port.ipv4Networks[n].network)));
+    }
     int32_t duplicateSteps = 0;
+    int32_t insertAt = LastRowOfPort(row) + 1;
     for (int32_t i = 0; i < count; ++i) {
-        while (HasNetwork(port, net) && duplicateSteps < count) {
+        while (held.contains(Value(net)) && duplicateSteps < count) {
             net = NextNetwork(net, bits);
             ++duplicateSteps;
         }
-        if (HasNetwork(port, net)) {
+        if (held.contains(Value(net))) {
             break; // every step met a network the port has
         }
+        held.insert(Value(net));
         gate = InNetwork(gate, net, bits);
         wizard = InNetwork(wizard, net, bits);
         FlowIPv4NetworkEntry entry{};
@@ -114,7 +120,7 @@ int32_t CNetworkGrid::AddNetworks(int32_t row, int32_t count, std::string& netwo
         port.ipv4Networks.Append(entry, ids);
         port.networkFlags.resize(port.ipv4Networks.size(), 0);
         port.networkFlags.back() = 1;
-        InsertNetworkRow(LastRowOfPort(row) + 1, data->port, int32_t(port.ipv4Networks.size()) - 1);
+        InsertNetworkRow(insertAt++, data->port, int32_t(port.ipv4Networks.size()) - 1);
         net = NextNetwork(net, bits);
     }
     network = Text(net);
@@ -160,7 +166,6 @@ void CNetworkGrid::NetworkWizardCommand() {
         ports.push_back(GetRowData(r)->port);
     }
     commandRunning_ = true;
-    beginTransaction("Fill");
     const bool vlan = wizard.vlanEnabled != 0 && wizard.baseId < kNoVlan;
     int32_t vlanId = vlan ? wizard.baseId : kNoVlan;
     const bool step = wizard.incrementWithin != 0 || wizard.incrementAcross != 0;
@@ -189,7 +194,6 @@ void CNetworkGrid::NetworkWizardCommand() {
     for (int32_t port : ports) {
         CollapseRow(PortRow(port));
     }
-    commitTransaction();
     commandRunning_ = false;
     Modified();
     if (anyCut) {
