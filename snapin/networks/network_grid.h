@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
 #include <array>
@@ -104,6 +105,33 @@ public:
     void ExpandAllCommand();
     void CollapseAllCommand();
     void VlanEnableCommand(bool enable);
+    // A fill pattern: the octets that step ("0.0.x.x": low 3, high 2); low -1 steps all four.
+    struct FillPattern {
+        int32_t low = -1;
+        int32_t high = -1;
+    };
+    void FillStep(int32_t column, FillPattern pattern, bool increment);
+    void FillRandom(int32_t column, FillPattern pattern);
+    void CopyDown(int32_t column);
+    enum class VlanIdAction { CopyDown, FillIncrement, FillDecrement, Remove, CopySubnetIds };
+    void VlanIdCommand(VlanIdAction action);
+    // RSVP-TE (column 9) or PHP (column 10) on or off for the selected port rows.
+    void MplsSwitchCommand(int32_t column, bool enable);
+    // The context menus by resource id, and the one a column's selection offers.
+    enum Menu : int32_t {
+        kMenuCommon = 225,
+        kMenuPort = 286,
+        kMenuVlan = 289,
+        kMenuNetmask = 291,
+        kMenuBgpPort = 293,
+    };
+    static const tbxui::MenuTemplates& Menus();
+    static int32_t MenuOfColumn(int32_t column);
+    // Where the context menus show.
+    void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
+    int32_t LastMenuShown() const { return lastMenu_; }
+    // Runs a menu command for a selection in the column; false for a command it lacks.
+    bool RunCommand(tbxui::CommandId id, int32_t column);
     // -1 stops the command, 1 when asking was switched off, else 0; ask follows the answers.
     int32_t ConfirmSubnetRemoval(int32_t port, bool& ask);
     // Adds count networks after the port row's networks; the texts and the VLAN ID move on to
@@ -120,6 +148,7 @@ protected:
     bool validateCell(int32_t r, int32_t c) override;
     void onButtonClicked(int32_t r, int32_t c) override;
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
+    bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
 
 private:
     CPortData* Port(int32_t index) const;
@@ -136,11 +165,18 @@ private:
     bool ValidateAddressCell(int32_t r, int32_t c);
     void GatewayCheck(const FlowIPv4NetworkEntry& entry);
     bool PortSendsMpls(int32_t port) const;
+    std::vector<std::pair<int32_t, int32_t>> SelectedCells(int32_t column) const;
+    uint8_t* AddressField(int32_t row, int32_t column);
+    std::array<uint8_t, 4> MaskOfRow(int32_t row, int32_t column) const;
+    bool StoreFilled(int32_t row, int32_t column, std::array<uint8_t, 4> value, bool& skip);
+    void StoreBeforeFill(int32_t column);
 
     CWickmereIn& snapIn_;
     NetworkPageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
     std::vector<std::unique_ptr<RowData>> rows_; // row 0 null; one per data row
+    tbxui::IPopupMenus* popups_ = nullptr;
+    int32_t lastMenu_ = 0;
     bool commandRunning_ = false;
 };
 
