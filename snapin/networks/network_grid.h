@@ -89,6 +89,12 @@ public:
     // The rows of data (port and network rows).
     int32_t DataRows() const { return int32_t(rows_.size()) - 1; }
 
+    // The flows' address learning: one network for a learned address added to a port (VLAN ID
+    // 0: none), and a learned gateway shown in a network's Gateway cell.
+    void AddNetworkForPort(int32_t port, const std::string& network, const std::string& gateway,
+                           const std::string& mask, const std::string& wizardIp, int32_t vlanId);
+    void SetGatewayCell(const std::string& address, int32_t port, int32_t network);
+
     // The commands of the context menus.
     static constexpr int32_t kMaxNetworks = 8000;
     static constexpr const char* kLimitWarning =
@@ -149,6 +155,7 @@ protected:
     void onButtonClicked(int32_t r, int32_t c) override;
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
+    bool onKeyDown(int32_t vk, bool shift) override;
 
 private:
     CPortData* Port(int32_t index) const;

@@ -130,6 +130,30 @@ int32_t CNetworkGrid::AddNetworks(int32_t row, int32_t count, std::string& netwo
     return cut;
 }
 
+void CNetworkGrid::AddNetworkForPort(int32_t port, const std::string& network,
+                                     const std::string& gateway, const std::string& mask,
+                                     const std::string& wizardIp, int32_t vlanId) {
+    const int32_t row = PortRow(port);
+    if (row < 0) {
+        return;
+    }
+    std::string net = network;
+    std::string gate = gateway;
+    std::string wizard = wizardIp;
+    int32_t vlan = vlanId == 0 ? kNoVlan : vlanId;
+    AddNetworks(row, 1, net, gate, wizard, mask, vlan, false, 1);
+}
+
+void CNetworkGrid::SetGatewayCell(const std::string& address, int32_t port, int32_t network) {
+    for (int32_t r = 1; r <= DataRows(); ++r) {
+        const RowData* data = GetRowData(r);
+        if (data->port == port && data->network == network) {
+            setValue(r, kColGateway, address);
+            return;
+        }
+    }
+}
+
 void CNetworkGrid::NetworkWizardCommand() {
     if (DataRows() == 0 || runner_ == nullptr) {
         return;

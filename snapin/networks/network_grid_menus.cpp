@@ -242,6 +242,11 @@ bool CNetworkGrid::onRightClick(int32_t r, int32_t c, bool) {
     return true;
 }
 
+bool CNetworkGrid::onKeyDown(int32_t vk, bool shift) {
+    // Delete clears nothing in a selection: the networks go through Delete Networks.
+    return vk == tbxui::VK_DELETE && !shift && !selection().empty();
+}
+
 bool CNetworkGrid::RunCommand(tbxui::CommandId id, int32_t column) {
     switch (id) {
     case kCmdWizard:

@@ -243,6 +243,21 @@ TEST_F(NetworkGridTest, NoEndsTheResetAndDeletingNeedsAnExpandedPort) {
     EXPECT_EQ(grid_->value(2, CNetworkGrid::kColNetwork), "010.002.101.000");
 }
 
+TEST_F(NetworkGridTest, LearnedAddressesAddANetworkAndShowTheGateway) {
+    grid_->LoadPortInfo();
+    grid_->AddNetworkForPort(1, "010.005.005.000", "010.005.005.001", "255.255.255.000",
+                             "010.005.005.009", 0);
+    ASSERT_EQ(Port(1).ipv4Networks.size(), 2u);
+    EXPECT_EQ(Bytes(Port(1).ipv4Networks[1].address), (Address{10, 5, 5, 9}));
+    EXPECT_EQ(Port(1).ipv4Networks[1].vlanListPresent, 0);
+    EXPECT_EQ(Port(1).ipv4Networks.VlanIds(1), (std::vector<uint16_t>{1}));
+    grid_->SetGatewayCell("010.005.005.254", 1, 1);
+    EXPECT_EQ(grid_->value(3, CNetworkGrid::kColGateway), "010.005.005.254");
+    grid_->select({1, CNetworkGrid::kColNetwork, 2, CNetworkGrid::kColNetwork});
+    EXPECT_TRUE(grid_->keyDown(tbxui::VK_DELETE, false)); // swallowed: nothing is cleared
+    EXPECT_EQ(grid_->value(1, CNetworkGrid::kColNetwork), "010.001.001.000");
+}
+
 TEST_F(NetworkGridTest, LeavingThePagePostsNetworksAndVlansOnce) {
     wickmere::CNetworkSetup page(Object());
     std::vector<int32_t> codes;
