@@ -493,26 +493,18 @@ void CNetworkGrid::composeStyle(int32_t r, int32_t c, CellStyle& style) const {
 }
 
 void CNetworkGrid::RefreshPortNames() {
-    int32_t next = 0;
-    const auto ports = int32_t(snapIn_.m_portEntries.size());
-    for (int32_t r = 1; r <= rowCount(); ++r) {
+    for (int32_t r = 1; r <= DataRows(); ++r) {
         const std::string shown = value(r, kColPort);
         if (shown.empty()) {
             continue;
         }
-        while (next < ports && !ShowsPort(next)) {
-            ++next;
-        }
-        if (next >= ports) {
-            break;
-        }
-        std::string name = snapIn_.GetPortDisplayName(size_t(next));
+        // The row's own port: every shown port has its row.
+        std::string name = snapIn_.GetPortDisplayName(size_t(GetRowData(r)->port));
         snapIn_.ApplyPortAlias(name);
         const std::string sign = shown[0] == '+' || shown[0] == '-' ? shown.substr(0, 1) : "";
         if (sign + name != shown) {
             setValue(r, kColPort, sign + name);
         }
-        ++next;
     }
     fitColWidths({0, kColPort, kMinimumRows, kColPort}, true);
 }

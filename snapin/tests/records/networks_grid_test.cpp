@@ -258,6 +258,16 @@ TEST_F(NetworkGridTest, LearnedAddressesAddANetworkAndShowTheGateway) {
     EXPECT_EQ(grid_->value(1, CNetworkGrid::kColNetwork), "010.001.001.000");
 }
 
+TEST_F(NetworkGridTest, PortNamesFollowTheirPortsKeepingAFoldSign) {
+    grid_->LoadPortInfo();
+    const std::string before = grid_->value(2, CNetworkGrid::kColPort);
+    grid_->setValue(2, CNetworkGrid::kColPort, "+" + before);
+    vantas_[1]->nController = 6;
+    std::strcpy(vantas_[1]->szLinkName, "Lab");
+    grid_->RefreshPortNames();
+    EXPECT_EQ(grid_->value(2, CNetworkGrid::kColPort), "+Lab 2-1");
+}
+
 TEST_F(NetworkGridTest, LeavingThePagePostsNetworksAndVlansOnce) {
     wickmere::CNetworkSetup page(Object());
     std::vector<int32_t> codes;
