@@ -337,8 +337,28 @@ bool CNetworkGrid::storeValue(int32_t r, int32_t c, std::string& text, int32_t) 
             return false;
         }
     }
+    if (c == kColNetwork && !editorActive() && !PasteNetwork(r, text)) {
+        return false;
+    }
     Modified();
     flags_.networksChanged = 1;
+    return true;
+}
+
+bool CNetworkGrid::PasteNetwork(int32_t r, const std::string& text) {
+    const RowData& data = *GetRowData(r);
+    CPortData& port = *Port(data.port);
+    FlowIPv4NetworkEntry& entry = port.ipv4Networks[size_t(data.network)];
+    const Address network = Parse(text);
+    if (HasNetwork(port, network, data.network)) {
+        ShowNetworkMessage(kDuplicate, kNetMessageExclamation);
+        return false;
+    }
+    std::memcpy(entry.network, network.data(), 4);
+    const Address wizard = InNetwork(ToAddress(entry.address), network, ToAddress(entry.mask));
+    std::memcpy(entry.address, wizard.data(), 4);
+    setValue(r, kColWizardIp, Text(wizard));
+    GatewayCheck(entry);
     return true;
 }
 

@@ -156,6 +156,8 @@ protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    // Paste goes only into one column among the address columns 2 to 6 and 11.
+    bool onCanPaste() override;
 
 private:
     CPortData* Port(int32_t index) const;
@@ -171,6 +173,9 @@ private:
     void Modified();
     bool ValidateAddressCell(int32_t r, int32_t c);
     void GatewayCheck(const FlowIPv4NetworkEntry& entry);
+    // A network pasted into column 3: refused as a duplicate, else taken with the wizard
+    // address moved into it and the gateway checked.
+    bool PasteNetwork(int32_t r, const std::string& text);
     bool PortSendsMpls(int32_t port) const;
     std::vector<std::pair<int32_t, int32_t>> SelectedCells(int32_t column) const;
     uint8_t* AddressField(int32_t row, int32_t column);

@@ -5,6 +5,7 @@
 #include "ports/port_data.h"
 #include "ui/core/command_table.h"
 
+#include <algorithm>
 #include <array>
 
 namespace wickmere {
@@ -245,6 +246,16 @@ bool CNetworkGrid::onRightClick(int32_t r, int32_t c, bool) {
 bool CNetworkGrid::onKeyDown(int32_t vk, bool shift) {
     // Delete clears nothing in a selection: the networks go through Delete Networks.
     return vk == tbxui::VK_DELETE && !shift && !selection().empty();
+}
+
+bool CNetworkGrid::onCanPaste() {
+    const std::vector<tbxui::CellRange> ranges = effectiveSelection();
+    const int32_t column = ranges.front().left;
+    const bool addressColumn =
+        (column >= kColPortIp && column <= kColWizardIp) || column == kColMplsNeighbor;
+    return addressColumn && std::ranges::all_of(ranges, [column](const tbxui::CellRange& r) {
+               return r.left == column && r.right == column;
+           });
 }
 
 bool CNetworkGrid::RunCommand(tbxui::CommandId id, int32_t column) {

@@ -133,6 +133,25 @@ TEST_F(NetworkGridTest, ADuplicateNetworkIsRefusedButTheRowsOwnPasses) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(NetworkGridTest, APastedNetworkPassesTheSameChecksAsATypedOne) {
+    AddNetworks(0, 1); // 010.002.100.000
+    grid_->LoadPortInfo();
+    grid_->Expand(1);
+    EXPECT_EQ(grid_->pasteText(1, CNetworkGrid::kColNetwork, "010.002.100.000\r\n"), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{CNetworkGrid::kDuplicate});
+    EXPECT_EQ(grid_->value(1, CNetworkGrid::kColNetwork), "010.001.001.000");
+    EXPECT_EQ(grid_->pasteText(1, CNetworkGrid::kColNetwork, "10.1.1.0\r\n"), 0); // not padded
+    EXPECT_EQ(grid_->pasteText(1, CNetworkGrid::kColNetwork, "010.009.001.000\r\n"), 1);
+    EXPECT_EQ(Bytes(Port(0).ipv4Networks[0].network), (Address{10, 9, 1, 0}));
+    EXPECT_EQ(grid_->value(1, CNetworkGrid::kColWizardIp), "010.009.001.002");
+    grid_->setCurrentCell(1, CNetworkGrid::kColVlan);
+    EXPECT_FALSE(grid_->canPaste(true));
+    grid_->select({1, CNetworkGrid::kColGateway, 2, CNetworkGrid::kColGateway});
+    EXPECT_TRUE(grid_->canPaste(true));
+    grid_->select({1, CNetworkGrid::kColGateway, 2, CNetworkGrid::kColMask});
+    EXPECT_FALSE(grid_->canPaste(true));
+}
+
 TEST_F(NetworkGridTest, VlanCannotBeSwitchedOnForAPortSendingMpls) {
     Flow("M1", 1012, 1, 0);
     AddNetworks(1, 1);
