@@ -10,6 +10,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "groups/groups_page.h"
+#include "networks/network_setup_page.h"
 #include "tbx/settings/profile.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/parameters_page.h"
@@ -78,6 +79,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kTestSetupPage, std::make_unique<CParameters>(*this));
     m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
     m_pSheet->RegisterPage(kGroupsPage, std::make_unique<CGroup>(*this, RateGridClipboard()));
+    m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);

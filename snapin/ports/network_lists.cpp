@@ -14,7 +14,12 @@ void Ipv4NetworkList::Bind() {
 void Ipv4NetworkList::Append(const FlowIPv4NetworkEntry& entry, std::vector<uint16_t> vlanIds) {
     entries_.push_back(entry);
     vlans_.push_back(std::move(vlanIds));
-    Bind();
+    // The other entries keep their VLAN id buffers: only the new entry and the list move.
+    FlowIPv4NetworkEntry& added = entries_.back();
+    added.vlanIds = vlans_.back().empty() ? nullptr : vlans_.back().data();
+    added.vlanIdCount = uint16_t(vlans_.back().size());
+    record_.ipv4Networks = entries_.data();
+    record_.ipv4NetworkCount = uint32_t(entries_.size());
 }
 
 void Ipv4NetworkList::SetVlanIds(size_t i, std::vector<uint16_t> vlanIds) {

@@ -1,0 +1,75 @@
+#include "networks/network_setup_page.h"
+
+#include "core/wickmere_in.h"
+
+namespace wickmere {
+
+CNetworkSetup::CNetworkSetup(CWickmereIn& snapIn)
+    : SetupPage(kIpv4Page), snapIn_(snapIn), grid_(snapIn, flags_) {
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_NETWORK_NOTE, tbxui::ControlKind::Static, kNote);
+    using namespace tbxui;
+    c.setLayout(WindowLayout{
+        column({control(IDC_NETWORK_NOTE), slot(IDC_NETWORK_GRID).stretched(1)}), kSetupPageSize});
+    grids.push_back(&grid_);
+    snapIn_.FollowChangeCode(kPortNamesCode, [this] { flags_.portNamesChanged = 1; });
+    snapIn_.FollowChangeCode(kReadStatesCode, [this] { flags_.reload = 1; });
+    snapIn_.FollowChangeCode(kCardModelCode, [this] { flags_.reload = 1; });
+}
+
+void CNetworkSetup::onCreate() {
+    created_ = true;
+    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.LoadPortInfo();
+}
+
+void CNetworkSetup::onSetActive() {
+    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    ApplyChanges();
+}
+
+bool CNetworkSetup::onKillActive() {
+    if (grid_.editorActive() && !grid_.endEdit()) {
+        return false;
+    }
+    grid_.StoreAll();
+    PublishChanges();
+    return true;
+}
+
+int32_t CNetworkSetup::SaveSettings() {
+    if (created_) {
+        ApplyChanges();
+        grid_.StoreAll();
+    }
+    return 1;
+}
+
+void CNetworkSetup::PublishChanges() {
+    if (flags_.networksChanged != 0) {
+        flags_.networksChanged = 0;
+        snapIn_.MarkPagesDirty(kNetworksCode);
+    }
+    if (flags_.vlanChanged != 0) {
+        flags_.vlanChanged = 0;
+        snapIn_.MarkPagesDirty(kVlansCode);
+    }
+    flags_.rsvpTeChanged = 0; // the Cards page refreshes its RSVP-TE column on its own reload
+}
+
+void CNetworkSetup::ApplyChanges() {
+    if (flags_.reload != 0) {
+        flags_.reload = 0;
+        grid_.LoadPortInfo();
+    }
+    if (flags_.portNamesChanged != 0) {
+        flags_.portNamesChanged = 0;
+        grid_.RefreshPortNames();
+    }
+    if (flags_.mplsColumns != 0) {
+        flags_.mplsColumns = 0;
+        grid_.RefreshMplsColumns();
+    }
+}
+
+} // namespace wickmere

@@ -1,0 +1,177 @@
+// The network windows in the UI gallery: the "Network Wizard", the VLAN ID editor in both its
+// modes and the "Multiple VLAN ID Wizard", over a snap-in object of their own with three
+// Ethernet ports, the first expanded to three networks with VLAN on.
+#include "core/wickmere_in.h"
+#include "networks/network_setup_page.h"
+#include "networks/network_wizard.h"
+#include "networks/vlan_add_dialog.h"
+#include "networks/vlan_viewer_dialog.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+std::atomic<int> sampleCount{0};
+constexpr int32_t kSampleCard = 42; // a card whose ports signal label-switched paths
+constexpr int32_t kSamplePorts = 3;
+constexpr int32_t kSampleController = 6;
+
+struct NetworksSample {
+    NetworksSample()
+        : dir(fs::temp_directory_path() / ("wickmere-networks-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int32_t p = 0; p < kSamplePorts; ++p) {
+            auto vanta = std::make_unique<VANTAPORT>();
+            vanta->nSlot = 1;
+            vanta->nPort = p;
+            vanta->nController = kSampleController;
+            vanta->nCardModel = kSampleCard;
+            std::strcpy(vanta->szLinkName, "Lab");
+            auto port = std::make_unique<CPortData>(kSampleCard);
+            port->engine.rsvpTeEnable = CNetworkGrid::kRsvpTeOn;
+            const uint8_t own[4] = {10, 1, uint8_t(p + 1), 2};
+            std::memcpy(port->engine.ipAddress, own, 4);
+            FlowIPv4NetworkEntry entry = port->ipv4Networks[0];
+            const uint8_t network[4] = {10, 1, uint8_t(p + 1), 0};
+            std::memcpy(entry.network, network, 4);
+            const uint8_t gateway[4] = {10, 1, uint8_t(p + 1), 1};
+            std::memcpy(entry.gateway, gateway, 4);
+            const uint8_t mask[4] = {255, 255, 255, 0};
+            std::memcpy(entry.mask, mask, 4);
+            const uint8_t wizard[4] = {10, 1, uint8_t(p + 1), 3};
+            std::memcpy(entry.address, wizard, 4);
+            entry.vlanListPresent = 1;
+            port->ipv4Networks.Erase(0);
+            port->ipv4Networks.Append(entry, {uint16_t(10 * (p + 1)), uint16_t(10 * (p + 1) + 1)});
+            object->m_ports.push_back(vanta.get());
+            object->m_portEntries.push_back(std::move(port));
+            object->m_portActive.push_back(1);
+            vantas.push_back(std::move(vanta));
+        }
+        CPortData& first = *object->m_portEntries[0];
+        for (uint8_t n = 2; n <= 3; ++n) {
+            FlowIPv4NetworkEntry entry = first.ipv4Networks[0];
+            entry.network[2] = uint8_t(10 + n);
+            entry.gateway[2] = uint8_t(10 + n);
+            entry.address[2] = uint8_t(10 + n);
+            first.ipv4Networks.Append(entry, {uint16_t(100 + n)});
+        }
+    }
+    ~NetworksSample() {
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path dir;
+    tbx::com::Ref<CWickmereIn> object;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    tbxui::MemoryDialogRunner runner;
+};
+
+tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog,
+                                      std::shared_ptr<void> more = {}) {
+    dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::make_shared<std::pair<std::shared_ptr<tbxui::Dialog>, std::shared_ptr<void>>>(
+        std::move(dialog), std::move(more));
+    return s;
+}
+
+// The page's controls with the grid's view in its slot, at the page's size.
+class PageWindow final : public QWidget {
+public:
+    PageWindow(CNetworkSetup& page, QWidget* grid) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* binder = new tbxui::qt::ControlBinder(page.controls(), this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this, {{CNetworkSetup::IDC_NETWORK_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
+tbxui::qt::GallerySample networksPageSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    auto page = std::make_shared<CNetworkSetup>(*sample->object);
+    page->onCreate();
+    page->Grid().Expand(1);
+    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(CNetworkSetup::IDC_NETWORK_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<PageWindow>(*page, grid);
+    s.controls = &page->controls();
+    s.horizontalScrollAllowed = true;
+    s.shown = [page = page.get()] { page->Grid().FitColumns(); };
+    s.keep = std::make_shared<
+        std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CNetworkSetup>>>(sample, page);
+    return s;
+}
+
+tbxui::qt::GallerySample networkWizardSample(bool vlan) {
+    auto wizard = std::make_shared<CNetworkWizard>(nullptr);
+    wizard->networksPerPort = 1;
+    wizard->network = "010.001.001.000";
+    wizard->gateway = "010.001.001.001";
+    wizard->mask = "255.255.255.000";
+    wizard->wizardIp = "010.001.001.002";
+    wizard->baseId = vlan ? 2 : CNetworkWizard::kVlanForbidden;
+    wizard->vlanEnabled = vlan ? 1 : 0;
+    return dialogSample(wizard);
+}
+
+tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
+    auto sample = std::make_shared<NetworksSample>();
+    auto editor = std::make_shared<VlanViewerDlg>(*sample->object, 0, 1, sample->runner);
+    editor->ipv6Mode = ipv6Mode;
+    if (ipv6Mode != 0) {
+        CPortData& port = *sample->object->m_portEntries[0];
+        Ipv6NetworkList::Addresses addresses;
+        addresses.interfaceAddress = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        while (port.ipv6Networks.size() < 2) {
+            port.ipv6Networks.Append(64, addresses, {5, 6}, true);
+        }
+    }
+    return dialogSample(editor, sample);
+}
+
+const tbxui::qt::GalleryRegistration kPage("IPv4 Networks",
+                                           "a port expanded to three networks, VLAN and RSVP-TE on",
+                                           networksPageSample);
+const tbxui::qt::GalleryRegistration kWizardVlan("Network Wizard", "VLAN on",
+                                                 [] { return networkWizardSample(true); });
+const tbxui::qt::GalleryRegistration kWizardPlain("Network Wizard", "VLAN forbidden",
+                                                  [] { return networkWizardSample(false); });
+const tbxui::qt::GalleryRegistration kEditorIpv4("IPv4 VLAN ID Editor", "three networks on port 1",
+                                                 [] { return vlanEditorSample(0); });
+const tbxui::qt::GalleryRegistration kEditorIpv6("IPv6 VLAN ID Editor", "two IPv6 networks",
+                                                 [] { return vlanEditorSample(1); });
+const tbxui::qt::GalleryRegistration kAddWizard("Multiple VLAN ID Wizard", "defaults", [] {
+    return dialogSample(std::make_shared<VlanAddDlg>());
+});
+
+} // namespace
+
+} // namespace wickmere::qt
