@@ -28,6 +28,7 @@ public:
     int32_t SaveSettings() override;
     void PublishChanges() override;
     void ApplyChanges() override;
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_NETWORK_GRID, &grid_}}; }
 
     CNetworkGrid& Grid() { return grid_; }
     NetworkPageFlags& Flags() { return flags_; }

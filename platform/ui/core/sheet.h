@@ -13,6 +13,7 @@
 namespace tbxui {
 
 class Sheet;
+class GridModel;
 
 class Page {
 public:
@@ -35,6 +36,13 @@ public:
         ControlId slot = 0;
     };
     virtual Nested nestedSheet() { return {}; }
+    // The grids the page shows in slots of its layout; none by default. Asked once the page's
+    // window exists.
+    struct SlotGrid {
+        ControlId slot = 0;
+        GridModel* grid = nullptr;
+    };
+    virtual std::vector<SlotGrid> slotGrids() { return {}; }
 
     // Called once, when the page is first shown: its window comes into being.
     virtual void onCreate() {}

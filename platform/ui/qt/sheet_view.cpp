@@ -2,6 +2,7 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
@@ -9,6 +10,7 @@
 #include <QLayout>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QString>
 #include <QVBoxLayout>
 
 namespace tbxui::qt {
@@ -24,15 +26,21 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        // A page that holds a sheet shows it in its slot, in a view of its own.
+        // A page that holds a sheet shows it in its slot, in a view of its own; its grids show
+        // in their slots too.
         factory_ = [](Page& page, ControlBinder& binder) {
-            const Page::Nested nested = page.nestedSheet();
-            if (nested.sheet == nullptr) {
-                return binder.buildPage(nullptr);
+            std::map<ControlId, QWidget*> supplied;
+            for (const Page::SlotGrid& slot : page.slotGrids()) {
+                auto* grid = new GridView(*slot.grid, nullptr);
+                grid->setObjectName(QStringLiteral("ctl%1").arg(slot.slot));
+                supplied.emplace(slot.slot, grid);
             }
-            auto* view = new SheetView(*nested.sheet);
-            view->setPageInset(kNestedPageInset);
-            return binder.buildPage(nullptr, {{nested.slot, view}});
+            if (const Page::Nested nested = page.nestedSheet(); nested.sheet != nullptr) {
+                auto* view = new SheetView(*nested.sheet);
+                view->setPageInset(kNestedPageInset);
+                supplied.emplace(nested.slot, view);
+            }
+            return binder.buildPage(nullptr, supplied);
         };
     }
     auto* layout = new QVBoxLayout(this);

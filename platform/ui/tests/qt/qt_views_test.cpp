@@ -676,6 +676,34 @@ TEST(QtNestedSheet, ASheetInsideAPageSitsInItsBoxAndKeepsItsOwnRefusal) {
     EXPECT_EQ(outer.activePage(), 0);
 }
 
+TEST(QtSheetPages, APagesGridsShowInTheirSlots) {
+    constexpr ControlId kNote = 1131;
+    constexpr ControlId kGrid = 201;
+    struct GridPage : Page {
+        explicit GridPage(GridModel& g) : Page("Networks"), grid(g) {
+            controls().add(kNote, ControlKind::Static, "Right-click for the wizard.");
+            controls().setLayout(WindowLayout{column({control(kNote), slot(kGrid)}), {}});
+        }
+        std::vector<SlotGrid> slotGrids() override { return {{kGrid, &grid}}; }
+        GridModel& grid;
+    };
+    GridModel grid;
+    grid.setRowCount(3);
+    grid.setColCount(2);
+    grid.setValue(2, 1, "010.001.002.000");
+    GridPage page(grid);
+    Sheet sheet;
+    sheet.addPage(page);
+    SheetView view(sheet);
+    view.resize(400, 300);
+    view.show();
+    sheet.setActivePage(0);
+    auto* shown = view.pageWidget(0)->findChild<GridView*>(QStringLiteral("ctl201"));
+    ASSERT_NE(shown, nullptr);
+    const QModelIndex cell = static_cast<GridTableModel*>(shown->model())->cellIndex(2, 1);
+    EXPECT_EQ(shown->model()->data(cell).toString(), QStringLiteral("010.001.002.000"));
+}
+
 namespace {
 
 // A grid that hears of the user's scrolling, and shows or hides its view's bars itself.
