@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
             app.SetConnectServices({&boxes, &clock, [] {}, host::ProbeHost});
             host::DocumentServices services;
             services.connect = [] { return true; };
-            services.startThread = [](std::function<void()>) { return std::thread(); };
+            services.startThread = [](const std::function<void()>&) { return std::thread(); };
             host::CLoomhallDoc document(app, frame, std::move(services));
             if (document.OnNewDocument() && factory->made.size() >= 2) {
                 app.SetActiveDocumentKit([&document] { return document.HostObject(); });

@@ -186,6 +186,7 @@ void CNetworkGrid::NetworkWizardCommand() {
     std::erase(portRows, -1);
     // Rows move as networks are added: the ports are followed by their index.
     std::vector<int32_t> ports;
+    ports.reserve(portRows.size());
     for (int32_t r : portRows) {
         ports.push_back(GetRowData(r)->port);
     }

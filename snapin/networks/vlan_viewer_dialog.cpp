@@ -165,6 +165,7 @@ void VlanViewerDlg::SortList() {
 std::vector<uint16_t> VlanViewerDlg::ListedIds() const {
     std::vector<uint16_t> ids;
     const tbxui::ControlSet& c = controls();
+    ids.reserve(size_t(c.itemCount(IDC_VLAN_LIST)));
     for (int32_t i = 0; i < c.itemCount(IDC_VLAN_LIST); ++i) {
         ids.push_back(uint16_t(c.itemData(IDC_VLAN_LIST, i)));
     }

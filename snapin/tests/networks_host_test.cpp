@@ -90,7 +90,7 @@ protected:
         app_->SetConnectServices(services);
         host::DocumentServices documentServices;
         documentServices.connect = [] { return true; };
-        documentServices.startThread = [](std::function<void()>) { return std::thread(); };
+        documentServices.startThread = [](const std::function<void()>&) { return std::thread(); };
         document_ =
             std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(documentServices));
         ASSERT_TRUE(document_->OnNewDocument());

@@ -78,6 +78,7 @@ protected:
     }
     void SelectAll(VlanViewerDlg& editor) {
         std::vector<int32_t> all;
+        all.reserve(size_t(editor.controls().itemCount(VlanViewerDlg::IDC_VLAN_LIST)));
         for (int32_t i = 0; i < editor.controls().itemCount(VlanViewerDlg::IDC_VLAN_LIST); ++i) {
             all.push_back(i);
         }
