@@ -3,6 +3,7 @@
 #include "test_setup/dhcp_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/pathfinch_page.h"
+#include "test_setup/test_iterations_page.h"
 
 namespace wickmere {
 
@@ -14,8 +15,7 @@ struct BlankPage {
     const char* caption;
     int32_t dialog;
 };
-constexpr std::array<BlankPage, 3> kBlankPages = {{
-    {kTestIterationsPage, "Test Iterations", 527},
+constexpr std::array<BlankPage, 2> kBlankPages = {{
     {kIndividualTestsPage, "Individual Tests", 529},
     {kSampleIterationPage, "Sample Iteration", 378},
 }};
@@ -26,6 +26,7 @@ CSetupSheet::CSetupSheet(CWickmereIn& snapin) {
     for (const BlankPage& b : kBlankPages) {
         pages_[size_t(b.number)] = std::make_unique<BlankSetupPage>(snapin, b.caption, b.dialog);
     }
+    pages_[kTestIterationsPage] = std::make_unique<CTestSetupGeneral>(snapin);
     pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(snapin);
     pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(snapin);
     pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(snapin);
@@ -37,6 +38,10 @@ void CSetupSheet::ReplacePage(SetupSheetPageNumber number, std::unique_ptr<Setup
     if (!HasWindow() && page) {
         pages_[size_t(number)] = std::move(page);
     }
+}
+
+CTestSetupGeneral* CSetupSheet::TestIterations() {
+    return dynamic_cast<CTestSetupGeneral*>(pages_[kTestIterationsPage].get());
 }
 
 CTestSetupLearning* CSetupSheet::Learning() {

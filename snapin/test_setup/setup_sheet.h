@@ -11,6 +11,7 @@
 namespace wickmere {
 
 class CTestSetupDHCP;
+class CTestSetupGeneral;
 class CTestSetupLearning;
 class CTestSetupPathfinc;
 
@@ -44,6 +45,7 @@ public:
     void ReplacePage(SetupSheetPageNumber number, std::unique_ptr<SetupSheetPage> page);
     SetupSheetPage& Page(SetupSheetPageNumber number) { return *pages_[size_t(number)]; }
     // The pages by their classes; null where another presenter took the place.
+    CTestSetupGeneral* TestIterations();
     CTestSetupLearning* Learning();
     CTestSetupPathfinc* Pathfinch();
     CTestSetupDHCP* Dhcp();
