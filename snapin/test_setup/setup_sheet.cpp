@@ -3,6 +3,7 @@
 #include "test_setup/dhcp_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/pathfinch_page.h"
+#include "test_setup/sample_iteration_page.h"
 #include "test_setup/test_iterations_page.h"
 
 namespace wickmere {
@@ -15,9 +16,8 @@ struct BlankPage {
     const char* caption;
     int32_t dialog;
 };
-constexpr std::array<BlankPage, 2> kBlankPages = {{
+constexpr std::array<BlankPage, 1> kBlankPages = {{
     {kIndividualTestsPage, "Individual Tests", 529},
-    {kSampleIterationPage, "Sample Iteration", 378},
 }};
 
 } // namespace
@@ -27,6 +27,7 @@ CSetupSheet::CSetupSheet(CWickmereIn& snapin) {
         pages_[size_t(b.number)] = std::make_unique<BlankSetupPage>(snapin, b.caption, b.dialog);
     }
     pages_[kTestIterationsPage] = std::make_unique<CTestSetupGeneral>(snapin);
+    pages_[kSampleIterationPage] = std::make_unique<CTestSetupSampleIteration>(snapin);
     pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(snapin);
     pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(snapin);
     pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(snapin);
@@ -42,6 +43,10 @@ void CSetupSheet::ReplacePage(SetupSheetPageNumber number, std::unique_ptr<Setup
 
 CTestSetupGeneral* CSetupSheet::TestIterations() {
     return dynamic_cast<CTestSetupGeneral*>(pages_[kTestIterationsPage].get());
+}
+
+CTestSetupSampleIteration* CSetupSheet::SampleIteration() {
+    return dynamic_cast<CTestSetupSampleIteration*>(pages_[kSampleIterationPage].get());
 }
 
 CTestSetupLearning* CSetupSheet::Learning() {

@@ -14,6 +14,7 @@ class CTestSetupDHCP;
 class CTestSetupGeneral;
 class CTestSetupLearning;
 class CTestSetupPathfinc;
+class CTestSetupSampleIteration;
 
 enum SetupSheetPageNumber : int32_t {
     kTestIterationsPage = 0,
@@ -46,6 +47,7 @@ public:
     SetupSheetPage& Page(SetupSheetPageNumber number) { return *pages_[size_t(number)]; }
     // The pages by their classes; null where another presenter took the place.
     CTestSetupGeneral* TestIterations();
+    CTestSetupSampleIteration* SampleIteration();
     CTestSetupLearning* Learning();
     CTestSetupPathfinc* Pathfinch();
     CTestSetupDHCP* Dhcp();
