@@ -12,6 +12,7 @@ namespace wickmere {
 
 class CTestSetupDHCP;
 class CTestSetupGeneral;
+class CTestSetupIndividualTests;
 class CTestSetupLearning;
 class CTestSetupPathfinc;
 class CTestSetupSampleIteration;
@@ -47,6 +48,7 @@ public:
     SetupSheetPage& Page(SetupSheetPageNumber number) { return *pages_[size_t(number)]; }
     // The pages by their classes; null where another presenter took the place.
     CTestSetupGeneral* TestIterations();
+    CTestSetupIndividualTests* IndividualTests();
     CTestSetupSampleIteration* SampleIteration();
     CTestSetupLearning* Learning();
     CTestSetupPathfinc* Pathfinch();
