@@ -342,6 +342,7 @@ bool CGridRPFMultiIters::LoadFromSetup() {
             setValue(int32_t(k) + 1, c, FormatRate(s[k]));
         }
     }
+    fitColWidths(tbxui::CellRange{0, 1, rowCount(), sequences_});
     SetModified(0);
     return true;
 }
