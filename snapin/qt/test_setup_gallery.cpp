@@ -206,6 +206,9 @@ public:
         grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_RPF_GRID));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(binder_->buildForm(this, {{IDC_RPF_GRID, grid}}));
+        // The columns as wide as the view's font shows their texts.
+        CGridRPFMultiIters& model = dialog.Grid();
+        model.fitColWidths(tbxui::CellRange{0, 0, model.rowCount(), model.colCount()});
         if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
             resize(tbxui::qt::pixelsOf(*size, font()));
         }

@@ -116,7 +116,9 @@ void CTestSetupIndividualTests::AddControls() {
         c.add(d == 0 ? IDC_IT_UP_TITLE : IDC_IT_DOWN_TITLE, ControlKind::Static,
               d == 0 ? "Parameters" : "DownStream");
         for (int32_t r = 0; r < kRateCount; ++r) {
-            c.add(RateLabel(d, r), ControlKind::Static, kRateLabels[size_t(r)]);
+            if (d == 0) {
+                c.add(RateLabel(r), ControlKind::Static, kRateLabels[size_t(r)]);
+            }
             c.add(RateEdit(d, r), ControlKind::Edit);
         }
     }
@@ -138,17 +140,17 @@ void CTestSetupIndividualTests::AddControls() {
 
 void CTestSetupIndividualTests::Layout() {
     using namespace tbxui;
-    const auto direction = [](int32_t d) {
-        std::vector<LayoutNode> fields;
-        for (int32_t r = 0; r < kRateCount; ++r) {
-            fields.push_back(fieldOfStatic(RateLabel(d, r), RateEdit(d, r)));
-        }
-        return column(
-            {control(d == 0 ? IDC_IT_UP_TITLE : IDC_IT_DOWN_TITLE), grid(std::move(fields))});
-    };
+    // One label a rate, the upstream (or only) edit beside it, the downstream one after that.
+    std::vector<LayoutNode> rates = {control(IDC_IT_UP_TITLE).at(0, 1),
+                                     control(IDC_IT_DOWN_TITLE).at(0, 2)};
+    for (int32_t r = 0; r < kRateCount; ++r) {
+        rates.push_back(control(RateLabel(r)).at(r + 1, 0));
+        rates.push_back(control(RateEdit(0, r)).at(r + 1, 1));
+        rates.push_back(control(RateEdit(1, r)).at(r + 1, 2));
+    }
     LayoutNode latency = column(
-        {group("Latency Distribution", column({control(IDC_IT_BUCKETS).stretched(1),
-                                               grid({field("Bound :", IDC_IT_BOUND_EDIT)})}))
+        {group("8 Intervals (uSecs)", column({control(IDC_IT_BUCKETS).stretched(1),
+                                              grid({field("Bound :", IDC_IT_BOUND_EDIT)})}))
              .stretched(1),
          group("Latency Snapshot", grid({field("Capture frames per flow :", IDC_IT_CAPTURE_COUNT),
                                          field("Capture start (Sec) :", IDC_IT_CAPTURE_START)})),
@@ -162,7 +164,7 @@ void CTestSetupIndividualTests::Layout() {
                            control(IDC_IT_CONTINUE), stretch()}),
                       row({control(IDC_IT_GROUP_LABEL), control(IDC_IT_UP_GROUP),
                            control(IDC_IT_DOWN_GROUP)}),
-                      row({direction(0).stretched(1), direction(1).stretched(1)}),
+                      grid(std::move(rates)),
                       row({column({control(IDC_IT_UNITS_TITLE), control(IDC_IT_UNITS)}),
                            column({control(IDC_IT_BACKGROUND_LABEL), control(IDC_IT_BACKGROUND)}),
                            column({control(IDC_IT_BASIS_LABEL),
@@ -431,17 +433,15 @@ void CTestSetupIndividualTests::ApplyUnitLimits(ControlId edit, bool reformat) {
 void CTestSetupIndividualTests::ApplyUnitRule() {
     tbxui::ControlSet& c = controls();
     const std::string unit = "(" + UnitText() + "):";
-    for (int32_t d = 0; d < 2; ++d) {
-        for (int32_t r = 0; r < kRateCount; ++r) {
-            if (r == kBackoff) {
-                continue;
-            }
-            std::string label = std::string(kRateLabels[size_t(r)]) + unit;
-            if (r == kLoss && m_testType != kStandard && m_multicast != 0) {
-                label = "Acceptable frame loss (%)";
-            }
-            c.setText(RateLabel(d, r), label);
+    for (int32_t r = 0; r < kRateCount; ++r) {
+        if (r == kBackoff) {
+            continue;
         }
+        std::string label = std::string(kRateLabels[size_t(r)]) + unit;
+        if (r == kLoss && m_testType != kStandard && m_multicast != 0) {
+            label = "Acceptable frame loss (%)";
+        }
+        c.setText(RateLabel(r), label);
     }
     for (int32_t d = 0; d < 2; ++d) {
         for (const int32_t r : kUnitOrder) {
@@ -456,7 +456,6 @@ void CTestSetupIndividualTests::ApplyShowRules() {
     const bool standard = m_testType == kStandard;
     for (int32_t r = 0; r < kRateCount; ++r) {
         c.setVisible(RateEdit(1, r), !standard);
-        c.setVisible(RateLabel(1, r), !standard);
     }
     for (const ControlId id :
          {IDC_IT_DOWN_TITLE, IDC_IT_GROUP_LABEL, IDC_IT_UP_GROUP, IDC_IT_DOWN_GROUP,
@@ -470,7 +469,7 @@ void CTestSetupIndividualTests::ApplyShowRules() {
     for (int32_t d = 0; d < 2; ++d) {
         for (int32_t r = 0; r < kRateCount; ++r) {
             c.setEnabled(RateEdit(d, r), true);
-            c.setEnabled(RateLabel(d, r), true);
+            c.setEnabled(RateLabel(r), true);
         }
         const bool binary = m_searchMode == kBinary;
         const bool step = m_searchMode == kStep;
@@ -480,7 +479,7 @@ void CTestSetupIndividualTests::ApplyShowRules() {
         c.setEnabled(RateEdit(d, kStepRate), !binary);
         if (!binary && m_continue != 0) {
             c.setEnabled(RateEdit(d, kMaximum), false);
-            c.setEnabled(RateLabel(d, kMaximum), false);
+            c.setEnabled(RateLabel(kMaximum), false);
         }
     }
 
@@ -512,11 +511,9 @@ void CTestSetupIndividualTests::ApplyShowRules() {
         }
     }
     if (!standard && upConstant && downConstant) {
-        for (int32_t d = 0; d < 2; ++d) {
-            for (int32_t r = 0; r < kRateCount; ++r) {
-                if (r != kBackoff) {
-                    c.setEnabled(RateLabel(d, r), false);
-                }
+        for (int32_t r = 0; r < kRateCount; ++r) {
+            if (r != kBackoff) {
+                c.setEnabled(RateLabel(r), false);
             }
         }
         m_continue = 0;

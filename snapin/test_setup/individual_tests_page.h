@@ -40,8 +40,8 @@ enum : tbxui::ControlId {
     IDC_IT_BASIS_LABEL,
     IDC_IT_UP_BASIS,
     IDC_IT_DOWN_BASIS,
-    // The seven edits of a direction and their labels: upstream from here, downstream from
-    // kDownstreamOffset further on.
+    // The seven edits of a direction: upstream from here, downstream from kDownstreamOffset
+    // further on; one label a rate, beside both.
     IDC_IT_RATE_EDITS = 5330,
     IDC_IT_RATE_LABELS = 5340,
 };
@@ -113,9 +113,7 @@ public:
     static tbxui::ControlId RateEdit(int32_t direction, int32_t rate) {
         return IDC_IT_RATE_EDITS + direction * kDownstreamOffset + rate;
     }
-    static tbxui::ControlId RateLabel(int32_t direction, int32_t rate) {
-        return IDC_IT_RATE_LABELS + direction * kDownstreamOffset + rate;
-    }
+    static tbxui::ControlId RateLabel(int32_t rate) { return IDC_IT_RATE_LABELS + rate; }
 
     std::array<std::string, kBounds> m_bounds;
     uint32_t m_captureCount = 0;

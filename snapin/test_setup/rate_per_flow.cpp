@@ -200,8 +200,9 @@ CRPFConversionDlg::CRPFConversionDlg(bool speed, bool frameSize, tbxui::DialogUn
         c.addRadioGroup(
             {IDC_RPF_SPEED_10M, IDC_RPF_SPEED_100M, IDC_RPF_SPEED_1G, IDC_RPF_SPEED_10G});
         parts.push_back(
-            group("&Port Speed", column({control(IDC_RPF_SPEED_10M), control(IDC_RPF_SPEED_100M),
-                                         control(IDC_RPF_SPEED_1G), control(IDC_RPF_SPEED_10G)})));
+            group("&Port Speed",
+                  grid({control(IDC_RPF_SPEED_10M).at(0, 0), control(IDC_RPF_SPEED_100M).at(0, 1),
+                        control(IDC_RPF_SPEED_1G).at(1, 0), control(IDC_RPF_SPEED_10G).at(1, 1)})));
     }
     if (frameSize_) {
         c.add(IDC_RPF_FRAME_SIZE, ControlKind::Edit);
@@ -209,8 +210,16 @@ CRPFConversionDlg::CRPFConversionDlg(bool speed, bool frameSize, tbxui::DialogUn
         c.setRange(IDC_RPF_FRAME_SPIN, kSpinMinimum, kMaxFrameSize);
         c.setBuddy(IDC_RPF_FRAME_SPIN, IDC_RPF_FRAME_SIZE, true);
         c.setAlignment(IDC_RPF_FRAME_SIZE, TextAlign::Right);
-        parts.push_back(
-            grid({field("&Frame size with CRC:", IDC_RPF_FRAME_SIZE, IDC_RPF_FRAME_SPIN)}));
+        if (speed_) {
+            // Under the port speeds the label stands above its edit.
+            c.add(IDC_RPF_FRAME_LABEL, ControlKind::Static, "&Frame size with CRC:");
+            parts.push_back(
+                column({control(IDC_RPF_FRAME_LABEL),
+                        row({control(IDC_RPF_FRAME_SIZE), control(IDC_RPF_FRAME_SPIN)})}));
+        } else {
+            parts.push_back(
+                grid({field("&Frame size with CRC:", IDC_RPF_FRAME_SIZE, IDC_RPF_FRAME_SPIN)}));
+        }
     }
     c.add(IDC_RPF_OK, ControlKind::Button, "OK");
     c.add(IDC_RPF_CANCEL, ControlKind::Button, "Cancel").visible = false;

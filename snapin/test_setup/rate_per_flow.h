@@ -54,6 +54,7 @@ enum RpfConversionControl : tbxui::ControlId {
     IDC_RPF_SPEED_10G,
     IDC_RPF_FRAME_SIZE,
     IDC_RPF_FRAME_SPIN,
+    IDC_RPF_FRAME_LABEL,
 };
 
 // "Display Rate Conversion": the port speed, the frame size or both, shown as the conversion

@@ -53,7 +53,7 @@ TEST_F(IndividualTestsPage, StandardHidesTheDownstreamSide) {
     Individual p(*object);
     EXPECT_TRUE(p.c().isVisible(Page::RateEdit(1, Page::kInitial)));
     EXPECT_EQ(p.c().text(IDC_IT_UP_TITLE), "Upstream");
-    EXPECT_EQ(p.c().text(Page::RateLabel(0, Page::kInitial)), "Initial rate (Kbps):");
+    EXPECT_EQ(p.c().text(Page::RateLabel(Page::kInitial)), "Initial rate (Kbps):");
 
     p.c().userClick(IDC_IT_STANDARD);
     for (const tbxui::ControlId id : std::vector<tbxui::ControlId>{
@@ -63,8 +63,8 @@ TEST_F(IndividualTestsPage, StandardHidesTheDownstreamSide) {
         EXPECT_FALSE(p.c().isVisible(id)) << id;
     }
     EXPECT_EQ(p.c().selection(IDC_IT_UNITS), 0);
-    EXPECT_EQ(p.c().text(Page::RateLabel(0, Page::kMaximum)), "Maximum rate (%):");
-    EXPECT_EQ(p.c().text(Page::RateLabel(0, Page::kBackoff)), "Backoff (%) : ");
+    EXPECT_EQ(p.c().text(Page::RateLabel(Page::kMaximum)), "Maximum rate (%):");
+    EXPECT_EQ(p.c().text(Page::RateLabel(Page::kBackoff)), "Backoff (%) : ");
     EXPECT_EQ(p.c().text(IDC_IT_UP_TITLE), "Parameters");
 }
 
@@ -152,8 +152,8 @@ TEST_F(IndividualTestsPage, MulticastAndTheRunCheck) {
     p.c().userClick(IDC_IT_ASYMMETRIC);
     p.c().selectText(IDC_IT_DOWN_GROUP, "Down");
     p.c().userSelect(IDC_IT_UNITS, 1);
-    EXPECT_EQ(p.c().text(Page::RateLabel(0, Page::kLoss)), "Acceptable frame loss (%)");
-    EXPECT_EQ(p.c().text(Page::RateLabel(0, Page::kStepRate)), "Step rate (Mbps):");
+    EXPECT_EQ(p.c().text(Page::RateLabel(Page::kLoss)), "Acceptable frame loss (%)");
+    EXPECT_EQ(p.c().text(Page::RateLabel(Page::kStepRate)), "Step rate (Mbps):");
 }
 
 TEST_F(IndividualTestsPage, LatencyBounds) {
@@ -258,7 +258,7 @@ TEST_F(IndividualTestsPage, ConstantBasesDisableTheirEdits) {
     p.c().userSelect(IDC_IT_DOWN_BASIS, Page::kConstant);
     EXPECT_FALSE(p.c().isEnabled(IDC_IT_CONTINUE));
     EXPECT_EQ(p.c().check(IDC_IT_CONTINUE), 0);
-    EXPECT_FALSE(p.c().isEnabled(Page::RateLabel(1, Page::kInitial)));
+    EXPECT_FALSE(p.c().isEnabled(Page::RateLabel(Page::kInitial)));
 
     p.c().userClick(IDC_IT_UP_THEN_DOWN);
     EXPECT_EQ(p.c().selection(IDC_IT_UP_BASIS), Page::kIndependent);
