@@ -1,15 +1,26 @@
 // The test set-up windows in the UI gallery: the "Test Setup" tab with its nested sheet, the
-// Learning, Pathfinch and DHCP pages, the "User Info" tab and the two random-range dialogs,
-// each over a snap-in object of its own in a temporary folder.
+// Test Iterations, Learning, Individual Tests, Pathfinch, Sample Iteration and DHCP pages, the
+// "User Info" tab, the two random-range dialogs, the custom loads per flow and its three
+// conversion dialogs, each over a snap-in object of its own in a temporary folder.
 #include "core/wickmere_in.h"
+#include "flows/flow_data.h"
+#include "groups/group_data.h"
 #include "test_setup/abstract_page.h"
+#include "test_setup/individual_tests_page.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/pathfinch_page.h"
 #include "test_setup/rand_dialogs.h"
+#include "test_setup/rate_per_flow.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/sheet_view.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <filesystem>
@@ -86,6 +97,52 @@ tbxui::qt::GallerySample nestedSample(const std::function<void(CWickmereIn&)>& s
     return keepWith(sample, std::move(view), nested.page(number), number);
 }
 
+tbxui::qt::GallerySample iterationsSample(bool frameCount) {
+    return nestedSample(
+        [frameCount](CWickmereIn& o) {
+            TestParameters& p = o.m_params;
+            p.frameSizeAutomation = 1;
+            p.frameSizeStart = 64;
+            p.frameSizeStep = 100;
+            p.frameCountOrDuration = frameCount ? 1 : 0;
+            p.burst = 1000;
+            p.burstCount = 2500;
+            p.offeredLoadFlag = frameCount ? 0 : 1;
+        },
+        kTestIterationsPage);
+}
+
+tbxui::qt::GallerySample sampleIterationSample() {
+    return nestedSample(
+        [](CWickmereIn& o) {
+            o.m_sampleIteration.enabled = 1;
+            o.m_sampleIteration.duration = 5;
+        },
+        kSampleIterationPage);
+}
+
+tbxui::qt::GallerySample individualSample(bool asymmetric) {
+    return nestedSample(
+        [asymmetric](CWickmereIn& o) {
+            ThroughputSettings& t = o.m_perTest.throughput;
+            t.testType = asymmetric ? CTestSetupIndividualTests::kAsymmetric
+                                    : CTestSetupIndividualTests::kStandard;
+            t.search[0] = {50, 10, 100, 10, 0.5, 0, 0.05f, 0, 1};
+            t.search[1] = {20, 5, 40, 5, 0.5, 0, 0.1f, 0, 2};
+            o.m_perTest.snapCount = 100;
+            o.m_perTest.latencyOverTimeInterval = 1;
+            const char* const names[] = {"Upstream flows", "Downstream flows"};
+            for (int32_t i = 0; i < 2; ++i) {
+                o.m_flows.AddFlow(std::make_unique<CFlowData>(names[i], 1003, i, 1 - i));
+                o.m_groups.push_back(std::make_unique<CGroupData>(names[i]));
+                o.m_groups.back()->AddFlow(uint32_t(i));
+            }
+            t.upstreamGroup = names[0];
+            t.downstreamGroup = names[1];
+        },
+        kIndividualTestsPage);
+}
+
 tbxui::qt::GallerySample learningSample() {
     return nestedSample([](CWickmereIn& o) { o.m_learning.mode = 1; }, kLearningPage);
 }
@@ -139,8 +196,72 @@ tbxui::qt::GallerySample randomLoadSample(const char* caption) {
     return dialogSample(std::move(dialog));
 }
 
+// The custom loads per flow: its grid in the dialog's slot.
+class RatePerFlowWindow final : public QDialog {
+public:
+    explicit RatePerFlowWindow(CRatePerFlowMultiIters& dialog)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_RPF_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, {{IDC_RPF_GRID, grid}}));
+        // The columns as wide as the view's font shows their texts.
+        CGridRPFMultiIters& model = dialog.Grid();
+        model.fitColWidths(tbxui::CellRange{0, 0, model.rowCount(), model.colCount()});
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+struct RatePerFlowSample {
+    SetupSample setup;
+    std::unique_ptr<CRatePerFlowMultiIters> dialog;
+};
+
+tbxui::qt::GallerySample ratePerFlowSample() {
+    auto sample = std::make_shared<RatePerFlowSample>();
+    sample->setup.object->m_rateRows.sequences = {
+        {0, 10, 20, 30, 40, 50}, {1, 100, 200, 300, 400, 500}, {4, 14880, 7440, 3720, 1860, 930}};
+    sample->dialog = std::make_unique<CRatePerFlowMultiIters>(*sample->setup.object, RpfServices{});
+    sample->dialog->begin();
+    sample->dialog->Grid().setCurrentCell(2, 1);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<RatePerFlowWindow>(*sample->dialog);
+    s.controls = &sample->dialog->controls();
+    s.horizontalScrollAllowed = true;
+    s.keep = std::move(sample);
+    return s;
+}
+
 const tbxui::qt::GalleryRegistration kTestSetup("Test Setup", "Test Iterations in front",
                                                 testSetupSample);
+const tbxui::qt::GalleryRegistration kIterationsByDuration("Test Iterations", "by duration",
+                                                           [] { return iterationsSample(false); });
+const tbxui::qt::GalleryRegistration kIterationsByCount("Test Iterations", "by frame count",
+                                                        [] { return iterationsSample(true); });
+const tbxui::qt::GalleryRegistration kSampleIteration("Sample Iteration", "run before the test",
+                                                      sampleIterationSample);
+const tbxui::qt::GalleryRegistration kIndividualStandard("Individual Tests", "standard",
+                                                         [] { return individualSample(false); });
+const tbxui::qt::GalleryRegistration kIndividualAsymmetric("Individual Tests", "asymmetric",
+                                                           [] { return individualSample(true); });
+const tbxui::qt::GalleryRegistration kRatePerFlow(CRatePerFlowMultiIters::kCaption,
+                                                  "three sequences in %, Mbps and fps",
+                                                  ratePerFlowSample);
+const tbxui::qt::GalleryRegistration kRpfBandwidth("Display Rate Conversion", "port speed", [] {
+    return dialogSample(std::make_shared<CRPFDlgBandwidth>());
+});
+const tbxui::qt::GalleryRegistration kRpfFrameSize("Display Rate Conversion", "frame size", [] {
+    return dialogSample(std::make_shared<CRPFDlgFrameSize>());
+});
+const tbxui::qt::GalleryRegistration
+    kRpfBoth("Display Rate Conversion", "port speed and frame size",
+             [] { return dialogSample(std::make_shared<CRPFDlgFrameSizeBandWidth>()); });
 const tbxui::qt::GalleryRegistration kLearning("Learning", "None", learningSample);
 const tbxui::qt::GalleryRegistration kPathfinch("Pathfinch", "POS Card, cells 0 to 2",
                                                 pathfinchSample);

@@ -1,31 +1,18 @@
 #include "test_setup/setup_sheet.h"
 
 #include "test_setup/dhcp_page.h"
+#include "test_setup/individual_tests_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/pathfinch_page.h"
+#include "test_setup/sample_iteration_page.h"
+#include "test_setup/test_iterations_page.h"
 
 namespace wickmere {
 
-namespace {
-
-// The pages whose presenters live elsewhere keep their tab until they come.
-struct BlankPage {
-    SetupSheetPageNumber number;
-    const char* caption;
-    int32_t dialog;
-};
-constexpr std::array<BlankPage, 3> kBlankPages = {{
-    {kTestIterationsPage, "Test Iterations", 527},
-    {kIndividualTestsPage, "Individual Tests", 529},
-    {kSampleIterationPage, "Sample Iteration", 378},
-}};
-
-} // namespace
-
 CSetupSheet::CSetupSheet(CWickmereIn& snapin) {
-    for (const BlankPage& b : kBlankPages) {
-        pages_[size_t(b.number)] = std::make_unique<BlankSetupPage>(snapin, b.caption, b.dialog);
-    }
+    pages_[kTestIterationsPage] = std::make_unique<CTestSetupGeneral>(snapin);
+    pages_[kIndividualTestsPage] = std::make_unique<CTestSetupIndividualTests>(snapin);
+    pages_[kSampleIterationPage] = std::make_unique<CTestSetupSampleIteration>(snapin);
     pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(snapin);
     pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(snapin);
     pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(snapin);
@@ -37,6 +24,18 @@ void CSetupSheet::ReplacePage(SetupSheetPageNumber number, std::unique_ptr<Setup
     if (!HasWindow() && page) {
         pages_[size_t(number)] = std::move(page);
     }
+}
+
+CTestSetupGeneral* CSetupSheet::TestIterations() {
+    return dynamic_cast<CTestSetupGeneral*>(pages_[kTestIterationsPage].get());
+}
+
+CTestSetupIndividualTests* CSetupSheet::IndividualTests() {
+    return dynamic_cast<CTestSetupIndividualTests*>(pages_[kIndividualTestsPage].get());
+}
+
+CTestSetupSampleIteration* CSetupSheet::SampleIteration() {
+    return dynamic_cast<CTestSetupSampleIteration*>(pages_[kSampleIterationPage].get());
 }
 
 CTestSetupLearning* CSetupSheet::Learning() {

@@ -11,8 +11,11 @@
 namespace wickmere {
 
 class CTestSetupDHCP;
+class CTestSetupGeneral;
+class CTestSetupIndividualTests;
 class CTestSetupLearning;
 class CTestSetupPathfinc;
+class CTestSetupSampleIteration;
 
 enum SetupSheetPageNumber : int32_t {
     kTestIterationsPage = 0,
@@ -44,6 +47,9 @@ public:
     void ReplacePage(SetupSheetPageNumber number, std::unique_ptr<SetupSheetPage> page);
     SetupSheetPage& Page(SetupSheetPageNumber number) { return *pages_[size_t(number)]; }
     // The pages by their classes; null where another presenter took the place.
+    CTestSetupGeneral* TestIterations();
+    CTestSetupIndividualTests* IndividualTests();
+    CTestSetupSampleIteration* SampleIteration();
     CTestSetupLearning* Learning();
     CTestSetupPathfinc* Pathfinch();
     CTestSetupDHCP* Dhcp();

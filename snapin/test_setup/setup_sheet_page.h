@@ -51,10 +51,4 @@ private:
     int32_t dialog_;
 };
 
-// A page whose presenter is yet to come: an empty page that always commits.
-class BlankSetupPage final : public SetupSheetPage {
-public:
-    using SetupSheetPage::SetupSheetPage;
-};
-
 } // namespace wickmere

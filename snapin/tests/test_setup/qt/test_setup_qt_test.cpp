@@ -4,11 +4,13 @@
 #include "snapin_fixture.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/parameters_page.h"
+#include "test_setup/test_iterations_page.h"
 #include "ui/core/prompt.h"
 #include "ui/qt/sheet_view.h"
 #include "ui/qt/widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -74,6 +76,43 @@ TEST_F(TestSetupOnScreen, TheTabIsKeptWhileLearningRefusesAWaitOf11) {
     ClickTab(*view.tabBar(), 1);
     EXPECT_EQ(main.activePage(), 1);
     EXPECT_EQ(object->m_learning.preLearningDelay, 9u);
+}
+
+TEST_F(TestSetupOnScreen, TheTabIsKeptWhileTheFrameSizeMessageShows) {
+    auto& parameters = dynamic_cast<CParameters&>(*object->Sheet().GetPage(kTestSetupPage));
+    tbxui::Page other("Options");
+    tbxui::Sheet main;
+    main.addPage(parameters);
+    main.addPage(other);
+    tbxui::qt::SheetView view(main);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto* nested = view.pageWidget(0)->findChild<tbxui::qt::SheetView*>();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->tabBar()->tabText(0), QStringLiteral("Test Iterations"));
+    QWidget* page = nested->pageWidget(kTestIterationsPage);
+    auto* iterate = page->findChild<QCheckBox*>(QStringLiteral("ctl%1").arg(IDC_TI_ITERATE));
+    ASSERT_NE(iterate, nullptr);
+    iterate->click(); // a check box without text: its box alone takes the mouse
+    auto* minimum = page->findChild<QLineEdit*>(QStringLiteral("ctl%1").arg(IDC_TI_MIN_SIZE));
+    ASSERT_NE(minimum, nullptr);
+    ASSERT_TRUE(minimum->isEnabled());
+    minimum->setFocus();
+    minimum->selectAll();
+    QTest::keyClicks(minimum, QStringLiteral("30"));
+    ClickTab(*view.tabBar(), 1);
+    EXPECT_EQ(main.activePage(), 0);
+    EXPECT_EQ(view.tabBar()->currentIndex(), 0);
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_EQ(host->boxes[0].first.substr(0, 36), "Start and stop frame sizes should be");
+
+    minimum->selectAll();
+    QTest::keyClicks(minimum, QStringLiteral("64"));
+    ClickTab(*view.tabBar(), 1);
+    EXPECT_EQ(main.activePage(), 1);
+    EXPECT_EQ(object->m_params.frameSizeStart, 64);
 }
 
 } // namespace
