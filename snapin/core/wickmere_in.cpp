@@ -13,7 +13,9 @@
 #include "networks/network_setup_page.h"
 #include "tbx/settings/profile.h"
 #include "test_setup/abstract_page.h"
+#include "test_setup/individual_tests_page.h"
 #include "test_setup/parameters_page.h"
+#include "test_setup/rate_per_flow.h"
 #include "ui/core/frame.h"
 #include "ui/core/owner_windows.h"
 
@@ -76,9 +78,21 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
-    m_pSheet->RegisterPage(kTestSetupPage, std::make_unique<CParameters>(*this));
+    auto parameters = std::make_unique<CParameters>(*this);
+    CSetupSheet& setupSheet = parameters->NestedSheet();
+    m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
     m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
-    m_pSheet->RegisterPage(kGroupsPage, std::make_unique<CGroup>(*this, RateGridClipboard()));
+    auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
+    groups->SetSequenceEditor([this] {
+        return RunRatePerFlowDialog(
+            *this, RpfServices{Loomhall(), Sheet().DialogRunner(), nullptr, nullptr, {}});
+    });
+    groups->SetGroupsChangedHandler([&setupSheet] {
+        if (CTestSetupIndividualTests* individual = setupSheet.IndividualTests()) {
+            individual->FillAsymGroups();
+        }
+    });
+    m_pSheet->RegisterPage(kGroupsPage, std::move(groups));
     m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;

@@ -95,6 +95,11 @@ void CGroup::SetDialogRunner(tbxui::IDialogRunner* runner) {
     grid_.SetHooks(gridHooks_);
 }
 
+void CGroup::SetSequenceEditor(std::function<bool()> editor) {
+    gridHooks_.runSequenceEditor = std::move(editor);
+    grid_.SetHooks(gridHooks_);
+}
+
 void CGroup::onCreate() {
     current_ = -1;
     Progress("Loading groups and flows...");
@@ -348,6 +353,9 @@ void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
     if (object_.Loomhall() != nullptr) {
         object_.Loomhall()->SetDocumentModified(1);
     }
+    if (groupsChanged_) {
+        groupsChanged_();
+    }
 }
 
 void CGroup::OnDelete() {
@@ -382,6 +390,9 @@ void CGroup::OnDelete() {
     grid_.UpdateAllTotals();
     if (object_.Loomhall() != nullptr) {
         object_.Loomhall()->SetDocumentModified(1);
+    }
+    if (groupsChanged_) {
+        groupsChanged_();
     }
 }
 

@@ -61,6 +61,12 @@ public:
     CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard);
 
     CGrpFlows& Grid() { return grid_; }
+    // The rate combo's "Edit Sequences " entry runs this; true when the sequences changed.
+    void SetSequenceEditor(std::function<bool()> editor);
+    // Runs after a group was added, renamed or deleted (the asymmetric test's group lists).
+    void SetGroupsChangedHandler(std::function<void()> handler) {
+        groupsChanged_ = std::move(handler);
+    }
     bool WindowExists() const { return realised(); }
     int32_t CurrentGroup() const { return current_; }
     // The grid takes input only while fewer than two groups are selected.
@@ -128,6 +134,7 @@ private:
     CGrpFlows grid_;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGrpFlows::Hooks gridHooks_;
+    std::function<void()> groupsChanged_;
     tbxui::ImageList groupImages_{kImageSize, tbxui::Rgb{192, 192, 192}};
     int32_t current_ = -1;
     bool busy_ = false;

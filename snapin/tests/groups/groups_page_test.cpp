@@ -306,5 +306,26 @@ TEST(GroupListControl, OptionsNeedExactlyOneGroup) {
     EXPECT_FALSE(CSelectedListCtrl::TakesPress(-1));
 }
 
+// The set-up sheet's Groups tab opens the custom loads per flow dialog from the rate combo's
+// "Edit Sequences " entry; the cell keeps its rate.
+TEST_F(GroupsPage, EditSequencesOpensTheCustomLoadsPerFlowDialog) {
+    Flows(2);
+    Group("A", {0, 1});
+    Object().Sheet().SetDialogRunner(&runner_);
+    auto* page = dynamic_cast<CGroup*>(Object().Sheet().GetPage(kGroupsPage));
+    ASSERT_NE(page, nullptr);
+    page->onCreate();
+    runner_.then([](tbxui::Dialog& d) { d.pressCancel(); });
+    G& grid = page->Grid();
+    const int32_t row = grid.RowOfFlow(0);
+    const std::string rate = grid.value(row, G::kColPercent);
+    ASSERT_TRUE(grid.setCurrentCell(row, G::kColPercent));
+    ASSERT_TRUE(grid.startEdit());
+    grid.editorTyped(G::kEditSequencesText);
+    EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));
+    EXPECT_EQ(grid.editorText(), rate);
+    Object().Sheet().SetDialogRunner(nullptr);
+}
+
 } // namespace
 } // namespace wickmere_test

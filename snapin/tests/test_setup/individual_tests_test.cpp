@@ -161,6 +161,7 @@ TEST_F(IndividualTestsPage, LatencyBounds) {
     EXPECT_EQ(p.c().itemText(IDC_IT_BUCKETS, 3), "20");
     EXPECT_TRUE(p.page.EditBound(3, "  12.34"));
     std::vector<std::string> items;
+    items.reserve(size_t(p.c().itemCount(IDC_IT_BUCKETS)));
     for (int32_t i = 0; i < p.c().itemCount(IDC_IT_BUCKETS); ++i) {
         items.push_back(p.c().itemText(IDC_IT_BUCKETS, i));
     }

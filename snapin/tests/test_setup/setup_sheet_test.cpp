@@ -1,7 +1,9 @@
 // The "Test Setup" tab and its nested sheet: six tabs, the commit order of leaving the tab and
 // of a save, unopened pages, the stop at the first refusal and the change code 20003.
+#include "groups/groups_page.h"
 #include "setup_pages_fixture.h"
 #include "sheet/vanta_wizard.h"
+#include "test_setup/individual_tests_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/parameters_page.h"
 
@@ -150,6 +152,33 @@ TEST_F(TestSetupTab, ARealLearningPageRefusingAWaitOf11KeepsTheTab) {
     learning.userType(IDC_LEARN_WAIT, "10");
     EXPECT_TRUE(main.setActivePage(kGroupsPage));
     EXPECT_EQ(object->m_learning.preLearningDelay, 10u);
+}
+
+// A group added or renamed on the Groups tab shows in the asymmetric test's group lists at once.
+TEST_F(TestSetupTab, TheGroupsTabRefillsTheAsymmetricTestsGroupLists) {
+    Create();
+    tbxui::Sheet* nested = parameters->NestedSheet().Sheet();
+    ASSERT_TRUE(nested->setActivePage(kIndividualTestsPage));
+    tbxui::ControlSet& individual = nested->page(kIndividualTestsPage).controls();
+    tbxui::Sheet& main = object->Sheet().Sheet();
+    ASSERT_TRUE(main.setActivePage(kGroupsPage));
+    auto* groups = dynamic_cast<CGroup*>(object->Sheet().GetPage(kGroupsPage));
+    ASSERT_NE(groups, nullptr);
+    const auto listed = [&individual] {
+        std::vector<std::string> names;
+        names.reserve(size_t(individual.itemCount(IDC_IT_UP_GROUP)));
+        for (int32_t i = 0; i < individual.itemCount(IDC_IT_UP_GROUP); ++i) {
+            names.push_back(individual.itemText(IDC_IT_UP_GROUP, i));
+        }
+        return names;
+    };
+    groups->OnAdd();
+    groups->OnEndLabelEdit("Upstream");
+    ASSERT_EQ(object->m_groups.size(), 1u);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Upstream"}));
+    groups->OnEndLabelEdit("Uplink");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Uplink"}));
+    object->m_groups.clear();
 }
 
 } // namespace
