@@ -8,6 +8,7 @@
 #include "benchgui/qt/sizes_window_view.h"
 #include "benchgui/qt/wan_setup_view.h"
 #include "benchgui/wanatmsetup/call_setup_frm.h"
+#include "benchgui/wanatmsetup/frm_elan.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
         host.ports = [&main] { return main.portInfos(); };
         host.runner = &runner;
         return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
+    });
+    main.setPortDialog(PortDialog::Elan, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmElan>(data, [&main] { return main.portInfos(); });
     });
     main.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
