@@ -7,6 +7,7 @@
 #include "benchgui/qt/results_window_view.h"
 #include "benchgui/qt/sizes_window_view.h"
 #include "benchgui/qt/wan_setup_view.h"
+#include "benchgui/wanatmsetup/adv_frm.h"
 #include "benchgui/wanatmsetup/call_setup_frm.h"
 #include "benchgui/wanatmsetup/frm_elan.h"
 
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
         host.ports = [&main] { return main.portInfos(); };
         host.runner = &runner;
         return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
+    });
+    main.setPortDialog(PortDialog::AtmLine, [&](const PortDialogRequest&) {
+        return std::make_unique<AdvFrm>(data, [&main] { return main.portInfos(); });
     });
     main.setPortDialog(PortDialog::Elan, [&](const PortDialogRequest&) {
         return std::make_unique<FrmElan>(data, [&main] { return main.portInfos(); });

@@ -1,7 +1,10 @@
-// The ATM set-up dialogs in the UI gallery: the traffic configuration with descriptor types 0,
-// 2, 5 and 6, and the ELAN registration over a catalogue of three names.
+// The ATM set-up dialogs in the UI gallery: the port configuration of a Zeta-520, a Zeta-470 and
+// a Zeta-480 port with each page, ILMI dynamic and static, the traffic configuration with
+// descriptor types 0, 2, 5 and 6, and the ELAN registration over a catalogue of three names.
 #include "benchgui/core/conversion_helpers.h"
 #include "benchgui/core/traffic_descriptor.h"
+#include "benchgui/qt/atm_setup_view.h"
+#include "benchgui/wanatmsetup/adv_frm.h"
 #include "benchgui/wanatmsetup/call_setup_frm.h"
 #include "benchgui/wanatmsetup/frm_elan.h"
 
@@ -63,6 +66,53 @@ const PortInfoList& samplePorts() {
     return ports;
 }
 
+// A port record with every page filled: line codes of the port's family, signalling defaults.
+SCConfigureDUT sampleConfig(int32_t portIndex, int16_t ilmiMethod) {
+    SCConfigureDUT r{};
+    r.iIlmiMethod = ilmiMethod;
+    const uint8_t framing[] = {1, 10, 12};
+    r.Line.ucFramingMode = framing[portIndex - 1];
+    r.Line.ucTxClockSource = 1;
+    r.Line.ucCellScrambling = 1;
+    r.Line.ucRxErroredCells = 2;
+    r.Line.ucLineBuildout = 9;
+    r.Line.ucLineCoding = portIndex == 3 ? 3 : 1;
+    r.Line.ucLineFraming = 1;
+    r.Line.ucIdleCellHeader[3] = 0x01;
+    r.SSCOP = {4, 25, 67, 16, 32, 100, 200, 700, 75, 1500};
+    r.UNI = {0x31, 400, 3000, 1000, 400, 400, 400, 1400, 1000, 12000, 18000, 1};
+    r.ILMI = {500, 500, {0x00, 0x20, 0x48, 0x1A, 0x2B, 0x00}};
+    const uint8_t address[20] = {0x47, 0x00, 0x05, 0x80, 0xFF, 0xE1, 0x00, 0x00, 0x00, 0xF2,
+                                 0x1A, 0x2B, 0x3C, 0x00, 0x20, 0x48, 0x1A, 0x2B, 0x3C, 0x00};
+    std::memcpy(&r.ILMIStatic.atmAddress, address, sizeof address);
+    std::memcpy(r.ClassicalIP.ucArpServerAtmAddr, address, sizeof address);
+    r.ClassicalIP.ulInterArpGap = 5000;
+    r.ClassicalIP.ulInterCallGap = 5000;
+    r.ClassicalIP.uiArpRetries = 3;
+    return r;
+}
+
+// Port n's configuration dialog showing one page; the page's description is the one checked.
+std::function<GallerySample()> portConfig(int32_t portIndex, int32_t page, int16_t ilmi = 0) {
+    return [portIndex, page, ilmi] {
+        auto sample = std::make_shared<FormSample<AdvFrm>>();
+        sample->data.CurrentPortIndex = int16_t(portIndex);
+        const SCConfigureDUT r = sampleConfig(portIndex, ilmi);
+        std::memcpy(sample->data.WorkAtmConfig.data(), &r, sizeof r);
+        sample->form = std::make_unique<AdvFrm>(sample->data, [] { return samplePorts(); });
+        AdvFrm& form = *sample->form;
+        GallerySample s;
+        s.window = makeAdvWindow(form);
+        s.controls = &form.page(page);
+        s.shown = [&form, page] {
+            form.show();
+            form.controls().setSelection(IDC_ADV_SSTAB1, page);
+        };
+        s.keep = std::move(sample);
+        return s;
+    };
+}
+
 // A configuration file of three registrations; the port's is the second, LES direct.
 GallerySample elanCatalogue() {
     auto sample = std::make_shared<FormSample<FrmElan>>();
@@ -87,7 +137,7 @@ GallerySample elanCatalogue() {
     sample->form = std::make_unique<FrmElan>(data, [] { return samplePorts(); });
     FrmElan& form = *sample->form;
     GallerySample s;
-    s.window = std::make_unique<tbxui::qt::FormWindow>(form);
+    s.window = makeElanWindow(form);
     s.controls = &form.controls();
     s.shown = [&form] { form.show(); };
     s.keep = std::move(sample);
@@ -96,6 +146,14 @@ GallerySample elanCatalogue() {
 
 constexpr char kTraffic[] = "Traffic Configuration";
 const tbxui::qt::GalleryRegistration registrations[] = {
+    {kAdvCaption, "Zeta-520 line", portConfig(1, kPageLineParams)},
+    {kAdvCaption, "Zeta-470 line", portConfig(2, kPageLineParams)},
+    {kAdvCaption, "Zeta-480 line", portConfig(3, kPageLineParams)},
+    {kAdvCaption, "SSCOP", portConfig(1, kPageSscop)},
+    {kAdvCaption, "UNI", portConfig(1, kPageUni)},
+    {kAdvCaption, "ILMI dynamic registration", portConfig(1, kPageIlmi, 0)},
+    {kAdvCaption, "ILMI static assignment", portConfig(2, kPageIlmi, 1)},
+    {kAdvCaption, "ATM ARP", portConfig(1, kPageAtmArp)},
     {kTraffic, "PCR0, PCR0+1 both ways, class A", traffic(0, 0)},
     {kTraffic, "PCR0+1, SCR0, MBS0 forward, SCR0+1 backward", traffic(2, 5)},
     {kTraffic, "Best effort both ways", traffic(6, 6)},
