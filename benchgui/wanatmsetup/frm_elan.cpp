@@ -224,11 +224,12 @@ void FrmElan::onLoad() {
         c.addItem(IDC_ELAN_COMBOELANNAME, name);
     }
     // The port's own name, exactly; its selection loads that ELAN.
-    const int32_t match =
-        c.findExact(IDC_ELAN_COMBOELANNAME, FixedBytesToText(data_.WorkElanRegister.ucC5Name));
-    if (match >= 0 && c.itemText(IDC_ELAN_COMBOELANNAME, match) ==
-                          FixedBytesToText(data_.WorkElanRegister.ucC5Name)) {
-        c.setSelection(IDC_ELAN_COMBOELANNAME, match);
+    const std::string own = FixedBytesToText(data_.WorkElanRegister.ucC5Name);
+    for (int32_t i = 0; i < c.itemCount(IDC_ELAN_COMBOELANNAME); ++i) {
+        if (c.itemText(IDC_ELAN_COMBOELANNAME, i) == own) {
+            c.setSelection(IDC_ELAN_COMBOELANNAME, i);
+            break;
+        }
     }
     ShowElanRecord();
 }
@@ -248,8 +249,14 @@ void FrmElan::nameChosen() {
 
 void FrmElan::ShowElanRecord() {
     ControlSet& c = controls();
-    c.setSelection(IDC_ELAN_COMBOELANTYPE, display_.ucC2Type);
-    c.setSelection(IDC_ELAN_COMBOMTU, display_.ucC3Mtu);
+    // A stored code without an entry leaves its list without a selection.
+    const auto select = [&c](ControlId list, int32_t index) {
+        if (!c.setSelection(list, index)) {
+            c.setSelection(list, -1);
+        }
+    };
+    select(IDC_ELAN_COMBOELANTYPE, display_.ucC2Type);
+    select(IDC_ELAN_COMBOMTU, display_.ucC3Mtu);
     if (const PortStructure* row = portRow()) {
         c.setText(IDC_ELAN_TEXTELANMACADDR, hexText(row->MACSourceAddr));
     }

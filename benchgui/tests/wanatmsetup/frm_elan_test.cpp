@@ -82,8 +82,10 @@ TEST_F(ElanDialog, WithoutACatalogueTheDialogShowsThePortsRecordAndAnEmptyNameIs
 
 TEST_F(ElanDialog, TheLookUpSelectsThePortsNameExactlyAndLoadsOnlyThatElan) {
     threeElans();
+    set("Setup", "ElanNames", "LAB,lab1,LAB1,LAB2,"); // another case first
     ControlSet& c = open("LAB1");
     EXPECT_EQ(c.text(IDC_ELAN_COMBOELANNAME), "LAB1");
+    EXPECT_EQ(c.selection(IDC_ELAN_COMBOELANNAME), 2);
     EXPECT_EQ(c.selection(IDC_ELAN_COMBOMTU), 2);
     EXPECT_EQ(c.selection(IDC_ELAN_COMBOCONTROLTIMEOUT), 2);
     EXPECT_EQ(c.selection(IDC_ELAN_COMBOELANINITMETHOD), 1);
