@@ -7,15 +7,19 @@
 // throughput test (or the back-to-back test) from its button and prints the sheet's rows; without
 // "back-to-back" it then sets the four tests up through the test configuration and custom sizes
 // dialogs, runs them all and prints row 10 of each test sheet; the saved file's WAN port sections
-// are printed by their first lines and their passwords, in protected form.
+// are printed by their first lines and their passwords, in protected form. After the runs of
+// all tests it sets the ATM traffic descriptors through the traffic configuration dialog and
+// prints the saved Setup section's descriptor lines.
 //   benchkit-run CHASSIS-FILE [SIG-FILE [back-to-back]]
 #include "benchgui/core/card_types.h"
 #include "benchgui/core/sig_file.h"
+#include "benchgui/core/traffic_descriptor.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/results/progress_log.h"
 #include "benchgui/setup/frm_setup.h"
 #include "benchgui/setup/frm_sizes.h"
+#include "benchgui/wanatmsetup/call_setup_frm.h"
 
 #include "chassis_emulator.h"
 #include "host/bench_hooks.h"
@@ -221,6 +225,57 @@ void runTest(FrmMain1& window, ModuleData& data, const fs::path& dir, int32_t te
     window.parts.runTest = {};
 }
 
+// Both directions of type 2 (PCR 0+1 1000, SCR 0 500, MBS 0 100) through the traffic
+// configuration dialog of the Setup menu.
+void setTrafficDescriptors(FrmMain1& window, ModuleData& data, ModalScript& modal) {
+    window.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
+    modal = [](tbxui::Form& form) {
+        auto* dialog = dynamic_cast<CallSetupFrm*>(&form);
+        if (dialog == nullptr) {
+            return;
+        }
+        tbxui::ControlSet& c = dialog->controls();
+        const auto typeIn = [&c](tbxui::ControlId box, const char* text) {
+            c.userFocus(box);
+            c.userType(box, text);
+            c.userFocus(IDC_CALL_COMMANDOK);
+        };
+        for (const auto& [type, boxes] :
+             {std::pair{IDC_CALL_COMBOFWDTYPE,
+                        std::array{IDC_CALL_TEXTFWD1, IDC_CALL_TEXTFWD2, IDC_CALL_TEXTFWD3}},
+              std::pair{IDC_CALL_COMBOBWDTYPE,
+                        std::array{IDC_CALL_TEXTBWD1, IDC_CALL_TEXTBWD2, IDC_CALL_TEXTBWD3}}}) {
+            c.userSelect(type, 2);
+            typeIn(boxes[0], "1000");
+            typeIn(boxes[1], "500");
+            typeIn(boxes[2], "100");
+        }
+        c.userClick(IDC_CALL_COMMANDOK);
+    };
+    window.SetupTrafficDescriptor();
+    modal = nullptr;
+}
+
+// The descriptor keys of the saved Setup section, in file order.
+void showDescriptorLines(const std::string& file) {
+    std::ifstream saved(file);
+    std::printf("Traffic descriptor keys:\n");
+    const auto& keys = TrafficDescriptorKeys();
+    for (std::string line; std::getline(saved, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::string key = line.substr(0, line.find('='));
+        if (std::find_if(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }) !=
+            keys.end()) {
+            std::printf("  %s\n", line.c_str());
+        }
+        if (!line.empty() && line[0] == '[' && line != "[Setup]") {
+            break;
+        }
+    }
+}
+
 // The saved section of each WAN port: its heading, its first lines and its two passwords.
 void showWanSections(const fs::path& file, const PortInfoList& ports) {
     std::vector<std::string> lines;
@@ -420,6 +475,7 @@ int main(int argc, char** argv) {
                 runTest(window, data, dir, backToBack ? kBack2Back : kThroughput);
                 if (!backToBack) {
                     runAll(window, data, dir, modal);
+                    setTrafficDescriptors(window, data, modal);
                 }
                 fs::current_path(working);
                 setLinkClock(nullptr);
@@ -440,6 +496,9 @@ int main(int argc, char** argv) {
                 line.pop_back();
             }
             std::printf("  %s\n", line.c_str());
+        }
+        if (argc >= 3 && !backToBack) {
+            showDescriptorLines(data.SigFilePath);
         }
         showWanSections(data.SigFilePath, ports);
         data.ConfigModified = kFalse;

@@ -7,6 +7,9 @@
 #include "benchgui/qt/results_window_view.h"
 #include "benchgui/qt/sizes_window_view.h"
 #include "benchgui/qt/wan_setup_view.h"
+#include "benchgui/wanatmsetup/adv_frm.h"
+#include "benchgui/wanatmsetup/call_setup_frm.h"
+#include "benchgui/wanatmsetup/frm_elan.h"
 
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
@@ -123,6 +126,13 @@ int main(int argc, char** argv) {
         host.runner = &runner;
         return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
     });
+    main.setPortDialog(PortDialog::AtmLine, [&](const PortDialogRequest&) {
+        return std::make_unique<AdvFrm>(data, [&main] { return main.portInfos(); });
+    });
+    main.setPortDialog(PortDialog::Elan, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmElan>(data, [&main] { return main.portInfos(); });
+    });
+    main.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);
     tbxui::qt::QtClipboard clipboard;

@@ -119,8 +119,9 @@ void ReadHexBytes(std::string_view text, std::span<uint8_t> bytes) {
     }
 }
 
-std::vector<std::string> ReadElanNames(const Document& doc) {
-    const std::string list = doc.getString(kSetupSection, kElanNamesKey, "", kProfileTextBuffer);
+namespace {
+
+std::vector<std::string> splitNames(const std::string& list) {
     std::vector<std::string> names;
     size_t start = 0;
     for (size_t comma = list.find(','); comma != std::string::npos; comma = list.find(',', start)) {
@@ -130,16 +131,32 @@ std::vector<std::string> ReadElanNames(const Document& doc) {
     return names;
 }
 
+} // namespace
+
+std::vector<std::string> ReadElanNames(const Document& doc) {
+    return splitNames(doc.getString(kSetupSection, kElanNamesKey, "", kProfileTextBuffer));
+}
+
+std::vector<std::string> ReadAllElanNames(const Document& doc) {
+    return splitNames(
+        doc.getString(kSetupSection, kElanNamesKey, "", std::numeric_limits<size_t>::max()));
+}
+
+bool WriteElanNames(Document& doc, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& entry : names) {
+        list += entry + ",";
+    }
+    return doc.writeString(kSetupSection, kElanNamesKey, list);
+}
+
 bool WriteElanSettings(Document& doc, const ATMELANRegister& record, std::string_view name,
                        bool addToList) {
     bool ok = true;
     if (addToList) {
-        std::string list;
-        for (const std::string& entry : ReadElanNames(doc)) {
-            list += entry + ",";
-        }
-        list += std::string(name) + ",";
-        ok = doc.writeString(kSetupSection, kElanNamesKey, list);
+        std::vector<std::string> names = ReadAllElanNames(doc);
+        names.emplace_back(name);
+        ok = WriteElanNames(doc, names);
     }
     SigWriter w(doc, std::string(name));
     for (const NumberKey& k : kNumberKeys) {

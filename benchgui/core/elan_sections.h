@@ -19,8 +19,13 @@ inline constexpr size_t kAtmAddressDigits = 40;
 // The registered names in list order: every entry that a comma ends (text after the last
 // comma is no entry; an empty entry stays).
 std::vector<std::string> ReadElanNames(const tbx::settings::profile::Document& doc);
+// The same read whole, however long the list is (what is rewritten must keep every name).
+std::vector<std::string> ReadAllElanNames(const tbx::settings::profile::Document& doc);
+// Writes "ElanNames": each name followed by a comma.
+bool WriteElanNames(tbx::settings::profile::Document& doc, const std::vector<std::string>& names);
 
-// Writes the registration section of `name` and, with addToList, lists the name in "Setup".
+// Writes the registration section of `name` and, with addToList, lists the name in "Setup"
+// after every name listed already.
 // False when a write failed.
 bool WriteElanSettings(tbx::settings::profile::Document& doc, const ATMELANRegister& record,
                        std::string_view name, bool addToList);

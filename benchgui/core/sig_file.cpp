@@ -2,6 +2,7 @@
 
 #include "benchgui/core/custom_sizes.h"
 #include "benchgui/core/sig_sections.h"
+#include "benchgui/core/traffic_descriptor.h"
 
 #include "tbx/settings/profile.h"
 
@@ -212,7 +213,8 @@ bool writeSetup(ModuleData& data, SigContext& context) {
         writeKey(data, w, k);
     }
     w.text("Topology", data.Topology != kFalse ? "1" : "0");
-    return WriteCustomSizes(data, w) && WriteSigSection(SigSection::TrafficDescriptor, context);
+    return WriteCustomSizes(data, w) &&
+           WriteTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
 }
 
 bool writePortSections(SigContext& context) {
@@ -258,7 +260,7 @@ void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
     data.TestParams.SpareCount = kLoadPresetCount;
     data.Topology = r.readInt("Topology", 0) == 1 ? kTrue : kFalse;
     ReadCustomSizes(data, r);
-    ReadSigSection(SigSection::TrafficDescriptor, context);
+    ReadTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 namespace benchgui {
 
 enum class SigSection : uint8_t {
-    TrafficDescriptor,  // ATM call set-up keys of the Setup section
     ElanNames,          // the list of ELAN names in the Setup section
     PortSections,       // one section per usable port (the current layout)
     PairSections,       // "121" and "12Many"

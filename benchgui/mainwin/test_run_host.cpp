@@ -102,8 +102,8 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
         return window.controls().isEnabled(
             tbxui::ControlId(IDC_MAIN_COMMANDTHROUGHPUT + testType - kThroughput));
     };
-    // The results window's Setup menu: the test configuration as the main window's, and the
-    // two presets.
+    // The results window's Setup menu: the test configuration and the traffic descriptors as
+    // the main window's, and the two presets.
     results_.setupCommand = [this](const std::string& name) {
         if (name == "IDD_SETUP_TEST" || name == "TestSetup") {
             window_.SetupTest();
@@ -111,6 +111,8 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
             LoadRFCSetup(data_);
         } else if (name == "mnuQuick") {
             LoadQuickSetup(data_);
+        } else if (name == "mnuTrafficDescriptor") {
+            window_.SetupTrafficDescriptor();
         }
     };
     results_.runTest = [this] {

@@ -1,5 +1,7 @@
 #include "benchgui/qt/wan_setup_view.h"
 
+#include "benchgui/qt/atm_setup_view.h"
+
 #include "ui/qt/control_binder.h"
 
 #include <QEventLoop>
@@ -72,6 +74,10 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
     std::unique_ptr<tbxui::qt::FormWindow> window;
     if (auto* wan = dynamic_cast<WanFrm*>(&form)) {
         window = makeWanWindow(*wan, owner_);
+    } else if (auto* adv = dynamic_cast<AdvFrm*>(&form)) {
+        window = makeAdvWindow(*adv, owner_);
+    } else if (auto* elan = dynamic_cast<FrmElan*>(&form)) {
+        window = makeElanWindow(*elan, owner_);
     } else if (auto* auth = dynamic_cast<FormAuth*>(&form)) {
         window = makeAuthWindow(*auth, owner_);
     } else {

@@ -120,6 +120,18 @@ TEST_F(MainCommandsTest, AllTesselsShowsTheActiveTabsPortAgainOrBlanksBothTabs) 
     EXPECT_EQ(shown, (std::vector<Shown>{{kNoTab, 0, false}}));
 }
 
+TEST_F(MainCommandsTest, TheTrafficDescriptorEntryOpensItsDialogOnceItIsThere) {
+    FrmMain1& w = recordingWindow();
+    int32_t opened = 0;
+    w.setTrafficDescriptorDialog([&] {
+        ++opened;
+        return std::make_unique<FormMsg>();
+    });
+    EXPECT_TRUE(w.menus().find("mnuTrafficDescriptor")->enabled);
+    w.menus().choose("mnuTrafficDescriptor");
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(MainCommandsTest, TheVendorBoxMarksTheConfigurationAtOnceAndStoresTheNameWhenLeft) {
     FrmMain1& w = recordingWindow();
     data.VendorName = "Vendor";
