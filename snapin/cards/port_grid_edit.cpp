@@ -253,25 +253,27 @@ bool CPortGrid::ValidatePort(int32_t r, std::string& text) {
 }
 
 bool CPortGrid::ValidateMac(int32_t r, std::string& text) {
-    // The editor's text stands for twelve places; a place pair left blank reads as "0".
-    std::string places = text;
-    places.resize(12, ' ');
-    std::array<unsigned, kMacBytes> bytes{};
-    for (size_t k = 0; k < size_t(kMacBytes); ++k) {
-        std::string pair = places.substr(k * 2, 2);
-        if (pair == "  ") {
-            pair = "0";
+    // The editor shows six groups of two places between dashes; a group left blank reads 0.
+    std::string groups;
+    for (size_t k = 0; k < text.size(); k += 3) {
+        std::string group = text.substr(k, 2);
+        if (group == "  ") {
+            group[0] = '0';
         }
-        std::erase(pair, ' ');
-        unsigned v = 0;
-        std::sscanf(pair.c_str(), "%X", &v);
-        bytes[k] = std::min(v, 255u);
+        groups += group + (k + 3 < text.size() ? "-" : "");
     }
+    std::erase(groups, ' ');
+    std::array<unsigned, kMacBytes> bytes{};
+    std::sscanf(groups.c_str(), "%X-%X-%X-%X-%X-%X", &bytes[0], &bytes[1], &bytes[2], &bytes[3],
+                &bytes[4], &bytes[5]);
     MacBytes mac{};
     for (size_t k = 0; k < mac.size(); ++k) {
-        mac[k] = uint8_t(bytes[k]);
+        mac[k] = uint8_t(std::min(bytes[k], 255u));
     }
-    text = MacText(mac);
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
+    text = shown;
     std::copy(mac.begin(), mac.end(), Port(r - 1)->engine.medium.ethernet.macAddress);
     flags_.macChanged = 1;
     return true;

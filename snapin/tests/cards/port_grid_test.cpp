@@ -1,6 +1,6 @@
 // The Cards grid: the load of every row, the row set-up per card family, the cell sets and the
 // store back into the port records.
-#include "cards/port_grid.h"
+#include "port_grid_fixture.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "recording_host.h"
@@ -18,39 +18,6 @@ namespace {
 
 using namespace wickmere;
 using namespace wickmere::cards;
-
-class PortGridTest : public RecordsTest {
-protected:
-    static constexpr int32_t kController = 4; // names ports by slot and port
-    void SetUp() override {
-        RecordsTest::SetUp();
-        BindHost(Object(), host_, ports_);
-    }
-    void TearDown() override {
-        grid_.reset();
-        RecordsTest::TearDown();
-    }
-    CPortData& Port(int32_t model, int32_t slot = 0, int32_t port = -1) {
-        const int32_t n = int32_t(Object().m_portEntries.size());
-        CPortData& data = AddPort({model, 0, slot, port < 0 ? n : port, {10, 0, uint8_t(n), 2}});
-        Object().m_portState.push_back(1);
-        vantas_.back()->nController = kController;
-        vantas_.back()->nPortIndex = n;
-        return data;
-    }
-    CPortGrid& Grid() {
-        grid_ = std::make_unique<CPortGrid>(Object(), flags_);
-        grid_->OnGridInitialUpdate();
-        return *grid_;
-    }
-    bool Enabled(int32_t r, int32_t c) const { return grid_->IsCellEnabled(r, c); }
-    std::string Cell(int32_t r, int32_t c) const { return grid_->value(r, c); }
-
-    RecordingHost host_;
-    ibenchkit::VantaPortArray ports_;
-    CardPageFlags flags_;
-    std::unique_ptr<CPortGrid> grid_;
-};
 
 TEST_F(PortGridTest, LoadGivesThirtyTwoRowsWithSpareRowsDisabledAndShaded) {
     for (int32_t ports : {3, 4}) {
