@@ -263,11 +263,13 @@ void CPortGrid::LoadPortInfo() {
     if (rowCount() < kMinimumRows) {
         setRowCount(kMinimumRows);
     }
-    for (int32_t r = ports + 1; r <= rowCount(); ++r) {
-        tbxui::CellStyle spare;
-        spare.enabled = false;
-        spare.readOnly = true;
-        setRowStyle(r, spare);
+    // Rows a load with fewer ports left disabled take part again.
+    for (int32_t r = kRowStart; r <= rowCount(); ++r) {
+        tbxui::CellStyle rowStyle;
+        rowStyle.enabled = r <= ports;
+        rowStyle.readOnly = r > ports;
+        rowStyle.interior = kWhite;
+        setRowStyle(r, rowStyle);
     }
     for (int32_t c = 0; c <= kLastColumn; ++c) {
         if (c != kColCodec || object_.VoiceEdition()) {

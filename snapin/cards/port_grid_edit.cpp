@@ -371,6 +371,18 @@ void CPortGrid::onButtonClicked(int32_t r, int32_t c) {
     case kColMultiuser:
         OnMultiuserClicked(r);
         break;
+    case kColIpv6:
+        // A check box is finished with its click: the cell checks of a typed value apply here.
+        if (value(r, c) == "0" && object_.IsTxPortOfIpv6Flow(r - 1)) {
+            Message("To disable IPv6 support on a port, you must delete all IPv6 flows on the "
+                    "port.");
+            SetCell(r, c, "1");
+        } else if (std::atoi(value(r, c).c_str()) !=
+                   (Port(r - 1)->engine.ipv6Enable != 0 ? 1 : 0)) {
+            flags_.ipv6Changed = 1;
+        }
+        Modified();
+        break;
     case kColPosPpp:
         if (value(r, kColPosEncapsulation) == "Standard PPP" && hooks_.pppSetup &&
             hooks_.pppSetup(r - 1)) {

@@ -46,6 +46,17 @@ TEST_F(PortGridTest, LoadGivesThirtyTwoRowsWithSpareRowsDisabledAndShaded) {
     }
 }
 
+TEST_F(PortGridTest, AReloadWithMorePortsOpensTheirRows) {
+    CPortGrid& grid = Grid();
+    EXPECT_TRUE(grid.style(1, kColPort).isReadOnly());
+    Port(40);
+    grid.LoadPortInfo();
+    EXPECT_FALSE(grid.style(1, kColPort).isReadOnly());
+    EXPECT_EQ(grid.style(1, kColPort).interior, kWhite);
+    EXPECT_TRUE(grid.style(2, kColPort).isReadOnly());
+    EXPECT_EQ(grid.style(2, kColPort).interior, kShadeColour);
+}
+
 TEST_F(PortGridTest, LoadShowsBackgroundNamesModelTextsAndMenus) {
     struct Case {
         const char* pattern;
