@@ -196,6 +196,7 @@ bool CPPPSetup::onOK() {
 CPathSignalCustomDlg::CPathSignalCustomDlg() {
     setTitle("Custom Path Signal Value");
     tbxui::ControlSet& c = controls();
+    c.add(IDC_PATH_SIGNAL_PROMPT, ControlKind::Static, "Enter hexidecimal path signal value :");
     c.add(IDC_PATH_SIGNAL, ControlKind::Edit);
     c.add(tbxui::IDOK, ControlKind::Button, "OK");
     c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
@@ -204,10 +205,9 @@ CPathSignalCustomDlg::CPathSignalCustomDlg() {
     c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
-    c.setLayout(
-        WindowLayout{column({field("Enter hexidecimal path signal value :", IDC_PATH_SIGNAL),
-                             buttonRow({IDOK, IDCANCEL})}),
-                     DialogUnits{145, 58}});
+    c.setLayout(WindowLayout{column({control(IDC_PATH_SIGNAL_PROMPT), control(IDC_PATH_SIGNAL),
+                                     buttonRow({IDOK, IDCANCEL})}),
+                             DialogUnits{145, 58}});
 }
 
 void CPathSignalCustomDlg::doExchange(tbxui::DataExchange& dx) { dx.text(IDC_PATH_SIGNAL, text); }

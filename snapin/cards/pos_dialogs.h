@@ -34,6 +34,7 @@ inline constexpr tbxui::ControlId IDC_PPP_OUT_PASSWORD = 419;
 inline constexpr tbxui::ControlId IDC_PPP_PEER_IP = 420;
 inline constexpr tbxui::ControlId IDC_PPP_MS = 422;
 inline constexpr tbxui::ControlId IDC_PPP_MD5 = 423;
+inline constexpr tbxui::ControlId IDC_PATH_SIGNAL_PROMPT = 450; // the static above the edit
 inline constexpr tbxui::ControlId IDC_PATH_SIGNAL = 451;
 
 class CPPPSetup : public tbxui::Dialog {
