@@ -912,9 +912,10 @@ void CPortGrid::ApplyAutoNegotiationCell(int32_t p) {
     s.choices = std::string(list);
     setCellStyle(r, kColAutoNegotiation, s);
     SetCell(r, kColAutoNegotiation, text);
-    // The USB card's cell stays as the row set-up left it: disabled.
+    // The USB card's and the 10-gigabit cards' cells stay as the row set-up left them: disabled.
     Enable(r, kColAutoNegotiation,
-           port->GetPortClass() == kFlowPortEthernet && port->CardModel() != kUsbCardModel);
+           port->GetPortClass() == kFlowPortEthernet && port->CardModel() != kUsbCardModel &&
+               !port->Is10GigCard());
 }
 
 void CPortGrid::StoreSpeed(int32_t p) {
@@ -1055,9 +1056,8 @@ void CPortGrid::StoreBackground(int32_t p, CPortData& data) {
 void CPortGrid::StorePosRow(int32_t p, CPortData& data) {
     auto& pos = data.engine.medium.pos;
     const int32_t r = p + 1;
-    if (GetCellText(r, kColFraming) == "SDH") {
-        pos.framingMode = 1;
-    }
+    // Both ways: a port set back to SONET is stored as SONET.
+    pos.framingMode = GetCellText(r, kColFraming) == "SDH" ? 1 : 0;
     pos.posMode = GetCellText(r, kColClock) == "Loop Timed" ? 1 : 0;
     pos.crcSize = GetCellText(r, kColPosCrc) == "16 Bits" ? kCrc16 : kCrc32;
     pos.encapsulation =

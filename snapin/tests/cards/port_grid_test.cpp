@@ -141,6 +141,7 @@ TEST_F(PortGridTest, RowSetupByCardFamily) {
     const auto keepAuto = [](CPortData&) {};
     const Case cases[] = {
         {"code 24 auto negotiation", 24, keepAuto, false, kColAutoNegotiation, false, nullptr},
+        {"10-gigabit auto negotiation", 67, keepAuto, false, kColAutoNegotiation, false, nullptr},
         {"code 69 command form", 69, gigabitHalf, true, kColDuplex, false, "Full"},
         {"code 69 load form", 69, gigabitHalf, false, kColDuplex, false, "Half"},
         {"10-gigabit without firmware", 66, wanWithoutFirmware, false, kColInterface, false, "LAN"},
@@ -173,8 +174,8 @@ TEST_F(PortGridTest, RowSetupByCardFamily) {
     grid.setValue(1, kColAutoNegotiation, "Enable");
     grid.SetupPortRow(0, false);
     EXPECT_EQ(Cell(1, kColAutoNegotiation), "Enable");
-    EXPECT_TRUE(std::ranges::find(Object().m_idList, 6) == Object().m_idList.end());
-    EXPECT_EQ(Object().m_portEntries[9]->engine.ipv6Enable, 0);
+    EXPECT_TRUE(std::ranges::find(Object().m_idList, 7) == Object().m_idList.end());
+    EXPECT_EQ(Object().m_portEntries[10]->engine.ipv6Enable, 0);
 }
 
 TEST_F(PortGridTest, PosLabelOfTheOtherEncapsulationIsStoredAsItsOwn) {
@@ -190,6 +191,20 @@ TEST_F(PortGridTest, PosLabelOfTheOtherEncapsulationIsStoredAsItsOwn) {
     ASSERT_TRUE(grid.SavePortInfo());
     EXPECT_EQ(ppp.engine.medium.pos.payloadType, 22);
     EXPECT_EQ(hdlc.engine.medium.pos.payloadType, 207);
+    // Framing and clock go back both ways.
+    ppp.engine.medium.pos.framingMode = 1;
+    ppp.engine.medium.pos.posMode = 1;
+    grid.LoadPortInfo();
+    EXPECT_EQ(Cell(1, kColFraming), "SDH");
+    EXPECT_EQ(Cell(1, kColClock), "Loop Timed");
+    ASSERT_TRUE(grid.SavePortInfo());
+    EXPECT_EQ(ppp.engine.medium.pos.framingMode, 1);
+    EXPECT_EQ(ppp.engine.medium.pos.posMode, 1);
+    grid.setValue(1, kColFraming, "SONET");
+    grid.setValue(1, kColClock, "Internal Clock");
+    ASSERT_TRUE(grid.SavePortInfo());
+    EXPECT_EQ(ppp.engine.medium.pos.framingMode, 0);
+    EXPECT_EQ(ppp.engine.medium.pos.posMode, 0);
     EXPECT_EQ(CPortGrid::ParsePathSignal("0x5 Custom"), 5);
     EXPECT_EQ(CPortGrid::ParsePathSignal("junk"), 207);
 }

@@ -145,5 +145,16 @@ TEST_F(SlotReservation, AFailedReleaseWarnsAndShowsTheChassisAnswer) {
     EXPECT_EQ(Cell(Row(kOwnSlot, 0), kColMultiuser), "1");
 }
 
+TEST_F(SlotReservation, AFailedUntickWarnsAndRefreshesTheCard) {
+    emulator_->SetReply("CARD 0 2 0 1", chassis_sim::ChassisEmulator::kHangUp);
+    grid_->clickCell(Row(kOwnSlot, 1), kColMultiuser);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Warning: Failed to release one or more selected cards!"}));
+    for (int32_t p = 0; p < 4; ++p) {
+        EXPECT_EQ(Label(Row(kOwnSlot, p)), "Offline") << p;
+        EXPECT_EQ(Cell(Row(kOwnSlot, p), kColMultiuser), "1") << p;
+    }
+}
+
 } // namespace
 } // namespace wickmere_test
