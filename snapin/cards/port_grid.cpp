@@ -106,7 +106,9 @@ int32_t cards::CodecFromText(std::string_view text) {
     return it != kCodecTexts.end() ? int32_t(it - kCodecTexts.begin()) + 1 : 0;
 }
 
-CPortGrid::CPortGrid(CWickmereIn& object, CardPageFlags& flags) : object_(object), flags_(flags) {}
+CPortGrid::CPortGrid(CWickmereIn& object, CardPageFlags& flags) : object_(object), flags_(flags) {
+    AddSlotStrings();
+}
 
 int32_t CPortGrid::PortCount() const { return int32_t(object_.m_portEntries.size()); }
 

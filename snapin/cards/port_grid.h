@@ -263,6 +263,7 @@ private:
     void OnMultiuserReserve(int32_t command);
     void OnMultiuserClicked(int32_t r);
     void SetMultiuser(int32_t r, std::string_view label, std::string_view value, bool enabled);
+    static void AddSlotStrings();
 
     CWickmereIn& object_;
     CardPageFlags& flags_;

@@ -2,7 +2,10 @@
 // Release and Refresh commands, all through the chassis library's slot calls.
 #include "cards/port_grid.h"
 
+#include "core/string_table.h"
 #include "core/wickmere_in.h"
+
+#include <array>
 
 namespace wickmere {
 
@@ -10,12 +13,17 @@ using namespace cards;
 
 namespace {
 
-constexpr const char* kReserveWarning = "Warning: Failed to reserve one or more selected cards!";
+constexpr int32_t kReserveWarning = 44;
+constexpr int32_t kReserveError = 45;
+constexpr std::array<StringEntry, 2> kSlotStrings = {{
+    {kReserveWarning, "Warning: Failed to reserve one or more selected cards!"},
+    {kReserveError, "Error: Card reservation failed.\nCard maybe in use by another application."},
+}};
 constexpr const char* kReleaseWarning = "Warning: Failed to release one or more selected cards!";
-constexpr const char* kReserveError =
-    "Error: Card reservation failed.\nCard maybe in use by another application.";
 
 } // namespace
+
+void CPortGrid::AddSlotStrings() { AddStrings(kSlotStrings); }
 
 void CPortGrid::OnMultiuserRefresh() {
     if (slots_ == nullptr) {
@@ -57,7 +65,7 @@ void CPortGrid::OnMultiuserReserve(int32_t command) {
         SetCell(r, c, "0");
     });
     if (failed) {
-        Message(reserve ? kReserveWarning : kReleaseWarning);
+        Message(reserve ? LoadString(kReserveWarning) : kReleaseWarning);
     }
     redraw();
 }
@@ -74,7 +82,7 @@ void CPortGrid::OnMultiuserClicked(int32_t r) {
         releaseFailed = slots_->Release(vanta->nHub, vanta->nSlot) != 0;
     } else if (slots_->Reserve(vanta->nHub, vanta->nSlot) != 0) {
         failed = true;
-        Message(kReserveError);
+        Message(LoadString(kReserveError));
     }
     if (releaseFailed) {
         Message(kReleaseWarning);
