@@ -7,6 +7,7 @@
 #include "sheet/vanta_wizard.h"
 
 #include <memory>
+#include <vector>
 
 namespace wickmere {
 
@@ -28,6 +29,7 @@ public:
     explicit CCard(CWickmereIn& object);
     ~CCard() override;
 
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_CARDS_GRID, grid_.get()}}; }
     CPortGrid& Grid() { return *grid_; }
     CardPageFlags& Flags() { return flags_; }
     // The grid's window was made: it loads itself and follows the sheet's edit switch.
