@@ -1,5 +1,6 @@
 #include "core/wickmere_in.h"
 
+#include "cards/card_page.h"
 #include "controls/check_list_box.h"
 #include "core/address_text.h"
 #include "core/module_path.h"
@@ -78,6 +79,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
+    m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(*this));
     auto parameters = std::make_unique<CParameters>(*this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));

@@ -7,7 +7,9 @@
 // results view drawn from the object's chart and variable descriptions. Its test parameters in a
 // profile's "setup.ini" through the host's interface.
 #include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "archive/profile_container.h"
+#include "cards/card_page.h"
 #include "chassis_emulator.h"
 #include "core/address_text.h"
 #include "core/parameter_io.h"
@@ -203,6 +205,31 @@ TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
 
 // The About table's model and required firmware of slots 0 and 6, on the shipped chassis and on
 // the copy whose slot 0 card keeps its Delta-110 identity.
+// The Cards page over the ports of the host's scan of a multi-user chassis: each row's model and
+// its card's owner, and a tick on a free card reserving it for every row of the card.
+TEST_F(PortsBehindTheHost, TheCardsPageShowsAndReservesTheScannedCards) {
+    StartEmulator(FileText(MULTIUSER_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Profile();
+    ASSERT_FALSE(object.m_ports.empty());
+    auto& page = dynamic_cast<wickmere::CCard&>(*object.Sheet().GetPage(wickmere::kCardsPage));
+    page.onCreate();
+    wickmere::CPortGrid& grid = page.Grid();
+    using namespace wickmere::cards;
+    // The scan lists the card the controller shows every user: the free Lambda-630A.
+    ASSERT_EQ(object.m_ports.size(), 1u);
+    const auto* lambda = object.m_ports[0];
+    EXPECT_EQ(grid.value(1, kColModel), "Lambda-630A");
+    EXPECT_EQ(grid.value(1, kColSpeed), "DS3");
+    EXPECT_EQ(grid.style(1, kColMultiuser).label, "Reserve");
+    EXPECT_EQ(grid.value(1, kColMultiuser), "0");
+    EXPECT_EQ(HTSlotOwnership(lambda->nHub, lambda->nSlot), 2);
+    grid.clickCell(1, kColMultiuser);
+    EXPECT_EQ(grid.value(1, kColMultiuser), "1");
+    EXPECT_EQ(HTSlotOwnership(lambda->nHub, lambda->nSlot), 1);
+    EXPECT_TRUE(prompt_.asked.empty());
+}
+
 TEST_F(PortsBehindTheHost, TheAboutTableShowsEachCardsRequiredFirmware) {
     struct Slot {
         const char* place;

@@ -1,0 +1,155 @@
+// The Cards page's windows in the UI gallery: the page with a port of each card family, the
+// PPP Setup dialog of a POS port and the custom path signal dialog, each over a snap-in object
+// of its own in a temporary folder.
+#include "cards/card_page.h"
+#include "cards/pos_dialogs.h"
+#include "core/wickmere_in.h"
+#include "ports/port_data.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> sampleCount{0};
+constexpr int32_t kLastColumnOfGrid = cards::kLastColumn;
+
+struct CardModel {
+    int32_t code;
+    const char* text;
+    int32_t slot;
+};
+constexpr std::array<CardModel, 6> kSampleCards = {{{40, "Delta-310A/110A", 0},
+                                                    {69, "Delta-230A", 1},
+                                                    {66, "Psi-930A", 2},
+                                                    {41, "Chi-830A", 3},
+                                                    {60, "Iota-550A", 4},
+                                                    {34, "Lambda-630A", 5}}};
+
+// A snap-in object over a port of each sample card, two ports a card.
+struct CardsSample {
+    CardsSample()
+        : dir(fs::temp_directory_path() / ("wickmere-cards-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (const CardModel& card : kSampleCards) {
+            for (int32_t p = 0; p < 2; ++p) {
+                auto vanta = std::make_unique<VANTAPORT>();
+                vanta->nSlot = card.slot;
+                vanta->nPort = p;
+                vanta->nController = 4;
+                vanta->nCardModel = card.code;
+                std::strcpy(vanta->szLinkName, "Lab");
+                std::strcpy(vanta->szModelName, card.text);
+                auto port = std::make_unique<CPortData>(card.code);
+                if (port->GetPortClass() == kFlowPortPos) {
+                    CWickmereIn::InitPosEngineTail(port->engine);
+                }
+                object->m_ports.push_back(vanta.get());
+                object->m_portEntries.push_back(std::move(port));
+                object->m_portState.push_back(1);
+                vantas.push_back(std::move(vanta));
+            }
+        }
+    }
+    ~CardsSample() {
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    tbx::com::Ref<CWickmereIn> object;
+};
+
+class CardsWindow final : public QWidget {
+public:
+    explicit CardsWindow(CCard& page)
+        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* grid = new tbxui::qt::GridView(page.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_CARDS_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, {{IDC_CARDS_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+tbxui::qt::GallerySample cardsSample() {
+    auto sample = std::make_shared<CardsSample>();
+    auto& page = dynamic_cast<CCard&>(*sample->object->Sheet().GetPage(kCardsPage));
+    page.onCreate();
+    page.Grid().setCurrentCell(1, 1);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<CardsWindow>(page);
+    // The widths again, now that the view measures the texts in its own font.
+    page.Grid().fitColWidths({0, 0, page.Grid().rowCount(), kLastColumnOfGrid});
+    s.controls = &page.controls();
+    s.horizontalScrollAllowed = true;
+    s.keep = std::move(sample);
+    return s;
+}
+
+tbxui::qt::GallerySample pppSample() {
+    struct Keep {
+        CardsSample sample;
+        std::unique_ptr<CPPPSetup> dialog;
+    };
+    auto keep = std::make_shared<Keep>();
+    CPortData& pos = *keep->sample.object->m_portEntries[6]; // the Chi-830A
+    auto& ppp = pos.engine.medium.pos.ppp;
+    ppp.ownAuthentication = CPPPSetup::kAuthChap;
+    std::strcpy(ppp.peerUserName, "router");
+    std::strcpy(ppp.peerPassword, "secret");
+    ppp.peerIpAddress[0] = 192;
+    ppp.peerIpAddress[1] = 168;
+    ppp.peerIpAddress[3] = 1;
+    keep->dialog = std::make_unique<CPPPSetup>(pos);
+    keep->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog, nullptr, false);
+    s.controls = &keep->dialog->controls();
+    s.keep = std::move(keep);
+    return s;
+}
+
+tbxui::qt::GallerySample pathSignalSample() {
+    auto dialog = std::make_shared<CPathSignalCustomDlg>();
+    dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kCards("Cards", "a port of each card family", cardsSample);
+const tbxui::qt::GalleryRegistration kPppSetup("PPP Setup", "CHAP in, none out", pppSample);
+const tbxui::qt::GalleryRegistration kPathSignal("Custom Path Signal Value", "as it opens",
+                                                 pathSignalSample);
+
+} // namespace
+
+} // namespace wickmere::qt
