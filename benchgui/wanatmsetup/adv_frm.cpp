@@ -391,10 +391,9 @@ void AdvFrm::Command1() {
         return;
     }
     data_.DialogAccepted = kTrue;
-    const SCConfigureDUT before = record();
+    const auto before = data_.WorkAtmConfig;
     SaveAtmConfig();
-    const SCConfigureDUT after = record();
-    if (std::memcmp(&before, &after, sizeof before) != 0) {
+    if (data_.WorkAtmConfig != before) {
         data_.ConfigModified = kTrue;
     }
     unload(tbxui::UnloadMode::Code);

@@ -46,6 +46,7 @@ protected:
     ControlSet& arp() { return form->page(kPageAtmArp); }
     std::vector<std::string> items(ControlSet& c, ControlId id) {
         std::vector<std::string> out;
+        out.reserve(size_t(c.itemCount(id)));
         for (int32_t i = 0; i < c.itemCount(id); ++i) {
             out.push_back(c.itemText(id, i));
         }
@@ -193,8 +194,9 @@ TEST_F(PortConfig, OkWithoutChangesKeepsTheRecordAndTheModifiedFlag) {
     EXPECT_FALSE(ilmi().isEnabled(IDC_ADV_TEXTSEL));
     EXPECT_FALSE(ilmi().isEnabled(esi(5)));
     data.ConfigModified = kFalse;
-    const SCConfigureDUT s = ok();
-    EXPECT_EQ(std::memcmp(&s, &r, sizeof r), 0); // the dynamic values survive too
+    const auto stored = data.WorkAtmConfig;
+    ok();
+    EXPECT_EQ(data.WorkAtmConfig, stored); // the dynamic values survive too
     EXPECT_EQ(data.ConfigModified, kFalse);
     EXPECT_EQ(data.DialogAccepted, kTrue);
 }

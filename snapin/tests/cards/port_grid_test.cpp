@@ -36,8 +36,8 @@ TEST_F(PortGridTest, LoadGivesThirtyTwoRowsWithSpareRowsDisabledAndShaded) {
             EXPECT_FALSE(Enabled(r, kColSpeed)) << r;
             EXPECT_TRUE(grid.style(r, kColSpeed).isReadOnly()) << r;
         }
-        const int32_t firstShaded = ports == 3 ? 4 : 4;
-        for (int32_t r = firstShaded; r <= kMinimumRows; r += 2) {
+        // Every other row from row 4 down is shaded.
+        for (int32_t r = 4; r <= kMinimumRows; r += 2) {
             EXPECT_EQ(grid.style(r, kColPort).interior, kShadeColour) << ports << " " << r;
         }
         // A row of the ports takes the row colour of its enabled cells.
