@@ -1,5 +1,6 @@
 // The benchmark program: the main window brings the program up (splash, the two libraries, the
 // settings, the connection) and the event loop runs until it unloads.
+#include "benchgui/lansetup/frm_all_cd.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/qt/bench_pictures.h"
@@ -12,6 +13,7 @@
 #include "tbx/com/server_module.h"
 
 #include "ui/qt/application.h"
+#include "ui/qt/form_menus.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/owner_windows_qt.h"
 #include "ui/qt/print_service.h"
@@ -122,6 +124,16 @@ int main(int argc, char** argv) {
         host.ports = [&main] { return main.portInfos(); };
         host.runner = &runner;
         return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
+    });
+    tbxui::qt::QtFormMenuPopup popups;
+    tbxui::qt::QtClipboard gridClipboard;
+    main.setAllTesselsDialog([&] {
+        AllCdHost host;
+        host.ports = [&main] { return main.portInfos(); };
+        host.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
+        host.popups = &popups;
+        host.clipboard = &gridClipboard;
+        return std::make_unique<FrmAllCd>(data, std::move(host));
     });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);

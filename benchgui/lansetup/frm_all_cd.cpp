@@ -26,9 +26,9 @@ constexpr std::array<std::string_view, 12> kHeadings = {"Card Model",
                                                         "Router's\r\nIP/IPX",
                                                         "*: Net IPs\r\n+: Ring"};
 // Column widths in 1/256 of a character.
-constexpr std::array<int32_t, 12> kWidths = {12 * 256, 7 * 256,  6 * 256,  6 * 256,
-                                             9 * 256,  8 * 256,  8 * 256,  18 * 256,
-                                             18 * 256, 16 * 256, 16 * 256, 9 * 256};
+constexpr std::array<int32_t, 12> kWidths = {12 * 256, 9 * 256,  6 * 256,  6 * 256,
+                                             12 * 256, 9 * 256,  8 * 256,  18 * 256,
+                                             18 * 256, 16 * 256, 16 * 256, 12 * 256};
 constexpr char kCorner[] = "Index - (Hub,Slot,Port)";
 
 constexpr int32_t kYes = 6;

@@ -111,6 +111,8 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
             LoadRFCSetup(data_);
         } else if (name == "mnuQuick") {
             LoadQuickSetup(data_);
+        } else if (name == "mnuAllCards" || name == "AllCards") {
+            window_.ShowAllTessels();
         }
     };
     results_.runTest = [this] {

@@ -1,5 +1,7 @@
 #include "benchgui/qt/wan_setup_view.h"
 
+#include "benchgui/qt/lan_setup_view.h"
+
 #include "ui/qt/control_binder.h"
 
 #include <QEventLoop>
@@ -74,6 +76,8 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
         window = makeWanWindow(*wan, owner_);
     } else if (auto* auth = dynamic_cast<FormAuth*>(&form)) {
         window = makeAuthWindow(*auth, owner_);
+    } else if (auto* grid = dynamic_cast<FrmAllCd*>(&form)) {
+        window = makeAllCdWindow(*grid, owner_);
     } else {
         window = std::make_unique<tbxui::qt::FormWindow>(form, owner_);
     }

@@ -397,7 +397,8 @@ void ResultsWindow::command(const std::string& name) {
             return;
         }
     }
-    if (name == "IDD_SETUP_TEST" || name == "TestSetup" || name == "mnuRFC" || name == "mnuQuick") {
+    if (name == "IDD_SETUP_TEST" || name == "TestSetup" || name == "mnuRFC" || name == "mnuQuick" ||
+        name == "mnuAllCards" || name == "AllCards") {
         if (setupCommand) {
             setupCommand(name);
         }

@@ -1,0 +1,76 @@
+// The LAN port set-up dialogs in the UI gallery: the all-cards grid over a 10/100, a Token Ring,
+// a gigabit fibre, a dual-media and an ATM port.
+#include "benchgui/core/card_types.h"
+#include "benchgui/qt/lan_setup_view.h"
+
+#include "ui/qt/gallery.h"
+
+#include <cstring>
+
+namespace benchgui::qt {
+
+namespace {
+
+using tbxui::qt::GallerySample;
+
+const PortInfoList& samplePorts() {
+    static const PortInfoList ports = {
+        {0, 0, 0, kCtFastX, 1, "Delta-110"},    {0, 0, 1, kCtFastX, 1, "Delta-110"},
+        {0, 1, 0, kCtTokenRing, 1, "Tau-440"},  {0, 2, 0, kCtGigabit, 1, "Delta-160A"},
+        {0, 3, 0, kCtGigabit, 1, "Delta-250A"}, {0, 4, 0, kCtAtmSignaling, 1, "Zeta-520A"}};
+    return ports;
+}
+
+void sampleRecords(ModuleData& data) {
+    for (size_t i = 0; i < samplePorts().size(); ++i) {
+        PortStructure& r = data.PortTable[i];
+        const uint8_t mac[6] = {0x00, 0x10, 0x94, 0x00, 0x01, uint8_t(i + 1)};
+        const uint8_t dst[6] = {0x00, 0x10, 0x94, 0x00, 0x02, uint8_t(i + 1)};
+        std::memcpy(r.MACSourceAddr, mac, sizeof mac);
+        std::memcpy(r.MACDestinationAddr, dst, sizeof dst);
+        const uint8_t ip[4] = {192, 168, uint8_t(i + 1), 10};
+        const uint8_t router[4] = {192, 168, uint8_t(i + 1), 1};
+        std::memcpy(r.IPSourceAddr, ip, sizeof ip);
+        std::memcpy(r.IPRouterAddr, router, sizeof router);
+        const uint8_t net[4] = {0, 0, 0x10, uint8_t(i + 1)};
+        std::memcpy(r.IPXNetworkSource, net, sizeof net);
+        r.iProtocol = 5;
+        r.iSpeedLevel = 1;
+    }
+    data.PortTable[1].iProtocol = 7; // an IPX row
+    data.PortTable[1].iDuplexLevel = 1;
+    data.PortTable[1].cUseAutoNegotiation = 3;
+    data.PortTable[3].cObeyPauseControl = 1; // flow control on the fibre card
+    data.PortTable[4].ucMediaType = 1;       // the dual-media card on copper
+    data.PortTable[5].iProtocol = 4;
+}
+
+struct AllCdSample {
+    ModuleData data;
+    std::unique_ptr<FrmAllCd> form;
+};
+
+GallerySample allCdSample() {
+    auto sample = std::make_shared<AllCdSample>();
+    sample->data.Connected = kTrue;
+    sampleRecords(sample->data);
+    AllCdHost host;
+    host.ports = [] { return samplePorts(); };
+    sample->form = std::make_unique<FrmAllCd>(sample->data, std::move(host));
+    sample->form->load();
+    GallerySample s;
+    s.window = makeAllCdWindow(*sample->form);
+    s.controls = &sample->form->controls();
+    s.horizontalScrollAllowed = true;
+    s.shown = [f = sample->form.get()] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration registrations[] = {
+    {"Setup All Tessels", "five card families", [] { return allCdSample(); }},
+};
+
+} // namespace
+
+} // namespace benchgui::qt
