@@ -1,6 +1,8 @@
 // The benchmark program: the main window brings the program up (splash, the two libraries, the
 // settings, the connection) and the event loop runs until it unloads.
 #include "benchgui/lansetup/frm_all_cd.h"
+#include "benchgui/lansetup/frm_ip.h"
+#include "benchgui/lansetup/net_ip_frm.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/qt/bench_pictures.h"
@@ -133,7 +135,19 @@ int main(int argc, char** argv) {
         host.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
         host.popups = &popups;
         host.clipboard = &gridClipboard;
+        host.makeDialog = [&](PortDialog dialog) -> std::unique_ptr<tbxui::Form> {
+            if (dialog == PortDialog::NetIPs) {
+                return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
+            }
+            return nullptr;
+        };
         return std::make_unique<FrmAllCd>(data, std::move(host));
+    });
+    main.setPortDialog(PortDialog::IpHeader, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmIP>(data, [&main] { return main.portInfos(); });
+    });
+    main.setPortDialog(PortDialog::NetIPs, [&](const PortDialogRequest&) {
+        return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
     });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);

@@ -16,7 +16,10 @@ using tbxui::Notify;
 constexpr int32_t kOctetMax = 255;
 constexpr int32_t kZeroOctetColumn = 4;
 constexpr char kOctetFormat[] = "000";
-constexpr int32_t kColumnWidth = 6 * 256;
+constexpr int32_t kColumnWidth = 5 * 256;
+// The window in twips: the four columns side by side, about eight rows high.
+constexpr int32_t kNetIPWidth = 4800;
+constexpr int32_t kNetIPHeight = 4800;
 
 } // namespace
 
@@ -24,6 +27,7 @@ NetIPFrm::NetIPFrm(ModuleData& data, std::function<PortInfoList()> ports)
     : data_(data), ports_(std::move(ports)) {
     setCaption(kNetIPCaption);
     setBorder(tbxui::FormBorder::Fixed);
+    setSize(kNetIPWidth, kNetIPHeight);
     tbxui::ControlSet& c = controls();
     c.add(IDC_NETIP_COMMAND4, ControlKind::Button, "OK");
     c.add(IDC_NETIP_COMMAND5, ControlKind::Button, "Cancel");

@@ -13,4 +13,11 @@ std::unique_ptr<tbxui::qt::FormWindow> makeAllCdWindow(FrmAllCd& form, QWidget* 
         form, std::map<tbxui::ControlId, QWidget*>{{IDC_ALLCD_F1BOOK1, grid}}, parent);
 }
 
+std::unique_ptr<tbxui::qt::FormWindow> makeNetIPWindow(NetIPFrm& form, QWidget* parent) {
+    auto* grid = new tbxui::qt::WorkbookView(form.book());
+    grid->setObjectName("F1Book1");
+    return std::make_unique<tbxui::qt::FormWindow>(
+        form, std::map<tbxui::ControlId, QWidget*>{{IDC_NETIP_F1BOOK1, grid}}, parent);
+}
+
 } // namespace benchgui::qt

@@ -1,8 +1,9 @@
 // The LAN port set-up dialogs on Qt: the all-cards grid's window with its workbook, whose right
-// clicks show the pop-up menus at the cursor.
+// clicks show the pop-up menus at the cursor, and the next-hop networks dialog with its grid.
 #pragma once
 
 #include "benchgui/lansetup/frm_all_cd.h"
+#include "benchgui/lansetup/net_ip_frm.h"
 
 #include "ui/qt/form_window.h"
 
@@ -11,5 +12,6 @@
 namespace benchgui::qt {
 
 std::unique_ptr<tbxui::qt::FormWindow> makeAllCdWindow(FrmAllCd& form, QWidget* parent = nullptr);
+std::unique_ptr<tbxui::qt::FormWindow> makeNetIPWindow(NetIPFrm& form, QWidget* parent = nullptr);
 
 } // namespace benchgui::qt

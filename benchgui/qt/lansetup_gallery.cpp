@@ -1,6 +1,8 @@
 // The LAN port set-up dialogs in the UI gallery: the all-cards grid over a 10/100, a Token Ring,
-// a gigabit fibre, a dual-media and an ATM port.
+// a gigabit fibre, a dual-media and an ATM port; the IP parameters and next-hop networks
+// dialogs on a port.
 #include "benchgui/core/card_types.h"
+#include "benchgui/lansetup/frm_ip.h"
 #include "benchgui/qt/lan_setup_view.h"
 
 #include "ui/qt/gallery.h"
@@ -67,8 +69,48 @@ GallerySample allCdSample() {
     return s;
 }
 
+// A single-port dialog on port 1 of the sample list.
+template <typename Dialog> struct PortSample {
+    ModuleData data;
+    std::unique_ptr<Dialog> form;
+};
+
+GallerySample ipSample() {
+    auto sample = std::make_shared<PortSample<FrmIP>>();
+    sampleRecords(sample->data);
+    sample->data.CurrentPortIndex = 1;
+    sample->data.PortTable[0].ucPrecedence = 5;
+    sample->data.PortTable[0].ucDelay = 1;
+    sample->form = std::make_unique<FrmIP>(sample->data, [] { return samplePorts(); });
+    sample->form->load();
+    GallerySample s;
+    s.window = std::make_unique<tbxui::qt::FormWindow>(*sample->form);
+    s.controls = &sample->form->controls();
+    s.shown = [f = sample->form.get()] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+GallerySample netIPSample() {
+    auto sample = std::make_shared<PortSample<NetIPFrm>>();
+    sample->data.CurrentPortIndex = 1;
+    sample->data.WorkNetsIPs[0] = 0xC0A80100;
+    sample->data.WorkNetsIPs[1] = 0xC0A80200;
+    sample->data.WorkNetsIPs[2] = 0x0A000000;
+    sample->form = std::make_unique<NetIPFrm>(sample->data, [] { return samplePorts(); });
+    sample->form->load();
+    GallerySample s;
+    s.window = makeNetIPWindow(*sample->form);
+    s.controls = &sample->form->controls();
+    s.shown = [f = sample->form.get()] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 const tbxui::qt::GalleryRegistration registrations[] = {
     {"Setup All Tessels", "five card families", [] { return allCdSample(); }},
+    {"IP Parameters", "a 10/100 port", [] { return ipSample(); }},
+    {"Nets' IPs", "three networks", [] { return netIPSample(); }},
 };
 
 } // namespace

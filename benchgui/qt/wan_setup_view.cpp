@@ -78,6 +78,8 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
         window = makeAuthWindow(*auth, owner_);
     } else if (auto* grid = dynamic_cast<FrmAllCd*>(&form)) {
         window = makeAllCdWindow(*grid, owner_);
+    } else if (auto* nets = dynamic_cast<NetIPFrm*>(&form)) {
+        window = makeNetIPWindow(*nets, owner_);
     } else {
         window = std::make_unique<tbxui::qt::FormWindow>(form, owner_);
     }
