@@ -2,6 +2,7 @@
 // settings, the connection) and the event loop runs until it unloads.
 #include "benchgui/lansetup/frm_all_cd.h"
 #include "benchgui/lansetup/frm_ip.h"
+#include "benchgui/lansetup/frm_ipx.h"
 #include "benchgui/lansetup/net_ip_frm.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     main.setPortDialog(PortDialog::IpHeader, [&](const PortDialogRequest&) {
         return std::make_unique<FrmIP>(data, [&main] { return main.portInfos(); });
     });
+    main.setPortDialog(PortDialog::IpxHeader,
+                       [&](const PortDialogRequest&) { return std::make_unique<FrmIPX>(data); });
     main.setPortDialog(PortDialog::NetIPs, [&](const PortDialogRequest&) {
         return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
     });

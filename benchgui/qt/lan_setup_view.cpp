@@ -20,4 +20,11 @@ std::unique_ptr<tbxui::qt::FormWindow> makeNetIPWindow(NetIPFrm& form, QWidget* 
         form, std::map<tbxui::ControlId, QWidget*>{{IDC_NETIP_F1BOOK1, grid}}, parent);
 }
 
+std::unique_ptr<tbxui::qt::FormWindow> makeIpxWindow(FrmIPX& form, QWidget* parent) {
+    auto* grid = new tbxui::qt::WorkbookView(form.shownGrid());
+    grid->setObjectName(form.showsIpx() ? "F1Book1" : "F1Book2");
+    return std::make_unique<tbxui::qt::FormWindow>(
+        form, std::map<tbxui::ControlId, QWidget*>{{IDC_IPX_GRID, grid}}, parent);
+}
+
 } // namespace benchgui::qt

@@ -1,6 +1,6 @@
 // The LAN port set-up dialogs in the UI gallery: the all-cards grid over a 10/100, a Token Ring,
 // a gigabit fibre, a dual-media and an ATM port; the IP parameters and next-hop networks
-// dialogs on a port.
+// dialogs and the IPX and UDP header dialog on a port.
 #include "benchgui/core/card_types.h"
 #include "benchgui/lansetup/frm_ip.h"
 #include "benchgui/qt/lan_setup_view.h"
@@ -107,7 +107,31 @@ GallerySample netIPSample() {
     return s;
 }
 
+GallerySample ipxSample(int16_t protocol) {
+    auto sample = std::make_shared<PortSample<FrmIPX>>();
+    sampleRecords(sample->data);
+    sample->data.CurrentPortIndex = 1;
+    PortStructure& r = sample->data.PortTable[0];
+    r.iProtocol = protocol;
+    r.ucIPXTransportCtl = 2;
+    r.ucIPXPacketType = 4;
+    r.uiIPXDestSocket = 0x4000;
+    r.uiIPXSourceSocket = 0xFFFF;
+    r.uiUDPSourcePort = 5000;
+    r.uiUDPDestPort = 7;
+    sample->form = std::make_unique<FrmIPX>(sample->data);
+    sample->form->load();
+    GallerySample s;
+    s.window = makeIpxWindow(*sample->form);
+    s.controls = &sample->form->controls();
+    s.shown = [f = sample->form.get()] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 const tbxui::qt::GalleryRegistration registrations[] = {
+    {"IPX Header", "an IPX port", [] { return ipxSample(kProtocolIpx); }},
+    {"UDP Header", "a UDP port", [] { return ipxSample(kProtocolUdp); }},
     {"Setup All Tessels", "five card families", [] { return allCdSample(); }},
     {"IP Parameters", "a 10/100 port", [] { return ipSample(); }},
     {"Nets' IPs", "three networks", [] { return netIPSample(); }},

@@ -80,6 +80,9 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
         window = makeAllCdWindow(*grid, owner_);
     } else if (auto* nets = dynamic_cast<NetIPFrm*>(&form)) {
         window = makeNetIPWindow(*nets, owner_);
+    } else if (auto* header = dynamic_cast<FrmIPX*>(&form)) {
+        header->load(); // the port's protocol chooses the grid on show
+        window = makeIpxWindow(*header, owner_);
     } else {
         window = std::make_unique<tbxui::qt::FormWindow>(form, owner_);
     }
