@@ -3,6 +3,7 @@
 #include "benchgui/lansetup/frm_all_cd.h"
 #include "benchgui/lansetup/frm_ip.h"
 #include "benchgui/lansetup/frm_ipx.h"
+#include "benchgui/lansetup/frm_prop.h"
 #include "benchgui/lansetup/net_ip_frm.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
@@ -140,12 +141,15 @@ int main(int argc, char** argv) {
             if (dialog == PortDialog::NetIPs) {
                 return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
             }
-            return nullptr;
+            return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
         };
         return std::make_unique<FrmAllCd>(data, std::move(host));
     });
     main.setPortDialog(PortDialog::IpHeader, [&](const PortDialogRequest&) {
         return std::make_unique<FrmIP>(data, [&main] { return main.portInfos(); });
+    });
+    main.setPortDialog(PortDialog::TokenRing, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
     });
     main.setPortDialog(PortDialog::IpxHeader,
                        [&](const PortDialogRequest&) { return std::make_unique<FrmIPX>(data); });

@@ -1,8 +1,9 @@
 // The LAN port set-up dialogs in the UI gallery: the all-cards grid over a 10/100, a Token Ring,
 // a gigabit fibre, a dual-media and an ATM port; the IP parameters and next-hop networks
-// dialogs and the IPX and UDP header dialog on a port.
+// dialogs, the IPX and UDP header dialog and the Token Ring properties dialog on a port.
 #include "benchgui/core/card_types.h"
 #include "benchgui/lansetup/frm_ip.h"
+#include "benchgui/lansetup/frm_prop.h"
 #include "benchgui/qt/lan_setup_view.h"
 
 #include "ui/qt/gallery.h"
@@ -129,7 +130,31 @@ GallerySample ipxSample(int16_t protocol) {
     return s;
 }
 
+GallerySample propSample(bool routing) {
+    auto sample = std::make_shared<PortSample<FrmProp>>();
+    sampleRecords(sample->data);
+    sample->data.CurrentPortIndex = 3; // the Token Ring port
+    sample->data.PortTable[2].iTRSourceRouteOffset = 14;
+    sample->data.PortTable[2].iProtocol = 0; // LLC test frames available
+    SCTokenRing& tr = sample->data.WorkTokenRing;
+    tr.bSendMonitorPolls = 1;
+    tr.iTR_EarlyTokenRelease = 1;
+    tr.bUseSRA = routing ? 1 : 0;
+    const uint8_t field[6] = {0xC6, 0x30, 0x01, 0x20, 0x02, 0x30};
+    std::memcpy(tr.cSRA, field, sizeof field);
+    sample->form = std::make_unique<FrmProp>(sample->data, [] { return samplePorts(); });
+    sample->form->load();
+    GallerySample s;
+    s.window = std::make_unique<tbxui::qt::FormWindow>(*sample->form);
+    s.controls = &sample->form->controls();
+    s.shown = [f = sample->form.get()] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 const tbxui::qt::GalleryRegistration registrations[] = {
+    {"Token Ring Properties", "source routing on", [] { return propSample(true); }},
+    {"Token Ring Properties", "source routing off", [] { return propSample(false); }},
     {"IPX Header", "an IPX port", [] { return ipxSample(kProtocolIpx); }},
     {"UDP Header", "a UDP port", [] { return ipxSample(kProtocolUdp); }},
     {"Setup All Tessels", "five card families", [] { return allCdSample(); }},
