@@ -4,6 +4,8 @@
 
 #include "benchgui/core/card_types.h"
 #include "benchgui/lansetup/frm_menu.h"
+#include "benchgui/lansetup/frm_prop.h"
+#include "benchgui/lansetup/net_ip_frm.h"
 
 namespace benchgui {
 namespace {
@@ -109,6 +111,41 @@ TEST_F(AllCdMenu, AChosenItemCallsTheGridWithItsIndex) {
     answers = {testing::kNoAnswer};
     grid->unload(tbxui::UnloadMode::Code);
     EXPECT_FALSE(grid->menu().loaded());
+}
+
+TEST_F(AllCdMenu, DialogItemsWorkOnTheGridsCopiesAndTheSystemOffsetStaysAfterNo) {
+    makeDialog = [this](PortDialog d) -> std::unique_ptr<tbxui::Form> {
+        if (d == PortDialog::TokenRing) {
+            return std::make_unique<FrmProp>(data, [this] { return ports; });
+        }
+        return std::make_unique<NetIPFrm>(data, [this] { return ports; });
+    };
+    data.PortTable[2].TR.bUseSRA = 1;
+    data.PortTable[2].TR.cSRA[0] = 0x82; // broadcast: the system offset box is open
+    open();
+    runner.then([](tbxui::Form& f) {
+        auto& ring = dynamic_cast<FrmProp&>(f);
+        ring.controls().userClick(IDC_PROP_CHECKSENDMONITORPOLLS);
+        ring.controls().userType(IDC_PROP_TEXTSYSTEMOFFSET, "9");
+        ring.CommandOK();
+    });
+    popups.answers = {tbxui::FormMenuChoice{"mnuDialog", 1}};
+    grid->RightClick(3, ColDialogs);
+    EXPECT_EQ(data.CurrentPortIndex, 3);
+    EXPECT_EQ(grid->copies().TokenRing[2].bSendMonitorPolls, -1);
+    EXPECT_EQ(data.PortTable[2].TR.bSendMonitorPolls, 0);
+    runner.then([](tbxui::Form& f) {
+        auto& nets = dynamic_cast<NetIPFrm&>(f);
+        nets.book().userEndEdit(1, 1, "10");
+        nets.Command5(); // cancelled: the copy stays
+    });
+    grid->book().setActiveCell(1, ColDialogs);
+    grid->LoadDialog(0);
+    EXPECT_EQ(grid->copies().NetsIPs[0][0], 0u);
+    answers = {testing::kNoAnswer};
+    EXPECT_TRUE(close());
+    EXPECT_EQ(data.PortTable[2].TR.bSendMonitorPolls, 0);
+    EXPECT_EQ(data.PortTable[2].iTRSourceRouteOffset, 9); // stored by the dialog itself
 }
 
 } // namespace
