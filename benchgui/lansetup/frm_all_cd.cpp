@@ -164,12 +164,12 @@ bool FrmAllCd::BuildRow(int32_t r, const PortInfo& port, PortStructure& rec, int
     lock(r, ColCardModel);
 
     if (dual) {
-        cp.Media[size_t(k)] = rec.ucMediaType;
         if (rec.ucMediaType >= kMediaText.size()) {
             rec.ucMediaType = 0; // no text for the code: the cell stays empty
         } else {
             setCell(r, ColMedia, kMediaText[rec.ucMediaType]);
         }
+        cp.Media[size_t(k)] = rec.ucMediaType;
         open(r, ColMedia);
     } else {
         rec.ucMediaType = IsFiberModel(m) ? kMediaFiber : kMediaCopper;

@@ -4,6 +4,7 @@
 #include "benchgui/mainwin/input_filters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -311,7 +312,8 @@ void FrmProp::LengthChanged(bool leaving) {
     }
     inLengthRule_ = true;
     const double typed = LeadingNumber(controls().text(IDC_PROP_TEXTSRALEN));
-    int32_t v = typed > 0 && typed < 256 ? int32_t(typed) & 0xFE : 0;
+    constexpr int32_t kLengthMask = 0xFE; // bit 0 and the bits above bit 7 cleared
+    int32_t v = typed > 0 && typed < INT32_MAX ? int32_t(typed) & kLengthMask : 0;
     v = std::min(v, kMaxLength);
     if (leaving) {
         v = std::max(v, kMinLength);
