@@ -33,13 +33,13 @@ std::string padLeft(std::string_view text, size_t width) {
     return out;
 }
 
-// The piece of `count` characters from `at` (0-based), shorter or empty past the end.
-std::string_view piece(std::string_view text, size_t at, size_t count) {
+// The slice of `count` characters from `at` (0-based), shorter or empty past the end.
+std::string_view slice(std::string_view text, size_t at, size_t count) {
     return at < text.size() ? text.substr(at, count) : std::string_view{};
 }
 
-uint8_t hexPiece(std::string_view text, size_t at, size_t count) {
-    return uint8_t(LeadingHex(piece(text, at, count)));
+uint8_t hexSlice(std::string_view text, size_t at, size_t count) {
+    return uint8_t(LeadingHex(slice(text, at, count)));
 }
 
 std::string hexByte(uint8_t b) {
@@ -119,14 +119,14 @@ MacBytes ParseMacCellText(std::string_view text) {
     const std::string padded = padLeft(text, kMacDigits);
     MacBytes out{};
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = hexPiece(padded, 3 * i, 2);
+        out[i] = hexSlice(padded, 3 * i, 2);
     }
     return out;
 }
 
 void ParseIPCellText(std::string_view text, NetBytes& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const double v = LeadingNumber(piece(text, 4 * i, kIpPartMax));
+        const double v = LeadingNumber(slice(text, 4 * i, kIpPartMax));
         if (v < 0 || v > kOctetMax) {
             return;
         }
@@ -138,7 +138,7 @@ NetBytes ParseIPXCellText(std::string_view text) {
     const std::string padded = padLeft(text, kIpxDigits);
     NetBytes out{};
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = hexPiece(padded, 2 * i, 2);
+        out[i] = hexSlice(padded, 2 * i, 2);
     }
     return out;
 }
@@ -158,7 +158,7 @@ MacBytes NormaliseMacEntry(std::string_view text) {
     compact = padLeft(compact, kMacDigits);
     MacBytes out{};
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = hexPiece(compact, 2 * i, 2);
+        out[i] = hexSlice(compact, 2 * i, 2);
     }
     return out;
 }
@@ -201,7 +201,7 @@ bool NormaliseIPXEntry(std::string_view text, std::string& digits, NetBytes& byt
     }
     digits = padLeft(digits, kIpxDigits);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = hexPiece(digits, 2 * i, 2);
+        bytes[i] = hexSlice(digits, 2 * i, 2);
     }
     return true;
 }

@@ -290,8 +290,8 @@ void FrmProp::SRALostFocus() {
         }
         const size_t end = std::min(text.find(' ', at), text.size());
         for (size_t p = at; p < end && tokens.size() < kMaxTokens; p += 2) {
-            std::string piece = text.substr(p, std::min<size_t>(2, end - p));
-            tokens.push_back(piece.size() == 1 ? "0" + piece : piece);
+            std::string pair = text.substr(p, std::min<size_t>(2, end - p));
+            tokens.push_back(pair.size() == 1 ? "0" + pair : pair);
         }
         at = end;
     }
