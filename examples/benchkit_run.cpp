@@ -14,6 +14,7 @@
 #include "benchgui/core/card_types.h"
 #include "benchgui/core/sig_file.h"
 #include "benchgui/core/traffic_descriptor.h"
+#include "benchgui/lansetup/frm_all_cd.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/results/progress_log.h"
@@ -381,6 +382,45 @@ void runAll(FrmMain1& window, ModuleData& data, const fs::path& dir, ModalScript
     window.parts.viewResultsFile = {};
 }
 
+// Opens the all-cards grid through the results window's F7, chooses "IP" from the protocol
+// column's pop-up menu for the whole column, answers Yes to the close question and prints the
+// grid's rows and each port's stored protocol.
+void setUpAllTessels(FrmMain1& window, ModuleData& data, ModalScript& modal) {
+    MainTestRun run(window, data);
+    tbxui::ScriptedFormMenuPopup popups;
+    window.setAllTesselsDialog([&window, &data, &popups] {
+        AllCdHost host;
+        host.ports = [&window] { return window.portInfos(); };
+        host.popups = &popups;
+        return std::make_unique<FrmAllCd>(data, std::move(host));
+    });
+    modal = [&popups](tbxui::Form& form) {
+        auto& grid = static_cast<FrmAllCd&>(form);
+        popups.answers = {tbxui::FormMenuChoice{"mnuProtocol", kProtocolIp}};
+        grid.RightClick(0, ColProtocol);
+        std::printf("All Tessels grid:\n");
+        const tbxui::Workbook& book = grid.book();
+        for (int32_t r = 1; r <= grid.dataRows(); ++r) {
+            std::string line = book.rowHeading(r);
+            for (int32_t c = ColCardModel; c <= ColDialogs; ++c) {
+                line += " | " + book.textAt(r, c);
+            }
+            std::printf("  %s\n", line.c_str());
+        }
+        grid.unload(tbxui::UnloadMode::CloseBox); // "Update all Tessels' settings?": Yes
+    };
+    run.results().menus().choose("mnuAllCards");
+    modal = {};
+    for (int32_t n = 1; n <= int32_t(window.portInfos().size()); ++n) {
+        std::printf("  Port %d protocol %d\n", n, data.PortTable[size_t(n - 1)].iProtocol);
+    }
+    window.setAllTesselsDialog({});
+    window.parts.buildPairBlock = {};
+    window.parts.checkTestAllowed = {};
+    window.parts.runTest = {};
+    window.parts.viewResultsFile = {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -476,6 +516,7 @@ int main(int argc, char** argv) {
                 if (!backToBack) {
                     runAll(window, data, dir, modal);
                     setTrafficDescriptors(window, data, modal);
+                    setUpAllTessels(window, data, modal);
                 }
                 fs::current_path(working);
                 setLinkClock(nullptr);

@@ -1,5 +1,10 @@
 // The benchmark program: the main window brings the program up (splash, the two libraries, the
 // settings, the connection) and the event loop runs until it unloads.
+#include "benchgui/lansetup/frm_all_cd.h"
+#include "benchgui/lansetup/frm_ip.h"
+#include "benchgui/lansetup/frm_ipx.h"
+#include "benchgui/lansetup/frm_prop.h"
+#include "benchgui/lansetup/net_ip_frm.h"
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/mainwin/test_run_host.h"
 #include "benchgui/qt/bench_pictures.h"
@@ -15,6 +20,7 @@
 #include "tbx/com/server_module.h"
 
 #include "ui/qt/application.h"
+#include "ui/qt/form_menus.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/owner_windows_qt.h"
 #include "ui/qt/print_service.h"
@@ -133,6 +139,33 @@ int main(int argc, char** argv) {
         return std::make_unique<FrmElan>(data, [&main] { return main.portInfos(); });
     });
     main.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
+    tbxui::qt::QtFormMenuPopup popups;
+    tbxui::qt::QtClipboard gridClipboard;
+    main.setAllTesselsDialog([&] {
+        AllCdHost host;
+        host.ports = [&main] { return main.portInfos(); };
+        host.showModal = [&runner](tbxui::Form& form) { runner.showModal(form); };
+        host.popups = &popups;
+        host.clipboard = &gridClipboard;
+        host.makeDialog = [&](PortDialog dialog) -> std::unique_ptr<tbxui::Form> {
+            if (dialog == PortDialog::NetIPs) {
+                return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
+            }
+            return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
+        };
+        return std::make_unique<FrmAllCd>(data, std::move(host));
+    });
+    main.setPortDialog(PortDialog::IpHeader, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmIP>(data, [&main] { return main.portInfos(); });
+    });
+    main.setPortDialog(PortDialog::TokenRing, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
+    });
+    main.setPortDialog(PortDialog::IpxHeader,
+                       [&](const PortDialogRequest&) { return std::make_unique<FrmIPX>(data); });
+    main.setPortDialog(PortDialog::NetIPs, [&](const PortDialogRequest&) {
+        return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
+    });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);
     tbxui::qt::QtClipboard clipboard;

@@ -191,6 +191,8 @@ public:
     void RunAll();
     void SetupTest();
     void SetupAllTessels();
+    // The all-cards grid alone, as the results window shows it.
+    void ShowAllTessels();
     void SetupTrafficDescriptor();
     void SetupHTML();
     void ViewResultsFile();

@@ -124,6 +124,14 @@ void FrmMain1::SetupAllTessels() {
     }
 }
 
+void FrmMain1::ShowAllTessels() {
+    if (allTesselsDialog_) {
+        if (const std::unique_ptr<Form> dialog = allTesselsDialog_()) {
+            showModal(*dialog);
+        }
+    }
+}
+
 void FrmMain1::SetupTrafficDescriptor() {
     if (trafficDescriptorDialog_) {
         if (const std::unique_ptr<Form> dialog = trafficDescriptorDialog_()) {

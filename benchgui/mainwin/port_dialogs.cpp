@@ -77,6 +77,9 @@ void PortDialogs::Command1(int32_t tab) {
     }
     std::memcpy(data_.WorkNetsIPs.data(), row->NetsIPs, sizeof row->NetsIPs);
     if (run(requestOf(PortDialog::NetIPs), n)) {
+        if (std::memcmp(row->NetsIPs, data_.WorkNetsIPs.data(), sizeof row->NetsIPs) != 0) {
+            data_.ConfigModified = kTrue;
+        }
         std::memcpy(row->NetsIPs, data_.WorkNetsIPs.data(), sizeof row->NetsIPs);
     }
 }

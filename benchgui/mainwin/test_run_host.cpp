@@ -113,6 +113,8 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
             LoadQuickSetup(data_);
         } else if (name == "mnuTrafficDescriptor") {
             window_.SetupTrafficDescriptor();
+        } else if (name == "mnuAllCards" || name == "AllCards") {
+            window_.ShowAllTessels();
         }
     };
     results_.runTest = [this] {

@@ -1,6 +1,7 @@
 #include "benchgui/qt/wan_setup_view.h"
 
 #include "benchgui/qt/atm_setup_view.h"
+#include "benchgui/qt/lan_setup_view.h"
 
 #include "ui/qt/control_binder.h"
 
@@ -80,6 +81,13 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
         window = makeElanWindow(*elan, owner_);
     } else if (auto* auth = dynamic_cast<FormAuth*>(&form)) {
         window = makeAuthWindow(*auth, owner_);
+    } else if (auto* grid = dynamic_cast<FrmAllCd*>(&form)) {
+        window = makeAllCdWindow(*grid, owner_);
+    } else if (auto* nets = dynamic_cast<NetIPFrm*>(&form)) {
+        window = makeNetIPWindow(*nets, owner_);
+    } else if (auto* header = dynamic_cast<FrmIPX*>(&form)) {
+        header->load(); // the port's protocol chooses the grid on show
+        window = makeIpxWindow(*header, owner_);
     } else {
         window = std::make_unique<tbxui::qt::FormWindow>(form, owner_);
     }

@@ -398,7 +398,7 @@ void ResultsWindow::command(const std::string& name) {
         }
     }
     if (name == "IDD_SETUP_TEST" || name == "TestSetup" || name == "mnuRFC" || name == "mnuQuick" ||
-        name == "mnuTrafficDescriptor") {
+        name == "mnuTrafficDescriptor" || name == "mnuAllCards" || name == "AllCards") {
         if (setupCommand) {
             setupCommand(name);
         }

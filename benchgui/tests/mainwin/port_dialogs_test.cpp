@@ -99,6 +99,17 @@ TEST_F(PortDialogsTest, NextHopNetworksComeBackWhole) {
     EXPECT_EQ(row.NetsIPs[0], 0xC0A80000u);
 }
 
+TEST_F(PortDialogsTest, AcceptedNetworksMarkTheConfigurationModifiedOnlyWhenTheyChanged) {
+    show(3, "Delta-110A");
+    data.ConfigModified = kFalse;
+    dialog(true, [] {});
+    dialogs.Command1(0);
+    EXPECT_EQ(data.ConfigModified, kFalse);
+    dialog(true, [this] { data.WorkNetsIPs[2] = 0xC0A80000; });
+    dialogs.Command1(0);
+    EXPECT_EQ(data.ConfigModified, kTrue);
+}
+
 TEST_F(PortDialogsTest, EditOpensTheDialogOfTheProtocol) {
     PortStructure& row = show(3, "Delta-110A");
     for (const auto& [protocol, dialog, caption] :
