@@ -5,12 +5,23 @@
 
 #include "benchgui/core/module_data.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace benchgui {
+
+// A record's bytes as stored, padding included: what tells whether a window changed a record.
+template <typename Record> std::array<uint8_t, sizeof(Record)> RecordBytes(const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::array<uint8_t, sizeof(Record)> bytes{};
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
 
 // One chassis of the connection list as the connection text sees it.
 struct ChassisEntry {

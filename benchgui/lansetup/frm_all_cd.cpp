@@ -370,9 +370,9 @@ void FrmAllCd::WriteBack() {
             copies_->Protocol[size_t(n - 1)] == kNoRow) {
             continue; // a row that shows no settings has nothing to write
         }
-        const PortStructure before = *rec;
+        const auto before = RecordBytes(*rec);
         writeRow(r, *port, *rec, size_t(n - 1));
-        if (std::memcmp(&before, rec, sizeof before) != 0) {
+        if (RecordBytes(*rec) != before) {
             data_.ConfigModified = kTrue;
         }
     }

@@ -133,7 +133,7 @@ void FrmIPX::queryUnload(bool& cancel, tbxui::UnloadMode) {
 }
 
 void FrmIPX::store(PortStructure& rec) {
-    const PortStructure before = rec;
+    const auto before = RecordBytes(rec);
     if (showsIpx_) {
         for (const auto& [row, field] : {std::pair{kIpxHop, &rec.ucIPXTransportCtl},
                                          std::pair{kIpxType, &rec.ucIPXPacketType}}) {
@@ -148,7 +148,7 @@ void FrmIPX::store(PortStructure& rec) {
         rec.uiUDPSourcePort = WordFromLong(LeadingNumber(udp_.textAt(kUdpSrcPort, 1)));
         rec.uiUDPDestPort = WordFromLong(LeadingNumber(udp_.textAt(kUdpDstPort, 1)));
     }
-    if (std::memcmp(&before, &rec, sizeof before) != 0) {
+    if (RecordBytes(rec) != before) {
         data_.ConfigModified = kTrue;
     }
 }

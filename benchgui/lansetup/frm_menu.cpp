@@ -31,6 +31,7 @@ std::vector<FormMenuItem> group(const char* name, std::initializer_list<const ch
 
 std::vector<FormMenuItem> fillItems(const char* name) {
     std::vector<FormMenuItem> items;
+    items.reserve(size_t(kFillItems));
     for (int32_t i = 0; i < kFillItems; ++i) {
         items.push_back(formMenuItem(name, i,
                                      std::string(i < kIPFillItems ? kIPFillCaptions[size_t(i)]

@@ -4,6 +4,7 @@
 #include "all_cd_fixture.h"
 
 #include "benchgui/core/card_types.h"
+#include "benchgui/core/module_helpers.h"
 
 #include <set>
 
@@ -342,12 +343,12 @@ TEST_F(AllCdFixture, RowsTheCopiesCannotHoldShowEmptyLockedCellsAndBuildingGoesO
         EXPECT_TRUE(g.isLocked(r, ColMacSource));
     }
     EXPECT_EQ(cell(2, ColProtocol), "IP"); // the row after it is built
-    const PortStructure before = data.PortTable[0];
+    const auto before = RecordBytes(data.PortTable[0]);
     g.book().setSelection(1, 1, 3, 1);
     g.ChangeProtocol(7);
     answers = {testing::kYesAnswer};
     EXPECT_TRUE(close());
-    EXPECT_EQ(std::memcmp(&before, &data.PortTable[0], sizeof before), 0);
+    EXPECT_EQ(RecordBytes(data.PortTable[0]), before);
     EXPECT_EQ(data.PortTable[1].iProtocol, 7);
 }
 
