@@ -204,22 +204,6 @@ HRESULT CWickmereIn::DestroySetupScreen() {
     return S_OK;
 }
 
-HRESULT CWickmereIn::PrepareForRun(int16_t, int32_t* error) {
-    // The runners join the set-up as they are built; until then every run is refused.
-    if (m_pLoomhall != nullptr) {
-        int32_t answer = 0;
-        m_pLoomhall->ShowMessageBox(kNotImplemented, &answer, kMessageBoxExclamation);
-    }
-    *error = 1;
-    return S_OK;
-}
-
-HRESULT CWickmereIn::Stop(int16_t) {
-    FlowStopTest();
-    m_userStop.store(1);
-    return S_OK;
-}
-
 HRESULT CWickmereIn::FilterDllMsg(ibenchkit::WindowMessage*, int32_t* processed) {
     *processed = 0; // one event loop serves host and snap-in
     return S_OK;

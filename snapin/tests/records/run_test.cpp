@@ -1,0 +1,309 @@
+// Running a test through the snap-in object: the check of the set-up and the slots it
+// reserves, the set-up loaded into the real flow engine, and the runners' result blocks, against
+// the emulated flow-test chassis in virtual time.
+#include "recording_host.h"
+#include "records_fixture.h"
+#include "runners/test_runners.h"
+#include "support/virtual_flow_chassis.h"
+#include "test_paths.h"
+
+#include "groups/group_data.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/jitter_records.h"
+#include "ibenchkit/latency_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using wickmere::CFlowData;
+using wickmere::CGroupData;
+
+constexpr int32_t kDelta110 = 40;
+constexpr int32_t kSpeed100Mb = 8;
+constexpr const char* kDeviceLine = "dut 0 0 2  0 0 3  capacity 100000 latency-us 40";
+
+std::string ChassisText(const std::string& device) {
+    std::string text = tbx_examples::FileText(FLOWTEST_CHASSIS);
+    const size_t at = text.find(kDeviceLine);
+    if (at != std::string::npos) {
+        text.replace(at, std::strlen(kDeviceLine), device);
+    }
+    return text;
+}
+
+// Two ports of the Delta-110 in slot 0 through the device, flows F1 (2 → 3) and F2 (3 → 2) in
+// group G1, 64-byte frames, loads 50, 75 and 100 % of 2 s each.
+class RunTest : public wickmere_test::RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        AddEthernetPort("D110-2", 2, 1);
+        AddEthernetPort("D110-3", 3, 2);
+        AddFlow("F1", 0, 1);
+        AddFlow("F2", 1, 0);
+        auto group = std::make_unique<CGroupData>("G1");
+        group->AddFlow(0, true);
+        group->AddFlow(1, true);
+        Object().m_groups.push_back(std::move(group));
+        auto& p = Object().m_params;
+        p.steppedLoading = 1;
+        p.numberOfLoads = 3;
+        p.startLoad = 50;
+        p.stepLoad = 25;
+        p.duration = 2;
+        Object().m_fastMode = 0;
+        wickmere_test::BindHost(Object(), host_, hostPorts_);
+    }
+
+    void AddEthernetPort(const char* name, int32_t number, uint8_t lastOctet) {
+        auto vanta = std::make_unique<wickmere::VANTAPORT>();
+        vanta->nPort = number;
+        vanta->nCardModel = kDelta110;
+        vanta->nPortIndex = int32_t(Object().m_ports.size());
+        auto port = std::make_unique<wickmere::CPortData>(kDelta110);
+        FlowPortRecord& r = port->engine;
+        std::snprintf(r.portName, sizeof r.portName, "%s", name);
+        r.port = uint32_t(number);
+        r.speed = kSpeed100Mb;
+        r.loadMode = -1;
+        FlowIPv4NetworkEntry e{};
+        const uint8_t address[4] = {10, 0, 0, lastOctet};
+        const uint8_t mask[4] = {255, 0, 0, 0};
+        const uint8_t gateway[4] = {10, 0, 0, 254};
+        std::memcpy(e.address, address, 4);
+        std::memcpy(e.mask, mask, 4);
+        std::memcpy(e.gateway, gateway, 4);
+        e.network[0] = 10;
+        const auto vlans = port->ipv4Networks.VlanIds(0);
+        port->ipv4Networks.Clear();
+        port->ipv4Networks.Append(e, vlans);
+        std::memcpy(r.ipAddress, address, 4);
+        Object().m_ports.push_back(vanta.get());
+        Object().m_portEntries.push_back(std::move(port));
+        Object().m_portState.push_back(1);
+        vantas_.push_back(std::move(vanta));
+    }
+    CFlowData& AddFlow(const char* name, int32_t tx, int32_t rx) {
+        auto flow = std::make_unique<CFlowData>(name, kFlowIp, tx, rx);
+        flow->GetFlowRecord()->frameLength = 60;
+        flow->crcLength = 4;
+        CFlowData& made = *flow;
+        Object().m_flows.AddFlow(std::move(flow));
+        return made;
+    }
+
+    // Prepares and runs the test on the emulator; the prepare's error flag.
+    int32_t PrepareAndRun(int16_t test, const std::string& chassis) {
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(chassis, error);
+        EXPECT_TRUE(config) << error;
+        tbx_examples::VirtualFlowChassis emulator(*config);
+        EXPECT_TRUE(emulator.Start(error)) << error;
+        EXPECT_TRUE(emulator.Link());
+        int32_t failed = 0;
+        Object().PrepareForRun(test, &failed);
+        if (failed == 0) {
+            Object().Run(test);
+        }
+        return failed;
+    }
+
+    template <class Row> std::vector<std::vector<const Row*>> Blocks() const {
+        std::vector<std::vector<const Row*>> out;
+        for (const auto& block : host_.blocks) {
+            if (block->kind == int32_t(ibenchkit::ResultKind::Results)) {
+                std::vector<const Row*> rows;
+                for (void* row : block->rows) {
+                    rows.push_back(static_cast<const Row*>(row));
+                }
+                out.push_back(rows);
+            }
+        }
+        return out;
+    }
+    template <class Row> void FreeRows() {
+        for (auto& block : host_.blocks) {
+            for (void* row : block->rows) {
+                delete static_cast<Row*>(row);
+            }
+            block->rows.clear();
+        }
+    }
+
+    wickmere_test::RecordingHost host_;
+    ibenchkit::VantaPortArray hostPorts_;
+    std::vector<std::unique_ptr<wickmere::VANTAPORT>> vantas_;
+};
+
+TEST_F(RunTest, FrameLossLosesWhatTheDeviceCannotForwardAtEachLoad) {
+    ASSERT_EQ(PrepareAndRun(0, ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")),
+              0);
+    ASSERT_EQ(host_.completed.size(), 1u);
+    EXPECT_EQ(host_.completed[0], std::make_pair(0, 0));
+    const auto blocks = Blocks<ibenchkit::FrameLossResult>();
+    ASSERT_EQ(blocks.size(), 3u);
+    const double expected[] = {0.0, 17.33, 38.0};
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& rows = blocks[i];
+        ASSERT_EQ(rows.size(), 4u);
+        const char* names[] = {"Total", "G1", "F1", "F2"};
+        for (size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_NE(rows[r], nullptr);
+            EXPECT_EQ(rows[r]->name, names[r]);
+            EXPECT_EQ(rows[r]->iteration, int32_t(i + 1));
+            EXPECT_EQ(rows[r]->type, r == 0 ? 0 : r == 1 ? 1 : 2);
+        }
+        EXPECT_DOUBLE_EQ(rows[0]->load, 50.0 + 25.0 * double(i));
+        EXPECT_EQ(rows[0]->txFrames, rows[2]->txFrames + rows[3]->txFrames);
+        for (size_t r = 2; r < 4; ++r) {
+            EXPECT_EQ(rows[r]->frameSize, 64);
+            ASSERT_GT(rows[r]->txFrames, 0u);
+            const double lost = 100.0 * double(rows[r]->lostFrames) / double(rows[r]->txFrames);
+            EXPECT_NEAR(lost, expected[i], 0.1) << rows[r]->name << " at iteration " << i + 1;
+        }
+    }
+    FreeRows<ibenchkit::FrameLossResult>();
+}
+
+TEST_F(RunTest, LatencyRowsCarryTheDevicesDelay) {
+    ASSERT_EQ(PrepareAndRun(1, ChassisText("dut 0 0 2  0 0 3  capacity 100000 latency-us 40")), 0);
+    const auto blocks = Blocks<ibenchkit::LatencyResultRecord>();
+    ASSERT_EQ(blocks.size(), 3u);
+    for (const auto& rows : blocks) {
+        ASSERT_EQ(rows.size(), 4u);
+        for (size_t r = 2; r < 4; ++r) {
+            EXPECT_NEAR(rows[r]->aveLatency, 40.0, 0.5) << rows[r]->name;
+        }
+    }
+    FreeRows<ibenchkit::LatencyResultRecord>();
+}
+
+TEST_F(RunTest, JitterBucketsAddUpToTheReceivedFrames) {
+    ASSERT_EQ(PrepareAndRun(2, ChassisText("dut 0 0 2  0 0 3  capacity 100000 latency-us 40 "
+                                           "jitter-us 4")),
+              0);
+    const auto blocks = Blocks<ibenchkit::JitterResultRecord>();
+    ASSERT_FALSE(blocks.empty());
+    for (const auto& rows : blocks) {
+        for (size_t r = 2; r < rows.size(); ++r) {
+            uint64_t sum = 0;
+            for (const uint64_t h : rows[r]->history) {
+                sum += h;
+            }
+            EXPECT_GT(rows[r]->rxFrames, 0u);
+            EXPECT_EQ(sum, rows[r]->rxFrames) << rows[r]->name;
+        }
+    }
+    FreeRows<ibenchkit::JitterResultRecord>();
+}
+
+// Validation before any slot is touched: each case's message and box type.
+TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
+    struct Case {
+        const char* what;
+        std::function<void(wickmere::CWickmereIn&)> change;
+        const char* text;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"placeholder port", [](auto& o) { o.m_ports.front()->nCardModel = -1; },
+         "Error: No valid Tarnbox connections!", 48},
+        {"no active flow",
+         [](auto& o) {
+             for (auto& f : o.m_flows.flows) {
+                 f->active = 0;
+             }
+         },
+         "Error: No Flows have been defined!\nWould you like to run the Group Wizard to generate "
+         "flows?",
+         36},
+        {"empty group", [](auto& o) { o.m_groups.push_back(std::make_unique<CGroupData>("G2")); },
+         "Error: Group G2 does not have any flows!", 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.boxes.clear();
+        host_.answer = 7; // No
+        auto ports = Object().m_ports.front()->nCardModel;
+        auto groups = Object().m_groups.size();
+        c.change(Object());
+        int32_t error = 0;
+        Object().PrepareForRun(0, &error);
+        EXPECT_EQ(error, 1);
+        ASSERT_FALSE(host_.boxes.empty());
+        EXPECT_EQ(host_.boxes.front(), std::make_pair(std::string(c.text), c.type));
+        Object().m_ports.front()->nCardModel = ports;
+        Object().m_groups.resize(groups);
+        for (auto& f : Object().m_flows.flows) {
+            f->active = 1;
+        }
+    }
+}
+
+TEST_F(RunTest, TwoFlowsOfTtlOneAskOnceAndNoEndsTheCheck) {
+    for (auto& f : Object().m_flows.flows) {
+        *f->GetIPv4Header().timeToLive = 1;
+    }
+    host_.answer = 7;
+    int32_t error = 0;
+    EXPECT_EQ(Object().ValidateSetup(&error, 0), 0);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0],
+              std::make_pair(std::string("Warning: TTL value for flow F1 = 1\nTTL values must be "
+                                         "> 1\n\nContinue?"),
+                             52));
+}
+
+TEST_F(RunTest, SamplesPerStepOutsideItsRangeBecomes32) {
+    for (const auto& [given, kept] : {std::pair{40, 32}, std::pair{-1, 32}, std::pair{20, 20}}) {
+        Object().Settings().general.samplesPerStep = given;
+        int32_t error = 0;
+        Object().ValidateSetup(&error, 9); // without a chassis: refused after the correction
+        EXPECT_EQ(Object().Settings().general.samplesPerStep, kept) << given;
+    }
+}
+
+TEST_F(RunTest, AnUnknownTestSaysSoAndStillCompletes) {
+    Object().Run(12);
+    ASSERT_FALSE(host_.statusTexts.empty());
+    EXPECT_EQ(host_.statusTexts.back(), "Test not known!");
+    ASSERT_EQ(host_.completed.size(), 1u);
+    EXPECT_EQ(host_.completed[0], std::make_pair(12, 0));
+}
+
+TEST_F(RunTest, EngineErrorsShowTheirBoxAndAnswerByTheButton) {
+    struct Case {
+        int32_t severity, button, type, answer, runError;
+    };
+    const Case cases[] = {{1, 1, 16, -2, 1}, {3, 1, 16, -2, 1}, {4, 3, 50, -2, 1},
+                          {5, 4, 50, -1, 0}, {5, 5, 50, 1, 0},  {6, 7, 52, -2, 1},
+                          {6, 6, 52, 1, 0},  {7, 1, 0, -2, 1},  {0, 2, 0, 1, 0}};
+    for (const Case& c : cases) {
+        host_.boxes.clear();
+        host_.answer = c.button;
+        Object().m_runError = 0;
+        FlowErrorRecord record{};
+        record.severity = c.severity;
+        std::snprintf(record.text, sizeof record.text, "engine says");
+        EXPECT_EQ(wickmere::CWickmereIn::OnEngineError(&record), c.answer) << c.severity;
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].second, c.type) << c.severity;
+        EXPECT_EQ(Object().m_runError.load(), c.runError) << c.severity;
+    }
+}
+
+TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
+    const auto tail = wickmere::JitterTail({1.5, 3, 5, 10, 20, 50, 100, 200});
+    const std::array<int32_t, 16> expected = {15,   30,   50,   100,  200,  500,  1000, 2000,
+                                              2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008};
+    EXPECT_EQ(tail, expected);
+}
+
+} // namespace
