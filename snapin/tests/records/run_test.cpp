@@ -299,6 +299,47 @@ TEST_F(RunTest, EngineErrorsShowTheirBoxAndAnswerByTheButton) {
     }
 }
 
+// Per-flow rate tables become percent lists of the Tx port's load for the run; the flows'
+// markers are renumbered in flow order and put back afterwards.
+TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
+    auto& p = Object().m_params;
+    p.stepLoad = 0; // 50 % in every iteration
+    auto& sequences = Object().m_rateRows.sequences;
+    sequences.assign(4, std::vector<double>{});
+    sequences[1] = {1, 10, 20};  // Mbit/s, two values for three iterations
+    sequences[3] = {0, 5, 6, 7}; // percent
+    Object().m_flows.at(0)->GetFlowRecord()->load = -13.0f;
+    Object().m_flows.at(1)->GetFlowRecord()->load = -11.0f;
+    FlowStepTables tables{};
+    ASSERT_TRUE(Object().CheckRateTables(tables));
+    ASSERT_EQ(tables.rateListCount, 2u);
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
+    EXPECT_EQ(Object().m_flows.at(1)->GetFlowRecord()->load, -11.0f);
+    const FlowRateList& percent = tables.rateLists[0];
+    ASSERT_EQ(percent.count, 3);
+    EXPECT_FLOAT_EQ(percent.rates[2], 7.0f);
+    const FlowRateList& mbits = tables.rateLists[1];
+    ASSERT_EQ(mbits.count, 3);
+    EXPECT_FLOAT_EQ(mbits.rates[0], 20.0f);
+    EXPECT_FLOAT_EQ(mbits.rates[1], 40.0f);
+    EXPECT_FLOAT_EQ(mbits.rates[2], 40.0f); // the last value repeated
+    Object().FreeRateTables(tables);
+    EXPECT_EQ(tables.rateListCount, 0u);
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
+    EXPECT_EQ(Object().m_flows.at(1)->GetFlowRecord()->load, -11.0f);
+}
+
+TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
+    Object().m_rateRows.sequences = {{1}};
+    Object().m_flows.at(0)->GetFlowRecord()->load = -10.0f;
+    FlowStepTables tables{};
+    ASSERT_TRUE(Object().CheckRateTables(tables));
+    EXPECT_EQ(tables.rateListCount, 0u);
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -1.0f);
+    Object().FreeRateTables(tables);
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
+}
+
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
     const auto tail = wickmere::JitterTail({1.5, 3, 5, 10, 20, 50, 100, 200});
     const std::array<int32_t, 16> expected = {15,   30,   50,   100,  200,  500,  1000, 2000,
