@@ -340,6 +340,28 @@ TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
     EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
 }
 
+TEST_F(RunTest, TheLossFilterRefusesFlowRowsBelowItsThreshold) {
+    struct Case {
+        uint8_t byPercent;
+        double percent;
+        uint32_t frames;
+        uint64_t rx, lost;
+        bool made;
+    };
+    const Case cases[] = {{1, 1.0, 0, 1000, 5, false},
+                          {1, 1.0, 0, 990, 10, true},
+                          {1, 1.0, 0, 0, 0, true},
+                          {0, 0, 10, 1000, 9, false},
+                          {0, 0, 10, 1000, 10, true}};
+    const wickmere::TestRunner& runner = *Object().Runners().Find(0);
+    for (const Case& c : cases) {
+        Object().m_frameLossFilter = {1, c.byPercent, c.percent, c.frames};
+        EXPECT_EQ(runner.PassesLossFilter(c.rx, c.lost), c.made) << c.rx << " " << c.lost;
+    }
+    Object().m_frameLossFilter.enabled = 0;
+    EXPECT_TRUE(runner.PassesLossFilter(1000, 5));
+}
+
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
     const auto tail = wickmere::JitterTail({1.5, 3, 5, 10, 20, 50, 100, 200});
     const std::array<int32_t, 16> expected = {15,   30,   50,   100,  200,  500,  1000, 2000,
