@@ -321,7 +321,7 @@ private:
     void MarkReceivers(const CFlowData& flow, std::set<size_t>& used);
     void WriteImixFields(CFlowData& flow);
     void CompleteUsedPorts(std::set<size_t>& used);
-    bool ReserveSlots();
+    bool ReserveSlots(const std::set<size_t>& used);
     void FillCommonSetup(FlowSetupRecord& record) const;
     void FillBgpBlock(BgpSetupRecord& block) const;
     void FillSampleFields(FlowSetupRecord& record) const;

@@ -267,10 +267,7 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
         return 0;
     }
     CompleteUsedPorts(used);
-    for (const size_t index : used) {
-        m_reservedSlots[m_ports[index]] = 1;
-    }
-    if (!ReserveSlots()) {
+    if (!ReserveSlots(used)) {
         *error = 1;
         return 0;
     }
@@ -339,9 +336,9 @@ bool CWickmereIn::CheckFlows(int16_t test, std::set<size_t>& used, const Fail& f
         }
         int64_t& count = streams[tx->engine.portName];
         count += StreamsOf(record);
-        const int32_t limit = IsIn(txVanta->nPortType, kWidePortClasses)  ? kWideStreamLimit
-                              : IsIn(tx->CardModel(), kMediumStreamCards) ? kMediumStreamLimit
-                                                                          : kStreamLimit;
+        const int32_t limit = IsIn(txVanta->nController, kWidePortClasses) ? kWideStreamLimit
+                              : IsIn(tx->CardModel(), kMediumStreamCards)  ? kMediumStreamLimit
+                                                                           : kStreamLimit;
         if (count > limit) {
             return fail(Format(kTooManyStreams, limit, tx->engine.portName), kBoxError) != 0;
         }
@@ -404,35 +401,31 @@ void CWickmereIn::CompleteUsedPorts(std::set<size_t>& used) {
     WarnUsbBurst();
 }
 
-bool CWickmereIn::ReserveSlots() {
-    std::vector<VANTAPORT*> reserved;
-    for (auto it = m_reservedSlots.begin(); it != m_reservedSlots.end();) {
-        VANTAPORT* port = it->first;
-        if (HTSlotOwnership(port->nHub, port->nSlot) == kSlotMine) {
-            it = m_reservedSlots.erase(it); // this user's already: kept after the run
+bool CWickmereIn::ReserveSlots(const std::set<size_t>& used) {
+    // In port order; the ports of one slot share its reservation.
+    std::set<std::pair<int32_t, int32_t>> mine;
+    std::set<std::pair<int32_t, int32_t>> reserved;
+    for (const size_t index : used) {
+        VANTAPORT* port = m_ports[index];
+        const std::pair slot{port->nHub, port->nSlot};
+        if (mine.contains(slot)) {
             continue;
         }
-        // Ports of one slot share its reservation.
-        const bool slotTaken = std::any_of(reserved.begin(), reserved.end(), [port](auto* p) {
-            return p->nHub == port->nHub && p->nSlot == port->nSlot;
-        });
-        if (!slotTaken && HTSlotReserve(port->nHub, port->nSlot) < 0) {
-            const int32_t index = port->nPortIndex;
-            const std::string name = index >= 0 && size_t(index) < m_portEntries.size()
-                                         ? m_portEntries[size_t(index)]->engine.portName
-                                         : port->FormatName();
-            Ask(Format(kUnableToReserve, name.c_str()), kBoxExclamation);
-            m_reservedSlots.clear();
-            for (VANTAPORT* r : reserved) {
-                m_reservedSlots[r] = 1;
-            }
+        if (reserved.contains(slot)) {
+            m_reservedSlots[port] = 1;
+            continue;
+        }
+        if (HTSlotOwnership(port->nHub, port->nSlot) == kSlotMine) {
+            mine.insert(slot); // this user's already: neither reserved nor released here
+            continue;
+        }
+        if (HTSlotReserve(port->nHub, port->nSlot) < 0) {
+            Ask(Format(kUnableToReserve, m_portEntries[index]->engine.portName), kBoxExclamation);
             ReleaseReservedSlots();
             return false;
         }
-        if (!slotTaken) {
-            reserved.push_back(port);
-        }
-        ++it;
+        reserved.insert(slot);
+        m_reservedSlots[port] = 1;
     }
     return true;
 }

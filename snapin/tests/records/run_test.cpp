@@ -7,6 +7,8 @@
 #include "support/virtual_flow_chassis.h"
 #include "test_paths.h"
 
+#include "api/qvtbxw32.h"
+#include "api/structure_exports.h"
 #include "groups/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -98,19 +102,33 @@ protected:
         return made;
     }
 
-    // Prepares and runs the test on the emulator; the prepare's error flag.
-    int32_t PrepareAndRun(int16_t test, const std::string& chassis) {
+    // The emulator of the chassis text, linked without reserving any slot, the host's port
+    // records under its controller.
+    std::unique_ptr<tbx_examples::VirtualFlowChassis> Connect(const std::string& chassis) {
         std::string error;
         auto config = chassis_sim::ParseChassisConfig(chassis, error);
         EXPECT_TRUE(config) << error;
-        tbx_examples::VirtualFlowChassis emulator(*config);
-        EXPECT_TRUE(emulator.Start(error)) << error;
-        EXPECT_TRUE(emulator.Link());
+        auto emulator = std::make_unique<tbx_examples::VirtualFlowChassis>(*config);
+        EXPECT_TRUE(emulator->Start(error)) << error;
+        EXPECT_EQ(BKSocketLink("127.0.0.1", emulator->Emulator().Port(), 0), 1);
+        EXPECT_GE(BKSetPortMappingMode(1), 0);
+        for (auto& vanta : vantas_) {
+            vanta->nController = QVGetController();
+        }
+        return emulator;
+    }
+
+    // Prepares and runs the test on the emulator; the prepare's error flag.
+    int32_t PrepareAndRun(int16_t test, const std::string& chassis) {
+        const auto emulator = Connect(chassis);
         int32_t failed = 0;
+        freeBefore_ = HTSlotOwnership(0, 0);
         Object().PrepareForRun(test, &failed);
         if (failed == 0) {
+            mineDuringRun_ = HTSlotOwnership(0, 0);
             Object().Run(test);
         }
+        ownerAfterRun_ = HTSlotOwnership(0, 0);
         return failed;
     }
 
@@ -139,11 +157,22 @@ protected:
     wickmere_test::RecordingHost host_;
     ibenchkit::VantaPortArray hostPorts_;
     std::vector<std::unique_ptr<wickmere::VANTAPORT>> vantas_;
+    int32_t freeBefore_ = -1;
+    int32_t mineDuringRun_ = -1;
+    int32_t ownerAfterRun_ = -1;
 };
+
+// Slot ownership as the chassis library answers it.
+constexpr int32_t kSlotOthers = 0;
+constexpr int32_t kSlotMine = 1;
+constexpr int32_t kSlotFree = 2;
 
 TEST_F(RunTest, FrameLossLosesWhatTheDeviceCannotForwardAtEachLoad) {
     ASSERT_EQ(PrepareAndRun(0, ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")),
               0);
+    EXPECT_EQ(freeBefore_, kSlotFree);
+    EXPECT_EQ(mineDuringRun_, kSlotMine);
+    EXPECT_EQ(ownerAfterRun_, kSlotFree);
     ASSERT_EQ(host_.completed.size(), 1u);
     EXPECT_EQ(host_.completed[0], std::make_pair(0, 0));
     const auto blocks = Blocks<ibenchkit::FrameLossResult>();
@@ -360,6 +389,100 @@ TEST_F(RunTest, TheLossFilterRefusesFlowRowsBelowItsThreshold) {
     }
     Object().m_frameLossFilter.enabled = 0;
     EXPECT_TRUE(runner.PassesLossFilter(1000, 5));
+}
+
+TEST_F(RunTest, ASlotAlreadyThisUsersIsNeitherReservedNorReleased) {
+    // Slot 0 of the chassis is held by user 1, this connection, from the start.
+    const std::string held =
+        std::regex_replace(ChassisText(kDeviceLine),
+                           std::regex("(tbx50-card 0 200C 4 00000000 00080000 01AB4541 "
+                                      "Delta-110)"),
+                           "$1 0002");
+    ASSERT_EQ(PrepareAndRun(0, held), 0);
+    EXPECT_EQ(freeBefore_, kSlotMine);
+    EXPECT_EQ(ownerAfterRun_, kSlotMine);
+}
+
+TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
+    for (const auto& [mode, owner] : {std::pair{1, kSlotMine}, std::pair{0, kSlotFree}}) {
+        const auto emulator = Connect(ChassisText(kDeviceLine));
+        int32_t failed = 0;
+        Object().PrepareForRun(0, &failed);
+        ASSERT_EQ(failed, 0);
+        Object().Stop(int16_t(mode));
+        Object().Run(0);
+        EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
+        EXPECT_EQ(host_.completed.back(), std::make_pair(0, 2)) << mode; // stopped by the user
+        Object().ReleaseReservedSlots();
+        FreeRows<ibenchkit::FrameLossResult>();
+    }
+}
+
+TEST_F(RunTest, AnotherUsersSlotRefusesTheRunAndFreesWhatWasReserved) {
+    // A port of slot 1, listening, takes part after the ports of slot 0; user 2 holds slot 1.
+    AddEthernetPort("D350-2", 2, 3);
+    vantas_.back()->nSlot = 1;
+    Object().m_portState.back() = 2;
+    const std::string held =
+        std::regex_replace(ChassisText(kDeviceLine),
+                           std::regex("(tbx50-card 1 2003 4 00000000 00000000 014FB181 "
+                                      "Delta-350A)"),
+                           "$1 0004");
+    const auto emulator = Connect(held);
+    int32_t failed = 0;
+    Object().PrepareForRun(0, &failed);
+    EXPECT_EQ(failed, 1);
+    ASSERT_FALSE(host_.boxes.empty());
+    EXPECT_EQ(host_.boxes.back(),
+              std::make_pair(std::string("Error: Unable to reserve Port D350-2"), 48));
+    EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
+    EXPECT_EQ(HTSlotOwnership(0, 1), kSlotOthers);
+    EXPECT_TRUE(Object().m_reservedSlots.empty());
+}
+
+TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
+    const auto emulator = Connect(ChassisText(kDeviceLine));
+    int32_t failed = 0;
+    Object().PrepareForRun(3, &failed); // a test without its runner here
+    EXPECT_EQ(failed, 1);
+    ASSERT_FALSE(host_.boxes.empty());
+    EXPECT_EQ(host_.boxes.back(), std::make_pair(std::string("Test not implemented yet!"), 16));
+    EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
+}
+
+TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
+    struct Case {
+        const char* chassis;
+        int32_t flows;
+        bool refused;
+        const char* text;
+    };
+    const std::string tbx40 = tbx_examples::FileText(FLOWTEST40_CHASSIS);
+    const Case cases[] = {
+        {"TBX-40", 1000, true, "Error: Greater than 999 transmit streams on port D110-2!"},
+        {"TBX-40", 999, false, ""},
+        {"TBX-50", 1000, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chassis) + " " + std::to_string(c.flows));
+        Object().m_flows.flows.clear();
+        Object().m_flows = wickmere::CFlowDataPtrArray();
+        Object().m_groups.clear();
+        for (int32_t i = 0; i < c.flows; ++i) {
+            AddFlow(("S" + std::to_string(i)).c_str(), 0, 1);
+        }
+        host_.boxes.clear();
+        const auto emulator =
+            Connect(std::string(c.chassis) == "TBX-40" ? tbx40 : ChassisText(kDeviceLine));
+        int32_t error = 0;
+        Object().ValidateSetup(&error, 0);
+        EXPECT_EQ(error, c.refused ? 1 : 0);
+        if (c.refused) {
+            ASSERT_EQ(host_.boxes.size(), 1u);
+            EXPECT_EQ(host_.boxes[0], std::make_pair(std::string(c.text), 16));
+        }
+        Object().ReleaseReservedSlots();
+    }
 }
 
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
