@@ -47,11 +47,39 @@ template <class Row> void FillCommon(Row& row, const RowContext& context) {
     row.type = context.type;
 }
 
+int32_t StrayFrameSize(const RillwayApi::RxRogueRowHead& head) {
+    return head.frameLength == -1 ? -1 : head.frameLength + head.crcSize;
+}
+
+// The fields every stray row takes from the stream and the report.
+template <class Row>
+void FillStray(Row& row, const RillwayApi::RxRogueRowHead& head, const StrayContext& context) {
+    char flow[sizeof head.flowName + 1] = {};
+    std::memcpy(flow, head.flowName, sizeof head.flowName);
+    row.rxFrames = head.rxFrames;
+    row.time = context.time;
+    row.portName = context.portName;
+    row.flowName = std::string("Flow ") + flow;
+    row.sourceAddress = TestRunner::AddressText(head.sourceAddress, head.addressLength);
+    row.destAddress = TestRunner::AddressText(head.destinationAddress, head.addressLength);
+    row.frameSize = StrayFrameSize(head);
+    row.load = context.load;
+}
+
 template <class Row> void FillRates(Row& row, const RxResultRowHead& head) {
     row.txFps = head.txFrameRate;
     row.txBps = head.txBitRate;
     row.rxFps = head.rxFrameRate;
     row.rxBps = head.rxBitRate;
+}
+
+// History 1 to 7 the buckets as they are, history 8 the eighth bucket and all above it.
+template <class Row> void FillHistory(Row& row, const uint64_t (&buckets)[16]) {
+    for (size_t b = 0; b < kOwnHistory; ++b) {
+        row.history[b] = buckets[b];
+    }
+    row.history[kOwnHistory] =
+        std::accumulate(std::begin(buckets) + kOwnHistory, std::end(buckets), uint64_t{0});
 }
 
 class FrameLossRunner final : public TestRunner {
@@ -80,6 +108,16 @@ private:
         FillRates(*row, e.head);
         return row;
     }
+    size_t StrayEntrySize() const override {
+        return sizeof(RillwayApi::tagFrameLossRogueStreamResult);
+    }
+    void* MakeStrayRow(const void* entry, const StrayContext& context) override {
+        const auto e = Read<RillwayApi::tagFrameLossRogueStreamResult>(entry);
+        auto* row = new ibenchkit::FrameLossRogueResult;
+        FillStray(*row, e.head, context);
+        row->iteration = context.iteration;
+        return row;
+    }
 };
 
 class LatencyRunner final : public TestRunner {
@@ -98,16 +136,30 @@ private:
         FillCommon(*row, context);
         row->frameSize = RecordFrameSize(e.head);
         row->load = RowLoad(context, e.head);
-        const RillwayApi::LatencyStatistics& l = e.latency;
-        const bool none = e.rxFrames == 0;
-        row->minLatency = none ? -1.0 : l.minimum;
-        row->maxLatency = none ? -1.0 : l.maximum;
-        row->aveLatency = none ? -1.0 : l.average;
-        row->sfMinLatency = none ? 0.0 : l.spread;
-        row->sfMaxLatency = none ? 0.0 : l.belowAverage;
-        row->sfAveLatency = none ? 0.0 : l.aboveAverage;
+        CopyLatency(*row, e.latency, e.rxFrames == 0);
         FillRates(*row, e.head);
         return row;
+    }
+    size_t StrayEntrySize() const override {
+        return sizeof(RillwayApi::tagLatencyRogueStreamResult);
+    }
+    void* MakeStrayRow(const void* entry, const StrayContext& context) override {
+        const auto e = Read<RillwayApi::tagLatencyRogueStreamResult>(entry);
+        auto* row = new ibenchkit::LatencyRogueResultRecord;
+        FillStray(*row, e.head, context);
+        row->id = context.iteration;
+        CopyLatency(*row, e.latency, false);
+        return row;
+    }
+    // The six statistics in their order; a row without frames shows -1, -1, -1, 0, 0, 0.
+    template <class Row>
+    static void CopyLatency(Row& row, const RillwayApi::LatencyStatistics& l, bool none) {
+        row.minLatency = none ? -1.0 : l.minimum;
+        row.maxLatency = none ? -1.0 : l.maximum;
+        row.aveLatency = none ? -1.0 : l.average;
+        row.sfMinLatency = none ? 0.0 : l.spread;
+        row.sfMaxLatency = none ? 0.0 : l.belowAverage;
+        row.sfAveLatency = none ? 0.0 : l.aboveAverage;
     }
 };
 
@@ -147,6 +199,18 @@ private:
                                                                          : context.load;
         row->stdDeviation = double(e.deviationTenths) * kTenth;
         FillRates(*row, e.head);
+        return row;
+    }
+    size_t StrayEntrySize() const override {
+        return sizeof(RillwayApi::tagJitterRogueStreamResult);
+    }
+    void* MakeStrayRow(const void* entry, const StrayContext& context) override {
+        const auto e = Read<RillwayApi::tagJitterRogueStreamResult>(entry);
+        auto* row = new ibenchkit::JitterStrayRecord;
+        FillStray(*row, e.head, context);
+        FillHistory(*row, e.buckets);
+        row->id = context.iteration;
+        row->stdDeviation = double(e.deviationTenths) * kTenth;
         return row;
     }
 };

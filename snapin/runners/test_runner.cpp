@@ -14,7 +14,6 @@ namespace wickmere {
 
 namespace {
 
-constexpr int32_t kIpv6AddressKind = 16;
 constexpr uint64_t kPercentScale = 10000;
 constexpr double kPercentStep = 0.01;
 
@@ -87,6 +86,18 @@ int32_t TestRunner::OnStatus(FlowStatusRecord* status, void* data) {
     switch (status->code) {
     case kStatusErrors:
         object_.m_runWarning = 1;
+        return 1;
+    case kStatusStrayFrames:
+        if (status->number4 != 0 && object_.m_options.displayStrayFrames != 0 && data != nullptr) {
+            ReportStrayFrames(*status, data);
+        }
+        return 1;
+    case kStatusPortErrors:
+        return data != nullptr ? ReportPortErrors(*status, data) : 1;
+    case kStatusPacketRate:
+        if (data != nullptr) {
+            PostResultsToHost(*status, data);
+        }
         return 1;
     case kStatusStartSound:
         CSounds().Play(CSounds::TestStarted);
@@ -216,19 +227,6 @@ void TestRunner::Queue(ibenchkit::CResultsData* block) const {
     } else {
         delete block;
     }
-}
-
-std::string TestRunner::AddressText(const uint8_t* a, uint16_t kind) {
-    char text[64];
-    if (kind == kIpv6AddressKind) {
-        std::snprintf(text, sizeof text,
-                      "%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X:%02X%02X",
-                      a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11],
-                      a[12], a[13], a[14], a[15]);
-    } else {
-        std::snprintf(text, sizeof text, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
-    }
-    return text;
 }
 
 } // namespace wickmere

@@ -41,6 +41,14 @@ struct RowContext {
     double load = -1.0;
 };
 
+// What the stray-frame report knows of the row it makes.
+struct StrayContext {
+    int32_t iteration = 0; // the runner's counter, not advanced by the report
+    int32_t time = 0;
+    std::string portName; // "Port <name>"
+    double load = -1.0;
+};
+
 class TestRunner {
 public:
     TestRunner(CWickmereIn& object, int16_t testIndex, int32_t testType);
@@ -73,6 +81,9 @@ protected:
     // The size of one engine row, and the host row made from it (null: an empty slot).
     virtual size_t EntrySize() const = 0;
     virtual void* MakeRow(const void* entry, const RowContext& context) = 0;
+    // The size of one stray-stream row of the engine, and the host row made from it.
+    virtual size_t StrayEntrySize() const = 0;
+    virtual void* MakeStrayRow(const void* entry, const StrayContext& context) = 0;
     // Before the load and frame size of a report are computed.
     virtual void BeginReport(const FlowStatusRecord& status) { (void)status; }
 
@@ -84,6 +95,11 @@ private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
     int32_t ReportIteration(const FlowStatusRecord& status, const uint8_t* data);
     void Queue(ibenchkit::CResultsData* block) const;
+    // The result blocks every runner makes the same way (runners/result_blocks.cpp).
+    void ReportStrayFrames(const FlowStatusRecord& status, const void* data);
+    int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
+    void PostResultsToHost(const FlowStatusRecord& status, const void* data);
+    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
     int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
                           int32_t iteration) const;
     double StepLoad(int32_t iteration) const;

@@ -9,11 +9,15 @@
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "flowengine/report_entries.h"
 #include "groups/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"
+#include "ibenchkit/packet_rate_records.h"
+#include "ibenchkit/port_error_records.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -483,6 +487,186 @@ TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
         }
         Object().ReleaseReservedSlots();
     }
+}
+
+// The status reports the runners turn into blocks, fed as the engine posts them.
+class StatusReports : public RunTest {
+protected:
+    int32_t Post(int16_t test, int32_t code, const void* data, int32_t entries) {
+        Object().m_currentTest = test;
+        FlowStatusRecord status{};
+        status.code = code;
+        status.number2 = iteration_;
+        status.number3 = frameSizeIteration_;
+        status.number4 = entries;
+        status.number5 = 1;
+        status.number6 = flowEntries_;
+        return Object().Runners().Find(test)->OnStatus(&status, const_cast<void*>(data));
+    }
+    const ibenchkit::CResultsData& LastBlock() const { return *host_.blocks.back(); }
+    int32_t iteration_ = 1;
+    int32_t frameSizeIteration_ = 1;
+    int32_t flowEntries_ = 0;
+};
+
+TEST_F(StatusReports, PortErrorRowsForEveryNonZeroCounterUnderThePortsName) {
+    vantas_[0]->nController = 4;
+    vantas_[0]->nHub = 1;
+    vantas_[0]->nSlot = 3;
+    vantas_[0]->nPort = 0;
+    std::snprintf(vantas_[0]->szLinkName, sizeof vantas_[0]->szLinkName, "LAN");
+    vantas_[1]->nController = 6;
+    vantas_[1]->nSlot = 2;
+    vantas_[1]->nPort = 1;
+    std::snprintf(vantas_[1]->szLinkName, sizeof vantas_[1]->szLinkName, "LAN");
+    RillwayApi::PortErrorCounts entries[3]{};
+    entries[0] = {1, 1, 3, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 2}; // CRC and integrity
+    entries[1] = {1, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0}; // all zero
+    entries[2] = {1, 0, 2, 1, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0}; // undersize
+    EXPECT_EQ(Post(0, wickmere::kStatusPortErrors, entries, 3), 1);
+    ASSERT_EQ(LastBlock().kind, int32_t(ibenchkit::ResultKind::PortErrors));
+    ASSERT_EQ(LastBlock().rows.size(), 3u);
+    const auto row = [&](size_t i) {
+        return static_cast<const ibenchkit::PortErrorRecord*>(LastBlock().rows[i]);
+    };
+    EXPECT_EQ(row(0)->portName, "LAN 34B1");
+    EXPECT_EQ(row(0)->errorIndex, 0);
+    EXPECT_EQ(row(0)->count, 3);
+    EXPECT_EQ(row(1)->errorIndex, 19);
+    EXPECT_EQ(row(2)->portName, "LAN 3-2");
+    EXPECT_EQ(row(2)->errorIndex, 1);
+    Object().m_portAliases["LAN 3-2"] = "Uplink";
+    EXPECT_EQ(Post(0, wickmere::kStatusPortErrors, &entries[2], 1), 1);
+    EXPECT_EQ(static_cast<const ibenchkit::PortErrorRecord*>(LastBlock().rows[0])->portName,
+              "Uplink");
+    // A block of no rows still goes to the host.
+    EXPECT_EQ(Post(0, wickmere::kStatusPortErrors, &entries[1], 1), 1);
+    EXPECT_TRUE(LastBlock().rows.empty());
+    FreeRows<ibenchkit::PortErrorRecord>();
+}
+
+TEST_F(StatusReports, StrayRowsNameTheirPortFlowAndAddresses) {
+    RillwayApi::tagFrameLossRogueStreamResult streams[2]{};
+    std::snprintf(streams[0].head.flowName, sizeof streams[0].head.flowName, "lost");
+    const uint8_t v6[16] = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::memcpy(streams[0].head.sourceAddress, v6, 16);
+    streams[0].head.addressLength = 16;
+    streams[0].head.rxFrames = 5;
+    streams[0].head.frameLength = 60;
+    streams[0].head.crcSize = 4;
+    const uint8_t v4[4] = {10, 0, 0, 9};
+    std::memcpy(streams[1].head.destinationAddress, v4, 4);
+    streams[1].head.addressLength = 4;
+    streams[1].head.frameLength = -1;
+    RillwayApi::RoguePortEntry port{};
+    std::snprintf(port.portName, sizeof port.portName, "D110-3");
+    port.firstRow = streams;
+    port.rowCount = 2;
+    iteration_ = 3;
+    Post(0, wickmere::kStatusStrayFrames, &port, 1);
+    ASSERT_EQ(LastBlock().kind, int32_t(ibenchkit::ResultKind::StrayFrames));
+    ASSERT_EQ(LastBlock().rows.size(), 2u);
+    const auto* first = static_cast<const ibenchkit::FrameLossRogueResult*>(LastBlock().rows[0]);
+    const auto* second = static_cast<const ibenchkit::FrameLossRogueResult*>(LastBlock().rows[1]);
+    EXPECT_EQ(first->portName, "Port D110-3");
+    EXPECT_EQ(first->flowName, "Flow lost");
+    EXPECT_EQ(first->sourceAddress, "2001:0DB8:0000:0000:0000:0000:0000:0001");
+    EXPECT_EQ(first->rxFrames, 5u);
+    EXPECT_EQ(first->frameSize, 64);
+    EXPECT_DOUBLE_EQ(first->load, 100.0); // 50 + (3 - 1) x 25
+    EXPECT_EQ(second->destAddress, "10.0.0.9");
+    EXPECT_EQ(second->frameSize, -1);
+    for (void* row : host_.blocks.back()->rows) {
+        delete static_cast<ibenchkit::FrameLossRogueResult*>(row);
+    }
+    host_.blocks.back()->rows.clear();
+    // Stray frames not shown: no block.
+    Object().m_options.displayStrayFrames = 0;
+    const size_t blocks = host_.blocks.size();
+    Post(0, wickmere::kStatusStrayFrames, &port, 1);
+    EXPECT_EQ(host_.blocks.size(), blocks);
+}
+
+TEST_F(StatusReports, PacketRateIterationCarriesTheFrameSizeStepUnderAutomation) {
+    auto& p = Object().m_params;
+    p.frameSizeAutomation = 1;
+    p.steppedFrameSizes = 0;
+    p.frameSizeArray = {64, 128, 256};
+    Object().BuildFrameSizeList();
+    RillwayApi::PacketRateSample samples[2]{};
+    std::snprintf(samples[0].portName, sizeof samples[0].portName, "D110-2");
+    samples[0].txRate = 1000;
+    samples[0].rxRate = 900;
+    RillwayApi::PacketRateSampleBlock block{9, samples, 2};
+    iteration_ = 3;
+    frameSizeIteration_ = 2;
+    Post(0, wickmere::kStatusPacketRate, &block, 1);
+    ASSERT_EQ(LastBlock().kind, int32_t(ibenchkit::ResultKind::PacketRate));
+    ASSERT_EQ(LastBlock().rows.size(), 1u);
+    auto* row = static_cast<ibenchkit::PacketRateRecord*>(LastBlock().rows[0]);
+    EXPECT_EQ(row->iteration, 131075);
+    EXPECT_EQ(row->frameSize, 128);
+    EXPECT_EQ(row->elapse, 9);
+    ASSERT_EQ(row->count, 2);
+    EXPECT_EQ(row->entries[0].portName, "D110-2");
+    EXPECT_EQ(row->entries[0].txRate, 1000u);
+    EXPECT_EQ(row->entries[0].rxRate, 900u);
+    delete[] row->entries;
+    delete row;
+    host_.blocks.back()->rows.clear();
+}
+
+TEST_F(StatusReports, IterationReportsTheTotalGroupAndKnownFlowsOnly) {
+    // A latency Total without frames, the group's row and a flow entry the engine did not
+    // number for this object: the entry is read past, and no slot is left for it.
+    RillwayApi::tagLatencyResult rows[3]{};
+    rows[0].head.txFrames = 10;
+    rows[1].head.offeredLoad = 42;
+    rows[1].rxFrames = 3;
+    rows[1].latency = {1, 2, 3, 4, 5, 6};
+    rows[2].head.flowId = 77;
+    flowEntries_ = 1;
+    iteration_ = 3;
+    Post(1, wickmere::kStatusIteration, rows, 3);
+    ASSERT_EQ(LastBlock().rows.size(), 2u);
+    const auto* total = static_cast<const ibenchkit::LatencyResultRecord*>(LastBlock().rows[0]);
+    const auto* group = static_cast<const ibenchkit::LatencyResultRecord*>(LastBlock().rows[1]);
+    EXPECT_EQ(total->name, "Total");
+    EXPECT_DOUBLE_EQ(total->load, 100.0);
+    const double none[] = {total->minLatency,   total->maxLatency,   total->aveLatency,
+                           total->sfMinLatency, total->sfMaxLatency, total->sfAveLatency};
+    EXPECT_THAT(none, ::testing::ElementsAre(-1.0, -1.0, -1.0, 0.0, 0.0, 0.0));
+    EXPECT_EQ(group->name, "G1");
+    EXPECT_DOUBLE_EQ(group->load, 42.0);
+    EXPECT_DOUBLE_EQ(group->sfAveLatency, 6.0);
+    // Without stepped loading every Total load is -1; iteration 0 or no data makes no block.
+    Object().m_params.steppedLoading = 0;
+    Post(1, wickmere::kStatusIteration, rows, 3);
+    EXPECT_DOUBLE_EQ(static_cast<const ibenchkit::LatencyResultRecord*>(LastBlock().rows[0])->load,
+                     -1.0);
+    FreeRows<ibenchkit::LatencyResultRecord>();
+    const size_t blocks = host_.blocks.size();
+    iteration_ = 0;
+    Post(1, wickmere::kStatusIteration, rows, 3);
+    iteration_ = 1;
+    Post(1, wickmere::kStatusIteration, nullptr, 3);
+    EXPECT_EQ(host_.blocks.size(), blocks);
+}
+
+TEST_F(StatusReports, TextsGoToTheHostAndErrorsEndTheRunWithWarnings) {
+    Object().m_currentTest = 0;
+    FlowStatusRecord status{};
+    status.code = wickmere::kStatusErrors;
+    std::snprintf(status.text, sizeof status.text, "2 errors");
+    Object().Runners().Find(0)->OnStatus(&status, nullptr);
+    ASSERT_FALSE(host_.statusTexts.empty());
+    EXPECT_EQ(host_.statusTexts.back(), "2 errors");
+    EXPECT_EQ(Object().m_runWarning.load(), 1);
+    const size_t texts = host_.statusTexts.size();
+    status = {};
+    status.code = 2;
+    Object().Runners().Find(0)->OnStatus(&status, nullptr);
+    EXPECT_EQ(host_.statusTexts.size(), texts); // an empty text shows nothing
 }
 
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
