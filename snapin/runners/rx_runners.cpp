@@ -25,7 +25,8 @@ constexpr int32_t kLatencyType = 2;
 constexpr int32_t kJitterType = 4;
 constexpr double kTenths = 10.0;
 constexpr double kTenth = 0.1;
-constexpr size_t kOwnHistory = 7; // buckets that keep their own history slot
+constexpr size_t kOwnHistory = 7;
+constexpr size_t kJitterMark = 0; // the jitter test's iteration mark // buckets that keep their own history slot
 
 template <class Entry> Entry Read(const void* entry) {
     Entry e{};
@@ -167,7 +168,7 @@ class JitterRunner final : public TestRunner {
 public:
     explicit JitterRunner(CWickmereIn& object) : TestRunner(object, kJitterIndex, kJitterType) {}
     int32_t Prepare() override {
-        object_.SetCurrentIteration(1, kJitterIndex);
+        object_.m_iterationMarks[kJitterMark] = {1, 1}; // current iteration and count
         return ResetIterationCounter();
     }
 
