@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace wickmere {
 
@@ -26,7 +27,8 @@ constexpr int32_t kJitterType = 4;
 constexpr double kTenths = 10.0;
 constexpr double kTenth = 0.1;
 constexpr size_t kOwnHistory = 7;
-constexpr size_t kJitterMark = 0; // the jitter test's iteration mark // buckets that keep their own history slot
+constexpr size_t kJitterMark =
+    0; // the jitter test's iteration mark // buckets that keep their own history slot
 
 template <class Entry> Entry Read(const void* entry) {
     Entry e{};
@@ -42,9 +44,10 @@ double RowLoad(const RowContext& context, const RxResultRowHead& head) {
     return context.type == kRowTotal ? context.load : head.offeredLoad;
 }
 
-template <class Row> void FillCommon(Row& row, const RowContext& context) {
+// The row takes the context's name; the report gives the next row its own.
+template <class Row> void FillCommon(Row& row, RowContext& context) {
     row.time = context.time;
-    row.name = context.name;
+    row.name = std::move(context.name);
     row.type = context.type;
 }
 
@@ -91,7 +94,7 @@ public:
 private:
     size_t SetupSize() const override { return sizeof(FlowLatencySetupRecord); }
     size_t EntrySize() const override { return sizeof(RillwayApi::tagFrameLossResult); }
-    void* MakeRow(const void* entry, const RowContext& context) override {
+    void* MakeRow(const void* entry, RowContext& context) override {
         const auto e = Read<RillwayApi::tagFrameLossResult>(entry);
         if (context.type == kRowFlow && !PassesLossFilter(e.rxFrames, e.lostFrames)) {
             return nullptr; // an empty slot
@@ -128,7 +131,7 @@ public:
 private:
     size_t SetupSize() const override { return sizeof(FlowLatencySetupRecord); }
     size_t EntrySize() const override { return sizeof(RillwayApi::tagLatencyResult); }
-    void* MakeRow(const void* entry, const RowContext& context) override {
+    void* MakeRow(const void* entry, RowContext& context) override {
         const auto e = Read<RillwayApi::tagLatencyResult>(entry);
         auto* row = new ibenchkit::LatencyResultRecord;
         row->txFrames = e.head.txFrames;
@@ -183,7 +186,7 @@ private:
         object_.SetCurrentIteration(status.number2, kJitterIndex);
     }
     size_t EntrySize() const override { return sizeof(RillwayApi::tagJitterResult); }
-    void* MakeRow(const void* entry, const RowContext& context) override {
+    void* MakeRow(const void* entry, RowContext& context) override {
         const auto e = Read<RillwayApi::tagJitterResult>(entry);
         auto* row = new ibenchkit::JitterResultRecord;
         row->txFrames = e.head.txFrames;

@@ -78,9 +78,10 @@ protected:
     // The size of the test's record with its tail, and the tail's values.
     virtual size_t SetupSize() const = 0;
     virtual void WriteTail(FlowSetupRecord& record) { (void)record; }
-    // The size of one engine row, and the host row made from it (null: an empty slot).
+    // The size of one engine row, and the host row made from it (null: an empty slot); the row
+    // takes the context's name.
     virtual size_t EntrySize() const = 0;
-    virtual void* MakeRow(const void* entry, const RowContext& context) = 0;
+    virtual void* MakeRow(const void* entry, RowContext& context) = 0;
     // The size of one stray-stream row of the engine, and the host row made from it.
     virtual size_t StrayEntrySize() const = 0;
     virtual void* MakeStrayRow(const void* entry, const StrayContext& context) = 0;
