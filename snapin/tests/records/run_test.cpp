@@ -16,10 +16,12 @@
 #include "ibenchkit/latency_records.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
+#include "ui/core/prompt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -360,6 +362,57 @@ TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
     EXPECT_EQ(tables.rateListCount, 0u);
     EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
     EXPECT_EQ(Object().m_flows.at(1)->GetFlowRecord()->load, -11.0f);
+}
+
+TEST_F(RunTest, FramesPerSecondWithFrameSizeAutomationRefusesTheRun) {
+    tbxui::PolicyPrompt prompts;
+    tbxui::installPrompts(&prompts);
+    Object().m_params.frameSizeAutomation = 1;
+    Object().m_params.frameSizeArray = {64};
+    Object().m_params.steppedFrameSizes = 0;
+    Object().BuildFrameSizeList();
+    Object().m_rateRows.sequences = {{4, 1000}}; // frames per second
+    Object().m_flows.at(0)->GetFlowRecord()->load = -10.0f;
+    FlowStepTables tables{};
+    EXPECT_FALSE(Object().CheckRateTables(tables));
+    Object().FreeRateTables(tables);
+    tbxui::installPrompts(nullptr);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              "You cannot use FPS units in the Custom Loads per Flow Table together with Frame "
+              "Size Automation.\n Use the Custom Frame Sizes Table instead.");
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
+}
+
+// The skip flags choose the engine's stepped calls; each phase shows its own status text.
+TEST_F(RunTest, SkipFlagsLeaveOutTheirPhasesOfTheRun) {
+    constexpr const char* kPortPhase = "Setting ports to default";
+    constexpr const char* kLearnPhase = "Setting up learning system";
+    constexpr const char* kFlowPhase = "Defining test flows...";
+    struct Case {
+        int32_t skipPort, skipLearn, skipSetup;
+        bool port, learn, flow;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true, true}, {1, 1, 1, false, false, false}, {0, 1, 0, true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.skipPort) + std::to_string(c.skipLearn) +
+                     std::to_string(c.skipSetup));
+        host_.statusTexts.clear();
+        auto& o = Object().m_options;
+        o.skipPort = c.skipPort;
+        o.skipLearn = c.skipLearn;
+        o.skipSetup = c.skipSetup;
+        PrepareAndRun(0, ChassisText(kDeviceLine));
+        const auto shown = [&](const char* text) {
+            return std::find(host_.statusTexts.begin(), host_.statusTexts.end(), text) !=
+                   host_.statusTexts.end();
+        };
+        EXPECT_EQ(shown(kPortPhase), c.port);
+        EXPECT_EQ(shown(kLearnPhase), c.learn);
+        EXPECT_EQ(shown(kFlowPhase), c.flow);
+        FreeRows<ibenchkit::FrameLossResult>();
+    }
 }
 
 TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
