@@ -168,6 +168,8 @@ public:
     void FreeRateTables(FlowStepTables& tables);
     static int32_t OnEngineError(FlowErrorRecord* error);
     static int32_t OnEngineStatus(FlowStatusRecord* status, void* attachment);
+    // The object a record's caller context names, or the current one when it names none.
+    static CWickmereIn* FromContext(uintptr_t context);
     // The flow the engine knows by the number it gave it; null when none.
     CFlowData* FlowOfEngineId(uint32_t id) const;
     // The test runners, one per test, made with the first use.

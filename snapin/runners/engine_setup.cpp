@@ -397,8 +397,11 @@ void CWickmereIn::FreeRateTables(FlowStepTables& tables) {
 }
 
 int32_t CWickmereIn::OnEngineError(FlowErrorRecord* error) {
-    CWickmereIn* self = Current();
-    if (self == nullptr || error == nullptr) {
+    if (error == nullptr) {
+        return 1;
+    }
+    CWickmereIn* self = FromContext(error->callerContext);
+    if (self == nullptr) {
         return 1;
     }
     int32_t type = kBoxOk;
@@ -418,15 +421,17 @@ int32_t CWickmereIn::OnEngineError(FlowErrorRecord* error) {
     return answer == kAnswerRetry ? -1 : 1;
 }
 
+CWickmereIn* CWickmereIn::FromContext(uintptr_t context) {
+    // The set-up record's context is the object that loaded it; the engine hands it back.
+    auto* object = reinterpret_cast<CWickmereIn*>(context); // NOLINT(performance-no-int-to-ptr)
+    return object != nullptr ? object : Current();
+}
+
 int32_t CWickmereIn::OnEngineStatus(FlowStatusRecord* status, void*) {
     if (status == nullptr) {
         return 1;
     }
-    auto* self =
-        reinterpret_cast<CWickmereIn*>(status->callerContext); // NOLINT(performance-no-int-to-ptr)
-    if (self == nullptr) {
-        self = Current();
-    }
+    CWickmereIn* self = FromContext(status->callerContext);
     status->text[sizeof status->text - 1] = '\0';
     if (self != nullptr && status->text[0] != '\0') {
         self->SetStatus(status->text);

@@ -70,8 +70,11 @@ int32_t TestRunner::Run() {
 }
 
 int32_t TestRunner::StatusThunk(FlowStatusRecord* status, void* data) {
-    CWickmereIn* object = CWickmereIn::Current();
-    if (object == nullptr || status == nullptr) {
+    if (status == nullptr) {
+        return 1;
+    }
+    CWickmereIn* object = CWickmereIn::FromContext(status->callerContext);
+    if (object == nullptr) {
         return 1;
     }
     TestRunner* runner = object->Runners().Find(object->m_currentTest);

@@ -722,6 +722,26 @@ TEST_F(StatusReports, TextsGoToTheHostAndErrorsEndTheRunWithWarnings) {
     EXPECT_EQ(host_.statusTexts.size(), texts); // an empty text shows nothing
 }
 
+TEST_F(StatusReports, CallbacksTakeTheObjectFromTheRecordsContext) {
+    const auto other = MakeObject(); // now the current object, bound to no host
+    FlowStatusRecord status{};
+    status.code = 2;
+    status.callerContext = reinterpret_cast<uintptr_t>(&Object());
+    std::snprintf(status.text, sizeof status.text, "for the loader");
+    EXPECT_EQ(wickmere::CWickmereIn::OnEngineStatus(&status, nullptr), 1);
+    ASSERT_FALSE(host_.statusTexts.empty());
+    EXPECT_EQ(host_.statusTexts.back(), "for the loader");
+    FlowErrorRecord error{};
+    error.severity = 1;
+    error.callerContext = reinterpret_cast<uintptr_t>(&Object());
+    std::snprintf(error.text, sizeof error.text, "failed");
+    EXPECT_EQ(wickmere::CWickmereIn::OnEngineError(&error), -2);
+    ASSERT_FALSE(host_.boxes.empty());
+    EXPECT_EQ(host_.boxes.back(), std::make_pair(std::string("failed"), 16));
+    EXPECT_EQ(Object().m_runError.load(), 1);
+    EXPECT_EQ(other->m_runError.load(), 0);
+}
+
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
     const auto tail = wickmere::JitterTail({1.5, 3, 5, 10, 20, 50, 100, 200});
     const std::array<int32_t, 16> expected = {15,   30,   50,   100,  200,  500,  1000, 2000,
