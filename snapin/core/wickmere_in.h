@@ -66,6 +66,8 @@ public:
 
     // The current snap-in object of the process; null when none lives.
     static CWickmereIn* Current();
+    // True while the object lives.
+    static bool IsLive(const CWickmereIn* object);
 
     // IVantaSnapIn
     HRESULT Initialize(ibenchkit::SNAPINPROPERTY* property) override;

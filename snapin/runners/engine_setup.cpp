@@ -422,9 +422,10 @@ int32_t CWickmereIn::OnEngineError(FlowErrorRecord* error) {
 }
 
 CWickmereIn* CWickmereIn::FromContext(uintptr_t context) {
-    // The set-up record's context is the object that loaded it; the engine hands it back.
+    // The set-up record's context is the object that loaded it; the engine hands it back, and
+    // keeps handing back the last one it was given, also after that object is gone.
     auto* object = reinterpret_cast<CWickmereIn*>(context); // NOLINT(performance-no-int-to-ptr)
-    return object != nullptr ? object : Current();
+    return object != nullptr && IsLive(object) ? object : Current();
 }
 
 int32_t CWickmereIn::OnEngineStatus(FlowStatusRecord* status, void*) {

@@ -742,6 +742,24 @@ TEST_F(StatusReports, CallbacksTakeTheObjectFromTheRecordsContext) {
     EXPECT_EQ(other->m_runError.load(), 0);
 }
 
+// The engine keeps the context of the last set-up it took, also once that object is gone: its
+// reports while the next object loads go to the current object.
+TEST_F(StatusReports, AContextNamingAnObjectThatIsGoneFallsToTheCurrentObject) {
+    auto gone = MakeObject();
+    const auto context = reinterpret_cast<uintptr_t>(gone.get());
+    gone = {};
+    wickmere_test::RecordingHost other; // outlives the object bound to it
+    ibenchkit::VantaPortArray ports;
+    auto current = MakeObject();
+    wickmere_test::BindHost(*current, other, ports);
+    FlowStatusRecord status{};
+    status.callerContext = context;
+    std::snprintf(status.text, sizeof status.text, "adding ports");
+    EXPECT_EQ(wickmere::CWickmereIn::OnEngineStatus(&status, nullptr), 1);
+    ASSERT_EQ(other.statusTexts.size(), 1u);
+    EXPECT_EQ(other.statusTexts[0], "adding ports");
+}
+
 TEST(JitterTail, BoundsInTenthsThenOneAboveEachOther) {
     const auto tail = wickmere::JitterTail({1.5, 3, 5, 10, 20, 50, 100, 200});
     const std::array<int32_t, 16> expected = {15,   30,   50,   100,  200,  500,  1000, 2000,
