@@ -28,7 +28,6 @@ namespace {
 constexpr int16_t kDhcpRequestAction = 9;
 constexpr int16_t kDhcpReleaseAction = 10;
 constexpr int16_t kThroughputTest = 5;
-constexpr int32_t kGroupsPageNumber = 6;
 constexpr int32_t kPlaceholderCardModel = -1;
 constexpr int32_t kListeningPort = 2;
 constexpr int32_t kSlotMine = 1;
@@ -245,7 +244,6 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
                 return i < m_flows.size() && m_flows.at(i)->active != 0;
             });
         if (!anyActive) {
-            m_pSheet->GetPage(kGroupsPageNumber);
             return fail(Format(kEmptyGroup, group->name.c_str()), kBoxExclamation);
         }
     }
