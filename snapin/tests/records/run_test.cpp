@@ -305,6 +305,21 @@ TEST_F(RunTest, SamplesPerStepOutsideItsRangeBecomes32) {
     }
 }
 
+// Any refused reservation fails the check, whatever its number: here the library's answer
+// without a chassis.
+TEST_F(RunTest, EveryNegativeReservationAnswerRefusesTheRun) {
+    const int32_t answer = HTSlotReserve(0, 0);
+    ASSERT_LT(answer, 0);
+    EXPECT_NE(answer, -17);
+    int32_t error = 0;
+    EXPECT_EQ(Object().ValidateSetup(&error, 0), 0);
+    EXPECT_EQ(error, 1);
+    ASSERT_FALSE(host_.boxes.empty());
+    EXPECT_EQ(host_.boxes.back(),
+              std::make_pair(std::string("Error: Unable to reserve Port D110-2"), 48));
+    EXPECT_TRUE(Object().m_reservedSlots.empty());
+}
+
 TEST_F(RunTest, AnUnknownTestSaysSoAndStillCompletes) {
     Object().Run(12);
     ASSERT_FALSE(host_.statusTexts.empty());
