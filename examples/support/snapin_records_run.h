@@ -9,7 +9,7 @@
 #include "core/wickmere_in.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_test_tails.h"
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 
 #include <cstdio>
 #include <cstring>

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace wickmere {
 
@@ -43,6 +45,16 @@ constexpr int32_t kListedCardTypes[] = {23, 24, 32, 38, 40, 42, 47, 49, 50,  63,
                                         69, 70, 71, 72, 73, 74, 75, 76, 120, 130, 440, 9876};
 
 std::atomic<CWickmereIn*> currentObject{nullptr};
+
+// Every object alive, for the engine's records whose context may name one that is gone.
+struct LiveObjects {
+    std::mutex lock;
+    std::set<const CWickmereIn*> objects;
+};
+LiveObjects& Live() {
+    static LiveObjects live;
+    return live;
+}
 
 // What a multicast lookup that misses answers.
 CMulticastIPGroup& EmptyMulticastGroup() {
@@ -76,6 +88,10 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
     currentObject.store(this);
+    {
+        const std::lock_guard guard(Live().lock);
+        Live().objects.insert(this);
+    }
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
@@ -127,9 +143,16 @@ CWickmereIn::~CWickmereIn() {
     // Only this object's own entry goes: a newer object stays the current one.
     CWickmereIn* self = this;
     currentObject.compare_exchange_strong(self, nullptr);
+    const std::lock_guard guard(Live().lock);
+    Live().objects.erase(this);
 }
 
 CWickmereIn* CWickmereIn::Current() { return currentObject.load(); }
+
+bool CWickmereIn::IsLive(const CWickmereIn* object) {
+    const std::lock_guard guard(Live().lock);
+    return Live().objects.contains(object);
+}
 
 bool CWickmereIn::MainWindowEnabled() const {
     return tbxui::ownerWindows().isWindowEnabled(tbxui::WindowHandle(m_hMainWnd)).value_or(true);
@@ -221,22 +244,6 @@ HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
 
 HRESULT CWickmereIn::DestroySetupScreen() {
     m_pSheet->DestroyWindow();
-    return S_OK;
-}
-
-HRESULT CWickmereIn::PrepareForRun(int16_t, int32_t* error) {
-    // The runners join the set-up as they are built; until then every run is refused.
-    if (m_pLoomhall != nullptr) {
-        int32_t answer = 0;
-        m_pLoomhall->ShowMessageBox(kNotImplemented, &answer, kMessageBoxExclamation);
-    }
-    *error = 1;
-    return S_OK;
-}
-
-HRESULT CWickmereIn::Stop(int16_t) {
-    FlowStopTest();
-    m_userStop.store(1);
     return S_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "core/setup_records.h"
 #include "core/snapin_settings.h"
 #include "core/wall_clock.h"
+#include "flowengine/flow_status_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "sheet/vanta_wizard.h"
@@ -22,12 +23,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace wickmere {
 
 class ParameterIo;
+class TestRunners;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
@@ -63,6 +66,8 @@ public:
 
     // The current snap-in object of the process; null when none lives.
     static CWickmereIn* Current();
+    // True while the object lives.
+    static bool IsLive(const CWickmereIn* object);
 
     // IVantaSnapIn
     HRESULT Initialize(ibenchkit::SNAPINPROPERTY* property) override;
@@ -71,6 +76,7 @@ public:
     HRESULT CreateSetupScreen(ibenchkit::WindowRef parent) override;
     HRESULT DestroySetupScreen() override;
     HRESULT PrepareForRun(int16_t test, int32_t* error) override;
+    HRESULT Run(int16_t test) override;
     HRESULT Stop(int16_t how) override;
     HRESULT GetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
     HRESULT SetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16_t test) override;
@@ -149,6 +155,32 @@ public:
     // The test parameters in the open profile's settings file (core/test_parameters.cpp).
     void SaveTestParameters(int32_t* error);
     void LoadTestParameters();
+
+    // Run preparation (runners/run_preparation.cpp): the check of the set-up with the slot
+    // reservation of the run, 1 when it may run; the release of what it reserved.
+    int32_t ValidateSetup(int32_t* error, int16_t test);
+    void ReleaseReservedSlots();
+    // Loading the set-up into the engine (runners/engine_setup.cpp); the group records live in
+    // `groupBlock` until the run is over.
+    bool BuildEngineSetup(FlowSetupRecord& record, std::vector<FlowGroupRecord>& groupBlock,
+                          bool clear);
+    // Every flow that takes part, with the ports it uses; 0 when the engine refused one.
+    int32_t AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts);
+    bool CheckRateTables(FlowStepTables& tables);
+    void FreeRateTables(FlowStepTables& tables);
+    static int32_t OnEngineError(FlowErrorRecord* error);
+    static int32_t OnEngineStatus(FlowStatusRecord* status, void* attachment);
+    // The object a record's caller context names, or the current one when it names none.
+    static CWickmereIn* FromContext(uintptr_t context);
+    // The flow the engine knows by the number it gave it; null when none.
+    CFlowData* FlowOfEngineId(uint32_t id) const;
+    // The test runners, one per test, made with the first use.
+    TestRunners& Runners();
+    // A box through the host, answering the button (OK without a host); a status text.
+    int32_t Ask(const std::string& text, int32_t type) const;
+    void SetStatus(const char* text) const;
+    // Load steps of a run: NumLoads when stepped, else the custom load table's.
+    int32_t RunStepCount() const;
 
     // Helpers the set-up's pages and runners use.
     int32_t CountActiveFlows();
@@ -285,6 +317,21 @@ public:
     int32_t m_maxFrameLength = 0;    // the largest automated frame size without CRC
 
 private:
+    static constexpr int16_t kThroughputIndex = 5;
+    bool PrepareAfterValidation(int16_t test);
+    bool ThroughputRatesArePercent() const;
+    int32_t CountFrameTableRows() const;
+    template <class Fail> bool CheckFlows(int16_t test, std::set<size_t>& used, const Fail& fail);
+    void MarkReceivers(const CFlowData& flow, std::set<size_t>& used);
+    void WriteImixFields(CFlowData& flow);
+    void CompleteUsedPorts(std::set<size_t>& used);
+    bool ReserveSlots(const std::set<size_t>& used);
+    void FillCommonSetup(FlowSetupRecord& record) const;
+    void FillBgpBlock(BgpSetupRecord& block) const;
+    void FillSampleFields(FlowSetupRecord& record) const;
+    bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
+    std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
+    std::shared_ptr<TestRunners> m_runners;
     bool MainWindowEnabled() const;
     bool MainWindowUntitled() const;
     // The display name and the profile's alias written into the port's record.

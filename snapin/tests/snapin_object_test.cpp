@@ -164,7 +164,7 @@ TEST_F(SnapInObject, SmallQueries) {
     EXPECT_EQ(processed, 0);
 }
 
-TEST_F(SnapInObject, RunsAreRefusedUntilTheRunnersExist) {
+TEST_F(SnapInObject, ARunWithoutPortsIsRefused) {
     auto object = MakeObject();
     const auto host = tbx::com::Ref<RecordingHost>::adopt(new RecordingHost);
     SNAPINPROPERTY p;
@@ -174,7 +174,8 @@ TEST_F(SnapInObject, RunsAreRefusedUntilTheRunnersExist) {
     object->PrepareForRun(0, &error);
     EXPECT_EQ(error, 1);
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0].first, "Test not implemented yet!");
+    EXPECT_EQ(host->boxes[0],
+              std::make_pair(std::string("Error: No ports available for test!"), 48));
 }
 
 TEST_F(SnapInObject, SplashShowsTheEditionPictureUntilRemoved) {

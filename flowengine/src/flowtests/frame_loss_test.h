@@ -2,9 +2,9 @@
 // received and lost at each load step, from the receiving ports' per-stream records.
 #pragma once
 
+#include "flowengine/rx_test_rows.h"
 #include "flowtests/rx_histogram_test.h"
 #include "flowtests/rx_test_results.h"
-#include "flowtests/rx_test_rows.h"
 
 namespace RillwayApi {
 

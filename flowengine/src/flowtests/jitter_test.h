@@ -2,9 +2,9 @@
 // the 16 latency buckets of the set-up, and their standard deviation.
 #pragma once
 
+#include "flowengine/rx_test_rows.h"
 #include "flowtests/rx_histogram_test.h"
 #include "flowtests/rx_test_results.h"
-#include "flowtests/rx_test_rows.h"
 
 namespace RillwayApi {
 

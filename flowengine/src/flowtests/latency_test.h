@@ -3,9 +3,9 @@
 // records.
 #pragma once
 
+#include "flowengine/rx_test_rows.h"
 #include "flowtests/rx_histogram_test.h"
 #include "flowtests/rx_test_results.h"
-#include "flowtests/rx_test_rows.h"
 
 namespace RillwayApi {
 

@@ -3,7 +3,7 @@
 // report line.
 #pragma once
 
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 #include "model/histogram_records.h"
 #include "results/result.h"
 

@@ -4,7 +4,7 @@
 // microsecond, and the frame ids.
 #pragma once
 
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // summary and the 15 latency buckets.
 #pragma once
 
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 
 #include <cstddef>
 #include <cstdint>

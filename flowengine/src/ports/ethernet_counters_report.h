@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/port_exports.h"
+#include "flowengine/report_entries.h"
 #include "testcore/test_core.h"
 
 #include <cstddef>
@@ -14,33 +15,6 @@
 namespace RillwayApi {
 
 class CFlow;
-
-// The port error record a test keeps per port and iteration.
-struct PortErrorCounts {
-    int32_t iteration;
-    int16_t hub;
-    int16_t slot;
-    int16_t port;
-    int16_t reserved1;
-    uint32_t crcErrors;
-    uint32_t undersize;
-    uint32_t oversize;
-    uint32_t alignmentErrors;
-    uint32_t collisions;
-    uint32_t sectionBipErrors;
-    uint32_t pathBipErrors;
-    uint32_t lineBipErrors;
-    uint32_t lineFebe;
-    uint32_t pathFebe;
-    uint8_t reserved2[32];
-    uint32_t ipChecksumErrors;
-    uint32_t dataIntegrityErrors;
-};
-static_assert(sizeof(PortErrorCounts) == 92 && offsetof(PortErrorCounts, crcErrors) == 12 &&
-              offsetof(PortErrorCounts, sectionBipErrors) == 32 &&
-              offsetof(PortErrorCounts, pathFebe) == 48 &&
-              offsetof(PortErrorCounts, ipChecksumErrors) == 84 &&
-              offsetof(PortErrorCounts, dataIntegrityErrors) == 88);
 
 void StorePortErrorCounts(PortErrorRecord& record, const PortErrorCounts& counts);
 

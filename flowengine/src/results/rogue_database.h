@@ -3,6 +3,7 @@
 // with status code 6.
 #pragma once
 
+#include "flowengine/report_entries.h"
 #include "results/growable_array.h"
 
 #include <cstddef>
@@ -11,23 +12,6 @@
 #include <list>
 
 namespace RillwayApi {
-
-inline constexpr size_t kRoguePortNameSize = 80;
-
-// One receiving port of a step: its name, position, first row and row count.
-struct RoguePortEntry {
-    char portName[kRoguePortNameSize];
-    int16_t port;
-    int16_t slot;
-    int16_t hub;
-    int16_t zero;
-    const void* firstRow;
-    int32_t rowCount;
-};
-static_assert(offsetof(RoguePortEntry, port) == 80 && offsetof(RoguePortEntry, slot) == 82 &&
-              offsetof(RoguePortEntry, hub) == 84 && offsetof(RoguePortEntry, zero) == 86 &&
-              offsetof(RoguePortEntry, firstRow) == 88 &&
-              offsetof(RoguePortEntry, rowCount) == 88 + sizeof(void*));
 
 class CRogueDatabaseInterface {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
+#include "flowengine/report_entries.h"
 #include "flows/flow.h"
 #include "model/stream_count_table.h"
 
@@ -83,27 +84,6 @@ uint32_t TrackableStreamLimit();
 void SetTrackableStreamLimit(uint32_t limit);
 
 using PortErrorRecord = std::array<uint8_t, kPortErrorRecordSize>;
-
-// One monitored port's rates in a packet-rate sample (both -1 when they were not read).
-struct PacketRateSample {
-    char portName[80];
-    uint16_t hub;
-    uint16_t slot;
-    uint32_t port;
-    uint32_t txRate;
-    uint32_t rxRate;
-};
-static_assert(sizeof(PacketRateSample) == 96 && offsetof(PacketRateSample, hub) == 80 &&
-              offsetof(PacketRateSample, port) == 84 && offsetof(PacketRateSample, rxRate) == 92);
-inline constexpr uint32_t kRatesNotRead = 0xFFFFFFFFu;
-
-// The attachment of the status code 12 posts: the last sample's elapsed seconds, the sample
-// buffer and the number of monitored ports.
-struct PacketRateSampleBlock {
-    uint32_t elapsedSeconds = 0;
-    void* buffer = nullptr;
-    uint32_t portCount = 0;
-};
 
 class CTestCore {
 public:

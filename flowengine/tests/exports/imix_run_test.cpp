@@ -7,7 +7,7 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 
 #include <cmath>
 #include <cstring>

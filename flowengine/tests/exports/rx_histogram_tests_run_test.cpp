@@ -7,7 +7,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
-#include "flowtests/rx_test_rows.h"
+#include "flowengine/rx_test_rows.h"
 #include "results/rogue_database.h"
 #include "testcore/flow_registry.h"
 

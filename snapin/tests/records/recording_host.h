@@ -4,7 +4,9 @@
 #include "core/wickmere_in.h"
 #include "tbx/com/unknown.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,12 +44,15 @@ public:
     }
     HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
         boxes.emplace_back(text, type);
-        *result = answer;
+        *result = answers.empty() ? answer : answers[std::min(boxes.size(), answers.size()) - 1];
         return tbx::com::S_OK;
     }
     HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
     HRESULT HideProgress() override { return tbx::com::S_OK; }
-    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
+    HRESULT TestComplete(int32_t test, int32_t status) override {
+        completed.emplace_back(test, status);
+        return tbx::com::S_OK;
+    }
     HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
     HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
     HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
@@ -55,14 +60,20 @@ public:
     }
     HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
     HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
-    HRESULT QueueResults(int32_t, ibenchkit::CResultsData*) override { return tbx::com::S_OK; }
+    HRESULT QueueResults(int32_t, ibenchkit::CResultsData* block) override {
+        blocks.emplace_back(block);
+        return tbx::com::S_OK;
+    }
     HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
 
     std::vector<std::pair<std::string, int32_t>> boxes;
-    std::vector<int32_t> modifiedCalls;              // each SetDocumentModified
-    std::vector<std::string> statusTexts;            // each SetStatusText
-    int32_t answer = 1;                              // OK
-    int32_t samePath = 0;                            // CompareSetupPath's answer
+    std::vector<std::string> statusTexts;                         // each SetStatusText
+    std::vector<std::pair<int32_t, int32_t>> completed;           // each TestComplete: test, status
+    std::vector<std::unique_ptr<ibenchkit::CResultsData>> blocks; // rows freed by the test
+    std::vector<int32_t> answers;       // per box in order, the last repeated; empty: `answer`
+    std::vector<int32_t> modifiedCalls; // each SetDocumentModified
+    int32_t answer = 1;                 // OK
+    int32_t samePath = 0;               // CompareSetupPath's answer
     std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text
 };
 

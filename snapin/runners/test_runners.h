@@ -1,0 +1,126 @@
+// The test runners: one object per test, owned by the snap-in object. A runner has the snap-in
+// object load the set-up into the flow engine, hands over the set-up record with its test tail,
+// starts the run and turns the engine's status reports into result blocks for the host.
+#pragma once
+
+#include "flowengine/flow_records.h"
+#include "flowengine/flow_status_records.h"
+#include "flowengine/rx_test_rows.h"
+#include "ibenchkit/snapin_records.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wickmere {
+
+class CWickmereIn;
+class CFlowData;
+
+// Status codes the runners act on.
+inline constexpr int32_t kStatusIteration = 1;
+inline constexpr int32_t kStatusErrors = 5;
+inline constexpr int32_t kStatusStrayFrames = 6;
+inline constexpr int32_t kStatusStartSound = 9;
+inline constexpr int32_t kStatusPortErrors = 11;
+inline constexpr int32_t kStatusPacketRate = 12;
+
+// Row types of the main rows.
+enum RowType : int32_t { kRowTotal = 0, kRowGroup = 1, kRowFlow = 2 };
+
+// What the iteration report knows of the row it makes.
+struct RowContext {
+    RowType type = kRowTotal;
+    int32_t iteration = 0; // the runner's counter
+    int32_t time = 0;
+    std::string name;
+    int32_t frameSize = -1;
+    double load = -1.0;
+};
+
+// What the stray-frame report knows of the row it makes.
+struct StrayContext {
+    int32_t iteration = 0; // the runner's counter, not advanced by the report
+    int32_t time = 0;
+    std::string portName; // "Port <name>"
+    double load = -1.0;
+};
+
+class TestRunner {
+public:
+    TestRunner(CWickmereIn& object, int16_t testIndex, int32_t testType);
+    virtual ~TestRunner() = default;
+    TestRunner(const TestRunner&) = delete;
+    TestRunner& operator=(const TestRunner&) = delete;
+
+    // Before each run; non-zero when ready.
+    virtual int32_t Prepare() { return ResetIterationCounter(); }
+    int32_t ResetIterationCounter() {
+        iteration_ = 0;
+        return 1;
+    }
+    // The whole test on the caller's thread: 1 when the engine was started.
+    int32_t Run();
+    int32_t OnStatus(FlowStatusRecord* status, void* data);
+    int32_t Iteration() const { return iteration_; }
+    int16_t TestIndex() const { return testIndex_; }
+
+    // The frame loss filter's verdict on a flow row: true when the row is made.
+    bool PassesLossFilter(uint64_t rx, uint64_t lost) const;
+    // A stray stream's address: eight groups of four hexadecimal digits for kind 16, else
+    // dotted IPv4 from the first four bytes.
+    static std::string AddressText(const uint8_t* address, uint16_t kind);
+
+protected:
+    // The size of the test's record with its tail, and the tail's values.
+    virtual size_t SetupSize() const = 0;
+    virtual void WriteTail(FlowSetupRecord& record) { (void)record; }
+    // The size of one engine row, and the host row made from it (null: an empty slot); the row
+    // takes the context's name.
+    virtual size_t EntrySize() const = 0;
+    virtual void* MakeRow(const void* entry, RowContext& context) = 0;
+    // The size of one stray-stream row of the engine, and the host row made from it.
+    virtual size_t StrayEntrySize() const = 0;
+    virtual void* MakeStrayRow(const void* entry, const StrayContext& context) = 0;
+    // Before the load and frame size of a report are computed.
+    virtual void BeginReport(const FlowStatusRecord& status) { (void)status; }
+
+    CWickmereIn& object_;
+    int32_t iteration_ = 0;
+    double currentLoad_ = -1.0;
+
+private:
+    static int32_t StatusThunk(FlowStatusRecord* status, void* data);
+    int32_t ReportIteration(const FlowStatusRecord& status, const uint8_t* data);
+    void Queue(ibenchkit::CResultsData* block) const;
+    // The result blocks every runner makes the same way (runners/result_blocks.cpp).
+    void ReportStrayFrames(const FlowStatusRecord& status, const void* data);
+    int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
+    void PostResultsToHost(const FlowStatusRecord& status, const void* data);
+    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
+    int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
+                          int32_t iteration) const;
+    double StepLoad(int32_t iteration) const;
+
+    int16_t testIndex_;
+    int32_t testType_;
+};
+
+class TestRunners {
+public:
+    explicit TestRunners(CWickmereIn& object);
+    // The runner of the test; null for a test without one.
+    TestRunner* Find(int16_t test) const;
+
+private:
+    std::vector<std::unique_ptr<TestRunner>> runners_;
+};
+
+// The jitter test's bucket bounds in tenths of microseconds, then each following bound one
+// above the one before it.
+std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets);
+
+} // namespace wickmere

@@ -1,0 +1,296 @@
+// A flow test of the snap-in run by the real host: the host's application object and document
+// (an in-memory user interface) connect to the emulated flow-test chassis, the host makes the
+// snap-in object, and a Run goes through the host's run thread, the object and the real flow
+// engine in virtual time; the result blocks are committed into the host's result database and
+// shown by its summary grid.
+#include "chassis_emulator.h"
+#include "core/time_source.h"
+#include "core/wickmere_in.h"
+#include "groups/group_data.h"
+#include "host/app/loomhall_app.h"
+#include "host/document/loomhall_doc.h"
+#include "host/results/dao_frame_loss.h"
+#include "host_fixture.h"
+#include "ibenchkit/frame_loss_records.h"
+#include "tbx/com/creation.h"
+#include "tbx/settings/profile.h"
+#include "test_paths.h"
+#include "traffic.h"
+#include "ui/core/owner_windows.h"
+
+#include "api/port_exports.h"
+#include "api/qvtbxw32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+namespace wickmere_test {
+namespace {
+
+namespace com = tbx::com;
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Makes the snap-in objects the host asks for and keeps them for the test to look into.
+class KeepingFactory final : public com::Object<com::IClassFactory> {
+public:
+    explicit KeepingFactory(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
+    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
+                                void** out) override {
+        if (outer != nullptr) {
+            return com::CLASS_E_NOAGGREGATION;
+        }
+        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
+            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
+        made.push_back(object.get());
+        return object->queryInterface(riid, out);
+    }
+    com::HRESULT lockServer(bool) override { return com::S_OK; }
+    std::vector<wickmere::CWickmereIn*> made;
+
+private:
+    std::string libraryDir_;
+};
+
+// The engine's waits on the emulator's clock: every wait moves virtual time on.
+class VirtualTime final : public RillwayApi::TimeSource {
+public:
+    explicit VirtualTime(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    uint32_t NowMs() override { return static_cast<uint32_t>(clock_.NowNs() / 1000000); }
+    void SleepMs(uint32_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
+
+private:
+    chassis_sim::ManualSimClock& clock_;
+};
+
+// A frame-loss test of the snap-in run by the host on its run thread against the emulated
+// flow-test chassis in virtual time: flows F1 (slot 0 port 2 to 3) and F2 (back) in group G1,
+// 64-byte frames at 50, 75 and 100 % for 2 s each, through a device that forwards 62 % of the
+// port's frame rate; the results committed into the host's result database.
+class FlowTestThroughTheHost : public host_test::HostInstallationTest {
+protected:
+    void SetUp() override {
+        HostInstallationTest::SetUp();
+        outerFolder_ = std::filesystem::current_path();
+        setenv("TBX_HOST_PROGRAM", (dir_ / "bin" / "rillwy").c_str(), 1);
+        InstallModule(WICKMERE_MODULE, "Wickmere.so");
+        tbx::settings::profile::writeString(SettingsFile(), "GENERAL", "SnapIn", "Wickmere.so");
+        std::filesystem::copy_file(RESULT_TEMPLATE, dir_ / "bin" / host::kDatabaseName);
+        factory_ = com::Ref<KeepingFactory>::adopt(new KeepingFactory((dir_ / "lib").string()));
+        cookie_ = com::registerClassObject(wickmere::CLSID_WickmereIn, factory_.get());
+        app_ = std::make_unique<host::CLoomhallApp>(
+            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
+        ASSERT_TRUE(app_->InitInstance());
+        host::ConnectServices connect;
+        connect.boxes = &boxes_;
+        connect.timers = &uiClock_;
+        app_->SetConnectServices(connect);
+        host::DocumentServices services;
+        services.connect = [] { return true; };
+        document_ = std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(services));
+        ASSERT_TRUE(document_->OnNewDocument());
+        app_->SetActiveDocumentKit([this] { return document_->HostObject(); });
+        RillwayApi::InstallTimeSource(&time_);
+    }
+    void TearDown() override {
+        if (app_) {
+            app_->SetActiveDocumentKit([] { return nullptr; });
+        }
+        document_.reset();
+        if (app_) {
+            app_->ExitInstance();
+        }
+        app_.reset();
+        QVUnLinkAll();
+        emulator_.reset();
+        RillwayApi::InstallTimeSource(nullptr);
+        com::revokeClassObject(cookie_);
+        factory_.reset();
+        unsetenv("TBX_HOST_PROGRAM");
+        // The host works in its own folders; the next test starts where this one did.
+        std::filesystem::current_path(outerFolder_);
+        HostInstallationTest::TearDown();
+    }
+    void Connect() {
+        app_->ConnectChassis();
+        ASSERT_TRUE(app_->Connected());
+        // The host's connect pass asks for synchronised hub commands, under which a TBX-50 link
+        // without a synchronisation capability starts no group; the run goes unsynchronised.
+        HTSeparateHubCommands(0);
+    }
+    void StartVirtualEmulator(const std::string& device) {
+        std::string text = FileText(FLOWTEST_CHASSIS);
+        const std::string shipped = "dut 0 0 2  0 0 3  capacity 100000 latency-us 40";
+        text.replace(text.find(shipped), shipped.size(), device);
+        std::string error;
+        auto config = chassis_sim::ParseChassisConfig(text, error);
+        ASSERT_TRUE(config) << error;
+        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+        emulator_->Traffic().SetClock(&clock_);
+        ASSERT_TRUE(emulator_->StartOn("127.0.0.1", 0, error)) << error;
+        app_->Connections().clear();
+        app_->Connections().push_back(
+            {"127.0.0.1", std::to_string(emulator_->Port()), "Lab", 0, 1, 0});
+    }
+    // Port `number` of slot 0 on 10/8 through the device's gateway 10.0.0.254.
+    int32_t PreparePort(int32_t number, uint8_t lastOctet) {
+        wickmere::CWickmereIn& object = Object();
+        int32_t index = -1;
+        wickmere::CPortData* port = object.FindPort(0, 0, number, nullptr, &index);
+        EXPECT_NE(port, nullptr);
+        if (port == nullptr) {
+            return -1;
+        }
+        FlowIPv4NetworkEntry e{};
+        const uint8_t address[4] = {10, 0, 0, lastOctet};
+        const uint8_t mask[4] = {255, 0, 0, 0};
+        const uint8_t gateway[4] = {10, 0, 0, 254};
+        std::memcpy(e.address, address, 4);
+        std::memcpy(e.mask, mask, 4);
+        std::memcpy(e.gateway, gateway, 4);
+        e.network[0] = 10;
+        const auto vlans = port->ipv4Networks.VlanIds(0);
+        port->ipv4Networks.Clear();
+        port->ipv4Networks.Append(e, vlans);
+        std::memcpy(port->engine.ipAddress, address, 4);
+        port->engine.loadMode = -1;
+        return index;
+    }
+    void BuildFlows() {
+        wickmere::CWickmereIn& object = Object();
+        const int32_t a = PreparePort(2, 1);
+        const int32_t b = PreparePort(3, 2);
+        for (const auto& [name, tx, rx] : {std::tuple{"F1", a, b}, std::tuple{"F2", b, a}}) {
+            auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowIp, tx, rx);
+            flow->GetFlowRecord()->frameLength = 60;
+            flow->crcLength = 4;
+            flow->LoadMacsFromPorts();
+            flow->LoadIPv4FromPorts();
+            object.m_flows.AddFlow(std::move(flow));
+        }
+        auto group = std::make_unique<wickmere::CGroupData>("G1");
+        group->AddFlow(0, true);
+        group->AddFlow(1, true);
+        object.m_groups.push_back(std::move(group));
+        auto& p = object.m_params;
+        p.steppedLoading = 1;
+        p.numberOfLoads = 3;
+        p.startLoad = 50;
+        p.stepLoad = 25;
+        p.duration = 2;
+        object.m_fastMode = 0;
+    }
+    wickmere::CWickmereIn& Object() { return *factory_->made.back(); }
+    int32_t TestIndexNamed(const std::string& name) const {
+        for (int32_t i = 0; i < 16; ++i) {
+            if (document_->GetTestName(i) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // Runs the test through the host and commits what it queued; each flow's loss in percent
+    // per committed iteration, and each iteration's Total Tx less the flows' Tx.
+    void RunAndCommit(const std::string& test) {
+        const int32_t index = TestIndexNamed(test);
+        ASSERT_GE(index, 0);
+        document_->RunTest(host::kRunTestFirst + index);
+        document_->JoinRunThread();
+        for (ibenchkit::CResultsData* block : std::exchange(frame_.posted, {})) {
+            if (block->kind == int32_t(ibenchkit::ResultKind::Results)) {
+                NoteRows(*block);
+            }
+            document_->CommitResults(block);
+        }
+    }
+    void NoteRows(const ibenchkit::CResultsData& block) {
+        names_.emplace_back();
+        uint64_t flowsTx = 0;
+        uint64_t totalTx = 0;
+        for (void* slot : block.rows) {
+            const auto* row = static_cast<const ibenchkit::FrameLossResult*>(slot);
+            names_.back().push_back(row->name);
+            if (row->type == 0) {
+                totalTx = row->txFrames;
+            } else if (row->type == 2) {
+                flowsTx += row->txFrames;
+                loss_[row->name].push_back(100.0 * double(row->lostFrames) /
+                                           double(std::max<uint64_t>(row->txFrames, 1)));
+            }
+        }
+        totalLessFlows_.push_back(int64_t(totalTx) - int64_t(flowsTx));
+    }
+    std::vector<std::vector<std::string>> names_;
+    std::map<std::string, std::vector<double>> loss_;
+    std::vector<int64_t> totalLessFlows_;
+    // The cells of the summary grid of a test's result table as the views fill it, row by row.
+    std::vector<std::vector<std::string>> Summary(int32_t type) {
+        tbxui::GridModel grid;
+        document_->RecordSet(type, 1)->FillSummaryGrid(grid, "", "", 0);
+        std::vector<std::vector<std::string>> cells;
+        for (int32_t r = 0; r <= grid.rowCount(); ++r) {
+            cells.emplace_back();
+            for (int32_t c = 0; c <= grid.colCount(); ++c) {
+                cells.back().push_back(grid.value(r, c));
+            }
+        }
+        return cells;
+    }
+
+    std::filesystem::path outerFolder_;
+    com::Ref<KeepingFactory> factory_;
+    uint32_t cookie_ = 0;
+    std::unique_ptr<host::CLoomhallApp> app_;
+    std::unique_ptr<host::CLoomhallDoc> document_;
+    host_test::FakeFrame frame_;
+    tbxui::MemoryModelessDialogs boxes_;
+    tbxui::FakeClock uiClock_;
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
+    chassis_sim::ManualSimClock clock_;
+    VirtualTime time_{clock_};
+};
+
+TEST_F(FlowTestThroughTheHost, FrameLossCommitsAnIterationPerLoadAndTheSummaryShowsIt) {
+    StartVirtualEmulator("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40");
+    Connect();
+    BuildFlows();
+    RunAndCommit("Frame Loss");
+    EXPECT_TRUE(frame_.boxes.empty());
+    const std::vector<std::string> rows = {"Total", "G1", "F1", "F2"};
+    EXPECT_EQ(names_, std::vector<std::vector<std::string>>(3, rows));
+    EXPECT_EQ(totalLessFlows_, std::vector<int64_t>(3, 0));
+    const double expected[] = {0.0, 17.33, 38.0};
+    for (const char* flow : {"F1", "F2"}) {
+        ASSERT_EQ(loss_[flow].size(), 3u) << flow;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(loss_[flow][i], expected[i], 0.1) << flow << " at iteration " << i + 1;
+        }
+    }
+    // The summary grid from the result database: a column per load, the loss of each row.
+    const auto grid = Summary(host::kFrameLossTest);
+    ASSERT_GE(grid.size(), 3u);
+    EXPECT_EQ(grid[0], (std::vector<std::string>{"Name/Load", "50.000%", "75.000%", "100.000%"}));
+    for (size_t r = 1; r < 3; ++r) {
+        ASSERT_EQ(grid[r].size(), 4u);
+        EXPECT_EQ(grid[r][0], rows[r - 1]);
+        for (size_t c = 1; c < 4; ++c) {
+            EXPECT_NEAR(std::stod(grid[r][c]), expected[c - 1], 0.1) << grid[r][0];
+        }
+    }
+}
+
+} // namespace
+} // namespace wickmere_test
