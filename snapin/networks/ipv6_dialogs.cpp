@@ -373,7 +373,10 @@ void ipv6filldlg::Redraw() {
     const int32_t off = std::atoi(c.text(IDC_OFFSET).c_str());
     const int32_t len = std::atoi(c.text(IDC_LENGTH).c_str());
     if (off + len > kAddressBytes) {
-        ShowNetworkMessage(kTooLong, kNetMessageExclamation);
+        if (host_ != nullptr) {
+            int32_t answer = 0;
+            host_->ShowMessageBox(kTooLong, &answer, kNetMessageExclamation);
+        }
         return;
     }
     c.setText(IDC_PATTERN, PatternText(off, len));
