@@ -18,7 +18,7 @@ using tbxui::ControlKind;
 using tbxui::Notify;
 
 constexpr tbxui::DialogUnits kWizardSize{300, 300};
-constexpr tbxui::DialogUnits kFillSize{220, 120};
+constexpr tbxui::DialogUnits kFillSize{220, 96};
 constexpr int32_t kMessageOk = 0;
 
 constexpr tbxui::ControlId kFormatRadios[] = {

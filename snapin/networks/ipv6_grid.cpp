@@ -187,10 +187,15 @@ void IPv6Grid::LoadPortInfo() {
     if (host != nullptr) {
         host->HideProgress();
     }
-    fitColWidths({0, kColPort, kFittedRows, kColumnCount}, false);
-    setColWidth(kColVlan, std::max(colWidth(kColVlan), kCheckColumnWidth));
+    FitColumns();
     setFillLastColumn(true);
     rowsChanged_ = 1;
+}
+
+void IPv6Grid::FitColumns() {
+    fitColWidths({0, kColPort, kFittedRows, kColumnCount}, false);
+    // A check box's width comes on top of its label, which the fitting does not measure.
+    setColWidth(kColVlan, std::max(colWidth(kColVlan), kCheckColumnWidth));
 }
 
 void IPv6Grid::SetupNetworkRow(int32_t row, const std::string& name, int32_t p, int32_t n,

@@ -90,6 +90,8 @@ public:
     void SaveAndReload();
     void RefreshPortNames();
     void SetAddressFormat(IPv6DisplayFormat format);
+    // Columns as wide as their headings and the first 32 rows.
+    void FitColumns();
     bool UpdateWizardAddress(int32_t row);
     void RefreshWizardCell(int32_t row) { UpdateWizardAddress(row); }
     // The last row that holds a port or a network.
