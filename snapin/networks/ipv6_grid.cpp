@@ -222,14 +222,17 @@ void IPv6Grid::SetupNetworkRow(int32_t row, const std::string& name, int32_t p, 
         a.wizardAddress[kIPv6AddressSize - 1] = kWizardHost;
     }
     setValue(row, kColWizard, WriteAddress(a.wizardAddress));
-    if (IsZero(a.routerAddress)) {
-        a.routerAddress[kIPv6AddressSize - 1] = kRouterHost;
-    }
+    // A created router shows the port and network in its words 5 and 6, as the interface does;
+    // the next store takes that text. A router the entry has shows as it is.
     IPv6Bytes router = a.routerAddress;
-    router[2 * kPortWord] = uint8_t(p >> 8);
-    router[2 * kPortWord + 1] = uint8_t(p);
-    router[2 * kNetworkWord] = uint8_t(n >> 8);
-    router[2 * kNetworkWord + 1] = uint8_t(n);
+    if (IsZero(router)) {
+        a.routerAddress[kIPv6AddressSize - 1] = kRouterHost;
+        router = a.routerAddress;
+        router[2 * kPortWord] = uint8_t(p >> 8);
+        router[2 * kPortWord + 1] = uint8_t(p);
+        router[2 * kNetworkWord] = uint8_t(n >> 8);
+        router[2 * kNetworkWord + 1] = uint8_t(n);
+    }
     setValue(row, kColRouter, WriteAddress(router));
     const bool vlanOn = entry.vlanListPresent != 0;
     setValue(row, kColVlan, vlanOn ? "1" : "0");

@@ -99,6 +99,7 @@ public:
     int32_t RowsChanged() const { return rowsChanged_; }
 
     // The context menus and their commands.
+    static constexpr tbxui::CommandId kCmdNetworkWizard = 32972;
     enum Menu : int32_t {
         kMenuPort = 286,
         kMenuAddress = 385,

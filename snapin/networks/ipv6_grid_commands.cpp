@@ -21,7 +21,7 @@ using tbxui::menuPopup;
 using tbxui::menuSeparator;
 using tbxui::MenuTemplate;
 
-constexpr tbxui::CommandId kCmdWizard = 32972;
+constexpr tbxui::CommandId kCmdWizard = IPv6Grid::kCmdNetworkWizard;
 constexpr tbxui::CommandId kCmdDelete = 32966;
 constexpr tbxui::CommandId kCmdReset = 32967;
 constexpr tbxui::CommandId kCmdExpand = 32968;

@@ -94,6 +94,12 @@ TEST_F(Ipv6GridTest, EntriesWithoutAddressesGetThePortAndNetworkInTheirWords) {
     EXPECT_EQ(grid_->value(4, IPv6Grid::kColWizard), "::2:1:3");
     EXPECT_EQ(grid_->value(4, IPv6Grid::kColRouter), "::2:1:1");
     EXPECT_EQ(grid_->GetPortRowState(3), IPv6Grid::kExpanded);
+    // A router the entry has shows unchanged on the next load.
+    grid_->setValue(4, IPv6Grid::kColRouter, "2001::FE");
+    ASSERT_TRUE(grid_->SavePortInfo());
+    grid_->LoadPortInfo();
+    grid_->ExpandPort(3);
+    EXPECT_EQ(grid_->value(4, IPv6Grid::kColRouter), "2001::FE");
     // Collapsing stores the rows first and takes them out.
     grid_->setValue(4, IPv6Grid::kColPrefix, "48");
     grid_->CollapsePort(3);
