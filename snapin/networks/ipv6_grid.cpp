@@ -632,25 +632,18 @@ void IPv6Grid::composeStyle(int32_t r, int32_t c, CellStyle& style) const {
 }
 
 void IPv6Grid::RefreshPortNames() {
-    int32_t r = 1;
-    const auto ports = int32_t(snapIn_.m_portEntries.size());
-    for (int32_t p = 0; p < ports && r <= dataRows_; ++p) {
-        if (!ShowsPort(p)) {
+    // A row's port is the one its link names; the network rows below a port row (empty "Port"
+    // cells) are passed over.
+    for (int32_t r = 1; r <= dataRows_; ++r) {
+        const std::string shown = value(r, kColPort);
+        int32_t p = 0;
+        int32_t n = 0;
+        if (shown.empty() || !GetRowNetwork(r, p, n)) {
             continue;
         }
-        // The rows of the port: its port row and, when expanded, its network rows.
-        int32_t rowPort = 0;
-        int32_t n = 0;
-        const std::string shown = value(r, kColPort);
-        if (!shown.empty() && GetRowNetwork(r, rowPort, n)) {
-            const std::string name = PortName(rowPort);
-            if (strcasecmp(name.c_str(), shown.c_str()) != 0) {
-                setValue(r, kColPort, name);
-            }
-        }
-        ++r;
-        while (r <= dataRows_ && value(r, kColPort).empty() && !value(r, kColPortIndex).empty()) {
-            ++r;
+        const std::string name = PortName(p);
+        if (strcasecmp(name.c_str(), shown.c_str()) != 0) {
+            setValue(r, kColPort, name);
         }
     }
     fitColWidths({0, kColPort, kFittedRows, kColPort}, true);

@@ -136,6 +136,37 @@ TEST_F(Ipv6GridTest, PrefixLengthKeepsItsDigitsAndStopsAt128OnEveryPath) {
     EXPECT_EQ(List(1)[0].prefixLength, 128);
 }
 
+TEST_F(Ipv6GridTest, AStoredPrefixAbove128CopiesNoMoreThanTheAddress) {
+    wickmere::Ipv6NetworkList::Addresses a;
+    a.interfaceAddress = Address("2001:DB8:1:2:3:4:5:6");
+    a.wizardAddress = Address("::9");
+    List(0).Append(999, a, {1});
+    grid_->LoadPortInfo();
+    ASSERT_EQ(grid_->ExpandPort(1), 1);
+    EXPECT_EQ(grid_->value(2, IPv6Grid::kColWizard), "2001:DB8:1:2:3:4:5:6");
+    grid_->setValue(2, IPv6Grid::kColInterface, "2001::1");
+    EXPECT_TRUE(grid_->UpdateWizardAddress(2));
+    EXPECT_EQ(grid_->value(2, IPv6Grid::kColWizard), "2001::1");
+}
+
+TEST_F(Ipv6GridTest, PortNamesFollowTheirPortsAndSkipNetworkRows) {
+    AddNetworks(0, 1);
+    grid_->ExpandPort(1);
+    grid_->setValue(1, IPv6Grid::kColPort, "old");
+    grid_->setValue(3, IPv6Grid::kColPort, "stale");
+    const std::string second = grid_->value(3, IPv6Grid::kColPortIndex);
+    grid_->RefreshPortNames();
+    auto name = [this](size_t port) {
+        std::string text = Object().GetPortDisplayName(port);
+        Object().ApplyPortAlias(text);
+        return text;
+    };
+    EXPECT_EQ(grid_->value(1, IPv6Grid::kColPort), name(0));
+    EXPECT_EQ(grid_->value(2, IPv6Grid::kColPort), "");
+    EXPECT_EQ(second, "1,0");
+    EXPECT_EQ(grid_->value(3, IPv6Grid::kColPort), name(1));
+}
+
 TEST_F(Ipv6GridTest, AddressEditsAreCheckedAndReachThePortRecord) {
     EXPECT_FALSE(Type(1, IPv6Grid::kColInterface, "1:2:3"));
     EXPECT_TRUE(grid_->editorActive());
