@@ -235,7 +235,6 @@ TEST_F(Ipv6GridTest, FillsStepTheByteWindowWithItsCarryKeptInside) {
 
 TEST_F(Ipv6GridTest, VlanIdFillRunsOverTheListsAndWraps) {
     AddNetworks(0, 1);
-    List(0).SetVlanIds(0, {10, 11, 12});
     List(0).SetVlanIds(1, {20, 21});
     List(0).SetVlanIds(0, {4094, 11, 12});
     List(0).SetVlanEnabled(0, true);
