@@ -1,12 +1,15 @@
 // Runs the host program's application object (in-memory user interface) with the flow-test
 // snap-in installed against an emulator of the flow-test chassis, opens a new profile, and on
 // the snap-in's "IPv4 Networks" page runs the Network Wizard with two networks on the first two
-// ports; prints the grid's rows of those two ports afterwards.
+// ports; prints the grid's rows of those two ports afterwards. Then the "IPv6" page's IPv6 Network
+// Wizard does the same with its defaults, and the IPv6 rows print in the compact format.
 //   snapin-networks WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE
 #include "chassis_emulator.h"
 #include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
+#include "networks/ipv6_dialogs.h"
+#include "networks/ipv6_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
 #include "tbx/com/creation.h"
@@ -136,6 +139,57 @@ int RunWizard(wickmere::CWickmereIn& object) {
                : 1;
 }
 
+void PrintIpv6PortRows(wickmere::IPv6Grid& grid, int32_t portRow) {
+    using wickmere::IPv6Grid;
+    grid.ExpandPort(portRow);
+    for (int32_t r = portRow;
+         r <= grid.DataRows() && (r == portRow || grid.value(r, IPv6Grid::kColPort).empty()); ++r) {
+        std::printf("%-10s %s/%s %s %s\n", grid.value(portRow, IPv6Grid::kColPort).c_str(),
+                    grid.value(r, IPv6Grid::kColInterface).c_str(),
+                    grid.value(r, IPv6Grid::kColPrefix).c_str(),
+                    grid.value(r, IPv6Grid::kColWizard).c_str(),
+                    grid.value(r, IPv6Grid::kColRouter).c_str());
+    }
+}
+
+// The IPv6 Network Wizard with its defaults and two networks a port on the first two port rows.
+int RunIpv6Wizard(wickmere::CWickmereIn& object) {
+    using wickmere::IPv6Grid;
+    auto* page = dynamic_cast<wickmere::Ipv6Setup*>(object.Sheet().GetPage(wickmere::kIpv6Page));
+    if (page == nullptr) {
+        return 1;
+    }
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& d) {
+        d.controls().setText(wickmere::CIPv6NetworkWiz::IDC_NETWORK_COUNT,
+                             std::to_string(kNetworksPerPort));
+        d.pressOk();
+    });
+    page->onCreate();
+    page->controls().setRadioIndex(wickmere::Ipv6Setup::IDC_FULL_HEX,
+                                   int32_t(wickmere::IPv6DisplayFormat::Compact));
+    page->OnAddressFormat();
+    IPv6Grid& grid = page->Grid();
+    grid.SetDialogRunner(&runner);
+    if (grid.DataRows() < 2) {
+        return 1;
+    }
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t network = 0;
+    grid.GetRowNetwork(1, first, network);
+    grid.GetRowNetwork(2, second, network);
+    grid.select({1, IPv6Grid::kColPort, 2, IPv6Grid::kColPort});
+    grid.RunCommand(IPv6Grid::kCmdNetworkWizard);
+    PrintIpv6PortRows(grid, 1);
+    PrintIpv6PortRows(grid, 2 + kNetworksPerPort);
+    const size_t networks = size_t(kNetworksPerPort) + 1;
+    return object.m_portEntries[size_t(first)]->ipv6Networks.size() == networks &&
+                   object.m_portEntries[size_t(second)]->ipv6Networks.size() == networks
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +239,9 @@ int main(int argc, char** argv) {
                     {"127.0.0.1", std::to_string(emulator->Port()), "Lab", 0, 1, 0}};
                 app.ConnectChassis();
                 status = app.Connected() ? RunWizard(*factory->made.back()) : 1;
+                if (status == 0) {
+                    status = RunIpv6Wizard(*factory->made.back());
+                }
                 app.SetActiveDocumentKit([] { return nullptr; });
                 app.DisconnectChassis();
             }

@@ -74,6 +74,7 @@ public:
     void SetPrefixLength(size_t i, uint16_t prefixLength) {
         entries_[i].prefixLength = prefixLength;
     }
+    void SetVlanEnabled(size_t i, bool enabled) { entries_[i].vlanListPresent = enabled ? 1 : 0; }
     void SetVlanIds(size_t i, std::vector<uint16_t> vlanIds);
     void Erase(size_t i);
     void Clear();

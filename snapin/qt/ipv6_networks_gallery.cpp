@@ -1,0 +1,141 @@
+// The IPv6 network windows in the UI gallery: the "IPv6" page in the compact format with its
+// first port expanded to three networks, the "IPv6 Network Wizard" on an Ethernet port and on a
+// port without VLANs, and "Fill Pattern" in its step and random modes.
+#include "core/wickmere_in.h"
+#include "networks/ipv6_dialogs.h"
+#include "networks/ipv6_setup_page.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+std::atomic<int> sampleCount{0};
+constexpr int32_t kSampleCard = 23; // an Ethernet card
+constexpr int32_t kSamplePorts = 3;
+constexpr int32_t kSampleController = 6;
+constexpr int32_t kCompactRadio = 2;
+
+struct Ipv6Sample {
+    Ipv6Sample()
+        : dir(fs::temp_directory_path() / ("wickmere-ipv6-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int32_t p = 0; p < kSamplePorts; ++p) {
+            auto vanta = std::make_unique<VANTAPORT>();
+            vanta->nSlot = 1;
+            vanta->nPort = p;
+            vanta->nController = kSampleController;
+            vanta->nCardModel = kSampleCard;
+            std::strcpy(vanta->szLinkName, "Lab");
+            object->m_ports.push_back(vanta.get());
+            object->m_portEntries.push_back(std::make_unique<CPortData>(kSampleCard));
+            object->m_portActive.push_back(1);
+            vantas.push_back(std::move(vanta));
+        }
+        Ipv6NetworkList& first = object->m_portEntries[0]->ipv6Networks;
+        first.SetVlanEnabled(0, true);
+        for (int32_t n = 1; n <= 2; ++n) {
+            first.Append(kDefaultIPv6Prefix, {}, {uint16_t(100 + n)}, n == 1);
+        }
+    }
+    ~Ipv6Sample() {
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path dir;
+    tbx::com::Ref<CWickmereIn> object;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+};
+
+tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {
+    dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+// The page's controls with the grid's view in its slot, at the page's size.
+class PageWindow final : public QWidget {
+public:
+    PageWindow(Ipv6Setup& page, QWidget* grid) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* binder = new tbxui::qt::ControlBinder(page.controls(), this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this, {{Ipv6Setup::IDC_IPV6_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
+tbxui::qt::GallerySample pageSample() {
+    auto sample = std::make_shared<Ipv6Sample>();
+    auto page = std::make_shared<Ipv6Setup>(*sample->object);
+    page->onCreate();
+    page->controls().setRadioIndex(Ipv6Setup::IDC_FULL_HEX, kCompactRadio);
+    page->OnAddressFormat();
+    page->Grid().ExpandPort(1);
+    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(Ipv6Setup::IDC_IPV6_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<PageWindow>(*page, grid);
+    s.controls = &page->controls();
+    s.horizontalScrollAllowed = true;
+    s.shown = [page = page.get()] { page->Grid().FitColumns(); };
+    s.keep = std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(
+        sample, page);
+    return s;
+}
+
+tbxui::qt::GallerySample wizardSample(bool ethernet) {
+    auto wizard = std::make_shared<CIPv6NetworkWiz>(ethernet, nullptr);
+    wizard->prefixLength = kDefaultIPv6Prefix;
+    wizard->interfaceAddress = {0x0A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2};
+    wizard->wizardAddress = {0x0A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+    wizard->routerAddress = {0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    wizard->vlanEnabled = ethernet ? 1 : 0;
+    return dialogSample(wizard);
+}
+
+tbxui::qt::GallerySample fillSample(bool random) {
+    auto dialog = std::make_shared<ipv6filldlg>(nullptr);
+    dialog->randomMode = random ? 1 : 0;
+    return dialogSample(dialog);
+}
+
+const tbxui::qt::GalleryRegistration
+    kPage("IPv6", "compact format, a port expanded to three networks", pageSample);
+const tbxui::qt::GalleryRegistration kWizardVlan("IPv6 Network Wizard", "VLAN on",
+                                                 [] { return wizardSample(true); });
+const tbxui::qt::GalleryRegistration kWizardPlain("IPv6 Network Wizard", "without VLAN",
+                                                  [] { return wizardSample(false); });
+const tbxui::qt::GalleryRegistration kFillStep("Fill Pattern", "step",
+                                               [] { return fillSample(false); });
+const tbxui::qt::GalleryRegistration kFillRandom("Fill Pattern", "random",
+                                                 [] { return fillSample(true); });
+
+} // namespace
+
+} // namespace wickmere::qt
