@@ -98,6 +98,11 @@ inline constexpr std::array<int32_t, 6> kIcmpAsIpModels = {30, 32, 35, 36, 38, 9
 // Cards whose flows may carry an MPLS label stack.
 inline constexpr std::array<int32_t, 21> kMplsFlowModels = {
     41, 42, 47, 48, 49, 50, 56, 57, 58, 63, 65, 66, 67, 69, 70, 71, 72, 73, 74, 75, 76};
+// The MPLS flow types by transmit card: 1012 and 1014 on these Ethernet cards, 2005 and 2007 on
+// the new POS cards.
+inline constexpr std::array<int32_t, 15> kEthernetMplsModels = {42, 47, 49, 50, 63, 66, 67, 69,
+                                                                70, 71, 72, 73, 74, 75, 76};
+inline constexpr std::span<const int32_t> kPosMplsModels = kNewPosModels;
 // Cards that vary TCP/UDP ports cyclically.
 inline constexpr std::array<int32_t, 26> kCyclicPortVariableModels = {
     32, 38, 9876, 41, 42, 47, 48, 49, 50, 56, 57, 58, 60,
