@@ -92,4 +92,43 @@ constexpr bool PassesKindCheck(int32_t model) {
 constexpr bool IsMplsGridCardModel(int32_t model) { return In(kMplsGridModels, model); }
 constexpr bool IsMplsCapableCardType(int32_t model) { return IsMplsGridCardModel(model); }
 
+// The flow editor's card lists.
+// Cards that send ICMP as plain IP.
+inline constexpr std::array<int32_t, 6> kIcmpAsIpModels = {30, 32, 35, 36, 38, 9876};
+// Cards whose flows may carry an MPLS label stack.
+inline constexpr std::array<int32_t, 21> kMplsFlowModels = {
+    41, 42, 47, 48, 49, 50, 56, 57, 58, 63, 65, 66, 67, 69, 70, 71, 72, 73, 74, 75, 76};
+// The MPLS flow types by transmit card: 1012 and 1014 on these Ethernet cards, 2005 and 2007 on
+// the new POS cards.
+inline constexpr std::array<int32_t, 15> kEthernetMplsModels = {42, 47, 49, 50, 63, 66, 67, 69,
+                                                                70, 71, 72, 73, 74, 75, 76};
+inline constexpr std::span<const int32_t> kPosMplsModels = kNewPosModels;
+// Cards that vary TCP/UDP ports cyclically.
+inline constexpr std::array<int32_t, 26> kCyclicPortVariableModels = {
+    32, 38, 9876, 41, 42, 47, 48, 49, 50, 56, 57, 58, 60,
+    62, 63, 65,   66, 67, 69, 70, 71, 72, 73, 74, 75, 76};
+// Cards that vary fields of IPv6 flows cyclically: the MPLS flow set.
+inline constexpr std::span<const int32_t> kCyclicIPv6Models = kMplsFlowModels;
+inline constexpr int32_t kNoCyclicIPv4Model = 24;
+
+constexpr bool IsIcmpAsIpCard(int32_t model) { return In(kIcmpAsIpModels, model); }
+constexpr bool IsMplsFlowCardModel(int32_t model) { return In(kMplsFlowModels, model); }
+
+// True where the card makes no cyclic variable fields for a flow of that kind.
+constexpr bool IsTenGigCardType(int32_t model, bool ipv6) {
+    return ipv6 ? !In(kCyclicIPv6Models, model) : model == kNoCyclicIPv4Model;
+}
+inline constexpr auto* CyclicUnavailable = &IsTenGigCardType;
+
+enum class ModelList : int32_t { CyclicPortVariable = 0, CyclicIPv6 = 2 };
+constexpr bool IsCardInModelList(int32_t model, int32_t kind) {
+    switch (ModelList(kind)) {
+    case ModelList::CyclicPortVariable:
+        return In(kCyclicPortVariableModels, model);
+    case ModelList::CyclicIPv6:
+        return In(kCyclicIPv6Models, model);
+    }
+    return false;
+}
+
 } // namespace wickmere::cards
