@@ -138,7 +138,7 @@ void IPv6Grid::SetColumnStyles() {
     setColHidden(kColPortIndex, true);
 }
 
-void IPv6Grid::OnInitialUpdate() {
+void IPv6Grid::OnGridInitialUpdate() {
     initialised_ = true;
     SeedRandom(uint32_t(snapIn_.Clock().Now()));
     LoadPortInfo();

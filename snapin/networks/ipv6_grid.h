@@ -75,7 +75,7 @@ public:
     IPv6DisplayFormat Format() const { return format_; }
     void SetInitialFormat(IPv6DisplayFormat format) { format_ = format; }
 
-    void OnInitialUpdate();
+    void OnGridInitialUpdate();
     void LoadPortInfo();
     void SetupNetworkRow(int32_t row, const std::string& name, int32_t port, int32_t network,
                          bool ethernet);

@@ -17,7 +17,7 @@ constexpr uint8_t kMulticastFirstByte = 0xFF;
 IPv6RouteGrid::IPv6RouteGrid(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount)
     : snapIn_(snapIn), record_(record), addressCount_(addressCount) {}
 
-void IPv6RouteGrid::OnInitialUpdate() {
+void IPv6RouteGrid::OnGridInitialUpdate() {
     setColCount(kColAddress);
     setColHidden(0, true);
     setValue(0, kColAddress, "IPv6 Address");

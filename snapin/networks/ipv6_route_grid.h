@@ -23,7 +23,7 @@ public:
     // The record (kRecordSize bytes) and its address count belong to the route editor.
     IPv6RouteGrid(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount);
 
-    void OnInitialUpdate();
+    void OnGridInitialUpdate();
     void LoadAddresses();
     int32_t CountAddresses() const;
     bool CheckAddresses() const;

@@ -34,7 +34,7 @@ void Ipv6Setup::onCreate() {
     controls().setRadioIndex(IDC_FULL_HEX, addressFormat_);
     grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
     grid_.SetInitialFormat(IPv6DisplayFormat(addressFormat_));
-    grid_.OnInitialUpdate();
+    grid_.OnGridInitialUpdate();
 }
 
 void Ipv6Setup::onSetActive() {

@@ -14,7 +14,6 @@ namespace wickmere_test {
 namespace {
 
 namespace profile = tbx::settings::profile;
-using ibenchkit::ImageRef;
 using ibenchkit::SNAPINPROPERTY;
 using wickmere::CWickmereIn;
 

@@ -76,7 +76,7 @@ TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     tbxui::MemoryDialogRunner runner;
     grid.SetDialogRunner(&runner);
     grid.SetInitialFormat(wickmere::IPv6DisplayFormat::Compact);
-    grid.OnInitialUpdate();
+    grid.OnGridInitialUpdate();
     runner.then([](tbxui::Dialog& d) {
         d.controls().setText(wickmere::CIPv6NetworkWiz::IDC_NETWORK_COUNT, "1");
         d.pressOk();

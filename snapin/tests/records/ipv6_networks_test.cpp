@@ -40,7 +40,7 @@ protected:
         grid_ = std::make_unique<IPv6Grid>(Object(), flags_);
         grid_->SetDialogRunner(&runner_);
         grid_->SetInitialFormat(IPv6DisplayFormat::Compact);
-        grid_->OnInitialUpdate();
+        grid_->OnGridInitialUpdate();
     }
     void TearDown() override {
         grid_.reset();
@@ -422,7 +422,7 @@ TEST_F(Ipv6GridTest, RouteGridLoadsCountsChecksAndStoresAddresses) {
         std::memcpy(record.data() + 4 + 16 * i, a.data(), 16);
     }
     wickmere::IPv6RouteGrid route(Object(), record.data(), 3);
-    route.OnInitialUpdate();
+    route.OnGridInitialUpdate();
     EXPECT_EQ(route.value(1, 1), "2001:0000:0000:0000:0000:0000:0000:0001");
     EXPECT_EQ(route.value(3, 1), "2001:0000:0000:0000:0000:0000:0000:0003");
     EXPECT_EQ(route.value(4, 1), "");
