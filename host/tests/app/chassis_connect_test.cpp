@@ -4,6 +4,7 @@
 #include "fixture_snapin.h"
 #include "host/frame/main_frame.h"
 #include "host_fixture.h"
+#include "link_clock_fixture.h"
 
 #include "api/info_exports.h"
 #include "api/qvtbxw32.h"
@@ -15,8 +16,6 @@
 #include "ui/core/dispatch.h"
 #include "ui/core/modeless.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -26,30 +25,6 @@ namespace host_test {
 namespace {
 
 using host::ChassisConnectionStruct;
-
-// The links' clock: real time still passes for a peer to answer, within a bound; a wait that
-// finds nothing moves the clock on by its whole length, so reply time-outs pass at once.
-class FastForwardClock final : public qvtbx::LinkClock {
-public:
-    int64_t NowMs() override { return now_.load(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        constexpr int32_t kRealWaitMaxMs = 500;
-        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
-        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
-        if (!ready) {
-            now_ += milliseconds;
-        }
-        return ready;
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        now_ += milliseconds;
-        condition.wait_for(lock, std::chrono::milliseconds(1));
-    }
-
-private:
-    std::atomic<int64_t> now_{1000000};
-};
 
 class ChassisConnect : public HostInstallationTest {
 protected:

@@ -3,6 +3,7 @@
 #include "fixture_snapin.h"
 #include "host/frame/about_dialogs.h"
 #include "host_fixture.h"
+#include "link_clock_fixture.h"
 
 #include "api/qvtbxw32.h"
 #include "chassis_emulator.h"
@@ -12,8 +13,6 @@
 #include "tbx/com/object.h"
 #include "tbx/settings/profile.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -21,29 +20,6 @@ namespace host_test {
 namespace {
 
 using host::CAboutDlg;
-
-// The links' clock: a wait that finds nothing moves the clock on by its whole length.
-class FastForwardClock final : public qvtbx::LinkClock {
-public:
-    int64_t NowMs() override { return now_.load(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        constexpr int32_t kRealWaitMaxMs = 500;
-        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
-        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
-        if (!ready) {
-            now_ += milliseconds;
-        }
-        return ready;
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        now_ += milliseconds;
-        condition.wait_for(lock, std::chrono::milliseconds(1));
-    }
-
-private:
-    std::atomic<int64_t> now_{1000000};
-};
 
 class RecordingLauncher final : public tbx::help::UrlLauncher {
 public:
