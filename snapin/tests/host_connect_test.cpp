@@ -150,7 +150,7 @@ TEST_F(PortsBehindTheHost, TheAboutTableShowsEachCardsRequiredFirmware) {
         app_->DisconnectChassis();
         QVUnLinkAll();
         qvtbx::CloseAllLinks();
-        emulator_.reset();
+        emulators_.clear();
     }
 }
 
@@ -207,7 +207,7 @@ protected:
         app_->DisconnectChassis();
         QVUnLinkAll();
         qvtbx::CloseAllLinks();
-        emulator_.reset();
+        emulators_.clear();
         StartEmulator(text);
         Connect();
     }

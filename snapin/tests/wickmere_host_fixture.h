@@ -3,19 +3,15 @@
 // a new profile connected to a chassis emulator on a loopback port.
 #pragma once
 
-#include "api/qvtbxw32.h"
+#include "app_connect_fixture.h"
 #include "chassis_emulator.h"
 #include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host_fixture.h"
-#include "link_clock_fixture.h"
-#include "session/link_table.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
-#include "ui/core/dispatch.h"
-#include "ui/core/modeless.h"
 
 #include <gtest/gtest.h>
 
@@ -107,20 +103,13 @@ protected:
 };
 
 // The host's application with a new profile, the profile's object the second one made (after
-// the prototype); the links on a clock that skips the waits that find nothing.
-class WickmereBehindTheHost : public WickmereInstallation {
+// the prototype), connected to one chassis emulator at a time.
+class WickmereBehindTheHost : public host_test::AppConnectTest<WickmereInstallation> {
 protected:
     void SetUp() override {
-        WickmereInstallation::SetUp();
-        qvtbx::SetLinkClock(&linkClock_);
+        AppConnectTest::SetUp();
         KeepObjects();
-        app_ = std::make_unique<host::CLoomhallApp>(
-            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
-        ASSERT_TRUE(app_->InitInstance());
-        host::ConnectServices services;
-        services.boxes = &boxes_;
-        services.timers = &clock_;
-        app_->SetConnectServices(services);
+        ASSERT_NO_FATAL_FAILURE(StartApp());
         document_ = std::make_unique<host::CLoomhallDoc>(*app_, frame_, QuietDocumentServices());
         ASSERT_TRUE(document_->OnNewDocument());
         app_->SetActiveDocumentKit([this] { return document_->HostObject(); });
@@ -134,12 +123,7 @@ protected:
         if (app_) {
             app_->ExitInstance();
         }
-        app_.reset();
-        QVUnLinkAll();
-        qvtbx::CloseAllLinks();
-        emulator_.reset();
-        qvtbx::SetLinkClock(nullptr);
-        WickmereInstallation::TearDown();
+        AppConnectTest::TearDown();
     }
     wickmere::CWickmereIn& Profile() { return *factory_->made[1]; }
     // Starts an emulator of the chassis file `text` and makes it the only connection.
@@ -147,23 +131,19 @@ protected:
         std::string error;
         auto config = chassis_sim::ParseChassisConfig(text, error);
         ASSERT_TRUE(config) << error;
-        emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-        ASSERT_TRUE(emulator_->StartOn("127.0.0.1", 0, error)) << error;
+        emulators_.clear();
+        emulators_.push_back(std::make_unique<chassis_sim::ChassisEmulator>(*config));
+        ASSERT_TRUE(emulators_.back()->StartOn("127.0.0.1", 0, error)) << error;
         app_->Connections().clear();
         app_->Connections().push_back(
-            {"127.0.0.1", std::to_string(emulator_->Port()), "Lab", 0, 1, 0});
+            {"127.0.0.1", std::to_string(emulators_.back()->Port()), "Lab", 0, 1, 0});
     }
     void Connect() {
         app_->ConnectChassis();
         ASSERT_TRUE(app_->Connected());
     }
 
-    host_test::FastForwardClock linkClock_;
-    std::unique_ptr<host::CLoomhallApp> app_;
     std::unique_ptr<host::CLoomhallDoc> document_;
-    tbxui::MemoryModelessDialogs boxes_;
-    tbxui::FakeClock clock_;
-    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
 };
 
 } // namespace wickmere_test

@@ -1,10 +1,10 @@
 // Connecting the checked chassis of the connection list against emulators on loopback
 // addresses: links and hubs numbered across chassis, the scan's port records, the firmware
 // check, a failed or timed-out link, a cancelled pass, and disconnecting.
+#include "app_connect_fixture.h"
 #include "fixture_snapin.h"
 #include "host/frame/main_frame.h"
 #include "host_fixture.h"
-#include "link_clock_fixture.h"
 
 #include "api/info_exports.h"
 #include "api/qvtbxw32.h"
@@ -26,32 +26,18 @@ namespace {
 
 using host::ChassisConnectionStruct;
 
-class ChassisConnect : public HostInstallationTest {
+class ChassisConnect : public AppConnectTest<> {
 protected:
     void SetUp() override {
-        HostInstallationTest::SetUp();
-        qvtbx::SetLinkClock(&linkClock_);
+        AppConnectTest::SetUp();
         InstallFixtureSnapIn();
-        app_ = std::make_unique<host::CLoomhallApp>(
-            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
-        ASSERT_TRUE(app_->InitInstance());
         host::ConnectServices services;
-        services.boxes = &boxes_;
-        services.timers = &clock_;
         services.pumpOne = [this] {
             if (pump_) {
                 pump_();
             }
         };
-        app_->SetConnectServices(services);
-    }
-    void TearDown() override {
-        app_.reset();
-        QVUnLinkAll();
-        qvtbx::CloseAllLinks();
-        emulators_.clear();
-        qvtbx::SetLinkClock(nullptr);
-        HostInstallationTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartApp(services));
     }
     chassis_sim::ChassisEmulator& Start(const std::string& host, const std::string& file = {}) {
         std::string error;
@@ -70,12 +56,7 @@ protected:
         return {host, std::to_string(port), std::move(name), 0, 1, 0};
     }
 
-    FastForwardClock linkClock_;
-    std::unique_ptr<host::CLoomhallApp> app_;
-    tbxui::MemoryModelessDialogs boxes_;
-    tbxui::FakeClock clock_;
     std::function<void()> pump_;
-    std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators_;
 };
 
 TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {
