@@ -42,6 +42,17 @@ void sampleSettings(ModuleData& data) {
     data.TestComment = "Router under test: lab core 2";
 }
 
+// The gallery's sample of the form that `sample` keeps, in its window.
+template <class Sample>
+GallerySample formSample(std::shared_ptr<Sample> sample, std::unique_ptr<QWidget> window) {
+    GallerySample s;
+    s.window = std::move(window);
+    s.controls = &sample->form.controls();
+    s.shown = [f = &sample->form] { f->show(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
 struct SetupSample {
     ModuleData data;
     FrmSetup form{data};
@@ -53,12 +64,7 @@ GallerySample setupSample(int32_t page, int32_t testPage) {
     sample->form.load();
     sample->form.showPage(page);
     sample->form.showTestPage(testPage);
-    GallerySample s;
-    s.window = std::make_unique<tbxui::qt::FormWindow>(sample->form);
-    s.controls = &sample->form.controls();
-    s.shown = [f = &sample->form] { f->show(); };
-    s.keep = std::move(sample);
-    return s;
+    return formSample(sample, std::make_unique<tbxui::qt::FormWindow>(sample->form));
 }
 
 // The seven default sizes, the throughput rows with an acceptable loss from 512 bytes on.
@@ -79,12 +85,7 @@ GallerySample sizesSample(int32_t test) {
     }
     sample->form.load();
     sample->form.controls().setSelection(IDC_SIZES_COMBOTESTTYPE, test - kThroughput);
-    GallerySample s;
-    s.window = makeSizesWindow(sample->form);
-    s.controls = &sample->form.controls();
-    s.shown = [f = &sample->form] { f->show(); };
-    s.keep = std::move(sample);
-    return s;
+    return formSample(sample, makeSizesWindow(sample->form));
 }
 
 struct HtmlSample {
@@ -99,12 +100,7 @@ GallerySample htmlSample(bool enabled) {
     sample->data.HTMLIndexFile = "index.html";
     sample->data.TestComment = enabled ? "Router under test: lab core 2" : "";
     sample->form.load();
-    GallerySample s;
-    s.window = std::make_unique<tbxui::qt::FormWindow>(sample->form);
-    s.controls = &sample->form.controls();
-    s.shown = [f = &sample->form] { f->show(); };
-    s.keep = std::move(sample);
-    return s;
+    return formSample(sample, std::make_unique<tbxui::qt::FormWindow>(sample->form));
 }
 
 const tbxui::qt::GalleryRegistration registrations[] = {

@@ -176,35 +176,25 @@ void WanFrm::declareEncapPage() {
 
 void WanFrm::declareLinePage() {
     ControlSet& c = page(kPageLine);
-    const auto radio = [&c](ControlId id, const char* text) {
-        c.add(id, ControlKind::Radio, text);
+    // Two radio buttons of one group.
+    const auto radioPair = [&c](ControlId first, const char* firstText, ControlId second,
+                                const char* secondText) {
+        c.add(first, ControlKind::Radio, firstText);
+        c.add(second, ControlKind::Radio, secondText);
+        c.addRadioGroup({first, second});
     };
-    radio(IDC_WAN_OPTIONDTE, "DTE");
-    radio(IDC_WAN_OPTIONDCE, "DCE");
-    c.addRadioGroup({IDC_WAN_OPTIONDTE, IDC_WAN_OPTIONDCE});
-    radio(IDC_WAN_OPTIONTXINTERNAL, "Internal");
-    radio(IDC_WAN_OPTIONTXEXTERNAL, "External");
-    c.addRadioGroup({IDC_WAN_OPTIONTXINTERNAL, IDC_WAN_OPTIONTXEXTERNAL});
-    radio(IDC_WAN_OPTIONRXINTERNAL, "Internal");
-    radio(IDC_WAN_OPTIONRXEXTERNAL, "External");
-    c.addRadioGroup({IDC_WAN_OPTIONRXINTERNAL, IDC_WAN_OPTIONRXEXTERNAL});
-    radio(IDC_WAN_OPTIONTXRISING, "Rising Edge");
-    radio(IDC_WAN_OPTIONTXFALLING, "Falling Edge");
-    c.addRadioGroup({IDC_WAN_OPTIONTXRISING, IDC_WAN_OPTIONTXFALLING});
-    radio(IDC_WAN_OPTIONRXRISING, "Rising Edge");
-    radio(IDC_WAN_OPTIONRXFALLING, "Falling Edge");
-    c.addRadioGroup({IDC_WAN_OPTIONRXRISING, IDC_WAN_OPTIONRXFALLING});
+    radioPair(IDC_WAN_OPTIONDTE, "DTE", IDC_WAN_OPTIONDCE, "DCE");
+    radioPair(IDC_WAN_OPTIONTXINTERNAL, "Internal", IDC_WAN_OPTIONTXEXTERNAL, "External");
+    radioPair(IDC_WAN_OPTIONRXINTERNAL, "Internal", IDC_WAN_OPTIONRXEXTERNAL, "External");
+    radioPair(IDC_WAN_OPTIONTXRISING, "Rising Edge", IDC_WAN_OPTIONTXFALLING, "Falling Edge");
+    radioPair(IDC_WAN_OPTIONRXRISING, "Rising Edge", IDC_WAN_OPTIONRXFALLING, "Falling Edge");
     c.add(IDC_WAN_COMBOLINERATE, ControlKind::ComboList);
     c.add(IDC_WAN_COMBOENCODING35, ControlKind::ComboList);
     c.add(IDC_WAN_TEXTINTERFLAGS35, ControlKind::Edit);
     c.add(IDC_WAN_CHECKCRC35, ControlKind::Check, "CRC Enabled");
-    radio(IDC_WAN_OPTIONCRC1635, "CRC16");
-    radio(IDC_WAN_OPTIONCRC3235, "CRC32");
-    c.addRadioGroup({IDC_WAN_OPTIONCRC1635, IDC_WAN_OPTIONCRC3235});
+    radioPair(IDC_WAN_OPTIONCRC1635, "CRC16", IDC_WAN_OPTIONCRC3235, "CRC32");
     c.add(IDC_WAN_CHECKZEROINSDEL35, ControlKind::Check, "Zero Insertion/Deletion");
-    radio(IDC_WAN_OPTIONCSU, "CSU/DSU");
-    radio(IDC_WAN_OPTIONNET, "NET");
-    c.addRadioGroup({IDC_WAN_OPTIONCSU, IDC_WAN_OPTIONNET});
+    radioPair(IDC_WAN_OPTIONCSU, "CSU/DSU", IDC_WAN_OPTIONNET, "NET");
     for (const ControlId id :
          {IDC_WAN_COMBOLOOPBACK, IDC_WAN_COMBOBUILDOUT, IDC_WAN_COMBOFRAMING,
           IDC_WAN_COMBOLINECODING, IDC_WAN_COMBOCLOCKING, IDC_WAN_COMBOENCODINGT1E1}) {
@@ -212,9 +202,7 @@ void WanFrm::declareLinePage() {
     }
     c.add(IDC_WAN_TEXTINTERFLAGST1E1, ControlKind::Edit);
     c.add(IDC_WAN_CHECKCRCT1E1, ControlKind::Check, "CRC Enabled");
-    radio(IDC_WAN_OPTIONCRC16T1E1, "CRC16");
-    radio(IDC_WAN_OPTIONCRC32T1E1, "CRC32");
-    c.addRadioGroup({IDC_WAN_OPTIONCRC16T1E1, IDC_WAN_OPTIONCRC32T1E1});
+    radioPair(IDC_WAN_OPTIONCRC16T1E1, "CRC16", IDC_WAN_OPTIONCRC32T1E1, "CRC32");
     c.add(IDC_WAN_CHECKZEROINSDELT1E1, ControlKind::Check, "Zero Insertion/Deletion");
     c.add(IDC_WAN_BUTTONCHANNELT1E1, ControlKind::Button, "Channel...");
     c.defineGroup("FrameV35Line", c.idsFromTo(IDC_WAN_OPTIONDTE, IDC_WAN_CHECKZEROINSDEL35));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,12 @@ private:
     std::array<uint8_t, 4> MaskOfRow(int32_t row, int32_t column) const;
     bool StoreFilled(int32_t row, int32_t column, std::array<uint8_t, 4> value, bool& skip);
     void StoreBeforeFill(int32_t column);
+    // Stores the values `next` gives into the row until one the mask takes; false when the user
+    // ended the command at a value the mask refused.
+    bool FillRow(int32_t row, int32_t column, const std::function<std::array<uint8_t, 4>()>& next);
+    // A fill command's transaction, the stored grid before it and the modified mark after it.
+    void BeginFill(int32_t column);
+    void EndFill(bool completed);
 
     CWickmereIn& snapIn_;
     NetworkPageFlags& flags_;

@@ -94,6 +94,32 @@ bool CNetworkGrid::StoreFilled(int32_t row, int32_t column, Address value, bool&
     return true;
 }
 
+bool CNetworkGrid::FillRow(int32_t row, int32_t column, const std::function<Address()>& next) {
+    for (;;) {
+        bool skip = false;
+        if (!StoreFilled(row, column, next(), skip)) {
+            return false;
+        }
+        if (!skip) {
+            return true;
+        }
+    }
+}
+
+void CNetworkGrid::BeginFill(int32_t column) {
+    StoreBeforeFill(column);
+    commandRunning_ = true;
+    beginTransaction("Fill");
+}
+
+void CNetworkGrid::EndFill(bool completed) {
+    commitTransaction();
+    commandRunning_ = false;
+    if (completed) {
+        Modified();
+    }
+}
+
 void CNetworkGrid::StoreBeforeFill(int32_t column) {
     if (column == kColPortIp) {
         StorePortColumn(0);
@@ -109,9 +135,7 @@ void CNetworkGrid::FillStep(int32_t column, FillPattern pattern, bool increment)
     if (cells.empty()) {
         return;
     }
-    StoreBeforeFill(column);
-    commandRunning_ = true;
-    beginTransaction("Fill");
+    BeginFill(column);
     Address working = ToAddress(AddressField(cells.front().first, column));
     auto step = [&](size_t octet) {
         const bool carry = increment ? working[octet] == kTopOctet : working[octet] == 0;
@@ -120,7 +144,7 @@ void CNetworkGrid::FillStep(int32_t column, FillPattern pattern, bool increment)
     };
     for (size_t i = 1; i < cells.size(); ++i) {
         const int32_t row = cells[i].first;
-        for (;;) {
+        const bool filled = FillRow(row, column, [&] {
             if (pattern.low < 0) {
                 for (size_t k = 0; k < size_t(kOctets); ++k) {
                     step(k);
@@ -134,20 +158,14 @@ void CNetworkGrid::FillStep(int32_t column, FillPattern pattern, bool increment)
                     pattern.low < 0 || int32_t(k) == pattern.low || int32_t(k) == pattern.high;
                 value[k] = stepped ? working[k] : value[k];
             }
-            bool skip = false;
-            if (!StoreFilled(row, column, value, skip)) {
-                commitTransaction();
-                commandRunning_ = false;
-                return;
-            }
-            if (!skip) {
-                break;
-            }
+            return value;
+        });
+        if (!filled) {
+            EndFill(false);
+            return;
         }
     }
-    commitTransaction();
-    commandRunning_ = false;
-    Modified();
+    EndFill(true);
 }
 
 void CNetworkGrid::FillRandom(int32_t column, FillPattern pattern) {
@@ -155,32 +173,24 @@ void CNetworkGrid::FillRandom(int32_t column, FillPattern pattern) {
     if (cells.empty()) {
         return;
     }
-    StoreBeforeFill(column);
+    BeginFill(column);
     Rand15 random(uint32_t(snapIn_.Clock().Now()));
-    commandRunning_ = true;
-    beginTransaction("Fill");
     for (const auto& [row, col] : cells) {
-        for (;;) {
+        const bool filled = FillRow(row, column, [&, row = row] {
             Address value = ToAddress(AddressField(row, column));
             for (size_t k = 0; k < size_t(kOctets); ++k) {
                 if (pattern.low < 0 || int32_t(k) == pattern.low) {
                     value[k] = uint8_t(random.Next() & kTopOctet);
                 }
             }
-            bool skip = false;
-            if (!StoreFilled(row, column, value, skip)) {
-                commitTransaction();
-                commandRunning_ = false;
-                return;
-            }
-            if (!skip) {
-                break;
-            }
+            return value;
+        });
+        if (!filled) {
+            EndFill(false);
+            return;
         }
     }
-    commitTransaction();
-    commandRunning_ = false;
-    Modified();
+    EndFill(true);
 }
 
 void CNetworkGrid::CopyDown(int32_t column) {

@@ -115,6 +115,14 @@ MenuTemplate CommonTail() {
             menuCommand(kCmdRedo, "R&edo")};
 }
 
+// The menu of a column's own commands followed by the commands every column's menu ends with.
+MenuTemplate WithCommonTail(MenuTemplate menu) {
+    for (MenuItem& item : CommonTail()) {
+        menu.push_back(std::move(item));
+    }
+    return menu;
+}
+
 MenuTemplate FillMenu(const ColumnFills& fills) {
     MenuTemplate increment;
     MenuTemplate decrement;
@@ -126,13 +134,9 @@ MenuTemplate FillMenu(const ColumnFills& fills) {
     for (size_t i = 0; i < kRandomPatterns.size(); ++i) {
         random.push_back(menuCommand(fills.random[i], kRandomPatterns[i]));
     }
-    MenuTemplate menu{menuCommand(fills.copyDown, "Copy D&own"),
-                      menuPopup("Fill &Increment", increment),
-                      menuPopup("Fill &Decrement", decrement), menuPopup("Fill Rando&m", random)};
-    for (MenuItem& item : CommonTail()) {
-        menu.push_back(std::move(item));
-    }
-    return menu;
+    return WithCommonTail(
+        {menuCommand(fills.copyDown, "Copy D&own"), menuPopup("Fill &Increment", increment),
+         menuPopup("Fill &Decrement", decrement), menuPopup("Fill Rando&m", random)});
 }
 
 tbxui::MenuTemplates BuildMenus() {
@@ -147,11 +151,8 @@ tbxui::MenuTemplates BuildMenus() {
     for (const ColumnFills& fills : kFills) {
         menus.add(fills.menu, FillMenu(fills));
     }
-    MenuTemplate mask{menuCommand(kCmdMaskCopyDown, "Copy D&own")};
-    for (MenuItem& item : CommonTail()) {
-        mask.push_back(std::move(item));
-    }
-    menus.add(CNetworkGrid::kMenuNetmask, mask);
+    menus.add(CNetworkGrid::kMenuNetmask,
+              WithCommonTail({menuCommand(kCmdMaskCopyDown, "Copy D&own")}));
     MenuTemplate vlan{menuCommand(kCmdVlanEnable, "&Enable"),
                       menuCommand(kCmdVlanDisable, "&Disable"),
                       menuSeparator(),

@@ -15,6 +15,9 @@ namespace wickmere {
 
 namespace {
 
+constexpr TableCellValue<tagFrameLenData, uint32_t> kFrameSize{
+    &tagFrameLenData::frameSize, tagFrameLenData::kEmptySize, tagFrameLenData::kRandomSize};
+
 std::string sizeText(uint32_t size) {
     char text[24];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(size));
@@ -147,48 +150,7 @@ int32_t FrameTblGrid::SaveToSetup() {
         Tell(text);
         return 0;
     }
-    FrameLenTable& table = setup_.m_frameLengths;
-    FreeSetupTable();
-    table.sequences.resize(size_t(Columns()));
-    table.randomSequence.assign(size_t(Columns()), 0);
-    bool anyRandom = false;
-    for (int32_t c = 1; c <= Columns(); ++c) {
-        if (UsedRows(c) == 0) {
-            continue;
-        }
-        std::vector<tagFrameLenData> block(static_cast<size_t>(Rows()));
-        bool filled = false;
-        bool random = false;
-        for (int32_t r = 1; r <= Rows(); ++r) {
-            tagFrameLenData& cell = block[size_t(r - 1)];
-            const std::string text = GetCellText(r, c);
-            if (text.empty()) {
-                cell.frameSize = tagFrameLenData::kEmptySize;
-                continue;
-            }
-            filled = true;
-            if (text == kRandomText) {
-                random = true;
-                cell.frameSize = tagFrameLenData::kRandomSize;
-                cell.random = std::make_unique<RandomRange>();
-                if (const tagRandomCell* own = RandomCell(r, c)) {
-                    *cell.random = RandomRange{own->min, own->max, own->unit, {}, own->seed};
-                }
-            } else {
-                cell.frameSize = readSize(text);
-            }
-        }
-        if (filled) {
-            table.sequences[size_t(c - 1)] = std::move(block);
-            table.randomSequence[size_t(c - 1)] = random ? 1 : 0;
-            anyRandom = anyRandom || random;
-        }
-    }
-    if (uint8_t(anyRandom) != table.anyRandom) {
-        table.changed = 1;
-    }
-    table.anyRandom = uint8_t(anyRandom);
-    table.iterations = Rows();
+    StoreTable(setup_.m_frameLengths, kFrameSize, readSize);
     return 1;
 }
 
@@ -208,31 +170,7 @@ void FrameTblGrid::LoadFromSetup() {
             table.iterations = Rows();
         }
     }
-    ResetUsedRows();
-    ClearRandomCells();
-    const int32_t rows = std::min(table.iterations, Rows());
-    for (int32_t i = 0; i < table.SequenceCount() && i < Columns(); ++i) {
-        const std::vector<tagFrameLenData>& block = table.sequences[size_t(i)];
-        if (block.empty()) {
-            continue;
-        }
-        const int32_t column = i + 1;
-        for (int32_t r = 1; r <= rows && size_t(r) <= block.size(); ++r) {
-            const tagFrameLenData& cell = block[size_t(r - 1)];
-            if (cell.frameSize == tagFrameLenData::kEmptySize) {
-                setValue(r, column, "");
-            } else if (cell.frameSize == tagFrameLenData::kRandomSize && cell.random != nullptr) {
-                setValue(r, column, kRandomText);
-                const RandomRange& range = *cell.random;
-                AddRandomCell(
-                    tagRandomCell{r, column, 1, range.min, range.max, range.unit, range.seed});
-            } else {
-                setValue(r, column, sizeText(cell.frameSize));
-            }
-        }
-        SetUsedRows(column, rows);
-    }
-    modified = 0;
+    ShowTable(table, kFrameSize, sizeText);
 }
 
 } // namespace wickmere

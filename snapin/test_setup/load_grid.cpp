@@ -13,6 +13,8 @@ namespace {
 
 // Stepped loads summed in binary fractions may pass the maximum by a rounding error.
 constexpr double kStepTolerance = 0.00000001;
+constexpr TableCellValue<tagCustomLoadData, double> kLoad{
+    &tagCustomLoadData::load, tagCustomLoadData::kEmptyLoad, tagCustomLoadData::kRandomLoad};
 
 } // namespace
 
@@ -94,48 +96,7 @@ int32_t LoadGrid::SaveToSetup() {
     if (!KeepsPortSequences()) {
         return 0;
     }
-    CustomLoadTable& table = setup_.m_customLoads;
-    FreeSetupTable();
-    table.sequences.resize(size_t(Columns()));
-    table.randomSequence.assign(size_t(Columns()), 0);
-    bool anyRandom = false;
-    for (int32_t c = 1; c <= Columns(); ++c) {
-        if (UsedRows(c) == 0) {
-            continue;
-        }
-        std::vector<tagCustomLoadData> block(static_cast<size_t>(Rows()));
-        bool filled = false;
-        bool random = false;
-        for (int32_t r = 1; r <= Rows(); ++r) {
-            tagCustomLoadData& cell = block[size_t(r - 1)];
-            const std::string text = GetCellText(r, c);
-            if (text.empty()) {
-                cell.load = tagCustomLoadData::kEmptyLoad;
-                continue;
-            }
-            filled = true;
-            if (text == kRandomText) {
-                random = true;
-                cell.load = tagCustomLoadData::kRandomLoad;
-                cell.random = std::make_unique<RandomRange>();
-                if (const tagRandomCell* own = RandomCell(r, c)) {
-                    *cell.random = RandomRange{own->min, own->max, own->unit, {}, own->seed};
-                }
-            } else {
-                cell.load = CellNumber(text);
-            }
-        }
-        if (filled) {
-            table.sequences[size_t(c - 1)] = std::move(block);
-            table.randomSequence[size_t(c - 1)] = random ? 1 : 0;
-            anyRandom = anyRandom || random;
-        }
-    }
-    if (uint8_t(anyRandom) != table.anyRandom) {
-        table.changed = 1;
-    }
-    table.anyRandom = uint8_t(anyRandom);
-    table.iterations = Rows();
+    StoreTable(setup_.m_customLoads, kLoad, CellNumber);
     return 1;
 }
 
@@ -171,31 +132,7 @@ void LoadGrid::LoadFromSetup() {
     if (table.SequenceCount() == 0) {
         StoreSteppedLoads();
     }
-    ResetUsedRows();
-    ClearRandomCells();
-    const int32_t rows = std::min(table.iterations, Rows());
-    for (int32_t i = 0; i < table.SequenceCount() && i < Columns(); ++i) {
-        const std::vector<tagCustomLoadData>& block = table.sequences[size_t(i)];
-        if (block.empty()) {
-            continue;
-        }
-        const int32_t column = i + 1;
-        for (int32_t r = 1; r <= rows && size_t(r) <= block.size(); ++r) {
-            const tagCustomLoadData& cell = block[size_t(r - 1)];
-            if (cell.load == tagCustomLoadData::kEmptyLoad) {
-                setValue(r, column, "");
-            } else if (cell.load == tagCustomLoadData::kRandomLoad && cell.random != nullptr) {
-                setValue(r, column, kRandomText);
-                const RandomRange& range = *cell.random;
-                AddRandomCell(
-                    tagRandomCell{r, column, 1, range.min, range.max, range.unit, range.seed});
-            } else {
-                setValue(r, column, FormatLoad(cell.load));
-            }
-        }
-        SetUsedRows(column, rows);
-    }
-    modified = 0;
+    ShowTable(table, kLoad, FormatLoad);
     setup_.m_iterationsUsed = table.iterations;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/imix.h"
+#include "core/setup_parameters.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "test_setup/random_cells.h"
 #include "test_setup/table_rows.h"
@@ -15,8 +16,10 @@
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,6 +65,13 @@ inline constexpr tbxui::CommandId ID_CELL_RANGE = 33291;
 tbxui::MenuTemplate LoadMenu();
 tbxui::MenuTemplate FrameSizeMenu();
 tbxui::MenuTemplate SingleCellMenu();
+
+// Where a kind's table cell holds its value, and the values of an empty and of a true random cell.
+template <class Cell, class Value> struct TableCellValue {
+    Value Cell::*value;
+    Value empty;
+    Value random;
+};
 
 class TableGridBase : public tbxui::GridModel {
 public:
@@ -165,6 +175,18 @@ protected:
     bool AskRange(RandomRange& range, bool withUnitAndSeed) const;
     void ClearRandomCells() { randomLoadList_.Clear(); }
     void ForEachRandomCell(const std::function<void(tagRandomCell&)>& visit);
+    // Stores the grid into the set-up's table: a column that holds a cell becomes a sequence of
+    // one cell a row (`read` takes a number's text), the others stay without cells; a true random
+    // cell keeps its own range. Marks the table changed when whether any cell is true random
+    // changes.
+    template <class Cell, class Step, class Value, class Read>
+    void StoreTable(IterationTable<Cell, Step>& table, const TableCellValue<Cell, Value>& kind,
+                    Read read);
+    // Shows the set-up's table in the grid (`write` gives a number's text), its true random cells
+    // with their ranges, each sequence's column used down to the table's iterations.
+    template <class Cell, class Step, class Value, class Write>
+    void ShowTable(const IterationTable<Cell, Step>& table, const TableCellValue<Cell, Value>& kind,
+                   Write write);
 
     CWickmereIn& setup_;
     TableServices services_;
@@ -192,5 +214,82 @@ private:
 
 // A table cell's text read as a number, as the C library reads it.
 double CellNumber(const std::string& text);
+
+template <class Cell, class Step, class Value, class Read>
+void TableGridBase::StoreTable(IterationTable<Cell, Step>& table,
+                               const TableCellValue<Cell, Value>& kind, Read read) {
+    FreeSetupTable();
+    table.sequences.resize(size_t(Columns()));
+    table.randomSequence.assign(size_t(Columns()), 0);
+    bool anyRandom = false;
+    for (int32_t c = 1; c <= Columns(); ++c) {
+        if (UsedRows(c) == 0) {
+            continue;
+        }
+        std::vector<Cell> block(static_cast<size_t>(Rows()));
+        bool filled = false;
+        bool random = false;
+        for (int32_t r = 1; r <= Rows(); ++r) {
+            Cell& cell = block[size_t(r - 1)];
+            const std::string text = GetCellText(r, c);
+            if (text.empty()) {
+                cell.*kind.value = kind.empty;
+                continue;
+            }
+            filled = true;
+            if (text == kRandomText) {
+                random = true;
+                cell.*kind.value = kind.random;
+                cell.random = std::make_unique<RandomRange>();
+                if (const tagRandomCell* own = RandomCell(r, c)) {
+                    *cell.random = RandomRange{own->min, own->max, own->unit, {}, own->seed};
+                }
+            } else {
+                cell.*kind.value = read(text);
+            }
+        }
+        if (filled) {
+            table.sequences[size_t(c - 1)] = std::move(block);
+            table.randomSequence[size_t(c - 1)] = random ? 1 : 0;
+            anyRandom = anyRandom || random;
+        }
+    }
+    if (uint8_t(anyRandom) != table.anyRandom) {
+        table.changed = 1;
+    }
+    table.anyRandom = uint8_t(anyRandom);
+    table.iterations = Rows();
+}
+
+template <class Cell, class Step, class Value, class Write>
+void TableGridBase::ShowTable(const IterationTable<Cell, Step>& table,
+                              const TableCellValue<Cell, Value>& kind, Write write) {
+    ResetUsedRows();
+    ClearRandomCells();
+    const int32_t rows = std::min(table.iterations, Rows());
+    for (int32_t i = 0; i < table.SequenceCount() && i < Columns(); ++i) {
+        const std::vector<Cell>& block = table.sequences[size_t(i)];
+        if (block.empty()) {
+            continue;
+        }
+        const int32_t column = i + 1;
+        for (int32_t r = 1; r <= rows && size_t(r) <= block.size(); ++r) {
+            const Cell& cell = block[size_t(r - 1)];
+            const Value value = cell.*kind.value;
+            if (value == kind.empty) {
+                setValue(r, column, "");
+            } else if (value == kind.random && cell.random != nullptr) {
+                setValue(r, column, kRandomText);
+                const RandomRange& range = *cell.random;
+                AddRandomCell(
+                    tagRandomCell{r, column, 1, range.min, range.max, range.unit, range.seed});
+            } else {
+                setValue(r, column, write(value));
+            }
+        }
+        SetUsedRows(column, rows);
+    }
+    modified = 0;
+}
 
 } // namespace wickmere

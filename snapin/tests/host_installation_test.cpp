@@ -11,7 +11,6 @@
 #include "host/document/loomhall_doc.h"
 #include "host/frame/run_view.h"
 #include "host/frame/shortcut_bar.h"
-#include "host_fixture.h"
 #include "sheet/grid_access.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"
@@ -19,6 +18,7 @@
 #include "tbx/settings/profile.h"
 #include "tbx/settings/store.h"
 #include "test_paths.h"
+#include "wickmere_host_fixture.h"
 
 #include <elf.h>
 #include <fstream>
@@ -45,21 +45,6 @@ std::optional<std::string> ClassesText(const std::string& path, const std::strin
     }
     return std::get<std::string>(*value);
 }
-
-class WickmereInstallation : public host_test::HostInstallationTest {
-protected:
-    void SetUp() override {
-        HostInstallationTest::SetUp();
-        setenv("TBX_HOST_PROGRAM", (dir_ / "bin" / "rillwy").c_str(), 1);
-        InstallModule(WICKMERE_MODULE, "Wickmere.so");
-        tbx::settings::profile::writeString(SettingsFile(), "GENERAL", "SnapIn", "Wickmere.so");
-    }
-    void TearDown() override {
-        unsetenv("TBX_HOST_PROGRAM");
-        HostInstallationTest::TearDown();
-    }
-    std::string ModulePath() const { return (dir_ / "lib" / "Wickmere.so").string(); }
-};
 
 TEST_F(WickmereInstallation, TheHostRegistersAndInitialisesTheRealModule) {
     host::CLoomhallApp app(
@@ -117,32 +102,15 @@ TEST_F(WickmereInstallation, TheHostRegistersAndInitialisesTheRealModule) {
     com::freeLibrary(library);
 }
 
-// Makes snap-in objects of this program's own code, each with a set-up the test chose.
-class PreparedFactory final : public com::Object<com::IClassFactory> {
-public:
-    explicit PreparedFactory(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
-    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
-                                void** out) override {
-        if (outer != nullptr) {
-            return com::CLASS_E_NOAGGREGATION;
-        }
-        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
-            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
-        object->m_trackerFields.names[1] = "Precedence";
-        object->m_trackerFields.index = 1;
-        made.push_back(object.get());
-        return object->queryInterface(riid, out);
-    }
-    com::HRESULT lockServer(bool) override { return com::S_OK; }
-    std::vector<wickmere::CWickmereIn*> made;
-
-private:
-    std::string libraryDir_;
-};
+// Snap-in objects of this program's own code, each with a set-up the test chose.
+void PrepareTrackerField(wickmere::CWickmereIn& object) {
+    object.m_trackerFields.names[1] = "Precedence";
+    object.m_trackerFields.index = 1;
+}
 
 TEST_F(WickmereInstallation, AClassObjectOfTheProcessComesBeforeTheRegistry) {
-    const auto factory =
-        com::Ref<PreparedFactory>::adopt(new PreparedFactory((dir_ / "lib").string()));
+    const auto factory = com::Ref<KeepingFactory>::adopt(
+        new KeepingFactory((dir_ / "lib").string(), PrepareTrackerField));
     const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
     ASSERT_NE(cookie, 0u);
     {
@@ -236,25 +204,12 @@ class WickmereInTheHost : public WickmereInstallation {
 protected:
     void SetUp() override {
         WickmereInstallation::SetUp();
-        std::filesystem::copy_file(RESULT_TEMPLATE, dir_ / "bin" / host::kDatabaseName);
-        factory_ = com::Ref<PreparedFactory>::adopt(new PreparedFactory((dir_ / "lib").string()));
-        cookie_ = com::registerClassObject(wickmere::CLSID_WickmereIn, factory_.get());
-    }
-    void TearDown() override {
-        com::revokeClassObject(cookie_);
-        factory_.reset();
-        WickmereInstallation::TearDown();
+        KeepObjects(PrepareTrackerField);
     }
     std::unique_ptr<host::CLoomhallDoc> MakeDocument(host::CLoomhallApp& app) {
-        host::DocumentServices services;
-        services.connect = [] { return true; };
-        services.startThread = [](const std::function<void()>&) { return std::thread(); };
-        return std::make_unique<host::CLoomhallDoc>(app, frame_, std::move(services));
+        return std::make_unique<host::CLoomhallDoc>(app, frame_, QuietDocumentServices());
     }
 
-    com::Ref<PreparedFactory> factory_;
-    uint32_t cookie_ = 0;
-    host_test::FakeFrame frame_;
     tbxui::CommandTable commands_;
     tbxui::MainFrame mainFrame_{commands_};
     tbxui::SetupHost setupScreen_;

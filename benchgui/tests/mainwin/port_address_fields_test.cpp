@@ -3,6 +3,8 @@
 #include "benchgui/core/conversion_helpers.h"
 #include "benchgui/mainwin/port_address_fields.h"
 
+#include "mainwin/port_tabs_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,20 +12,13 @@
 namespace benchgui {
 namespace {
 
-constexpr tbxui::ControlId kTabs = 1;
 constexpr int32_t kVkLeft = 37;
 constexpr int32_t kVkPeriod = 190;
 constexpr int32_t kVkG = 71;
 
-class PortAddressFieldsTest : public ::testing::Test {
+class PortAddressFieldsTest : public PortTabsTest {
 protected:
     PortAddressFieldsTest() {
-        c.add(kTabs, tbxui::ControlKind::Tab);
-        c.addItem(kTabs, " ");
-        c.addItem(kTabs, " ");
-        c.setSelection(kTabs, 0);
-        panel.declare();
-        panel.hooks.ports = [this] { return ports; };
         settings.install();
         fields.install();
         data.messageBox = [this](std::string_view text, uint32_t) {
@@ -50,10 +45,6 @@ protected:
     }
     static std::vector<uint8_t> bytes(const uint8_t* p, size_t n) { return {p, p + n}; }
 
-    ModuleData data;
-    tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
-    PortInfoList ports;
     PortSettings settings{data, c, panel, host()};
     PortAddressFields fields{data, c, panel, settings, [this] { return ports; }};
     std::vector<std::string> messages;

@@ -3,6 +3,8 @@
 #include "benchgui/core/conversion_helpers.h"
 #include "benchgui/mainwin/port_dialogs.h"
 
+#include "mainwin/port_tabs_fixture.h"
+
 #include "ui/core/form.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +14,9 @@
 namespace benchgui {
 namespace {
 
-constexpr tbxui::ControlId kTabs = 1;
-
-class PortDialogsTest : public ::testing::Test {
+class PortDialogsTest : public PortTabsTest {
 protected:
     PortDialogsTest() {
-        c.add(kTabs, tbxui::ControlKind::Tab);
-        c.addItem(kTabs, " ");
-        c.addItem(kTabs, " ");
-        c.setSelection(kTabs, 0);
-        panel.declare();
-        panel.hooks.ports = [this] { return ports; };
         settings.install();
         dialogs.install();
     }
@@ -61,10 +55,6 @@ protected:
     }
     void click(PortPanelControl button) { c.userClick(PortPanel::id(0, button)); }
 
-    ModuleData data;
-    tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
-    PortInfoList ports;
     std::vector<std::string> elans;
     std::vector<PortDialogRequest> requests;
     tbxui::MemoryFormRunner runner;

@@ -2,24 +2,17 @@
 // dual-media routines, on a window's controls with the discovered ports stood in.
 #include "benchgui/mainwin/port_panel.h"
 
+#include "mainwin/port_tabs_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace benchgui {
 namespace {
 
-constexpr tbxui::ControlId kTabs = 1;
 constexpr int32_t kFullDuplexProperty = 4;
 
-class PortPanelTest : public ::testing::Test {
+class PortPanelTest : public PortTabsTest {
 protected:
-    PortPanelTest() {
-        c.add(kTabs, tbxui::ControlKind::Tab);
-        c.addItem(kTabs, " ");
-        c.addItem(kTabs, " ");
-        c.setSelection(kTabs, 0);
-        panel.declare();
-        panel.hooks.ports = [this] { return ports; };
-    }
     std::vector<std::string> entries(int32_t tab, PortPanelControl list) const {
         std::vector<std::string> out;
         out.reserve(c.itemCount(PortPanel::id(tab, list)));
@@ -34,11 +27,6 @@ protected:
     std::string text(int32_t tab, PortPanelControl ctl) const {
         return c.text(PortPanel::id(tab, ctl));
     }
-
-    ModuleData data;
-    tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
-    PortInfoList ports;
 };
 
 TEST_F(PortPanelTest, EachFamilyGetsItsIconLabelRatesAndPage) {

@@ -4,6 +4,8 @@
 #include "benchgui/mainwin/line_rates.h"
 #include "benchgui/mainwin/port_settings.h"
 
+#include "mainwin/port_tabs_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,18 +14,11 @@
 namespace benchgui {
 namespace {
 
-constexpr tbxui::ControlId kTabs = 1;
 constexpr int32_t kFullDuplexProperty = 4;
 
-class PortSettingsTest : public ::testing::Test {
+class PortSettingsTest : public PortTabsTest {
 protected:
     PortSettingsTest() {
-        c.add(kTabs, tbxui::ControlKind::Tab);
-        c.addItem(kTabs, " ");
-        c.addItem(kTabs, " ");
-        c.setSelection(kTabs, 0);
-        panel.declare();
-        panel.hooks.ports = [this] { return ports; };
         settings.install();
         panel.hooks.showPortSettings = [this](int32_t t, int32_t n) {
             settings.ShowPortSettings(t, n);
@@ -65,10 +60,6 @@ protected:
     bool shown(PortPanelControl ctl) const { return c.isVisible(id(ctl)); }
     void choose(PortPanelControl ctl, int32_t index) { c.userSelect(id(ctl), index); }
 
-    ModuleData data;
-    tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
-    PortInfoList ports;
     std::vector<std::string> elans;
     bool dialogsThere = true;
     PortSettings settings{data, c, panel, host()};

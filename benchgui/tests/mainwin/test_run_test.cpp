@@ -6,10 +6,9 @@
 #include "benchgui/results/progress_log.h"
 #include "benchgui/setup/frm_setup.h"
 
-#include "mainwin/main_window_fixture.h"
+#include "mainwin/bench_run_fixture.h"
 
 #include "host/bench_hooks.h"
-#include "link/link_clock.h"
 #include "test_paths.h"
 #include "traffic.h"
 
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,81 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
-constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
-constexpr char kGetLinkClock[] = "_ZN5qvtbx12GetLinkClockEv";
-
-// The library's waits advance the emulator's clock.
-class VirtualClock final : public benchlib::BenchClock {
-public:
-    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
-    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
-    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
-
-private:
-    chassis_sim::ManualSimClock& clock_;
-};
-
-// The chassis library's clock on the same time: the test thread's own waits (the pauses between
-// settings and the wait for a synchronised start) pass at once and move it on, while waits for
-// the emulator's replies and the library's other threads keep the real time they need.
-class VirtualLinkClock final : public qvtbx::LinkClock {
-public:
-    VirtualLinkClock(chassis_sim::ManualSimClock& clock, qvtbx::LinkClock& steady)
-        : clock_(clock), steady_(steady) {}
-    int64_t NowMs() override { return clock_.NowNs() / 1000000; }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        if (fd < 0) {
-            clock_.AdvanceMs(milliseconds);
-            return false;
-        }
-        return steady_.WaitReady(fd, writable, milliseconds);
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        if (std::this_thread::get_id() == testThread_) {
-            clock_.AdvanceMs(milliseconds);
-            return;
-        }
-        steady_.WaitCondition(condition, lock, milliseconds);
-    }
-
-private:
-    chassis_sim::ManualSimClock& clock_;
-    qvtbx::LinkClock& steady_;
-    std::thread::id testThread_ = std::this_thread::get_id();
-};
-
-class TestRunTest : public MainWindowTest {
+class TestRunTest : public BenchRunTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        // The library writes its HTML pages and dumps into the working folder.
-        workingDir_ = fs::current_path();
-        fs::current_path(dir);
-        chassis_sim::ChassisEmulator& e = StartEmulator("rate-tests.chassis");
-        e.Traffic().SetClock(&time_);
-        StoreConnections({ConnectionTo(e, "Rate bench")});
-        FrmMain1& w = Window();
-        ASSERT_TRUE(w.Startup());
-        installClock_ = reinterpret_cast<void (*)(benchlib::BenchClock*)>(
-            tbx::com::symbol(w.libraries().bench(), kInstallClock));
-        ASSERT_NE(installClock_, nullptr);
-        installClock_(&clock_);
-        const auto steadyClock = reinterpret_cast<qvtbx::LinkClock& (*)()>(
-            tbx::com::symbol(w.libraries().chassis(), kGetLinkClock));
-        setLinkClock_ = reinterpret_cast<void (*)(qvtbx::LinkClock*)>(
-            tbx::com::symbol(w.libraries().chassis(), kSetLinkClock));
-        ASSERT_NE(steadyClock, nullptr);
-        ASSERT_NE(setLinkClock_, nullptr);
-        linkClock_ = std::make_unique<VirtualLinkClock>(time_, steadyClock());
-        setLinkClock_(linkClock_.get());
-        data.SigFilePath = (fs::path(BENCHKIT_EXAMPLES_DIR) / "rate-tests.sig").string();
-        AddToRecentFiles(data, w); // as File Open does
-        w.pairSelection().InitPairLists();
-        w.LoadConfiguration();
-        run = std::make_unique<MainTestRun>(w, data);
-        w.parts.buildPairBlock = [&w] { w.pairSelection().BuildPairBlock(); };
+        BenchRunTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(
+            StartBench({"rate-tests.chassis", "Rate bench", "rate-tests.sig", true}));
         // One one-second trial of 64-byte frames.
         data.UseCustomSizes = kTrue;
         data.CustomNumberSizes = 1;
@@ -115,35 +44,6 @@ protected:
             data.customTable(t)[0] = {64, 100, 1, 100, 10, 1, 0};
         }
     }
-    void TearDown() override {
-        run.reset();
-        if (installClock_ != nullptr) {
-            installClock_(nullptr);
-        }
-        if (setLinkClock_ != nullptr) {
-            setLinkClock_(nullptr);
-        }
-        fs::current_path(workingDir_);
-        MainWindowTest::TearDown();
-    }
-    std::string cell(int32_t sheet, int32_t row, int32_t col) {
-        tbxui::Workbook& book = run->results().book();
-        const int32_t shown = book.currentSheet();
-        book.setCurrentSheet(sheet);
-        std::string text = book.textAt(row, col);
-        book.setCurrentSheet(shown);
-        return text;
-    }
-
-    std::unique_ptr<MainTestRun> run;
-
-private:
-    chassis_sim::ManualSimClock time_;
-    VirtualClock clock_{time_};
-    std::unique_ptr<VirtualLinkClock> linkClock_;
-    void (*installClock_)(benchlib::BenchClock*) = nullptr;
-    void (*setLinkClock_)(qvtbx::LinkClock*) = nullptr;
-    fs::path workingDir_;
 };
 
 TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {

@@ -1,10 +1,9 @@
 // The channel selection dialog, opened from the WAN port dialog's own button: the channels
 // listed per line, what OK and Cancel store, and the acceptance it leaves behind.
-#include "bench_fixture.h"
+#include "wanatmsetup/wan_subdialog_fixture.h"
 
 #include "benchgui/core/wan_sections.h"
 #include "benchgui/wanatmsetup/channel_frm.h"
-#include "benchgui/wanatmsetup/wan_frm.h"
 
 #include <array>
 #include <cstring>
@@ -12,29 +11,11 @@
 namespace benchgui {
 namespace {
 
-using tbxui::ControlId;
 using tbxui::ControlSet;
-using testing::BenchFixture;
+using testing::WanSubDialogTest;
 
-const PortInfoList kPorts = {{0, 1, 0, 10, 1, "Lambda-590"}, {0, 2, 0, 10, 1, "Lambda-600"}};
-
-class ChannelDialog : public BenchFixture {
+class ChannelDialog : public WanSubDialogTest {
 protected:
-    void open(bool t1, const SCFrameRelay& record) {
-        data.WorkFrameRelay = record;
-        data.CurrentPortIndex = t1 ? 1 : 2;
-        WanFrmHost host;
-        host.ports = [] { return kPorts; };
-        host.runner = &runner;
-        wan = std::make_unique<WanFrm>(data, host, t1, !t1);
-        wan->load();
-        wan->show();
-    }
-    // Opens the sub-dialog through its button; the script acts in it.
-    template <class Dialog> void through(ControlId button, std::function<void(Dialog&)> act) {
-        runner.then([act](tbxui::Form& f) { act(dynamic_cast<Dialog&>(f)); });
-        wan->set(button).userClick(button);
-    }
     static std::vector<int32_t> checks(ControlSet& c) {
         std::vector<int32_t> out;
         for (const tbxui::ListItem& item : c.state(IDC_CHANNEL_LISTCHANNEL).items) {
@@ -42,9 +23,6 @@ protected:
         }
         return out;
     }
-
-    tbxui::MemoryFormRunner runner;
-    std::unique_ptr<WanFrm> wan;
 };
 
 TEST_F(ChannelDialog, ASectionWithoutTheChannelKeyShowsEveryChannelChecked) {

@@ -1,9 +1,8 @@
 // The PPP authentication dialog, opened from the WAN port dialog's own button: the methods'
 // option words, the visibility rules and the 32-byte names and passwords.
-#include "bench_fixture.h"
+#include "wanatmsetup/wan_subdialog_fixture.h"
 
 #include "benchgui/wanatmsetup/form_auth.h"
-#include "benchgui/wanatmsetup/wan_frm.h"
 
 #include <array>
 #include <cstring>
@@ -11,33 +10,10 @@
 namespace benchgui {
 namespace {
 
-using tbxui::ControlId;
 using tbxui::ControlSet;
-using testing::BenchFixture;
+using testing::WanSubDialogTest;
 
-const PortInfoList kPorts = {{0, 1, 0, 10, 1, "Lambda-590"}, {0, 2, 0, 10, 1, "Lambda-600"}};
-
-class AuthDialog : public BenchFixture {
-protected:
-    void open(bool t1, const SCFrameRelay& record) {
-        data.WorkFrameRelay = record;
-        data.CurrentPortIndex = t1 ? 1 : 2;
-        WanFrmHost host;
-        host.ports = [] { return kPorts; };
-        host.runner = &runner;
-        wan = std::make_unique<WanFrm>(data, host, t1, !t1);
-        wan->load();
-        wan->show();
-    }
-    // Opens the sub-dialog through its button; the script acts in it.
-    template <class Dialog> void through(ControlId button, std::function<void(Dialog&)> act) {
-        runner.then([act](tbxui::Form& f) { act(dynamic_cast<Dialog&>(f)); });
-        wan->set(button).userClick(button);
-    }
-
-    tbxui::MemoryFormRunner runner;
-    std::unique_ptr<WanFrm> wan;
-};
+class AuthDialog : public WanSubDialogTest {};
 
 TEST_F(AuthDialog, AuthenticationMethodsSetTheOptionWords) {
     struct Case {

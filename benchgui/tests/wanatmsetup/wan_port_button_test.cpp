@@ -5,6 +5,8 @@
 #include "benchgui/wanatmsetup/channel_frm.h"
 #include "benchgui/wanatmsetup/wan_frm.h"
 
+#include "mainwin/port_tabs_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,17 +14,9 @@
 namespace benchgui {
 namespace {
 
-constexpr tbxui::ControlId kTabs = 1;
-
-class WanPortButton : public ::testing::Test {
+class WanPortButton : public PortTabsTest {
 protected:
     WanPortButton() {
-        c.add(kTabs, tbxui::ControlKind::Tab);
-        c.addItem(kTabs, " ");
-        c.addItem(kTabs, " ");
-        c.setSelection(kTabs, 0);
-        panel.declare();
-        panel.hooks.ports = [this] { return ports; };
         settings.install();
         dialogs.install();
     }
@@ -54,10 +48,6 @@ protected:
     void press() { c.userClick(PortPanel::id(0, kPanelFRDetail)); }
     void act(tbxui::ControlId id) { opened->set(id).userClick(id); }
 
-    ModuleData data;
-    tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
-    PortInfoList ports;
     tbxui::MemoryFormRunner runner;
     WanFrm* opened = nullptr;
     PortSettings settings{data, c, panel, settingsHost()};

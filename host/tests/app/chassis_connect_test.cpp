@@ -1,6 +1,7 @@
 // Connecting the checked chassis of the connection list against emulators on loopback
 // addresses: links and hubs numbered across chassis, the scan's port records, the firmware
 // check, a failed or timed-out link, a cancelled pass, and disconnecting.
+#include "app_connect_fixture.h"
 #include "fixture_snapin.h"
 #include "host/frame/main_frame.h"
 #include "host_fixture.h"
@@ -15,8 +16,6 @@
 #include "ui/core/dispatch.h"
 #include "ui/core/modeless.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -27,56 +26,18 @@ namespace {
 
 using host::ChassisConnectionStruct;
 
-// The links' clock: real time still passes for a peer to answer, within a bound; a wait that
-// finds nothing moves the clock on by its whole length, so reply time-outs pass at once.
-class FastForwardClock final : public qvtbx::LinkClock {
-public:
-    int64_t NowMs() override { return now_.load(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        constexpr int32_t kRealWaitMaxMs = 500;
-        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
-        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
-        if (!ready) {
-            now_ += milliseconds;
-        }
-        return ready;
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        now_ += milliseconds;
-        condition.wait_for(lock, std::chrono::milliseconds(1));
-    }
-
-private:
-    std::atomic<int64_t> now_{1000000};
-};
-
-class ChassisConnect : public HostInstallationTest {
+class ChassisConnect : public AppConnectTest<> {
 protected:
     void SetUp() override {
-        HostInstallationTest::SetUp();
-        qvtbx::SetLinkClock(&linkClock_);
+        AppConnectTest::SetUp();
         InstallFixtureSnapIn();
-        app_ = std::make_unique<host::CLoomhallApp>(
-            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
-        ASSERT_TRUE(app_->InitInstance());
         host::ConnectServices services;
-        services.boxes = &boxes_;
-        services.timers = &clock_;
         services.pumpOne = [this] {
             if (pump_) {
                 pump_();
             }
         };
-        app_->SetConnectServices(services);
-    }
-    void TearDown() override {
-        app_.reset();
-        QVUnLinkAll();
-        qvtbx::CloseAllLinks();
-        emulators_.clear();
-        qvtbx::SetLinkClock(nullptr);
-        HostInstallationTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartApp(services));
     }
     chassis_sim::ChassisEmulator& Start(const std::string& host, const std::string& file = {}) {
         std::string error;
@@ -95,12 +56,7 @@ protected:
         return {host, std::to_string(port), std::move(name), 0, 1, 0};
     }
 
-    FastForwardClock linkClock_;
-    std::unique_ptr<host::CLoomhallApp> app_;
-    tbxui::MemoryModelessDialogs boxes_;
-    tbxui::FakeClock clock_;
     std::function<void()> pump_;
-    std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators_;
 };
 
 TEST_F(ChassisConnect, TwoChassisNumberTheirHubsLinksAndPortsOnAfterEachOther) {

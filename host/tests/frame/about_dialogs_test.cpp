@@ -1,5 +1,6 @@
 // The About box and its two dialogs: what they show of the chassis the connect pass found on
 // emulators, of the snap-in and of the profile, and the texts they make of port records.
+#include "app_connect_fixture.h"
 #include "fixture_snapin.h"
 #include "host/frame/about_dialogs.h"
 #include "host_fixture.h"
@@ -12,8 +13,6 @@
 #include "tbx/com/object.h"
 #include "tbx/settings/profile.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -21,29 +20,6 @@ namespace host_test {
 namespace {
 
 using host::CAboutDlg;
-
-// The links' clock: a wait that finds nothing moves the clock on by its whole length.
-class FastForwardClock final : public qvtbx::LinkClock {
-public:
-    int64_t NowMs() override { return now_.load(); }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        constexpr int32_t kRealWaitMaxMs = 500;
-        pollfd entry{fd, static_cast<short>(writable ? POLLOUT : POLLIN), 0};
-        const bool ready = poll(&entry, 1, std::min(milliseconds, kRealWaitMaxMs)) > 0;
-        if (!ready) {
-            now_ += milliseconds;
-        }
-        return ready;
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        now_ += milliseconds;
-        condition.wait_for(lock, std::chrono::milliseconds(1));
-    }
-
-private:
-    std::atomic<int64_t> now_{1000000};
-};
 
 class RecordingLauncher final : public tbx::help::UrlLauncher {
 public:
@@ -77,33 +53,18 @@ tbx50-card 5 200C 2 00000000 00000105 00000000 Delta-310A 0002
 constexpr const char* kMinimumSmall = "A0010630";
 constexpr const char* kMinimumLarge = "A0040640";
 
-class AboutDialogs : public HostInstallationTest {
+class AboutDialogs : public AppConnectTest<> {
 protected:
     void SetUp() override {
-        HostInstallationTest::SetUp();
-        qvtbx::SetLinkClock(&linkClock_);
+        AppConnectTest::SetUp();
         InstallFixtureSnapIn();
-        app_ = std::make_unique<host::CLoomhallApp>(
-            Installation(), std::vector<std::string>{}, [] { return true; }, runner_);
-        ASSERT_TRUE(app_->InitInstance());
-        host::ConnectServices services;
-        services.boxes = &boxes_;
-        services.timers = &clock_;
-        app_->SetConnectServices(services);
+        ASSERT_NO_FATAL_FAILURE(StartApp());
         ASSERT_FALSE(app_->SnapIns().empty());
         ibenchkit::SNAPINPROPERTY& property = app_->SnapIns().front()->Property();
         property.firmwareCodeA = kMinimumSmall;
         property.firmwareCodeB = kMinimumLarge;
         property.snapInVersion = "560005";
         property.engineVersion = "2.1";
-    }
-    void TearDown() override {
-        app_.reset();
-        QVUnLinkAll();
-        qvtbx::CloseAllLinks();
-        emulators_.clear();
-        qvtbx::SetLinkClock(nullptr);
-        HostInstallationTest::TearDown();
     }
     // Starts an emulator per address with its chassis description and connects.
     void Connect(const std::vector<std::pair<std::string, const char*>>& chassis) {
@@ -134,12 +95,7 @@ protected:
         return texts;
     }
 
-    FastForwardClock linkClock_;
-    std::unique_ptr<host::CLoomhallApp> app_;
-    tbxui::MemoryModelessDialogs boxes_;
-    tbxui::FakeClock clock_;
     RecordingLauncher opener_;
-    std::vector<std::unique_ptr<chassis_sim::ChassisEmulator>> emulators_;
 };
 
 TEST_F(AboutDialogs, OneChassisShowsItsFirmwareSerialAndEveryPortOfTheScan) {

@@ -23,11 +23,13 @@ protected:
         wizard_.begin();
     }
     tbxui::ControlSet& C() { return wizard_.controls(); }
-    void SetAddress(tbxui::ControlId id, const Address& a) {
+    // The user sets the address box's four fields.
+    static void SetAddress(tbxui::ControlSet& s, tbxui::ControlId id, const Address& a) {
         for (int32_t f = 0; f < 4; ++f) {
-            C().userSetIpField(id, f, a[size_t(f)]);
+            s.userSetIpField(id, f, a[size_t(f)]);
         }
     }
+    void SetAddress(tbxui::ControlId id, const Address& a) { SetAddress(C(), id, a); }
     Address AddressOf(tbxui::ControlId id) { return C().ipAddress(id).value_or(Address{}); }
     std::vector<std::string> Messages() {
         std::vector<std::string> out;
@@ -89,6 +91,9 @@ TEST_F(NetworkWizardTest, OkChecksTheCountsAndTheGatewayHostPart) {
         Address gateway;
         const char* message; // nullptr: the dialog closes
     };
+    constexpr const char* kGatewayWarning =
+        "Warning: Gateway address does not match with subnet mask. Please change either "
+        "gateway or subnet mask.";
     const Case cases[] = {
         {"7999 without VLAN", 0, "7999", "1", {255, 255, 255, 0}, {10, 1, 2, 1}, nullptr},
         {"8000 without VLAN",
@@ -99,22 +104,8 @@ TEST_F(NetworkWizardTest, OkChecksTheCountsAndTheGatewayHostPart) {
          {10, 1, 2, 1},
          "Error:  Number of networks exceeds amount allowed per port.\nMore than 8000 networks "
          "cannot be added to a single port!"},
-        {"host part 0",
-         0,
-         "1",
-         "1",
-         {255, 255, 255, 0},
-         {10, 1, 2, 0},
-         "Warning: Gateway address does not match with subnet mask. Please change either "
-         "gateway or subnet mask."},
-        {"host byte 255",
-         0,
-         "1",
-         "1",
-         {255, 255, 0, 0},
-         {10, 1, 255, 1},
-         "Warning: Gateway address does not match with subnet mask. Please change either "
-         "gateway or subnet mask."},
+        {"host part 0", 0, "1", "1", {255, 255, 255, 0}, {10, 1, 2, 0}, kGatewayWarning},
+        {"host byte 255", 0, "1", "1", {255, 255, 0, 0}, {10, 1, 255, 1}, kGatewayWarning},
         {"VLAN count 0",
          1,
          "1",
@@ -140,12 +131,8 @@ TEST_F(NetworkWizardTest, OkChecksTheCountsAndTheGatewayHostPart) {
         wizard.baseId = 2;
         wizard.begin();
         tbxui::ControlSet& s = wizard.controls();
-        for (int32_t f = 0; f < 4; ++f) {
-            s.userSetIpField(CNetworkWizard::IDC_MASK, f, c.mask[size_t(f)]);
-        }
-        for (int32_t f = 0; f < 4; ++f) {
-            s.userSetIpField(CNetworkWizard::IDC_GATEWAY, f, c.gateway[size_t(f)]);
-        }
+        SetAddress(s, CNetworkWizard::IDC_MASK, c.mask);
+        SetAddress(s, CNetworkWizard::IDC_GATEWAY, c.gateway);
         if (c.vlan != 0) {
             s.userClick(CNetworkWizard::IDC_VLAN_ENABLE);
         }
