@@ -89,6 +89,7 @@ protected:
     }
     static std::vector<std::string> Row(const tbxui::ReportList& list, int32_t row) {
         std::vector<std::string> texts;
+        texts.reserve(size_t(list.columnCount()));
         for (int32_t c = 0; c < list.columnCount(); ++c) {
             texts.push_back(list.text(row, c));
         }
