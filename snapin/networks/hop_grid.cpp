@@ -75,19 +75,20 @@ void CHopGrid::Initialise(int32_t hops) {
     setValue(0, kColIp, "IP");
     setValue(0, kColPrefix, "Network Prefix");
     setValue(0, kColStrict, "Strict");
-    tbxui::CellStyle ip;
-    ip.control = tbxui::kCellIpv4;
-    setColStyle(kColIp, ip);
-    tbxui::CellStyle strict;
-    strict.control = tbxui::kCellCheckBox;
-    strict.label = "Enabled";
-    setColStyle(kColStrict, strict);
+    setFillLastColumn(true); // room for the check box's text
 }
 
 void CHopGrid::SetHopCount(int32_t hops) {
     const int32_t before = rowCount();
     setRowCount(hops);
+    tbxui::CellStyle ip;
+    ip.control = tbxui::kCellIpv4;
+    tbxui::CellStyle strict;
+    strict.control = tbxui::kCellCheckBox;
+    strict.label = "Enabled";
     for (int32_t r = before + 1; r <= hops; ++r) {
+        setCellStyle(r, kColIp, ip);
+        setCellStyle(r, kColStrict, strict);
         setValue(r, 0, std::to_string(r));
         setValue(r, kColPrefix, std::to_string(CHop::kHostPrefix));
         setValue(r, kColStrict, "1");

@@ -141,12 +141,6 @@ void CMGrid::InitialUpdate() {
     tbxui::CellStyle ip;
     ip.control = tbxui::kCellIpv4;
     setColStyle(kColEgress, ip);
-    tbxui::CellStyle button;
-    button.control = tbxui::kCellPushButton;
-    button.label = std::string(kSetupButton);
-    for (int32_t c : {kColTSpec, kColRoute, kColSession}) {
-        setColStyle(c, button);
-    }
     for (int32_t r = 1; r <= rowCount(); ++r) {
         ShowRow(r);
     }
@@ -156,6 +150,12 @@ void CMGrid::InitialUpdate() {
 
 void CMGrid::ShowRow(int32_t r) {
     const CLSPStore& lsp = *LspOfRow(r);
+    tbxui::CellStyle button;
+    button.control = tbxui::kCellPushButton;
+    button.label = std::string(kSetupButton);
+    for (int32_t c : {kColTSpec, kColRoute, kColSession}) {
+        setCellStyle(r, c, button);
+    }
     tbxui::CellStyle ingress;
     ingress.control = tbxui::kCellComboBox;
     ingress.choices = portChoices_ + "\n";
