@@ -116,9 +116,11 @@ public:
         }
     }
     // Every element must be of class T with T's schema: anything else (another class, a null
-    // element or a reference to an object read earlier) throws ArchiveError.
-    template <class T> std::vector<std::unique_ptr<T>> ReadObjectList() {
-        const uint32_t count = ReadCount();
+    // element or a reference to an object read earlier) throws ArchiveError, and so does a
+    // count whose elements, `minElementBytes` at least each, the bytes left cannot hold.
+    template <class T>
+    std::vector<std::unique_ptr<T>> ReadObjectList(uint64_t minElementBytes = 0) {
+        const uint32_t count = CheckCount(ReadCount(), UINT32_MAX, minElementBytes);
         std::vector<std::unique_ptr<T>> list;
         for (uint32_t i = 0; i < count; ++i) {
             ReadClassTag(T::kClassName, T::kSchema);

@@ -85,10 +85,7 @@ CFlowData::CFlowData(const std::string& flowName, int32_t typeCode, int32_t tx, 
     labels[0] = {kLastMplsEntryLabel, 0, kDefaultTtl, 1};
     if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn != nullptr && snapIn->m_lsps.empty()) {
         // Label -1 always has a path to refer to.
-        auto lsp = std::make_unique<CLSPStore>();
-        lsp->name = "Default LSP";
-        lsp->ingressPort = "Tx Port";
-        snapIn->m_lsps.push_back(std::move(lsp));
+        snapIn->m_lsps.push_back(MakeDefaultLsp());
     }
     txPort = tx;
     rxPort = rx;

@@ -1,7 +1,10 @@
 // The network windows in the UI gallery: the "Network Wizard", the VLAN ID editor in both its
-// modes and the "Multiple VLAN ID Wizard", over a snap-in object of their own with three
-// Ethernet ports, the first expanded to three networks with VLAN on.
+// modes, the "Multiple VLAN ID Wizard", the "MPLS LSP" page and its path dialogs, over a snap-in
+// object of their own with three Ethernet ports, the first expanded to three networks with VLAN on.
 #include "core/wickmere_in.h"
+#include "networks/hop_grid.h"
+#include "networks/lsp_dialogs.h"
+#include "networks/mpls_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
 #include "networks/vlan_add_dialog.h"
@@ -157,6 +160,91 @@ tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
     return dialogSample(editor, sample);
 }
 
+// A window of a control set with a grid's view in one slot, at the set's size.
+class SlotWindow final : public QWidget {
+public:
+    SlotWindow(const std::string& title, tbxui::ControlSet& controls, tbxui::ControlId slot,
+               QWidget* grid) {
+        setWindowTitle(tbxui::qt::toQt(title));
+        auto* binder = new tbxui::qt::ControlBinder(controls, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this, {{slot, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
+// Two paths besides the default one, the second with an explicit route of three hops.
+void AddSamplePaths(CWickmereIn& object) {
+    object.m_lsps.push_back(MakeDefaultLsp());
+    for (const char* name : {"Core East", "Core West"}) {
+        auto lsp = std::make_unique<CLSPStore>();
+        lsp->labelName = name;
+        lsp->sessionName = name;
+        lsp->ingressPort = object.GetPortDisplayName(object.m_lsps.size() - 1);
+        lsp->egressIp = {10, 1, uint8_t(object.m_lsps.size() + 1), 2};
+        object.m_lsps.push_back(std::move(lsp));
+    }
+    CLSPStore& west = *object.m_lsps.back();
+    for (int32_t n = 1; n <= 3; ++n) {
+        auto hop = std::make_unique<CHop>();
+        hop->hopIp = "10.20." + std::to_string(n) + ".1";
+        hop->strict = n == 2 ? 0 : 1;
+        west.hops.push_back(std::move(hop));
+    }
+    west.explicitRouteEnabled = 1;
+    object.m_lspCounter = 3;
+}
+
+tbxui::qt::GallerySample mplsPageSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSamplePaths(*sample->object);
+    auto page = std::make_shared<CMPLSSetup>(*sample->object);
+    page->Grid().InitialUpdate();
+    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(CMPLSSetup::IDC_LSP_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SlotWindow>(page->caption(), page->controls(),
+                                            CMPLSSetup::IDC_LSP_GRID, grid);
+    s.controls = &page->controls();
+    s.keep =
+        std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CMPLSSetup>>>(
+            sample, page);
+    return s;
+}
+
+template <class D> tbxui::qt::GallerySample pathDialogSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSamplePaths(*sample->object);
+    return dialogSample(std::make_shared<D>(sample->object->m_lsps, 2), sample);
+}
+
+tbxui::qt::GallerySample hopDialogSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSamplePaths(*sample->object);
+    auto dialog = std::make_shared<MPLSLABEL>(sample->object->m_lsps, 2);
+    dialog->begin();
+    auto* grid = new tbxui::qt::GridView(dialog->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(MPLSLABEL::IDC_HOP_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SlotWindow>("Setup Hop", dialog->controls(),
+                                            MPLSLABEL::IDC_HOP_GRID, grid);
+    s.controls = &dialog->controls();
+    s.keep =
+        std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<MPLSLABEL>>>(
+            sample, dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration
+    kMplsPage("MPLS LSP", "the default path and two paths, one with hops", mplsPageSample);
+const tbxui::qt::GalleryRegistration kTSpec("Setup TSpec", "a path's defaults",
+                                            pathDialogSample<CTSpecdlg>);
+const tbxui::qt::GalleryRegistration kSession("Session Attribute", "a new path",
+                                              pathDialogSample<CSessionDlg>);
+const tbxui::qt::GalleryRegistration kHops("Setup Hop", "three hops, one loose", hopDialogSample);
 const tbxui::qt::GalleryRegistration kPage("IPv4 Networks",
                                            "a port expanded to three networks, VLAN and RSVP-TE on",
                                            networksPageSample);

@@ -244,7 +244,7 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
 int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
     m_engineFlows.clear();
     for (auto& lsp : m_lsps) {
-        lsp->inUse = 0;
+        lsp->addedToEngine = 0;
     }
     const bool noOwnRates = RatesNotApplicable(*this);
     for (size_t f = 0; f < m_flows.size(); ++f) {

@@ -100,7 +100,7 @@ TEST_F(FlowRecord, NewRecordHoldsTheCommonDefaults) {
     EXPECT_EQ(flow.labels[0].timeToLive, 64);
     EXPECT_EQ(flow.labels[0].bottomOfStack, 1);
     ASSERT_EQ(Object().m_lsps.size(), 1u); // label -1 has its path
-    EXPECT_EQ(Object().m_lsps[0]->name, "Default LSP");
+    EXPECT_EQ(Object().m_lsps[0]->labelName, "Default LSP");
     EXPECT_EQ(Object().m_lsps[0]->ingressPort, "Tx Port");
     CFlowData custom("C", 5000, 0, 1);
     EXPECT_EQ(custom.GetCustomFrameRecord()->firstFieldWidth, 1);
