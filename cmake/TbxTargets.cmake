@@ -63,17 +63,27 @@ function(tbx_add_test_header_program name)
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
 endfunction()
 
-# tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS]): one
-# GoogleTest executable per test folder, run by CTest. A program with headers of its own to
-# precompile says OWN_PRECOMPILED_HEADERS and adds them after the test headers.
+# tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS |
+# PRECOMPILED_HEADERS header...]): one GoogleTest executable per test folder, run by CTest. A
+# program with headers of its own to precompile says OWN_PRECOMPILED_HEADERS and adds them after
+# the test headers, or names them (as its sources include them, found on its include path) after
+# PRECOMPILED_HEADERS: a large program whose sources share many headers of the code under test
+# parses them once rather than once a unit.
 function(tbx_add_test name)
-    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS;PRECOMPILED_HEADERS"
+                          ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
                                           GTest::gmock GTest::gtest_main)
     # A precompiled header the compiler cannot use is an error, not a silent slow build.
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
-    if(ARG_OWN_PRECOMPILED_HEADERS)
+    if(ARG_PRECOMPILED_HEADERS)
+        set(headers ${TBX_TEST_PRECOMPILED_HEADERS})
+        foreach(header IN LISTS ARG_PRECOMPILED_HEADERS)
+            list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+        endforeach()
+        target_precompile_headers(${name} PRIVATE ${headers})
+    elseif(ARG_OWN_PRECOMPILED_HEADERS)
         target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
     elseif(ARG_HEADERS_FROM)
         target_precompile_headers(${name} REUSE_FROM ${ARG_HEADERS_FROM})
@@ -86,9 +96,9 @@ endfunction()
 
 # tbx_add_threaded_test(NAME FROM PROGRAM SOURCES...): in the thread-sanitizer build only, a
 # program of those sources of test program PROGRAM that drive its threaded parts, compiled and
-# linked as PROGRAM is (its libraries, options, include folders, precompiled headers, the programs
-# it needs built, its unity groups), so that build compiles them alone rather than the whole
-# program; the other builds run them in PROGRAM itself.
+# linked as PROGRAM is (its libraries, options, include folders, the programs it needs built, its
+# unity groups), so that build compiles them alone rather than the whole program; the other
+# builds run them in PROGRAM itself.
 function(tbx_add_threaded_test name)
     cmake_parse_arguments(ARG "" "FROM" "SOURCES" ${ARGN})
     if(NOT TBX_SANITIZE STREQUAL "thread")
@@ -103,13 +113,13 @@ function(tbx_add_threaded_test name)
     if(dirs)
         target_include_directories(${name} PRIVATE ${dirs})
     endif()
+    # The test headers of the program's holder; a program's own larger set costs more to
+    # precompile than the few sources here gain from it.
     get_target_property(header_holder ${ARG_FROM} PRECOMPILE_HEADERS_REUSE_FROM)
-    get_target_property(own_headers ${ARG_FROM} PRECOMPILE_HEADERS)
-    if(header_holder)
-        target_precompile_headers(${name} REUSE_FROM ${header_holder})
-    elseif(own_headers)
-        target_precompile_headers(${name} PRIVATE ${own_headers})
+    if(NOT header_holder)
+        set(header_holder tbx_test_headers)
     endif()
+    target_precompile_headers(${name} REUSE_FROM ${header_holder})
     get_target_property(needed ${ARG_FROM} MANUALLY_ADDED_DEPENDENCIES)
     if(needed)
         add_dependencies(${name} ${needed})
