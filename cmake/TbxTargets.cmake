@@ -63,17 +63,27 @@ function(tbx_add_test_header_program name)
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
 endfunction()
 
-# tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS]): one
-# GoogleTest executable per test folder, run by CTest. A program with headers of its own to
-# precompile says OWN_PRECOMPILED_HEADERS and adds them after the test headers.
+# tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS |
+# PRECOMPILED_HEADERS header...]): one GoogleTest executable per test folder, run by CTest. A
+# program with headers of its own to precompile says OWN_PRECOMPILED_HEADERS and adds them after
+# the test headers, or names them (as its sources include them, found on its include path) after
+# PRECOMPILED_HEADERS: a large program whose sources share many headers of the code under test
+# parses them once rather than once a unit.
 function(tbx_add_test name)
-    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS;PRECOMPILED_HEADERS"
+                          ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
                                           GTest::gmock GTest::gtest_main)
     # A precompiled header the compiler cannot use is an error, not a silent slow build.
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
-    if(ARG_OWN_PRECOMPILED_HEADERS)
+    if(ARG_PRECOMPILED_HEADERS)
+        set(headers ${TBX_TEST_PRECOMPILED_HEADERS})
+        foreach(header IN LISTS ARG_PRECOMPILED_HEADERS)
+            list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+        endforeach()
+        target_precompile_headers(${name} PRIVATE ${headers})
+    elseif(ARG_OWN_PRECOMPILED_HEADERS)
         target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
     elseif(ARG_HEADERS_FROM)
         target_precompile_headers(${name} REUSE_FROM ${ARG_HEADERS_FROM})
@@ -81,6 +91,41 @@ function(tbx_add_test name)
         target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    tbx_add_test_shards(${name} ${ARG_SOURCES})
+endfunction()
+
+# tbx_add_threaded_test(NAME FROM PROGRAM SOURCES...): in the thread-sanitizer build only, a
+# program of those sources of test program PROGRAM that drive its threaded parts, compiled and
+# linked as PROGRAM is (its libraries, options, include folders, the programs it needs built, its
+# unity groups), so that build compiles them alone rather than the whole program; the other
+# builds run them in PROGRAM itself.
+function(tbx_add_threaded_test name)
+    cmake_parse_arguments(ARG "" "FROM" "SOURCES" ${ARGN})
+    if(NOT TBX_SANITIZE STREQUAL "thread")
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    get_target_property(libs ${ARG_FROM} LINK_LIBRARIES)
+    target_link_libraries(${name} PRIVATE ${libs})
+    get_target_property(options ${ARG_FROM} COMPILE_OPTIONS)
+    target_compile_options(${name} PRIVATE ${options})
+    get_target_property(dirs ${ARG_FROM} INCLUDE_DIRECTORIES)
+    if(dirs)
+        target_include_directories(${name} PRIVATE ${dirs})
+    endif()
+    # The test headers of the program's holder; a program's own larger set costs more to
+    # precompile than the few sources here gain from it.
+    get_target_property(header_holder ${ARG_FROM} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(NOT header_holder)
+        set(header_holder tbx_test_headers)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${header_holder})
+    get_target_property(needed ${ARG_FROM} MANUALLY_ADDED_DEPENDENCIES)
+    if(needed)
+        add_dependencies(${name} ${needed})
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_property(GLOBAL APPEND PROPERTY TBX_UNITY_BORROWERS_${ARG_FROM} ${name})
     tbx_add_test_shards(${name} ${ARG_SOURCES})
 endfunction()
 
@@ -137,35 +182,40 @@ function(tbx_apply_unity_groups)
     set(units "")
     foreach(row IN LISTS rows)
         string(REPLACE " " ";" fields "${row}")
-        list(GET fields 0 target)
+        list(GET fields 0 owner)
         list(GET fields 1 group)
         list(GET fields 2 source)
-        if(NOT TARGET ${target})
-            continue()
-        endif()
-        # Only a source its target still compiles (a row may outlive a file's move or removal).
-        if(NOT DEFINED own_sources_${target})
-            get_target_property(sources ${target} SOURCES)
-            get_target_property(source_dir ${target} SOURCE_DIR)
-            set(own_sources_${target} "")
-            foreach(entry IN LISTS sources)
-                cmake_path(ABSOLUTE_PATH entry BASE_DIRECTORY ${source_dir} NORMALIZE
-                           OUTPUT_VARIABLE absolute)
-                list(APPEND own_sources_${target} ${absolute})
-            endforeach()
-        endif()
-        if(NOT ${PROJECT_SOURCE_DIR}/${source} IN_LIST own_sources_${target})
-            continue()
-        endif()
-        set(unit ${target}_${group})
-        if(NOT DEFINED unit_target_${unit})
-            set(unit_target_${unit} ${target})
-            set(unit_text_${unit} "// Unity unit of ${target}, written by the build.\n")
-            list(APPEND units ${unit})
-        endif()
-        file(RELATIVE_PATH relative ${unity_dir} ${PROJECT_SOURCE_DIR}/${source})
-        string(APPEND unit_text_${unit} "#include \"${relative}\"\n")
-        list(APPEND grouped_${target} ${PROJECT_SOURCE_DIR}/${source})
+        # The row also groups the source in each program that borrows its owner's groups
+        # (tbx_add_threaded_test) and compiles it.
+        get_property(borrowers GLOBAL PROPERTY TBX_UNITY_BORROWERS_${owner})
+        foreach(target IN ITEMS ${owner} ${borrowers})
+            if(NOT TARGET ${target})
+                continue()
+            endif()
+            # Only a source its target still compiles (a row may outlive a file's move or removal).
+            if(NOT DEFINED own_sources_${target})
+                get_target_property(sources ${target} SOURCES)
+                get_target_property(source_dir ${target} SOURCE_DIR)
+                set(own_sources_${target} "")
+                foreach(entry IN LISTS sources)
+                    cmake_path(ABSOLUTE_PATH entry BASE_DIRECTORY ${source_dir} NORMALIZE
+                               OUTPUT_VARIABLE absolute)
+                    list(APPEND own_sources_${target} ${absolute})
+                endforeach()
+            endif()
+            if(NOT ${PROJECT_SOURCE_DIR}/${source} IN_LIST own_sources_${target})
+                continue()
+            endif()
+            set(unit ${target}_${group})
+            if(NOT DEFINED unit_target_${unit})
+                set(unit_target_${unit} ${target})
+                set(unit_text_${unit} "// Unity unit of ${target}, written by the build.\n")
+                list(APPEND units ${unit})
+            endif()
+            file(RELATIVE_PATH relative ${unity_dir} ${PROJECT_SOURCE_DIR}/${source})
+            string(APPEND unit_text_${unit} "#include \"${relative}\"\n")
+            list(APPEND grouped_${target} ${PROJECT_SOURCE_DIR}/${source})
+        endforeach()
     endforeach()
     # A grouped source leaves its target's own list (not as a property of the source file, which
     # every target of its folder shares: a test program that compiles it alone keeps it); its
