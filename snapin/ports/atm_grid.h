@@ -31,6 +31,20 @@ struct AtmMenu {
     const AtmMenuItem* Find(int32_t id) const;
 };
 
+// What the VC wizard asks for the VCs it adds.
+struct AtmVcWizardValues {
+    int32_t vcType = 0;
+    int32_t aalType = 5;
+    uint32_t burstCount = 1;
+    uint32_t cdvt = 0;
+    int32_t gfc = 0;
+    int32_t encapsulation = 1;
+    int32_t pti = 0;
+    int32_t rateClass = 1;
+    int32_t vcsPerVp = 1;
+    int32_t vps = 1;
+};
+
 class ATMGrid : public tbxui::GridModel {
 public:
     enum Column : int32_t {
@@ -116,6 +130,10 @@ public:
     void SetBridgedHeaderDialog(std::function<void(CATMPort&, AtmVcRecord&)> dialog) {
         bridgedDialog_ = std::move(dialog);
     }
+
+    // Adds the wizard's VCs after the port block [first, last]; answers the VCs added.
+    int32_t GenerateVcs(int32_t first, int32_t last, const AtmVcWizardValues& values);
+    int32_t GetMaxVpi(int32_t first, int32_t last) const;
 
     void OnDeleteVc();
     void OnResetVcs();

@@ -1,4 +1,5 @@
 #include "flows/flow_data.h"
+#include "ports/atm_dialogs.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_port.h"
 #include "recording_host.h"
@@ -43,7 +44,6 @@ protected:
             CATMPort::InitVc(*vc);
             vc->entry.vpi = uint16_t(vpi);
             vc->entry.vci = uint16_t(vci);
-            vc->vcId = port.NextVcId();
             int32_t status = 0;
             EXPECT_TRUE(port.AddVc(vc, &status));
         }
@@ -361,6 +361,107 @@ TEST_F(AtmGridTest, AddressFillsEndWhenThePrefixLeavesNoHost) {
         g.RunCommand(id);
         EXPECT_EQ(g.value(2, ATMGrid::kColAddress), "010.000.000.008") << id;
         EXPECT_EQ(port.FindVc(0, 33)->entry.address[3], 8) << id;
+    }
+}
+
+TEST_F(AtmGridTest, VcWizardAddsItsVpsAfterThePortsRows) {
+    CATMPort& port = AtmPort();
+    AtmPort();
+    ATMGrid& g = Grid();
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& d) {
+        d.controls().setText(wickmere::IDC_VCW_VCS_PER_VP, "3");
+        d.controls().setText(wickmere::IDC_VCW_VPS, "2");
+        d.pressOk();
+    });
+    g.ContextMenu(1, ATMGrid::kColPort);
+    wickmere::RunVcWizard(g, runner);
+    ASSERT_EQ(g.rowCount(), 8);
+    const char* pairs[] = {"0/32", "1/32", "1/33", "1/34", "2/32", "2/33", "2/34"};
+    for (int r = 1; r <= 7; ++r) {
+        EXPECT_EQ(g.value(r, ATMGrid::kColVpi) + "/" + g.value(r, ATMGrid::kColVci), pairs[r - 1]);
+        EXPECT_EQ(g.GetRowPort(r), &port) << r;
+    }
+    EXPECT_EQ(g.value(8, ATMGrid::kColPort), "ATM1");
+    EXPECT_EQ(port.VcCount(), 7u);
+    EXPECT_EQ(port.FindVc(2, 34)->entry.speed, 0u);
+    EXPECT_FALSE(host_.modifiedCalls.empty());
+}
+
+TEST_F(AtmGridTest, VcWizardStopsAtThePortsLimit) {
+    CATMPort& port = AtmPort();
+    ATMGrid& g = Grid();
+    wickmere::AtmVcWizardValues values;
+    values.vcsPerVp = 8190;
+    values.vps = 2;
+    EXPECT_EQ(g.GenerateVcs(1, 1, values), 8190);
+    EXPECT_EQ(port.VcCount(), 8191u);
+    EXPECT_EQ(g.rowCount(), 8191);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Number of PVCs have reached maximum: 8191.",
+                           "Less VCs than expected are created \nbecause VPI values are "
+                           "consumed.\nPlease adjust VPI/VCI for existing VCs\nin order to add "
+                           "more VCs on port:\nATM0."}));
+}
+
+TEST_F(AtmGridTest, BridgedHeaderKeepsTheStandardHeaderAsLengthZero) {
+    CATMPort& port = AtmPort();
+    AtmVcRecord& vc = *port.FindVc(0, 32);
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& d) { d.pressOk(); })
+        .then([](tbxui::Dialog& d) {
+            d.controls().setText(wickmere::IDC_BRIDGED_PAD, "0001");
+            d.pressOk();
+        })
+        .then([](tbxui::Dialog& d) {
+            EXPECT_EQ(d.controls().text(wickmere::IDC_BRIDGED_PAD), "0001");
+            d.controls().setText(wickmere::IDC_BRIDGED_OUI, "123456");
+            d.pressCancel();
+        });
+    wickmere::CAtmBridgedMode first(vc);
+    runner.runModal(first);
+    EXPECT_EQ(vc.entry.customHeaderLength, 0);
+    wickmere::CAtmBridgedMode second(vc);
+    runner.runModal(second);
+    EXPECT_EQ(vc.entry.customHeaderLength, 10);
+    EXPECT_EQ(vc.entry.customHeader[9], 1);
+    wickmere::CAtmBridgedMode third(vc);
+    runner.runModal(third);
+    EXPECT_EQ(vc.entry.customHeader[3], 0x00);
+    EXPECT_EQ(vc.entry.customHeader[5], 0xC2);
+}
+
+TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
+    AtmPort();
+    AtmPort();
+    AtmPort();
+    const int32_t firstAtm = 0;
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& d) {
+        d.controls().setText(wickmere::IDC_IDLE_GFC, "16");
+        d.pressOk();
+        EXPECT_TRUE(d.isOpen());
+        d.pressCancel();
+    });
+    prompts_.answer(tbxui::IDOK); // the range message
+    wickmere::ATMIdleCellDlg refused(Object(), firstAtm);
+    runner.runModal(refused);
+    EXPECT_FALSE(refused.Stored());
+    EXPECT_EQ(Object().m_atmPorts[0]->idleGfc, 0);
+
+    runner.then([](tbxui::Dialog& d) {
+        d.controls().setText(wickmere::IDC_IDLE_GFC, "5");
+        d.controls().setText(wickmere::IDC_IDLE_PAYLOAD, "17");
+        d.controls().selectText(wickmere::IDC_IDLE_PTI, "Congested");
+        d.controls().userClick(wickmere::IDC_IDLE_APPLY_ALL);
+    });
+    wickmere::ATMIdleCellDlg all(Object(), firstAtm);
+    EXPECT_EQ(runner.runModal(all), tbxui::IDOK);
+    for (const auto& atm : Object().m_atmPorts) {
+        EXPECT_EQ(atm->idleGfc, 5);
+        EXPECT_EQ(atm->idlePayload, 17);
+        EXPECT_EQ(atm->idlePti, 2);
+        EXPECT_EQ(atm->idleClp, 1);
     }
 }
 
