@@ -105,7 +105,6 @@ void ATMGrid::SetupColumns() {
     }
     CellStyle button;
     button.control = tbxui::kCellPushButton;
-    button.label = kCustomize;
     setColStyle(kColLlcBridged, button);
     CellStyle address;
     address.control = tbxui::kCellIpv4;
@@ -202,6 +201,7 @@ void ATMGrid::FillVcRow(AtmVcRecord& vc, int32_t row) {
 void ATMGrid::SetBridgedButton(int32_t row, bool enabled) {
     CellStyle button;
     button.enabled = enabled;
+    button.label = kCustomize; // on the data rows only: the heading keeps its text
     setCellStyle(row, kColLlcBridged, button);
 }
 

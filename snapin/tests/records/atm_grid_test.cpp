@@ -2,6 +2,7 @@
 #include "ports/atm_dialogs.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_port.h"
+#include "ports/atm_setup_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/prompt.h"
@@ -463,6 +464,24 @@ TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
         EXPECT_EQ(atm->idlePti, 2);
         EXPECT_EQ(atm->idleClp, 1);
     }
+}
+
+TEST_F(AtmGridTest, PageReloadsWhenReadStatesChangeAndShowsTheBurstColumnByTestMode) {
+    AtmPort();
+    auto* page = dynamic_cast<wickmere::ATMSetup*>(Object().Sheet().GetPage(wickmere::kAtmPage));
+    ASSERT_NE(page, nullptr);
+    page->onCreate();
+    EXPECT_EQ(page->Grid().rowCount(), 1);
+    AtmPort({{1, 40}});
+    page->onSetActive();
+    EXPECT_EQ(page->Grid().rowCount(), 1); // nothing told the page yet
+    Object().MarkPagesDirty(wickmere::ATMSetup::kReadStatesCode);
+    Object().m_params.frameCountOrDuration = 1;
+    page->onSetActive();
+    EXPECT_EQ(page->Grid().rowCount(), 3);
+    EXPECT_FALSE(page->Grid().style(1, ATMGrid::kColBurstCount).enabled.value_or(true));
+    EXPECT_EQ(page->Grid().style(1, ATMGrid::kColBurstCount).interior, ATMGrid::kButtonFace);
+    EXPECT_EQ(page->SaveSettings(), 1);
 }
 
 TEST(AtmVcAddress, UsableHostsByPrefix) {
