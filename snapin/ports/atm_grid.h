@@ -2,6 +2,7 @@
 // Edits go straight into the ports' CATMPort records and mark the host document as modified.
 #pragma once
 
+#include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
 #include <array>
@@ -29,6 +30,8 @@ struct AtmMenu {
     Kind kind = kNone;
     std::vector<AtmMenuItem> items;
     const AtmMenuItem* Find(int32_t id) const;
+    // The menu as the screen's pop-up shows it.
+    tbxui::MenuTemplate Template() const;
 };
 
 // What the VC wizard asks for the VCs it adds.
@@ -122,6 +125,8 @@ public:
     // The context menu a right click on the cell shows (the click's selection rules applied).
     AtmMenu ContextMenu(int32_t row, int32_t column);
     int32_t ContextRow() const { return contextRow_; }
+    // Where a right click's menu shows; without it the click only settles the context row.
+    void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
     // Runs a menu command on the context row and the selection; false for an unknown id.
     bool RunCommand(int32_t id);
     // Runs the VC wizard of the context row's port; the ATM page sets it.
@@ -194,6 +199,7 @@ private:
     std::function<void(CATMPort&, AtmVcRecord&)> bridgedDialog_;
     std::function<uint8_t()> random_;
     bool randomSeeded_ = false;
+    tbxui::IPopupMenus* popups_ = nullptr;
     bool burstDisabled_ = false;
     bool initialized_ = false;
 };

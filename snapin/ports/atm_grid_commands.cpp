@@ -84,11 +84,37 @@ const AtmMenuItem* AtmMenu::Find(int32_t id) const {
     return nullptr;
 }
 
+namespace {
+
+tbxui::MenuItem TemplateItem(const AtmMenuItem& item) {
+    tbxui::MenuItem out{tbxui::CommandId(item.id), item.text, {}, !item.enabled, false};
+    for (const AtmMenuItem& sub : item.subItems) {
+        out.submenu.push_back(TemplateItem(sub));
+    }
+    return out;
+}
+
+} // namespace
+
+tbxui::MenuTemplate AtmMenu::Template() const {
+    tbxui::MenuTemplate menu;
+    for (const AtmMenuItem& item : items) {
+        menu.push_back(TemplateItem(item));
+    }
+    return menu;
+}
+
 bool ATMGrid::onRightClick(int32_t r, int32_t c, bool /*fromEditor*/) {
     if (c > kColumnCount) {
         return false;
     }
-    ContextMenu(r, c);
+    const AtmMenu menu = ContextMenu(r, c);
+    if (menu.kind == AtmMenu::kNone || popups_ == nullptr) {
+        return true;
+    }
+    if (const tbxui::CommandId chosen = popups_->popup(menu.Template()); chosen != 0) {
+        RunCommand(int32_t(chosen));
+    }
     return true;
 }
 

@@ -222,9 +222,24 @@ TEST_F(AtmGridTest, MenusFollowBlocksAndSelection) {
     EXPECT_EQ(g.ContextMenu(2, ATMGrid::kColVcType).kind, AtmMenu::kNone);
     EXPECT_EQ(g.ContextMenu(2, ATMGrid::kColLlcBridged).kind, AtmMenu::kNone);
 
-    // Collapse hides the block after its first row and restripes what stays visible.
-    g.ContextMenu(2, ATMGrid::kColPort);
-    ASSERT_TRUE(g.RunCommand(ATMGrid::kCmdCollapse));
+    // Collapse, chosen from the pop-up, hides the block after its first row and restripes
+    // what stays visible.
+    struct Popups final : tbxui::IPopupMenus {
+        tbxui::CommandId popup(const tbxui::MenuTemplate& menu) override {
+            shown = menu;
+            return ATMGrid::kCmdCollapse;
+        }
+        tbxui::CommandId popupAt(const tbxui::MenuTemplate& menu, tbxui::ScreenPoint) override {
+            return popup(menu);
+        }
+        tbxui::MenuTemplate shown;
+    } popups;
+    g.SetPopupMenus(&popups);
+    g.clearSelection();
+    EXPECT_TRUE(g.rightClick(2, ATMGrid::kColPort, false));
+    ASSERT_EQ(popups.shown.size(), 10u);
+    EXPECT_EQ(popups.shown[5].text, "Exp&and");
+    EXPECT_TRUE(popups.shown[5].greyed);
     EXPECT_TRUE(g.isRowHidden(3));
     EXPECT_TRUE(g.isRowHidden(4));
     EXPECT_EQ(g.GetBlockState(2), 1);
