@@ -6,6 +6,8 @@
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 
+#include <algorithm>
+
 namespace wickmere {
 
 namespace {
@@ -54,6 +56,71 @@ constexpr PppField kPppFields[] = {
     {IDC_PPP_COMMON_RESTART, &PppParameterBlock::restartTimer},
     {IDC_PPP_COMMON_RETRY, &PppParameterBlock::retryCount},
 };
+
+// A line setting's choices by card type: texts and their stored values.
+struct LineChoice {
+    const char* text;
+    int32_t value;
+};
+struct LineSetting {
+    tbxui::ControlId list;
+    tbxui::ControlId label;
+    int32_t CT1E1Defn::*member;
+    int32_t cardType;
+    std::array<LineChoice, 4> choices;
+    size_t count;
+};
+constexpr int32_t kLambda620A = 43;
+constexpr int32_t kLambda610A = 44;
+constexpr LineSetting kLineSettings[] = {
+    {IDC_T1_FRAMING,
+     IDC_T1_FRAMING_LABEL,
+     &CT1E1Defn::framing,
+     kLambda630A,
+     {{{"ESF", 3}, {"SF", 4}}},
+     2},
+    {IDC_T1_FRAMING,
+     IDC_T1_FRAMING_LABEL,
+     &CT1E1Defn::framing,
+     kLambda610A,
+     {{{"ESF", 3}, {"SF", 4}}},
+     2},
+    {IDC_T1_FRAMING,
+     IDC_T1_FRAMING_LABEL,
+     &CT1E1Defn::framing,
+     kLambda620A,
+     {{{"CRC4_Enable", 5}, {"CRC4_Disable", 6}}},
+     2},
+    {IDC_T1_ENCODING,
+     IDC_T1_ENCODING_LABEL,
+     &CT1E1Defn::encoding,
+     kLambda610A,
+     {{{"AMI", 0}, {"B8ZS", 1}}},
+     2},
+    {IDC_T1_ENCODING,
+     IDC_T1_ENCODING_LABEL,
+     &CT1E1Defn::encoding,
+     kLambda620A,
+     {{{"AMI", 0}, {"HDB3", 2}}},
+     2},
+    {IDC_T1_BUILDOUT,
+     IDC_T1_BUILDOUT_LABEL,
+     &CT1E1Defn::buildOut,
+     kLambda610A,
+     {{{"0_TO_110", 2}, {"110_TO_220", 3}, {"220_TO_440", 4}, {"440_TO_660", 5}}},
+     4},
+};
+constexpr const char* kLoopbacks[] = {"Disable", "Local", "Remote"};
+constexpr const char* kClocks[] = {"INTERNAL", "LOOP TIMED"};
+
+const LineSetting* SettingFor(tbxui::ControlId list, int32_t cardType) {
+    for (const LineSetting& s : kLineSettings) {
+        if (s.list == list && s.cardType == cardType) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -159,6 +226,93 @@ std::optional<AddPvcsRequest> RunAddPvcs(tbxui::IDialogRunner& runner,
         return std::nullopt;
     }
     return dialog.Request();
+}
+
+CT1SetupDlg::CT1SetupDlg(CT1E1Defn* line, CWANPort* port) : line_(line), port_(port) {
+    setTitle(line != nullptr ? atmgrid::Format("T1 #%d Setup", line->lineIndex + 1) : "T1 Setup");
+    tbxui::ControlSet& c = controls();
+    for (tbxui::ControlId id :
+         {IDC_T1_LOOPBACK, IDC_T1_FRAMING, IDC_T1_ENCODING, IDC_T1_BUILDOUT, IDC_T1_CLOCK}) {
+        c.add(id, ControlKind::ComboList);
+    }
+    c.add(IDC_T1_FRAMING_LABEL, ControlKind::Static, "Line framing :");
+    c.add(IDC_T1_ENCODING_LABEL, ControlKind::Static, "Line Encoding");
+    c.add(IDC_T1_BUILDOUT_LABEL, ControlKind::Static, "Line Buildout");
+    c.add(IDC_T1_CLOCK_LABEL, ControlKind::Static, "Clock Timing");
+    AddButtons(c, *this);
+    using namespace tbxui;
+    c.setLayout(WindowLayout{column({grid({field("Loop back :", IDC_T1_LOOPBACK),
+                                           fieldOfStatic(IDC_T1_FRAMING_LABEL, IDC_T1_FRAMING),
+                                           fieldOfStatic(IDC_T1_ENCODING_LABEL, IDC_T1_ENCODING),
+                                           fieldOfStatic(IDC_T1_BUILDOUT_LABEL, IDC_T1_BUILDOUT),
+                                           fieldOfStatic(IDC_T1_CLOCK_LABEL, IDC_T1_CLOCK)}),
+                                     row({stretch(), buttonRow({IDOK, IDCANCEL})})}),
+                             DialogUnits{200, 120}});
+    for (tbxui::ControlId id :
+         {IDC_T1_ENCODING, IDC_T1_BUILDOUT, IDC_T1_ENCODING_LABEL, IDC_T1_BUILDOUT_LABEL}) {
+        c.setVisible(id, false); // kept out of sight, filled and read like the others
+    }
+}
+
+void CT1SetupDlg::onInit() {
+    tbxui::ControlSet& c = controls();
+    const int32_t card = line_ != nullptr ? line_->cardType : kLambda630A;
+    for (const char* text : kLoopbacks) {
+        c.addItem(IDC_T1_LOOPBACK, text);
+    }
+    for (const char* text : kClocks) {
+        c.addItem(IDC_T1_CLOCK, text);
+    }
+    if (line_ != nullptr && line_->loopback >= 0 && line_->loopback < 3) {
+        c.selectText(IDC_T1_LOOPBACK, kLoopbacks[line_->loopback]);
+    }
+    if (line_ != nullptr) {
+        c.selectText(IDC_T1_CLOCK, kClocks[line_->clock != 0 ? 1 : 0]);
+    }
+    for (tbxui::ControlId list : {IDC_T1_FRAMING, IDC_T1_ENCODING, IDC_T1_BUILDOUT}) {
+        const LineSetting* setting = SettingFor(list, card);
+        const LineSetting& any =
+            *std::find_if(std::begin(kLineSettings), std::end(kLineSettings),
+                          [list](const LineSetting& s) { return s.list == list; });
+        c.setEnabled(list, setting != nullptr);
+        c.setEnabled(any.label, setting != nullptr);
+        if (setting == nullptr) {
+            continue;
+        }
+        for (size_t k = 0; k < setting->count; ++k) {
+            c.addItem(list, setting->choices[k].text);
+            if (line_ != nullptr && line_->*setting->member == setting->choices[k].value) {
+                c.selectText(list, setting->choices[k].text);
+            }
+        }
+    }
+}
+
+bool CT1SetupDlg::onOK() {
+    if (line_ == nullptr || port_ == nullptr) {
+        return true;
+    }
+    tbxui::ControlSet& c = controls();
+    auto selected = [&c](tbxui::ControlId list) {
+        const std::vector<int32_t> items = c.selectedItems(list);
+        return items.empty() ? -1 : items.front();
+    };
+    if (const int32_t loopback = selected(IDC_T1_LOOPBACK); loopback >= 0) {
+        line_->loopback = loopback;
+    }
+    line_->clock = selected(IDC_T1_CLOCK) > 0 ? 1 : 0;
+    if (const LineSetting* s = SettingFor(IDC_T1_FRAMING, line_->cardType)) {
+        line_->framing = s->choices[selected(IDC_T1_FRAMING) == 0 ? 0 : 1].value;
+    }
+    if (const LineSetting* s = SettingFor(IDC_T1_ENCODING, line_->cardType)) {
+        line_->encoding = s->choices[selected(IDC_T1_ENCODING) == 0 ? 0 : 1].value;
+    }
+    if (const LineSetting* s = SettingFor(IDC_T1_BUILDOUT, line_->cardType)) {
+        if (const int32_t k = selected(IDC_T1_BUILDOUT); k >= 0 && size_t(k) < s->count) {
+            line_->buildOut = s->choices[size_t(k)].value;
+        }
+    }
+    return true;
 }
 
 CWANPPPSetupDlg::CWANPPPSetupDlg(CChannel* channel, CWANPort* port)

@@ -12,6 +12,7 @@ namespace wickmere {
 
 class CWANPort;
 class CChannel;
+class CT1E1Defn;
 
 inline constexpr tbxui::ControlId IDC_WAN_COUNT = 451;
 inline constexpr tbxui::ControlId IDC_WAN_SECOND = 452;
@@ -19,6 +20,15 @@ inline constexpr tbxui::ControlId IDC_WAN_INITIAL_T1 = 453;
 inline constexpr tbxui::ControlId IDC_FR_MASK = 354;
 inline constexpr tbxui::ControlId IDC_FR_ADDRESS = 356;
 inline constexpr tbxui::ControlId IDC_FR_INCREMENT = 508;
+inline constexpr tbxui::ControlId IDC_T1_LOOPBACK = 414;
+inline constexpr tbxui::ControlId IDC_T1_FRAMING = 415;
+inline constexpr tbxui::ControlId IDC_T1_ENCODING = 546;
+inline constexpr tbxui::ControlId IDC_T1_BUILDOUT = 547;
+inline constexpr tbxui::ControlId IDC_T1_BUILDOUT_LABEL = 548;
+inline constexpr tbxui::ControlId IDC_T1_ENCODING_LABEL = 549;
+inline constexpr tbxui::ControlId IDC_T1_FRAMING_LABEL = 550;
+inline constexpr tbxui::ControlId IDC_T1_CLOCK_LABEL = 551;
+inline constexpr tbxui::ControlId IDC_T1_CLOCK = 552;
 inline constexpr tbxui::ControlId IDC_PPP_COMMON_MRU = 581;
 inline constexpr tbxui::ControlId IDC_PPP_COMMON_FAILURES = 582;
 inline constexpr tbxui::ControlId IDC_PPP_COMMON_CONFIGS = 583;
@@ -73,6 +83,19 @@ private:
 // The add-PVCs dialog on the runner: the request after OK.
 std::optional<AddPvcsRequest> RunAddPvcs(tbxui::IDialogRunner& runner,
                                          const AddPvcsRequest& request);
+
+class CT1SetupDlg : public tbxui::Dialog {
+public:
+    CT1SetupDlg(CT1E1Defn* line, CWANPort* port);
+
+protected:
+    void onInit() override;
+    bool onOK() override;
+
+private:
+    CT1E1Defn* line_;
+    CWANPort* port_;
+};
 
 class CWANPPPSetupDlg : public tbxui::Dialog {
 public:

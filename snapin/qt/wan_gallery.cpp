@@ -75,6 +75,13 @@ tbxui::qt::GallerySample commonPppSample() {
     });
 }
 
+tbxui::qt::GallerySample t1SetupSample() {
+    return dialogSample<CT1SetupDlg>([](WanSample& sample) {
+        return std::make_unique<CT1SetupDlg>(sample.port->lines.front().get(), sample.port.get());
+    });
+}
+
+const tbxui::qt::GalleryRegistration kT1Setup("T1 Setup", "a line of the T1 card", t1SetupSample);
 const tbxui::qt::GalleryRegistration kChannelAdd("Add T1 Channels", "from T1 1", channelAddSample);
 const tbxui::qt::GalleryRegistration kPvcAdd("Add Frame Relay PVCs", "from DLCI 17", pvcAddSample);
 const tbxui::qt::GalleryRegistration kCommonPpp("Common PPP Port Parameters",

@@ -97,6 +97,40 @@ TEST_F(WanDialogsTest, CommonPppParametersKeepSixteenBitsAndReachEveryChannel) {
     }
 }
 
+TEST_F(WanDialogsTest, T1SetupOffersTheSettingsOfTheCardType) {
+    CWANPort port("WAN", 0, 5, 0, wickmere::kLambda630A);
+    wickmere::CT1E1Defn& line = *port.lines.front();
+    wickmere::CT1SetupDlg dialog(&line, &port);
+    EXPECT_EQ(dialog.title(), "T1 #1 Setup");
+    dialog.begin();
+    const tbxui::ControlSet& c = dialog.controls();
+    for (tbxui::ControlId id :
+         {wickmere::IDC_T1_LOOPBACK, wickmere::IDC_T1_FRAMING, wickmere::IDC_T1_CLOCK}) {
+        EXPECT_TRUE(c.isEnabled(id)) << id;
+    }
+    EXPECT_FALSE(c.isEnabled(wickmere::IDC_T1_ENCODING));
+    EXPECT_FALSE(c.isEnabled(wickmere::IDC_T1_BUILDOUT));
+    EXPECT_EQ(c.text(wickmere::IDC_T1_FRAMING), "ESF");
+    dialog.controls().selectText(wickmere::IDC_T1_FRAMING, "SF");
+    dialog.controls().selectText(wickmere::IDC_T1_LOOPBACK, "Remote");
+    dialog.controls().selectText(wickmere::IDC_T1_CLOCK, "LOOP TIMED");
+    dialog.pressOk();
+    EXPECT_EQ(line.framing, 4);
+    EXPECT_EQ(line.loopback, 2);
+    EXPECT_EQ(line.clock, 1);
+    EXPECT_EQ(line.buildOut, 2);
+
+    line.cardType = 44;
+    wickmere::CT1SetupDlg other(&line, &port);
+    other.begin();
+    EXPECT_TRUE(other.controls().isEnabled(wickmere::IDC_T1_BUILDOUT));
+    other.controls().selectText(wickmere::IDC_T1_BUILDOUT, "220_TO_440");
+    other.controls().selectText(wickmere::IDC_T1_ENCODING, "B8ZS");
+    other.pressOk();
+    EXPECT_EQ(line.buildOut, 4);
+    EXPECT_EQ(line.encoding, 1);
+}
+
 TEST_F(WanDialogsTest, AddPvcsReadsItsFields) {
     wickmere::AddPvcsRequest asked;
     asked.firstDlci = 20;
