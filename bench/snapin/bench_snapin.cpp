@@ -8,6 +8,7 @@
 #include "core/wickmere_in.h"
 #include "flows/flow_collection.h"
 #include "groups/rate_grid.h"
+#include "ports/atm_grid.h"
 #include "ports/atm_port.h"
 
 #include <benchmark/benchmark.h>
@@ -194,6 +195,105 @@ void BM_RateGridValidateAgainstBareGrid(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RateGridValidateAgainstBareGrid)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The ATM VC grid over a port of 8,191 VCs: loading the port's rows and generating 8,190 VCs
+// through the VC wizard's generation, each against writing as many rows of its columns into a
+// bare grid.
+namespace {
+
+constexpr int kAtmCard = 59;
+constexpr int kAtmSlot = 3;
+constexpr int kFullPortVcs = 8191;
+
+struct AtmSetUp {
+    AtmSetUp()
+        : dir(std::filesystem::temp_directory_path() /
+              ("wickmere-bench-atm-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir / "bin");
+        object = tbx::com::Ref<wickmere::CWickmereIn>::adopt(new wickmere::CWickmereIn(
+            wickmere::hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        auto port = std::make_unique<wickmere::CPortData>(kAtmCard);
+        port->engine.slot = uint32_t(kAtmSlot);
+        object->m_portEntries.push_back(std::move(port));
+        object->m_portActive.push_back(1);
+        Reset();
+    }
+    ~AtmSetUp() {
+        object = {};
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The port back to its one VC.
+    wickmere::CATMPort& Reset() {
+        object->m_atmPorts.clear();
+        object->m_atmPorts.push_back(
+            std::make_unique<wickmere::CATMPort>("ATM", 0, kAtmSlot, 0, kAtmCard));
+        return *object->m_atmPorts.back();
+    }
+    static void WriteBare(tbxui::GridModel& bare, int32_t rows) {
+        bare.setRowCount(0);
+        bare.setColCount(wickmere::ATMGrid::kColumnCount);
+        bare.setRowCount(rows);
+        for (int32_t r = 1; r <= rows; ++r) {
+            for (int32_t c = 1; c <= wickmere::ATMGrid::kColumnCount; ++c) {
+                bare.setValue(r, c, "255");
+            }
+        }
+    }
+    std::filesystem::path dir;
+    tbx::com::Ref<wickmere::CWickmereIn> object;
+};
+
+wickmere::AtmVcWizardValues FullPortWizard() {
+    wickmere::AtmVcWizardValues values;
+    values.vcsPerVp = kVcs;
+    values.vps = 1;
+    return values;
+}
+
+void BM_AtmGridLoadAgainstBareGrid(benchmark::State& state) {
+    AtmSetUp setUp;
+    wickmere::ATMGrid grid(*setUp.object);
+    grid.InitGrid();
+    grid.GenerateVcs(1, 1, FullPortWizard());
+    tbxui::GridModel bare;
+    bool good = true;
+    const auto figures = tbx_bench::MeasureRun(
+        state, 1, 5, 1, [&] { return AtmSetUp::WriteBare(bare, kFullPortVcs), true; },
+        [&] {
+            grid.LoadAtmPorts();
+            return grid.rowCount() == kFullPortVcs;
+        },
+        good);
+    figures.Report(state, "load_atm_vcs");
+}
+BENCHMARK(BM_AtmGridLoadAgainstBareGrid)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AtmGenerateVcsAgainstBareGrid(benchmark::State& state) {
+    AtmSetUp setUp;
+    wickmere::ATMGrid grid(*setUp.object);
+    grid.InitGrid();
+    tbxui::GridModel bare;
+    bool good = true;
+    const auto figures = tbx_bench::MeasureRun(
+        state, 1, 5, 1, [&] { return AtmSetUp::WriteBare(bare, kVcs), true; },
+        [&] {
+            setUp.Reset();
+            grid.LoadAtmPorts();
+            return grid.GenerateVcs(1, 1, FullPortWizard()) == kVcs;
+        },
+        good);
+    figures.Report(state, "generate_atm_vcs");
+}
+BENCHMARK(BM_AtmGenerateVcsAgainstBareGrid)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

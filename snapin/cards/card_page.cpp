@@ -4,6 +4,8 @@
 #include "cards/pos_dialogs.h"
 #include "controls/value_prompt.h"
 #include "core/wickmere_in.h"
+#include "ports/atm_dialogs.h"
+#include "ports/atm_setup_page.h"
 
 namespace wickmere {
 
@@ -69,6 +71,14 @@ void CCard::WireDialogs() {
         });
         return runner->runModal(dialog) == tbxui::IDOK;
     };
+    hooks.idleCell = [this](int32_t port) {
+        tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
+        if (runner == nullptr) {
+            return false;
+        }
+        ATMIdleCellDlg dialog(object_, port);
+        return runner->runModal(dialog) == tbxui::IDOK && dialog.Stored();
+    };
     grid_->SetHooks(std::move(hooks));
 }
 
@@ -116,6 +126,12 @@ void CCard::PublishChanges() {
     publish(flags_.ipv6Changed, kIpv6Changed);
     flags_.macChanged = 0;
     publish(flags_.cardModelChanged, kIpv6Changed);
+    if (flags_.atmPortsChanged != 0) {
+        flags_.atmPortsChanged = 0;
+        if (auto* atm = dynamic_cast<ATMSetup*>(object_.Sheet().GetPage(kAtmPage))) {
+            atm->SetReload();
+        }
+    }
 }
 
 void CCard::ApplyChanges() {

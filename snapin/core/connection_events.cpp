@@ -3,6 +3,7 @@
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_port.h"
+#include "ports/atm_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "ports/wan_port.h"
 #include "ui/core/desktop.h"
@@ -165,6 +166,9 @@ HRESULT CWickmereIn::OnConnect() {
             ClearImixUsage();
         }
         m_portMismatch = 0;
+    }
+    if (auto* atm = dynamic_cast<ATMSetup*>(m_pSheet->GetPage(kAtmPage))) {
+        atm->Grid().LoadAtmPorts();
     }
     return S_OK;
 }

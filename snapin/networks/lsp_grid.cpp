@@ -77,8 +77,8 @@ bool ParseEgressIp(std::string_view text, std::array<uint8_t, 4>& out, bool quie
         const std::string part = dot == std::string_view::npos
                                      ? std::string()
                                      : std::string(text.substr(from, dot - from));
-        formed = !part.empty() && std::atol(part.c_str()) <= kMaxOctet;
         values[k] = std::atol(part.c_str());
+        formed = !part.empty() && values[k] >= 0 && values[k] <= kMaxOctet;
         from = dot + 1;
     }
     if (!formed) {
@@ -89,7 +89,7 @@ bool ParseEgressIp(std::string_view text, std::array<uint8_t, 4>& out, bool quie
     }
     const std::string last(text.substr(from));
     values[3] = std::atol(last.c_str());
-    if (last.empty() || values[3] > kMaxEgressHost) {
+    if (last.empty() || values[3] < 0 || values[3] > kMaxEgressHost) {
         if (!quiet) {
             ShowNetworkMessage(LoadFormattedString(kEgressFormatString, std::string(text)));
         }

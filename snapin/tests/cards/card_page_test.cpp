@@ -3,6 +3,9 @@
 #include "cards/card_page.h"
 #include "cards/pos_dialogs.h"
 #include "port_grid_fixture.h"
+#include "ports/atm_dialogs.h"
+#include "ports/atm_port.h"
+#include "ports/atm_setup_page.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,36 @@ TEST_F(CardPage, LeavingThePagePublishesItsChangesInOrder) {
     EXPECT_FALSE(page.onKillActive());
     EXPECT_EQ(page.SaveSettings(), 0);
     EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(CardPage, AtmIdleCellButtonRunsTheIdleCellDialogAndAtmChangesReloadTheAtmPage) {
+    constexpr int32_t kAtmCard = 59;
+    Port(kAtmCard, 3, 0);
+    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("ATM", 0, 3, 0, kAtmCard));
+    CCard& page = Page();
+    page.onCreate();
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& d) {
+        EXPECT_EQ(d.title(), "ATM Idle Cell Setup");
+        d.controls().setText(IDC_IDLE_GFC, "3");
+        d.pressOk();
+    });
+    Object().Sheet().SetDialogRunner(&runner);
+    host_.modifiedCalls.clear();
+    page.Grid().clickCell(1, kColAtmIdleCell);
+    Object().Sheet().SetDialogRunner(nullptr);
+    EXPECT_EQ(Object().m_atmPorts[0]->idleGfc, 3);
+    EXPECT_FALSE(host_.modifiedCalls.empty());
+
+    Object().m_portActive.assign(1, 1);
+    auto& atm = dynamic_cast<ATMSetup&>(*Object().Sheet().GetPage(kAtmPage));
+    atm.onCreate();
+    ASSERT_EQ(atm.Grid().rowCount(), 1);
+    Object().m_atmPorts.clear();
+    page.Flags().atmPortsChanged = 1;
+    page.PublishChanges();
+    atm.onSetActive();
+    EXPECT_EQ(atm.Grid().rowCount(), 0);
 }
 
 TEST_F(CardPage, TestLoadChangesReloadTheTestLoadCells) {

@@ -1,0 +1,58 @@
+#include "ports/atm_setup_page.h"
+
+#include "core/wickmere_in.h"
+#include "ports/atm_dialogs.h"
+
+namespace wickmere {
+
+ATMSetup::ATMSetup(CWickmereIn& snapIn) : SetupPage(kAtmPage), snapIn_(snapIn), grid_(snapIn) {
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_ATM_NOTE, tbxui::ControlKind::Static, kNote);
+    using namespace tbxui;
+    c.setLayout(WindowLayout{column({control(IDC_ATM_NOTE), slot(IDC_ATM_GRID).stretched(1)}),
+                             kSetupPageSize});
+    grids.push_back(&grid_);
+    snapIn_.FollowChangeCode(kPortNamesCode, [this] { relabel_ = 1; });
+    snapIn_.FollowChangeCode(kReadStatesCode, [this] { reload_ = 1; });
+    grid_.SetVcWizard([this](ATMGrid& grid) {
+        if (tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner()) {
+            RunVcWizard(grid, *runner);
+        }
+    });
+    grid_.SetBridgedHeaderDialog([this](CATMPort&, AtmVcRecord& vc) {
+        if (tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner()) {
+            CAtmBridgedMode dialog(vc);
+            runner->runModal(dialog);
+        }
+    });
+}
+
+void ATMSetup::onCreate() {
+    created_ = true;
+    grid_.InitGrid();
+}
+
+void ATMSetup::onSetActive() {
+    ApplyChanges();
+    grid_.UpdateBurstColumn();
+}
+
+int32_t ATMSetup::SaveSettings() {
+    if (created_) {
+        grid_.CommitCurrentCell();
+    }
+    return 1;
+}
+
+void ATMSetup::ApplyChanges() {
+    if (relabel_ != 0) {
+        grid_.RelabelPorts();
+        relabel_ = 0;
+    }
+    if (reload_ != 0) {
+        grid_.LoadAtmPorts();
+        reload_ = 0;
+    }
+}
+
+} // namespace wickmere

@@ -1,0 +1,157 @@
+// The ATM page's windows in the UI gallery: the page over two ATM ports, one with a block of
+// VCs, the VC wizard, the idle cell dialog and the bridged header dialog, each over a snap-in
+// object of its own in a temporary folder.
+#include "core/wickmere_in.h"
+#include "ports/atm_dialogs.h"
+#include "ports/atm_port.h"
+#include "ports/atm_setup_page.h"
+#include "ports/port_data.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> sampleCount{0};
+constexpr int32_t kIotaCard = 60;
+constexpr int32_t kAtmSlot = 4;
+constexpr int32_t kSampleVcs = 4;
+
+// A snap-in object over the two ports of an ATM card, the first with a few VCs.
+struct AtmSample {
+    AtmSample()
+        : dir(fs::temp_directory_path() / ("wickmere-atm-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int32_t p = 0; p < 2; ++p) {
+            auto vanta = std::make_unique<VANTAPORT>();
+            vanta->nSlot = kAtmSlot;
+            vanta->nPort = p;
+            vanta->nController = 4;
+            vanta->nCardModel = kIotaCard;
+            std::strcpy(vanta->szLinkName, "Lab");
+            std::strcpy(vanta->szModelName, "Iota-550A");
+            auto port = std::make_unique<CPortData>(kIotaCard);
+            port->engine.slot = uint32_t(kAtmSlot);
+            port->engine.port = uint32_t(p);
+            object->m_ports.push_back(vanta.get());
+            object->m_portEntries.push_back(std::move(port));
+            object->m_portState.push_back(1);
+            object->m_portActive.push_back(1);
+            vantas.push_back(std::move(vanta));
+            object->m_atmPorts.push_back(std::make_unique<CATMPort>(
+                "Lab:04:0" + std::to_string(p + 1), 0, kAtmSlot, p, kIotaCard));
+        }
+        CATMPort& first = *object->m_atmPorts.front();
+        for (int32_t k = 1; k < kSampleVcs; ++k) {
+            auto vc = std::make_unique<AtmVcRecord>();
+            CATMPort::InitVc(*vc);
+            vc->entry.vpi = 1;
+            vc->entry.vci = uint16_t(32 + k);
+            vc->entry.encapsulation = k == 2 ? 9 : 1;
+            first.AssignFreeVcAddress(*vc);
+            int32_t status = 0;
+            first.AddVc(vc, &status);
+        }
+    }
+    ~AtmSample() {
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    tbx::com::Ref<CWickmereIn> object;
+};
+
+class AtmWindow final : public QWidget {
+public:
+    explicit AtmWindow(ATMSetup& page)
+        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(page.caption()));
+        auto* grid = new tbxui::qt::GridView(page.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(ATMSetup::IDC_ATM_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, {{ATMSetup::IDC_ATM_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+tbxui::qt::GallerySample atmPageSample() {
+    auto sample = std::make_shared<AtmSample>();
+    auto& page = dynamic_cast<ATMSetup&>(*sample->object->Sheet().GetPage(kAtmPage));
+    page.onCreate();
+    page.Grid().setCurrentCell(1, ATMGrid::kColVpi);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<AtmWindow>(page);
+    page.Grid().fitColWidths({0, ATMGrid::kColPort, page.Grid().rowCount(), ATMGrid::kColumnCount});
+    s.controls = &page.controls();
+    s.horizontalScrollAllowed = true;
+    s.keep = std::move(sample);
+    return s;
+}
+
+template <class Dialog, class Make> tbxui::qt::GallerySample dialogSample(Make make) {
+    struct Keep {
+        AtmSample sample;
+        std::unique_ptr<Dialog> dialog;
+    };
+    auto keep = std::make_shared<Keep>();
+    keep->dialog = make(keep->sample);
+    keep->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog, nullptr, false);
+    s.controls = &keep->dialog->controls();
+    s.keep = std::move(keep);
+    return s;
+}
+
+tbxui::qt::GallerySample wizardSample() {
+    return dialogSample<ATMVCWizard>([](AtmSample&) { return std::make_unique<ATMVCWizard>(); });
+}
+
+tbxui::qt::GallerySample idleCellSample() {
+    return dialogSample<ATMIdleCellDlg>([](AtmSample& sample) {
+        sample.object->m_atmPorts[0]->idleGfc = 2;
+        return std::make_unique<ATMIdleCellDlg>(*sample.object, 0);
+    });
+}
+
+tbxui::qt::GallerySample bridgedSample() {
+    return dialogSample<CAtmBridgedMode>([](AtmSample& sample) {
+        return std::make_unique<CAtmBridgedMode>(*sample.object->m_atmPorts[0]->FindVc(0, 32));
+    });
+}
+
+const tbxui::qt::GalleryRegistration kAtmPage("ATM", "two ports, one with four VCs", atmPageSample);
+const tbxui::qt::GalleryRegistration kVcWizard("ATM VC wizard", "as it opens", wizardSample);
+const tbxui::qt::GalleryRegistration kIdleCell("ATM Idle Cell Setup", "a port's idle header",
+                                               idleCellSample);
+const tbxui::qt::GalleryRegistration kBridged("Customize Bridged Header", "the standard header",
+                                              bridgedSample);
+
+} // namespace
+
+} // namespace wickmere::qt
