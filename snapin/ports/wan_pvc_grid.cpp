@@ -107,7 +107,7 @@ std::string CWANChildGrid::NormalizeAddress(const std::string& text) {
     return AddressText(AddressBytes(plain));
 }
 
-void CWANChildGrid::OnInitialUpdate() {
+void CWANChildGrid::onInitialUpdate() {
     if (channel_ == nullptr) {
         layout_ = kPpp;
         SetHeaders(*this, kPppColumns, std::size(kPppColumns));

@@ -74,7 +74,8 @@ public:
 
     CWANChildGrid(CWickmereIn& snapIn, CWANPort* port, CChannel* channel);
 
-    void OnInitialUpdate();
+    // The grid fills itself: on its own, or as the child grid placed under its row.
+    void onInitialUpdate() override;
     Layout GetLayout() const { return layout_; }
     void FillFrameRelayRows();
     void FillPppRow();

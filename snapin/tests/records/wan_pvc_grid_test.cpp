@@ -25,13 +25,13 @@ protected:
             channel_.pvcs.push_back(std::make_unique<CFRDefn>("PVC" + std::to_string(d), d));
         }
         grid_ = std::make_unique<CWANChildGrid>(Object(), nullptr, &channel_);
-        grid_->OnInitialUpdate();
+        grid_->onInitialUpdate();
         return *grid_;
     }
     CWANChildGrid& Ppp() {
         channel_.dataLink = wickmere::kDataLinkPpp;
         grid_ = std::make_unique<CWANChildGrid>(Object(), nullptr, &channel_);
-        grid_->OnInitialUpdate();
+        grid_->onInitialUpdate();
         return *grid_;
     }
     bool Enter(int32_t r, int32_t c, const std::string& text) {
@@ -105,7 +105,7 @@ TEST_F(WanPvcGridTest, AddPvcsIncrementsTheAddressAndRemoveNeedsWholeRows) {
     channel_.dataLink = wickmere::kDataLinkFrameRelay;
     channel_.pvcs.clear();
     grid_ = std::make_unique<CWANChildGrid>(Object(), &port, &channel_);
-    grid_->OnInitialUpdate();
+    grid_->onInitialUpdate();
     grid_->SetAddPvcsDialog([](const wickmere::AddPvcsRequest& asked) {
         wickmere::AddPvcsRequest answer = asked;
         answer.count = 3;
@@ -160,7 +160,7 @@ TEST_F(WanPvcGridTest, MenusByLinkAndSelection) {
     EXPECT_EQ(g.ContextMenu(1, CWANChildGrid::kColFrNetmask, menu), CWANChildGrid::kMenuPvc);
     channel_.dataLink = wickmere::kDataLinkHdlc;
     CWANChildGrid hdlc(Object(), nullptr, &channel_);
-    hdlc.OnInitialUpdate();
+    hdlc.onInitialUpdate();
     EXPECT_EQ(hdlc.value(1, 1), "No Parameter");
     EXPECT_EQ(hdlc.ContextMenu(1, 1, menu), CWANChildGrid::kMenuNone);
 }
