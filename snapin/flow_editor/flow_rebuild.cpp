@@ -2,6 +2,7 @@
 
 #include "flow_editor/flow_type_change.h"
 #include "flows/flow_data.h"
+#include "ports/port_data.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -297,7 +298,34 @@ void StorePageValues(CFlowData& flow, const TrafficValues& values) {
     }
 }
 
+template <typename List> NetworkVlans VlansOfList(const List& list, int32_t network) {
+    if (network < 0 || size_t(network) >= list.size()) {
+        return {};
+    }
+    const size_t i = size_t(network);
+    return {list[i].vlanListPresent != 0, list.VlanIds(i)};
+}
+
 } // namespace
+
+NetworkVlans NetworkVlansOf(const CPortData* port, int32_t network, bool ipv6) {
+    if (port == nullptr) {
+        return {};
+    }
+    return ipv6 ? VlansOfList(port->ipv6Networks, network)
+                : VlansOfList(port->ipv4Networks, network);
+}
+
+TypeChangeContext TypeChangeContextFor(const CFlowData& flow) {
+    TypeChangeContext context;
+    const CPortData* tx = flow.GetTxPortData();
+    const CPortData* rx = flow.GetRxPortData();
+    context.txIPv4 = NetworkVlansOf(tx, flow.txAddressIndex, false);
+    context.rxIPv4 = NetworkVlansOf(rx, flow.rxAddressIndex, false);
+    context.txIPv6 = NetworkVlansOf(tx, flow.txAddressIndex, true);
+    context.rxIPv6 = NetworkVlansOf(rx, flow.rxAddressIndex, true);
+    return context;
+}
 
 bool ChangeFlowType(CFlowData* flow, int32_t newType, const TypeChangeContext& context) {
     if (flow == nullptr || flow->GetFlowRecord() == nullptr) {

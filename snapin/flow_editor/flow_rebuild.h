@@ -11,7 +11,8 @@
 
 namespace wickmere {
 class CFlowData;
-}
+class CPortData;
+} // namespace wickmere
 
 namespace wickmere::flow_editor {
 
@@ -41,6 +42,12 @@ struct TypeChangeContext {
     bool voiceEdition = false;
     bool rtpVoice = false; // the state of "RTP voice flow"
 };
+
+// The tagging of a port's network by its index; none for a missing port or network.
+NetworkVlans NetworkVlansOf(const CPortData* port, int32_t network, bool ipv6);
+// The networks of the flow's transmit and receive ports by the flow's network indexes; the
+// page's channels, values and voice state are the caller's to add.
+TypeChangeContext TypeChangeContextFor(const CFlowData& flow);
 
 // Rebuilds the flow for the new type (after its VLAN adjustment); false without a flow.
 bool ChangeFlowType(CFlowData* flow, int32_t newType, const TypeChangeContext& context);

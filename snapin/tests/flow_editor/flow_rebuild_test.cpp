@@ -1,5 +1,7 @@
 #include "flow_editor/flow_rebuild.h"
 #include "flows/flow_data.h"
+#include "ports/port_data.h"
+#include "records/records_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,39 @@ TEST(FlowRebuild, SameTypeStoresThePageValues) {
     EXPECT_EQ(flow.crcLength, 4);
     EXPECT_EQ(flow.frameTableRow, 3);
     EXPECT_FALSE(ChangeFlowType(nullptr, kFlowUdp, context));
+}
+
+class FlowRebuildPorts : public wickmere_test::RecordsTest {
+protected:
+    void AddTaggingPorts(bool tagging) {
+        for (int32_t n = 0; n < 2; ++n) {
+            CPortData& port = AddPort({42, 1, 1, n + 1, {10, 0, uint8_t(n), 2}});
+            port.ipv4Networks[0].vlanListPresent = tagging ? 1 : 0;
+            port.ipv4Networks.SetVlanIds(0, {100, 200});
+        }
+    }
+};
+
+TEST_F(FlowRebuildPorts, ThePortsNetworksDecideTheVlanType) {
+    for (const bool tagging : {true, false}) {
+        AddTaggingPorts(tagging);
+        CFlowData flow("F1", kFlowTcp, 0, 1);
+        flow.txVlanId = 200;
+        flow.rxVlanId = 300; // not on the network: its own id
+        ASSERT_TRUE(ChangeFlowType(&flow, kFlowUdp, TypeChangeContextFor(flow)));
+        EXPECT_EQ(flow.GetFlowType(), tagging ? kFlowVlanUdp : kFlowUdp);
+        EXPECT_EQ(flow.txVlanId, tagging ? 200 : kUntagged);
+        EXPECT_EQ(flow.rxVlanId, tagging ? 100 : kUntagged);
+        Object().m_portEntries.clear();
+        Object().m_ports.clear();
+    }
+}
+
+TEST(FlowRebuildNetworks, MissingPortOrNetworkDoesNotTag) {
+    EXPECT_FALSE(NetworkVlansOf(nullptr, 0, false).tagging);
+    CPortData port(42);
+    EXPECT_FALSE(NetworkVlansOf(&port, 5, false).tagging);
+    EXPECT_FALSE(NetworkVlansOf(&port, -1, true).tagging);
 }
 
 } // namespace
