@@ -97,4 +97,16 @@ bool StoreRecordValues(TrafficPageValues v, bool cyclicStutter, int32_t lineCrcS
     return lengthChanged;
 }
 
+bool CanUseSequence(const FrameLenTable& table, int32_t position, const CPortData* txPort) {
+    if (position < 0 || position >= table.SequenceCount() ||
+        table.sequences[size_t(position)].empty()) {
+        return false;
+    }
+    const size_t column = size_t(position);
+    if (column >= table.randomSequence.size() || table.randomSequence[column] == 0) {
+        return true;
+    }
+    return txPort != nullptr && txPort->AllowsCyclic();
+}
+
 } // namespace wickmere::flow_editor

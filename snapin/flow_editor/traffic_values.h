@@ -3,6 +3,7 @@
 // priority, read on loading and written on storing.
 #pragma once
 
+#include "core/setup_parameters.h"
 #include "flow_editor/flow_page.h"
 
 #include <cstdint>
@@ -44,5 +45,10 @@ TrafficPageValues LoadRecordValues(CFlowData& flow, int32_t lineCrcSize);
 // rates are then stale).
 bool StoreRecordValues(TrafficPageValues values, bool cyclicStutter, int32_t lineCrcSize,
                        CFlowData& flow);
+
+// Whether a flow on that transmit port may take the frame-size sequence at that position of
+// the per-flow table: a missing or empty column never, a column of random sizes only on a card
+// that varies cyclically.
+bool CanUseSequence(const FrameLenTable& table, int32_t position, const CPortData* txPort);
 
 } // namespace wickmere::flow_editor

@@ -99,4 +99,27 @@ TEST(TrafficValues, CyclicStutterCards) {
     }
 }
 
+TEST(TrafficValues, CanUseSequenceByColumn) {
+    FrameLenTable table;
+    table.sequences.resize(4);
+    table.sequences[0].resize(2); // sizes
+    table.sequences[2].resize(2); // random sizes
+    table.sequences[3].resize(2); // beyond the random marks
+    table.randomSequence = {0, 0, 1};
+    CPortData cyclic(42);
+    ASSERT_TRUE(cyclic.AllowsCyclic());
+    CPortData plain(24);
+    ASSERT_FALSE(plain.AllowsCyclic());
+    struct Case {
+        int32_t position;
+        const CPortData* port;
+        bool usable;
+    };
+    for (const Case& c : {Case{0, &plain, true}, Case{1, &cyclic, false}, Case{2, &plain, false},
+                          Case{2, &cyclic, true}, Case{2, nullptr, false}, Case{3, &plain, true},
+                          Case{4, &cyclic, false}, Case{-1, &cyclic, false}}) {
+        EXPECT_EQ(CanUseSequence(table, c.position, c.port), c.usable) << c.position;
+    }
+}
+
 } // namespace
