@@ -3,6 +3,7 @@
 #include "flow_editor/flow_type_change.h"
 #include "flows/flow_data.h"
 #include "ports/port_data.h"
+#include "ports/wan_port.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -271,6 +272,19 @@ void Rebuild(CFlowData& flow, int32_t newType, const Kept& kept, bool wasIPv6,
     RestoreVlan(flow, kept);
 }
 
+void WriteWanHeader(CFlowData& flow, const TypeChangeContext& context) {
+    FlowWanCircuit* header = flow.GetWanHeader();
+    if (header == nullptr) {
+        return;
+    }
+    if (context.txChannel != nullptr) {
+        context.txChannel->FillFlowWanHeader(header, 1, context.txDlci);
+    }
+    if (context.rxChannel != nullptr) {
+        context.rxChannel->FillFlowWanHeader(header, 0, context.rxDlci);
+    }
+}
+
 // The kept common part over the new record's, keeping the new record's own receiver names.
 void RestoreCommonPart(CFlowData& flow, const Kept& kept) {
     FlowFlowRecord& record = *flow.GetFlowRecord();
@@ -343,6 +357,7 @@ bool ChangeFlowType(CFlowData* flow, int32_t newType, const TypeChangeContext& c
     } else {
         StorePageValues(*flow, context.values);
     }
+    WriteWanHeader(*flow, context);
     if (flow->IsRtpFlow() && flow->extraValue2 == 0) {
         *flow->GetRtpHeader() = int32_t(flow->AllocateStreamId());
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace wickmere {
+class CChannel;
 class CFlowData;
 class CPortData;
 } // namespace wickmere
@@ -38,6 +39,11 @@ struct TypeChangeContext {
     NetworkVlans txIPv4, rxIPv4, txIPv6, rxIPv6;
     // The chosen WAN channels' PVC addresses (network order), when a channel is chosen.
     std::optional<std::array<uint8_t, 4>> txPvcAddress, rxPvcAddress;
+    // The chosen WAN channels and their PVCs (-1 none), written into a WAN flow's header.
+    const CChannel* txChannel = nullptr;
+    const CChannel* rxChannel = nullptr;
+    int32_t txDlci = -1;
+    int32_t rxDlci = -1;
     TrafficValues values;
     bool voiceEdition = false;
     bool rtpVoice = false; // the state of "RTP voice flow"

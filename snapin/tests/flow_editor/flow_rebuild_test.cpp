@@ -1,6 +1,7 @@
 #include "flow_editor/flow_rebuild.h"
 #include "flows/flow_data.h"
 #include "ports/port_data.h"
+#include "ports/wan_port.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,24 @@ TEST(FlowRebuild, WanTypeChangeTakesThePvcAddresses) {
     ASSERT_TRUE(ip);
     EXPECT_EQ(0, std::memcmp(ip.source, context.txPvcAddress->data(), 4));
     EXPECT_EQ(0, std::memcmp(ip.destination, context.rxPvcAddress->data(), 4));
+}
+
+TEST(FlowRebuild, WanHeaderTakesTheChosenChannels) {
+    CWANPort port("WAN", 1, 2, 1, 28);
+    ASSERT_GE(port.GetChannelCount(), 1);
+    const CChannel* channel = port.GetChannel(0);
+    CFlowData flow("F1", kFlowWanIp, 0, 1);
+    TypeChangeContext context;
+    context.txChannel = channel;
+    context.txDlci = 300;
+    context.rxChannel = channel;
+    context.rxDlci = 400;
+    ASSERT_TRUE(ChangeFlowType(&flow, kFlowWanUdp, context));
+    const FlowWanCircuit* header = flow.GetWanHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->dlci, 300);
+    EXPECT_EQ(header->rxDlci, 400);
+    EXPECT_EQ(header->line, uint16_t(channel->lineIndex));
 }
 
 TEST(FlowRebuild, MplsOnAndOff) {
