@@ -50,7 +50,11 @@ bool IsEthernetIpType(int32_t type) {
     return FlowTypeMedium(type) == Medium::Ethernet && type != kFlowCustomFrame;
 }
 
+// The flow's own test where its transmit port is known; without one, by its record alone.
 bool HasVlanTag(const CFlowData& flow) {
+    if (flow.GetTxPortData() != nullptr) {
+        return flow.UsesVlan();
+    }
     if (flow.IsMplsFlow() || flow.txVlanId == kUntagged) {
         return false;
     }

@@ -250,6 +250,21 @@ TEST_F(FlowRebuildPorts, ThePortsNetworksDecideTheVlanType) {
     }
 }
 
+TEST_F(FlowRebuildPorts, TagStackFollowsOnATaggingPort) {
+    AddTaggingPorts(true);
+    const VlanTag stack[2] = {{200, 3, 0, kDefaultVlanEtype}, {300, 1, 0, kDefaultVlanEtype}};
+    CFlowData flow("F1", kFlowVlanTcp, 0, 1);
+    flow.txVlanId = 200;
+    flow.SetVlanStack(stack, 2, 6, false);
+    ASSERT_TRUE(ChangeFlowType(&flow, kFlowUdp, TypeChangeContextFor(flow)));
+    ASSERT_EQ(flow.GetFlowType(), kFlowVlanUdp);
+    uint32_t count = 0;
+    const VlanTag* kept = flow.GetVlanStack(&count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(kept[1].id, 300);
+    EXPECT_EQ(*flow.GetVlanRecord().priority, 6);
+}
+
 TEST(FlowRebuildNetworks, MissingPortOrNetworkDoesNotTag) {
     EXPECT_FALSE(NetworkVlansOf(nullptr, 0, false).tagging);
     CPortData port(42);
