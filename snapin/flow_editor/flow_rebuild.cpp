@@ -380,6 +380,19 @@ void SetFlowMpls(CFlowData& flow, bool on, int32_t txModel, const TypeChangeCont
     }
 }
 
+void ChooseMplsNextProtocol(CFlowData& flow, int32_t protocol, int32_t txModel,
+                            const TypeChangeContext& context) {
+    if (flow.mplsFlag == 0 || flow.IsCustomFrame()) {
+        return;
+    }
+    if (const std::optional<int32_t> type = MplsListTypeFor(txModel, protocol)) {
+        ChangeFlowType(&flow, *type, context);
+    }
+    if (const Ipv4View ip = flow.GetIPv4Header()) {
+        *ip.protocol = uint8_t(protocol);
+    }
+}
+
 void SetFlowIPv6(CFlowData& flow, bool on, const TypeChangeContext& context) {
     const int32_t flag = on ? 1 : 0;
     flow.txIPv6 = flag;

@@ -59,6 +59,10 @@ TypeChangeContext TypeChangeContextFor(const CFlowData& flow);
 bool ChangeFlowType(CFlowData* flow, int32_t newType, const TypeChangeContext& context);
 // "Enable MPLS" for a flow on a card of that transmit model.
 void SetFlowMpls(CFlowData& flow, bool on, int32_t txModel, const TypeChangeContext& context);
+// The MPLS next-protocol list's choice (0, 4 or 17) for an MPLS flow: its MPLS type for 4 or
+// 17 on the MPLS cards, then the IPv4 header's protocol.
+void ChooseMplsNextProtocol(CFlowData& flow, int32_t protocol, int32_t txModel,
+                            const TypeChangeContext& context);
 // "IPv6 flow" turned on or off for the flow.
 void SetFlowIPv6(CFlowData& flow, bool on, const TypeChangeContext& context);
 

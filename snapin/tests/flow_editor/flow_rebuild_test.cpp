@@ -197,6 +197,12 @@ TEST(FlowRebuild, MplsOnAndOff) {
     SetFlowMpls(flow, true, 42, context);
     EXPECT_EQ(flow.GetFlowType(), kFlowMplsIp);
     EXPECT_EQ(flow.mplsFlag, 1);
+    ChooseMplsNextProtocol(flow, 17, 42, context);
+    EXPECT_EQ(flow.GetFlowType(), kFlowMplsUdp);
+    EXPECT_EQ(flow.GetIpProtocol(), 17);
+    ChooseMplsNextProtocol(flow, 0, 42, context); // "NONE" keeps the type
+    EXPECT_EQ(flow.GetFlowType(), kFlowMplsUdp);
+    EXPECT_EQ(flow.GetIpProtocol(), 0);
     SetFlowMpls(flow, false, 42, context);
     EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
     EXPECT_EQ(flow.mplsFlag, 0);
