@@ -50,6 +50,9 @@ enum class VariableBox : uint8_t {
 };
 inline constexpr size_t kVariableBoxes = 10;
 using VariableBoxes = std::array<bool, kVariableBoxes>;
+// Step words of the record's variable-field modes, by box.
+inline constexpr std::array<size_t, kVariableBoxes> kVariableModeWord = {5, 4, 1, 0,  3,
+                                                                         2, 8, 9, 10, 11};
 
 // What the sheet asks of its Traffic page beyond the page contract.
 class TrafficFace : public FlowPage {

@@ -19,8 +19,6 @@ constexpr std::array<PageKind, 9> kSaveOrder = {
 constexpr std::array<PageKind, 9> kSiblingOrder = {
     K::Ethernet, K::Vlan, K::Ip, K::Tcp, K::Udp, K::Icmp, K::Rtp, K::Mpls, K::IPv6ExtHeaders};
 
-// Step words of the record's variable-field modes, by box.
-constexpr std::array<size_t, kVariableBoxes> kModeWord = {5, 4, 1, 0, 3, 2, 8, 9, 10, 11};
 constexpr int32_t kModeOn = 1;
 constexpr int32_t kRtpPortModeOn = 2;
 
@@ -145,7 +143,7 @@ void CopyVariableModes(CFlowData& flow, const VariableBoxes& boxes) {
         return;
     }
     for (size_t box = 0; box < kVariableBoxes; ++box) {
-        int32_t& mode = record->variableSteps[kModeWord.at(box)];
+        int32_t& mode = record->variableSteps[kVariableModeWord.at(box)];
         if (!boxes.at(box)) {
             mode = 0;
         } else if (mode == 0) {
