@@ -9,6 +9,9 @@ namespace wickmere::ksc {
 
 namespace {
 
+constexpr const char* kCorruptSetupMessage =
+    "Error. Unable to create file. Please make sure that the configuration being exported "
+    "matches the chassis you are connected to. Configuration file may be corrupted.";
 constexpr const char* kMissingGroupMessage =
     "Error. User is trying to send flow data to multicast groups which don't exist in the "
     "configuration. Unable to create file.";
@@ -176,6 +179,15 @@ bool NumberEndpoints(const std::vector<KscFlowTraits>& traits,
     if (!multicast)
         return true;
 
+    const auto portCount = static_cast<int>(activePorts.size());
+    for (const auto& group : groups) {
+        for (const auto& receiver : group.receivers) {
+            if (receiver.port < 0 || receiver.port >= portCount) {
+                tables.error = kCorruptSetupMessage;
+                return false;
+            }
+        }
+    }
     InitPortHosts(groups, activePorts, tables.ports);
     AssignVlanHostIds(groups, tables.ports, next);
     for (const auto& group : groups) {

@@ -110,5 +110,13 @@ TEST(KscEndpointsTest, SteppedGroupsMustFollowTheBase) {
     }
 }
 
+TEST(KscEndpointsTest, ReceiverOnUnknownPortIsACorruptSetup) {
+    KscEndpointTables tables;
+    tables.flows = {Flow(0, 0)};
+    EXPECT_FALSE(NumberEndpoints({Multicast("225.0.0.1")}, {{"225.0.0.1", {{5, false, {}}}}},
+                                 {true, true}, tables));
+    EXPECT_NE(tables.error.find("Configuration file may be corrupted."), std::string::npos);
+}
+
 } // namespace
 } // namespace wickmere::ksc
