@@ -62,7 +62,7 @@ std::string CKSCExport::Banner(const std::string& title) {
 
 void CKSCExport::WriteHeader() {
     const std::string banner = Banner(std::string(kRunNote));
-    if (m_bRsvpTePort) {
+    if (rsvpMode) {
         m_sink.Write(std::string(kFirstLine) + "\n\n" + banner + "\n");
     } else {
         m_sink.Write(banner + "\n" + std::string(kFirstLine) + "\n");
@@ -146,8 +146,8 @@ int CKSCExport::FlowTableHeader(RowList& rows, char delimiter) {
 
 int CKSCExport::PortTableHeader(RowList& rows, char delimiter) const {
     rows.clear();
-    return m_bRsvpTePort ? TitleRow(rows, kPortTitlesRsvpTe, delimiter)
-                         : TitleRow(rows, kPortTitlesNormal, delimiter);
+    return rsvpMode ? TitleRow(rows, kPortTitlesRsvpTe, delimiter)
+                    : TitleRow(rows, kPortTitlesNormal, delimiter);
 }
 
 int CKSCExport::AtmPortTableHeader(RowList& rows, char delimiter) {

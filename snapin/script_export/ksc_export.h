@@ -24,9 +24,9 @@ struct BitRangeResult {
 // every section writer uses and the title rows of the tables.
 class CKSCExport {
 public:
-    void SetPath(const std::string& path) { m_strPath = path; }
-    const std::string& Path() const { return m_strPath; }
-    void SetRsvpTeMode(bool on) { m_bRsvpTePort = on; }
+    void SetPath(const std::string& path) { outputPath = path; }
+    const std::string& OutputPath() const { return outputPath; }
+    void SetRsvpMode(bool on) { rsvpMode = on; }
     KscSink& Sink() { return m_sink; }
 
     static std::string Spaces(int n);
@@ -49,8 +49,8 @@ public:
     static int WanPortTableHeader(RowList& rows, char delimiter);
 
 private:
-    std::string m_strPath;
-    bool m_bRsvpTePort = false;
+    std::string outputPath;
+    bool rsvpMode = false;
     KscSink m_sink;
 };
 

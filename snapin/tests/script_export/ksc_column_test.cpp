@@ -73,7 +73,7 @@ TEST(KscColumnTest, TitleRows) {
     EXPECT_NE(std::find(normal.begin(), normal.end(), "IFaceType:Idx"), normal.end());
     EXPECT_NE(std::find(normal.begin(), normal.end(), "Rx VLAN E-Type"), normal.end());
 
-    exporter.SetRsvpTeMode(true);
+    exporter.SetRsvpMode(true);
     exporter.PortTableHeader(rows, kKscDelimiter);
     auto rsvp = Cells(rows[0], kKscDelimiter);
     EXPECT_EQ(rsvp.size(), 20u);

@@ -30,7 +30,7 @@ TEST(KscTextTest, HeaderOrderDependsOnRsvpTeMode) {
     EXPECT_EQ(normal.Sink().Text(), crlf(banner + "\nksc rillway\n"));
 
     CKSCExport rsvp;
-    rsvp.SetRsvpTeMode(true);
+    rsvp.SetRsvpMode(true);
     rsvp.WriteHeader();
     rsvp.WriteTestDefaultsBanner();
     EXPECT_EQ(rsvp.Sink().Text(), crlf("ksc rillway\n\n" + banner + "\n\n\n" +
