@@ -16,7 +16,7 @@ TEST(KscTextTest, BannerFramesTheTitle) {
 TEST(KscTextTest, HeaderOrderDependsOnRsvpTeMode) {
     const std::string banner =
         CKSCExport::Banner("Please use 'tbxapi filename.ksc' to run your ksc file.");
-    auto crlf = [](std::string text) {
+    auto crlf = [](const std::string& text) {
         std::string out;
         for (char c : text) {
             if (c == '\n')
