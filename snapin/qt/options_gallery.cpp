@@ -1,7 +1,8 @@
-// The options windows in the UI gallery: the Results page with the loss filter on and with
-// sampling on, over a snap-in object of its own in a temporary folder, and the Flow Calculator
-// after a calculation.
+// The options windows in the UI gallery: the General page, the Results page with the loss filter on
+// and with sampling on, over a snap-in object of its own in a temporary folder, and the Flow
+// Calculator after a calculation.
 #include "core/wickmere_in.h"
+#include "test_setup/options_general_page.h"
 #include "test_setup/options_results_page.h"
 #include "test_setup/voip_calc_dialog.h"
 
@@ -23,21 +24,21 @@ namespace fs = std::filesystem;
 
 std::atomic<int> sampleCount{0};
 
-// A snap-in object whose settings file lies in a folder of its own, and the Results page over
-// it in a sheet of its own.
-struct ResultsSample {
-    explicit ResultsSample(const std::function<void(CWickmereIn&)>& setUp)
+// A snap-in object whose settings file lies in a folder of its own, and an options page over it
+// in a sheet of its own.
+template <class P> struct PageSample {
+    explicit PageSample(const std::function<void(CWickmereIn&)>& setUp)
         : dir(fs::temp_directory_path() / ("wickmere-options-gallery-" + std::to_string(getpid()) +
                                            "-" + std::to_string(sampleCount++))) {
         fs::create_directories(dir / "bin");
         object = tbx::com::Ref<CWickmereIn>::adopt(
             new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
         setUp(*object);
-        page = std::make_unique<COptionsResults>(*object);
+        page = std::make_unique<P>(*object);
         sheet = std::make_unique<tbxui::Sheet>();
         sheet->addPage(*page);
     }
-    ~ResultsSample() {
+    ~PageSample() {
         sheet.reset();
         page.reset();
         object = {};
@@ -46,12 +47,13 @@ struct ResultsSample {
     }
     fs::path dir;
     tbx::com::Ref<CWickmereIn> object;
-    std::unique_ptr<COptionsResults> page;
+    std::unique_ptr<P> page;
     std::unique_ptr<tbxui::Sheet> sheet;
 };
 
-tbxui::qt::GallerySample resultsSample(const std::function<void(CWickmereIn&)>& setUp) {
-    auto sample = std::make_shared<ResultsSample>(setUp);
+template <class P>
+tbxui::qt::GallerySample pageSample(const std::function<void(CWickmereIn&)>& setUp) {
+    auto sample = std::make_shared<PageSample<P>>(setUp);
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
     tbxui::qt::GallerySample s;
     s.controls = &sample->page->controls();
@@ -76,13 +78,21 @@ tbxui::qt::GallerySample calculatorSample() {
 }
 
 const tbxui::qt::GalleryRegistration kResultsFilter("Results", "the loss filter on", [] {
-    return resultsSample([](CWickmereIn& o) { o.m_frameLossFilter = {1, 1, 2.5, 0}; });
+    return pageSample<COptionsResults>([](CWickmereIn& o) {
+        o.m_frameLossFilter = {1, 1, 2.5, 0};
+    });
 });
 const tbxui::qt::GalleryRegistration kResultsSampling("Results", "sampling on", [] {
-    return resultsSample([](CWickmereIn& o) {
+    return pageSample<COptionsResults>([](CWickmereIn& o) {
         o.Settings().general.chartSampling = 1;
         o.Settings().general.samplesPerStep = 16;
         o.Settings().general.detailSamplesPerStep = 100;
+    });
+});
+const tbxui::qt::GalleryRegistration kGeneral("General", "packet rate shown, ports skipped", [] {
+    return pageSample<COptions>([](CWickmereIn& o) {
+        o.m_sampleIteration.packetRateEnabled = 1;
+        o.m_options.skipPort = 1;
     });
 });
 const tbxui::qt::GalleryRegistration kCalculator(CVoipCalc::kCaption, "after a calculation",
