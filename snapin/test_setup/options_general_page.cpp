@@ -95,6 +95,7 @@ COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDia
         c.setEditFilter(id, std::make_shared<tbxui::CharacterFilter>(
                                 tbxui::CharacterRule{tbxui::kDecimalDigits}));
     }
+    c.add(IDC_OPT_VOICE_CALCULATOR, ControlKind::Button, "Voice Flow Calculator").visible = false;
     c.add(IDC_OPT_STANDARD_SCHEDULER, ControlKind::Radio, "Standard Gigaloft Scheduler");
     c.add(IDC_OPT_ADVANCED_SCHEDULER, ControlKind::Radio, "Advanced Gigaloft Scheduler");
     c.addRadioGroup({IDC_OPT_STANDARD_SCHEDULER, IDC_OPT_ADVANCED_SCHEDULER});
@@ -135,6 +136,7 @@ COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDia
         ReportChange();
         ClampEditText(IDC_OPT_STAGGER, 0, kMaxUnsigned);
     });
+    on(IDC_OPT_VOICE_CALCULATOR, tbxui::Notify::Click, [this] { OnVoiceCalculator(); });
     on(IDC_OPT_SAMPLING_INTERVAL, tbxui::Notify::KillFocus, [this] { OnSamplingKillFocus(); });
 
     using namespace tbxui;
@@ -163,8 +165,8 @@ COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDia
                       group("On Run, Skip",
                             row({control(IDC_OPT_SKIP_PORT), control(IDC_OPT_SKIP_LEARN),
                                  control(IDC_OPT_SKIP_SETUP), stretch()}))),
-                FlatFileOutputs(), control(IDC_OPT_ADJUST_STOP), control(IDC_OPT_COLLECT_ALL),
-                stretch()}),
+                FlatFileOutputs(), control(IDC_OPT_VOICE_CALCULATOR), control(IDC_OPT_ADJUST_STOP),
+                control(IDC_OPT_COLLECT_ALL), stretch()}),
         kGeneralSize});
 }
 
@@ -202,7 +204,25 @@ void COptions::OnInitDialog() {
     LoadFromSetup();
     UpdateData(false);
     ApplySkipRules();
+    controls().setEnabled(IDC_OPT_VOICE_CALCULATOR, snapin_.VoiceEdition());
     controls().setEnabled(IDC_OPT_SAMPLING_INTERVAL, m_packetRate != 0);
+}
+
+COptions::~COptions() {
+    if (m_calc != nullptr && modeless_ != nullptr && modeless_->exists(*m_calc)) {
+        modeless_->destroy(*m_calc);
+    }
+}
+
+void COptions::OnVoiceCalculator() {
+    if (modeless_ == nullptr) {
+        return;
+    }
+    if (m_calc != nullptr && modeless_->exists(*m_calc)) {
+        modeless_->destroy(*m_calc);
+    }
+    m_calc = std::make_unique<CVoipCalc>();
+    modeless_->show(*m_calc, tbxui::ModelessStyle{.buttons = false});
 }
 
 void COptions::DoDataExchange(tbxui::DataExchange& dx) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "test_setup/setup_sheet_page.h"
+#include "test_setup/voip_calc_dialog.h"
+#include "ui/core/modeless.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace wickmere {
 
@@ -35,6 +38,7 @@ enum OptionsGeneralControl : tbxui::ControlId {
     IDC_OPT_LOG,
     IDC_OPT_REPORT,
     IDC_OPT_COLLECT_ALL,
+    IDC_OPT_VOICE_CALCULATOR,
 };
 
 class COptions final : public SetupSheetPage {
@@ -46,12 +50,18 @@ public:
         "performance";
 
     explicit COptions(CWickmereIn& snapin);
+    ~COptions() override;
 
     // True without a window; false when the exchange refused; else stored.
     bool SaveToSetup() { return CommitToSetup() != 0; }
     bool onKillActive() override { return SaveToSetup(); }
     // The sampling interval's upper bound: the test duration less a second, at least 3.
     uint32_t SamplingBound() const;
+    // Where the Flow Calculator is shown; without one the button opens nothing.
+    void SetModeless(tbxui::IModelessDialogs* windows) { modeless_ = windows; }
+    // A new Flow Calculator in place of the one shown.
+    void OnVoiceCalculator();
+    CVoipCalc* Calculator() { return m_calc.get(); }
 
     int32_t m_stopOnError = 0;
     int32_t m_jumbo = 0;
@@ -88,6 +98,9 @@ private:
     void OnSamplingKillFocus();
     // SetDocumentModified(1) on the host, even while the page fills its controls.
     void MarkModified();
+
+    tbxui::IModelessDialogs* modeless_ = nullptr;
+    std::unique_ptr<CVoipCalc> m_calc;
 };
 
 } // namespace wickmere

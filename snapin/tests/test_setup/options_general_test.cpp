@@ -163,3 +163,34 @@ TEST_F(OptionsGeneralPage, WhichClicksMarkTheDocumentModified) {
 
 } // namespace
 } // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(OptionsGeneralPage, TheVoiceEditionOpensAFreshCalculatorEachTime) {
+    {
+        General flow(*object);
+        EXPECT_FALSE(flow.c().isEnabled(IDC_OPT_VOICE_CALCULATOR));
+        EXPECT_FALSE(flow.c().isVisible(IDC_OPT_VOICE_CALCULATOR));
+    }
+    tbx::com::Ref<CWickmereIn> voice = MakeObject("Parlan");
+    ASSERT_TRUE(voice->VoiceEdition());
+    tbxui::MemoryModelessDialogs windows;
+    {
+        General g(*voice);
+        g.page.SetModeless(&windows);
+        ASSERT_TRUE(g.c().isEnabled(IDC_OPT_VOICE_CALCULATOR));
+        g.page.OnVoiceCalculator();
+        CVoipCalc* first = g.page.Calculator();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(windows.visible(*first));
+        first->controls().userType(IDC_VOIP_LOAD, "55");
+        g.page.OnVoiceCalculator();
+        ASSERT_TRUE(windows.visible(*g.page.Calculator()));
+        EXPECT_EQ(g.page.Calculator()->controls().text(IDC_VOIP_LOAD), "10") << "made anew";
+    }
+    EXPECT_EQ(windows.steps.back(), "destroy Flow Calculator") << "gone with the page";
+}
+
+} // namespace
+} // namespace wickmere_test
