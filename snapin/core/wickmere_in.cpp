@@ -18,6 +18,7 @@
 #include "tbx/settings/profile.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/individual_tests_page.h"
+#include "test_setup/options_sheet.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/rate_per_flow.h"
 #include "ui/core/frame.h"
@@ -102,6 +103,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     auto parameters = std::make_unique<CParameters>(*this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
+    m_pSheet->RegisterPage(kOptionsPage, std::make_unique<COptionsEx>(*this));
     m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
     auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
     groups->SetSequenceEditor([this] {

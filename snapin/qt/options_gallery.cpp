@@ -1,0 +1,103 @@
+// The options windows in the UI gallery: the General page, the Results page with the loss filter on
+// and with sampling on, over a snap-in object of its own in a temporary folder, and the Flow
+// Calculator after a calculation.
+#include "core/wickmere_in.h"
+#include "test_setup/options_general_page.h"
+#include "test_setup/options_results_page.h"
+#include "test_setup/voip_calc_dialog.h"
+
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/sheet_view.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<int> sampleCount{0};
+
+// A snap-in object whose settings file lies in a folder of its own, and an options page over it
+// in a sheet of its own.
+template <class P> struct PageSample {
+    explicit PageSample(const std::function<void(CWickmereIn&)>& setUp)
+        : dir(fs::temp_directory_path() / ("wickmere-options-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        setUp(*object);
+        page = std::make_unique<P>(*object);
+        sheet = std::make_unique<tbxui::Sheet>();
+        sheet->addPage(*page);
+    }
+    ~PageSample() {
+        sheet.reset();
+        page.reset();
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    tbx::com::Ref<CWickmereIn> object;
+    std::unique_ptr<P> page;
+    std::unique_ptr<tbxui::Sheet> sheet;
+};
+
+template <class P>
+tbxui::qt::GallerySample pageSample(const std::function<void(CWickmereIn&)>& setUp) {
+    auto sample = std::make_shared<PageSample<P>>(setUp);
+    auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
+    tbxui::qt::GallerySample s;
+    s.controls = &sample->page->controls();
+    s.sized = view->pageWidget(0);
+    s.window = std::move(view);
+    s.keep = std::move(sample);
+    return s;
+}
+
+tbxui::qt::GallerySample calculatorSample() {
+    auto dialog = std::make_shared<CVoipCalc>();
+    dialog->begin();
+    tbxui::ControlSet& c = dialog->controls();
+    c.userType(IDC_VOIP_VOICE_FLOWS, "20");
+    c.userType(IDC_VOIP_LOAD, "100");
+    dialog->OnCalculate();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kResultsFilter("Results", "the loss filter on", [] {
+    return pageSample<COptionsResults>([](CWickmereIn& o) {
+        o.m_frameLossFilter = {1, 1, 2.5, 0};
+    });
+});
+const tbxui::qt::GalleryRegistration kResultsSampling("Results", "sampling on", [] {
+    return pageSample<COptionsResults>([](CWickmereIn& o) {
+        o.Settings().general.chartSampling = 1;
+        o.Settings().general.samplesPerStep = 16;
+        o.Settings().general.detailSamplesPerStep = 100;
+    });
+});
+const tbxui::qt::GalleryRegistration kGeneral("General", "packet rate shown, ports skipped", [] {
+    return pageSample<COptions>([](CWickmereIn& o) {
+        o.m_sampleIteration.packetRateEnabled = 1;
+        o.m_options.skipPort = 1;
+    });
+});
+const tbxui::qt::GalleryRegistration kCalculator(CVoipCalc::kCaption, "after a calculation",
+                                                 calculatorSample);
+
+} // namespace
+
+} // namespace wickmere::qt

@@ -1,0 +1,106 @@
+// COptions: the "General" page of the options sheet. Timing and behaviour options of every test,
+// the MPLS path options, the per-port packet-rate display and the run phases a run skips.
+#pragma once
+
+#include "test_setup/setup_sheet_page.h"
+#include "test_setup/voip_calc_dialog.h"
+#include "ui/core/modeless.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace wickmere {
+
+enum OptionsGeneralControl : tbxui::ControlId {
+    IDC_OPT_STOP_ON_ERROR = 2351,
+    IDC_OPT_JUMBO,
+    IDC_OPT_DATA_INTEGRITY,
+    IDC_OPT_TRACK_PADDED,
+    IDC_OPT_STAGGER,
+    IDC_OPT_ALTERNATE_KEY,
+    IDC_OPT_ALTERNATE_KEY_LINE,
+    IDC_OPT_STRAY_FRAMES,
+    IDC_OPT_DELAY_BEFORE,
+    IDC_OPT_DELAY_BEFORE_NOTE,
+    IDC_OPT_COUNTER_DELAY_LABEL,
+    IDC_OPT_COUNTER_DELAY,
+    IDC_OPT_SEED,
+    IDC_OPT_STANDARD_SCHEDULER,
+    IDC_OPT_ADVANCED_SCHEDULER,
+    IDC_OPT_LSP_TIMER,
+    IDC_OPT_LSP_RETRY,
+    IDC_OPT_PACKET_RATE,
+    IDC_OPT_SAMPLING_INTERVAL,
+    IDC_OPT_SKIP_PORT,
+    IDC_OPT_SKIP_LEARN,
+    IDC_OPT_SKIP_SETUP,
+    IDC_OPT_ADJUST_STOP,
+    IDC_OPT_LOG,
+    IDC_OPT_REPORT,
+    IDC_OPT_COLLECT_ALL,
+    IDC_OPT_VOICE_CALCULATOR,
+};
+
+class COptions final : public SetupSheetPage {
+public:
+    static constexpr int32_t kDialog = 235;
+    static constexpr uint32_t kMinSamplingInterval = 3;
+    static constexpr const char* kSamplingWarning =
+        "Sampling interval should be at least %d secs \nin order to avoid slowing down card "
+        "performance";
+
+    explicit COptions(CWickmereIn& snapin);
+    ~COptions() override;
+
+    // True without a window; false when the exchange refused; else stored.
+    bool SaveToSetup() { return CommitToSetup() != 0; }
+    bool onKillActive() override { return SaveToSetup(); }
+    // The sampling interval's upper bound: the test duration less a second, at least 3.
+    uint32_t SamplingBound() const;
+    // Where the Flow Calculator is shown; without one the button opens nothing.
+    void SetModeless(tbxui::IModelessDialogs* windows) { modeless_ = windows; }
+    // A new Flow Calculator in place of the one shown.
+    void OnVoiceCalculator();
+    CVoipCalc* Calculator() { return m_calc.get(); }
+
+    int32_t m_stopOnError = 0;
+    int32_t m_jumbo = 0;
+    int32_t m_dataIntegrity = 0;
+    int32_t m_trackPadded = 0;
+    uint32_t m_stagger = 0;
+    int32_t m_alternateKey = 0;
+    int32_t m_strayFrames = 0;
+    int32_t m_delayBefore = 0; // seconds
+    double m_counterDelay = 0; // seconds
+    int32_t m_seed = 0;
+    int32_t m_scheduler = 0; // 0 standard, 1 advanced
+    uint32_t m_lspTimer = 1; // seconds
+    int32_t m_lspRetry = 0;
+    int32_t m_packetRate = 0;
+    uint32_t m_samplingInterval = kMinSamplingInterval;
+    int32_t m_skipPort = 0;
+    int32_t m_skipLearn = 0;
+    int32_t m_skipSetup = 0;
+    int32_t m_log = 0;
+    int32_t m_report = 0;
+    int32_t m_collectAll = 0;
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(tbxui::DataExchange& dx) override;
+    void StoreToSetup() override;
+
+private:
+    void LoadFromSetup();
+    void ApplySkipRules();
+    void OnSkipClick(tbxui::ControlId clicked);
+    void ClampEditText(tbxui::ControlId id, int64_t min, int64_t max);
+    void OnSamplingKillFocus();
+    // SetDocumentModified(1) on the host, even while the page fills its controls.
+    void MarkModified();
+
+    tbxui::IModelessDialogs* modeless_ = nullptr;
+    std::unique_ptr<CVoipCalc> m_calc;
+};
+
+} // namespace wickmere

@@ -1,0 +1,33 @@
+#include "test_setup/options_sheet.h"
+
+namespace wickmere {
+
+COptionsSheet::COptionsSheet(CWickmereIn& snapin) : general_(snapin), results_(snapin) {}
+
+void COptionsSheet::Create() {
+    if (HasWindow()) {
+        return;
+    }
+    sheet_ = std::make_unique<tbxui::Sheet>();
+    sheet_->addPage(general_); // the first page added is made and shown
+    sheet_->addPage(results_);
+}
+
+bool COptionsSheet::SavePages() { return general_.SaveToSetup() && results_.SaveToSetup(); }
+
+COptionsEx::COptionsEx(CWickmereIn& snapin) : SetupPage(kOptionsPage), m_sheet(snapin) {
+    controls().setLayout(
+        tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_OPTIONS_FRAME)}), kSetupPageSize});
+}
+
+// The main sheet disables a page it makes while the set-up is locked, the options pages with it.
+void COptionsEx::onCreate() { m_sheet.Create(); }
+
+void COptionsEx::onEnable(bool enabled) {
+    SetupPage::onEnable(enabled);
+    if (m_sheet.HasWindow()) {
+        m_sheet.Sheet()->enableAll(enabled);
+    }
+}
+
+} // namespace wickmere
