@@ -181,8 +181,6 @@ ControllerServices::Answer(uint16_t code, const std::vector<uint8_t>& data, bool
         return reply;
     }
     case 0x880F:
-    case 0x8607:
-    case 0x8608:
         return std::vector<uint8_t>{};
     case 0x860E:
         error = data.size() != 4;

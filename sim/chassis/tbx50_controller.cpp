@@ -604,14 +604,18 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x8604:
     case 0x8605:
     case 0x8606:
+    case 0x8607:
+    case 0x8608:
     case 0x860E: {
         // The group's ports start, stop or step; a fixed-time run starts them and ends their
-        // transmission the given seconds on, on the emulator's clock.
+        // transmission the given seconds on, on the emulator's clock. The controller is the
+        // in/out master of its chassis set: its synchronised start and stop (0x8607, 0x8608)
+        // run its own group as it gives the trigger to the slaves.
         constexpr int64_t kSecondNs = 1000000000;
         Tbx50GroupRun run;
-        run.action = code == 0x8605   ? Tbx50GroupAction::kStop
-                     : code == 0x8606 ? Tbx50GroupAction::kStep
-                                      : Tbx50GroupAction::kStart;
+        run.action = code == 0x8605 || code == 0x8608 ? Tbx50GroupAction::kStop
+                     : code == 0x8606                 ? Tbx50GroupAction::kStep
+                                                      : Tbx50GroupAction::kStart;
         const uint32_t seconds = data.size() == 4 ? Get32(data.data()) : 0;
         if (code == 0x860E && seconds == 0) {
             error = true;
