@@ -20,7 +20,7 @@
 #include "ui/core/owner_windows.h"
 #include "ui/core/prompt.h"
 
-#include "api/port_exports.h"
+#include "api/qvtbxw32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -240,9 +240,6 @@ int main(int argc, char** argv) {
             app.Connections().push_back(
                 {"127.0.0.1", std::to_string(emulator.Port()), "Lab", 0, 1, 0});
             app.ConnectChassis();
-            // The connect pass asks for synchronised hub commands, under which a TBX-50 link
-            // without a synchronisation capability starts no group; the run goes unsynchronised.
-            HTSeparateHubCommands(0);
             const int32_t index = FrameLossIndex(doc);
             if (app.Connected() && factory->last != nullptr && index >= 0 &&
                 BuildSetup(*factory->last)) {

@@ -176,13 +176,11 @@ ControllerServices::Answer(uint16_t code, const std::vector<uint8_t>& data, bool
     case 0x8610: {
         // The first word is 1 while an armed timed action waits for its time.
         std::vector<uint8_t> reply;
-        Put32(reply, timed_action_ && UtcSecondsNow() < *timed_action_ ? 1u : 0u);
+        Put32(reply, timed_action_ && UtcSecondsLocked() < timed_action_->utc_seconds ? 1u : 0u);
         reply.resize(64);
         return reply;
     }
     case 0x880F:
-    case 0x8607:
-    case 0x8608:
         return std::vector<uint8_t>{};
     case 0x860E:
         error = data.size() != 4;
@@ -266,10 +264,42 @@ void ControllerServices::NoteGpsText(const std::string& text) {
                     &when.tm_year, &when.tm_hour, &when.tm_min, &when.tm_sec) != 7) {
         return;
     }
+    const std::string word = action;
+    if (word != "START" && word != "STEP" && word != "STOP") {
+        return;
+    }
     when.tm_mon -= 1;
     when.tm_year -= 1900;
     std::lock_guard lock(mutex_);
-    timed_action_ = static_cast<int64_t>(timegm(&when));
+    timed_action_ = TimedAction{word, static_cast<int64_t>(timegm(&when))};
+}
+
+void ControllerServices::AttachTraffic(TrafficSim& traffic) {
+    std::lock_guard lock(mutex_);
+    traffic_ = &traffic;
+}
+
+int64_t ControllerServices::UtcSeconds() const {
+    std::lock_guard lock(mutex_);
+    return UtcSecondsLocked();
+}
+
+int64_t ControllerServices::UtcSecondsLocked() const {
+    return traffic_ != nullptr ? traffic_->UtcSeconds() : UtcSecondsNow();
+}
+
+std::optional<ControllerServices::DueAction> ControllerServices::TakeDueAction() {
+    std::lock_guard lock(mutex_);
+    if (traffic_ == nullptr || !timed_action_) {
+        return std::nullopt;
+    }
+    const int64_t at = traffic_->InstantOfUtc(timed_action_->utc_seconds);
+    if (at > traffic_->Clock().NowNs()) {
+        return std::nullopt;
+    }
+    DueAction due{timed_action_->action, at};
+    timed_action_.reset();
+    return due;
 }
 
 std::vector<uint32_t> ControllerServices::Peers() const {

@@ -16,6 +16,7 @@
 namespace chassis_sim {
 
 class PortCommands;
+class TrafficSim;
 
 // The answer to a text command of upper-case words, or none when it is not one of these.
 // Hub commands keep the ports' LED colours and the receive selection in the chassis state.
@@ -43,10 +44,28 @@ public:
     int32_t ClientMode() const;
     bool InNtpMode() const;
     // A GPS text of the controller (0x860A): "SYNC START|STEP|STOP MM/DD/YYYY HH:MM:SS" arms a
-    // timed action, which stays pending (0x8610) until the GPS clock reaches its time.
+    // timed action, which stays pending (0x8610) until the GPS clock reaches its time; a new
+    // one takes the place of one still armed.
     void NoteGpsText(const std::string& text);
+    // The controller's GPS clock runs on the traffic's clock (the machine's UTC clock until then).
+    void AttachTraffic(TrafficSim& traffic);
+    // The controller's GPS date and time as UTC seconds since 1970.
+    int64_t UtcSeconds() const;
+    // An armed action whose time has come: its word ("START", "STEP" or "STOP") and the instant
+    // on the traffic's clock it was armed for.
+    struct DueAction {
+        std::string action;
+        int64_t at;
+    };
+    // Takes the armed action when its time has come; none without the traffic.
+    std::optional<DueAction> TakeDueAction();
 
 private:
+    struct TimedAction {
+        std::string action;
+        int64_t utc_seconds;
+    };
+    int64_t UtcSecondsLocked() const;
     std::vector<uint8_t> Ntp(const std::vector<uint8_t>& data, bool& error);
 
     mutable std::mutex mutex_;
@@ -56,7 +75,8 @@ private:
     std::vector<uint32_t> peers_;
     bool ntp_mode_ = false;
     std::vector<uint8_t> ip_table_;
-    std::optional<int64_t> timed_action_; // seconds since 1970 of the armed action
+    std::optional<TimedAction> timed_action_;
+    TrafficSim* traffic_ = nullptr;
 };
 
 } // namespace chassis_sim

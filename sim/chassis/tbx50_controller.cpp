@@ -1,11 +1,12 @@
 #include "tbx50_controller.h"
 
 #include "cards/gigabit_card.h"
-#include "tbx50_group_runs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
+#include <string>
 
 namespace chassis_sim {
 namespace {
@@ -555,7 +556,33 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     return stored;
 }
 
+void Tbx50Session::RunGroup(Tbx50GroupRun run) {
+    std::vector<Tbx50GroupMember> members;
+    {
+        std::lock_guard lock(state_.mutex_);
+        members = state_.group_;
+        run.reset_latency = !state_.inhibit_latency_reset_;
+    }
+    if (state_.traffic_ != nullptr) {
+        RunTbx50Group(members, run, *state_.traffic_, state_.stream_traffic_);
+    }
+}
+
+void Tbx50Session::RunDueGroupAction() {
+    static const std::map<std::string, Tbx50GroupAction> kTimed = {
+        {"START", Tbx50GroupAction::kStart},
+        {"STEP", Tbx50GroupAction::kStep},
+        {"STOP", Tbx50GroupAction::kStop}};
+    if (const std::optional<ControllerServices::DueAction> due = state_.services_.TakeDueAction()) {
+        Tbx50GroupRun run;
+        run.action = kTimed.at(due->action);
+        run.at = due->at;
+        RunGroup(run);
+    }
+}
+
 Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& data, bool& error) {
+    RunDueGroupAction();
     const Request request = Parse(message);
     if (request.destination_kind == kCard) {
         if ((request.props & kPropsGroup) == 0) {
@@ -604,31 +631,27 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     case 0x8604:
     case 0x8605:
     case 0x8606:
+    case 0x8607:
+    case 0x8608:
     case 0x860E: {
         // The group's ports start, stop or step; a fixed-time run starts them and ends their
-        // transmission the given seconds on, on the emulator's clock.
+        // transmission the given seconds on, on the emulator's clock. The controller is the
+        // in/out master of its chassis set: its synchronised start and stop (0x8607, 0x8608)
+        // run its own group as it gives the trigger to the slaves.
         constexpr int64_t kSecondNs = 1000000000;
         Tbx50GroupRun run;
-        run.action = code == 0x8605   ? Tbx50GroupAction::kStop
-                     : code == 0x8606 ? Tbx50GroupAction::kStep
-                                      : Tbx50GroupAction::kStart;
+        run.action = code == 0x8605 || code == 0x8608 ? Tbx50GroupAction::kStop
+                     : code == 0x8606                 ? Tbx50GroupAction::kStep
+                                                      : Tbx50GroupAction::kStart;
         const uint32_t seconds = data.size() == 4 ? Get32(data.data()) : 0;
         if (code == 0x860E && seconds == 0) {
             error = true;
             return {};
         }
-        std::vector<Tbx50GroupMember> members;
-        {
-            std::lock_guard lock(state_.mutex_);
-            members = state_.group_;
-            run.reset_latency = !state_.inhibit_latency_reset_;
+        if (code == 0x860E && state_.traffic_ != nullptr) {
+            run.end = state_.traffic_->Clock().NowNs() + int64_t{seconds} * kSecondNs;
         }
-        if (state_.traffic_ != nullptr) {
-            if (code == 0x860E) {
-                run.end = state_.traffic_->Clock().NowNs() + int64_t{seconds} * kSecondNs;
-            }
-            RunTbx50Group(members, run, *state_.traffic_, state_.stream_traffic_);
-        }
+        RunGroup(run);
         return {};
     }
     case 0x8828:
@@ -726,7 +749,8 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
         state_.services_.NoteGpsText(text);
         std::string reply = text == "MODE" ? "\r\nMASTER" : "\r\n";
         if (text == "DATE" || text == "TIME") {
-            reply = (text == "DATE" ? GpsDateText() : GpsTimeText()) + "\r\n";
+            const int64_t now = state_.services_.UtcSeconds();
+            reply = (text == "DATE" ? GpsDateText(now) : GpsTimeText(now)) + "\r\n";
         } else if (text == "STATUS") {
             reply = "GPS_OK";
         }

@@ -23,6 +23,7 @@
 #include "layer3_dut.h"
 #include "stream_traffic.h"
 #include "sync_services.h"
+#include "tbx50_group_runs.h"
 #include "traffic.h"
 #include "unknown_commands.h"
 
@@ -84,6 +85,7 @@ public:
         processor_cards_.AttachTraffic(traffic);
         stream_traffic_.AttachTraffic(traffic);
         traffic_ = &traffic;
+        services_.AttachTraffic(traffic);
         layer3_dut_.AttachTraffic(traffic);
         igmp_.AttachTraffic(traffic);
         atm_hd_vc_traffic_.AttachTraffic(traffic);
@@ -197,6 +199,11 @@ public:
 private:
     Bytes Handle(const Bytes& request);
     Bytes Answer(uint16_t code, const Bytes& request, const Bytes& data, bool& error);
+    // Carries out the group run armed for the GPS clock when its time has come, at its own
+    // instant, before the controller answers the next message.
+    void RunDueGroupAction();
+    // Runs the controller's port group as it stands.
+    void RunGroup(Tbx50GroupRun run);
     // What the card of a slot answers for the ports of the mask.
     // A card message to the ports of a slot's mask, with the request's data version.
     Bytes AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,

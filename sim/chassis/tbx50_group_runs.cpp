@@ -9,16 +9,16 @@ constexpr int32_t kPortsPerMask = 16;
 void RunPort(const PortAddress& port, const Tbx50GroupRun& run, TrafficSim& traffic,
              StreamTrafficSim& streams) {
     if (run.action == Tbx50GroupAction::kStop) {
-        traffic.Stop(port);
+        run.at ? traffic.StopAt(port, *run.at) : traffic.Stop(port);
         return;
     }
     if (run.reset_latency) {
         streams.ResetLatencyCounters(port);
     }
     if (run.action == Tbx50GroupAction::kStep) {
-        traffic.Step(port);
+        run.at ? traffic.StepAt(port, *run.at) : traffic.Step(port);
     } else {
-        traffic.Start(port);
+        run.at ? traffic.StartAt(port, *run.at) : traffic.Start(port);
     }
     if (run.end) {
         traffic.EndRunAt(port, *run.end);

@@ -24,6 +24,8 @@ struct Tbx50GroupRun {
     bool reset_latency = true;
     // A fixed-time start: the instant the ports' transmission ends.
     std::optional<int64_t> end;
+    // A timed run carried out late: the instant on the clock it was armed for (now without).
+    std::optional<int64_t> at;
 };
 
 void RunTbx50Group(const std::vector<Tbx50GroupMember>& members, const Tbx50GroupRun& run,

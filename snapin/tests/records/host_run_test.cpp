@@ -18,7 +18,6 @@
 #include "traffic.h"
 #include "ui/core/owner_windows.h"
 
-#include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 
 #include <gtest/gtest.h>
@@ -127,9 +126,6 @@ protected:
     void Connect() {
         app_->ConnectChassis();
         ASSERT_TRUE(app_->Connected());
-        // The host's connect pass asks for synchronised hub commands, under which a TBX-50 link
-        // without a synchronisation capability starts no group; the run goes unsynchronised.
-        HTSeparateHubCommands(0);
     }
     void StartVirtualEmulator(const std::string& device) {
         std::string text = FileText(FLOWTEST_CHASSIS);
