@@ -1,0 +1,146 @@
+// The multicast group grid: loading and storing groups with their VLAN joins, the VLAN wrap of
+// inserted rows, a VLAN row left empty, and the VLAN cell checks.
+#include "networks/multicast_grid.h"
+#include "networks/multicast_group.h"
+#include "recording_host.h"
+#include "records_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace wickmere_test {
+namespace {
+
+using wickmere::CMulticastGrid;
+using wickmere::CMulticastIPGroup;
+
+class MulticastGrid : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        BindHost(Object(), host_, vantaList_);
+        for (uint8_t p = 0; p < 6; ++p) {
+            AddPort({23, 0, uint8_t(p + 1), 0, {10, 1, uint8_t(p + 1), 2}});
+        }
+        grid_ = std::make_unique<CMulticastGrid>(Object());
+    }
+    void TearDown() override {
+        grid_.reset();
+        RecordsTest::TearDown();
+    }
+    void Ports(std::vector<int32_t> ids) {
+        Object().m_idList = std::move(ids);
+        grid_->BuildPortMaps();
+    }
+    CMulticastIPGroup& AddGroup(const std::string& address, std::vector<int32_t> ports,
+                                std::vector<std::vector<int32_t>> lists) {
+        auto group = std::make_unique<CMulticastIPGroup>();
+        group->SetAddress(address);
+        group->SetPorts(ports);
+        group->SetVlanLists(lists);
+        Object().m_multicastGroups.push_back(std::move(group));
+        return *Object().m_multicastGroups.back();
+    }
+    std::vector<std::string> Column(int32_t c) const {
+        std::vector<std::string> out;
+        for (int32_t r = 1; r <= grid_->rowCount(); ++r) {
+            out.push_back(grid_->value(r, c));
+        }
+        return out;
+    }
+
+    RecordingHost host_;
+    ibenchkit::VantaPortArray vantaList_;
+    std::unique_ptr<CMulticastGrid> grid_;
+};
+
+TEST_F(MulticastGrid, GroupWithTwoReceiversLoadsAndStoresBack) {
+    Ports({2, 2, 5});
+    EXPECT_EQ(Object().m_idList, (std::vector<int32_t>{2, 5}));
+    AddGroup("225.0.0.1", {2, 5}, {{2, 4096}, {5, 10, 20}});
+    grid_->LoadGroups();
+    ASSERT_EQ(grid_->colCount(), 2);
+    EXPECT_EQ(grid_->value(0, 0), "MC Group/Port-VLAN");
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"225.0.0.1", "", "", ""}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "Untagged", "", ""}));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "", "10", "20"}));
+
+    grid_->StoreGroups();
+    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
+    auto& stored = *Object().m_multicastGroups[0];
+    EXPECT_EQ(stored.GetAddress(), "225.0.0.1");
+    EXPECT_EQ(stored.GetPortList(), (std::vector<int32_t>{2, 5}));
+    EXPECT_EQ(stored.GetVlanLists(), (std::vector<std::vector<int32_t>>{{2, 4096}, {5, 10, 20}}));
+}
+
+TEST_F(MulticastGrid, NoIgmpPortLeavesGridAndListEmpty) {
+    Ports({});
+    AddGroup("225.0.0.1", {2}, {});
+    grid_->LoadGroups();
+    EXPECT_EQ(grid_->colCount(), 0);
+    EXPECT_EQ(grid_->rowCount(), 0);
+    grid_->StoreGroups();
+    EXPECT_TRUE(Object().m_multicastGroups.empty());
+}
+
+TEST_F(MulticastGrid, InsertedVlansWrapIntoTheValidRange) {
+    // base 1, step 100: the hundredth value is 9901, which wraps to 1711, not 5806.
+    EXPECT_EQ(CMulticastGrid::WrapVlan(9901), 1711);
+    for (const auto& [value, wrapped] :
+         std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {4095, 4095}, {4096, 1}, {8190, 4095}}) {
+        EXPECT_EQ(CMulticastGrid::WrapVlan(value), wrapped) << value;
+    }
+    Ports({1});
+    AddGroup("225.0.0.1", {1}, {});
+    grid_->LoadGroups();
+    grid_->InsertVlanRows(2, 1, 1, 100, 100);
+    for (int32_t r = 2; r <= grid_->rowCount(); ++r) {
+        const int32_t vlan = grid_->GetVlanCell(r, 1);
+        EXPECT_TRUE(vlan >= 1 && vlan <= 4095) << vlan;
+    }
+    EXPECT_EQ(grid_->GetVlanCell(101, 1), 1711);
+}
+
+TEST_F(MulticastGrid, StoringSkipsAVlanRowWithEveryCellEmpty) {
+    Ports({1, 3});
+    AddGroup("225.0.0.1", {1, 3}, {{1, 7}, {3, 9}});
+    grid_->LoadGroups();
+    grid_->setValue(2, 1, ""); // the Delete key empties the cell
+    grid_->StoreGroups();
+    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
+    EXPECT_EQ(Object().m_multicastGroups[0]->GetVlanLists(),
+              (std::vector<std::vector<int32_t>>{{1}, {3, 9}}));
+}
+
+TEST_F(MulticastGrid, UntaggedRowWithoutAVlanOfItsPortIsPruned) {
+    Ports({2, 5});
+    AddGroup("225.0.0.1", {2, 5}, {{2, 7, 4096}, {5, 10}});
+    grid_->LoadGroups();
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "Untagged", "7", ""}));
+    grid_->removeRows(3, 3); // the only VLAN ID row of port 2
+    grid_->PruneUntaggedRows();
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"1", ""}));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "10"}));
+}
+
+TEST_F(MulticastGrid, VlanCellOutsideTheRangeIsRefused) {
+    Ports({1});
+    AddGroup("225.0.0.1", {1}, {{1, 10, 20}});
+    grid_->LoadGroups();
+    for (const std::string text : {"0", "4096"}) {
+        ASSERT_TRUE(grid_->setCurrentCell(2, 1));
+        ASSERT_TRUE(grid_->startEdit());
+        grid_->editorTyped(text);
+        EXPECT_FALSE(grid_->endEdit()) << text;
+        ASSERT_FALSE(host_.boxes.empty());
+        EXPECT_EQ(host_.boxes.back().first, "VLAN ID must be 1 ~ 4095 !");
+        grid_->cancelEdit();
+    }
+    ASSERT_TRUE(grid_->setCurrentCell(2, 1));
+    ASSERT_TRUE(grid_->startEdit());
+    grid_->editorTyped("20");
+    EXPECT_FALSE(grid_->endEdit());
+    EXPECT_EQ(host_.boxes.back().first, "Duplicate VLAN ID!");
+}
+
+} // namespace
+} // namespace wickmere_test
