@@ -226,6 +226,7 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
 void CMulticastGrid::StoreGroups() {
     auto& groups = snapIn_.m_multicastGroups;
     groups.clear();
+    snapIn_.m_changes.multicastGroupsChanged = 1;
     if (colCount() == 0) {
         return;
     }

@@ -2,6 +2,7 @@
 // inserted rows, a VLAN row left empty, and the VLAN cell checks.
 #include "networks/multicast_grid.h"
 #include "networks/multicast_group.h"
+#include "networks/multicast_setup_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 
@@ -140,6 +141,33 @@ TEST_F(MulticastGrid, VlanCellOutsideTheRangeIsRefused) {
     grid_->editorTyped("20");
     EXPECT_FALSE(grid_->endEdit());
     EXPECT_EQ(host_.boxes.back().first, "Duplicate VLAN ID!");
+}
+
+TEST_F(MulticastGrid, PageRebuildsAfterThePortListAndStoresWhenLeft) {
+    wickmere::CTabSetupMultiCast page(Object());
+    EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
+              wickmere::CTabSetupMultiCast::kInitialHint);
+    AddGroup("225.0.0.1", {2}, {{2, 30}});
+    Object().m_changes.igmpPortListRebuilt = 1;
+    page.LoadPortInfo();
+    EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
+              wickmere::CTabSetupMultiCast::kNoPortsHint);
+    EXPECT_EQ(page.Grid().rowCount(), 0);
+
+    Object().m_idList = {2, 4};
+    Object().m_changes.igmpPortListRebuilt = 1;
+    page.LoadPortInfo();
+    EXPECT_EQ(Object().m_changes.igmpPortListRebuilt, 0);
+    EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
+              wickmere::CTabSetupMultiCast::kPortsHint);
+    ASSERT_EQ(page.Grid().rowCount(), 2);
+    EXPECT_EQ(page.Grid().value(0, 1), "  " + Object().GetPortDisplayName(2) + "  ");
+
+    page.Grid().setValue(1, 2, "1");
+    EXPECT_EQ(page.SaveSettings(), 1);
+    EXPECT_EQ(Object().m_changes.multicastGroupsChanged, 1);
+    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
+    EXPECT_EQ(Object().m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{2, 4}));
 }
 
 } // namespace
