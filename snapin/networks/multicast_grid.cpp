@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kInitialBuckets = 17;
 constexpr tbxui::Rgb kWhite{255, 255, 255};
 constexpr tbxui::Rgb kLightCyan{100, 255, 255};
+constexpr tbxui::Rgb kNavy{0, 0, 128};
 constexpr std::string_view kVlanTip = "Click to change VLAN value";
 constexpr std::string_view kVlanRangeText = "VLAN ID must be 1 ~ 4095 !";
 constexpr std::string_view kDuplicateVlanText = "Duplicate VLAN ID!";
@@ -29,7 +30,13 @@ int32_t ReadDecimal(const std::string& text) {
 } // namespace
 
 CMulticastGrid::CMulticastGrid(CWickmereIn& snapIn)
-    : snapIn_(snapIn), columnToPort_(kInitialBuckets), portToColumn_(kInitialBuckets) {}
+    : snapIn_(snapIn), columnToPort_(kInitialBuckets), portToColumn_(kInitialBuckets) {
+    tbxui::CellStyle header;
+    header.interior = kNavy;
+    header.textColour = kWhite;
+    setRowStyle(0, header);
+    setColStyle(0, header);
+}
 
 int32_t CMulticastGrid::WrapVlan(int32_t value) { return (value - 1) % kMaxMulticastVlan + 1; }
 
@@ -68,6 +75,7 @@ int32_t CMulticastGrid::LabelPortColumns() {
             setValue(0, c++, "  " + snapIn_.GetPortDisplayName(size_t(port)) + "  ");
         }
     }
+    fitColWidths({0, 0, rowCount(), colCount()});
     return colCount();
 }
 
@@ -114,6 +122,7 @@ void CMulticastGrid::LoadGroups() {
         ++r;
     }
     StripeRows(1, -1);
+    fitColWidths({0, 0, rowCount(), colCount()});
 }
 
 uint32_t CMulticastGrid::GetRowGroupAddress(int32_t r) const {
