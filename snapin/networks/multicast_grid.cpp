@@ -210,6 +210,48 @@ void CMulticastGrid::PruneUntaggedRows() {
     }
 }
 
+void CMulticastGrid::SortVlanRows(int32_t r) {
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!GetVlanRowRange(r, first, last)) {
+        return;
+    }
+    std::vector<int32_t> keys;
+    for (int32_t c = colCount(); c >= 1; --c) {
+        if (ReadDecimal(value(r, c)) != 0) {
+            keys.push_back(c);
+        }
+    }
+    sortRows(first, last, keys);
+}
+
+void CMulticastGrid::MoveUntaggedRows(int32_t r) {
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!GetVlanRowRange(r, first, last)) {
+        return;
+    }
+    for (int32_t c = 1; c <= colCount(); ++c) {
+        if (ReadDecimal(value(r, c)) == 0) {
+            continue;
+        }
+        int32_t untagged = -1;
+        int32_t vlan = -1;
+        for (int32_t k = first; k <= last; ++k) {
+            const std::string text = value(k, c);
+            if (text == kUntaggedText && untagged == -1) {
+                untagged = k;
+            } else if (!text.empty() && text != kUntaggedText && vlan == -1) {
+                vlan = k;
+            }
+        }
+        if (untagged == -1 || vlan == -1 || untagged + 1 == vlan) {
+            continue;
+        }
+        moveRows(untagged, untagged, vlan);
+    }
+}
+
 void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
     if (rowCount() == 0 || colCount() == 0) {
         return;

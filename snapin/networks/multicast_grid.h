@@ -39,6 +39,10 @@ public:
     void InsertUntaggedRow(int32_t r, int32_t c);
     void DeleteGroupRows(int32_t r);
     void PruneUntaggedRows();
+    // Sorts a group's VLAN rows port by port in column order, each port's values ascending.
+    void SortVlanRows(int32_t r);
+    // Puts each checked port's "Untagged" row directly before its first VLAN ID row.
+    void MoveUntaggedRows(int32_t r);
     void StripeRows(int32_t first, int32_t last);
     int32_t ColumnOfPort(int32_t port) const;
     int32_t PortOfColumn(int32_t c) const;

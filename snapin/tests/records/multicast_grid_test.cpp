@@ -123,6 +123,22 @@ TEST_F(MulticastGrid, UntaggedRowWithoutAVlanOfItsPortIsPruned) {
     EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "10"}));
 }
 
+TEST_F(MulticastGrid, VlanRowsSortPortByPortWithUntaggedBeforeTheVlans) {
+    Ports({1, 2, 3});
+    AddGroup("225.0.0.1", {1, 3}, {});
+    grid_->LoadGroups();
+    grid_->InsertVlanRows(2, 3, 40, 1, 0);
+    grid_->InsertVlanRows(3, 1, 20, 1, 0);
+    grid_->InsertUntaggedRow(4, 1);
+    grid_->InsertVlanRows(5, 3, 5, 1, 0);
+    grid_->InsertVlanRows(6, 1, 100, 1, 0);
+    grid_->InsertVlanRows(7, 1, 9, 1, 0);
+    grid_->SortVlanRows(1);
+    grid_->MoveUntaggedRows(1);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "Untagged", "9", "20", "100", "", ""}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"1", "", "", "", "", "5", "40"}));
+}
+
 TEST_F(MulticastGrid, VlanCellOutsideTheRangeIsRefused) {
     Ports({1});
     AddGroup("225.0.0.1", {1}, {{1, 10, 20}});
