@@ -95,6 +95,8 @@ void CMulticastGrid::LoadGroups() {
     checkStyle.control = tbxui::kCellCheckBox;
     tbxui::CellStyle headerStyle;
     headerStyle.control = kExpandCollapseControl;
+    // Rebuilding the rows is not a step the user can undo.
+    suspendUndo(true);
     int32_t r = 1;
     for (const auto& group : snapIn_.m_multicastGroups) {
         insertRows(r, 1);
@@ -123,6 +125,7 @@ void CMulticastGrid::LoadGroups() {
     }
     StripeRows(1, -1);
     fitColWidths({0, 0, rowCount(), colCount()});
+    suspendUndo(false);
 }
 
 uint32_t CMulticastGrid::GetRowGroupAddress(int32_t r) const {
