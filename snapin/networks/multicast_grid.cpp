@@ -320,6 +320,11 @@ void CMulticastGrid::StoreGroups() {
     }
 }
 
+void CMulticastGrid::onExpandButton(int32_t r, int32_t c) {
+    toggleRowsBelow(r, c);
+    StripeRows(r + 1, -1);
+}
+
 void CMulticastGrid::Modified() const {
     if (snapIn_.Loomhall() != nullptr) {
         snapIn_.Loomhall()->SetDocumentModified(1);

@@ -52,6 +52,8 @@ public:
 
 protected:
     bool validateCell(int32_t r, int32_t c) override;
+    // The group's VLAN rows shown or hidden, then the rows after it striped again.
+    void onExpandButton(int32_t r, int32_t c) override;
 
 private:
     void SetVlanRowStyle(int32_t r);

@@ -139,6 +139,26 @@ TEST_F(MulticastGrid, VlanRowsSortPortByPortWithUntaggedBeforeTheVlans) {
     EXPECT_EQ(Column(3), (std::vector<std::string>{"1", "", "", "", "", "5", "40"}));
 }
 
+TEST_F(MulticastGrid, CollapsingAGroupRestripesTheRowsAfterIt) {
+    Ports({1});
+    AddGroup("225.0.0.1", {1}, {{1, 10, 20}});
+    AddGroup("225.0.0.2", {1}, {{1, 30}});
+    grid_->LoadGroups();
+    const tbxui::Rgb white{255, 255, 255};
+    const tbxui::Rgb cyan{100, 255, 255};
+    EXPECT_EQ(grid_->style(4, 1).interior, cyan);
+    grid_->clickExpandButton(1, 0);
+    EXPECT_TRUE(grid_->isRowHidden(2));
+    EXPECT_TRUE(grid_->isRowHidden(3));
+    EXPECT_FALSE(grid_->isRowHidden(4));
+    EXPECT_EQ(grid_->style(4, 1).interior, cyan);
+    EXPECT_EQ(grid_->style(5, 1).interior, white);
+    grid_->clickExpandButton(1, 0);
+    EXPECT_FALSE(grid_->isRowHidden(2));
+    EXPECT_EQ(grid_->style(2, 1).interior, cyan);
+    EXPECT_EQ(grid_->style(4, 1).interior, cyan);
+}
+
 TEST_F(MulticastGrid, VlanCellOutsideTheRangeIsRefused) {
     Ports({1});
     AddGroup("225.0.0.1", {1}, {{1, 10, 20}});
