@@ -13,6 +13,7 @@
 #include "groups/groups_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "ports/atm_setup_page.h"
 #include "tbx/settings/profile.h"
@@ -120,6 +121,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
     m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
+    m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);

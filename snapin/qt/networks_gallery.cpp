@@ -5,6 +5,8 @@
 #include "networks/hop_grid.h"
 #include "networks/lsp_dialogs.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_group.h"
+#include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
 #include "networks/vlan_add_dialog.h"
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +218,33 @@ tbxui::qt::GallerySample mplsPageSample() {
     return s;
 }
 
+tbxui::qt::GallerySample multicastPageSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    CWickmereIn& object = *sample->object;
+    object.m_idList = {0, 1, 2};
+    constexpr std::array<std::string_view, 2> kAddresses = {"225.0.0.1", "239.1.1.1"};
+    for (const std::string_view address : kAddresses) {
+        auto group = std::make_unique<CMulticastIPGroup>();
+        group->SetAddress(std::string(address));
+        group->SetPorts({0, 2});
+        group->SetVlanLists({{0, 10, 20, kUntaggedJoin}, {2, 30}});
+        object.m_multicastGroups.push_back(std::move(group));
+    }
+    object.m_changes.igmpPortListRebuilt = 1;
+    auto page = std::make_shared<CTabSetupMultiCast>(object);
+    page->LoadPortInfo();
+    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
+    grid->setObjectName(QStringLiteral("ctl%1").arg(CTabSetupMultiCast::IDC_MULTICAST_GRID));
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SlotWindow>(page->caption(), page->controls(),
+                                            CTabSetupMultiCast::IDC_MULTICAST_GRID, grid);
+    s.controls = &page->controls();
+    s.keep = std::make_shared<
+        std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(sample,
+                                                                                         page);
+    return s;
+}
+
 template <class D> tbxui::qt::GallerySample pathDialogSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
@@ -240,6 +270,9 @@ tbxui::qt::GallerySample hopDialogSample() {
 
 const tbxui::qt::GalleryRegistration
     kMplsPage("MPLS LSP", "the default path and two paths, one with hops", mplsPageSample);
+const tbxui::qt::GalleryRegistration kMulticastPage("Multicast",
+                                                    "two groups on three ports, VLANs and untagged",
+                                                    multicastPageSample);
 const tbxui::qt::GalleryRegistration kTSpec("Setup TSpec", "a path's defaults",
                                             pathDialogSample<CTSpecdlg>);
 const tbxui::qt::GalleryRegistration kSession("Session Attribute", "a new path",

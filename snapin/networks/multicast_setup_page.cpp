@@ -1,0 +1,50 @@
+#include "networks/multicast_setup_page.h"
+
+#include "core/wickmere_in.h"
+
+namespace wickmere {
+
+CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
+    : SetupPage(kMulticastPage), snapIn_(snapIn), grid_(snapIn) {
+    tbxui::ControlSet& c = controls();
+    c.add(IDC_MULTICAST_HINT, tbxui::ControlKind::Static, kInitialHint);
+    using namespace tbxui;
+    c.setLayout(
+        WindowLayout{column({control(IDC_MULTICAST_HINT), slot(IDC_MULTICAST_GRID).stretched(1)}),
+                     kSetupPageSize});
+    grids.push_back(&grid_);
+    snapIn_.FollowChangeCode(kPortsChangedCode, [this] { relabelPending = true; });
+}
+
+void CTabSetupMultiCast::SetHintText() {
+    controls().setText(IDC_MULTICAST_HINT, snapIn_.m_idList.empty() ? kNoPortsHint : kPortsHint);
+}
+
+void CTabSetupMultiCast::LoadPortInfo() {
+    if (snapIn_.m_changes.igmpPortListRebuilt != 0) {
+        SetHintText();
+        grid_.BuildPortMaps();
+        grid_.LoadGroups();
+        snapIn_.m_changes.igmpPortListRebuilt = 0;
+    } else if (relabelPending) {
+        grid_.LabelPortColumns();
+        relabelPending = false;
+    }
+}
+
+void CTabSetupMultiCast::onSetActive() { LoadPortInfo(); }
+
+bool CTabSetupMultiCast::onKillActive() {
+    if (grid_.editorActive() && !grid_.endEdit()) {
+        return false;
+    }
+    SaveSettings();
+    return true;
+}
+
+int32_t CTabSetupMultiCast::SaveSettings() {
+    grid_.StoreGroups();
+    return 1;
+}
+
+} // namespace wickmere
