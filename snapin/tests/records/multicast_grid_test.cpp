@@ -32,8 +32,8 @@ protected:
         Object().m_idList = std::move(ids);
         grid_->BuildPortMaps();
     }
-    CMulticastIPGroup& AddGroup(const std::string& address, std::vector<int32_t> ports,
-                                std::vector<std::vector<int32_t>> lists) {
+    CMulticastIPGroup& AddGroup(const std::string& address, const std::vector<int32_t>& ports,
+                                const std::vector<std::vector<int32_t>>& lists) {
         auto group = std::make_unique<CMulticastIPGroup>();
         group->SetAddress(address);
         group->SetPorts(ports);
