@@ -236,6 +236,7 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(std::make_unique<FrameLossRunner>(object));
     runners_.push_back(std::make_unique<LatencyRunner>(object));
     runners_.push_back(std::make_unique<JitterRunner>(object));
+    runners_.push_back(MakeJumboRunner(object));
     runners_.push_back(MakeThroughputRunner(object));
 }
 

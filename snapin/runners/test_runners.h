@@ -119,6 +119,7 @@ private:
     int32_t testType_;
 };
 
+std::unique_ptr<TestRunner> MakeJumboRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
 
 class TestRunners {

@@ -1,14 +1,8 @@
 // The throughput runner against the emulated flow-test chassis in virtual time: the binary search
 // through a device that forwards a share of the line rate, the improved mark of each trial, and
 // the asymmetric test's group checks and fixed-load direction.
-#include "recording_host.h"
-#include "records_fixture.h"
-#include "support/virtual_flow_chassis.h"
-#include "test_paths.h"
+#include "runner_fixture.h"
 
-#include "api/qvtbxw32.h"
-#include "api/structure_exports.h"
-#include "groups/group_data.h"
 #include "ibenchkit/throughput_records.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +15,16 @@
 
 namespace {
 
-using wickmere::CFlowData;
-using wickmere::CGroupData;
-
-constexpr int32_t kDelta110 = 40;
-constexpr int32_t kSpeed100Mb = 8;
 constexpr int16_t kThroughput = 5;
-constexpr const char* kDeviceLine = "dut 0 0 2  0 0 3  capacity 100000 latency-us 40";
 
-std::string ChassisText(const std::string& device) {
-    std::string text = tbx_examples::FileText(FLOWTEST_CHASSIS);
-    const size_t at = text.find(kDeviceLine);
-    if (at != std::string::npos) {
-        text.replace(at, std::strlen(kDeviceLine), device);
-    }
-    return text;
-}
+using ibenchkit::ThroughputResult;
+using wickmere_test::ChassisText;
+using wickmere_test::kDeviceLine;
 
-// Ports 2 and 3 of the Delta-110 in slot 0 through the device; flow F1 (2 → 3) in group Up,
-// F2 (3 → 2) in group Down; 64-byte frames, trials of 2 s.
-class ThroughputRunTest : public wickmere_test::RecordsTest {
+class ThroughputRunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
-        RecordsTest::SetUp();
-        AddEthernetPort("D110-2", 2, 1);
-        AddEthernetPort("D110-3", 3, 2);
-        AddFlow("F1", 0, 1);
-        AddGroup("Up", 0);
-        Object().m_params.duration = 2;
-        Object().m_fastMode = 0;
+        RunnerTest::SetUp();
         auto& t = Object().m_perTest.throughput;
         t.testType = 0;
         t.searchMode = 1;
@@ -62,100 +37,15 @@ protected:
         s.acceptableLoss = 0;
         s.asymMethod = 1;
         t.search[1] = s;
-        wickmere_test::BindHost(Object(), host_, hostPorts_);
-    }
-
-    void AddEthernetPort(const char* name, int32_t number, uint8_t lastOctet) {
-        auto vanta = std::make_unique<wickmere::VANTAPORT>();
-        vanta->nPort = number;
-        vanta->nCardModel = kDelta110;
-        vanta->nPortIndex = int32_t(Object().m_ports.size());
-        auto port = std::make_unique<wickmere::CPortData>(kDelta110);
-        FlowPortRecord& r = port->engine;
-        std::snprintf(r.portName, sizeof r.portName, "%s", name);
-        r.port = uint32_t(number);
-        r.speed = kSpeed100Mb;
-        r.loadMode = -1;
-        FlowIPv4NetworkEntry e{};
-        const uint8_t address[4] = {10, 0, 0, lastOctet};
-        const uint8_t mask[4] = {255, 0, 0, 0};
-        const uint8_t gateway[4] = {10, 0, 0, 254};
-        std::memcpy(e.address, address, 4);
-        std::memcpy(e.mask, mask, 4);
-        std::memcpy(e.gateway, gateway, 4);
-        e.network[0] = 10;
-        const auto vlans = port->ipv4Networks.VlanIds(0);
-        port->ipv4Networks.Clear();
-        port->ipv4Networks.Append(e, vlans);
-        std::memcpy(r.ipAddress, address, 4);
-        Object().m_ports.push_back(vanta.get());
-        Object().m_portEntries.push_back(std::move(port));
-        Object().m_portState.push_back(1);
-        vantas_.push_back(std::move(vanta));
-    }
-    void AddFlow(const char* name, int32_t tx, int32_t rx) {
-        auto flow = std::make_unique<CFlowData>(name, kFlowIp, tx, rx);
-        flow->GetFlowRecord()->frameLength = 60;
-        flow->crcLength = 4;
-        Object().m_flows.AddFlow(std::move(flow));
-    }
-    void AddGroup(const char* name, int32_t flow) {
-        auto group = std::make_unique<CGroupData>(name);
-        group->AddFlow(flow, true);
-        Object().m_groups.push_back(std::move(group));
-    }
-
-    // The emulator of the chassis text, linked, the host's port records under its controller.
-    std::unique_ptr<tbx_examples::VirtualFlowChassis> Connect(const std::string& chassis) {
-        std::string error;
-        auto config = chassis_sim::ParseChassisConfig(chassis, error);
-        EXPECT_TRUE(config) << error;
-        auto emulator = std::make_unique<tbx_examples::VirtualFlowChassis>(*config);
-        EXPECT_TRUE(emulator->Start(error)) << error;
-        EXPECT_EQ(BKSocketLink("127.0.0.1", emulator->Emulator().Port(), 0), 1);
-        EXPECT_GE(BKSetPortMappingMode(1), 0);
-        for (auto& vanta : vantas_) {
-            vanta->nController = QVGetController();
-        }
-        return emulator;
-    }
-    // Prepares and runs the throughput test on the emulator of the chassis text; the prepare's
-    // error flag.
-    int32_t PrepareAndRun(const std::string& chassis) {
-        const auto emulator = Connect(chassis);
-        int32_t failed = 0;
-        Object().PrepareForRun(kThroughput, &failed);
-        if (failed == 0) {
-            Object().Run(kThroughput);
-        }
-        return failed;
-    }
-
-    std::vector<std::vector<const ibenchkit::ThroughputResult*>> Blocks() const {
-        std::vector<std::vector<const ibenchkit::ThroughputResult*>> out;
-        for (const auto& block : host_.blocks) {
-            if (block->kind == int32_t(ibenchkit::ResultKind::Results)) {
-                auto& rows = out.emplace_back();
-                for (void* row : block->rows) {
-                    rows.push_back(static_cast<const ibenchkit::ThroughputResult*>(row));
-                }
-            }
-        }
-        return out;
     }
     void TearDown() override {
-        for (auto& block : host_.blocks) {
-            for (void* row : block->rows) {
-                delete static_cast<ibenchkit::ThroughputResult*>(row);
-            }
-            block->rows.clear();
-        }
-        RecordsTest::TearDown();
+        FreeRows<ThroughputResult>(kThroughput, ibenchkit::ResultKind::Results);
+        RunnerTest::TearDown();
     }
-
-    wickmere_test::RecordingHost host_;
-    ibenchkit::VantaPortArray hostPorts_;
-    std::vector<std::unique_ptr<wickmere::VANTAPORT>> vantas_;
+    int32_t PrepareAndRun(const std::string& chassis) {
+        return RunnerTest::PrepareAndRun(kThroughput, chassis);
+    }
+    auto Blocks() const { return RunnerTest::Blocks<ThroughputResult>(kThroughput); }
 };
 
 TEST_F(ThroughputRunTest, BinarySearchFindsTheDevicesShareAndMarksEachImprovedTrial) {
