@@ -238,6 +238,7 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(std::make_unique<JitterRunner>(object));
     runners_.push_back(MakeJumboRunner(object));
     runners_.push_back(MakeThroughputRunner(object));
+    runners_.push_back(MakeLatencyOverTimeRunner(object));
 }
 
 TestRunner* TestRunners::Find(int16_t test) const {

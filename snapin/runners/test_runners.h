@@ -97,6 +97,7 @@ protected:
     // After the engine's run, whether it started or not.
     virtual void EndRun() {}
 
+    void Queue(ibenchkit::CResultsData* block) const;
     // Whether the status record and its data make an iteration report.
     bool IterationReportable(const FlowStatusRecord& status, const void* data) const;
 
@@ -107,7 +108,6 @@ protected:
 
 private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
-    void Queue(ibenchkit::CResultsData* block) const;
     // The result blocks every runner makes the same way (runners/result_blocks.cpp).
     int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
     std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
@@ -121,6 +121,7 @@ private:
 
 std::unique_ptr<TestRunner> MakeJumboRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeLatencyOverTimeRunner(CWickmereIn& object);
 
 class TestRunners {
 public:
