@@ -239,6 +239,7 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(MakeJumboRunner(object));
     runners_.push_back(MakeThroughputRunner(object));
     runners_.push_back(MakeLatencyOverTimeRunner(object));
+    runners_.push_back(MakeSnapshotRunner(object));
 }
 
 TestRunner* TestRunners::Find(int16_t test) const {

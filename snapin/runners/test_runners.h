@@ -98,6 +98,8 @@ protected:
     virtual void EndRun() {}
 
     void Queue(ibenchkit::CResultsData* block) const;
+    // A port's name by its place, after the alias rule.
+    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
     // Whether the status record and its data make an iteration report.
     bool IterationReportable(const FlowStatusRecord& status, const void* data) const;
 
@@ -110,7 +112,6 @@ private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
     // The result blocks every runner makes the same way (runners/result_blocks.cpp).
     int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
-    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
     int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
                           int32_t iteration) const;
     double StepLoad(int32_t iteration) const;
@@ -122,6 +123,7 @@ private:
 std::unique_ptr<TestRunner> MakeJumboRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeLatencyOverTimeRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeSnapshotRunner(CWickmereIn& object);
 
 class TestRunners {
 public:
