@@ -236,6 +236,10 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(std::make_unique<FrameLossRunner>(object));
     runners_.push_back(std::make_unique<LatencyRunner>(object));
     runners_.push_back(std::make_unique<JitterRunner>(object));
+    runners_.push_back(MakeJumboRunner(object));
+    runners_.push_back(MakeThroughputRunner(object));
+    runners_.push_back(MakeLatencyOverTimeRunner(object));
+    runners_.push_back(MakeSnapshotRunner(object));
 }
 
 TestRunner* TestRunners::Find(int16_t test) const {

@@ -37,12 +37,13 @@ int32_t TestRunner::Run() {
         object_.FreeFrameLenTable(record.stepTables);
         object_.FreeCustomLoadTable(record.stepTables);
         object_.FreeCustomFrameTable(record.customFrames);
+        EndRun();
     };
     if (!object_.BuildEngineSetup(record, groups, true)) {
         freeSetup();
         return 0;
     }
-    record.TestType = testType_;
+    record.TestType = TestCode();
     WriteTail(record);
     if (FlowAddSetup(&record) == -1) {
         object_.m_runError = 1;
@@ -106,14 +107,18 @@ int32_t TestRunner::OnStatus(FlowStatusRecord* status, void* data) {
         CSounds().Play(CSounds::TestStarted);
         return 1;
     case kStatusIteration:
-        if (data != nullptr && object_.m_runError == 0 && object_.m_userStop == 0 &&
-            status->number2 != 0) {
+        if (IterationReportable(*status, data)) {
             return ReportIteration(*status, static_cast<const uint8_t*>(data));
         }
         return 1;
     default:
         return 1;
     }
+}
+
+bool TestRunner::IterationReportable(const FlowStatusRecord& status, const void* data) const {
+    return data != nullptr && object_.m_runError == 0 && object_.m_userStop == 0 &&
+           status.number2 != 0;
 }
 
 double TestRunner::StepLoad(int32_t iteration) const {
@@ -218,7 +223,9 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
         context.type = kRowFlow;
         context.name = head.name;
         context.frameSize = FlowFrameSize(*flow, head, status.number2);
-        block->rows.push_back(MakeRow(entry, context));
+        if (void* row = MakeRow(entry, context); row != nullptr || keepsEmptySlots_) {
+            block->rows.push_back(row);
+        }
     }
     Queue(block);
     return 1;

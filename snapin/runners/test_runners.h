@@ -64,7 +64,7 @@ public:
     }
     // The whole test on the caller's thread: 1 when the engine was started.
     int32_t Run();
-    int32_t OnStatus(FlowStatusRecord* status, void* data);
+    virtual int32_t OnStatus(FlowStatusRecord* status, void* data);
     int32_t Iteration() const { return iteration_; }
     int16_t TestIndex() const { return testIndex_; }
 
@@ -74,8 +74,15 @@ public:
     // dotted IPv4 from the first four bytes.
     static std::string AddressText(const uint8_t* address, uint16_t kind);
 
+    // The reports a composite test also hands its engine data to, reshaped into this test's
+    // records.
+    int32_t ReportIteration(const FlowStatusRecord& status, const uint8_t* data);
+    void ReportStrayFrames(const FlowStatusRecord& status, const void* data);
+    void PostResultsToHost(const FlowStatusRecord& status, const void* data);
+
 protected:
-    // The size of the test's record with its tail, and the tail's values.
+    // The engine's code of the test, the size of its record with its tail, and the tail's values.
+    virtual int32_t TestCode() const { return testType_; }
     virtual size_t SetupSize() const = 0;
     virtual void WriteTail(FlowSetupRecord& record) { (void)record; }
     // The size of one engine row, and the host row made from it (null: an empty slot); the row
@@ -87,20 +94,24 @@ protected:
     virtual void* MakeStrayRow(const void* entry, const StrayContext& context) = 0;
     // Before the load and frame size of a report are computed.
     virtual void BeginReport(const FlowStatusRecord& status) { (void)status; }
+    // After the engine's run, whether it started or not.
+    virtual void EndRun() {}
+
+    void Queue(ibenchkit::CResultsData* block) const;
+    // A port's name by its place, after the alias rule.
+    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
+    // Whether the status record and its data make an iteration report.
+    bool IterationReportable(const FlowStatusRecord& status, const void* data) const;
 
     CWickmereIn& object_;
     int32_t iteration_ = 0;
     double currentLoad_ = -1.0;
+    bool keepsEmptySlots_ = true; // a refused flow row leaves an empty slot in the block
 
 private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
-    int32_t ReportIteration(const FlowStatusRecord& status, const uint8_t* data);
-    void Queue(ibenchkit::CResultsData* block) const;
     // The result blocks every runner makes the same way (runners/result_blocks.cpp).
-    void ReportStrayFrames(const FlowStatusRecord& status, const void* data);
     int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
-    void PostResultsToHost(const FlowStatusRecord& status, const void* data);
-    std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
     int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
                           int32_t iteration) const;
     double StepLoad(int32_t iteration) const;
@@ -108,6 +119,11 @@ private:
     int16_t testIndex_;
     int32_t testType_;
 };
+
+std::unique_ptr<TestRunner> MakeJumboRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeLatencyOverTimeRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeSnapshotRunner(CWickmereIn& object);
 
 class TestRunners {
 public:

@@ -5,7 +5,7 @@
 // (load, transmission, collection, rows) are the throughput test's.
 #pragma once
 
-#include "flowtests/asym_thruput_records.h"
+#include "flowengine/asym_throughput_records.h"
 #include "flowtests/load_regulator.h"
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"

@@ -1,6 +1,6 @@
 #include "flowtests/binary_load_regulator.h"
 
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 #include "testcore/load_observers.h"
 
 #include <cmath>

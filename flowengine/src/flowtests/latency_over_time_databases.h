@@ -2,7 +2,7 @@
 // intervals, which the database keeps until its next step or clear.
 #pragma once
 
-#include "flowtests/latency_over_time_rows.h"
+#include "flowengine/latency_over_time_rows.h"
 #include "results/report_database.h"
 #include "results/rogue_database.h"
 

@@ -1,7 +1,7 @@
 #include "flowtests/load_regulator.h"
 
 #include "core/flow_errors.h"
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 #include "flowtests/loss_monitor.h"
 #include "testcore/load_observers.h"
 

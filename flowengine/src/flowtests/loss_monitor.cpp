@@ -1,6 +1,6 @@
 #include "flowtests/loss_monitor.h"
 
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 #include "flowtests/packet_loss.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // count. The arrays live as long as their rows: until the next step or clear.
 #pragma once
 
-#include "flowtests/snap_rows.h"
+#include "flowengine/snap_rows.h"
 #include "results/report_database.h"
 #include "results/rogue_database.h"
 

@@ -1,9 +1,9 @@
 #include "flowtests/snap_test_result.h"
 
 #include "core/flow_utils.h"
+#include "flowengine/snap_rows.h"
 #include "flowtests/row_cursor.h"
 #include "flowtests/snap_databases.h"
-#include "flowtests/snap_rows.h"
 #include "ports/port_base.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "flowtests/step_load_regulator.h"
 
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 
 #include <algorithm>
 

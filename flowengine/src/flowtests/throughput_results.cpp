@@ -5,7 +5,7 @@
 #include "flowtests/throughput_test.h"
 
 #include "core/text_log.h"
-#include "flowtests/throughput_rows.h"
+#include "flowengine/throughput_test_rows.h"
 #include "ports/port_base.h"
 #include "results/report_database.h"
 #include "results/rogue_database.h"

@@ -2,8 +2,8 @@
 // multicast row, the search's found block, and its 240-byte row and report line.
 #pragma once
 
+#include "flowengine/throughput_test_rows.h"
 #include "flowtests/asym_thruput_test_result.h"
-#include "flowtests/throughput_rows.h"
 
 #include <algorithm>
 #include <cstddef>

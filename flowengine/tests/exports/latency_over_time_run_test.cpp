@@ -5,7 +5,7 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_latency_over_time_records.h"
-#include "flowtests/latency_over_time_rows.h"
+#include "flowengine/latency_over_time_rows.h"
 #include "results/rogue_database.h"
 
 #include <algorithm>

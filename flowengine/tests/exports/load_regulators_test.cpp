@@ -2,9 +2,9 @@
 // binary and combo searches driven by the loss monitor's verdict.
 #include "core_test_support.h"
 
+#include "flowengine/load_search_record.h"
 #include "flowtests/binary_load_regulator.h"
 #include "flowtests/combo_load_regulator.h"
-#include "flowtests/load_search_record.h"
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"
 #include "flowtests/step_load_regulator.h"

@@ -7,8 +7,8 @@
 
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_status_records.h"
+#include "flowengine/snap_rows.h"
 #include "flowengine/snapshot_setup_record.h"
-#include "flowtests/snap_rows.h"
 #include "flowtests/wickmere_test.h"
 #include "ports/port_base.h"
 #include "results/rogue_database.h"

@@ -5,8 +5,8 @@
 #include "device_run_fixture.h"
 
 #include "flowengine/flow_exports.h"
+#include "flowengine/throughput_test_rows.h"
 #include "flowtests/asym_thruput_test.h"
-#include "flowtests/throughput_rows.h"
 #include "ports/port_base.h"
 #include "results/report_database.h"
 #include "testcore/flow_registry.h"

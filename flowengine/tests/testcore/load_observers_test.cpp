@@ -2,7 +2,7 @@
 // port's load monitor and the loss monitor.
 #include "port_test_support.h"
 
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 #include "flowtests/loss_monitor.h"
 #include "flowtests/packet_loss.h"
 #include "testcore/load_observers.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
-#include "flowtests/load_search_record.h"
+#include "flowengine/load_search_record.h"
 
 #include <cstddef>
 #include <cstdint>
