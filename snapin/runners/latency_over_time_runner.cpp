@@ -160,7 +160,7 @@ private:
             const auto port = ReadAt<RillwayApi::RoguePortEntry>(data, size_t(i));
             std::string name = Terminated(port.portName, sizeof port.portName);
             object_.ApplyPortAlias(name);
-            name = "Port " + name;
+            name.insert(0, "Port ");
             for (int32_t r = 0; port.firstRow != nullptr && r < port.rowCount; ++r) {
                 const auto record =
                     ReadAt<RillwayApi::tagLatencyOverTimeRoguePortResult>(port.firstRow, size_t(r));
