@@ -11,6 +11,7 @@
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
 #include "groups/group_data.h"
+#include "ibenchkit/packet_rate_records.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace wickmere_test {
@@ -133,7 +135,11 @@ protected:
         for (auto& block : host_.blocks) {
             if (block->test == test && block->kind == int32_t(kind)) {
                 for (void* row : block->rows) {
-                    delete static_cast<Row*>(row);
+                    auto* typed = static_cast<Row*>(row);
+                    if constexpr (std::is_same_v<Row, ibenchkit::PacketRateRecord>) {
+                        delete[] typed->entries; // as the host frees a packet-rate row
+                    }
+                    delete typed;
                 }
                 block->rows.clear();
             }
