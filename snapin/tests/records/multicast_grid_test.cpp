@@ -208,6 +208,18 @@ TEST_F(MulticastGrid, PageRebuildsAfterThePortListAndStoresWhenLeft) {
     EXPECT_EQ(Object().m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{2, 4}));
 }
 
+TEST_F(MulticastGrid, GridEmptiedResetsThePageHint) {
+    wickmere::CTabSetupMultiCast page(Object());
+    Object().m_idList = {2};
+    CMulticastGrid::gridWasEmpty = false;
+    page.Grid().setRowCount(0);
+    page.controls().setText(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT, "stale");
+    page.Grid().NotifyEmptyChanged();
+    EXPECT_TRUE(CMulticastGrid::gridWasEmpty);
+    EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
+              wickmere::CTabSetupMultiCast::kPortsHint);
+}
+
 // Answers each menu with a set command and keeps the menu it was shown.
 struct MenuPicker final : tbxui::IPopupMenus {
     tbxui::CommandId popup(const tbxui::MenuTemplate& menu) override {
