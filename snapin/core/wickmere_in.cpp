@@ -380,6 +380,15 @@ CMulticastIPGroup& CWickmereIn::GetMulticastGroupAt(int32_t position) {
                : EmptyMulticastGroup();
 }
 
+bool CWickmereIn::IsMulticastGroupUsed(const std::string& address) const {
+    for (size_t i = 0; i < m_flows.size(); ++i) {
+        if (m_flows.at(i)->GetMulticastGroupName() == address) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CWickmereIn::ApplyPortAlias(std::string& name) const {
     if (const auto it = m_portAliases.find(name); it != m_portAliases.end()) {
         name = it->second;

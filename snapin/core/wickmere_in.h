@@ -194,6 +194,8 @@ public:
     // empty group, never null.
     CMulticastIPGroup& FindMulticastGroup(const std::string& address);
     CMulticastIPGroup& GetMulticastGroupAt(int32_t position);
+    // True when a flow names the group of that address text (case-sensitive).
+    bool IsMulticastGroupUsed(const std::string& address) const;
     void ApplyPortAlias(std::string& name) const;
     std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const;
     static bool IsListedCardType(int32_t cardType);

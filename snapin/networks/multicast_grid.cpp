@@ -4,6 +4,7 @@
 #include "networks/ipv4_address_text.h"
 #include "networks/multicast_group.h"
 #include "networks/network_messages.h"
+#include "ui/core/desktop.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +21,7 @@ constexpr tbxui::Rgb kNavy{0, 0, 128};
 constexpr std::string_view kVlanTip = "Click to change VLAN value";
 constexpr std::string_view kVlanRangeText = "VLAN ID must be 1 ~ 4095 !";
 constexpr std::string_view kDuplicateVlanText = "Duplicate VLAN ID!";
+constexpr const char* kUpdatingText = "\"Updating IP Multicast group information ... \"";
 
 int32_t ReadDecimal(const std::string& text) {
     int32_t value = 0;
@@ -66,7 +68,34 @@ int32_t CMulticastGrid::PortOfColumn(int32_t c) const {
     return it == columnToPort_.end() ? -1 : it->second;
 }
 
+void CMulticastGrid::BeginUpdate() {
+    if (snapIn_.Loomhall() != nullptr) {
+        snapIn_.Loomhall()->ShowProgress(kUpdatingText);
+    }
+    suspendUndo(true);
+}
+
+void CMulticastGrid::EndUpdate() {
+    if (snapIn_.Loomhall() != nullptr) {
+        snapIn_.Loomhall()->HideProgress();
+    }
+    suspendUndo(false);
+    redraw();
+}
+
+void CMulticastGrid::NotifyEmptyChanged() {
+    const bool empty = rowCount() == 0;
+    if (empty == gridWasEmpty) {
+        return;
+    }
+    gridWasEmpty = empty;
+    if (pageMessages_) {
+        pageMessages_(kEmptyChangedMessage, empty ? 1 : 0);
+    }
+}
+
 int32_t CMulticastGrid::LabelPortColumns() {
+    BeginUpdate();
     const auto& ids = snapIn_.m_idList;
     setColCount(int32_t(ids.size()));
     int32_t c = 1;
@@ -76,6 +105,7 @@ int32_t CMulticastGrid::LabelPortColumns() {
         }
     }
     fitColWidths({0, 0, rowCount(), colCount()});
+    EndUpdate();
     return colCount();
 }
 
@@ -95,8 +125,7 @@ void CMulticastGrid::LoadGroups() {
     checkStyle.control = tbxui::kCellCheckBox;
     tbxui::CellStyle headerStyle;
     headerStyle.control = kExpandCollapseControl;
-    // Rebuilding the rows is not a step the user can undo.
-    suspendUndo(true);
+    BeginUpdate();
     int32_t r = 1;
     for (const auto& group : snapIn_.m_multicastGroups) {
         insertRows(r, 1);
@@ -125,7 +154,8 @@ void CMulticastGrid::LoadGroups() {
     }
     StripeRows(1, -1);
     fitColWidths({0, 0, rowCount(), colCount()});
-    suspendUndo(false);
+    NotifyEmptyChanged();
+    EndUpdate();
 }
 
 uint32_t CMulticastGrid::GetRowGroupAddress(int32_t r) const {
@@ -259,6 +289,7 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
     if (rowCount() == 0 || colCount() == 0) {
         return;
     }
+    const tbxui::WaitCursor wait;
     if (last == -1) {
         last = rowCount();
     }
@@ -275,6 +306,7 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
         }
         cyan = !cyan;
     }
+    redraw();
 }
 
 void CMulticastGrid::StoreGroups() {

@@ -14,10 +14,17 @@ CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
                      kSetupPageSize});
     grids.push_back(&grid_);
     snapIn_.FollowChangeCode(kPortsChangedCode, [this] { relabelPending = true; });
+    grid_.SetPageMessages([this](int32_t message, int32_t arg) { OnGridMessage(message, arg); });
 }
 
 void CTabSetupMultiCast::SetHintText() {
     controls().setText(IDC_MULTICAST_HINT, snapIn_.m_idList.empty() ? kNoPortsHint : kPortsHint);
+}
+
+void CTabSetupMultiCast::OnGridMessage(int32_t message, int32_t) {
+    if (message == CMulticastGrid::kEmptyChangedMessage) {
+        SetHintText();
+    }
 }
 
 void CTabSetupMultiCast::LoadPortInfo() {

@@ -32,6 +32,8 @@ public:
     // The refresh after the snap-in rebuilt its port list, and on every activation.
     void LoadPortInfo();
     void SetHintText();
+    // The grid's messages to the page; its emptiness changing re-sets the hint.
+    void OnGridMessage(int32_t message, int32_t arg);
     CMulticastGrid& Grid() { return grid_; }
     bool relabelPending = false;
 
