@@ -161,8 +161,9 @@ void CMulticastGrid::DeleteGroups() {
                            kNetMessageYesNo | kMessageQuestion) != kNetAnswerYes) {
         return;
     }
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const std::string address = value(*it, 0);
+    for (size_t k = rows.size(); k-- > 0;) {
+        const int32_t row = rows[k];
+        const std::string address = value(row, 0);
         if (snapIn_.IsMulticastGroupUsed(address)) {
             if (ShowNetworkMessage(address + std::string(kGroupUsedText),
                                    kNetMessageExclamation | kMessageOkCancel) == kAnswerCancel) {
@@ -170,7 +171,7 @@ void CMulticastGrid::DeleteGroups() {
             }
             continue;
         }
-        DeleteGroupRows(*it);
+        DeleteGroupRows(row);
     }
     StripeRows(std::min(rows.front(), rowCount()), -1);
     Modified();
@@ -182,8 +183,9 @@ void CMulticastGrid::DeleteVlanRows() {
     if (rows.empty()) {
         return;
     }
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        removeRows(*it, *it);
+    for (size_t k = rows.size(); k-- > 0;) {
+        const int32_t row = rows[k];
+        removeRows(row, row);
     }
     PruneUntaggedRows();
     StripeRows(std::min(rows.front(), rowCount()), -1);
@@ -201,8 +203,8 @@ void CMulticastGrid::ShowVlanRows(bool expand, bool all) {
     }
     BeginUpdate();
     int32_t smallest = -1;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int32_t g = *it;
+    for (size_t i = rows.size(); i-- > 0;) {
+        const int32_t g = rows[i];
         if (isRowHidden(g) || GetRowGroupAddress(g) == 0) {
             continue;
         }
@@ -253,8 +255,9 @@ void CMulticastGrid::onButtonClicked(int32_t r, int32_t c) {
     if (ShowNetworkMessage(question, kNetMessageYesNo) != kNetAnswerYes) {
         return;
     }
-    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
-        removeRows(*it, *it);
+    for (size_t k = joined.size(); k-- > 0;) {
+        const int32_t row = joined[k];
+        removeRows(row, row);
     }
     StripeRows(r, -1);
 }
