@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,8 @@ using ibenchkit::TrackerPortRecord;
 using wickmere_test::ChassisText;
 
 constexpr int16_t kTracking = 7;
+constexpr int32_t kTrackerSlot = 2;
+constexpr uint32_t kSpeed1Gb = 64;
 
 class TrackingRunTest : public wickmere_test::RunnerTest {
 protected:
@@ -218,6 +222,44 @@ TEST_F(TrackingRunTest, PortRowsEndWithASubtotalAndAPortWithoutValuesAddsNone) {
     EXPECT_DOUBLE_EQ(subtotal.txFrames, 15.0);
     EXPECT_FLOAT_EQ(subtotal.txRate, -1.0F);
     EXPECT_DOUBLE_EQ(subtotal.txFps, 1.5);
+}
+
+TEST_F(TrackingRunTest, ThePrecedenceOfEachFlowIsItsTrackedValue) {
+    Object().m_params.duration = 2;
+    // The tracker counts on the Delta-400A in slot 2.
+    for (size_t i = 0; i < 2; ++i) {
+        vantas_[i]->nSlot = kTrackerSlot;
+        Object().m_portEntries[i]->engine.slot = uint32_t(kTrackerSlot);
+        Object().m_portEntries[i]->engine.speed = kSpeed1Gb;
+    }
+    AddFlow("F2", 0, 1);
+    AddFlow("F3", 0, 1);
+    Object().m_groups[0]->AddFlow(1, true);
+    Object().m_groups[0]->AddFlow(2, true);
+    const uint8_t tos[3] = {0x00, 0xA0, 0xE0};
+    for (size_t i = 0; i < 3; ++i) {
+        *Object().m_flows.flows[i]->GetIPv4Header().typeOfService = tos[i];
+    }
+    ASSERT_EQ(
+        PrepareAndRun(kTracking, ChassisText(std::string(wickmere_test::kDeviceLine) +
+                                             "\ndut 0 2 2  0 2 3  capacity 100000 latency-us 40")),
+        0);
+    const auto blocks = Blocks<TrackerFlowRecord>(kTracking);
+    ASSERT_EQ(blocks.size(), 1u);
+    std::map<std::string, std::vector<int32_t>> values;
+    std::string current;
+    for (const auto* row : blocks[0]) {
+        if (row->type == wickmere::kRowFlow) {
+            current = row->name == " " ? current : row->name;
+            values[current].push_back(row->trackValue);
+            EXPECT_EQ(row->frameSize, 64);
+            EXPECT_GT(row->txFrames, 0.0);
+        }
+    }
+    EXPECT_EQ(values["F1"], std::vector<int32_t>{0});
+    EXPECT_EQ(values["F2"], std::vector<int32_t>{5});
+    EXPECT_EQ(values["F3"], std::vector<int32_t>{7});
+    EXPECT_FALSE(Blocks<TrackerPortRecord>(kTracking, ResultKind::TrackerPorts).empty());
 }
 
 } // namespace
