@@ -43,7 +43,8 @@ static_assert(offsetof(tagQoSTrackerResult, mOwnerId) == 80 &&
               offsetof(tagQoSTrackerResult, mTxFrames) == 256 &&
               offsetof(tagQoSTrackerResult, mKeyed) == 256 + 4 * sizeof(void*) &&
               offsetof(tagQoSTrackerResult, mKeys) == 256 + 10 * sizeof(void*) &&
-              offsetof(tagQoSTrackerResult, mKeyCount) == 256 + 11 * sizeof(void*));
+              offsetof(tagQoSTrackerResult, mKeyCount) == 256 + 11 * sizeof(void*) &&
+              sizeof(tagQoSTrackerResult) == 256 + 11 * sizeof(void*) + 8);
 
 // The stray-stream row: a stream that arrived where no flow expects it, with its key.
 struct tagQoSTrackerRogueStreamResult {
@@ -96,6 +97,8 @@ struct QosPortKeyEntry {
 };
 static_assert(offsetof(QosPortKeyEntry, hub) == 80 && offsetof(QosPortKeyEntry, port) == 84 &&
               offsetof(QosPortKeyEntry, keys) == 88 &&
-              offsetof(QosPortKeyEntry, keyCount) == 88 + sizeof(void*));
+              offsetof(QosPortKeyEntry, keyCount) == 88 + sizeof(void*) &&
+              offsetof(QosPortKeyEntry, received) == 96 + sizeof(void*) &&
+              sizeof(QosPortKeyEntry) == 136 + 6 * sizeof(void*));
 
 } // namespace RillwayApi
