@@ -240,6 +240,7 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(MakeThroughputRunner(object));
     runners_.push_back(MakeLatencyOverTimeRunner(object));
     runners_.push_back(MakeSnapshotRunner(object));
+    runners_.push_back(MakeTrackingRunner(object));
 }
 
 TestRunner* TestRunners::Find(int16_t test) const {

@@ -5,6 +5,7 @@
 
 #include "flowengine/flow_records.h"
 #include "flowengine/flow_status_records.h"
+#include "flowengine/qos_tracker_setup.h"
 #include "flowengine/rx_test_rows.h"
 #include "ibenchkit/snapin_records.h"
 
@@ -27,6 +28,7 @@ inline constexpr int32_t kStatusStrayFrames = 6;
 inline constexpr int32_t kStatusStartSound = 9;
 inline constexpr int32_t kStatusPortErrors = 11;
 inline constexpr int32_t kStatusPacketRate = 12;
+inline constexpr int32_t kStatusTrackerPorts = 15;
 
 // Row types of the main rows.
 enum RowType : int32_t { kRowTotal = 0, kRowGroup = 1, kRowFlow = 2 };
@@ -102,6 +104,10 @@ protected:
     std::string PortErrorName(int32_t hub, int32_t slot, int32_t port) const;
     // Whether the status record and its data make an iteration report.
     bool IterationReportable(const FlowStatusRecord& status, const void* data) const;
+    // A flow row's frame size for the iteration: the flow's length and CRC, the automation's
+    // size or the frame length table's entry; -1 when none.
+    int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
+                          int32_t iteration) const;
 
     CWickmereIn& object_;
     int32_t iteration_ = 0;
@@ -112,8 +118,6 @@ private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
     // The result blocks every runner makes the same way (runners/result_blocks.cpp).
     int32_t ReportPortErrors(const FlowStatusRecord& status, const void* data);
-    int32_t FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
-                          int32_t iteration) const;
     double StepLoad(int32_t iteration) const;
 
     int16_t testIndex_;
@@ -124,6 +128,7 @@ std::unique_ptr<TestRunner> MakeJumboRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeLatencyOverTimeRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeSnapshotRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeTrackingRunner(CWickmereIn& object);
 
 class TestRunners {
 public:
@@ -138,5 +143,9 @@ private:
 // The jitter test's bucket bounds in tenths of microseconds, then each following bound one
 // above the one before it.
 std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets);
+
+// The tracking test's tail from the object's tracking settings: the tracked field with the span
+// of its mask's bits and, for the custom filter, its pattern.
+FlowQosTrackerBlock TrackingTail(const CWickmereIn& object);
 
 } // namespace wickmere

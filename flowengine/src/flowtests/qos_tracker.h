@@ -26,31 +26,6 @@ inline constexpr uint8_t kQosUserKeyMode = 2;
 inline constexpr uint8_t kQosFlowResults = 0x1;
 inline constexpr uint8_t kQosPortResults = 0x2;
 
-// One table of the per-port key report: a port's frames per key (entry 0 holds all ports). The
-// status callback receives the array of these; the arrays belong to the test.
-struct QosPortKeyEntry {
-    char portName[80];         // 0: "Totals (All Ports)" for entry 0
-    int16_t hub;               // 80
-    int16_t slot;              // 82
-    int16_t port;              // 84
-    uint8_t unused1[2];        // 86
-    uint32_t* keys;            // key values, ascending
-    uint32_t keyCount;         // entries of every array
-    uint64_t* received;        // frames per key
-    double* receivedRate;      // frames per second
-    double* receivedShare;     // percent of the received total
-    uint64_t receivedTotal;    //
-    double receivedRateSum;    //
-    uint64_t* transmitted;     // frames per key
-    double* transmittedRate;   // frames per second
-    double* transmittedShare;  // percent of the transmitted total
-    uint64_t transmittedTotal; //
-    double transmittedRateSum; //
-};
-static_assert(offsetof(QosPortKeyEntry, hub) == 80 && offsetof(QosPortKeyEntry, port) == 84 &&
-              offsetof(QosPortKeyEntry, keys) == 88 &&
-              offsetof(QosPortKeyEntry, keyCount) == 88 + sizeof(void*));
-
 // The counts of one key: received and transmitted frames.
 struct QosKeyTotals {
     uint64_t received = 0;

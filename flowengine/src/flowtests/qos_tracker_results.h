@@ -3,6 +3,7 @@
 // database that frees those arrays with its steps, and the stray-stream row.
 #pragma once
 
+#include "flowengine/qos_tracker_rows.h"
 #include "flowtests/qos_tracker_keys.h"
 #include "results/report_database.h"
 #include "results/result.h"
@@ -18,70 +19,6 @@ namespace RillwayApi {
 class CFlow;
 class CGroup;
 class CTestCore;
-
-inline constexpr size_t kQosRowNameSize = 80;
-
-// One result row; the arrays hold one entry per key (keys ascending) and belong to the database.
-struct tagQoSTrackerResult {
-    uint8_t reserved1[80];       // 0: not written by this test
-    uint32_t mOwnerId;           // 80
-    uint8_t reserved2[68];       // 84: not written by this test
-    char mName[kQosRowNameSize]; // 152
-    double mOfferedLoad;         // 232
-    uint32_t mFrameLength;       // 240
-    uint32_t mCrcSize;           // 244
-    uint32_t mAdjustedLength;    // 248
-    uint64_t* mTxFrames;         // transmitted frames per key
-    double* mTxFrameRate;        // per second
-    double* mTxBitRate;          // bits per second, -1 without a fixed length
-    double* mTxShare;            // percent of the transmitted total
-    uint8_t mKeyed;              // the result recorded received keys
-    uint64_t* mRxFrames;         // received frames per key
-    double* mRxFrameRate;        // per second
-    double* mRxBitRate;          // bits per second, -1 without a fixed length
-    double* mRxShare;            // percent of the received total
-    int64_t* mDelta;             // received less transmitted
-    uint32_t* mKeys;             // the key values, ascending
-    uint32_t mKeyCount;          // entries of every array
-    uint8_t reserved3[4];        // not written
-};
-static_assert(offsetof(tagQoSTrackerResult, mOwnerId) == 80 &&
-              offsetof(tagQoSTrackerResult, mName) == 152 &&
-              offsetof(tagQoSTrackerResult, mOfferedLoad) == 232 &&
-              offsetof(tagQoSTrackerResult, mFrameLength) == 240 &&
-              offsetof(tagQoSTrackerResult, mAdjustedLength) == 248 &&
-              offsetof(tagQoSTrackerResult, mTxFrames) == 256 &&
-              offsetof(tagQoSTrackerResult, mKeyed) == 256 + 4 * sizeof(void*) &&
-              offsetof(tagQoSTrackerResult, mKeys) == 256 + 10 * sizeof(void*) &&
-              offsetof(tagQoSTrackerResult, mKeyCount) == 256 + 11 * sizeof(void*));
-
-// The stray-stream row: a stream that arrived where no flow expects it, with its key.
-struct tagQoSTrackerRogueStreamResult {
-    uint32_t streamIndex;           // 0: only with flow-based results
-    char flowName[80];              // 4
-    uint8_t sourceAddress[16];      // 84: 4 or 16 bytes
-    uint8_t destinationAddress[16]; // 100
-    char txPortName[80];            // 116
-    int16_t hub;                    // 196: the transmitting port
-    int16_t slot;                   // 198
-    int16_t port;                   // 200
-    uint8_t reserved1[6];           // 202
-    uint64_t rxFrames;              // 208
-    uint32_t frameLength;           // 216
-    uint32_t crcSize;               // 220
-    uint16_t addressLength;         // 224: 4 or 16
-    uint8_t reserved2[6];           // 226
-    uint32_t key;                   // 232
-    uint8_t reserved3[4];           // 236
-};
-static_assert(sizeof(tagQoSTrackerRogueStreamResult) == 240 &&
-              offsetof(tagQoSTrackerRogueStreamResult, sourceAddress) == 84 &&
-              offsetof(tagQoSTrackerRogueStreamResult, txPortName) == 116 &&
-              offsetof(tagQoSTrackerRogueStreamResult, hub) == 196 &&
-              offsetof(tagQoSTrackerRogueStreamResult, rxFrames) == 208 &&
-              offsetof(tagQoSTrackerRogueStreamResult, frameLength) == 216 &&
-              offsetof(tagQoSTrackerRogueStreamResult, addressLength) == 224 &&
-              offsetof(tagQoSTrackerRogueStreamResult, key) == 232);
 
 // The report database whose rows own per-key arrays: a new step or a clear frees them.
 class CQoSTrackerDatabase : public CReportDatabase<tagQoSTrackerResult> {

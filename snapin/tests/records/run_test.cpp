@@ -515,7 +515,7 @@ TEST_F(RunTest, AnotherUsersSlotRefusesTheRunAndFreesWhatWasReserved) {
 TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
     const auto emulator = Connect(ChassisText(kDeviceLine));
     int32_t failed = 0;
-    Object().PrepareForRun(7, &failed); // a test without its runner here
+    Object().PrepareForRun(8, &failed); // a test without its runner here
     EXPECT_EQ(failed, 1);
     ASSERT_FALSE(host_.boxes.empty());
     EXPECT_EQ(host_.boxes.back(), std::make_pair(std::string("Test not implemented yet!"), 16));
