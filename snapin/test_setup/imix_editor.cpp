@@ -111,18 +111,19 @@ CGridFrameList::CGridFrameList(CIMIXEditor& editor) : editor_(editor) {}
 
 void CGridFrameList::Setup() {
     setColCount(kColumns);
-    setRowCount(1);
-    for (int32_t c = 0; c < kColumns; ++c) {
-        setValue(0, c, kHeadings[c]);
+    setRowCount(0);
+    setColHidden(0, true);
+    for (int32_t c = kSizeCol; c <= kColumns; ++c) {
+        setValue(0, c, kHeadings[c - kSizeCol]);
     }
     tbxui::CellStyle readOnly;
     readOnly.readOnly = true;
     setColStyle(kIpLengthCol, readOnly);
 }
 
-void CGridFrameList::FitColumns(int32_t clientWidth) {
-    for (int32_t c = 0; c < kColumns; ++c) {
-        setColWidth(c, clientWidth / kColumns - 1);
+void CGridFrameList::composeColWidth(int32_t c, int32_t& width) const {
+    if (c >= kSizeCol && c <= kColumns) {
+        width = std::max(clientSize().width / kColumns - 1, 0);
     }
 }
 
@@ -135,7 +136,7 @@ void CGridFrameList::WriteRow(int32_t r, const ImixStep& step) {
 
 void CGridFrameList::Show(ImixTable* table) {
     table_ = table;
-    setRowCount(1);
+    setRowCount(0);
     if (table == nullptr) {
         return;
     }
@@ -146,7 +147,7 @@ void CGridFrameList::Show(ImixTable* table) {
 
 void CGridFrameList::AppendRow(const ImixStep& step) {
     setRowCount(rowCount() + 1);
-    WriteRow(rowCount() - 1, step);
+    WriteRow(rowCount(), step);
 }
 
 void CGridFrameList::EndEditing() {
@@ -324,7 +325,7 @@ CIMIXEditor::CIMIXEditor(CWickmereIn& setup)
     c.setCancelButton(IDC_IMIX_CANCEL);
     using namespace tbxui;
     c.setLayout(WindowLayout{
-        column({row({control(IDC_IMIX_LIST).stretched(1), slot(IDC_IMIX_GRID).stretched(2),
+        column({row({control(IDC_IMIX_LIST).stretched(1), slot(IDC_IMIX_GRID).stretched(4),
                      column({group("IMIX", column({control(IDC_IMIX_ADD_IMIX),
                                                    control(IDC_IMIX_DELETE_IMIX),
                                                    control(IDC_IMIX_COPY_DOWN)})),
@@ -474,7 +475,7 @@ void CIMIXEditor::OnDeleteImix() {
 
 void CIMIXEditor::OnCopyDown() {
     StartCommand();
-    if (grid_.rowCount() <= 1) {
+    if (grid_.rowCount() == 0) {
         return;
     }
     const std::vector<int32_t> selected = controls().selectedItems(IDC_IMIX_LIST);
@@ -544,7 +545,7 @@ void CIMIXEditor::OnDeleteFrame() {
     std::vector<int32_t> rows;
     for (const tbxui::CellRange& range : grid_.selection()) {
         for (int32_t r = std::max(range.top, 1); r <= range.bottom; ++r) {
-            if (r < grid_.rowCount() && std::ranges::find(rows, r) == rows.end()) {
+            if (r <= grid_.rowCount() && std::ranges::find(rows, r) == rows.end()) {
                 rows.push_back(r);
             }
         }

@@ -42,7 +42,7 @@ inline constexpr int32_t kImixLargestFrame = 16384;
 // The steps of the current IMIX: row 0 the headings, row r >= 1 step r - 1.
 class CGridFrameList final : public tbxui::GridModel {
 public:
-    enum Column : int32_t { kSizeCol = 0, kIpLengthCol = 1, kPercentCol = 2, kColumns = 3 };
+    enum Column : int32_t { kSizeCol = 1, kIpLengthCol = 2, kPercentCol = 3, kColumns = 3 };
 
     explicit CGridFrameList(CIMIXEditor& editor);
     void Setup();
@@ -50,14 +50,14 @@ public:
     void AppendRow(const ImixStep& step);
     // Ends an open edit, cancelling it when the cell refuses its value.
     void EndEditing();
-    // Each column one third of the client width less a pixel.
-    void FitColumns(int32_t clientWidth);
 
 protected:
     void onModifyCell(int32_t r, int32_t c, std::string& text) override;
     bool validateCell(int32_t r, int32_t c) override;
     bool storeValue(int32_t r, int32_t c, std::string& text, int32_t how) override;
     void onEndEditing(int32_t r, int32_t c) override;
+    // Each column one third of the client width less a pixel.
+    void composeColWidth(int32_t c, int32_t& width) const override;
 
 private:
     bool OtherRandom(int32_t r) const;

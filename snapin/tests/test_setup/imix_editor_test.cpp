@@ -64,7 +64,7 @@ TEST_F(ImixEditorTest, NewTablesTakeTheFirstFreeNumberFromTheListSize) {
         EXPECT_EQ(Table(2).name, k.made);
         EXPECT_EQ(c().itemText(IDC_IMIX_LIST, 2), k.made);
         EXPECT_EQ(c().selectedItems(IDC_IMIX_LIST), std::vector<int32_t>{2});
-        EXPECT_EQ(editor->Grid().rowCount(), 6); // headings and the five default steps
+        EXPECT_EQ(editor->Grid().rowCount(), 5); // the five default steps under the headings
         EXPECT_EQ(editor->Grid().value(5, CGridFrameList::kSizeCol), "R");
         EXPECT_EQ(c().text(IDC_IMIX_TOTAL), "100.00000");
     }
@@ -194,20 +194,20 @@ TEST_F(ImixEditorTest, DeletingStepsRemovesExactlyTheUnusedSelectedOnes) {
     editor->OnDeleteFrame();
     ExpectBox("Select at least one frame from the list to delete.");
 
-    g.select({2, 0, 2, 2});
-    g.select({4, 0, 4, 2}, true);
+    g.select({2, 1, 2, 3});
+    g.select({4, 1, 4, 3}, true);
     editor->OnDeleteFrame();
     ASSERT_EQ(Table(0).steps.size(), 3u);
     EXPECT_EQ(Table(0).steps[0]->frameSize, 58);
     EXPECT_EQ(Table(0).steps[1]->frameSize, 594);
     EXPECT_EQ(Table(0).steps[2]->frameSize, kRandomFrameSize);
-    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.rowCount(), 3);
     EXPECT_EQ(c().text(IDC_IMIX_TOTAL), "86.00000");
 
     // Steps in use stay with their messages; all rows together are refused.
     Table(0).steps[1]->useCounts[0] = 1;
     Table(0).steps[2]->useCounts[3] = 2;
-    g.select({2, 0, 3, 2});
+    g.select({2, 1, 3, 3});
     editor->OnDeleteFrame();
     ASSERT_GE(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[boxes.asked.size() - 2].text,
@@ -216,7 +216,7 @@ TEST_F(ImixEditorTest, DeletingStepsRemovesExactlyTheUnusedSelectedOnes) {
     ExpectBox("Some of the flows are using frame \"R (56 - 1518)\". Please delete all the flows "
               "using this frame before deleting the frame.");
     EXPECT_EQ(Table(0).steps.size(), 3u);
-    g.select({1, 0, 3, 2});
+    g.select({1, 1, 3, 3});
     editor->OnDeleteFrame();
     ExpectBox("An IMIX should have at least one frame. You cannot delete all the frames.");
     EXPECT_EQ(Table(0).steps.size(), 3u);
@@ -240,7 +240,7 @@ TEST_F(ImixEditorTest, DeletingAndCopyingDownSpareTablesInUse) {
     EXPECT_EQ(Table(2).steps[1]->owner, &Table(2));
     EXPECT_TRUE(Table(2).steps[1]->useCounts.empty());
     EXPECT_EQ(editor->CurrentImixIndex(), 2);
-    EXPECT_EQ(editor->Grid().rowCount(), 3);
+    EXPECT_EQ(editor->Grid().rowCount(), 2);
 
     c().userSelectItems(IDC_IMIX_LIST, {0});
     editor->OnCopyDown();
