@@ -3,6 +3,7 @@
 #include "core/wickmere_in.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
+#include "test_setup/imix_editor.h"
 #include "wizards/cos_wizard.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_VALIDATE, tbxui::Notify::Click, [this] { OnValidate(); });
     on(IDC_GROUP_COS, tbxui::Notify::Click, [this] { OnCosWizard(); });
     on(IDC_GROUP_PON, tbxui::Notify::Click, [this] { OnPonWizard(); });
+    on(IDC_GROUP_IMIX, tbxui::Notify::Click, [this] { OnImixEditor(); });
     on(IDC_GROUP_SORT, tbxui::Notify::SelChange, [this] { OnSortChanged(); });
     on(IDC_GROUP_UNIT, tbxui::Notify::SelEndOk, [this] { OnUnitChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::CheckChange, [this] { OnGroupChecksChanged(); });
@@ -439,6 +441,14 @@ void CGroup::OnCosWizard() {
     if (runner_->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
         ApplyCosRates(object_, grid_);
     }
+}
+
+void CGroup::OnImixEditor() {
+    if (runner_ == nullptr) {
+        return;
+    }
+    CIMIXEditor editor(object_);
+    runner_->runModal(editor);
 }
 
 void CGroup::OnPonWizard() {

@@ -100,6 +100,7 @@ public:
     void OnUnitChanged();
     void OnCosWizard();
     void OnPonWizard();
+    void OnImixEditor();
     void OnInclude();
     void OnEnable(bool enable);
     // The group list's right double-click: the options' enabled flags, the host's status text

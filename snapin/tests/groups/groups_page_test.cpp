@@ -6,6 +6,7 @@
 #include "groups/rate_steps_dialog.h"
 #include "recording_host.h"
 #include "records_fixture.h"
+#include "test_setup/imix_editor.h"
 #include "ui/core/dispatch.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,22 @@ TEST_F(GroupsPage, EditSequencesOpensTheCustomLoadsPerFlowDialog) {
     EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));
     EXPECT_EQ(grid.editorText(), rate);
     Object().Sheet().SetDialogRunner(nullptr);
+}
+
+TEST_F(GroupsPage, ImixEditorEntryOpensTheEditorOnTheSetupsTables) {
+    Page();
+    Object().m_imixTables.clear();
+    std::string caption;
+    runner_.then([&caption](tbxui::Dialog& d) {
+        caption = d.title();
+        auto& editor = dynamic_cast<CIMIXEditor&>(d);
+        editor.OnAddImix();
+        editor.OnClose(true);
+    });
+    C().userClick(IDC_GROUP_IMIX);
+    EXPECT_EQ(caption, CIMIXEditor::kCaption);
+    ASSERT_EQ(Object().m_imixTables.size(), 1u);
+    EXPECT_EQ(Object().m_imixTables[0]->name, "IMIX 0");
 }
 
 } // namespace
