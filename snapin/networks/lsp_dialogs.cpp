@@ -15,7 +15,7 @@ using tbxui::ControlKind;
 constexpr tbxui::DialogUnits kTSpecSize{236, 142};
 constexpr tbxui::DialogUnits kSessionSize{232, 170};
 
-// The traffic specification's bounds.
+// The TSpec's largest rate and bucket size.
 constexpr double kMaxRate = 4E13;
 constexpr double kMaxBucketSize = 2.5E11;
 

@@ -1,5 +1,5 @@
 // The dialogs that edit the parts of a label-switched path that do not fit a grid cell: its
-// traffic specification ("Setup TSpec") and its session attribute ("Session Attribute"). Each
+// TSpec ("Setup TSpec") and its session attribute ("Session Attribute"). Each
 // edits the path at an index of the snap-in's list and writes into it only on OK.
 #pragma once
 

@@ -77,7 +77,7 @@ public:
     int32_t archiveWord3 = 0;
     int32_t archiveWord4 = 64;
     std::vector<std::unique_ptr<CHop>> hops; // first hop first
-    // The traffic specification.
+    // The TSpec: the traffic the path reserves for.
     float tokenBucketRate = 1000.0F;  // bytes per second
     float tokenBucketSize = 15000.0F; // bytes
     float peakDataRate = 10000.0F;    // bytes per second

@@ -1,4 +1,4 @@
-// The path dialogs: the traffic specification's checks in their order and its Default button,
+// The path dialogs: the TSpec's checks in their order and its Default button,
 // the session attribute's flags and priorities, and the explicit route with its hop grid (hop
 // count cap, duplicate and address checks, the prefix cell's rules).
 #include "networks/hop_grid.h"
