@@ -89,6 +89,7 @@ std::vector<CWANChildGrid*> CWANChannelGrid::PvcGrids() const {
 }
 
 void CWANChannelGrid::onInitialUpdate() {
+    setFillLastColumn(true);
     SetupColumns();
     setChildGridFactory([this](int32_t r) { return MakePvcGrid(r); });
     FillChannelRows();
@@ -134,9 +135,8 @@ void CWANChannelGrid::SetupColumns() {
             s.control = tbxui::kCellEdit;
             break;
         case Kind::Button:
-            s.control = tbxui::kCellPushButton;
-            s.label = cc.extra;
-            break;
+            continue; // styled per row: the heading keeps its text
+
         case Kind::DropList:
             s.control = tbxui::kCellDropList;
             s.choices = cc.extra;
@@ -171,9 +171,7 @@ void CWANChannelGrid::FillChannelRows() {
             recreateChildGrid(expanded);
         }
     }
-    if (count > 0) {
-        fitColWidths({0, kColDs0, count, kColDs0});
-    }
+    FitWanColumns(*this, kHeaderWidth, count, kColumnCount);
 }
 
 std::string CWANChannelGrid::Ds0Text(const CChannel& channel) {
@@ -215,6 +213,8 @@ void CWANChannelGrid::FillRow(int32_t r, CChannel& channel) {
     const bool onLine = channel.line != nullptr && channel.line->lineIndex >= 0;
     setValue(r, kColT1, onLine ? std::to_string(channel.line->lineIndex + 1) : "");
     CellStyle setup;
+    setup.control = tbxui::kCellPushButton;
+    setup.label = "Setup...";
     setup.enabled = onLine;
     setCellStyle(r, kColT1Setup, setup);
     setValue(r, kColDs0, clear ? "All" : Ds0Text(channel));
@@ -222,6 +222,8 @@ void CWANChannelGrid::FillRow(int32_t r, CChannel& channel) {
     ds0.readOnly = clear;
     setCellStyle(r, kColDs0, ds0);
     CellStyle config;
+    config.control = tbxui::kCellPushButton;
+    config.label = "Config...";
     config.enabled = !clear;
     setCellStyle(r, kColDs0Config, config);
     setValue(r, kColCrc, CrcText(channel.crc));

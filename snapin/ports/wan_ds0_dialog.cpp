@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t kHeaderWidth = 60;
 constexpr int32_t kDs0Width = 18;
-constexpr tbxui::DialogUnits kDialogSize{340, 180};
+constexpr tbxui::DialogUnits kDialogSize{450, 170};
 constexpr StringEntry kStrings[] = {
     {CChannelDS0Dlg::kDuplicateString,
      "Duplicate DS0's assigned to multiple channels\nEach DS0 should be associated with only "
@@ -59,6 +59,7 @@ void CDS0GridWnd::Initialise(const CT1E1Defn& line) {
             Show(r, c);
         }
     }
+    fitColWidths({0, 0, rowCount(), kDs0Columns});
     rangeArmed_ = false;
 }
 

@@ -15,6 +15,7 @@ using tbxui::CellStyle;
 
 constexpr int32_t kHeaderWidth = 50;
 constexpr int32_t kNoPortsWidth = 150;
+constexpr int32_t kExpandColumnWidth = 15;
 constexpr int32_t kMinCopyRows = 5; // the port grid's menu needs a range of more than four rows
 
 struct PortColumn {
@@ -84,6 +85,7 @@ void CWANGrid::InitGrid() {
     {
         tbxui::GridUpdateLock lock(*this);
         initialized_ = true;
+        setFillLastColumn(true); // the grids under the rows get the page's width
         SetupColumns();
         setChildGridFactory([this](int32_t) -> std::unique_ptr<GridModel> {
             return std::make_unique<CWANChannelGrid>(*this);
@@ -216,6 +218,14 @@ void CWANGrid::FillPortRows() {
             setValue(r, pc.column, Ds3Text(port, pc.column));
         }
     }
+    FitWanColumns(*this, kHeaderWidth, rowCount(), kColumnCount);
+}
+
+void FitWanColumns(tbxui::GridModel& grid, int32_t headerWidth, int32_t rows, int32_t columns) {
+    grid.fitColWidths({0, 1, rows, columns});
+    // The row headings carry the expand button beside the name.
+    grid.fitColWidths({0, 0, rows, 0}, false);
+    grid.setColWidth(0, std::max(headerWidth, grid.colWidth(0) + kExpandColumnWidth));
 }
 
 void CWANGrid::RefreshPortNames() {

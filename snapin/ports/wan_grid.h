@@ -104,6 +104,9 @@ private:
     tbxui::IPopupMenus* popups_ = nullptr;
 };
 
+// Fits a WAN grid's columns to their texts; the row headings leave room for the expand button.
+void FitWanColumns(tbxui::GridModel& grid, int32_t headerWidth, int32_t rows, int32_t columns);
+
 // The channels of one WAN port, under its row of the port grid.
 class CWANChannelGrid : public tbxui::GridModel {
 public:
