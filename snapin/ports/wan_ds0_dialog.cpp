@@ -64,7 +64,7 @@ void CDS0GridWnd::Initialise(const CT1E1Defn& line) {
 }
 
 void CDS0GridWnd::Show(int32_t r, int32_t c) {
-    setValue(r, c, flags_[size_t(r - 1)][size_t(c - 1)] ? "X" : " ");
+    setValue(r, c, flags_[size_t(r - 1)][size_t(c - 1)] ? "X" : "");
     tbxui::CellStyle caption;
     caption.label = value(r, c);
     setCellStyle(r, c, caption);

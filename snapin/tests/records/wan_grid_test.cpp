@@ -115,6 +115,12 @@ TEST_F(WanGridTest, PortRowsFollowTheWanPortsAndTheirDs3Settings) {
     }
     EXPECT_FALSE(host_.modifiedCalls.empty());
 
+    // Port names formed again: a port left out of the set-up reads "Inactive".
+    Object().m_portActive[0] = 0;
+    Object().MarkPagesDirty(wickmere::CWAN_Setup::kPortNamesCode);
+    page_->ApplyChanges();
+    EXPECT_EQ(g.value(1, 0), "Inactive");
+
     Object().m_wanPorts.clear();
     g.LoadPortInfo();
     ASSERT_EQ(g.rowCount(), 1);
