@@ -130,6 +130,41 @@ TEST_F(WanGridTest, PortRowsFollowTheWanPortsAndTheirDs3Settings) {
     EXPECT_EQ(g.ContextMenu(1, 0, menu), wickmere::kWanMenuNone);
 }
 
+TEST_F(WanGridTest, PortCopyDownNeedsARangeOfMoreThanFourRows) {
+    CWANGrid& g = Load({1, 1, 1, 1, 1});
+    Port(0).ds3Framing = 1;
+    g.FillPortRows();
+    tbxui::MenuTemplate menu;
+    g.select({1, CWANGrid::kColFraming, 4, CWANGrid::kColFraming});
+    EXPECT_EQ(g.ContextMenu(1, CWANGrid::kColFraming, menu), wickmere::kWanMenuNone);
+    g.select({1, CWANGrid::kColFraming, 5, CWANGrid::kColFraming});
+    ASSERT_EQ(g.ContextMenu(2, CWANGrid::kColFraming, menu), wickmere::kWanMenuPort);
+    EXPECT_FALSE(menu[0].greyed);
+    EXPECT_TRUE(menu[1].greyed && menu[2].greyed);
+    EXPECT_EQ(g.ContextMenu(2, 0, menu), wickmere::kWanMenuWan);
+    ASSERT_TRUE(g.RunCommand(wickmere::kCmdWanCopyDown));
+    for (size_t k = 1; k < 5; ++k) {
+        EXPECT_EQ(Port(k).ds3Framing, 1);
+    }
+    EXPECT_EQ(g.value(5, CWANGrid::kColFraming), "M13");
+
+    // The clear-channel mode goes down through the ports' own change.
+    ASSERT_TRUE(g.expandRow(2));
+    Port(0).clearChannel = 1;
+    g.select({1, CWANGrid::kColClearChannel, 2, CWANGrid::kColClearChannel});
+    ASSERT_TRUE(g.RunCommand(wickmere::kCmdWanCopyDown));
+    EXPECT_EQ(Port(1).clearChannel, 1);
+    EXPECT_EQ(g.ChannelGrid(2)->value(1, CWANChannelGrid::kColDs0), "All");
+    EXPECT_EQ(g.value(2, CWANGrid::kColClearChannel), "1");
+
+    ASSERT_TRUE(g.RunCommand(wickmere::kCmdWanExpandAll));
+    EXPECT_EQ(g.expandedRows().size(), 5u);
+    EXPECT_TRUE(g.ChannelGrid(3)->isRowExpanded(1)); // the channel grids expand too
+    ASSERT_TRUE(g.RunCommand(wickmere::kCmdWanCollapseAll));
+    EXPECT_TRUE(g.expandedRows().empty());
+    EXPECT_TRUE(g.selection().empty());
+}
+
 TEST_F(WanGridTest, ClearChannelKeepsOneChannelRowOrGoesBackWhenCancelled) {
     CWANGrid& g = Load({1});
     ChannelsOnLines(Port(), 3);
