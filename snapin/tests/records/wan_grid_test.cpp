@@ -210,6 +210,14 @@ TEST_F(WanGridTest, Ds0TextsAreCheckedAndStoredInTypedOrder) {
     }
     EXPECT_EQ(Port().lines[0]->ds0Map[23], 1);
     EXPECT_EQ(Port().lines[0]->ds0Map[0], -1);
+
+    // Numbers larger than their fields keep the field's largest value, not their low bits.
+    ASSERT_TRUE(Enter(channels, 1, CWANChannelGrid::kColNt1, "300"));
+    EXPECT_EQ(Port().GetChannel(0)->nT1, 255);
+    EXPECT_EQ(channels.value(1, CWANChannelGrid::kColNt1), "255");
+    ASSERT_TRUE(Enter(channels, 1, CWANChannelGrid::kColIfg, "70000"));
+    EXPECT_EQ(Port().GetChannel(0)->interFrameGap, 65535);
+    EXPECT_FALSE(Enter(channels, 1, CWANChannelGrid::kColNn1, ""));
 }
 
 TEST_F(WanGridTest, T1NumberBeyondTheLinesAsksToCreateTheLine) {
