@@ -6,6 +6,7 @@
 #include "ports/atm_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "ports/wan_port.h"
+#include "ports/wan_setup_page.h"
 #include "ui/core/desktop.h"
 #include "ui/core/owner_windows.h"
 
@@ -169,6 +170,9 @@ HRESULT CWickmereIn::OnConnect() {
     }
     if (auto* atm = dynamic_cast<ATMSetup*>(m_pSheet->GetPage(kAtmPage))) {
         atm->Grid().LoadAtmPorts();
+    }
+    if (auto* wan = dynamic_cast<CWAN_Setup*>(m_pSheet->GetPage(kWanPage))) {
+        wan->Grid().LoadPortInfo();
     }
     return S_OK;
 }

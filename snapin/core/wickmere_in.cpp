@@ -16,6 +16,7 @@
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "ports/atm_setup_page.h"
+#include "ports/wan_setup_page.h"
 #include "tbx/settings/profile.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/individual_tests_page.h"
@@ -121,6 +122,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
     m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
+    m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(*this));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
