@@ -522,6 +522,41 @@ TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
     EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
 }
 
+// The host program in a folder so deep that the engine's configuration file path there is
+// longer than the engine takes.
+class RunFromADeepFolder : public RunTest {
+protected:
+    static constexpr size_t kFolderName = 60;
+    RunFromADeepFolder() {
+        const std::string folder(kFolderName, 'd');
+        hostProgram_ = folder + "/" + folder + "/" + folder + "/" + folder + "/rillwy";
+    }
+};
+
+// The engine refuses the set-up: its error box (OK only) aborts, the run ends aborted on error
+// with no result, the set-up is freed (the flow's rate-table marker back) and the slots are
+// released.
+TEST_F(RunFromADeepFolder, ARefusedSetupEndsTheRunAbortedOnErrorAndFreesIt) {
+    ASSERT_GT(Object().HostDirectory().size(), size_t(kFlowPathSize));
+    auto& sequences = Object().m_rateRows.sequences;
+    sequences.assign(4, std::vector<double>{});
+    sequences[3] = {0, 5, 6, 7};
+    Object().m_flows.at(0)->GetFlowRecord()->load = -13.0f;
+    ASSERT_EQ(PrepareAndRun(0, ChassisText(kDeviceLine)), 0);
+    EXPECT_EQ(mineDuringRun_, kSlotMine);
+    EXPECT_EQ(ownerAfterRun_, kSlotFree);
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0], std::make_pair(std::string("Absolute path of configuration file is "
+                                                         "too long"),
+                                             16));
+    ASSERT_EQ(host_.completed.size(), 1u);
+    EXPECT_EQ(host_.completed[0], std::make_pair(0, 3)); // "Test Aborted due to Error!"
+    EXPECT_TRUE(Blocks<ibenchkit::FrameLossResult>().empty());
+    // The engine was not started: no phase of a run showed its text.
+    EXPECT_THAT(host_.statusTexts, ::testing::Not(::testing::Contains("Setting ports to default")));
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
+}
+
 TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
     struct Case {
         const char* chassis;
