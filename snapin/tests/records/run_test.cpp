@@ -490,26 +490,46 @@ TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
     }
 }
 
-TEST_F(RunTest, AnotherUsersSlotRefusesTheRunAndFreesWhatWasReserved) {
-    // A port of slot 1, listening, takes part after the ports of slot 0; user 2 holds slot 1.
+// A port of slot 1, listening, takes part after the ports of slot 0; slot 1 cannot be
+// reserved: user 2 holds it, or the chassis refuses its reservation (the library answers that
+// with a code other than -17). Either refuses the run and frees slot 0 again.
+TEST_F(RunTest, ASlotThatCannotBeReservedRefusesTheRunAndFreesWhatWasReserved) {
     AddEthernetPort("D350-2", 2, 3);
     vantas_.back()->nSlot = 1;
     Object().m_portState.back() = 2;
-    const std::string held =
-        std::regex_replace(ChassisText(kDeviceLine),
-                           std::regex("(tbx50-card 1 2003 4 00000000 00000000 014FB181 "
-                                      "Delta-350A)"),
-                           "$1 0004");
-    const auto emulator = Connect(held);
-    int32_t failed = 0;
-    Object().PrepareForRun(0, &failed);
-    EXPECT_EQ(failed, 1);
-    ASSERT_FALSE(host_.boxes.empty());
-    EXPECT_EQ(host_.boxes.back(),
-              std::make_pair(std::string("Error: Unable to reserve Port D350-2"), 48));
-    EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
-    EXPECT_EQ(HTSlotOwnership(0, 1), kSlotOthers);
-    EXPECT_TRUE(Object().m_reservedSlots.empty());
+    const std::string shipped = ChassisText(kDeviceLine);
+    struct Case {
+        const char* what;
+        std::string chassis;
+        int32_t slotOneAfter;
+        bool otherCode;
+    };
+    const Case cases[] = {
+        {"another user's slot",
+         std::regex_replace(shipped,
+                            std::regex("(tbx50-card 1 2003 4 00000000 00000000 014FB181 "
+                                       "Delta-350A)"),
+                            "$1 0004"),
+         kSlotOthers, false},
+        {"a refused reservation", shipped + "refuse-reserve 0 1\n", kSlotFree, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.boxes.clear();
+        const auto emulator = Connect(c.chassis);
+        int32_t failed = 0;
+        Object().PrepareForRun(0, &failed);
+        EXPECT_EQ(failed, 1);
+        ASSERT_FALSE(host_.boxes.empty());
+        EXPECT_EQ(host_.boxes.back(),
+                  std::make_pair(std::string("Error: Unable to reserve Port D350-2"), 48));
+        EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
+        EXPECT_EQ(HTSlotOwnership(0, 1), c.slotOneAfter);
+        EXPECT_TRUE(Object().m_reservedSlots.empty());
+        const int32_t answer = HTSlotReserve(0, 1);
+        EXPECT_LT(answer, 0);
+        EXPECT_EQ(answer != -17, c.otherCode) << answer;
+    }
 }
 
 TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
