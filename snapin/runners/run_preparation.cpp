@@ -390,9 +390,15 @@ void CWickmereIn::WriteImixFields(CFlowData& flow) {
 }
 
 void CWickmereIn::CompleteUsedPorts(std::set<size_t>& used) {
+    // While routes are advertised, removed or advertised at a fixed time, every port whose BGP
+    // option is on takes part.
+    const BgpSettings& bgp = m_settings.bgp;
+    const bool bgpRoutes =
+        bgp.advertiseXMin != 0 || bgp.advertiseRoutes != 0 || bgp.block.closeSessionAfterRun != 0;
     for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+        const bool bgpPort = bgpRoutes && m_portEntries[i]->engine.recordFlag != 0;
         const bool listening = i < m_portState.size() && m_portState[i] == kListeningPort;
-        if (m_settings.general.collectAllPorts == 1 || listening) {
+        if (bgpPort || m_settings.general.collectAllPorts == 1 || listening) {
             used.insert(i);
         }
     }

@@ -532,6 +532,39 @@ TEST_F(RunTest, ASlotThatCannotBeReservedRefusesTheRunAndFreesWhatWasReserved) {
     }
 }
 
+// A port of slot 1 whose BGP option is on takes part, and its slot is reserved, only while
+// routes are advertised, removed or advertised at a fixed time.
+TEST_F(RunTest, BgpPortsTakePartWhileRoutesAreAdvertisedOrRemoved) {
+    AddEthernetPort("D350-2", 2, 3);
+    vantas_.back()->nSlot = 1;
+    Object().m_portEntries.back()->engine.recordFlag = 1;
+    struct Case {
+        const char* what;
+        int32_t advertiseRoutes, advertiseXMin, removeRoutes;
+        int32_t slotOne;
+    };
+    const Case cases[] = {
+        {"no routes", 0, 0, 0, kSlotFree},
+        {"advertised", 1, 0, 0, kSlotMine},
+        {"advertised at a fixed time", 0, 1, 0, kSlotMine},
+        {"removed", 0, 0, 1, kSlotMine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& bgp = Object().Settings().bgp;
+        bgp.advertiseRoutes = c.advertiseRoutes;
+        bgp.advertiseXMin = c.advertiseXMin;
+        bgp.block.closeSessionAfterRun = c.removeRoutes;
+        const auto emulator = Connect(ChassisText(kDeviceLine));
+        int32_t error = 0;
+        ASSERT_EQ(Object().ValidateSetup(&error, 0), 1);
+        EXPECT_EQ(HTSlotOwnership(0, 0), kSlotMine);
+        EXPECT_EQ(HTSlotOwnership(0, 1), c.slotOne);
+        Object().ReleaseReservedSlots();
+        EXPECT_EQ(HTSlotOwnership(0, 1), kSlotFree);
+    }
+}
+
 TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
     const auto emulator = Connect(ChassisText(kDeviceLine));
     int32_t failed = 0;
