@@ -221,6 +221,8 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
     }
     m_flowsChanged = 1;
     if (CountActiveFlows() == 0) {
+        // The group wizard lives on the Groups page: that page comes forward for the question.
+        m_pSheet->ShowPage(kGroupsPage);
         Ask(kNoFlows, kBoxYesNoQuestion);
         m_flowsChanged = 1;
         if (CountActiveFlows() == 0) {
@@ -447,9 +449,11 @@ void CWickmereIn::ReleaseReservedSlots() {
 HRESULT CWickmereIn::Run(int16_t test) {
     m_currentTest = test;
     m_pSheet->EnableSetup(0);
+    bool ran = false;
     try {
         if (TestRunner* runner = Runners().Find(test); runner != nullptr) {
             runner->Run();
+            ran = true;
         } else {
             SetStatus(kTestNotKnown);
         }
@@ -457,8 +461,8 @@ HRESULT CWickmereIn::Run(int16_t test) {
         SetStatus(kTestAbort);
     }
     FlowClearMpls();
-    if (m_pLoomhall != nullptr) {
-        m_pLoomhall->EnableVariantControls(0);
+    if (ran && m_pLoomhall != nullptr) {
+        m_pLoomhall->EnableVariantControls(test);
     }
     CSounds().Play(CSounds::TestStopped);
     using ibenchkit::TestEndStatus;
@@ -468,6 +472,8 @@ HRESULT CWickmereIn::Run(int16_t test) {
                                                      : TestEndStatus::Completed;
     if (m_keepReservations == 0) {
         ReleaseReservedSlots();
+    } else {
+        m_reservedSlots.clear(); // kept for the user: no later release gives them back
     }
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->TestComplete(test, int32_t(status));

@@ -208,6 +208,7 @@ TEST_F(RunTest, FrameLossLosesWhatTheDeviceCannotForwardAtEachLoad) {
 
 TEST_F(RunTest, LatencyRowsCarryTheDevicesDelay) {
     ASSERT_EQ(PrepareAndRun(1, ChassisText("dut 0 0 2  0 0 3  capacity 100000 latency-us 40")), 0);
+    EXPECT_EQ(host_.variantControls, std::vector<int32_t>{1}); // the test that ran
     const auto blocks = Blocks<ibenchkit::LatencyResultRecord>();
     ASSERT_EQ(blocks.size(), 3u);
     for (const auto& rows : blocks) {
@@ -326,6 +327,7 @@ TEST_F(RunTest, AnUnknownTestSaysSoAndStillCompletes) {
     EXPECT_EQ(host_.statusTexts.back(), "Test not known!");
     ASSERT_EQ(host_.completed.size(), 1u);
     EXPECT_EQ(host_.completed[0], std::make_pair(12, 0));
+    EXPECT_TRUE(host_.variantControls.empty()); // no runner ran
 }
 
 TEST_F(RunTest, EngineErrorsShowTheirBoxAndAnswerByTheButton) {
@@ -485,7 +487,10 @@ TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
         Object().Run(0);
         EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
         EXPECT_EQ(host_.completed.back(), std::make_pair(0, 2)) << mode; // stopped by the user
+        // Kept slots are the user's now: no later release of the run's slots frees them.
+        EXPECT_TRUE(Object().m_reservedSlots.empty()) << mode;
         Object().ReleaseReservedSlots();
+        EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
         FreeRows<ibenchkit::FrameLossResult>();
     }
 }
