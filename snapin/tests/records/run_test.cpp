@@ -261,6 +261,9 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
          36},
         {"empty group", [](auto& o) { o.m_groups.push_back(std::make_unique<CGroupData>("G2")); },
          "Error: Group G2 does not have any flows!", 48},
+        {"unresolved DHCP flow",
+         [](auto& o) { o.m_flows.at(1)->GetFlowRecord()->sourceByDhcp = 1; },
+         "Some flows have not resolved their DHCP requests", 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +281,7 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
         Object().m_groups.resize(groups);
         for (auto& f : Object().m_flows.flows) {
             f->active = 1;
+            f->GetFlowRecord()->sourceByDhcp = 0;
         }
     }
 }
@@ -627,6 +631,8 @@ TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
         {"TBX-40", 1000, true, "Error: Greater than 999 transmit streams on port D110-2!"},
         {"TBX-40", 999, false, ""},
         {"TBX-50", 1000, false, ""},
+        {"TBX-50", 8191, false, ""},
+        {"TBX-50", 8192, true, "Error: Greater than 8191 transmit streams on port D110-2!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chassis) + " " + std::to_string(c.flows));
