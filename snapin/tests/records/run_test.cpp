@@ -9,6 +9,7 @@
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "flowengine/flow_exports.h"
 #include "flowengine/report_entries.h"
 #include "groups/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -284,6 +286,29 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
             f->GetFlowRecord()->sourceByDhcp = 0;
         }
     }
+}
+
+// With the per-flow frame-length table a flow on a sequence that holds no size leaves its
+// frame length to the engine (frame-size flag 0); a sequence with sizes, or a row outside the
+// table, keeps the flag.
+TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
+    Object().m_params.frameLenTabeling = 1;
+    auto& sequences = Object().m_frameLengths.sequences;
+    sequences.resize(3);
+    sequences[0].emplace_back().frameSize = 128;
+    sequences[1].emplace_back(); // marked empty
+    const struct {
+        int32_t row;
+        uint8_t flag;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {7, 1}};
+    for (const auto& c : cases) {
+        Object().m_flows.at(0)->frameTableRow = c.row;
+        FlowClear();
+        std::map<size_t, uint16_t> used;
+        ASSERT_EQ(Object().AddFlowsToEngine(used), 1);
+        EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->automationMode, c.flag) << c.row;
+    }
+    FlowClear();
 }
 
 TEST_F(RunTest, TwoFlowsOfTtlOneAskOnceAndNoEndsTheCheck) {
