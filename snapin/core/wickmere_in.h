@@ -174,6 +174,9 @@ public:
     static CWickmereIn* FromContext(uintptr_t context);
     // The flow the engine knows by the number it gave it; null when none.
     CFlowData* FlowOfEngineId(uint32_t id) const;
+    // Whether a sequence of the frame-length table exists and holds no size (every cell empty,
+    // or none).
+    bool IsEmptyFrameSequence(int32_t row) const;
     // The test runners, one per test, made with the first use.
     TestRunners& Runners();
     // A box through the host, answering the button (OK without a host); a status text.

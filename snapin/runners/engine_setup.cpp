@@ -287,6 +287,9 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             r.automationMode = size != 0 ? 1 : 0;
             r.frameLength = int16_t(size != 0 ? size - kCrcBytes : 0);
         }
+        if (m_params.frameLenTabeling != 0 && IsEmptyFrameSequence(flow.frameTableRow)) {
+            r.automationMode = 0;
+        }
         if (flow.IsAtmFlow()) {
             flow.StoreAtmVc();
         }
@@ -304,6 +307,16 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
         m_engineFlows.push_back(&r);
     }
     return 1;
+}
+
+bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
+    const auto& sequences = m_frameLengths.sequences;
+    if (row < 0 || size_t(row) >= sequences.size()) {
+        return false;
+    }
+    return std::all_of(
+        sequences[size_t(row)].begin(), sequences[size_t(row)].end(),
+        [](const tagFrameLenData& cell) { return cell.frameSize == tagFrameLenData::kEmptySize; });
 }
 
 CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {
