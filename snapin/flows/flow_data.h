@@ -235,6 +235,7 @@ public:
     int32_t GetAtmOverhead(int32_t protocol) const;
     bool HasLongPosHeader() const;
     bool CheckPortMedium(const CPortData& port, std::string* portText, std::string* flowText) const;
+    // Whether an RTP flow may leave from the port; the text, when asked for, names the kind.
     bool CheckVoicePort(const CPortData& port, std::string* text) const;
     bool TxCardSupportsVoice() const;
     bool TxCardKindCheck() const;
