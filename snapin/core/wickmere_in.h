@@ -166,6 +166,16 @@ public:
                           bool clear);
     // Every flow that takes part, with the ports it uses; 0 when the engine refused one.
     int32_t AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts);
+    // An MPLS flow's label stack into its engine record, last label first, and the paths it
+    // names to the engine; a path's refusal stands in for its label (runners/
+    // path_receiver_download.cpp).
+    void AddMplsLsps(CFlowData& flow);
+    void FillLspRecord(const CLSPStore& path, const CFlowData& flow, FlowLspRecord& record);
+    // The receiving ports of every multicast group, one entry per VLAN, to the engine.
+    void AddMulticastRxInfo();
+    bool IsMulticastReceiver(int32_t portIndex) const;
+    // The port's display name after the user's alias.
+    std::string AliasedPortName(size_t index) const;
     bool CheckRateTables(FlowStepTables& tables);
     void FreeRateTables(FlowStepTables& tables);
     static int32_t OnEngineError(FlowErrorRecord* error);
