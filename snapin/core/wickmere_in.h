@@ -31,6 +31,7 @@ namespace wickmere {
 
 class ParameterIo;
 class TestRunners;
+class CDHCP;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
@@ -95,6 +96,12 @@ public:
     HRESULT SamplingDetailNum(int32_t* value) override;
     HRESULT TrackerFieldName(std::string* name) override;
     HRESULT GetDHCPFlowState(int32_t* state) override;
+    // The DHCP actions (9 request, 10 release, 11 the host's DHCP state), the results the engine
+    // posted handed back by the host's main window, and the lease time the host reports
+    // (runners/dhcp_operations.cpp).
+    HRESULT DHCPAction(int32_t command, int32_t* state) override;
+    HRESULT ProcessDHCPFlows(void* results, void* status) override;
+    HRESULT DHCPLeaseExpireyTime(uint32_t seconds) override;
     HRESULT OnBeforeConnect() override;
     HRESULT OnConnect() override;
     HRESULT SyncPortData() override;
@@ -186,6 +193,18 @@ public:
     CFlowData* FlowOfEngineId(uint32_t id) const;
     // The test runners, one per test, made with the first use.
     TestRunners& Runners();
+    CDHCP& DhcpRunner();
+    // Whether an active flow of an active group, or of none, takes an address by DHCP.
+    void UpdateDhcpInUse();
+    int32_t DhcpRequest();
+    int32_t DhcpRelease();
+    // The lease expiry on the DHCP page: the time, or an empty text.
+    void ShowLeaseExpiry(bool known);
+    // The flows page's list redraw, set while that page exists.
+    std::function<void()> m_onFlowListRedraw;
+    void RedrawFlowList() const;
+    // The host's main window, to which the DHCP results go.
+    ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.
     int32_t Ask(const std::string& text, int32_t type) const;
     void SetStatus(const char* text) const;
@@ -344,6 +363,7 @@ private:
     bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
     std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
     std::shared_ptr<TestRunners> m_runners;
+    std::shared_ptr<CDHCP> m_dhcpRunner;
     bool MainWindowEnabled() const;
     bool MainWindowUntitled() const;
     // The display name and the profile's alias written into the port's record.
