@@ -320,11 +320,6 @@ HRESULT CWickmereIn::TrackerFieldName(std::string* name) {
     return S_OK;
 }
 
-HRESULT CWickmereIn::GetDHCPFlowState(int32_t* state) {
-    *state = 0; // no DHCP runner yet: no flow uses DHCP
-    return S_OK;
-}
-
 int32_t CWickmereIn::CountActiveFlows() {
     if (m_flowsChanged != 0) {
         m_flowsChanged = 0;

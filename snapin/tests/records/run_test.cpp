@@ -602,7 +602,7 @@ TEST_F(RunTest, BgpPortsTakePartWhileRoutesAreAdvertisedOrRemoved) {
 TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
     const auto emulator = Connect(ChassisText(kDeviceLine));
     int32_t failed = 0;
-    Object().PrepareForRun(8, &failed); // a test without its runner here
+    Object().PrepareForRun(20, &failed); // a test without a runner
     EXPECT_EQ(failed, 1);
     ASSERT_FALSE(host_.boxes.empty());
     EXPECT_EQ(host_.boxes.back(), std::make_pair(std::string("Test not implemented yet!"), 16));
@@ -809,13 +809,14 @@ TEST_F(StatusReports, PacketRateIterationCarriesTheFrameSizeStepUnderAutomation)
 }
 
 TEST_F(StatusReports, IterationReportsTheTotalGroupAndKnownFlowsOnly) {
-    // A latency Total without frames, the group's row and a flow entry the engine did not
-    // number for this object: the entry is read past, and no slot is left for it.
+    // The group's row, a latency Total without frames after it (the engine lists its total of all
+    // flows behind the groups) and a flow entry the engine did not number for this object: the
+    // entry is read past, and no slot is left for it.
     RillwayApi::tagLatencyResult rows[3]{};
-    rows[0].head.txFrames = 10;
-    rows[1].head.offeredLoad = 42;
-    rows[1].rxFrames = 3;
-    rows[1].latency = {1, 2, 3, 4, 5, 6};
+    rows[1].head.txFrames = 10;
+    rows[0].head.offeredLoad = 42;
+    rows[0].rxFrames = 3;
+    rows[0].latency = {1, 2, 3, 4, 5, 6};
     rows[2].head.flowId = 77;
     flowEntries_ = 1;
     iteration_ = 3;
