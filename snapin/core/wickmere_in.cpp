@@ -13,6 +13,7 @@
 #include "groups/groups_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "ports/atm_setup_page.h"
@@ -217,6 +218,9 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
                              : std::vector<uint32_t>());
     }
     for (int32_t picture : kControlPictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kPatternPictures) {
         RegisterPicture(picture);
     }
     for (int32_t picture : kFoldPictures) {
