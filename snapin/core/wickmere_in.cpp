@@ -11,6 +11,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "groups/groups_page.h"
+#include "networks/bgp_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/multicast_pattern_panels.h"
@@ -123,6 +124,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
+    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);

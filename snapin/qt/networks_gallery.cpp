@@ -1,9 +1,11 @@
 // The network windows in the UI gallery: the "Network Wizard", the VLAN ID editor in both its
 // modes, the "Multiple VLAN ID Wizard", the "MPLS LSP" page and its path dialogs, the
-// "Multicast" page with its dialogs and the multicast pattern panels, over a snap-in object of
-// their own with three Ethernet ports, the first expanded to three networks with VLAN on.
+// "Multicast" page with its dialogs and the multicast pattern panels, and the "BGP" page, over a
+// snap-in object of their own with three Ethernet ports, the first expanded to three networks
+// with VLAN on.
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "networks/bgp_page.h"
 #include "networks/hop_grid.h"
 #include "networks/lsp_dialogs.h"
 #include "networks/mpls_setup_page.h"
@@ -187,6 +189,21 @@ public:
     }
 };
 
+// A window of a control set alone, at the set's size.
+class FormWindow final : public QWidget {
+public:
+    FormWindow(const std::string& title, tbxui::ControlSet& controls) {
+        setWindowTitle(tbxui::qt::toQt(title));
+        auto* binder = new tbxui::qt::ControlBinder(controls, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this));
+        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
 // Two paths besides the default one, the second with an explicit route of three hops.
 void AddSamplePaths(CWickmereIn& object) {
     object.m_lsps.push_back(MakeDefaultLsp());
@@ -341,6 +358,30 @@ template <class Panel> tbxui::qt::GallerySample patternPanelSample(bool withPair
             sample, page));
 }
 
+// The BGP page with the route proxy present or absent; with `holdTime` typed into its edit.
+tbxui::qt::GallerySample bgpPageSample(bool proxy, const char* holdTime) {
+    auto sample = std::make_shared<NetworksSample>();
+    CWickmereIn& object = *sample->object;
+    object.m_bgpProxyPresent = proxy ? 1 : 0;
+    object.m_params.duration = 60;
+    object.Settings().bgp.block.AdditionalRoutes = 1000;
+    object.Settings().bgp.routeFlappingEnabled = 1;
+    auto page = std::make_shared<CBGP>(object);
+    page->SetTesterAddressProvider([] {
+        return std::vector<std::string>{"192.168.1.20", "10.9.9.9"};
+    });
+    page->onCreate();
+    if (holdTime != nullptr) {
+        page->controls().userType(CBGP::IDC_HOLD_TIME, holdTime);
+    }
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<FormWindow>(page->caption(), page->controls());
+    s.controls = &page->controls();
+    s.keep = std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CBGP>>>(
+        sample, page);
+    return s;
+}
+
 template <class D> tbxui::qt::GallerySample pathDialogSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
@@ -386,6 +427,12 @@ const tbxui::qt::GalleryRegistration kMeshPanel("Multicast Mesh", "two groups in
 const tbxui::qt::GalleryRegistration kPairPanel("Multicast Pairs", "two pairs added", [] {
     return patternPanelSample<CMulticastPairDlg>(true);
 });
+const tbxui::qt::GalleryRegistration kBgpProxy("BGP", "route proxy present, 1000 routes a port",
+                                               [] { return bgpPageSample(true, nullptr); });
+const tbxui::qt::GalleryRegistration kBgpNoProxy("BGP", "route proxy absent",
+                                                 [] { return bgpPageSample(false, nullptr); });
+const tbxui::qt::GalleryRegistration kBgpHoldTime("BGP", "hold time 2 on red",
+                                                  [] { return bgpPageSample(true, "2"); });
 const tbxui::qt::GalleryRegistration kTSpec("Setup TSpec", "a path's defaults",
                                             pathDialogSample<CTSpecdlg>);
 const tbxui::qt::GalleryRegistration kSession("Session Attribute", "a new path",
