@@ -2,6 +2,7 @@
 // set-up kept across connection changes, and new ports given default settings.
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
+#include "networks/mpls_setup_page.h"
 #include "ports/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ports/port_list_tables.h"
@@ -173,6 +174,10 @@ HRESULT CWickmereIn::OnConnect() {
     }
     if (auto* wan = dynamic_cast<CWAN_Setup*>(m_pSheet->GetPage(kWanPage))) {
         wan->Grid().LoadPortInfo();
+    }
+    // Every path's ingress port from the new port list.
+    if (auto* mpls = dynamic_cast<CMPLSSetup*>(m_pSheet->GetPage(kMplsPage))) {
+        mpls->Grid().UpdatePortNames(true);
     }
     return S_OK;
 }

@@ -11,8 +11,10 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "groups/groups_page.h"
+#include "networks/bgp_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "ports/atm_setup_page.h"
@@ -124,6 +126,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(*this));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
+    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);
@@ -219,6 +222,9 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
                              : std::vector<uint32_t>());
     }
     for (int32_t picture : kControlPictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kPatternPictures) {
         RegisterPicture(picture);
     }
     for (int32_t picture : kFoldPictures) {

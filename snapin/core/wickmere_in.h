@@ -185,6 +185,9 @@ public:
     std::string AliasedPortName(size_t index) const;
     bool CheckRateTables(FlowStepTables& tables);
     void FreeRateTables(FlowStepTables& tables);
+    // The set-up record's common part as a run fills it, and its BGP block from the settings.
+    void FillCommonSetup(FlowSetupRecord& record) const;
+    void FillBgpBlock(BgpSetupRecord& block) const;
     static int32_t OnEngineError(FlowErrorRecord* error);
     static int32_t OnEngineStatus(FlowStatusRecord* status, void* attachment);
     // The object a record's caller context names, or the current one when it names none.
@@ -360,8 +363,6 @@ private:
     void WriteImixFields(CFlowData& flow);
     void CompleteUsedPorts(std::set<size_t>& used);
     bool ReserveSlots(const std::set<size_t>& used);
-    void FillCommonSetup(FlowSetupRecord& record) const;
-    void FillBgpBlock(BgpSetupRecord& block) const;
     void FillSampleFields(FlowSetupRecord& record) const;
     bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
     std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
