@@ -124,21 +124,20 @@ void CTraffic::AddControls() {
 void CTraffic::Layout() {
     using namespace tbxui;
     LayoutNode ports = grid({
-        control(IDC_TR_PORT_HEAD).at(0, 2),
-        control(IDC_TR_SRC_CHANNEL_HEAD).at(0, 3),
-        control(IDC_TR_SRC_PVC_HEAD).at(0, 4),
+        control(IDC_TR_PORT_HEAD).at(0, 1),
+        control(IDC_TR_SRC_CHANNEL_HEAD).at(0, 2),
+        control(IDC_TR_SRC_PVC_HEAD).at(0, 3),
         control(IDC_TR_SRC_LABEL).at(1, 0),
-        control(IDC_TR_SRC_PORT).at(1, 2),
-        control(IDC_TR_SRC_CHANNEL).at(1, 3),
-        control(IDC_TR_SRC_PVC).at(1, 4),
-        control(IDC_TR_DST_CHANNEL_HEAD).at(2, 3),
-        control(IDC_TR_DST_PVC_HEAD).at(2, 4),
-        control(IDC_TR_DST_LABEL).at(3, 0),
-        control(IDC_TR_MC_HEAD).at(3, 1),
-        control(IDC_TR_DST_PORT).at(3, 2),
-        control(IDC_TR_MC_GROUP).at(3, 2),
-        control(IDC_TR_DST_CHANNEL).at(3, 3),
-        control(IDC_TR_DST_PVC).at(3, 4),
+        control(IDC_TR_SRC_PORT).at(1, 1),
+        control(IDC_TR_SRC_CHANNEL).at(1, 2),
+        control(IDC_TR_SRC_PVC).at(1, 3),
+        control(IDC_TR_DST_CHANNEL_HEAD).at(2, 2),
+        control(IDC_TR_DST_PVC_HEAD).at(2, 3),
+        row({control(IDC_TR_DST_LABEL), control(IDC_TR_MC_HEAD)}).at(3, 0),
+        control(IDC_TR_DST_PORT).at(3, 1),
+        control(IDC_TR_MC_GROUP).at(3, 1),
+        control(IDC_TR_DST_CHANNEL).at(3, 2),
+        control(IDC_TR_DST_PVC).at(3, 3),
     });
     LayoutNode delivery = row(
         {control(IDC_TR_UNICAST), control(IDC_TR_MULTICAST), stretch(), control(IDC_TR_RTP_VOICE)});
@@ -176,8 +175,9 @@ void CTraffic::Layout() {
                                         row({control(IDC_TR_CYCLIC), control(IDC_TR_SKIP_SUBNET)}),
                                         std::move(sides), std::move(increment), std::move(tags)}));
     controls().setLayout(WindowLayout{
-        column({std::move(ports), std::move(delivery), std::move(protocol),
-                row({std::move(properties), std::move(variable).stretched(1)}), stretch()}),
+        column({row({std::move(ports).stretched(1), stretch()}), std::move(delivery),
+                std::move(protocol), row({std::move(properties), std::move(variable).stretched(1)}),
+                stretch()}),
         kPageSize});
 }
 

@@ -100,7 +100,7 @@ public:
     static constexpr const char* kCaption = "Traffic";
     static constexpr int32_t kPortBitmap = 162;
     static constexpr int32_t kPortImageSize = 20;
-    static constexpr tbxui::DialogUnits kPageSize{330, 262};
+    static constexpr tbxui::DialogUnits kPageSize{346, 342};
     static constexpr int32_t kNoticeBoxType = 48; // exclamation icon, OK
     static constexpr int32_t kEthernetCrcSize = 4;
     // The ten variable-field boxes, by VariableBox.
