@@ -1,10 +1,14 @@
 // The Traffic page driven through its controls, in the sheet that builds it, over a snap-in
 // object with ports of the test's own.
+#include "core/address_text.h"
+#include "core/imix.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
 #include "networks/multicast_group.h"
+#include "ports/atm_port.h"
 #include "ports/port_data.h"
+#include "ports/wan_port.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 
@@ -298,6 +302,157 @@ TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
     ASSERT_EQ(Store(), 1);
     EXPECT_TRUE(flow.IsMulticast());
     EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
+}
+
+TEST_F(TrafficPage, AnIPv6FlowRefusesGreAndGoesBackToItsChainsProtocol) {
+    Port(42, false, true);
+    Port(42, false, true);
+    CFlowData& flow = Flow(kFlowTcp);
+    Open(flow);
+    C().userClick(IDC_TR_IPV6);
+    ASSERT_EQ(flow.GetFlowType(), kFlowIPv6);
+    SelectText(IDC_TR_IP_PROTOCOLS, "GRE");
+    ASSERT_FALSE(loomhall_.boxes.empty());
+    EXPECT_EQ(loomhall_.boxes.back().first, CTraffic::kIPv6Protocol);
+    EXPECT_EQ(C().text(IDC_TR_PROTOCOL), "6");
+    EXPECT_EQ(Selected(IDC_TR_IP_PROTOCOLS), "TCP");
+    const size_t boxes = loomhall_.boxes.size();
+    SelectText(IDC_TR_IP_PROTOCOLS, "UDP");
+    EXPECT_EQ(loomhall_.boxes.size(), boxes);
+    EXPECT_EQ(C().text(IDC_TR_PROTOCOL), "17");
+}
+
+TEST_F(TrafficPage, WanAndAtmPortsRetitleAndFillTheirSidesLists) {
+    constexpr int32_t kWanCard = 34;
+    CPortData& wan = Port(kWanCard);
+    wan.engine.portType = kFlowPortWan;
+    Port(42);
+    auto line = std::make_unique<CWANPort>("WAN", 1, 1, 1, kWanCard);
+    Object().m_wanPorts.push_back(std::move(line));
+    Open(Flow(kFlowWanIp, 0, 1));
+    EXPECT_EQ(C().text(IDC_TR_SRC_CHANNEL_HEAD), "Channel");
+    EXPECT_EQ(C().text(IDC_TR_SRC_PVC_HEAD), "PVC/PPP");
+    EXPECT_TRUE(C().isEnabled(IDC_TR_SRC_CHANNEL));
+    EXPECT_EQ(Selected(IDC_TR_SRC_CHANNEL), Object().m_wanPorts[0]->GetChannel(0)->name);
+    EXPECT_FALSE(C().isEnabled(IDC_TR_DST_CHANNEL)); // an Ethernet side has no lines
+}
+
+TEST_F(TrafficPage, AnUnsetAtmCircuitTakesThePortsFirstWithItsVpisAscending) {
+    constexpr int32_t kAtmCard = 60;
+    for (int32_t p = 0; p < 2; ++p) {
+        Port(kAtmCard).engine.portType = kFlowPortAtm;
+        auto atm = std::make_unique<CATMPort>("ATM", 1, 1, p + 1, kAtmCard);
+        for (const auto& [vpi, vci] : {std::pair{5, 40}, std::pair{2, 33}, std::pair{5, 35}}) {
+            auto vc = std::make_unique<AtmVcRecord>();
+            CATMPort::InitVc(*vc);
+            vc->entry.vpi = uint16_t(vpi);
+            vc->entry.vci = uint16_t(vci);
+            atm->AssignFreeVcAddress(*vc);
+            int32_t status = 0;
+            atm->AddVc(vc, &status);
+        }
+        Object().m_atmPorts.push_back(std::move(atm));
+    }
+    CFlowData& flow = Flow(kFlowAtmUdp);
+    Open(flow);
+    EXPECT_EQ(C().text(IDC_TR_SRC_CHANNEL_HEAD), "VPI");
+    EXPECT_EQ(C().text(IDC_TR_SRC_PVC_HEAD), "VCI");
+    int32_t vpi = -1;
+    int32_t vci = -1;
+    Object().m_atmPorts[0]->GetFirstVc(&vpi, &vci);
+    ASSERT_GE(C().itemCount(IDC_TR_SRC_CHANNEL), 2);
+    for (int32_t i = 1; i < C().itemCount(IDC_TR_SRC_CHANNEL); ++i) {
+        EXPECT_LT(std::stoi(C().itemText(IDC_TR_SRC_CHANNEL, i - 1)),
+                  std::stoi(C().itemText(IDC_TR_SRC_CHANNEL, i)));
+    }
+    EXPECT_EQ(Selected(IDC_TR_SRC_CHANNEL), std::to_string(vpi));
+    EXPECT_EQ(Selected(IDC_TR_SRC_PVC), std::to_string(vci));
+    int32_t flowVpi = -1;
+    int32_t flowVci = -1;
+    flow.GetAtmVc(&flowVpi, &flowVci, 1);
+    EXPECT_EQ(flowVpi, vpi);
+    EXPECT_EQ(flowVci, vci);
+}
+
+TEST_F(TrafficPage, ATypedSourceMacSurvivesATransmitPortChange) {
+    for (int32_t n = 0; n < 3; ++n) {
+        Port(42);
+    }
+    CFlowData& flow = Flow(kFlowUdp, 0, 2);
+    flow.SetIpProtocol(17);
+    const auto portMac = [this](int32_t n) {
+        return Object().FormatPortMac(*Object().m_portEntries[size_t(n)], n, false);
+    };
+    const auto sourceMac = [&flow] {
+        MacBytes mac{};
+        std::memcpy(mac.data(), flow.GetMacHeader().source, 6);
+        return FormatPortMac(mac, false, 0, false);
+    };
+    const auto setSourceMac = [&flow](const std::string& text) {
+        for (size_t i = 0; i < 6; ++i) {
+            flow.GetMacHeader().source[i] = uint8_t(std::stoul(text.substr(2 * i, 2), nullptr, 16));
+        }
+    };
+    setSourceMac(portMac(0));
+    Open(flow);
+    C().userSelect(IDC_TR_SRC_PORT, 1);
+    EXPECT_EQ(flow.txPort, 1);
+    EXPECT_EQ(sourceMac(), portMac(1)); // the old port's MAC follows the port
+    setSourceMac("0A0B0C0D0E0F");
+    C().userSelect(IDC_TR_SRC_PORT, 0);
+    EXPECT_EQ(flow.txPort, 0);
+    EXPECT_EQ(sourceMac(), "0A0B0C0D0E0F"); // a typed one stays
+}
+
+TEST_F(TrafficPage, ListsShowTheRandomImixFrameAndOneTagMoreThanTheStack) {
+    Port(42, true);
+    Port(42, true);
+    auto table = std::make_unique<ImixTable>(true);
+    table->name = "Mix";
+    table->steps[0]->frameSize = 512;
+    table->steps[1]->frameSize = kRandomFrameSize;
+    Object().m_imixTables.push_back(std::move(table));
+    CFlowData& flow = Flow(kFlowVlanUdp);
+    flow.txVlanId = 100;
+    flow.SetIpProtocol(17);
+    flow.imixFlag = 1;
+    const VlanTag stack[2] = {{100, 0, 0, kDefaultVlanEtype}, {200, 0, 0, kDefaultVlanEtype}};
+    flow.SetVlanStack(stack, 2, 0, false);
+    Open(flow);
+    EXPECT_EQ(C().itemText(IDC_TR_IMIX_FRAME, 1), "F2 (R)");
+    EXPECT_EQ(flow.imixStep, Object().m_imixTables[0]->steps[0].get()); // the first frame
+    EXPECT_EQ(flow.imixStep->useCounts.at(0), 1);
+    ASSERT_EQ(C().itemCount(IDC_TR_TAG1_LIST), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(C().itemText(IDC_TR_TAG2_LIST, i), "Tag" + std::to_string(i + 1));
+    }
+    // Unchecking "IMIX flow" for the port's last flow takes its entry off the frame.
+    C().userClick(IDC_TR_IMIX_FLOW);
+    EXPECT_TRUE(Object().m_imixTables[0]->steps[0]->useCounts.empty());
+    EXPECT_EQ(flow.imixFlag, 0);
+    EXPECT_TRUE(C().isVisible(IDC_TR_FRAME_LENGTH));
+}
+
+TEST_F(TrafficPage, RtpVoiceFlowOnAVlanFlowWithG7231GivesItsShortFrame) {
+    object_ = MakeObject("Parlan");
+    Attach();
+    constexpr int32_t kG7231 = 3;
+    Port(40, true).engine.medium.ethernet.codecType = kG7231;
+    Port(40, true);
+    CFlowData& flow = Flow(kFlowVlanUdp);
+    flow.txVlanId = 100;
+    flow.rxVlanId = 100;
+    flow.SetIpProtocol(17);
+    host_.voice = true;
+    Open(flow);
+    C().userClick(IDC_TR_RTP_VOICE);
+    EXPECT_EQ(flow.GetFlowType(), kFlowVlanRtp);
+    EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "82");
+    EXPECT_FALSE(C().isEnabled(IDC_TR_FRAME_LENGTH));
+    C().userClick(IDC_TR_RTP_VOICE);
+    EXPECT_EQ(flow.GetFlowType(), kFlowVlanUdp);
+    EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "128");
+    EXPECT_TRUE(C().isEnabled(IDC_TR_FRAME_LENGTH));
 }
 
 } // namespace
