@@ -156,6 +156,8 @@ public:
     bool IsDestinationIpVariable() const;
     void ClearSourceIpVariable();
     void ClearDestinationIpVariable();
+    // Selects the protocol in the visible next-protocol list, then re-applies the enable rules.
+    void SelectProtocolInList(int32_t protocol);
     // Whether a flow may take the frame-size sequence at that position.
     int32_t CanUseSequence(int32_t position, const CFlowData& flow) const;
     // The dialogs "Edit &Table" opens; by default the set-up screen's.
@@ -255,7 +257,6 @@ private:
     int32_t GetFlowIpProtocol(const CFlowData& flow) const;
     void ShowProtocol(CFlowData& flow);
     void SelectNextProtocol(CFlowData& flow, bool mplsList);
-    void SelectProtocolInList(int32_t protocol);
     bool MplsListShown() const;
     void ShowMplsList(bool mpls);
     int32_t CheckIcmpSupport();
