@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
-splash pictures with the edition's name, the flows list's small icons, the check list boxes'
-check images, the grid's fold buttons and the multicast patterns' pictures. Files are named by
-their resource number, as the snap-in registers them."""
+splash pictures with the edition's name, the flows list's small icons, the port lists' picture,
+the check list boxes' check images, the grid's fold buttons and the multicast patterns' pictures.
+Files are named by their resource number, as the snap-in registers them."""
 import os
 import struct
 import sys
@@ -37,6 +37,7 @@ TESTS = [  # icon, bitmap, letter, colour
 SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
 # The small icons of the flows list (16 x 16): flow kinds.
 FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48))]
+PORT_BITMAP = 162    # the flow sheet's port lists (20 x 20)
 CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
 FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
 DARK_BLUE = (0, 0, 128)
@@ -142,6 +143,8 @@ def main(folder):
     for number, letter, colour in FLOW_ICONS:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(tile(16, letter, colour))
+    with open(os.path.join(folder, '%d.png' % PORT_BITMAP), 'wb') as out:
+        out.write(tile(20, 'P', (0, 96, 96)))
     with open(os.path.join(folder, '%d.png' % CHECK_BITMAP), 'wb') as out:
         out.write(check_images())
     for number, kind in FOLD_BUTTONS.items():
