@@ -1,0 +1,124 @@
+// CWizPattern: the group wizard's traffic pattern: the end points of the set-up for the chosen
+// IP version, the pair list the panels fill, the tally of the card models in use, the mesh's
+// same-network classes and the waterfall selection, with the four unicast panels that the
+// traffic configuration page shows. The multicast panels are attached by the page that hosts
+// them.
+#pragma once
+
+#include "wizards/pattern_dialogs.h"
+#include "wizards/pattern_pair_list.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wickmere {
+
+class CWickmereIn;
+
+enum WizTrafficPattern : int32_t {
+    kPatternBackbone = 0,
+    kPatternMesh = 1,
+    kPatternPair = 2,
+    kPatternWaterfall = 3,
+};
+inline constexpr int32_t kPatternCount = 4;
+enum WizIpVersion : int32_t { kWizIPv4 = 0, kWizIPv6 = 1 };
+enum WizCast : int32_t { kWizUnicast = 0, kWizMulticast = 1 };
+
+using MeshClasses = std::vector<std::vector<CSubnetData*>>;
+
+struct WaterfallSelection {
+    std::vector<CSubnetData*> endPoints;
+    int32_t transmitters = 2;
+    int32_t receivers = 2;
+    int32_t interleave = 2;
+};
+
+class CWizPattern final : public IPatternPairList {
+public:
+    static constexpr int32_t kNoPairsMessage = 35;
+    static constexpr int32_t kNoMulticastMessage = 516;
+    static constexpr size_t kEndPointTextWidth = 50;
+
+    explicit CWizPattern(CWickmereIn& object);
+    ~CWizPattern() override;
+    CWizPattern(const CWizPattern&) = delete;
+    CWizPattern& operator=(const CWizPattern&) = delete;
+
+    // IPatternPairList
+    const std::vector<std::unique_ptr<CSubnetData>>& EndPoints() const override {
+        return endPoints_;
+    }
+    std::string EndPointText(const CSubnetData& endPoint) const override;
+    void ClearPairs() override { pairs_.clear(); }
+    void AppendPair(CSubnetData* tx, CSubnetData* rx) override;
+    void AppendMulticastPair(CSubnetData* tx, int32_t groupIndex) override;
+    void ClearCardModelCounts() override { cardModels_.clear(); }
+    void CountPortCardModel(const CSubnetData& endPoint) override;
+
+    // The end points of every available port, in port-list order.
+    void BuildIPv4EndPoints();
+    void BuildIPv6EndPoints();
+    // Every end point, mesh class and pair deleted.
+    void ClearPatternData();
+
+    // The page becomes active with the first page's choices: the end points are built anew
+    // when the IP version changed (always the first time), and the pattern's panel shows.
+    void OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast);
+    void ShowPatternDialog();
+    // Next: the pair list emptied, the shown panel's OK; false (after telling the user) when
+    // the choice makes no traffic.
+    bool OnWizardNext();
+    // The panel of a pattern in a mode; null for a multicast panel not attached.
+    IPatternPanel* PanelOf(int32_t pattern, int32_t cast) const;
+    void AttachMulticastPanel(int32_t pattern, IPatternPanel* panel);
+
+    // Whether a port of the result is on a packet-over-SONET card.
+    bool HasPosPort() const;
+    // The distinct ports of the result, in first-seen order.
+    void CollectUsedPorts(std::vector<int32_t>& list) const;
+    int32_t CardModelOf(const CSubnetData& endPoint) const;
+
+    int32_t Pattern() const { return pattern_; }
+    int32_t IpVersion() const { return ipVersion_; }
+    int32_t Cast() const { return cast_; }
+    bool Multicast() const { return cast_ == kWizMulticast; }
+    WizPairList& Pairs() { return pairs_; }
+    const WizPairList& Pairs() const { return pairs_; }
+    const std::map<int32_t, int32_t>& CardModelCounts() const { return cardModels_; }
+    MeshClasses& Classes() { return classes_; }
+    const MeshClasses& Classes() const { return classes_; }
+    WaterfallSelection& Waterfall() { return waterfall_; }
+    const WaterfallSelection& Waterfall() const { return waterfall_; }
+    CPair& PairPanel() { return pair_; }
+    CFanout& FanoutPanel() { return fanout_; }
+    CMesh& MeshPanel() { return mesh_; }
+    const CMesh& MeshPanel() const { return mesh_; }
+    CWaterfall& WaterfallPanel() { return waterfallPanel_; }
+    CWickmereIn& Object() const { return object_; }
+
+private:
+    void Tell(int32_t message) const;
+
+    CWickmereIn& object_;
+    std::vector<std::unique_ptr<CSubnetData>> endPoints_;
+    WizPairList pairs_;
+    std::map<int32_t, int32_t> cardModels_;
+    MeshClasses classes_;
+    WaterfallSelection waterfall_;
+    int32_t pattern_ = kPatternBackbone;
+    int32_t ipVersion_ = kWizIPv4;
+    int32_t cast_ = kWizUnicast;
+    int32_t builtFor_ = -1;
+    CPair pair_;
+    CFanout fanout_;
+    CMesh mesh_;
+    CWaterfall waterfallPanel_;
+    std::array<IPatternPanel*, kPatternCount> multicastPanels_{};
+};
+
+} // namespace wickmere
