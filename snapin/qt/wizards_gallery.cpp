@@ -1,12 +1,19 @@
 // The group wizard's panels in the UI gallery, over a snap-in object of their own with four
 // Ethernet ports, the first with two VLANs: the four traffic pattern panels with a choice made,
-// and the custom-frame panel with a cyclic variable field.
+// the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
 #include "core/wickmere_in.h"
+#include "wizards/group_wizard_rate_grids.h"
 #include "wizards/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <cstring>
@@ -142,6 +149,78 @@ tbxui::qt::GallerySample varyingBytesSample() {
     return panelSample(std::move(sample), std::move(panel));
 }
 
+// A rate dialog over a pattern whose pairs start at every port, with rates stored for the
+// first two transmitters.
+struct RateSample {
+    explicit RateSample(std::unique_ptr<CWizRateDialog> made)
+        : pattern(kPatternPair), dialog(std::move(made)) {}
+    PatternSample pattern;
+    std::unique_ptr<CWizRateDialog> dialog;
+};
+
+std::shared_ptr<RateSample> rateSample(bool codePoints) {
+    auto sample = std::make_shared<RateSample>(nullptr);
+    CWizPattern& page = sample->pattern.page;
+    CWickmereIn& object = page.Object();
+    for (const auto& e : page.EndPoints()) {
+        page.AppendPair(e.get(), page.EndPoints().back().get());
+    }
+    object.activeGroupWizard = &page;
+    CosRateTable& table = codePoints ? object.m_diffServRates : object.m_tosRates;
+    const int32_t subnet = 0x0A010102;
+    CosRateRecord& first = table.Insert(CosTransmitterKey(CosPortKey(0, 1, 0), 10), subnet);
+    first.vlanRate = 60;
+    first.tosRates[0] = 50;
+    first.tosRates[codePoints ? 8 : 64] = 25;
+    CosRateRecord& second = table.Insert(CosTransmitterKey(CosPortKey(0, 1, 0), 20), subnet);
+    second.vlanRate = 40;
+    second.tosRates[codePoints ? 40 : 160] = 100;
+    if (codePoints) {
+        auto dialog = std::make_unique<CGrpWizRateDiffservDlg64>(object);
+        dialog->SetCodePoints({0, 8, 40, 184});
+        sample->dialog = std::move(dialog);
+    } else {
+        auto dialog = std::make_unique<CGrpWizRateToSDlg>(object);
+        dialog->Grid().levels = {true, false, true, false, false, true, false, false};
+        sample->dialog = std::move(dialog);
+    }
+    sample->dialog->begin();
+    return sample;
+}
+
+class RateWindow final : public QDialog {
+public:
+    explicit RateWindow(CWizRateDialog& dialog)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, {{IDC_WIZ_RATE_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+tbxui::qt::GallerySample rateDialogSample(bool codePoints) {
+    auto sample = rateSample(codePoints);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<RateWindow>(*sample->dialog);
+    s.controls = &sample->dialog->controls();
+    s.horizontalScrollAllowed = true; // 20 rate columns
+    s.shown = [dialog = sample->dialog.get()] { dialog->Grid().FitColumns(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kRateTos("Rate Setting for ToS", "levels 0, 2 and 5",
+                                              [] { return rateDialogSample(false); });
+const tbxui::qt::GalleryRegistration kRateDiffserv("Rate settings for DiffServ", "four code points",
+                                                   [] { return rateDialogSample(true); });
 const tbxui::qt::GalleryRegistration kPair("Group Wizard - Pair", "one pair both ways", pairSample);
 const tbxui::qt::GalleryRegistration kFanout("Group Wizard - Backbone", "one port to two",
                                              fanoutSample);
