@@ -162,8 +162,8 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
     auto sample = std::make_shared<RateSample>(nullptr);
     CWizPattern& page = sample->pattern.page;
     CWickmereIn& object = page.Object();
-    for (const auto& e : page.EndPoints()) {
-        page.AppendPair(e.get(), page.EndPoints().back().get());
+    for (const CSubnetData& e : page.EndPoints()) {
+        page.AppendPair(&e, &page.EndPoints().back());
     }
     object.activeGroupWizard = &page;
     CosRateTable& table = codePoints ? object.m_diffServRates : object.m_tosRates;

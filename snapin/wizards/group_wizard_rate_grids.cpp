@@ -47,12 +47,12 @@ std::string Format(const char* format, double value) {
 }
 
 // The transmitters as the pattern gives them, repeats kept.
-std::vector<CSubnetData*> PatternTransmitters(const CWizPattern* page) {
-    std::vector<CSubnetData*> list;
+std::vector<const CSubnetData*> PatternTransmitters(const CWizPattern* page) {
+    std::vector<const CSubnetData*> list;
     if (page == nullptr) {
         return list;
     }
-    const std::vector<CSubnetData*>& meshed = page->MeshPanel().Checked();
+    const std::vector<const CSubnetData*>& meshed = page->MeshPanel().Checked();
     if (page->Pattern() == kPatternMesh && !meshed.empty()) {
         list = meshed;
     } else if (page->Pattern() == kPatternWaterfall) {
@@ -77,8 +77,8 @@ std::vector<CSubnetData*> PatternTransmitters(const CWizPattern* page) {
 
 } // namespace
 
-std::vector<CSubnetData*> CollectRateTransmitters(const CWickmereIn& object) {
-    std::vector<CSubnetData*> list = PatternTransmitters(object.activeGroupWizard);
+std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& object) {
+    std::vector<const CSubnetData*> list = PatternTransmitters(object.activeGroupWizard);
     const auto repeats = std::ranges::unique(list);
     list.erase(repeats.begin(), repeats.end());
     return list;
@@ -93,7 +93,7 @@ bool HasRateCapableTransmitter(CWickmereIn& object) {
 
 CWizRateGrid::CWizRateGrid(CWickmereIn& object) : object_(object) { AddStrings(kRateStrings); }
 
-void CWizRateGrid::Initialize(const std::vector<CSubnetData*>& transmitters) {
+void CWizRateGrid::Initialize(const std::vector<const CSubnetData*>& transmitters) {
     setRowCount(0);
     setColCount(HiddenCol());
     for (int32_t c = kColPort; c < HiddenCol(); ++c) {
@@ -111,7 +111,7 @@ void CWizRateGrid::Initialize(const std::vector<CSubnetData*>& transmitters) {
     FillRows(transmitters);
 }
 
-void CWizRateGrid::FillRows(const std::vector<CSubnetData*>& transmitters) {
+void CWizRateGrid::FillRows(const std::vector<const CSubnetData*>& transmitters) {
     tbxui::WaitCursor wait;
     setRowCount(int32_t(transmitters.size()));
     subnets_.assign(1, 0);

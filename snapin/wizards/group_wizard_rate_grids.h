@@ -24,7 +24,7 @@ class CWickmereIn;
 
 // The transmitters of the running group wizard's pattern, adjacent repeats dropped; empty
 // without a wizard.
-std::vector<CSubnetData*> CollectRateTransmitters(const CWickmereIn& object);
+std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& object);
 // Whether a transmitter of the pattern is on an extended-feature card.
 bool HasRateCapableTransmitter(CWickmereIn& object);
 
@@ -50,7 +50,7 @@ public:
     // The table the grid edits.
     virtual CosRateTable& GetRateTable() = 0;
     // Attaches the grid: the columns, then a row per rate-capable transmitter of the list.
-    void Initialize(const std::vector<CSubnetData*>& transmitters);
+    void Initialize(const std::vector<const CSubnetData*>& transmitters);
     // A current cell is checked as if the user left it; false keeps the dialog open.
     bool EndCurrentCell();
     // The rows into the rate table; false when the user refused (the table is unchanged).
@@ -106,7 +106,7 @@ protected:
     bool onCanPaste() override;
 
 private:
-    void FillRows(const std::vector<CSubnetData*>& transmitters);
+    void FillRows(const std::vector<const CSubnetData*>& transmitters);
     bool OneColumnSelected() const;
     bool RateTextOk(const std::string& text, double& value) const;
 

@@ -46,10 +46,10 @@ tbxui::LayoutNode MoveButtons() {
 
 } // namespace
 
-CSubnetData* CPatternPanel::EndPointOf(tbxui::ControlId list, int32_t item) const {
+const CSubnetData* CPatternPanel::EndPointOf(tbxui::ControlId list, int32_t item) const {
     const uint32_t index = controls().itemData(list, item);
     const auto& all = page_.EndPoints();
-    return index < all.size() ? all[index].get() : nullptr;
+    return index < all.size() ? &all[index] : nullptr;
 }
 
 int32_t CPatternPanel::PortOf(tbxui::ControlId list, int32_t item) const {
@@ -59,7 +59,7 @@ int32_t CPatternPanel::PortOf(tbxui::ControlId list, int32_t item) const {
 
 void CPatternPanel::AddEndPoint(tbxui::ControlId list, const CSubnetData* endPoint) {
     const auto& all = page_.EndPoints();
-    const auto it = std::ranges::find_if(all, [&](const auto& e) { return e.get() == endPoint; });
+    const auto it = std::ranges::find_if(all, [&](const CSubnetData& e) { return &e == endPoint; });
     if (it != all.end()) {
         controls().addItem(list, page_.EndPointText(*endPoint), uint32_t(it - all.begin()));
     }
@@ -73,8 +73,8 @@ void CPatternPanel::FillLists(const std::vector<tbxui::ControlId>& lists) {
     }
     for (tbxui::ControlId list : lists) {
         controls().clearItems(list);
-        for (const auto& e : page_.EndPoints()) {
-            AddEndPoint(list, e.get());
+        for (const CSubnetData& e : page_.EndPoints()) {
+            AddEndPoint(list, &e);
         }
     }
     if (host != nullptr) {
@@ -190,7 +190,7 @@ void CPair::OnAdd() {
     std::set<int32_t> dropA;
     std::set<int32_t> dropB;
     while (!a.empty() && !b.empty()) {
-        CSubnetData* ea = EndPointOf(IDC_PATTERN_LIST_A, a.front());
+        const CSubnetData* ea = EndPointOf(IDC_PATTERN_LIST_A, a.front());
         if (!(onePort_ && EndPointOf(IDC_PATTERN_LIST_B, b.front()) == ea)) {
             const int32_t twin = FindEndPoint(IDC_PATTERN_LIST_B, ea);
             if (twin >= 0) {
@@ -203,7 +203,7 @@ void CPair::OnAdd() {
         }
         const int32_t itemB = b.front();
         b.pop_front();
-        CSubnetData* eb = EndPointOf(IDC_PATTERN_LIST_B, itemB);
+        const CSubnetData* eb = EndPointOf(IDC_PATTERN_LIST_B, itemB);
         if (!(onePort_ && eb == ea)) {
             const int32_t twin = FindEndPoint(IDC_PATTERN_LIST_A, eb);
             if (twin >= 0 && twin != a.front()) {
@@ -447,10 +447,11 @@ CMesh::CMesh(CWizPattern& page) : CPatternPanel(page) {
 }
 
 void CMesh::LoadEndPoints() {
+    checked_.clear();
     FillLists({IDC_MESH_LIST});
     const auto& all = page_.EndPoints();
     const bool oneNetwork = std::ranges::all_of(
-        all, [&](const auto& e) { return e->networkIndex == all.front()->networkIndex; });
+        all, [&](const CSubnetData& e) { return e.networkIndex == all.front().networkIndex; });
     for (tbxui::ControlId id :
          {IDC_MESH_WITHIN_SUBNETS, IDC_MESH_ACROSS_SUBNETS, IDC_MESH_WITHIN_PORT}) {
         controls().setEnabled(id, !oneNetwork);
@@ -463,8 +464,8 @@ MeshOptions CMesh::Options() const {
             c.check(IDC_MESH_WITHIN_PORT) != 0};
 }
 
-std::vector<CSubnetData*> CMesh::CheckedNow() const {
-    std::vector<CSubnetData*> out;
+std::vector<const CSubnetData*> CMesh::CheckedNow() const {
+    std::vector<const CSubnetData*> out;
     for (int32_t k = 0; k < controls().itemCount(IDC_MESH_LIST); ++k) {
         if (controls().state(IDC_MESH_LIST).items[size_t(k)].check != 0) {
             out.push_back(EndPointOf(IDC_MESH_LIST, k));
@@ -479,7 +480,7 @@ void CMesh::OnOK() {
     checked_.clear();
     MeshClasses& classes = page_.Classes();
     classes.clear();
-    for (CSubnetData* e : CheckedNow()) {
+    for (const CSubnetData* e : CheckedNow()) {
         checked_.push_back(e);
         const auto it = std::ranges::find_if(
             classes, [&](const auto& cls) { return cls.front()->IsSameSubnet(*e); });
@@ -590,7 +591,7 @@ void CWaterfall::OnOK() {
     } else {
         w.endPoints.clear();
         for (int32_t k = 0; k < selected; ++k) {
-            CSubnetData* e = EndPointOf(IDC_WATERFALL_SELECTED, k);
+            const CSubnetData* e = EndPointOf(IDC_WATERFALL_SELECTED, k);
             w.endPoints.push_back(e);
             page_.CountPortCardModel(*e);
         }

@@ -4,7 +4,7 @@
 // same-network classes or waterfall selection.
 #pragma once
 
-#include "wizards/pattern_pair_list.h"
+#include "wizards/pattern_panel.h"
 
 #include "ui/core/dialog.h"
 
@@ -29,7 +29,7 @@ public:
 
 protected:
     explicit CPatternPanel(CWizPattern& page) : page_(page) {}
-    CSubnetData* EndPointOf(tbxui::ControlId list, int32_t item) const;
+    const CSubnetData* EndPointOf(tbxui::ControlId list, int32_t item) const;
     int32_t PortOf(tbxui::ControlId list, int32_t item) const;
     void AddEndPoint(tbxui::ControlId list, const CSubnetData* endPoint);
     // Every end point into each of the lists, under the wait cursor and the host's progress.
@@ -74,8 +74,8 @@ public:
     bool ReverseB() const { return reverseB_; }
     // The pairs the list holds, in its order.
     struct Entry {
-        CSubnetData* a;
-        CSubnetData* b;
+        const CSubnetData* a;
+        const CSubnetData* b;
     };
     const std::vector<Entry>& Entries() const { return pairs_; }
 
@@ -130,12 +130,14 @@ public:
     int32_t ErrorCode() const override { return error_; }
     MeshOptions Options() const;
     // The checked end points in list order, as the last OK found them.
-    const std::vector<CSubnetData*>& Checked() const { return checked_; }
+    const std::vector<const CSubnetData*>& Checked() const { return checked_; }
     // The end points checked now, in list order.
-    std::vector<CSubnetData*> CheckedNow() const;
+    std::vector<const CSubnetData*> CheckedNow() const;
+    // Forgets the last OK's end points (the end-point list they point into is going).
+    void ClearChecked() { checked_.clear(); }
 
 private:
-    std::vector<CSubnetData*> checked_;
+    std::vector<const CSubnetData*> checked_;
     int32_t error_ = 0;
 };
 

@@ -16,7 +16,7 @@ constexpr int32_t kMeshLimit = 999;
 constexpr int32_t kWideMeshLimit = 8191;
 constexpr std::array<int32_t, 6> kWideMeshModels = {30, 32, 35, 36, 38, 9876};
 
-void AddUnlessSamePort(WizPairList& pairs, CSubnetData* tx, CSubnetData* rx,
+void AddUnlessSamePort(WizPairList& pairs, const CSubnetData* tx, const CSubnetData* rx,
                        const MeshOptions& options) {
     if (options.withinPort || tx->portIndex != rx->portIndex) {
         pairs.push_back(WizPair{tx, rx, -1});
@@ -41,8 +41,8 @@ WizPairList MeshPairs(const MeshClasses& classes, const MeshOptions& options) {
         const size_t c = classes.size();
         for (size_t k = 1; k < c; ++k) {
             for (size_t j = 0; j < c; ++j) {
-                for (CSubnetData* tx : classes[j]) {
-                    for (CSubnetData* rx : classes[(j + k) % c]) {
+                for (const CSubnetData* tx : classes[j]) {
+                    for (const CSubnetData* rx : classes[(j + k) % c]) {
                         AddUnlessSamePort(pairs, tx, rx, options);
                     }
                 }
@@ -96,7 +96,7 @@ std::vector<WaterfallWindow> WaterfallWindows(size_t count, int32_t transmitters
     return windows;
 }
 
-WizPairList WaterfallWindowPairs(const std::vector<CSubnetData*>& selection,
+WizPairList WaterfallWindowPairs(const std::vector<const CSubnetData*>& selection,
                                  const WaterfallWindow& window, uint32_t transmitterFlags) {
     WizPairList pairs;
     if (window.receivers == 0) {
@@ -108,7 +108,7 @@ WizPairList WaterfallWindowPairs(const std::vector<CSubnetData*>& selection,
         if (p < kFlagBits && (transmitterFlags >> p & 1u) == 0) {
             continue;
         }
-        CSubnetData* tx = selection[window.firstTransmitter + p];
+        const CSubnetData* tx = selection[window.firstTransmitter + p];
         for (size_t k = 0; k < window.receivers; ++k) {
             const size_t at = (start + k) % window.receivers;
             pairs.push_back(WizPair{tx, selection[window.firstReceiver + at], -1});
@@ -121,7 +121,7 @@ WizPairList WaterfallWindowPairs(const std::vector<CSubnetData*>& selection,
 void BuildWaterfallPairsForTransmitters(uint32_t transmitterFlags, int32_t transmitters,
                                         int32_t receivers, int32_t interleave,
                                         const CWizPattern& page, WizPairList& pairs) {
-    const std::vector<CSubnetData*>& selection = page.Waterfall().endPoints;
+    const std::vector<const CSubnetData*>& selection = page.Waterfall().endPoints;
     for (const WaterfallWindow& window :
          WaterfallWindows(selection.size(), transmitters, receivers, interleave)) {
         const WizPairList some = WaterfallWindowPairs(selection, window, transmitterFlags);

@@ -3,7 +3,7 @@
 // waterfall's windows of transmitters and receivers.
 #pragma once
 
-#include "wizards/pattern_pair_list.h"
+#include "wizards/pattern_panel.h"
 #include "wizards/wiz_pattern.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ std::vector<WaterfallWindow> WaterfallWindows(size_t count, int32_t transmitters
 // A window's pairs: each transmitter whose position in the window is enabled (bit p of
 // `transmitterFlags`), in order, to every receiver once around, starting one past the first
 // receiver of the previous such transmitter.
-WizPairList WaterfallWindowPairs(const std::vector<CSubnetData*>& selection,
+WizPairList WaterfallWindowPairs(const std::vector<const CSubnetData*>& selection,
                                  const WaterfallWindow& window, uint32_t transmitterFlags);
 inline constexpr uint32_t kAllTransmitters = ~0u;
 // Every window's pairs of the page's waterfall selection, appended to `pairs`, with only the

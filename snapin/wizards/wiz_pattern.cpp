@@ -46,12 +46,12 @@ std::string CWizPattern::EndPointText(const CSubnetData& endPoint) const {
     return text;
 }
 
-void CWizPattern::AppendPair(CSubnetData* tx, CSubnetData* rx) {
+void CWizPattern::AppendPair(const CSubnetData* tx, const CSubnetData* rx) {
     pairs_.push_back(WizPair{tx, rx, -1});
 }
 
-void CWizPattern::AppendMulticastPair(CSubnetData* tx, int32_t groupIndex) {
-    pairs_.push_back(WizPair{tx, nullptr, groupIndex});
+void CWizPattern::AppendPair(const MulticastPair& pair) {
+    pairs_.push_back(WizPair{pair.subnet, nullptr, pair.groupPosition});
 }
 
 int32_t CWizPattern::CardModelOf(const CSubnetData& endPoint) const {
@@ -59,9 +59,9 @@ int32_t CWizPattern::CardModelOf(const CSubnetData& endPoint) const {
     return port != nullptr ? port->CardModel() : -1;
 }
 
-void CWizPattern::CountPortCardModel(const CSubnetData& endPoint) {
-    if (object_.GetPort(endPoint.portIndex) != nullptr) {
-        ++cardModels_[CardModelOf(endPoint)];
+void CWizPattern::AddToTally(int32_t portIndex) {
+    if (const CPortData* port = object_.GetPort(portIndex); port != nullptr) {
+        ++cardModels_[port->CardModel()];
     }
 }
 
@@ -90,7 +90,7 @@ void CWizPattern::BuildIPv4EndPoints() {
             }
             std::ranges::sort(vcs);
             for (const auto& [vpi, vci] : vcs) {
-                endPoints_.push_back(std::make_unique<CSubnetData>(index, vpi, vci, kSubnetAtmVc));
+                endPoints_.emplace_back(index, vpi, vci, kSubnetAtmVc);
             }
         } else if (port.GetPortClass() == kFlowPortWan) {
             const CWANPort* wan = FindWanPort(&port);
@@ -101,24 +101,21 @@ void CWizPattern::BuildIPv4EndPoints() {
                 for (const auto& channel : line->channels) {
                     if (channel->dataLink == kDataLinkFrameRelay) {
                         for (const auto& pvc : channel->pvcs) {
-                            endPoints_.push_back(std::make_unique<CSubnetData>(
-                                index, -1, kSubnetFrameRelay, channel.get(), pvc.get()));
+                            endPoints_.emplace_back(index, -1, kSubnetFrameRelay, channel.get(),
+                                                    pvc.get());
                         }
                     } else {
                         const int32_t kind =
                             channel->dataLink == kDataLinkPpp ? kSubnetPpp : kSubnetHdlc;
-                        endPoints_.push_back(
-                            std::make_unique<CSubnetData>(index, -1, kind, channel.get(), nullptr));
+                        endPoints_.emplace_back(index, -1, kind, channel.get(), nullptr);
                     }
                 }
             }
         } else {
             for (size_t n = 0; n < port.ipv4Networks.size(); ++n) {
                 auto endPoint = [&](int32_t vlan) {
-                    auto e = std::make_unique<CSubnetData>(index, int32_t(n), kSubnetIPv4, nullptr,
-                                                           nullptr);
-                    e->vlanId = vlan;
-                    endPoints_.push_back(std::move(e));
+                    endPoints_.emplace_back(index, int32_t(n), kSubnetIPv4, nullptr, nullptr)
+                        .vlanId = vlan;
                 };
                 if (port.ipv4Networks[n].vlanListPresent != 0) {
                     for (uint16_t vlan : port.ipv4Networks.VlanIds(n)) {
@@ -143,10 +140,8 @@ void CWizPattern::BuildIPv6EndPoints() {
         }
         for (size_t n = 0; n < port.ipv6Networks.size(); ++n) {
             auto endPoint = [&](int32_t vlan) {
-                auto e = std::make_unique<CSubnetData>(int32_t(p), int32_t(n), kSubnetIPv6, nullptr,
-                                                       nullptr);
-                e->vlanId = vlan;
-                endPoints_.push_back(std::move(e));
+                endPoints_.emplace_back(int32_t(p), int32_t(n), kSubnetIPv6, nullptr, nullptr)
+                    .vlanId = vlan;
             };
             const std::vector<uint16_t>& vlans = port.ipv6Networks.VlanIds(n);
             if (port.ipv6Networks[n].vlanListPresent != 0 && !vlans.empty()) {
@@ -164,6 +159,7 @@ void CWizPattern::ClearPatternData() {
     pairs_.clear();
     classes_.clear();
     waterfall_.endPoints.clear();
+    mesh_.ClearChecked();
     endPoints_.clear();
 }
 

@@ -1,12 +1,14 @@
 // CWizPattern: the group wizard's traffic pattern: the end points of the set-up for the chosen
 // IP version, the pair list the panels fill, the tally of the card models in use, the mesh's
 // same-network classes and the waterfall selection, with the four unicast panels that the
-// traffic configuration page shows. The multicast panels are attached by the page that hosts
-// them.
+// traffic configuration page shows. The multicast panels fill it through the multicast
+// pattern host interface and are attached by the page that hosts them.
 #pragma once
 
+#include "networks/multicast_pattern_host.h"
+#include "networks/subnet_data.h"
 #include "wizards/pattern_dialogs.h"
-#include "wizards/pattern_pair_list.h"
+#include "wizards/pattern_panel.h"
 
 #include <array>
 #include <cstdint>
@@ -29,16 +31,16 @@ inline constexpr int32_t kPatternCount = 4;
 enum WizIpVersion : int32_t { kWizIPv4 = 0, kWizIPv6 = 1 };
 enum WizCast : int32_t { kWizUnicast = 0, kWizMulticast = 1 };
 
-using MeshClasses = std::vector<std::vector<CSubnetData*>>;
+using MeshClasses = std::vector<std::vector<const CSubnetData*>>;
 
 struct WaterfallSelection {
-    std::vector<CSubnetData*> endPoints;
+    std::vector<const CSubnetData*> endPoints;
     int32_t transmitters = 2;
     int32_t receivers = 2;
     int32_t interleave = 2;
 };
 
-class CWizPattern final : public IPatternPairList {
+class CWizPattern final : public IMulticastPatternHost {
 public:
     static constexpr int32_t kNoPairsMessage = 35;
     static constexpr int32_t kNoMulticastMessage = 516;
@@ -49,16 +51,23 @@ public:
     CWizPattern(const CWizPattern&) = delete;
     CWizPattern& operator=(const CWizPattern&) = delete;
 
-    // IPatternPairList
-    const std::vector<std::unique_ptr<CSubnetData>>& EndPoints() const override {
-        return endPoints_;
-    }
-    std::string EndPointText(const CSubnetData& endPoint) const override;
+    // The end points of the set-up for the wizard's IP version, in list order; they stay in
+    // place until the list is built anew.
+    const std::vector<CSubnetData>& EndPoints() const { return endPoints_; }
+    // A panel's list text of an end point: its display name padded to 50 characters.
+    std::string EndPointText(const CSubnetData& endPoint) const;
+    void AppendPair(const CSubnetData* tx, const CSubnetData* rx);
+    void ClearCardModelCounts() { cardModels_.clear(); }
+    // Adds 1 to the count of the card model of the end point's port (ports outside the port
+    // list are left out).
+    void CountPortCardModel(const CSubnetData& endPoint) { AddToTally(endPoint.portIndex); }
+
+    // IMulticastPatternHost: the multicast panels' pairs name a group by its position.
+    const std::vector<CSubnetData>& CandidateSubnets() const override { return endPoints_; }
     void ClearPairs() override { pairs_.clear(); }
-    void AppendPair(CSubnetData* tx, CSubnetData* rx) override;
-    void AppendMulticastPair(CSubnetData* tx, int32_t groupIndex) override;
-    void ClearCardModelCounts() override { cardModels_.clear(); }
-    void CountPortCardModel(const CSubnetData& endPoint) override;
+    void AppendPair(const MulticastPair& pair) override;
+    void ClearTally() override { ClearCardModelCounts(); }
+    void AddToTally(int32_t portIndex) override;
 
     // The end points of every available port, in port-list order.
     void BuildIPv4EndPoints();
@@ -105,7 +114,7 @@ private:
     void Tell(int32_t message) const;
 
     CWickmereIn& object_;
-    std::vector<std::unique_ptr<CSubnetData>> endPoints_;
+    std::vector<CSubnetData> endPoints_;
     WizPairList pairs_;
     std::map<int32_t, int32_t> cardModels_;
     MeshClasses classes_;

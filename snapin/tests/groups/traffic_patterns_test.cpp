@@ -1,5 +1,6 @@
 // The group wizard's traffic patterns: the end points of the set-up, the fan-out, pair, mesh
 // and waterfall panels with their messages, and the mesh and waterfall expansions.
+#include "networks/multicast_group.h"
 #include "networks/subnet_data.h"
 #include "ports/atm_port.h"
 #include "ports/wan_port.h"
@@ -66,7 +67,7 @@ protected:
     std::string Position(const CSubnetData* e) const {
         const auto& all = page_->EndPoints();
         for (size_t k = 0; k < all.size(); ++k) {
-            if (all[k].get() == e) {
+            if (&all[k] == e) {
                 return std::to_string(k);
             }
         }
@@ -139,14 +140,14 @@ TEST_F(Patterns, EndPointsPerVlanCircuitAndWanLink) {
                                          {3, -1, kSubnetHdlc, kNoVlanTag, -1, -1}};
     ASSERT_EQ(page.EndPoints().size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
-        const CSubnetData& e = *page.EndPoints()[k];
+        const CSubnetData& e = page.EndPoints()[k];
         const Expected& x = expected[k];
         EXPECT_EQ(std::tuple(e.portIndex, e.networkIndex, e.kind, e.vlanId, e.vpi, e.vci),
                   std::tuple(x.port, x.network, x.kind, x.vlan, x.vpi, x.vci))
             << k;
     }
-    EXPECT_EQ(page.EndPoints()[8]->pvc->name, "PVC2");
-    EXPECT_EQ(page.EndPointText(*page.EndPoints()[0]).size(), CWizPattern::kEndPointTextWidth);
+    EXPECT_EQ(page.EndPoints()[8].pvc->name, "PVC2");
+    EXPECT_EQ(page.EndPointText(page.EndPoints()[0]).size(), CWizPattern::kEndPointTextWidth);
 
     // IPv6: only the Ethernet port, one end point per VLAN id where a list is on.
     tagged.ipv6Networks.Clear();
@@ -156,9 +157,9 @@ TEST_F(Patterns, EndPointsPerVlanCircuitAndWanLink) {
     atmPort.ipv6Networks.Append(64, {});
     Page(kPatternBackbone, kWizIPv6);
     std::vector<std::tuple<int32_t, int32_t, int32_t>> ipv6;
-    for (const auto& e : page.EndPoints()) {
-        EXPECT_EQ(e->kind, kSubnetIPv6);
-        ipv6.emplace_back(e->portIndex, e->networkIndex, e->vlanId);
+    for (const CSubnetData& e : page.EndPoints()) {
+        EXPECT_EQ(e.kind, kSubnetIPv6);
+        ipv6.emplace_back(e.portIndex, e.networkIndex, e.vlanId);
     }
     EXPECT_EQ(ipv6, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{
                         {0, 0, 7}, {0, 0, 8}, {0, 1, kNoVlanTag}, {0, 2, kNoVlanTag}}));
@@ -236,7 +237,7 @@ TEST_F(Patterns, PairsAreBuiltFromTheTwoSelections) {
     ASSERT_EQ(pair.Entries().size(), 2u);
     EXPECT_EQ(c.itemCount(IDC_PATTERN_PAIRS), 2);
     EXPECT_EQ(c.itemText(IDC_PATTERN_PAIRS, 0),
-              Name(page.EndPoints()[2].get()) + "," + Name(page.EndPoints()[0].get()));
+              Name(&page.EndPoints()[2]) + "," + Name(&page.EndPoints()[0]));
     EXPECT_EQ(c.itemCount(IDC_PATTERN_LIST_A), 0) << "every end point is in a pair";
     EXPECT_EQ(c.itemCount(IDC_PATTERN_LIST_B), 0);
 
@@ -248,7 +249,7 @@ TEST_F(Patterns, PairsAreBuiltFromTheTwoSelections) {
     c.userClick(IDC_PATTERN_REMOVE);
     ASSERT_EQ(pair.Entries().size(), 1u);
     EXPECT_EQ(c.itemCount(IDC_PATTERN_LIST_A), 2);
-    EXPECT_EQ(c.itemText(IDC_PATTERN_LIST_A, 0), page.EndPointText(*page.EndPoints()[1]))
+    EXPECT_EQ(c.itemText(IDC_PATTERN_LIST_A, 0), page.EndPointText(page.EndPoints()[1]))
         << "back in port order";
     c.userClick(IDC_PATTERN_REVERSE_B);
     EXPECT_EQ(c.itemData(IDC_PATTERN_LIST_B, 0), 3u) << "B descending";
@@ -306,16 +307,17 @@ TEST_F(Patterns, MeshExpansions) {
     EthernetPorts(5);
     CWizPattern& page = Page(kPatternMesh);
     const auto& e = page.EndPoints();
-    const MeshClasses one{{e[0].get(), e[1].get(), e[2].get()}};
+    const MeshClasses one{{&e[0], &e[1], &e[2]}};
     EXPECT_EQ(PairTexts(MeshPairs(one, {true, false, false})),
               (std::vector<std::string>{"0>1", "1>2", "2>0", "0>2", "1>0", "2>1"}));
-    const MeshClasses two{{e[3].get()}, {e[4].get()}};
+    const MeshClasses two{{&e[3]}, {&e[4]}};
     EXPECT_EQ(PairTexts(MeshPairs(two, {false, true, false})),
               (std::vector<std::string>{"3>4", "4>3"}));
-    e[1]->portIndex = 0; // x1 and x2 on one port
-    EXPECT_EQ(PairTexts(MeshPairs(one, {true, false, false})),
-              (std::vector<std::string>{"1>2", "2>0", "0>2", "2>1"}));
-    EXPECT_EQ(MeshPairs(one, {true, false, true}).size(), 6u);
+    CSubnetData onPortZero = e[1]; // x1 and x2 on one port
+    onPortZero.portIndex = 0;
+    const MeshClasses shared{{&e[0], &onPortZero, &e[2]}};
+    EXPECT_EQ(MeshPairs(shared, {true, false, false}).size(), 4u) << "x1 and x2 left out both ways";
+    EXPECT_EQ(MeshPairs(shared, {true, false, true}).size(), 6u);
 }
 
 TEST_F(Patterns, MeshClassesByNetwork) {
@@ -337,7 +339,7 @@ TEST_F(Patterns, MeshClassesByNetwork) {
         ASSERT_TRUE(page.OnWizardNext());
         ASSERT_EQ(page.Classes().size(), 2u) << "no classes added on a second Next";
         EXPECT_EQ(page.Classes()[0].size(), 2u);
-        EXPECT_EQ(page.Classes()[1].front(), page.EndPoints()[2].get());
+        EXPECT_EQ(page.Classes()[1].front(), &page.EndPoints()[2]);
     }
     BuildMeshPairs(page);
     EXPECT_EQ(PairTexts(page.Pairs()),
@@ -356,13 +358,9 @@ TEST_F(Patterns, MeshLimitStopsAtTheFirstPortOverIt) {
     Port(kPosCard);
     CWizPattern& page = Page(kPatternMesh);
     page.MeshPanel().controls().setCheck(IDC_MESH_WITHIN_SUBNETS, 0);
-    std::vector<std::unique_ptr<CSubnetData>> receivers;
-    std::vector<CSubnetData*> many;
-    for (int i = 0; i < 1000; ++i) {
-        receivers.push_back(std::make_unique<CSubnetData>(1, 0, kSubnetIPv4, nullptr, nullptr));
-        many.push_back(receivers.back().get());
-    }
-    page.Classes() = {{page.EndPoints()[0].get()}, many};
+    const CSubnetData receiver(1, 0, kSubnetIPv4, nullptr, nullptr);
+    const std::vector<const CSubnetData*> many(1000, &receiver);
+    page.Classes() = {{&page.EndPoints()[0]}, many};
     Object().m_portAliases[Object().GetPortDisplayName(0)] = "Edge";
     int32_t limit = 0;
     std::string name;
@@ -455,6 +453,50 @@ TEST_F(Patterns, ThePanelFollowsThePatternAndTheIpVersion) {
                                                  "Please go to 'Multicast' tab to define it."}));
     EXPECT_EQ(page.PanelOf(kPatternMesh, kWizMulticast), nullptr);
     EXPECT_FALSE(page.MeshPanel().shown);
+}
+
+// A multicast panel as the page hosts it: its OK step fills the page through the host interface.
+struct MulticastPanel final : IPatternPanel {
+    explicit MulticastPanel(IMulticastPatternHost& host) : host_(host) {}
+    void LoadEndPoints() override { ++loads; }
+    void OnOK() override {
+        host_.ClearPairs();
+        host_.ClearTally();
+        for (const MulticastPair& pair : made) {
+            host_.AppendPair(pair);
+            host_.AddToTally(pair.subnet->portIndex);
+        }
+    }
+    IMulticastPatternHost& host_;
+    std::vector<MulticastPair> made;
+    int loads = 0;
+};
+
+TEST_F(Patterns, MulticastPanelsFillThePairsThroughTheHost) {
+    EthernetPorts(1);
+    Port(kPosCard);
+    CWizPattern& page = Page(kPatternBackbone);
+    MulticastPanel panel(page);
+    page.AttachMulticastPanel(kPatternBackbone, &panel);
+    Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
+    Page(kPatternBackbone, kWizIPv4, kWizMulticast);
+    EXPECT_EQ(panel.loads, 1);
+    EXPECT_TRUE(panel.shown);
+    EXPECT_FALSE(page.FanoutPanel().shown);
+    EXPECT_TRUE(host_.boxes.empty()) << "a group is defined";
+    EXPECT_FALSE(page.OnWizardNext()) << "no pairs";
+
+    const std::vector<CSubnetData>& subnets = page.CandidateSubnets();
+    panel.made = {{&subnets[1], 0}, {&subnets[0], 0}};
+    ASSERT_TRUE(page.OnWizardNext());
+    ASSERT_EQ(page.Pairs().size(), 2u);
+    EXPECT_EQ(page.Pairs()[0], (WizPair{&subnets[1], nullptr, 0}));
+    EXPECT_TRUE(page.HasPosPort());
+    std::vector<int32_t> used;
+    page.CollectUsedPorts(used);
+    EXPECT_EQ(used, (std::vector<int32_t>{1, 0})) << "the transmitters only";
+    Page(kPatternBackbone, kWizIPv4, kWizMulticast);
+    EXPECT_EQ(panel.loads, 1) << "loaded once";
 }
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
         Object().activeGroupWizard = page_.get();
         return *page_;
     }
-    CSubnetData* E(size_t k) { return page_->EndPoints()[k].get(); }
+    const CSubnetData* E(size_t k) const { return &page_->EndPoints()[k]; }
     void Transmit(std::initializer_list<size_t> transmitters) {
         page_->ClearPairs();
         for (size_t k : transmitters) {
@@ -96,7 +96,7 @@ TEST_F(RateGrids, RowsForTheTransmittersOnExtendedFeatureCards) {
     Transmit({0, 1, 1, 0, 0, 2, 0});
     EXPECT_TRUE(HasRateCapableTransmitter(Object()));
     EXPECT_EQ(CollectRateTransmitters(Object()),
-              (std::vector<CSubnetData*>{E(0), E(1), E(0), E(2), E(0)}))
+              (std::vector<const CSubnetData*>{E(0), E(1), E(0), E(2), E(0)}))
         << "adjacent repeats dropped";
     CGridGrpWizRateToS g(Object());
     Init(g);
@@ -111,9 +111,10 @@ TEST_F(RateGrids, RowsForTheTransmittersOnExtendedFeatureCards) {
     EXPECT_EQ(g.style(0, V(7)).label, "T7-V");
     EXPECT_EQ(g.value(0, V(7) + 1), "T7-P");
     EXPECT_TRUE(g.isColHidden(CGridGrpWizRate::kHidden));
-    E(0)->portIndex = 9; // outside the port list: no address entry either
-    Init(g);
-    EXPECT_EQ(g.rowCount(), 1);
+    CSubnetData outside = *E(0);
+    outside.portIndex = 9;
+    g.Initialize({&outside, E(2)});
+    EXPECT_EQ(g.rowCount(), 1) << "a port outside the list";
 
     CGridGrpWizRateDiffserv d(Object());
     Init(d);
@@ -128,20 +129,22 @@ TEST_F(RateGrids, TransmittersOfAWaterfallAndAMesh) {
         w.endPoints.push_back(E(k));
     }
     EXPECT_EQ(CollectRateTransmitters(Object()),
-              (std::vector<CSubnetData*>{E(0), E(1), E(2), E(3)}))
+              (std::vector<const CSubnetData*>{E(0), E(1), E(2), E(3)}))
         << "no window at 4: it has no receivers";
     w.interleave = 5; // a step below 1 cuts one window
-    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<CSubnetData*>{E(0), E(1)}));
+    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<const CSubnetData*>{E(0), E(1)}));
 
     page.OnSetActive(kPatternMesh, kWizIPv4, kWizUnicast);
     Transmit({4});
-    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<CSubnetData*>{E(4)}))
+    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<const CSubnetData*>{E(4)}))
         << "nothing checked: the pairs";
     tbxui::ControlSet& mesh = page.MeshPanel().controls();
     mesh.userCheckClick(IDC_MESH_LIST, 3, true);
     mesh.userCheckClick(IDC_MESH_LIST, 1, true);
     page.MeshPanel().OnOK();
-    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<CSubnetData*>{E(1), E(3)}));
+    EXPECT_EQ(CollectRateTransmitters(Object()), (std::vector<const CSubnetData*>{E(1), E(3)}));
+    page.OnSetActive(kPatternMesh, kWizIPv6, kWizUnicast);
+    EXPECT_TRUE(CollectRateTransmitters(Object()).empty()) << "the end points went with IPv4";
 }
 
 TEST_F(RateGrids, TypedRatesAreCheckedAgainstTheTotals) {
