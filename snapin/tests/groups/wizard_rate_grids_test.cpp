@@ -350,6 +350,17 @@ TEST_F(RateGrids, CodePointsShowTheStoredLevelsOnly) {
     EXPECT_EQ(g.value(0, 10), "HSP");
     EXPECT_EQ(g.value(1, V(1)), "20");
     EXPECT_EQ(g.value(1, V(2)), "0") << "beyond the stored level count";
+    int32_t menus = 0;
+    g.SetContextMenu([&](const std::array<bool, 5>&) {
+        ++menus;
+        return CGrpFlows::kCmdCopyDown;
+    });
+    g.select({1, G::kColVlan, 1, G::kColVlan});
+    EXPECT_FALSE(g.rightClick(1, G::kColVlan, false));
+    EXPECT_EQ(menus, 0) << "no Copy Down over the transmitter's key columns";
+    g.select({1, V(2), 1, V(2)});
+    g.rightClick(1, V(2), false);
+    EXPECT_EQ(menus, 1);
 
     ASSERT_TRUE(Type(g, 1, V(2), "70")) << "10 + 20 + 70";
     host_.answer = kNo;
