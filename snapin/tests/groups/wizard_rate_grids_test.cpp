@@ -235,6 +235,18 @@ TEST_F(RateGrids, StoringKeepsTheRatesOfDeselectedLevels) {
     EXPECT_TRUE(Object().m_diffServRates.Empty());
 }
 
+TEST_F(RateGrids, ARepeatedTransmitterStoresItsLastRow) {
+    Wizard({kExtCard, kExtCard});
+    Transmit({0, 1, 0});
+    CGridGrpWizRateToS g(Object());
+    Init(g);
+    ASSERT_EQ(g.rowCount(), 3);
+    ASSERT_TRUE(Type(g, 1, G::kColVlanRate, "10"));
+    ASSERT_TRUE(Type(g, 3, G::kColVlanRate, "30"));
+    ASSERT_TRUE(g.StoreRates());
+    EXPECT_EQ(Object().m_tosRates.Lookup(Key(0), Subnet(0)).vlanRate, 30);
+}
+
 TEST_F(RateGrids, FillIncrementStopsAtOneHundred) {
     Wizard({kExtCard, kExtCard, kExtCard, kExtCard});
     Transmit({0, 1, 2, 3});
