@@ -32,6 +32,7 @@ namespace wickmere {
 class ParameterIo;
 class TestRunners;
 class CDHCP;
+class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
@@ -348,6 +349,8 @@ public:
     CosRateTable m_tosRates;
     CosRateTable m_diffServRates;
     CosWizardState m_cosWizard;
+    // The traffic pattern of the group wizard while the groups page runs it, else null.
+    CWizPattern* activeGroupWizard = nullptr;
     int32_t m_portMismatch = 0;      // the flows were made on another port list
     int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
     int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
