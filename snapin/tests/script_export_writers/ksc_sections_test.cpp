@@ -1,6 +1,7 @@
 // Whole section texts of set-ups made of the snap-in's own records.
 #include "ksc_export_fixture.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace wickmere_test {
@@ -42,15 +43,33 @@ TEST_F(KscSections, TestDefaultsWriteTheSlotsOfTheirMode) {
     Demo();
     Object().m_options.stopOnError = 0;
     Export();
-    EXPECT_EQ(Keys(Defaults()),
-              (std::vector<std::string>{
-                  "learningrate", "CyclicFlowArps", "cyclicflows", "cyclicflowsskipaddr",
-                  "showloading", "offeredload", "testinteractive", "sizewcrc", "readbackdelay",
-                  "socketlinkport", "learningcount", "statusmessagefilter", "flowmode",
-                  "flowcontrol", "erroraction", "RatePerFlowUnit", "ResultDataSpeedUnit",
-                  "ResultL2Adjustment", "cyclicarpingwaittime", "arpextrawaittime",
-                  "EnableTimestamp", "EnableDhcp", "NumOfDhcpTrials", "DhcpRate",
-                  "DhcpResponseWaitTime", "reducedburstscheduler", "enableuniquearprequest"}));
+    EXPECT_EQ(Keys(Defaults()), (std::vector<std::string>{"learningrate",
+                                                          "CyclicFlowArps",
+                                                          "cyclicflows",
+                                                          "cyclicflowsskipaddr",
+                                                          "showloading",
+                                                          "offeredload",
+                                                          "testinteractive",
+                                                          "sizewcrc",
+                                                          "readbackdelay",
+                                                          "socketlinkport",
+                                                          "learningcount",
+                                                          "statusmessagefilter",
+                                                          "flowmode",
+                                                          "flowcontrol",
+                                                          "erroraction",
+                                                          "RatePerFlowUnit",
+                                                          "ResultDataSpeedUnit",
+                                                          "ResultL2Adjustment",
+                                                          "cyclicarpingwaittime",
+                                                          "arpextrawaittime",
+                                                          "EnableTimestamp",
+                                                          "EnableDhcp",
+                                                          "NumOfDhcpTrials",
+                                                          "DhcpRate",
+                                                          "DhcpResponseWaitTime",
+                                                          "reducedburstscheduler",
+                                                          "enableuniquearprequest"}));
     EXPECT_EQ(Value(Defaults(), "testinteractive"), "no");
     EXPECT_EQ(Value(Defaults(), "erroraction"), "IGNORE");
 
@@ -58,11 +77,10 @@ TEST_F(KscSections, TestDefaultsWriteTheSlotsOfTheirMode) {
     Demo();
     Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
     Export();
-    EXPECT_EQ(Keys(Defaults()),
-              (std::vector<std::string>{"learningrate", "cyclicflows", "offeredload",
-                                        "testinteractive", "sizewcrc", "readbackdelay",
-                                        "socketlinkport", "learningcount", "flowcontrol",
-                                        "mplstimeout"}));
+    EXPECT_EQ(Keys(Defaults()), (std::vector<std::string>{
+                                    "learningrate", "cyclicflows", "offeredload", "testinteractive",
+                                    "sizewcrc", "readbackdelay", "socketlinkport", "learningcount",
+                                    "flowcontrol", "mplstimeout"}));
 }
 
 TEST_F(KscSections, ThroughputLinesFollowTheSearchMode) {
@@ -72,8 +90,8 @@ TEST_F(KscSections, ThroughputLinesFollowTheSearchMode) {
         bool scale;
         bool steps;
     };
-    const Case cases[] = {{1, "0:0:1", true, false}, {2, "0:1:0", false, true},
-                          {3, "0:1:1", true, true}};
+    const Case cases[] = {
+        {1, "0:0:1", true, false}, {2, "0:1:0", false, true}, {3, "0:1:1", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         SetUp();
@@ -108,6 +126,112 @@ TEST_F(KscSections, TheUniqueArpCommentStartsTwoSpacesAfterTheWidestValue) {
     const auto rate = text.substr(text.find("   RatePerFlowUnit"));
     const auto valueAt = rate.find("percentage");
     EXPECT_EQ(line.find("# Do not use"), valueAt + std::string("percentage    ").size() + 2);
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(KscSections, PortsOfThreeRunsEachWithItsHeaderAndWidths) {
+    Demo();
+    wickmere::CPortData& pos = Port(1, 0, 7);
+    pos.engine.portType = kFlowPortPos;
+    pos.engine.speed = 2;
+    wickmere::CPortData& ten = Port(2, 0, 8, 66);
+    ten.engine.speed = 256;
+    ten.engine.medium.ethernet.lanPhyRateFlag = 1;
+    ten.engine.duplex = 1;
+    ten.engine.medium.ethernet.autoNegotiation = 3;
+    ten.engine.randomBackground = 1;
+    Object().m_portActive[1] = 0;
+    Export();
+    const std::string expected = R"(ports
+   #    H:S:P  IFaceType:Idx  StrtPct   Step      Spd  Dpx  AutoNg  Burst  Rx VLAN E-Type  Fill  DUT  DIC  IPv4Addr  IPv4Gateway  IPv4Netmask  IPv6Addr       IPv6Gateway                              Media                                       Name
+   eth  0:0:2                 10.00000  10.00000  100  F            1                                      10.0.0.1               10.0.0.1     255.255.255.0  0000:0000:0000:0000:0000:0000:0000:0000  0000:0000:0000:0000:0000:0000:0000:0000/64        Port0
+
+   #    H:S:P  StrtPct   Step      Spd   Burst  SetName    Fill  IPv4Addr  IPv4Gateway  IPv4Netmask  IPv6Addr       IPv6Gateway                              Name
+   pos  0:1:0  10.00000  10.00000  oc12  1      posIndex2        10.0.0.7               10.0.0.1     255.255.255.0  0000:0000:0000:0000:0000:0000:0000:0000  0000:0000:0000:0000:0000:0000:0000:0000/64  Port2
+
+   #    H:S:P  IFaceType:Idx  StrtPct   Step      Spd  Dpx  AutoNg  Burst  Rx VLAN E-Type  Fill    DUT  DIC  IPv4Addr  IPv4Gateway  IPv4Netmask  IPv6Addr       IPv6Gateway                              Media                                       Name
+   eth  0:2:0                 10.00000  10.00000  10G  H    A       1                      random       yes  10.0.0.8               10.0.0.1     255.255.255.0  0000:0000:0000:0000:0000:0000:0000:0000  0000:0000:0000:0000:0000:0000:0000:0000/64        Port3)";
+    EXPECT_EQ(Section("\nports\n", "\n\n\n"), "\n" + expected);
+
+    SetUp(); // the RSVP-TE mode writes no random fill
+    Port(0, 2, 1).engine.randomBackground = 1;
+    Port(0, 3, 2).engine.rsvpTeEnable = 1;
+    Flow("F1", kFlowUdp, 0, 1);
+    Export();
+    EXPECT_EQ(Section("\nports\n", "\n\n\n").find("random"), std::string::npos);
+    EXPECT_NE(Section("\nports\n", "\n\n\n").find("RSVPTE"), std::string::npos);
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(KscSections, EndpointLinesOfSteppedMulticastAndPlainFlows) {
+    Port(0, 2, 1);
+    Port(0, 3, 2);
+    wickmere::CFlowData& multicast = Flow("M", kFlowUdp, 0, 1);
+    multicast.SetDestinationMode(wickmere::kDestinationMulticast);
+    multicast.SetMulticastGroup("225.0.0.1");
+    auto group = std::make_unique<wickmere::CMulticastIPGroup>();
+    group->SetAddress("225.0.0.1");
+    group->SetPorts({1});
+    Object().m_multicastGroups.push_back(std::move(group));
+    Flow("plain", kFlowIp, 1, 0);
+    wickmere::CFlowData& stepped = Flow("S", kFlowUdp, 0, 1);
+    stepped.GetFlowRecord()->variableSteps[1] = 1; // source IP
+    stepped.GetFlowRecord()->variableCount = 10;
+    wickmere::CFlowData& macs = Flow("MAC", kFlowUdp, 1, 0);
+    macs.GetFlowRecord()->variableSteps[5] = 1; // source MAC
+    macs.GetFlowRecord()->variableCount = (1 << 24) + 5;
+    Group("G1", {0, 1, 2, 3});
+    Export();
+    // The multicast flow has its source line only; ids run on over the stepped ranges.
+    EXPECT_EQ(Section("\nresolve_endpoints\n", "\n\n\n"), R"(
+resolve_endpoints
+#       ID              port    MACAddr             IPAddr        Gateway   port(UDP/TCP)   VLANid
+   node   1   Port0   0.a.3b.0.0.1   10.0.0.1   10.0.0.1/24   0
+   node   2   Port1   0.a.3b.0.0.2   10.0.0.2   10.0.0.1/24   3
+   node   3   Port0   0.a.3b.0.0.1   10.0.0.1   10.0.0.1/24   3
+   node   4:13   Port0   0.a.3b.0.0.1   10.0.0.1+10   10.0.0.1/24   0
+   node   14   Port1   0.a.3b.0.0.2   10.0.0.2   10.0.0.1/24   0
+   node   15:16777235   Port1   0.a.3b.0.0.2+5|8   10.0.0.2   10.0.0.1/24   0
+   node   16777236   Port0   0.a.3b.0.0.1   10.0.0.1   10.0.0.1/24   0)");
+}
+
+TEST_F(KscSections, AMulticastFlowSteppedOverGroupsNeedsTheNextAddressesInOrder) {
+    for (const bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder);
+        SetUp();
+        Port(0, 2, 1);
+        Port(0, 3, 2);
+        wickmere::CFlowData& flow = Flow("M", kFlowUdp, 0, 1);
+        flow.SetDestinationMode(wickmere::kDestinationMulticast);
+        flow.SetMulticastGroup("225.0.0.1");
+        flow.GetFlowRecord()->variableSteps[0] = 1; // destination IP
+        flow.GetFlowRecord()->variableCount = 3;
+        const char* const order[] = {"225.0.0.1", inOrder ? "225.0.0.2" : "225.0.0.3",
+                                     inOrder ? "225.0.0.3" : "225.0.0.2"};
+        Object().m_multicastGroups.clear();
+        for (const char* address : order) {
+            auto group = std::make_unique<wickmere::CMulticastIPGroup>();
+            group->SetAddress(address);
+            group->SetPorts({1});
+            Object().m_multicastGroups.push_back(std::move(group));
+        }
+        Export();
+        EXPECT_EQ(Boxes().back(),
+                  inOrder ? "File Saved " + dialogs_.path
+                          : "Error. User is trying to send flow data to multicast groups which "
+                            "don't exist in the configuration. Unable to create file.");
+        EXPECT_EQ(std::filesystem::exists(dialogs_.path), inOrder);
+    }
 }
 
 } // namespace
