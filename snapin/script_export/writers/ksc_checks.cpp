@@ -14,7 +14,9 @@ constexpr uint8_t kPauseAdvertisements[] = {5, 6};
 bool IsMplsEnabled(const CFlowData& flow) { return flow.IsMplsFlow() || flow.mplsFlag != 0; }
 
 int32_t EndpointIndexOnTx(const CFlowData& flow) {
-    return flow.IsIPv6() ? flow.txIPv6 : flow.txAddressIndex;
+    if (const Ipv6View ipv6 = flow.GetIPv6Header(); ipv6)
+        return *ipv6.txIndex;
+    return flow.txAddressIndex;
 }
 
 } // namespace

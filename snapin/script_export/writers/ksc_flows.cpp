@@ -266,11 +266,14 @@ std::string CKSCExport::FlowLine(const KscFlowEndpoint& entry, int index, int& e
     } else {
         cell(std::to_string(r.frameLength + std::max(flow.crcLength, 0)));
     }
-    if (ipv6) {
-        const IPv6HeaderBlock* head = flow.IPv6FullHead();
+    if (const IPv6HeaderBlock* head = flow.IPv6FullHead(); ipv6 && head != nullptr) {
         cell(std::to_string(head->trafficClass));
         cell(std::to_string(head->hopLimit));
         cell(FormatUnsigned(head->flowLabel));
+    } else if (const IPv6ShortHead* shortHead = flow.IPv6ShortHeadRecord(); ipv6) {
+        cell(std::to_string(shortHead != nullptr ? shortHead->typeOfService : 0));
+        cell(std::to_string(shortHead != nullptr ? shortHead->timeToLive : 0));
+        cell("0");
     } else {
         const Ipv4View ip = flow.GetIPv4Header();
         cell(Hex(*ip.typeOfService));

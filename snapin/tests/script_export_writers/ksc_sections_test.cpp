@@ -2,6 +2,7 @@
 #include "ksc_export_fixture.h"
 
 #include <filesystem>
+#include <numeric>
 #include <sstream>
 
 namespace wickmere_test {
@@ -232,6 +233,145 @@ TEST_F(KscSections, AMulticastFlowSteppedOverGroupsNeedsTheNextAddressesInOrder)
                             "don't exist in the configuration. Unable to create file.");
         EXPECT_EQ(std::filesystem::exists(dialogs_.path), inOrder);
     }
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+// The line of a flow in the flows section, spaces squeezed to one.
+std::string FlowRow(const std::string& section, const std::string& name) {
+    std::istringstream lines(section);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        std::string squeezed;
+        bool named = false;
+        while (words >> word) {
+            named = named || word == name;
+            squeezed += (squeezed.empty() ? "" : " ") + word;
+        }
+        if (named)
+            return squeezed;
+    }
+    return "<no " + name + ">";
+}
+
+class KscFlows : public KscSections {
+public:
+    std::string Flows() { return Section("\ndefineflows\n", "\n\n\n"); }
+};
+
+TEST_F(KscFlows, MoreThanFiftyFlowsTakePaddedShortNames) {
+    for (const int count : {50, 51}) {
+        SCOPED_TRACE(count);
+        SetUp();
+        Port(0, 2, 1);
+        Port(0, 3, 2);
+        for (int i = 0; i < count; ++i)
+            Flow("F", kFlowUdp, i % 2, 1 - i % 2);
+        Export();
+        const std::string flows = Flows();
+        EXPECT_EQ(flows.find(count == 50 ? "Flow_49" : "F_50") != std::string::npos, true);
+        EXPECT_EQ(flows.find(count == 50 ? "F_0" : "Flow_"), std::string::npos);
+        if (count == 51) {
+            EXPECT_NE(flows.find(" F_00 "), std::string::npos);
+            EXPECT_NE(Section("\ndefinegroups\n", "\n\n\n").find("groupOthers  F_00 F_01"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(KscFlows, CellsOfVlanCyclicTcpRateAndExtensionHeaderFlows) {
+    Port(0, 2, 1).engine.speed = 64;
+    Port(0, 3, 2);
+    Object().m_groupRateUnit = 1; // Mbit/s
+    wickmere::CFlowData& vlan = Flow("vlan", kFlowVlanUdp, 0, 1);
+    vlan.txVlanId = 10;
+    *vlan.GetVlanRecord().priority = 3;
+    vlan.GetFlowRecord()->load = 50;
+    wickmere::CFlowData& cyclic = Flow("cyclic", kFlowUdp, 0, 1);
+    auto& r = *cyclic.GetFlowRecord();
+    r.highDensity = 1;
+    r.variableSteps[1] = r.variableSteps[0] = 1;
+    r.variableCount = 3;
+    r.secondVariableCount = 2;
+    r.stutterCount = r.secondStutterCount = 4;
+    Flow("tcp", kFlowTcp, 1, 0);
+    for (int k = 0; k < 2; ++k) {
+        auto flow = std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, 0, 1, 1, 1);
+        flow->AppendChainNode(kIPv6Routing);
+        flow->AppendChainNode(kIPv6Fragment);
+        flow->GetFlowRecord()->tagField = 1;
+        Object().m_flows.AddFlow(std::move(flow));
+    }
+    Export();
+    const std::string flows = Flows();
+    EXPECT_EQ(FlowRow(flows, "Flow_0"),
+              "VUDP 1->2 Flow_0 0:0 64 0 64 none v10:3 no:no rate = 500.00000");
+    EXPECT_EQ(FlowRow(flows, "Flow_1"), "UDP 3:5->6:7 Flow_1 0:0 64 0 64 iS4IS4 v4096:0 yes:no");
+    EXPECT_EQ(FlowRow(flows, "Flow_2"), "TCP 8->9 Flow_2 0:0 64 0 64 none v4096:0 no:no 0 0 0 0");
+    EXPECT_NE(FlowRow(flows, "Flow_4").find("ipv6exthdr = routing1[1], frag1[1]"),
+              std::string::npos);
+    EXPECT_NE(FlowRow(flows, "Flow_3").find("ipv6exthdr = routing0[0], frag0[0]"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+class KscGroups : public KscSections {
+public:
+    std::string Groups() { return Section("\ndefinegroups\n", "\n\n\n"); }
+    void Flows(int count) {
+        for (int i = 0; i < count; ++i)
+            Flow("F", kFlowUdp, i % 2, 1 - i % 2);
+    }
+};
+
+TEST_F(KscGroups, LongGroupsBreakAfterEveryFifthFlowUnderTheFirstName) {
+    Port(0, 2, 1);
+    Port(0, 3, 2);
+    Flows(13 + 15);
+    std::vector<uint32_t> first(13);
+    std::iota(first.begin(), first.end(), 0);
+    Group("A", first);
+    Export();
+    // Flows 13 to 27 are in no group: groupOthers breaks after its fourteenth.
+    EXPECT_EQ(Groups(), R"(
+definegroups
+   group  group0  Flow_0 Flow_1 Flow_2 Flow_3 Flow_4 Flow_5 \
+                  Flow_6 Flow_7 Flow_8 Flow_9 Flow_10 \
+                  Flow_11 Flow_12 
+   group  groupOthers  Flow_13 Flow_14 Flow_15 Flow_16 Flow_17 Flow_18 Flow_19 Flow_20 Flow_21 Flow_22 Flow_23 Flow_24 Flow_25 Flow_26 \
+   Flow_27 )");
+    EXPECT_NE(Script().find("   includegroups group0 groupOthers \r\n"), std::string::npos);
+}
+
+TEST_F(KscGroups, ACompactRangeAndAnImixOnlyGroupDropped) {
+    Port(0, 2, 1);
+    Port(0, 3, 2);
+    Flows(60);
+    std::vector<uint32_t> range(10);
+    std::iota(range.begin(), range.end(), 0);
+    Group("range", range);
+    Group("imix", {10});
+    Object().m_flows.flows[10]->imixFlag = 1;
+    std::vector<uint32_t> rest(49);
+    std::iota(rest.begin(), rest.end(), 11);
+    Group("rest", rest);
+    Export();
+    const std::string groups = Groups();
+    EXPECT_NE(groups.find("   group  group0  F_00:F_09\n"), std::string::npos) << groups;
+    EXPECT_EQ(groups.find("group1"), std::string::npos);
+    EXPECT_NE(groups.find("   group  group2  F_11:F_59"), std::string::npos);
+    EXPECT_NE(Script().find("   includegroups group0 group2 \r\n"), std::string::npos);
 }
 
 } // namespace
