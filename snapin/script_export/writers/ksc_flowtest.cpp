@@ -141,7 +141,9 @@ std::string CKSCExport::IncludeGroups() const {
     const auto groups = m_pSnapIn->m_groups.size();
     std::string value;
     if (customFlowCount == FlowCount()) {
-        value = "group" + std::to_string(groups) + " ";
+        // The custom flow group is named only when the group writer wrote it.
+        if (customFlowGroup)
+            value = "group" + std::to_string(groups) + " ";
     } else {
         for (std::size_t g = 0; g < groups; ++g) {
             if (m_pSnapIn->m_groups[g]->active != 0 && GroupHasPlainFlow(static_cast<int>(g)))

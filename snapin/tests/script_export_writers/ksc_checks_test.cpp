@@ -172,3 +172,45 @@ TEST_F(KscChecks, CancelInTheTestChoiceExportsNothing) {
 
 } // namespace
 } // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(KscChecks, AFlowWithoutItsRecordIsACorruptSetUp) {
+    Demo();
+    Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>());
+    Object().m_flows.flows.back()->txPort = 0;
+    Export();
+    EXPECT_EQ(Boxes().back(),
+              "Error. Unable to create file. Please make sure that the configuration being "
+              "exported matches the chassis you are connected to. Configuration file may be "
+              "corrupted.");
+    EXPECT_FALSE(std::filesystem::exists(dialogs_.path));
+}
+
+TEST_F(KscChecks, CustomFrameAddressesComeFromTheHeaderOnlyWhenItHoldsThem) {
+    for (const std::size_t length : {std::size_t{32}, std::size_t{26}}) {
+        SCOPED_TRACE(length);
+        SetUp();
+        Demo();
+        auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();
+        frame->length = static_cast<uint32_t>(length);
+        frame->bytes.assign(length, 0);
+        for (std::size_t k = 24; k < length; ++k)
+            frame->bytes[k] = static_cast<uint8_t>(k);
+        Object().m_customFrames.push_back(std::move(frame));
+        Flow("C", kFlowCustomFrame, 0, 1);
+        Export();
+        const std::string endpoints = Section("\nresolve_endpoints\n", "\n\n\n");
+        const std::string source = length == 32 ? "24.25.26.27" : "0.0.0.0";
+        const std::string destination = length == 32 ? "28.29.30.31" : "0.0.0.0";
+        EXPECT_NE(endpoints.find("   node   5   Port0   0.a.3b.0.0.1   " + source + "   "),
+                  std::string::npos)
+            << endpoints;
+        EXPECT_NE(endpoints.find("   node   6   Port1   0.a.3b.0.0.2   " + destination + "   "),
+                  std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace wickmere_test

@@ -1,5 +1,6 @@
 // Whole section texts of set-ups made of the snap-in's own records.
 #include "ksc_export_fixture.h"
+#include "tbx/settings/app_settings.h"
 
 #include <filesystem>
 #include <numeric>
@@ -372,6 +373,132 @@ TEST_F(KscGroups, ACompactRangeAndAnImixOnlyGroupDropped) {
     EXPECT_EQ(groups.find("group1"), std::string::npos);
     EXPECT_NE(groups.find("   group  group2  F_11:F_59"), std::string::npos);
     EXPECT_NE(Script().find("   includegroups group0 group2 \r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+class KscFlowTest : public KscSections {
+public:
+    std::string Block(int serial) {
+        return Section("\nflowtest " + std::to_string(serial) + "\n", "\nflowtest ");
+    }
+};
+
+TEST_F(KscFlowTest, BlockLinesFollowTheSettings) {
+    Demo();
+    dialogs_.chosen = {};
+    dialogs_.chosen[7] = "PATHFINCH";
+    Object().m_options.delayBeforeTransmitMs = 2500;
+    Object().m_options.skipPort = 1;
+    Export();
+    const std::string block = Block(1);
+    EXPECT_EQ(Value(block, "reportfilename"), "pathfinchResult.csv");
+    EXPECT_EQ(Value(block, "delaybeforetx"), "2.50000");
+    EXPECT_NE(block.find("   StepwisePDLFTR 0:0:1:1:1:0     #KSC Export: Stepwise DHCP disabled\n"),
+              std::string::npos);
+    EXPECT_EQ(Value(block, "testname"), "Test_1");
+    EXPECT_EQ(Value(block, "statusmessagefilename"), "RW_Test1_StatusLog.log");
+
+    SetUp(); // the RSVP-TE mode: no delay gives 0.001
+    Demo();
+    Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+    Export();
+    EXPECT_EQ(Value(Block(1), "delaybeforetx"), "0.001");
+    EXPECT_EQ(Value(Block(1), "statusmessagefilename"), "<none>");
+}
+
+TEST_F(KscFlowTest, SixFlowsWithoutSignatureWrapAfterTheFifth) {
+    Port(0, 2, 1);
+    Port(0, 3, 2);
+    for (int i = 0; i < 6; ++i)
+        Flow("F", kFlowUdp, 0, 1).GetFlowRecord()->tagField = 0;
+    Export();
+    EXPECT_NE(Block(1).find("   Tx_with_NoSignature Flow_0 Flow_1 Flow_2 Flow_3 Flow_4 \\\n" +
+                            std::string(23, ' ') + "Flow_5\n"),
+              std::string::npos)
+        << Block(1);
+}
+
+TEST_F(KscFlowTest, ConnectLinesOfTheEnabledNetworkConnections) {
+    Demo();
+    tbx::settings::AppProfile profile("rillwy");
+    profile.writeInt("GENERAL", "NumConnections", 2);
+    profile.writeInt("GENERAL", "IPV6Connections", 1);
+    const struct {
+        const char* section;
+        const char* address;
+        int serial;
+    } connections[] = {{"CONNECTION_0", "10.1.1.1", 0},
+                       {"CONNECTION_1", "1", 1},
+                       {"CONNECTIONV6_0", "fe80::1", -1}}; // Serial absent: 0
+    for (int n = 0; n < 3; ++n) {
+        const auto& c = connections[n];
+        profile.writeString("GENERAL", "Section" + std::to_string(n), c.section);
+        profile.writeString(c.section, "ComOrIP", c.address);
+        if (c.serial >= 0)
+            profile.writeInt(c.section, "Serial", c.serial);
+    }
+    Export();
+    EXPECT_NE(Block(1).find("   testname Test_1\n   connect 10.1.1.1\n   connect fe80::1\n"
+                            "   testtype FRAME_LOSS\n"),
+              std::string::npos)
+        << Block(1);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"File Saved " + dialogs_.path}));
+}
+
+TEST_F(KscFlowTest, NoConnectionWarnsAndWritesTheCommentLine) {
+    Demo();
+    Export();
+    EXPECT_NE(Block(1).find("   connect     #KSC Export: No connection specified!\n"),
+              std::string::npos);
+    ASSERT_EQ(host_.boxes.size(), 2u);
+    EXPECT_EQ(host_.boxes[0].first,
+              "Warning: No connection specified!\n\nExported script may contain errors.");
+    EXPECT_EQ(host_.boxes[0].second, 48);
+}
+
+TEST_F(KscFlowTest, ThroughputAndLatencyGiveTwoBlocksInSlotOrder) {
+    Demo();
+    dialogs_.chosen = {};
+    dialogs_.chosen[4] = "LATENCY";
+    dialogs_.chosen[0] = "THRUPUT";
+    Export();
+    EXPECT_EQ(Value(Block(1), "testtype"), "THRUPUT");
+    EXPECT_EQ(Value(Block(2), "testtype"), "LATENCY");
+    EXPECT_EQ(Value(Block(1), "thruputtype"), "standard");
+    EXPECT_EQ(Script().find("flowtest 3"), std::string::npos);
+    EXPECT_EQ(Object().m_exportTests[0], "THRUPUT");
+    EXPECT_EQ(Object().m_exportTests[4], "LATENCY");
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+TEST_F(KscFlowTest, TheCustomFlowGroupIsIncludedOnlyWhenItWasWritten) {
+    for (const bool activeGroup : {true, false}) {
+        SCOPED_TRACE(activeGroup);
+        SetUp();
+        Port(0, 2, 1);
+        Port(0, 3, 2);
+        auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();
+        frame->length = 64;
+        frame->bytes.assign(64, 0);
+        Object().m_customFrames.push_back(std::move(frame));
+        Flow("C", kFlowCustomFrame, 0, 1);
+        Group("G", {0}).active = activeGroup ? 1 : 0;
+        Export();
+        EXPECT_EQ(Value(Block(1), "includegroups"), activeGroup ? "group1 " : "");
+        EXPECT_EQ(Section("\ndefinegroups\n", "\n\n\n").find("cflowgroup group1 cflow0") !=
+                      std::string::npos,
+                  activeGroup);
+    }
 }
 
 } // namespace
