@@ -69,10 +69,14 @@ int CKSCExport::PortCount() const {
     return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->m_portEntries.size()) : 0;
 }
 
+// The Cards page's state of the port (0 inactive); a port it has no state for takes part, as
+// the page shows it.
 bool CKSCExport::PortActive(int index) const {
-    const auto& active = m_pSnapIn->m_portActive;
-    return index >= 0 && static_cast<std::size_t>(index) < active.size() &&
-           active[static_cast<std::size_t>(index)] != 0;
+    const auto& states = m_pSnapIn->m_portState;
+    if (index < 0 || index >= PortCount())
+        return false;
+    return static_cast<std::size_t>(index) >= states.size() ||
+           states[static_cast<std::size_t>(index)] != 0;
 }
 
 bool CKSCExport::TestChosen(const char* word) const {

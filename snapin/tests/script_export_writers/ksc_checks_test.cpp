@@ -52,7 +52,7 @@ TEST_F(KscChecks, EachRefusalShowsItsTextAndWritesNoFile) {
         {"no active port",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portActive.assign(2, 0);
+             t.Object().m_portState.assign(2, 0);
          },
          "Error. No active ports in the configuration.", true},
         {"inactive MPLS flow without RSVP-TE",
@@ -127,7 +127,7 @@ TEST_F(KscChecks, AStoppedExportKeepsTheFileItWasToReplace) {
 TEST_F(KscChecks, AnInactiveWanPortAndAnInactiveFlowPass) {
     Demo();
     Port(1, 0, 9).engine.portType = kFlowPortWan;
-    Object().m_portActive[2] = 0;
+    Object().m_portState[2] = 0;
     Flow("idle", kFlowUdp, 0, 1).active = 0;
     Export();
     EXPECT_TRUE(fs::exists(dialogs_.path));

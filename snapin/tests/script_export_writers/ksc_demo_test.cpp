@@ -9,7 +9,7 @@ namespace wickmere_test {
 namespace {
 
 std::string Golden() {
-    std::ifstream in(KSC_DEMO_SCRIPT, std::ios::binary);
+    std::ifstream in(KSC_UDP_PAIR_SCRIPT, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

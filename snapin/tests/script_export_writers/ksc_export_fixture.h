@@ -63,7 +63,6 @@ public:
         const uint8_t mac[6] = {0, 0x0a, 0x3b, 0, uint8_t(slot), lastOctet};
         std::memcpy(r.medium.ethernet.macAddress, mac, 6);
         port.SetBackgroundPattern("0000");
-        Object().m_portActive.push_back(1);
         Object().m_portState.push_back(1);
         return port;
     }

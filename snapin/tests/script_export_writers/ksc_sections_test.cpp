@@ -147,7 +147,7 @@ TEST_F(KscSections, PortsOfThreeRunsEachWithItsHeaderAndWidths) {
     ten.engine.duplex = 1;
     ten.engine.medium.ethernet.autoNegotiation = 3;
     ten.engine.randomBackground = 1;
-    Object().m_portActive[1] = 0;
+    Object().m_portState[1] = 0;
     Export();
     const std::string expected = R"(ports
    #    H:S:P  IFaceType:Idx  StrtPct   Step      Spd  Dpx  AutoNg  Burst  Rx VLAN E-Type  Fill  DUT  DIC  IPv4Addr  IPv4Gateway  IPv4Netmask  IPv6Addr       IPv6Gateway                              Media                                       Name
