@@ -16,6 +16,8 @@ inline constexpr tbxui::CommandId ID_DHCP_REQUEST = 33292;
 inline constexpr tbxui::CommandId ID_DHCP_RELEASE = 33293;
 inline constexpr tbxui::CommandId ID_DHCP_STATUS = 33296;
 inline constexpr tbxui::CommandId ID_STOP_TEST = 1056;
+// The set-up written as a script by the snap-in, while connected.
+inline constexpr tbxui::CommandId ID_EXPORT_TO_KSC = 32830;
 // The results of all tests exported as files (the FULL ones with every detail row), and the
 // Email commands.
 inline constexpr tbxui::CommandId ID_MAIL_HTML_TEST = 32801;

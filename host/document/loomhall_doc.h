@@ -269,6 +269,10 @@ public:
     void CreateResultsView(int32_t index, bool show);
     bool ShowView(int32_t index);
     void OnSetupAndRun();
+    // Export To KSC: the rate-adjust values of the test types 0 to 6 under "GENERAL", "Test_"
+    // and the type in the profile's settings, then the snap-in's UpdateData and its script
+    // command.
+    void OnExportToKsc();
     void OnViewResults(uint32_t commandId) {
         ShowView(static_cast<int32_t>(commandId) - kViewResultsFirst);
     }

@@ -3,8 +3,18 @@
 #include "host/document/loomhall_doc.h"
 
 #include "host/base/command_ids.h"
+#include "tbx/settings/profile.h"
+
+#include <string>
 
 namespace host {
+
+namespace {
+
+// The script carries the rate-adjust values of the test types up to this one.
+constexpr int32_t kLastScriptTestType = 6;
+
+} // namespace
 
 tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
     tbxui::MenuTemplate menu;
@@ -21,6 +31,19 @@ tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
         menu.push_back(std::move(item));
     }
     return menu;
+}
+
+void CLoomhallDoc::OnExportToKsc() {
+    if (!kit_ || !kit_->HasSnapIn()) {
+        return;
+    }
+    for (int32_t type = 0; type <= kLastScriptTestType; ++type) {
+        tbx::settings::profile::writeInt(settingsPath_, "GENERAL", "Test_" + std::to_string(type),
+                                         BpsAdjustOf(type));
+    }
+    int32_t ok = 0;
+    kit_->SnapIn().UpdateData(&ok);
+    kit_->SnapIn().WriteKSCOutputFile();
 }
 
 void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
@@ -41,6 +64,13 @@ void CLoomhallDoc::AddCommands(tbxui::CommandTable& commands) {
                   [this] { OnSetupAndRun(); },
                   {},
                   [this] { return currentView_ == kSetupViewIndex; },
+                  {}});
+    commands.add({ID_EXPORT_TO_KSC,
+                  "Export To KSC...",
+                  {},
+                  [this] { OnExportToKsc(); },
+                  [this] { return app_.Connected(); },
+                  {},
                   {}});
     commands.add({ID_STOP_TEST,
                   "Stop Test",

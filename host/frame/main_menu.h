@@ -10,7 +10,6 @@ namespace host {
 
 // Commands of the menu bar that no other window of the host defines a constant for.
 inline constexpr tbxui::CommandId ID_APP_ABOUT = 57664;
-inline constexpr tbxui::CommandId ID_EXPORT_TO_KSC = 32830;
 
 // The menu bar's template. Items whose command no table in `commands` handles are greyed, as
 // the class library greys a menu item without a handler.

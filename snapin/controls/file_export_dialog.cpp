@@ -102,6 +102,7 @@ void CFileExportDialog::OnTypeChange(std::string_view typeText, int32_t position
 
 tbxui::FileRequest CFileExportDialog::Request() const {
     tbxui::FileRequest request;
+    request.title = m_title;
     request.initialDir = m_initialDir;
     request.defaultName = m_fileName;
     request.filter = m_filter;

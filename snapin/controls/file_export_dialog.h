@@ -34,6 +34,8 @@ public:
     // Runs the platform's save dialog; the chosen path, or nothing on Cancel.
     std::optional<std::string> DoModal(tbxui::IPromptService& prompts);
 
+    // The dialog's caption; empty: the platform's own.
+    void SetTitle(std::string title) { m_title = std::move(title); }
     const std::string& InitialDir() const { return m_initialDir; }
     // "desc|pattern|desc|pattern".
     const std::string& Filter() const { return m_filter; }
@@ -46,6 +48,7 @@ public:
 private:
     void SetFileName(std::string name);
 
+    std::string m_title;
     std::string m_initialDir;
     std::string m_filter;
     std::string m_fileName;

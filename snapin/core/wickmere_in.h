@@ -108,6 +108,9 @@ public:
     HRESULT SyncPortData() override;
     HRESULT GetSnapShotSampleSize(int32_t* frames, int32_t* streams) override;
     HRESULT GetMultiportFlowsFlag(int32_t* flag) override;
+    // The script command (script_export/writers/ksc_command.cpp): asks for the file and the
+    // tests and writes the set-up as a script; succeeds in every case.
+    HRESULT WriteKSCOutputFile() override;
 
     // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
     void DeleteFlows(std::vector<int32_t> indexes);

@@ -6,8 +6,21 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct AtmVcEntry;
+
+namespace wickmere {
+class CWickmereIn;
+class CFlowData;
+class CPortData;
+class CGroupData;
+} // namespace wickmere
 
 namespace wickmere::ksc {
+
+struct KscFlowEndpoint;
+struct KscEndpointTables;
 
 using Ipv4Bytes = std::array<std::uint8_t, 4>;
 using Ipv6Bytes = std::array<std::uint8_t, 16>;
@@ -24,6 +37,85 @@ struct BitRangeResult {
 // every section writer uses and the title rows of the tables.
 class CKSCExport {
 public:
+    // The tests of the export by slot, in slot order; a chosen slot holds its word.
+    using ExportTestSlots = std::array<std::string, 8>;
+    // What the export asks of the user: the file, then the tests.
+    class Dialogs {
+    public:
+        virtual ~Dialogs() = default;
+        // The full path chosen, or empty on Cancel; `startDir` empty: the current directory.
+        virtual std::string AskFileName(const std::string& startDir) = 0;
+        // Runs the test choice on the snap-in's slots; true when closed with OK.
+        virtual bool ChooseTests(ExportTestSlots& slots) = 0;
+    };
+
+    CKSCExport() = default;
+    explicit CKSCExport(CWickmereIn* snapIn) : m_pSnapIn(snapIn) {}
+
+    // The script command: asks for the file and, when one was given, exports into it.
+    void Run(Dialogs& dialogs);
+    std::string AskFileName(Dialogs& dialogs);
+    void Export(const std::string& path, Dialogs& dialogs);
+
+    // The blocking checks: 0, or -1 after their message.
+    int Validate();
+    int CheckFlows();
+    int CheckPorts();
+    int CountCustomFlows();
+
+    bool WriteTestDefaults();
+    int GetL2Adjustment() const;
+    static int ThroughputStepCount(double start, double max, double step);
+    bool WriteIndex();
+    bool WritePorts();
+    void MarkFlowPorts(std::vector<std::uint8_t>& marks) const;
+    static std::string PortSpeedWord(int portClass, int speed, bool classOnly = false);
+    void WriteEndpoints(const KscEndpointTables& tables);
+    // False when a flow lacks its IP part: nothing of the section is written.
+    bool WriteFlows(const std::vector<KscFlowEndpoint>& table);
+    void WriteCustomFlows();
+    std::string FlowName(int flowIndex, int digits) const;
+    void WriteGroups();
+    bool IsGroupContiguous(const CGroupData& group, int& first, int& last) const;
+    static bool AddLspIndex(std::vector<int>& list, int reference, int count);
+    void WriteLspSets(int reference);
+    void WriteLspSetHeader(int kind, int hopCount);
+    void WriteFlowTest(int slot, int serial);
+    bool GroupHasPlainFlow(int groupIndex) const;
+    std::string ImixGroupList() const;
+    std::string WriteConnect();
+    void WriteSampleIteration();
+    void WriteIgmpSettings();
+    void WritePacketRate(int slot);
+    void WriteFrameLossFilter(int slot);
+    void WriteTrackingFilters();
+    void WriteVlanHosts(const KscEndpointTables& tables, int port);
+    void WriteMulticastGroups(const KscEndpointTables& tables);
+    void WritePppPorts();
+    void WriteAtmPorts();
+    void WriteSonetPorts();
+    void WriteFillTable();
+    void WriteLoadTable();
+    void WriteFrameSizeTable();
+    void WriteRateTable();
+    void WriteImixTables();
+    void WriteExplicitRoutes();
+    void WriteFlowLspSets();
+    bool WriteAtmVcs();
+    void WriteAtmVc(const AtmVcEntry& vc, const std::string& name);
+
+    static std::string FormatInt(long long value);
+    static std::string FormatUnsigned(std::uint32_t value);
+    static std::string FormatReal(double value);
+    static std::string FormatMac(const std::uint8_t* mac, std::uint32_t count = 0);
+
+    bool RsvpMode() const { return rsvpMode; }
+    bool MulticastFlows() const { return multicastFlows; }
+    bool MplsFlows() const { return mplsFlows; }
+    int DhcpFlowCount() const { return dhcpFlowCount; }
+    const std::vector<int>& UnsignedFlows() const { return unsignedFlows; }
+    const std::vector<int>& Ipv6Flows() const { return ipv6Flows; }
+
     void SetPath(const std::string& path) { outputPath = path; }
     const std::string& OutputPath() const { return outputPath; }
     void SetRsvpMode(bool on) { rsvpMode = on; }
@@ -41,6 +133,7 @@ public:
     static BitRangeResult BitRange(std::uint16_t mask);
     static bool StepCardType(int cardType);
     static bool HasMediaChoice(int cardType);
+    static bool SupportsHeaderOptions(int cardType) { return StepCardType(cardType); }
 
     static int FlowTableHeader(RowList& rows, char delimiter);
     int PortTableHeader(RowList& rows, char delimiter) const;
@@ -49,8 +142,57 @@ public:
     static int WanPortTableHeader(RowList& rows, char delimiter);
 
 private:
+    // Box types of the host's message boxes.
+    static constexpr int kErrorBox = 16;
+    static constexpr int kWarningBox = 48;
+    static constexpr int kInfoBox = 64;
+    static constexpr int kPlainBox = 0;
+
+    void Show(const std::string& text, int type) const;
+    void ShowWithPath(const std::string& text) const;
+    void ShowCorruptSetup() const;
+    bool TestChosen(const char* word) const;
+    bool ThroughputChosen() const { return TestChosen("THRUPUT"); }
+    bool BuildFlowEndpoints(KscEndpointTables& tables);
+    bool SaveScript();
+    std::string PortLine(int index, const std::vector<std::uint8_t>& marks);
+    std::string FlowEndpointLines(const KscEndpointTables& tables, int index) const;
+    std::string EndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
+    std::string AtmEndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
+    std::string FlowLine(const KscFlowEndpoint& entry, int index, int& extHeaderOrdinal);
+    std::string VlanText(const CFlowData& flow) const;
+    std::string RateText(const CFlowData& flow) const;
+    std::string GroupLine(int groupIndex, int digits);
+    void WriteGroupOthers(int digits);
+    void WriteImixGroups(int digits);
+    void WriteCustomFlowGroup();
+    std::string IncludeGroups() const;
+    std::string NoSignatureLine(int digits) const;
+    int FlowCount() const;
+    int PortCount() const;
+    bool PortActive(int index) const;
+
+    CWickmereIn* m_pSnapIn = nullptr;
     std::string outputPath;
     bool rsvpMode = false;
+    bool rsvpPorts = false;
+    bool multicastFlows = false;
+    bool mplsFlows = false;
+    bool cyclicFlows = false;
+    bool cyclicSkipAddr = false;
+    bool longFlowNames = false;
+    bool loadListRates = false;
+    bool atmPorts = false;
+    bool sonetPorts = false;
+    bool groupOthers = false;
+    bool customFlowGroup = false;
+    int dhcpFlowCount = 0;
+    int customFlowCount = 0;
+    std::string multicastHostText;
+    std::string lastDirectory;
+    std::vector<int> unsignedFlows;
+    std::vector<int> ipv6Flows;
+    std::vector<int> provisions;
     KscSink m_sink;
 };
 

@@ -1,4 +1,5 @@
 #include "durable_file.h"
+#include "tbx/settings/whole_file.h"
 
 #include <array>
 #include <atomic>
@@ -215,3 +216,11 @@ FileLock::~FileLock() {
 }
 
 } // namespace tbx::settings::detail
+
+namespace tbx::settings {
+
+bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes) {
+    return detail::replaceFile(target, bytes, detail::ReplaceOptions{});
+}
+
+} // namespace tbx::settings

@@ -25,7 +25,10 @@ public:
         return tbx::com::S_OK;
     }
     HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
+    HRESULT GetSetupInt(const char* section, const char* key, int32_t dflt,
+                        int32_t* value) override {
+        const auto it = setupInts.find(std::string(section) + "/" + key);
+        *value = it != setupInts.end() ? it->second : dflt;
         return tbx::com::S_OK;
     }
     HRESULT GetSetupString(const char* section, const char* key, const char* dflt,
@@ -79,6 +82,7 @@ public:
     int32_t answer = 1;                   // OK
     int32_t samePath = 0;                 // CompareSetupPath's answer
     std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text
+    std::map<std::string, int32_t> setupInts;        // "section/key" to the profile's number
 };
 
 // Binds the object to the host as the host's Initialize call does.

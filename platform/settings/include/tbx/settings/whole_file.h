@@ -1,0 +1,12 @@
+// Writing a whole file at once: a temporary file beside the target, renamed over it only when
+// everything was written, so a failed write leaves the old file (or none) as it was.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace tbx::settings {
+
+bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes);
+
+} // namespace tbx::settings

@@ -1,0 +1,31 @@
+// What the endpoint and flow writers read of a flow record: the step counts of each stepped
+// field, the addresses and the transport ports.
+#pragma once
+
+#include "flows/flow_data.h"
+
+#include <cstdint>
+
+namespace wickmere::ksc {
+
+// Step words of a flow record's variable fields.
+enum class StepWord : int {
+    DestinationIp = 0,
+    SourceIp = 1,
+    DestinationPort = 2,
+    SourcePort = 3,
+    DestinationMac = 4,
+    SourceMac = 5
+};
+
+// The number of stepped values of a field: 0 when the field does not step. A cyclic flow steps
+// its destination fields by its second count.
+inline int32_t StepCount(const CFlowData& flow, StepWord word) {
+    const FlowFlowRecord* r = flow.GetFlowRecord();
+    if (r == nullptr || r->variableSteps[static_cast<int>(word)] == 0)
+        return 0;
+    const bool destination = static_cast<int>(word) % 2 == 0;
+    return destination && r->highDensity != 0 ? r->secondVariableCount : r->variableCount;
+}
+
+} // namespace wickmere::ksc
