@@ -111,6 +111,11 @@ public:
     // The script command (script_export/writers/ksc_command.cpp): asks for the file and the
     // tests and writes the set-up as a script; succeeds in every case.
     HRESULT WriteKSCOutputFile() override;
+    // The test parameters, then the set-up in the profile's archive (archive/setup). A damaged
+    // archive ends the load with the archive's error and the previous set-up kept.
+    HRESULT Serialize(ibenchkit::CArchive* archive, int32_t* error) override;
+    // Whether an active flow takes an address by DHCP, set again.
+    void RecheckDhcpUse();
 
     // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
     void DeleteFlows(std::vector<int32_t> indexes);
@@ -358,8 +363,16 @@ public:
     int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
     int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
     int32_t m_maxFrameLength = 0;    // the largest automated frame size without CRC
+    std::array<int32_t, 2> m_setupOptionWords{}; // two option words of the test set-up
+    int32_t m_rateRowsOption = 1;                // the option word of the loads per flow
+    int32_t m_frameLenTableFlag = 0;             // joins the frame-length table switch
+    // Loads of more than 31,999 flows are told the old platforms' limit (never on this one).
+    bool m_oldPlatformFlowLimit = false;
 
 private:
+    friend class SetupLoader;
+    // The end of every store and load: the flows' ports clamped after a port-list mismatch.
+    void FinishSerialize();
     static constexpr int16_t kThroughputIndex = 5;
     bool PrepareAfterValidation(int16_t test);
     bool ThroughputRatesArePercent() const;
