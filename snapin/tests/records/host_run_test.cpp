@@ -465,5 +465,60 @@ TEST_F(FlowTestThroughTheHost, JitterBucketsAddUpToEachFlowsReceivedFrames) {
     }
 }
 
+// The check before a run through the real host: each refusal is the host's box of the Part's
+// text and type, answered No, and no run starts.
+TEST_F(FlowTestThroughTheHost, ARefusedCheckShowsTheHostsBoxAndRunsNothing) {
+    StartVirtualEmulator("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40");
+    Connect();
+    BuildFlows();
+    wickmere::CWickmereIn& object = Object();
+    const auto ttl = [&object](uint8_t value) {
+        for (auto& f : object.m_flows.flows) {
+            *f->GetIPv4Header().timeToLive = value;
+        }
+    };
+    const auto active = [&object](int32_t value) {
+        for (auto& f : object.m_flows.flows) {
+            f->active = value;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        const char* text;
+        int32_t type;
+    };
+    const int32_t model = object.m_ports.front()->nCardModel;
+    const Case cases[] = {
+        {"placeholder first port", [&] { object.m_ports.front()->nCardModel = -1; },
+         [&] { object.m_ports.front()->nCardModel = model; },
+         "Error: No valid Tarnbox connections!", 48},
+        {"no active flow", [&] { active(0); }, [&] { active(1); },
+         "Error: No Flows have been defined!\nWould you like to run the Group Wizard to generate "
+         "flows?",
+         36},
+        {"empty group",
+         [&] { object.m_groups.push_back(std::make_unique<wickmere::CGroupData>("G2")); },
+         [&] { object.m_groups.pop_back(); }, "Error: Group G2 does not have any flows!", 48},
+        {"two flows of TTL 1", [&] { ttl(1); }, [&] { ttl(64); },
+         "Warning: TTL value for flow F1 = 1\nTTL values must be > 1\n\nContinue?", 52},
+        {"unresolved DHCP flow", [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 1; },
+         [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 0; },
+         "Some flows have not resolved their DHCP requests", 16},
+    };
+    frame_.answer = 7; // No
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_.boxes.clear();
+        c.change();
+        document_->RunTest(host::kRunTestFirst + TestIndexNamed("Frame Loss"));
+        document_->JoinRunThread();
+        c.undo();
+        ASSERT_EQ(frame_.boxes.size(), 1u);
+        EXPECT_EQ(frame_.boxes[0], std::make_pair(std::string(c.text), c.type));
+        EXPECT_TRUE(frame_.posted.empty());
+    }
+}
+
 } // namespace
 } // namespace wickmere_test
