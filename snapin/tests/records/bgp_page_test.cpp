@@ -45,7 +45,7 @@ protected:
         tbxui::installPrompts(nullptr);
         RecordsTest::TearDown();
     }
-    CBGP& Open(std::vector<std::string> addresses = {"192.168.1.20", "10.9.9.9"}) {
+    CBGP& Open(const std::vector<std::string>& addresses = {"192.168.1.20", "10.9.9.9"}) {
         page_ = std::make_unique<CBGP>(Object());
         page_->SetTesterAddressProvider([addresses] { return addresses; });
         page_->onCreate();
@@ -230,7 +230,7 @@ protected:
         proxy_.StartThread();
         RillwayApi::BgpProxyLaunch& launch = RillwayApi::BgpProxyLaunchSettings();
         launch.port = proxy_.Port();
-        launch.start = [](std::vector<std::string>) { return 0; }; // listening already
+        launch.start = [](const std::vector<std::string>&) { return 0; }; // listening already
     }
     void TearDown() override {
         if (RillwayApi::CreateBgpProxy()->Connected()) {

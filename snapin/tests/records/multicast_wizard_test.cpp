@@ -66,7 +66,7 @@ protected:
     }
     // The wizard as the user fills it: the ports of the list at those positions checked.
     void RunWizard(const std::function<void(CMulticastWizardDlg&)>& fill,
-                   std::vector<int32_t> checkItems) {
+                   const std::vector<int32_t>& checkItems) {
         runner_.then([fill, checkItems](tbxui::Dialog& d) {
             auto& wizard = dynamic_cast<CMulticastWizardDlg&>(d);
             for (const int32_t item : checkItems) {
