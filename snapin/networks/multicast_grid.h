@@ -70,6 +70,8 @@ public:
     int32_t PortOfColumn(int32_t c) const;
 
     static const tbxui::MenuTemplates& Menus();
+    // The "Multicast" popup's items as a right click on row r enables them.
+    tbxui::MenuTemplate PopupMenuFor(int32_t r) const;
     // Runs a menu command; the wizard's and its dialogs' go to the extra commands set.
     void RunCommand(tbxui::CommandId command);
     void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
