@@ -110,7 +110,10 @@ CBGP::CBGP(CWickmereIn& snapIn) : SetupPage(kBgpPage), snapIn_(snapIn) {
     AddControls();
 }
 
-CBGP::~CBGP() { WaitForWorker(); }
+CBGP::~CBGP() {
+    WaitForWorker();
+    *alive_ = false;
+}
 
 void CBGP::AddControls() {
     tbxui::ControlSet& c = controls();
@@ -277,7 +280,7 @@ void CBGP::Load() {
     const bool proxy = snapIn_.m_bgpProxyPresent != 0;
     routerIp = ToArray(b.routerAddress);
     if (proxy && routerIp == Address{} && !snapIn_.m_portEntries.empty() &&
-        snapIn_.m_portEntries[0]->ipv4Networks.size() > 0) {
+        !snapIn_.m_portEntries[0]->ipv4Networks.empty()) {
         routerIp = ToArray(snapIn_.m_portEntries[0]->ipv4Networks[0].gateway);
     }
     const bool routes = b.AdditionalRoutes >= 1 && b.AdditionalRoutes <= kMaxRoutesPerPort;
@@ -470,7 +473,11 @@ void CBGP::WorkerEnded(tbxui::ControlId button) {
     if (ui.isUiThread()) {
         controls().setEnabled(button, true);
     } else {
-        ui.post([this, button] { controls().setEnabled(button, true); });
+        ui.post([this, button, alive = alive_] {
+            if (*alive) {
+                controls().setEnabled(button, true);
+            }
+        });
     }
     snapIn_.Sheet().EnableSetup(1);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -135,6 +136,8 @@ private:
     bool loading_ = false; // the page's own writes raise no handler
     std::mutex workerLock_;
     std::thread worker_;
+    // Cleared when the page goes: what a worker posted to the UI thread then does nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Both workers of the page's buttons; each runs on its own thread with the page as argument.

@@ -38,6 +38,16 @@ uint32_t ValueOf(const Address& bytes) {
     return value;
 }
 
+void AddOkCancel(tbxui::Dialog& dialog) {
+    tbxui::ControlSet& c = dialog.controls();
+    c.add(tbxui::IDOK, ControlKind::Button, "OK");
+    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
+    c.setDefaultButton(tbxui::IDOK);
+    c.on(tbxui::IDOK, Notify::Click, [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
+    c.on(tbxui::IDCANCEL, Notify::Click,
+         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
+}
+
 uint32_t LimitToMulticast(uint32_t value) {
     return std::clamp(value, kFirstWizardGroup, kLastMulticastGroup);
 }
@@ -67,15 +77,6 @@ void MulticastPortsDialog::EnableVlanControls(bool on, bool withUntagged) {
     if (withUntagged) {
         c.setEnabled(IDC_ADD_UNTAGGED, on);
     }
-}
-
-void MulticastPortsDialog::AddOkCancel() {
-    tbxui::ControlSet& c = controls();
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, Notify::Click, [this](const tbxui::ControlEvent&) { pressCancel(); });
 }
 
 void MulticastPortsDialog::FillPorts() {
@@ -134,7 +135,7 @@ CMulticastWizardDlg::CMulticastWizardDlg(CWickmereIn& snapIn) : MulticastPortsDi
     c.add(IDC_INCREMENT_ACROSS, ControlKind::Radio, "Inc. &across MC Group");
     c.addRadioGroup({IDC_INCREMENT_NONE, IDC_INCREMENT_WITHIN, IDC_INCREMENT_ACROSS});
     c.setVisible(IDC_INCREMENT_NONE, false);
-    AddOkCancel();
+    AddOkCancel(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({field("&Starting MC Group:", IDC_START_GROUP),
@@ -273,7 +274,7 @@ CMulticastVLANDlg::CMulticastVLANDlg(CWickmereIn& snapIn) : MulticastPortsDialog
     c.add(IDC_PORTS, ControlKind::List).checkList = true;
     c.add(IDC_VLANS, ControlKind::Check, "      VLANs");
     AddVlanControls("&Base ID :", "&Step :", "N&umber :", "&Add untagged VLAN for ports");
-    AddOkCancel();
+    AddOkCancel(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column(
@@ -312,11 +313,7 @@ CMulticastProperties::CMulticastProperties() {
     c.add(IDC_JOIN_DELAY, ControlKind::Edit);
     c.add(IDC_SPACING, ControlKind::Edit);
     c.add(IDC_SEND_LEAVES, ControlKind::Check, "Send IGMP Leave requests at end of test ");
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, Notify::Click, [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancel(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({field("Delay after IGMP Join requests (Sec.) :", IDC_JOIN_DELAY),

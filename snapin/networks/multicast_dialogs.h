@@ -58,7 +58,6 @@ protected:
     void AddVlanControls(const char* baseLabel, const char* stepLabel, const char* countLabel,
                          const char* untaggedLabel);
     void EnableVlanControls(bool on, bool withUntagged);
-    void AddOkCancel();
 
     CWickmereIn& snapIn_;
 };

@@ -117,7 +117,14 @@ void CMulticastGrid::SetVlanRowStyle(int32_t r) {
     tbxui::CellStyle style;
     style.control = tbxui::kCellEdit;
     setRowStyle(r, style);
-    setCellStyle(r, 0, HeaderStyle());
+}
+
+void CMulticastGrid::composeStyle(int32_t, int32_t c, tbxui::CellStyle& style) const {
+    if (c == 0) {
+        // The row headers stay white on navy under the rows' stripes.
+        style.interior = kNavy;
+        style.textColour = kWhite;
+    }
 }
 
 void CMulticastGrid::LoadGroups() {
@@ -159,7 +166,7 @@ void CMulticastGrid::LoadGroups() {
 void CMulticastGrid::InsertGroupRow(int32_t r, const std::string& address) {
     tbxui::CellStyle checkStyle;
     checkStyle.control = tbxui::kCellCheckBox;
-    tbxui::CellStyle headerStyle = HeaderStyle();
+    tbxui::CellStyle headerStyle;
     headerStyle.control = kExpandCollapseControl;
     insertRows(r, 1);
     setRowStyle(r, checkStyle);
@@ -312,7 +319,6 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
         if (isRowHidden(r)) {
             continue;
         }
-        // The row header keeps its own colours in its cell style.
         setRowStyle(r, cyan ? cyanRow : whiteRow);
         cyan = !cyan;
     }

@@ -70,6 +70,8 @@ public:
     int32_t PortOfColumn(int32_t c) const;
 
     static const tbxui::MenuTemplates& Menus();
+    // The "Multicast" popup's items as a right click on row r enables them.
+    tbxui::MenuTemplate PopupMenuFor(int32_t r) const;
     // Runs a menu command; the wizard's and its dialogs' go to the extra commands set.
     void RunCommand(tbxui::CommandId command);
     void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
@@ -93,9 +95,10 @@ protected:
     void onButtonClicked(int32_t r, int32_t c) override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
 
 private:
-    // White on navy: the corner, the column headers and every row's header cell.
+    // White on navy: the corner and the column headers.
     static tbxui::CellStyle HeaderStyle();
     void SetVlanRowStyle(int32_t r);
     // The selected rows (or the current cell's) of one kind, ascending.

@@ -24,8 +24,10 @@
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/menus.h"
 #include "ui/qt/qt_text.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -382,6 +384,39 @@ tbxui::qt::GallerySample bgpPageSample(bool proxy, const char* holdTime) {
     return s;
 }
 
+// A grid's popup menu as it drops down, its items enabled as the template says.
+tbxui::qt::GallerySample menuSample(const tbxui::MenuTemplate& items, std::shared_ptr<void> keep) {
+    auto commands = std::make_shared<tbxui::CommandTable>();
+    auto menu = std::make_unique<QMenu>();
+    tbxui::qt::fillMenu(*menu, items, *commands);
+    Q_EMIT menu->aboutToShow();
+    tbxui::qt::GallerySample s;
+    s.window = std::move(menu);
+    s.keep =
+        std::make_shared<std::pair<std::shared_ptr<tbxui::CommandTable>, std::shared_ptr<void>>>(
+            commands, std::move(keep));
+    return s;
+}
+
+// The "Multicast" menu of a right click on the sample page's first group row.
+tbxui::qt::GallerySample multicastMenuSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSampleGroups(*sample->object);
+    sample->object->m_changes.igmpPortListRebuilt = 1;
+    auto page = std::make_shared<CTabSetupMultiCast>(*sample->object);
+    page->LoadPortInfo();
+    const tbxui::MenuTemplate items = page->Grid().PopupMenuFor(1);
+    return menuSample(
+        items, std::make_shared<
+                   std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(
+                   sample, page));
+}
+
+tbxui::qt::GallerySample lspMenuSample(int32_t resource) {
+    const std::optional<tbxui::MenuTemplate> items = CMGrid::Menus().load(resource);
+    return menuSample(items.value_or(tbxui::MenuTemplate{}), nullptr);
+}
+
 template <class D> tbxui::qt::GallerySample pathDialogSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
@@ -433,6 +468,13 @@ const tbxui::qt::GalleryRegistration kBgpNoProxy("BGP", "route proxy absent",
                                                  [] { return bgpPageSample(false, nullptr); });
 const tbxui::qt::GalleryRegistration kBgpHoldTime("BGP", "hold time 2 on red",
                                                   [] { return bgpPageSample(true, "2"); });
+const tbxui::qt::GalleryRegistration kMulticastMenu("Multicast", "menu of a group row",
+                                                    multicastMenuSample);
+const tbxui::qt::GalleryRegistration kLspMenu("MPLS LSP", "menu of the label column",
+                                              [] { return lspMenuSample(CMGrid::kMenuLabel); });
+const tbxui::qt::GalleryRegistration kCopyDownMenu("MPLS LSP", "menu of a path column", [] {
+    return lspMenuSample(CMGrid::kMenuCopyDown);
+});
 const tbxui::qt::GalleryRegistration kTSpec("Setup TSpec", "a path's defaults",
                                             pathDialogSample<CTSpecdlg>);
 const tbxui::qt::GalleryRegistration kSession("Session Attribute", "a new path",

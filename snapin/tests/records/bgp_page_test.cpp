@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -45,7 +47,7 @@ protected:
         tbxui::installPrompts(nullptr);
         RecordsTest::TearDown();
     }
-    CBGP& Open(std::vector<std::string> addresses = {"192.168.1.20", "10.9.9.9"}) {
+    CBGP& Open(const std::vector<std::string>& addresses = {"192.168.1.20", "10.9.9.9"}) {
         page_ = std::make_unique<CBGP>(Object());
         page_->SetTesterAddressProvider([addresses] { return addresses; });
         page_->onCreate();
@@ -191,6 +193,34 @@ TEST_F(BgpPage, ButtonsRefuseWithoutAChassisLink) {
     EXPECT_TRUE(C().isEnabled(CBGP::IDC_ADVERTISE));
 }
 
+TEST_F(BgpPage, EngineErrorsAskByTheirSeverity) {
+    constexpr int32_t kOk = 1, kAbort = 3, kRetry = 4, kIgnore = 5;
+    const struct {
+        int32_t severity, answer, box, result, runError;
+    } cases[] = {{1, kOk, 16, -2, 1},    {3, kOk, 16, -2, 1},    {4, kAbort, 50, -2, 1},
+                 {5, kRetry, 50, -1, 0}, {4, kIgnore, 50, 1, 0}, {7, kOk, 0, -2, 1}};
+    for (const auto& t : cases) {
+        FlowErrorRecord error{};
+        error.severity = t.severity;
+        std::snprintf(error.text, sizeof error.text, "engine says %d", t.severity);
+        error.callerContext = reinterpret_cast<uintptr_t>(&Object());
+        Object().m_runError = 0;
+        host_.boxes.clear();
+        host_.answer = t.answer;
+        EXPECT_EQ(wickmere::OnBgpEngineError(&error), t.result) << t.severity << " " << t.answer;
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].second, t.box) << t.severity;
+        EXPECT_EQ(Object().m_runError.load(), t.runError) << t.severity << " " << t.answer;
+    }
+    FlowStatusRecord status{};
+    status.code = 5; // the run ended with errors
+    std::snprintf(status.text, sizeof status.text, "%s", "Advertising routes");
+    status.callerContext = reinterpret_cast<uintptr_t>(&Object());
+    EXPECT_EQ(wickmere::OnBgpEngineStatus(&status, nullptr), 1);
+    EXPECT_EQ(host_.statusTexts.back(), "Advertising routes");
+    EXPECT_EQ(Object().m_runWarning.load(), 1);
+}
+
 // A loopback port that was free a moment ago and that nothing listens on.
 uint16_t PortNobodyListensOn() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -230,7 +260,7 @@ protected:
         proxy_.StartThread();
         RillwayApi::BgpProxyLaunch& launch = RillwayApi::BgpProxyLaunchSettings();
         launch.port = proxy_.Port();
-        launch.start = [](std::vector<std::string>) { return 0; }; // listening already
+        launch.start = [](const std::vector<std::string>&) { return 0; }; // listening already
     }
     void TearDown() override {
         if (RillwayApi::CreateBgpProxy()->Connected()) {

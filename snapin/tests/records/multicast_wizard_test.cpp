@@ -66,7 +66,7 @@ protected:
     }
     // The wizard as the user fills it: the ports of the list at those positions checked.
     void RunWizard(const std::function<void(CMulticastWizardDlg&)>& fill,
-                   std::vector<int32_t> checkItems) {
+                   const std::vector<int32_t>& checkItems) {
         runner_.then([fill, checkItems](tbxui::Dialog& d) {
             auto& wizard = dynamic_cast<CMulticastWizardDlg&>(d);
             for (const int32_t item : checkItems) {
@@ -178,6 +178,15 @@ TEST_F(MulticastDialogs, WizardReplacesAnExistingGroupAndKeepsAddressOrder) {
     EXPECT_EQ(Column(1), (std::vector<std::string>{"", "", "", "", ""}));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "1", "1", "1", "8"}));
     EXPECT_FALSE(host_.modifiedCalls.empty());
+    // Striped anew, the row headers white on navy over the stripes.
+    const tbxui::Rgb navy{0, 0, 128};
+    const tbxui::Rgb white{255, 255, 255};
+    const tbxui::Rgb cyan{100, 255, 255};
+    for (int32_t r = 1; r <= Grid().rowCount(); ++r) {
+        EXPECT_EQ(Grid().style(r, 0).interior, navy) << r;
+        EXPECT_EQ(Grid().style(r, 0).textColour, white) << r;
+        EXPECT_EQ(Grid().style(r, 2).interior, r % 2 == 1 ? white : cyan) << r;
+    }
 }
 
 TEST_F(MulticastDialogs, WizardVlanBasesWithinAndAcrossGroups) {
