@@ -53,6 +53,8 @@ public:
     bool GetVlanRowRange(int32_t r, int32_t& first, int32_t& last) const;
     void InsertVlanRows(int32_t r, int32_t c, int32_t base, int32_t count, int32_t step);
     void InsertUntaggedRow(int32_t r, int32_t c);
+    // A group row at r: the address in the row header, a check box in every port column.
+    void InsertGroupRow(int32_t r, const std::string& address);
     void DeleteGroupRows(int32_t r);
     void PruneUntaggedRows();
     // Sorts a group's VLAN rows port by port in column order, each port's values ascending.
@@ -80,6 +82,8 @@ public:
 
     // A VLAN value wrapped into 1..4095.
     static int32_t WrapVlan(int32_t value);
+    // Marks the host document modified.
+    void Modified() const;
 
 protected:
     bool validateCell(int32_t r, int32_t c) override;
@@ -91,8 +95,9 @@ protected:
     bool onKeyDown(int32_t vk, bool shift) override;
 
 private:
+    // White on navy: the corner, the column headers and every row's header cell.
+    static tbxui::CellStyle HeaderStyle();
     void SetVlanRowStyle(int32_t r);
-    void Modified() const;
     // The selected rows (or the current cell's) of one kind, ascending.
     std::vector<int32_t> SelectedRows(bool groupRows) const;
     void EnableMenuItems(tbxui::MenuTemplate& menu, int32_t r) const;
