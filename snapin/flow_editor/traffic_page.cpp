@@ -414,6 +414,8 @@ TypeChangeContext CTraffic::ContextFor(const CFlowData& flow) {
         context.rxPvcAddress =
             std::array<uint8_t, 4>{address[0], address[1], address[2], address[3]};
     }
+    context.txPortAddress = PortSideAddress(flow, 1, context.txPvcAddress);
+    context.rxPortAddress = PortSideAddress(flow, 0, context.rxPvcAddress);
     const int32_t crc = GetLineCrcSize();
     context.values.variableCount = int32_t(m_variableCount);
     context.values.cyclic = m_cyclic != 0;

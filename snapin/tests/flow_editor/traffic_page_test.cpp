@@ -304,6 +304,26 @@ TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
     EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
 }
 
+TEST_F(TrafficPage, AFlowWithoutAddressesTakesItsPortsOnATypeChange) {
+    Port(42);
+    Port(42);
+    CFlowData& flow = Flow(kFlowCustomFrame);
+    flow.offsetDestination = 1; // a range of hosts on the receive side, three on
+    flow.addressOffset = 3;
+    CTraffic& page = Open(flow);
+    ASSERT_TRUE(page.ChangeFlowType(&flow, kFlowIp));
+    ASSERT_EQ(flow.GetFlowType(), kFlowIp);
+    const uint8_t source[4] = {10, 0, 0, 2};
+    const uint8_t destination[4] = {10, 0, 1, 5};
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, source, 4));
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().destination, destination, 4));
+    // A flow that has addresses keeps them.
+    const uint8_t own[4] = {192, 168, 7, 7};
+    std::memcpy(flow.GetIPv4Header().source, own, 4);
+    ASSERT_TRUE(page.ChangeFlowType(&flow, kFlowUdp));
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, own, 4));
+}
+
 TEST_F(TrafficPage, AnIPv6FlowRefusesGreAndGoesBackToItsChainsProtocol) {
     Port(42, false, true);
     Port(42, false, true);
