@@ -531,6 +531,7 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
     if (snapIn_.VoiceEdition()) {
         const bool rtp = flow.IsRtpFlow();
         controls().setCheck(IDC_TR_RTP_VOICE, rtp ? 1 : 0);
+        controls().setEnabled(IDC_TR_RTP_VOICE, TxVoiceCapable()); // as the enable rules say
         controls().setEnabled(IDC_TR_FRAME_LENGTH, !rtp);
         if (rtp && TxPort() != nullptr) {
             const int32_t codec = TxPort()->engine.medium.ethernet.codecType;

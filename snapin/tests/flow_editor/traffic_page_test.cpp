@@ -273,6 +273,7 @@ TEST_F(TrafficPage, RtpVoiceFlowMakesAVoiceFlowOfTheVoiceLength) {
     host_.voice = true;
     Open(flow);
     ASSERT_TRUE(C().isVisible(IDC_TR_RTP_VOICE));
+    ASSERT_TRUE(C().isEnabled(IDC_TR_RTP_VOICE));
     C().userClick(IDC_TR_RTP_VOICE);
     EXPECT_EQ(flow.GetFlowType(), kFlowRtp);
     EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "218");
@@ -282,6 +283,17 @@ TEST_F(TrafficPage, RtpVoiceFlowMakesAVoiceFlowOfTheVoiceLength) {
     EXPECT_EQ(*flow.GetUdpHeader().source, kRtpPort);
     EXPECT_EQ(*flow.GetUdpHeader().destination, kRtpPort);
     EXPECT_EQ(flow.extraValue1, 1);
+}
+
+TEST_F(TrafficPage, TheVoiceEditionOffersRtpVoiceOnlyOnVoiceCards) {
+    object_ = MakeObject("Parlan");
+    Attach();
+    Port(42);
+    Port(42);
+    host_.voice = true;
+    Open(Flow(kFlowUdp)).LoadFromFlow(*host_.selected);
+    EXPECT_TRUE(C().isVisible(IDC_TR_RTP_VOICE));
+    EXPECT_FALSE(C().isEnabled(IDC_TR_RTP_VOICE));
 }
 
 TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
