@@ -85,7 +85,9 @@ void ReadSizedBlock(ArchiveCodec& codec, uint8_t* field, size_t size) {
     std::vector<uint8_t> bytes(length);
     codec.ReadBytes(bytes.data(), length);
     std::memset(field, 0, size);
-    std::memcpy(field, bytes.data(), std::min<size_t>(length, size));
+    if (length > 0) {
+        std::memcpy(field, bytes.data(), std::min<size_t>(length, size));
+    }
 }
 
 void WriteSizedBlock(ArchiveCodec& codec, const uint8_t* field, size_t size) {
