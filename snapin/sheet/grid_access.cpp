@@ -25,7 +25,7 @@ tbxui::GridModel* FindSetupGrid(CVantaWizard& sheet, ta::WindowId window) {
     return nullptr;
 }
 
-void RegisterGridFunctions(ta::Agent& agent, std::function<CVantaWizard*()> currentSheet) {
+void RegisterGridFunctions(ta::Agent& agent, const std::function<CVantaWizard*()>& currentSheet) {
     for (const GridFunction& f : kGridFunctions) {
         const std::string name = f.name;
         const int32_t answerType = f.answerType;

@@ -55,6 +55,6 @@ tbxui::GridModel* FindSetupGrid(CVantaWizard& sheet, ta::WindowId window);
 
 // Registers every function of the table for "GridWnd". `currentSheet` gives the sheet of the
 // current snap-in object (null when there is none) at the time of each call.
-void RegisterGridFunctions(ta::Agent& agent, std::function<CVantaWizard*()> currentSheet);
+void RegisterGridFunctions(ta::Agent& agent, const std::function<CVantaWizard*()>& currentSheet);
 
 } // namespace wickmere

@@ -43,7 +43,7 @@ struct Cell {
 
 Cell CellArgument(const Call& call) {
     const std::vector<int32_t> list = call.IntegerList(0);
-    return {list.size() > 0 ? list[0] : 0, list.size() > 1 ? list[1] : 0};
+    return {!list.empty() ? list[0] : 0, list.size() > 1 ? list[1] : 0};
 }
 
 // The cell's rectangle in the grid window's client coordinates, reduced by its style's borders

@@ -79,8 +79,7 @@ protected:
     }
     CPortGrid& Cards() { return static_cast<CCard*>(object_->Sheet().GetPage(kCardsPage))->Grid(); }
     ta::Answer Call(const std::string& name, std::vector<ta::Argument> arguments = {}) {
-        const ta::Answer answer =
-            agent_.Invoke(kGridWindowClass, name, window_, std::move(arguments));
+        ta::Answer answer = agent_.Invoke(kGridWindowClass, name, window_, std::move(arguments));
         EXPECT_TRUE(answer.found) << name;
         return answer;
     }
