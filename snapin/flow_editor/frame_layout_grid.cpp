@@ -7,6 +7,7 @@ namespace wickmere::flow_editor {
 void FrameLayoutGrid::Initialise(int32_t stripHeight, int32_t tagCount) {
     setRowCount(1);
     setRowHeight(0, stripHeight);
+    setRowHidden(1, true); // the strip shows its heading cells only
     ShowLayout(tagCount);
 }
 
@@ -21,10 +22,13 @@ void FrameLayoutGrid::ShowLayout(int32_t tagCount) {
     labels.insert(labels.end(), {"E-Type", "Payload", "CRC"});
     tbxui::CellStyle part;
     part.interior = kPartColour;
+    setColWidth(0, kRowHeaderWidth);
     for (int32_t c = 1; c <= colCount(); ++c) {
         setValue(0, c, labels.at(size_t(c - 1)));
         setCellStyle(0, c, part);
     }
+    // The strip's own widths fit the labels; a wider client's shares replace them.
+    fitColWidths({0, 1, 0, colCount()}, false);
     redraw();
 }
 

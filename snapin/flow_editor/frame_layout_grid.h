@@ -17,6 +17,7 @@ public:
     static constexpr tbxui::Rgb kPartColour{18, 243, 18};
     // Every column but Payload takes the client width divided by the columns plus this.
     static constexpr int32_t kWidthDivisorExtra = 6;
+    static constexpr int32_t kRowHeaderWidth = 8;
 
     // One row; the heading row as high as the dialog's layout control.
     void Initialise(int32_t stripHeight, int32_t tagCount);

@@ -215,39 +215,41 @@ void CIp::AddHandlers() {
 
 void CIp::Layout() {
     using namespace tbxui;
+    // Only one of a side's two "Start :" fields shows: the IPv4 control or the IPv6 text.
     auto side = [](const char* title, const SideIds& s) {
-        return group(
-            title,
-            grid({field("Start :", s.address), control(s.ipv6).at(0, 1),
-                  fieldOfStatic(s.stepLabel, s.step),
-                  row({control(s.maskLabel), control(s.mask), control(s.maskNote)}).at(2, 0, 1, 2),
-                  row({control(s.offsetLabel), control(s.offset), control(s.offsetNote)})
-                      .at(3, 0, 1, 2),
-                  control(s.dhcp).at(4, 0)}));
+        return group(title,
+                     grid({field("Start :", s.address), field("Start :", s.ipv6),
+                           fieldOfStatic(s.stepLabel, s.step), fieldOfStatic(s.maskLabel, s.mask),
+                           control(s.maskNote).wrapped().at(-1, 0, 1, 2),
+                           fieldOfStatic(s.offsetLabel, s.offset),
+                           control(s.offsetNote).wrapped().at(-1, 0, 1, 2), control(s.dhcp)}));
     };
-    // The header fields of an IPv6 source take the ToS group's place.
-    LayoutNode tos =
-        group("Type of service",
-              grid({row({control(IDC_IP_TOS), control(IDC_IP_DIFFSERV)}).at(0, 0, 1, 2),
-                    fieldOfStatic(IDC_IP_PREC_LABEL, IDC_IP_PREC),
-                    fieldOfStatic(IDC_IP_DELAY_LABEL, IDC_IP_DELAY),
-                    fieldOfStatic(IDC_IP_THRU_LABEL, IDC_IP_THRU),
-                    fieldOfStatic(IDC_IP_REL_LABEL, IDC_IP_REL),
-                    fieldOfStatic(IDC_IP_DSCP_HI_LABEL, IDC_IP_DSCP_HI),
-                    fieldOfStatic(IDC_IP_DSCP_LO_LABEL, IDC_IP_DSCP_LO),
-                    row({control(IDC_IP_BIN), control(IDC_IP_BIN_NOTE), control(IDC_IP_HEX),
-                         control(IDC_IP_HEX_NOTE)})
-                        .at(7, 0, 1, 2),
-                    field("TTL :", IDC_IP_TTL)}));
+    // The ToS group and the IPv6 header fields share one place: each shows with its controls.
+    LayoutNode tos = group("Type of service",
+                           column({row({control(IDC_IP_TOS), control(IDC_IP_DIFFSERV), stretch()}),
+                                   row({grid({fieldOfStatic(IDC_IP_PREC_LABEL, IDC_IP_PREC),
+                                              fieldOfStatic(IDC_IP_THRU_LABEL, IDC_IP_THRU),
+                                              fieldOfStatic(IDC_IP_DSCP_HI_LABEL, IDC_IP_DSCP_HI),
+                                              field("TTL :", IDC_IP_TTL)})
+                                            .stretched(1),
+                                        grid({fieldOfStatic(IDC_IP_DELAY_LABEL, IDC_IP_DELAY),
+                                              fieldOfStatic(IDC_IP_REL_LABEL, IDC_IP_REL),
+                                              fieldOfStatic(IDC_IP_DSCP_LO_LABEL, IDC_IP_DSCP_LO),
+                                              row({control(IDC_IP_BIN), control(IDC_IP_BIN_NOTE),
+                                                   control(IDC_IP_HEX), control(IDC_IP_HEX_NOTE)})
+                                                  .at(-1, 0, 1, 2)})
+                                            .stretched(1)})}));
+    tos.control = IDC_IP_TOS;
     LayoutNode header = group(
         "Header ", grid({field("Version :", IDC_IP_VERSION), field("Traffic class :", IDC_IP_CLASS),
                          field("Flow label :", IDC_IP_FLOW_LABEL),
                          field("Next header :", IDC_IP_NEXT), field("Hop limit :", IDC_IP_HOP)}));
-    controls().setLayout(WindowLayout{
-        row({column({side("Source", kSourceIds), side("Destination", kDestinationIds), stretch()})
-                 .stretched(1),
-             column({std::move(tos), std::move(header), stretch()}).stretched(1)}),
-        kPageSize});
+    header.control = IDC_IP_VERSION;
+    controls().setLayout(
+        WindowLayout{column({row({side("Source", kSourceIds).stretched(1),
+                                  side("Destination", kDestinationIds).stretched(1)}),
+                             std::move(tos), std::move(header), stretch()}),
+                     kPageSize});
 }
 
 void CIp::DoDataExchange(tbxui::DataExchange& dx) {

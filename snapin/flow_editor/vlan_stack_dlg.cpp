@@ -59,6 +59,9 @@ void VlanStackGrid::Initialise(int32_t displayMode, uint16_t baseId, uint8_t bas
     list.control = tbxui::kCellDropListAlt;
     list.choices = kPriorityChoices;
     setColStyle(kPriority, list);
+    CellStyle heading;
+    heading.control = tbxui::kCellStatic;
+    setRowStyle(0, heading);
     for (int32_t r = 1; r <= kRows; ++r) {
         setValue(r, 0, "Tag " + std::to_string(r));
     }

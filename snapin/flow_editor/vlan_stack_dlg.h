@@ -60,7 +60,7 @@ class VlanStackDlg : public tbxui::Dialog {
 public:
     static constexpr const char* kTitle = "VLAN Stack Editor";
     static constexpr int32_t kMaxTags = 8;
-    static constexpr tbxui::DialogUnits kDialogSize{250, 170};
+    static constexpr tbxui::DialogUnits kDialogSize{340, 170};
     static constexpr int32_t kStripHeight = 24; // pixels of the layout control
     enum Control : tbxui::ControlId { IDC_STACK_GRID = 1201, IDC_STACK_LAYOUT };
     static constexpr int32_t kNoticeType = 48;
