@@ -149,8 +149,12 @@ void CEthernet::LoadFromFlow(CFlowData& flow) {
     } else {
         m_dstMac = m_srcMac = kZeroMac;
     }
+    // Filling the controls from the flow is no change of the set-up.
+    const bool was = loading_;
+    loading_ = true;
     UpdateData(false);
     EnableControls();
+    loading_ = was;
 }
 
 int32_t CEthernet::SaveToFlow(CFlowData& flow) {

@@ -6,6 +6,7 @@
 #include "networks/ipv6_address_text.h"
 #include "ports/port_data.h"
 
+#include "ui/core/address_text.h"
 #include "ui/core/edit_filters.h"
 
 #include <algorithm>
@@ -191,6 +192,7 @@ void CIp::AddHandlers() {
         c.on(s->mask, Notify::Change, [this, id = s->mask](const auto&) { OnBitmaskTyped(id); });
         c.on(s->mask, Notify::KillFocus, [this, id = s->mask](const auto&) { OnBitmaskLeft(id); });
         c.on(s->offset, Notify::Change, [this, id = s->offset](const auto&) { OnOffsetTyped(id); });
+        c.on(s->ipv6, Notify::Change, [this, id = s->ipv6](const auto&) { OnIPv6Typed(id); });
         c.on(s->ipv6, Notify::KillFocus, [this, id = s->ipv6](const auto&) { OnIPv6Left(id); });
         c.on(s->address, Notify::Change, [this](const auto&) { MarkModified(); });
     }
@@ -442,6 +444,17 @@ void CIp::OnHeaderFieldLeft(tbxui::ControlId id) {
     if (controls().text(id).empty()) {
         PutBack(id, "0");
     }
+}
+
+void CIp::OnIPv6Typed(tbxui::ControlId id) {
+    std::string text = controls().text(id);
+    if (!text.empty() && !tbxui::IsValidIPv6Text(text)) {
+        text.pop_back();
+        PutBack(id, text);
+        controls().setTextSelection(id, int32_t(text.size()), 0);
+        return;
+    }
+    MarkModified();
 }
 
 void CIp::OnIPv6Left(tbxui::ControlId id) {

@@ -163,6 +163,7 @@ private:
     void OnTtl();
     void OnHeaderField(tbxui::ControlId id, uint32_t limit);
     void OnHeaderFieldLeft(tbxui::ControlId id);
+    void OnIPv6Typed(tbxui::ControlId id);
     void OnIPv6Left(tbxui::ControlId id);
     void OnDhcp(int32_t side);
     void UpdateDhcpCaption(int32_t side);

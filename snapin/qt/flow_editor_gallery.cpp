@@ -118,8 +118,8 @@ struct FlowSample {
         object->m_portActive.push_back(1);
         vantas.push_back(std::move(vanta));
     }
-    CFlowData& NewFlow(int32_t type) {
-        host.flow = std::make_unique<CFlowData>("F1", type, 0, 1);
+    CFlowData& NewFlow(int32_t type, int32_t ipv6 = 0) {
+        host.flow = std::make_unique<CFlowData>("F1", type, 0, 1, ipv6, ipv6);
         traffic.type = type;
         const uint8_t src[4] = {10, 1, 1, 7};
         const uint8_t dst[4] = {10, 1, 2, 9};
@@ -245,9 +245,7 @@ const tbxui::qt::GalleryRegistration kIpDiffserv("IP", "IPv4 source, Diffserv", 
 });
 const tbxui::qt::GalleryRegistration kIpV6("IP", "IPv6 source and destination", [] {
     return pageSample(PageKind::Ip, [](FlowSample& s) {
-        CFlowData& flow = s.NewFlow(kFlowIPv6);
-        flow.txIPv6 = 1;
-        flow.rxIPv6 = 1;
+        CFlowData& flow = s.NewFlow(kFlowIPv6, 1);
         const uint8_t src[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
         const uint8_t dst[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
         flow.SetIPv6Address(1, src, 16);

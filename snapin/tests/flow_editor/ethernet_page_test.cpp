@@ -54,7 +54,9 @@ TEST_F(EthernetPage, LoadsAndStoresTheMacsAndTheirStepsWithOffsets) {
     std::memcpy(mac.destination, dst, 6);
     Field(flow, VariableBox::SourceMac) = 0x01000007;
     Show(PageKind::Ethernet, Page());
+    host.modifiedCalls.clear();
     Page().LoadFromFlow(flow);
+    EXPECT_TRUE(host.modifiedCalls.empty()); // a load leaves the document as it was
     EXPECT_EQ(c().text(IDC_ETH_DST_MAC), "AA-BB-CC-01-02-03");
     EXPECT_EQ(c().text(IDC_ETH_SRC_STEP), "7");
     EXPECT_EQ(c().selection(IDC_ETH_SRC_OFFSET), 1);

@@ -88,8 +88,8 @@ protected:
         sheet = std::make_unique<CFlowSheet>(selection, pages);
         sheet->realiseAll();
     }
-    wickmere::CFlowData& NewFlow(int32_t type, int32_t tx = 0, int32_t rx = 1) {
-        flows.push_back(std::make_unique<wickmere::CFlowData>("F", type, tx, rx));
+    wickmere::CFlowData& NewFlow(int32_t type, int32_t tx = 0, int32_t rx = 1, int32_t ipv6 = 0) {
+        flows.push_back(std::make_unique<wickmere::CFlowData>("F", type, tx, rx, ipv6, ipv6));
         selection.flow = flows.back().get();
         traffic.type = type;
         return *flows.back();

@@ -243,5 +243,34 @@ TEST_F(IpPage, WanAndAtmPortsTakeAnAddressOutsideTheirNetworks) {
     EXPECT_EQ(dialogs.titlesShown.size(), 0u);
 }
 
+TEST_F(IpPage, AnIPv6FlowEditsItsAddressTextsAndHeaderFields) {
+    CFlowData& flow = NewFlow(kFlowIPv6, 0, 1, 1);
+    const uint8_t src[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+    flow.SetIPv6Address(1, src, 16);
+    flow.SetIPv6Address(0, src, 16);
+    selection.flow = nullptr;
+    Show(PageKind::Ip, Page());
+    selection.flow = &flow;
+    Page().LoadFromFlow(flow);
+    EXPECT_EQ(c().text(IDC_IP_SRC_V6), "2001:0DB8:0000:0000:0000:0000:0000:0007");
+    EXPECT_TRUE(c().isVisible(IDC_IP_CLASS));
+    EXPECT_FALSE(c().isVisible(IDC_IP_TTL));
+    EXPECT_FALSE(c().isVisible(IDC_IP_SRC_ADDR));
+    c().userType(IDC_IP_DST_V6, "2001:db8::9");
+    c().userType(IDC_IP_DST_V6, "2001:db8::9g"); // can no longer become an address
+    EXPECT_EQ(c().text(IDC_IP_DST_V6), "2001:db8::9");
+    c().userType(IDC_IP_CLASS, "300");
+    EXPECT_EQ(c().text(IDC_IP_CLASS), "30");
+    c().userType(IDC_IP_FLOW_LABEL, "1048575");
+    EXPECT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(flow.IPv6Destination()[15], 9);
+    EXPECT_EQ(flow.IPv6Destination()[1], 0x01);
+    EXPECT_EQ(flow.IPv6FullHead()->trafficClass, 30);
+    EXPECT_EQ(flow.IPv6FullHead()->flowLabel, 0xFFFFFu);
+    c().setText(IDC_IP_DST_V6, "2001:db8:");
+    EXPECT_EQ(Page().SaveToFlow(flow), 0);
+    EXPECT_FALSE(host.boxes.empty());
+}
+
 } // namespace
 } // namespace wickmere_test
