@@ -208,8 +208,10 @@ TEST_F(IpPage, TheWidestNetworkDecides) {
 }
 
 TEST_F(IpPage, AnAddressOutsideEveryNetworkIsMovedIntoThePickedOne) {
-    AddNetwork(0, {192, 168, 5, 0}, {255, 255, 255, 0});
     CFlowData& flow = Open();
+    Object().m_portEntries[0]->ipv4Networks.Clear();
+    AddNetwork(0, {172, 16, 0, 0}, {255, 255, 255, 0});
+    AddNetwork(0, {192, 168, 5, 0}, {255, 255, 255, 0});
     std::vector<std::string> offered;
     dialogs.then([&offered](tbxui::Dialog& d) {
         EXPECT_EQ(d.title(), "Subnet Error");
@@ -221,17 +223,17 @@ TEST_F(IpPage, AnAddressOutsideEveryNetworkIsMovedIntoThePickedOne) {
         dc.userSelect(CRestrictIp::IDC_RESTRICT_LIST, 1);
         dc.userClick(tbxui::IDOK);
     });
-    c().setIpAddress(IDC_IP_SRC_ADDR, {172, 16, 1, 7});
+    c().setIpAddress(IDC_IP_SRC_ADDR, {10, 1, 1, 7});
     EXPECT_EQ(Page().SaveToFlow(flow), 0);
-    EXPECT_EQ(offered, (std::vector<std::string>{"10.1.1.0", "192.168.5.0"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"172.16.0.0", "192.168.5.0"}));
     EXPECT_EQ(Address(IDC_IP_SRC_ADDR), (Ipv4Address{192, 168, 5, 7}));
     EXPECT_EQ(Page().SaveToFlow(flow), 1);
     EXPECT_EQ(flow.GetIPv4Header().source[0], 192);
     // Closed without OK: the address stays and is still refused.
     dialogs.then([](tbxui::Dialog& d) { d.pressCancel(); });
-    c().setIpAddress(IDC_IP_SRC_ADDR, {172, 16, 1, 7});
+    c().setIpAddress(IDC_IP_SRC_ADDR, {10, 1, 1, 7});
     EXPECT_EQ(Page().SaveToFlow(flow), 0);
-    EXPECT_EQ(Address(IDC_IP_SRC_ADDR), (Ipv4Address{172, 16, 1, 7}));
+    EXPECT_EQ(Address(IDC_IP_SRC_ADDR), (Ipv4Address{10, 1, 1, 7}));
 }
 
 TEST_F(IpPage, WanAndAtmPortsTakeAnAddressOutsideTheirNetworks) {
