@@ -532,11 +532,14 @@ void CIp::UpdateVariableSteps() {
     ControlSet& c = controls();
     if (flow != nullptr && traffic != nullptr && traffic->IsSkipSubnetEnabled() &&
         IsIPv4Flow(*flow)) {
+        const bool was = loading_;
+        loading_ = true;
         for (const SideIds* s : {&kSourceIds, &kDestinationIds}) {
-            PutBack(s->step, "1");
+            c.setText(s->step, "1");
             c.setEnabled(s->step, false);
             c.setEnabled(s->stepLabel, false);
         }
+        loading_ = was;
         m_srcStep = m_dstStep = 1;
         return;
     }
@@ -544,14 +547,14 @@ void CIp::UpdateVariableSteps() {
         const bool on = TrafficBox(s->box);
         if (on) {
             uint32_t& step = s == &kSourceIds ? m_srcStep : m_dstStep;
-            step = std::max<uint32_t>(Number(c.text(s->step)), step);
+            const uint32_t before = step;
             if (step == 0) {
                 step = 1;
             }
             if (step > kCyclicStepLimit && CyclicChecked()) {
                 step = kCyclicStepLimit;
             }
-            if (Number(c.text(s->step)) == 0 || Number(c.text(s->step)) != step) {
+            if (Number(c.text(s->step)) == 0 || step != before) {
                 const bool was = loading_;
                 loading_ = true;
                 c.setText(s->step, FormatText("%d", step));

@@ -137,6 +137,12 @@ TEST_F(IpPage, StepsAndBitmaskSizesKeepTheirLimits) {
     EXPECT_EQ(c().text(IDC_IP_SRC_MASK), "2");
     c().userType(IDC_IP_TTL, "256");
     EXPECT_EQ(c().text(IDC_IP_TTL), "255");
+    // "Skip subnet and broadcast" on an IPv4 flow: both steps 1 and fixed.
+    traffic.skipSubnet = true;
+    Page().EnableControls();
+    EXPECT_EQ(c().text(IDC_IP_SRC_STEP), "1");
+    EXPECT_FALSE(c().isEnabled(IDC_IP_SRC_STEP));
+    EXPECT_FALSE(c().isEnabled(IDC_IP_DST_STEP_LABEL));
 }
 
 TEST_F(IpPage, AMulticastFlowShowsItsGroupAndLosesItsDestinationDhcp) {
