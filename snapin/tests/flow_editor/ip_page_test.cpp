@@ -176,6 +176,24 @@ TEST_F(IpPage, ANewSourceAddressTakesItsNetworksIndex) {
     EXPECT_EQ(flow.txAddressIndex, 0);
 }
 
+TEST_F(IpPage, DhcpIsTakenOnlyWhereThePortOffersIt) {
+    CFlowData& flow = Open();
+    ASSERT_TRUE(c().isVisible(IDC_IP_SRC_DHCP));
+    traffic.boxes[size_t(VariableBox::SourceIp)] = true;
+    c().userClick(IDC_IP_SRC_DHCP);
+    EXPECT_EQ(flow.GetFlowRecord()->sourceByDhcp, 1);
+    EXPECT_EQ(LastBox(), CIp::kDhcpCycled);
+    EXPECT_FALSE(traffic.boxes[size_t(VariableBox::SourceIp)]);
+    Object().m_dhcpState = 1;
+    Page().LoadFromFlow(flow);
+    EXPECT_EQ(c().text(IDC_IP_SRC_DHCP), "DHCP (Unresolved)");
+    // A port without DHCP refuses: the box clears again.
+    Object().m_portEntries[1]->SetCardType(kWanModel);
+    c().userClick(IDC_IP_DST_DHCP);
+    EXPECT_EQ(c().check(IDC_IP_DST_DHCP), 0);
+    EXPECT_EQ(flow.GetFlowRecord()->destinationByDhcp, 0);
+}
+
 TEST_F(IpPage, BroadcastAndNetworkAddressesAreRefused) {
     CFlowData& flow = Open();
     struct Case {
