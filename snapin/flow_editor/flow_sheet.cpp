@@ -1,5 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/header_pages.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -49,10 +50,11 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
 }
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
-    : CFlowSheet(host, std::make_unique<CTraffic>(snapIn)) {}
-
-CFlowSheet::CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic)
-    : ownTraffic_(std::move(traffic)), host_(host), traffic_(*ownTraffic_) {
+    : ownTraffic_(std::make_unique<CTraffic>(snapIn)),
+      ownHeaderPages_(std::make_unique<HeaderPages>(snapIn)), host_(host), traffic_(*ownTraffic_) {
+    FlowPages built;
+    ownHeaderPages_->AddTo(built);
+    pages_ = built.others;
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
     AddPages();
 }

@@ -125,6 +125,27 @@ TEST_F(TrafficPage, TheSheetBuildsTheTrafficPageFirst) {
     EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "128"); // 124 and the Ethernet CRC
 }
 
+TEST_F(TrafficPage, TheSheetBuildsTheHeaderPagesThatReadTheTrafficPage) {
+    Port(42);
+    Port(42);
+    CFlowData& flow = Flow(kFlowUdp);
+    CTraffic& page = Open(flow);
+    for (const PageKind kind : {PageKind::Ethernet, PageKind::Vlan, PageKind::Ip}) {
+        ASSERT_NE(sheet_->GetPage(kind), nullptr);
+        EXPECT_GE(sheet_->PageIndex(kind), 0);
+        EXPECT_EQ(TrafficOf(*sheet_->GetPage(kind)), static_cast<ITrafficView*>(&page));
+    }
+    ITrafficView& view = page;
+    C().userClick(IDC_TR_SRC_IP);
+    ASSERT_TRUE(view.IsVariableChecked(VariableBox::SourceIp));
+    view.ClearVariable(VariableBox::SourceIp);
+    EXPECT_EQ(C().check(IDC_TR_SRC_IP), 0);
+    EXPECT_FALSE(page.IsSourceIpVariable());
+    EXPECT_TRUE(view.HasSourcePort());
+    EXPECT_FALSE(view.IsMulticastChosen());
+    EXPECT_EQ(view.ChosenMulticastGroup(), "");
+}
+
 TEST_F(TrafficPage, InactiveAndListeningPortsAreNotListed) {
     for (int32_t n = 0; n < 4; ++n) {
         Port(42);
