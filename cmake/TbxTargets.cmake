@@ -91,7 +91,31 @@ function(tbx_add_test name)
         target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    tbx_check_only_test_code(${name})
     tbx_add_test_shards(${name} ${ARG_SOURCES})
+endfunction()
+
+# A build made with TBX_CHECK_ONLY_TEST_CODE (./run test's optimised build: every test runs in the
+# address-sanitizer build, which compiles the test code with the same options) compiles the
+# sources of each test program for their diagnostics only, warnings as errors, and links no
+# program; the programs tools/optimised-only-tests.txt names run there and are built in full.
+file(STRINGS ${PROJECT_SOURCE_DIR}/tools/optimised-only-tests.txt TBX_LINKED_TEST_LINES REGEX "^[a-z]")
+set(TBX_LINKED_TEST_PROGRAMS "")
+foreach(line IN LISTS TBX_LINKED_TEST_LINES)
+    string(REGEX REPLACE "[ \t].*" "" program "${line}")
+    list(APPEND TBX_LINKED_TEST_PROGRAMS ${program})
+endforeach()
+function(tbx_check_only_test_code name)
+    if(NOT TBX_CHECK_ONLY_TEST_CODE OR name IN_LIST TBX_LINKED_TEST_PROGRAMS)
+        return()
+    endif()
+    set(launcher ${PROJECT_SOURCE_DIR}/tools/check-only-compile)
+    if(CCACHE_PROGRAM)
+        list(APPEND launcher ${CCACHE_PROGRAM})
+    endif()
+    set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
+                          CXX_COMPILER_LAUNCHER "${launcher}"
+                          RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/tools/check-only-link)
 endfunction()
 
 # tbx_add_threaded_test(NAME FROM PROGRAM SOURCES...): in the thread-sanitizer build only, a

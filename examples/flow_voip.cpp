@@ -13,7 +13,7 @@
 #include "flowengine/flow_records.h"
 #include "flowengine/flow_status_records.h"
 #include "flowengine/flow_test_tails.h"
-#include "flowtests/voip_rows.h"
+#include "flowengine/voip_rows.h"
 
 #include <algorithm>
 #include <cstdio>

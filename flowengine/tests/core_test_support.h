@@ -70,6 +70,8 @@ struct StatusCall {
     std::string text;
     uintptr_t context;
     void* attachment;
+    int32_t number4;
+    int32_t number5;
 };
 
 // The engine state of one test: the manual time source installed, both callbacks recording, the
@@ -139,7 +141,8 @@ private:
     static int32_t RecordStatus(FlowStatusRecord* record, void* attachment) {
         EngineCoreTest& test = *current_;
         test.statuses.push_back({record->code, record->number1, record->number2, record->text,
-                                 record->callerContext, attachment});
+                                 record->callerContext, attachment, record->number4,
+                                 record->number5});
         return test.statusAnswer;
     }
 

@@ -8,6 +8,7 @@
 #include "ui/core/prompt.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace host {
 
@@ -72,18 +73,24 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
                 tbxui::MB_ICONSTOP);
         return false;
     }
-    try {
-        if (!OpenSession(settingsPath, path)) {
-            return false;
-        }
-    } catch (const std::bad_alloc&) {
-        // Memory ran out while the profile was read: answered as a damaged profile, and its
-        // session goes, as after any other failure of the open.
+    // Memory running out while the profile is read, or a set-up archive the snap-in refuses
+    // (its archive's error), is answered as a damaged profile, and its session goes, as after
+    // any other failure of the open.
+    const auto refuseDamaged = [&] {
         RemoveSessionOf(settingsPath);
         Message(Format(kProfileRefused, tbxui::pathDisplayText(path),
                        tbx::archive::RefusalText(tbx::archive::MemberRefusal::Damaged)),
                 tbxui::MB_ICONSTOP);
         return false;
+    };
+    try {
+        if (!OpenSession(settingsPath, path)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return refuseDamaged();
+    } catch (const std::runtime_error&) {
+        return refuseDamaged();
     }
     pathName_ = path;
     return true;
@@ -104,7 +111,12 @@ void CLoomhallDoc::Serialize(CArchive& archive) {
         ReadResultKeys();
     }
     int32_t error = 0;
-    Check(kit_->SnapIn().Serialize(&archive, &error));
+    try {
+        Check(kit_->SnapIn().Serialize(&archive, &error));
+    } catch (...) {
+        frame_.HideProgressBox();
+        throw;
+    }
     frame_.HideProgressBox();
 }
 

@@ -9,6 +9,7 @@
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 #include "ui/core/splash.h"
+#include "ui/core/window_messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,8 @@ namespace host {
 
 namespace {
 
+// The message the snap-in's DHCP status callback sends with the engine's results.
+constexpr uint32_t kDhcpResultsMessage = 0x721;
 constexpr tbxui::ControlId IDC_BKMESSAGE_TEXT = 1039;
 constexpr tbxui::ControlId IDC_BKMESSAGE_FOCUS = 1040;
 constexpr tbxui::DialogUnits kBKMessageSize{186, 42};
@@ -127,9 +130,28 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
     frame_.queryClose = [this] { return QueryClose(); };
     frame_.onClosing = [this] { frame_.saveBarState(windowSettings_, kBarStateSection); };
     app_.SetMainFrame(this);
+    ListenForDhcpResults(true);
 }
 
-CMainFrame::~CMainFrame() { app_.SetMainFrame(nullptr); }
+CMainFrame::~CMainFrame() {
+    ListenForDhcpResults(false);
+    app_.SetMainFrame(nullptr);
+}
+
+void CMainFrame::SetWindow(ibenchkit::WindowRef window) {
+    ListenForDhcpResults(false);
+    window_ = window;
+    ListenForDhcpResults(true);
+}
+
+void CMainFrame::ListenForDhcpResults(bool listen) {
+    tbxui::WindowMessageHandler handler;
+    if (listen) {
+        handler = [this](void* results, void* status) { return SendDhcpResults(results, status); };
+    }
+    tbxui::setWindowMessageHandler(tbxui::WindowHandle(window_), kDhcpResultsMessage,
+                                   std::move(handler));
+}
 
 void CMainFrame::AddChassisCommands(tbxui::CommandTable& commands) {
     const auto add = [&commands](tbxui::CommandId id, std::string text, std::string shortcut,

@@ -124,7 +124,8 @@ public:
 
     // IHostFrame.
     ibenchkit::WindowRef Window() const override { return window_; }
-    void SetWindow(ibenchkit::WindowRef window) { window_ = window; }
+    // The window the snap-in knows the frame by; its messages follow it.
+    void SetWindow(ibenchkit::WindowRef window);
     int32_t SendMessageBox(const std::string& text, int32_t type) override;
     void SendMarqueeText(const std::string& text) override;
     void PostResults(ibenchkit::CResultsData* block) override;
@@ -140,6 +141,8 @@ public:
     int32_t SendDhcpResults(void* results, void* status);
 
 private:
+    // The frame's window takes the DHCP results message, or no longer does.
+    void ListenForDhcpResults(bool listen);
     void AddChassisCommands(tbxui::CommandTable& commands);
     void AddFrameCommands(tbxui::CommandTable& commands);
     void DefineToolBar();

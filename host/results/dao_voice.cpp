@@ -68,6 +68,10 @@ void CDaoVoIP::AddResultRecord(void* record) {
     m_AveLatency = r.aveLatency;
     m_MaxLatency = r.maxLatency;
     m_StdDeviation = r.stdDeviation;
+    m_MinPSQM = r.minPsqm;
+    m_AvePSQM = r.avePsqm;
+    m_MaxPSQM = r.maxPsqm;
+    m_PSQMStd = r.psqmDeviation;
     SetFieldsDirty(1);
     update();
 }

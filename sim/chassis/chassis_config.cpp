@@ -2,11 +2,9 @@
 
 #include "command_words.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
-
-#include <algorithm>
-
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -490,6 +488,16 @@ const std::map<std::string, KeyReader>& KeyReaders() {
              c.owners.push_back(owner);
              return true;
          }},
+        // refuse-reserve HUB SLOT: the controller refuses every reservation of the slot
+        {"refuse-reserve",
+         [](auto& in, auto& c) {
+             int32_t hub = -1, slot = -1;
+             if (!(in >> hub >> slot) || hub < 0 || hub >= c.hubs || slot < 0 || slot >= c.slots) {
+                 return false;
+             }
+             c.refused_reservations.emplace_back(hub, slot);
+             return true;
+         }},
         {"tbx50-card", ReadTbx50Card},
         {"tbx50-max-message",
          [](auto& in, auto& c) {
@@ -631,6 +639,11 @@ const Tbx50CardConfig* ChassisConfig::FindTbx50Card(int32_t slot) const {
         }
     }
     return nullptr;
+}
+
+bool ChassisConfig::RefusesReservation(int32_t hub, int32_t slot) const {
+    return std::find(refused_reservations.begin(), refused_reservations.end(),
+                     std::pair{hub, slot}) != refused_reservations.end();
 }
 
 std::optional<ChassisConfig> ParseChassisConfig(const std::string& text, std::string& error) {

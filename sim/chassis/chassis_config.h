@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chassis_sim {
@@ -208,6 +209,9 @@ struct ChassisConfig {
     std::vector<CardConfig> cards;
     std::vector<CardVersionsConfig> card_versions;
     std::vector<SlotOwnerConfig> owners;
+    // "refuse-reserve": slots whose reservation the controller refuses, as it does for a card
+    // it cannot hand out.
+    std::vector<std::pair<int32_t, int32_t>> refused_reservations;
     std::vector<WireConfig> wires;
     std::vector<PortAddress> loopbacks;   // "loop": a port receives what it sends
     std::vector<DutWireConfig> dut_wires; // "dut": two ports wired through a device under test
@@ -239,6 +243,7 @@ struct ChassisConfig {
     // The version words set for the card there; empty words and no failure when none are.
     CardVersionsConfig FindCardVersions(int32_t hub, int32_t slot) const;
     const Tbx50CardConfig* FindTbx50Card(int32_t slot) const;
+    bool RefusesReservation(int32_t hub, int32_t slot) const;
     bool IsTbx50() const { return controller == "TBX-50CC"; }
     // A single-port QV-10: no chassis model text and a "mode ff" value whose low four bits
     // are not all set.

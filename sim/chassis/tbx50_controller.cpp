@@ -697,7 +697,8 @@ Bytes Tbx50Session::Answer(uint16_t code, const Bytes& message, const Bytes& dat
     }
     case 0x8813:
     case 0x8815: {
-        if (data.size() < 2 || data[1] >= 32) {
+        if (data.size() < 2 || data[1] >= 32 ||
+            (code == 0x8813 && state_.config_.RefusesReservation(0, data[1]))) {
             error = true;
             return {};
         }

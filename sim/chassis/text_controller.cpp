@@ -336,9 +336,10 @@ std::string TextSession::ReserveReply(const std::vector<std::string>& words) {
         return kUnknown;
     }
     bool done = false;
-    if (config_.FindCard(hub, slot) != nullptr) {
-        done =
-            words[4] == "2" ? state_->Reserve(hub, slot, user_) : state_->Release(hub, slot, user_);
+    const bool reserve = words[4] == "2";
+    if (config_.FindCard(hub, slot) != nullptr &&
+        !(reserve && config_.RefusesReservation(hub, slot))) {
+        done = reserve ? state_->Reserve(hub, slot, user_) : state_->Release(hub, slot, user_);
     }
     return Format("CARD %X %X %X %d\r\n", hub, slot, port, done ? 1 : 0) + kPrompt;
 }

@@ -2,10 +2,12 @@
 // set-up kept across connection changes, and new ports given default settings.
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
+#include "networks/mpls_setup_page.h"
 #include "ports/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "ports/wan_port.h"
+#include "ports/wan_setup_page.h"
 #include "ui/core/desktop.h"
 #include "ui/core/owner_windows.h"
 
@@ -169,6 +171,13 @@ HRESULT CWickmereIn::OnConnect() {
     }
     if (auto* atm = dynamic_cast<ATMSetup*>(m_pSheet->GetPage(kAtmPage))) {
         atm->Grid().LoadAtmPorts();
+    }
+    if (auto* wan = dynamic_cast<CWAN_Setup*>(m_pSheet->GetPage(kWanPage))) {
+        wan->Grid().LoadPortInfo();
+    }
+    // Every path's ingress port from the new port list.
+    if (auto* mpls = dynamic_cast<CMPLSSetup*>(m_pSheet->GetPage(kMplsPage))) {
+        mpls->Grid().UpdatePortNames(true);
     }
     return S_OK;
 }

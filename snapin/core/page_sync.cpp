@@ -387,6 +387,7 @@ int32_t CWickmereIn::MarkPagesDirty(int32_t code) {
     case kPortSettingsChanged:
         m_changes.portsChanged = 1;
         m_changes.flowsPortRefresh = 1;
+        m_changes.wanReload = 1;
         break;
     case kIpv4FlowRefresh:
         RefreshIpv4FlowAddresses();

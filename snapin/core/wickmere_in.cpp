@@ -11,11 +11,14 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "groups/groups_page.h"
+#include "networks/bgp_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "ports/atm_setup_page.h"
+#include "ports/wan_setup_page.h"
 #include "tbx/settings/profile.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/individual_tests_page.h"
@@ -121,7 +124,9 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
     m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
+    m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(*this));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
+    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);
@@ -217,6 +222,9 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
                              : std::vector<uint32_t>());
     }
     for (int32_t picture : kControlPictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kPatternPictures) {
         RegisterPicture(picture);
     }
     for (int32_t picture : kFoldPictures) {
@@ -315,11 +323,6 @@ HRESULT CWickmereIn::TrackerFieldName(std::string* name) {
     *name = index >= 0 && size_t(index) < m_trackerFields.names.size()
                 ? m_trackerFields.names[size_t(index)]
                 : kDefaultTrackerField;
-    return S_OK;
-}
-
-HRESULT CWickmereIn::GetDHCPFlowState(int32_t* state) {
-    *state = 0; // no DHCP runner yet: no flow uses DHCP
     return S_OK;
 }
 

@@ -31,6 +31,8 @@ namespace wickmere {
 
 class ParameterIo;
 class TestRunners;
+class CDHCP;
+class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
@@ -95,6 +97,12 @@ public:
     HRESULT SamplingDetailNum(int32_t* value) override;
     HRESULT TrackerFieldName(std::string* name) override;
     HRESULT GetDHCPFlowState(int32_t* state) override;
+    // The DHCP actions (9 request, 10 release, 11 the host's DHCP state), the results the engine
+    // posted handed back by the host's main window, and the lease time the host reports
+    // (runners/dhcp_operations.cpp).
+    HRESULT DHCPAction(int32_t command, int32_t* state) override;
+    HRESULT ProcessDHCPFlows(void* results, void* status) override;
+    HRESULT DHCPLeaseExpireyTime(uint32_t seconds) override;
     HRESULT OnBeforeConnect() override;
     HRESULT OnConnect() override;
     HRESULT SyncPortData() override;
@@ -103,6 +111,11 @@ public:
     // The script command (script_export/writers/ksc_command.cpp): asks for the file and the
     // tests and writes the set-up as a script; succeeds in every case.
     HRESULT WriteKSCOutputFile() override;
+    // The test parameters, then the set-up in the profile's archive (archive/setup). A damaged
+    // archive ends the load with the archive's error and the previous set-up kept.
+    HRESULT Serialize(ibenchkit::CArchive* archive, int32_t* error) override;
+    // Whether an active flow takes an address by DHCP, set again.
+    void RecheckDhcpUse();
 
     // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
     void DeleteFlows(std::vector<int32_t> indexes);
@@ -169,16 +182,44 @@ public:
                           bool clear);
     // Every flow that takes part, with the ports it uses; 0 when the engine refused one.
     int32_t AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts);
+    // An MPLS flow's label stack into its engine record, last label first, and the paths it
+    // names to the engine; a path's refusal stands in for its label (runners/
+    // path_receiver_download.cpp).
+    void AddMplsLsps(CFlowData& flow);
+    void FillLspRecord(const CLSPStore& path, const CFlowData& flow, FlowLspRecord& record);
+    // The receiving ports of every multicast group, one entry per VLAN, to the engine.
+    void AddMulticastRxInfo();
+    bool IsMulticastReceiver(int32_t portIndex) const;
+    // The port's display name after the user's alias.
+    std::string AliasedPortName(size_t index) const;
     bool CheckRateTables(FlowStepTables& tables);
     void FreeRateTables(FlowStepTables& tables);
+    // The set-up record's common part as a run fills it, and its BGP block from the settings.
+    void FillCommonSetup(FlowSetupRecord& record) const;
+    void FillBgpBlock(BgpSetupRecord& block) const;
     static int32_t OnEngineError(FlowErrorRecord* error);
     static int32_t OnEngineStatus(FlowStatusRecord* status, void* attachment);
     // The object a record's caller context names, or the current one when it names none.
     static CWickmereIn* FromContext(uintptr_t context);
     // The flow the engine knows by the number it gave it; null when none.
     CFlowData* FlowOfEngineId(uint32_t id) const;
+    // Whether a sequence of the frame-length table exists and holds no size (every cell empty,
+    // or none).
+    bool IsEmptyFrameSequence(int32_t row) const;
     // The test runners, one per test, made with the first use.
     TestRunners& Runners();
+    CDHCP& DhcpRunner();
+    // Whether an active flow of an active group, or of none, takes an address by DHCP.
+    void UpdateDhcpInUse();
+    int32_t DhcpRequest();
+    int32_t DhcpRelease();
+    // The lease expiry on the DHCP page: the time, or an empty text.
+    void ShowLeaseExpiry(bool known);
+    // The flows page's list redraw, set while that page exists.
+    std::function<void()> m_onFlowListRedraw;
+    void RedrawFlowList() const;
+    // The host's main window, to which the DHCP results go.
+    ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.
     int32_t Ask(const std::string& text, int32_t type) const;
     void SetStatus(const char* text) const;
@@ -316,12 +357,22 @@ public:
     CosRateTable m_tosRates;
     CosRateTable m_diffServRates;
     CosWizardState m_cosWizard;
+    // The traffic pattern of the group wizard while the groups page runs it, else null.
+    CWizPattern* activeGroupWizard = nullptr;
     int32_t m_portMismatch = 0;      // the flows were made on another port list
     int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
     int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
     int32_t m_maxFrameLength = 0;    // the largest automated frame size without CRC
+    std::array<int32_t, 2> m_setupOptionWords{}; // two option words of the test set-up
+    int32_t m_rateRowsOption = 1;                // the option word of the loads per flow
+    int32_t m_frameLenTableFlag = 0;             // joins the frame-length table switch
+    // Loads of more than 31,999 flows are told the old platforms' limit (never on this one).
+    bool m_oldPlatformFlowLimit = false;
 
 private:
+    friend class SetupLoader;
+    // The end of every store and load: the flows' ports clamped after a port-list mismatch.
+    void FinishSerialize();
     static constexpr int16_t kThroughputIndex = 5;
     bool PrepareAfterValidation(int16_t test);
     bool ThroughputRatesArePercent() const;
@@ -331,12 +382,11 @@ private:
     void WriteImixFields(CFlowData& flow);
     void CompleteUsedPorts(std::set<size_t>& used);
     bool ReserveSlots(const std::set<size_t>& used);
-    void FillCommonSetup(FlowSetupRecord& record) const;
-    void FillBgpBlock(BgpSetupRecord& block) const;
     void FillSampleFields(FlowSetupRecord& record) const;
     bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
     std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
     std::shared_ptr<TestRunners> m_runners;
+    std::shared_ptr<CDHCP> m_dhcpRunner;
     bool MainWindowEnabled() const;
     bool MainWindowUntitled() const;
     // The display name and the profile's alias written into the port's record.

@@ -1,5 +1,7 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/traffic_page.h"
+
 #include "flows/flow_data.h"
 
 namespace wickmere::flow_editor {
@@ -43,6 +45,21 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
     : host_(host), traffic_(*pages.traffic) {
     pages_ = pages.others;
     pages_[size_t(K::Traffic)] = pages.traffic;
+    AddPages();
+}
+
+CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
+    : CFlowSheet(host, std::make_unique<CTraffic>(snapIn)) {}
+
+CFlowSheet::CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic)
+    : ownTraffic_(std::move(traffic)), host_(host), traffic_(*ownTraffic_) {
+    pages_[size_t(K::Traffic)] = ownTraffic_.get();
+    AddPages();
+}
+
+CFlowSheet::~CFlowSheet() = default;
+
+void CFlowSheet::AddPages() {
     indexOf_.fill(-1);
     const bool voice = host_.IsVoiceEdition();
     for (const PageKind kind : kTabOrder) {

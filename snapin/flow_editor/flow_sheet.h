@@ -7,10 +7,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+namespace wickmere {
+class CWickmereIn;
+}
+
 namespace wickmere::flow_editor {
+
+class CTraffic;
 
 // The pages in the sheet's member order.
 enum class PageKind : uint8_t {
@@ -40,6 +47,11 @@ public:
     static constexpr int32_t kPageInset = 5;
 
     CFlowSheet(IFlowSheetHost& host, const FlowPages& pages);
+    // The sheet with the pages it builds itself, in their tab order.
+    CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn);
+    ~CFlowSheet();
+    CFlowSheet(const CFlowSheet&) = delete;
+    CFlowSheet& operator=(const CFlowSheet&) = delete;
 
     IFlowSheetHost& Host() const { return host_; }
     FlowPage* GetPage(PageKind kind) const { return pages_.at(size_t(kind)); }
@@ -66,9 +78,12 @@ public:
     void OnSize(int32_t cx, int32_t cy);
 
 private:
+    CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic);
+    void AddPages();
     template <class Call> void ForEachShown(std::span<const PageKind> order, Call call);
     bool Shows(PageKind kind, bool voice) const;
 
+    std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};

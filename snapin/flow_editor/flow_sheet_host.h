@@ -1,6 +1,8 @@
 // What the flow sheet needs of the flows page that embeds it.
 #pragma once
 
+#include <cstdint>
+
 namespace wickmere {
 class CFlowData;
 }
@@ -15,6 +17,13 @@ public:
     virtual CFlowData* GetSelectedFlow() = 0;
     // The snap-in object's voice edition.
     virtual bool IsVoiceEdition() const = 0;
+    // Stores the selected flow through the sheet; 1 without a list window or a single
+    // selection, else the sheet's answer.
+    virtual int32_t SaveSelectedFlow() = 0;
+    // A change may have moved a flow's subnets or VLAN ids: the VLAN page refills its lists.
+    virtual void SetVlanRefreshPending() = 0;
+    // The icon of a list item (-1 the selected one) follows its flow's kind.
+    virtual void UpdateFlowIcon(int32_t item) = 0;
 };
 
 } // namespace wickmere::flow_editor

@@ -758,6 +758,28 @@ int32_t CFlowData::GetDhcpBindState() const {
     return learned ? 1 : 2;
 }
 
+bool CFlowData::UpdateAddresses(const RillwayApi::FlowDhcpResultEntry& learned) {
+    const auto any = [](const uint8_t(&address)[4]) {
+        return std::any_of(std::begin(address), std::end(address), [](uint8_t b) { return b; });
+    };
+    const bool source = any(learned.sourceIp);
+    const bool destination = any(learned.destinationIp);
+    const Ipv4View ip = GetIPv4Header();
+    if (IsIPv6() || GetMedium() != Medium::Ethernet || !ip || (!source && !destination)) {
+        return false;
+    }
+    if (source) {
+        std::copy(std::begin(learned.sourceIp), std::end(learned.sourceIp), ip.source);
+        sourceLearned = 1;
+    }
+    if (destination) {
+        std::copy(std::begin(learned.destinationIp), std::end(learned.destinationIp),
+                  ip.destination);
+        destinationLearned = 1;
+    }
+    return true;
+}
+
 // ----- addresses from the ports -----
 
 void CFlowData::LoadMacsFromPorts(int32_t txEntry, int32_t rxEntry) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "archive/archive_codec.h"
+#include "flowengine/dhcp_result_records.h"
 #include "flowengine/flow_records.h"
 #include "flows/flow_types.h"
 #include "ibenchkit/snapin_records.h"
@@ -223,6 +224,9 @@ public:
     // DHCP.
     bool SetDhcpAddressing(int32_t side, bool on);
     int32_t GetDhcpBindState() const;
+    // Takes what DHCP learned for the flow, an Ethernet IPv4 flow only: each address learned
+    // becomes the flow's own and is marked learned. True when it took one.
+    bool UpdateAddresses(const RillwayApi::FlowDhcpResultEntry& learned);
 
     void LoadMacsFromPorts(int32_t txEntry = 0, int32_t rxEntry = 0);
     void LoadIPv4FromPorts(int32_t txEntry = 0, int32_t rxEntry = 0);
@@ -235,6 +239,7 @@ public:
     int32_t GetAtmOverhead(int32_t protocol) const;
     bool HasLongPosHeader() const;
     bool CheckPortMedium(const CPortData& port, std::string* portText, std::string* flowText) const;
+    // Whether an RTP flow may leave from the port; the text, when asked for, names the kind.
     bool CheckVoicePort(const CPortData& port, std::string* text) const;
     bool TxCardSupportsVoice() const;
     bool TxCardKindCheck() const;

@@ -11,5 +11,7 @@ int32_t NextFlowId();
 int32_t FlowIdCounter();
 // A set-up is loaded or replaced: ids start again from 0.
 void ResetFlowIdCounter();
+// A load that stopped: the counter back where it stood.
+void RestoreFlowIdCounter(int32_t counter);
 
 } // namespace wickmere

@@ -262,7 +262,9 @@ bool CFlowData::CheckVoicePort(const CPortData& port, std::string* text) const {
     if (!IsRtpFlow()) {
         return true;
     }
-    *text = "VOICE";
+    if (text != nullptr) {
+        *text = "VOICE";
+    }
     return cards::In(cards::kVoiceModels, port.CardModel());
 }
 

@@ -33,11 +33,8 @@ int32_t ReadDecimal(const std::string& text) {
 
 CMulticastGrid::CMulticastGrid(CWickmereIn& snapIn)
     : snapIn_(snapIn), columnToPort_(kInitialBuckets), portToColumn_(kInitialBuckets) {
-    tbxui::CellStyle header;
-    header.interior = kNavy;
-    header.textColour = kWhite;
-    setRowStyle(0, header);
-    setColStyle(0, header);
+    setRowStyle(0, HeaderStyle());
+    setColStyle(0, HeaderStyle());
 }
 
 int32_t CMulticastGrid::WrapVlan(int32_t value) { return (value - 1) % kMaxMulticastVlan + 1; }
@@ -109,10 +106,25 @@ int32_t CMulticastGrid::LabelPortColumns() {
     return colCount();
 }
 
+tbxui::CellStyle CMulticastGrid::HeaderStyle() {
+    tbxui::CellStyle header;
+    header.interior = kNavy;
+    header.textColour = kWhite;
+    return header;
+}
+
 void CMulticastGrid::SetVlanRowStyle(int32_t r) {
     tbxui::CellStyle style;
     style.control = tbxui::kCellEdit;
     setRowStyle(r, style);
+}
+
+void CMulticastGrid::composeStyle(int32_t, int32_t c, tbxui::CellStyle& style) const {
+    if (c == 0) {
+        // The row headers stay white on navy under the rows' stripes.
+        style.interior = kNavy;
+        style.textColour = kWhite;
+    }
 }
 
 void CMulticastGrid::LoadGroups() {
@@ -121,17 +133,10 @@ void CMulticastGrid::LoadGroups() {
     if (LabelPortColumns() == 0) {
         return;
     }
-    tbxui::CellStyle checkStyle;
-    checkStyle.control = tbxui::kCellCheckBox;
-    tbxui::CellStyle headerStyle;
-    headerStyle.control = kExpandCollapseControl;
     BeginUpdate();
     int32_t r = 1;
     for (const auto& group : snapIn_.m_multicastGroups) {
-        insertRows(r, 1);
-        setRowStyle(r, checkStyle);
-        setCellStyle(r, 0, headerStyle);
-        setValue(r, 0, group->GetAddress());
+        InsertGroupRow(r, group->GetAddress());
         const int32_t groupRow = r;
         for (const int32_t port : group->GetPortList()) {
             const int32_t c = ColumnOfPort(port);
@@ -156,6 +161,17 @@ void CMulticastGrid::LoadGroups() {
     fitColWidths({0, 0, rowCount(), colCount()});
     NotifyEmptyChanged();
     EndUpdate();
+}
+
+void CMulticastGrid::InsertGroupRow(int32_t r, const std::string& address) {
+    tbxui::CellStyle checkStyle;
+    checkStyle.control = tbxui::kCellCheckBox;
+    tbxui::CellStyle headerStyle;
+    headerStyle.control = kExpandCollapseControl;
+    insertRows(r, 1);
+    setRowStyle(r, checkStyle);
+    setCellStyle(r, 0, headerStyle);
+    setValue(r, 0, address);
 }
 
 uint32_t CMulticastGrid::GetRowGroupAddress(int32_t r) const {
@@ -293,17 +309,17 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
     if (last == -1) {
         last = rowCount();
     }
+    tbxui::CellStyle whiteRow;
+    whiteRow.interior = kWhite;
+    tbxui::CellStyle cyanRow;
+    cyanRow.interior = kLightCyan;
     const int32_t above = nearestVisibleRowAbove(first);
     bool cyan = above > 0 && style(above, 1).interior == kWhite;
     for (int32_t r = first; r <= last; ++r) {
         if (isRowHidden(r)) {
             continue;
         }
-        tbxui::CellStyle back;
-        back.interior = cyan ? kLightCyan : kWhite;
-        for (int32_t c = 1; c <= colCount(); ++c) {
-            setCellStyle(r, c, back);
-        }
+        setRowStyle(r, cyan ? cyanRow : whiteRow);
         cyan = !cyan;
     }
     redraw();

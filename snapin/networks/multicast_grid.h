@@ -53,6 +53,8 @@ public:
     bool GetVlanRowRange(int32_t r, int32_t& first, int32_t& last) const;
     void InsertVlanRows(int32_t r, int32_t c, int32_t base, int32_t count, int32_t step);
     void InsertUntaggedRow(int32_t r, int32_t c);
+    // A group row at r: the address in the row header, a check box in every port column.
+    void InsertGroupRow(int32_t r, const std::string& address);
     void DeleteGroupRows(int32_t r);
     void PruneUntaggedRows();
     // Sorts a group's VLAN rows port by port in column order, each port's values ascending.
@@ -68,6 +70,8 @@ public:
     int32_t PortOfColumn(int32_t c) const;
 
     static const tbxui::MenuTemplates& Menus();
+    // The "Multicast" popup's items as a right click on row r enables them.
+    tbxui::MenuTemplate PopupMenuFor(int32_t r) const;
     // Runs a menu command; the wizard's and its dialogs' go to the extra commands set.
     void RunCommand(tbxui::CommandId command);
     void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
@@ -80,6 +84,8 @@ public:
 
     // A VLAN value wrapped into 1..4095.
     static int32_t WrapVlan(int32_t value);
+    // Marks the host document modified.
+    void Modified() const;
 
 protected:
     bool validateCell(int32_t r, int32_t c) override;
@@ -89,10 +95,12 @@ protected:
     void onButtonClicked(int32_t r, int32_t c) override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
 
 private:
+    // White on navy: the corner and the column headers.
+    static tbxui::CellStyle HeaderStyle();
     void SetVlanRowStyle(int32_t r);
-    void Modified() const;
     // The selected rows (or the current cell's) of one kind, ascending.
     std::vector<int32_t> SelectedRows(bool groupRows) const;
     void EnableMenuItems(tbxui::MenuTemplate& menu, int32_t r) const;

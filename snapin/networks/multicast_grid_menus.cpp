@@ -115,16 +115,23 @@ bool CMulticastGrid::onRightClick(int32_t r, int32_t c, bool) {
     } else if (!wholeRows) {
         return true;
     }
-    std::optional<tbxui::MenuTemplate> menu = Menus().load(kMenuMulticast);
-    if (!menu || menu->empty() || popups_ == nullptr) {
+    if (popups_ == nullptr) {
         return true;
     }
-    tbxui::MenuTemplate items = menu->front().submenu;
-    EnableMenuItems(items, r);
-    if (const tbxui::CommandId chosen = popups_->popup(items); chosen != 0) {
+    if (const tbxui::CommandId chosen = popups_->popup(PopupMenuFor(r)); chosen != 0) {
         RunCommand(chosen);
     }
     return true;
+}
+
+tbxui::MenuTemplate CMulticastGrid::PopupMenuFor(int32_t r) const {
+    std::optional<tbxui::MenuTemplate> menu = Menus().load(kMenuMulticast);
+    if (!menu || menu->empty()) {
+        return {};
+    }
+    tbxui::MenuTemplate items = menu->front().submenu;
+    EnableMenuItems(items, r);
+    return items;
 }
 
 void CMulticastGrid::RunCommand(tbxui::CommandId command) {

@@ -5,7 +5,7 @@
 namespace wickmere {
 
 CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
-    : SetupPage(kMulticastPage), snapIn_(snapIn), grid_(snapIn) {
+    : SetupPage(kMulticastPage), snapIn_(snapIn), grid_(snapIn), dialogs_(snapIn, grid_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_MULTICAST_HINT, tbxui::ControlKind::Static, kInitialHint);
     using namespace tbxui;
@@ -15,6 +15,7 @@ CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
     grids.push_back(&grid_);
     snapIn_.FollowChangeCode(kPortsChangedCode, [this] { relabelPending = true; });
     grid_.SetPageMessages([this](int32_t message, int32_t arg) { OnGridMessage(message, arg); });
+    grid_.SetExtraCommands([this](tbxui::CommandId command) { dialogs_.Run(command); });
 }
 
 void CTabSetupMultiCast::SetHintText() {
@@ -39,7 +40,12 @@ void CTabSetupMultiCast::LoadPortInfo() {
     }
 }
 
-void CTabSetupMultiCast::onSetActive() { LoadPortInfo(); }
+void CTabSetupMultiCast::onCreate() { dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner()); }
+
+void CTabSetupMultiCast::onSetActive() {
+    dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    LoadPortInfo();
+}
 
 bool CTabSetupMultiCast::onKillActive() {
     if (grid_.editorActive() && !grid_.endEdit()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "networks/multicast_grid.h"
+#include "networks/multicast_grid_dialogs.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -22,6 +23,7 @@ public:
 
     explicit CTabSetupMultiCast(CWickmereIn& snapIn);
 
+    void onCreate() override;
     void onSetActive() override;
     bool onKillActive() override;
     int32_t SaveSettings() override;
@@ -35,11 +37,13 @@ public:
     // The grid's messages to the page; its emptiness changing re-sets the hint.
     void OnGridMessage(int32_t message, int32_t arg);
     CMulticastGrid& Grid() { return grid_; }
+    CMulticastGridDialogs& GridDialogs() { return dialogs_; }
     bool relabelPending = false;
 
 private:
     CWickmereIn& snapIn_;
     CMulticastGrid grid_;
+    CMulticastGridDialogs dialogs_;
 };
 
 } // namespace wickmere

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
-splash pictures with the edition's name, the flows list's small icons, the check list boxes'
-check images and the grid's fold buttons. Files are named by their resource number, as the
-snap-in registers them."""
+splash pictures with the edition's name, the flows list's small icons, the port lists' picture,
+the check list boxes' check images, the grid's fold buttons and the multicast patterns' pictures.
+Files are named by their resource number, as the snap-in registers them."""
 import os
 import struct
 import sys
@@ -37,9 +37,18 @@ TESTS = [  # icon, bitmap, letter, colour
 SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
 # The small icons of the flows list (16 x 16): flow kinds.
 FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48))]
+PORT_BITMAP = 162    # the flow sheet's port lists (20 x 20)
 CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
 FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
 DARK_BLUE = (0, 0, 128)
+# The multicast patterns' pictures (120 x 90): the mesh (every member sends to the group) and
+# the backbone (one sender to the receivers). Nodes by their centres, edges by node numbers.
+PATTERN_PICTURES = {
+    304: ([(60, 14), (16, 44), (104, 44), (32, 78), (88, 78)],
+          [(a, b) for a in range(5) for b in range(a + 1, 5)]),
+    306: ([(60, 14), (14, 76), (44, 76), (76, 76), (106, 76)],
+          [(0, 1), (0, 2), (0, 3), (0, 4)]),
+}
 
 
 def png(width, height, pixel):
@@ -104,6 +113,27 @@ def fold_button(kind):
     return png(11, 11, pixel)
 
 
+def pattern_picture(nodes, edges):
+    width, height, radius = 120, 90, 8
+
+    def near_edge(x, y, a, b):
+        (ax, ay), (bx, by) = nodes[a], nodes[b]
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy)))
+        px, py = ax + t * dx, ay + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= 1.0
+
+    def pixel(x, y):
+        for cx, cy in nodes:
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= radius * radius:
+                return (0, 0, 0) if d > (radius - 2) ** 2 else (0, 128, 192)
+        if any(near_edge(x, y, a, b) for a, b in edges):
+            return DARK_BLUE
+        return (255, 255, 255)
+    return png(width, height, pixel)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for icon, bitmap, letter, colour in TESTS:
@@ -113,11 +143,16 @@ def main(folder):
     for number, letter, colour in FLOW_ICONS:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(tile(16, letter, colour))
+    with open(os.path.join(folder, '%d.png' % PORT_BITMAP), 'wb') as out:
+        out.write(tile(20, 'P', (0, 96, 96)))
     with open(os.path.join(folder, '%d.png' % CHECK_BITMAP), 'wb') as out:
         out.write(check_images())
     for number, kind in FOLD_BUTTONS.items():
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(fold_button(kind))
+    for number, (nodes, edges) in PATTERN_PICTURES.items():
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(pattern_picture(nodes, edges))
     for number, name, colour in SPLASHES:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(splash(name, colour))

@@ -53,6 +53,7 @@ public:
         kCmdAddressCopyDown = 33145,
         kCmdOctetIncrement = 33146, // to 33153
         kCmdOctetDecrement = 33154, // to 33161
+        kCmdSelectAllInPort = 33229,
     };
     enum Menu : int32_t {
         kMenuNone = 0,
@@ -77,13 +78,17 @@ public:
     // The grid fills itself: on its own, or as the child grid placed under its row.
     void onInitialUpdate() override;
     Layout GetLayout() const { return layout_; }
+    CChannel* Channel() const { return channel_; }
+    CWANPort* Port() const { return port_; }
     void FillFrameRelayRows();
     void FillPppRow();
     void FillHdlcRow();
     void EnableAuthCells();
 
-    // The menu a right click on the cell shows, with the items greyed as the rules say.
+    // The menu a right click on the cell shows, with the items greyed as the rules say; a
+    // single-column selection adds "Select All in Port" and remembers the column for it.
     int32_t ContextMenu(int32_t row, int32_t column, tbxui::MenuTemplate& menu);
+    int32_t SelectAllColumn() const { return selectAllColumn_; }
     bool RunCommand(int32_t id);
     void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
     // The add-PVCs dialog: the request on OK, nothing on Cancel.
@@ -95,10 +100,13 @@ public:
 
     void OnAddPvcs();
     void OnRemovePvcs();
+    // Copy Down and the fills run on the first PVC grid of the port with a selection and go on
+    // in the port's other PVC grids of the same kind with a selection in the same column.
     void CopyDown();
     void FillStep(bool increment);
     // "0.0.0.x" (3, no carry) to "x.x.x.x" (-1).
     void FillOctets(int32_t position, bool carry, bool increment);
+    void OnSelectAllInPort();
 
     static std::string AddressText(const std::array<uint8_t, 4>& address);
     static std::string NormalizeAddress(const std::string& text);
@@ -117,6 +125,15 @@ private:
     std::string MagicText() const;
     bool AuthCellEnabled(int32_t c) const;
     std::vector<int32_t> SelectedRows(int32_t& column) const;
+    // A row of a PVC grid that a command across the port's grids changes.
+    struct Target {
+        CWANChildGrid* grid;
+        int32_t row;
+    };
+    // The rows a copy or fill runs over, the first giving the start; its column and kind.
+    std::vector<Target> CommandTargets(int32_t& column, Layout& layout);
+    std::vector<CWANChildGrid*> Siblings();
+    void Refill();
     void Message(const std::string& text, uint32_t type) const;
     void Modified() const;
 
@@ -124,6 +141,7 @@ private:
     CWANPort* port_;
     CChannel* channel_;
     Layout layout_ = kPpp;
+    int32_t selectAllColumn_ = 0;
     tbxui::IPopupMenus* popups_ = nullptr;
     std::function<std::optional<AddPvcsRequest>(const AddPvcsRequest&)> addPvcs_;
     std::function<bool(CChannel&)> pppSetup_;

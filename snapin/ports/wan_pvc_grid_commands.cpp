@@ -1,8 +1,10 @@
 // The PVC grid's context menus and commands: adding and removing PVCs, copy down and the fills.
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
+#include "ports/wan_grid.h"
 #include "ports/wan_port.h"
 #include "ports/wan_pvc_grid.h"
+#include "ui/core/desktop.h"
 
 #include <algorithm>
 
@@ -20,6 +22,8 @@ struct OctetStep {
 constexpr OctetStep kOctetSteps[kOctetItems] = {{3, false}, {2, false}, {1, false}, {0, false},
                                                 {3, true},  {2, true},  {1, true},  {-1, false}};
 constexpr int32_t kMaxOctetRetries = 255;
+constexpr uint32_t kMagicDecrementWrap = 2048; // a magic number of 1 decrements to this
+constexpr uint32_t kLargestMagic = 4294967295u;
 
 bool HostInSubnet(const std::array<uint8_t, 4>& a, const std::array<uint8_t, 4>& mask) {
     bool zeros = true;
@@ -78,6 +82,11 @@ int32_t CWANChildGrid::ContextMenu(int32_t row, int32_t column, tbxui::MenuTempl
     default:
         break;
     }
+    if (oneColumn && column != 0 && id != kMenuNone) {
+        menu.push_back(tbxui::menuSeparator());
+        menu.push_back(menuCommand(kCmdSelectAllInPort, "Select &All in Port"));
+        selectAllColumn_ = column;
+    }
     return id;
 }
 
@@ -120,6 +129,9 @@ bool CWANChildGrid::RunCommand(int32_t id) {
     case kCmdFillDecrement:
         FillStep(false);
         return true;
+    case kCmdSelectAllInPort:
+        OnSelectAllInPort();
+        return true;
     default:
         return false;
     }
@@ -137,6 +149,72 @@ std::vector<int32_t> CWANChildGrid::SelectedRows(int32_t& column) const {
     }
     return rows;
 }
+
+// The PVC grids of the port in channel row order; the grid alone outside the WAN page.
+std::vector<CWANChildGrid*> CWANChildGrid::Siblings() {
+    if (const auto* channels = dynamic_cast<const CWANChannelGrid*>(parentGrid())) {
+        return channels->PvcGrids();
+    }
+    return {this};
+}
+
+std::vector<CWANChildGrid::Target> CWANChildGrid::CommandTargets(int32_t& column, Layout& layout) {
+    std::vector<Target> targets;
+    const std::vector<CWANChildGrid*> grids = Siblings();
+    const auto leader = std::find_if(grids.begin(), grids.end(), [](const CWANChildGrid* g) {
+        return !g->selection().empty() && g->channel_ != nullptr;
+    });
+    if (leader == grids.end()) {
+        return targets;
+    }
+    layout = (*leader)->layout_;
+    for (int32_t r : (*leader)->SelectedRows(column)) {
+        targets.push_back({*leader, r});
+    }
+    for (auto it = leader + 1; it != grids.end(); ++it) {
+        CWANChildGrid* g = *it;
+        int32_t c = -1;
+        const std::vector<int32_t> rows = g->SelectedRows(c);
+        if (g->layout_ != layout || g->channel_ == nullptr || c != column) {
+            continue;
+        }
+        for (int32_t r : rows) {
+            targets.push_back({g, r});
+        }
+    }
+    return targets;
+}
+
+void CWANChildGrid::Refill() {
+    if (channel_ == nullptr) {
+        return;
+    }
+    if (layout_ == kFrameRelay) {
+        FillFrameRelayRows();
+    } else if (layout_ == kPpp) {
+        FillPppRow();
+    }
+    redraw();
+}
+
+namespace {
+
+template <class Targets> std::vector<CWANChildGrid*> GridsOf(const Targets& targets) {
+    std::vector<CWANChildGrid*> grids;
+    for (const auto& t : targets) {
+        if (std::find(grids.begin(), grids.end(), t.grid) == grids.end()) {
+            grids.push_back(t.grid);
+        }
+    }
+    return grids;
+}
+
+std::array<uint8_t, 4> Bytes(const uint8_t (&a)[4]) { return {a[0], a[1], a[2], a[3]}; }
+void Store(uint8_t (&to)[4], const std::array<uint8_t, 4>& from) {
+    std::copy(from.begin(), from.end(), to);
+}
+
+} // namespace
 
 void CWANChildGrid::OnAddPvcs() {
     if (channel_ == nullptr || port_ == nullptr || !addPvcs_) {
@@ -172,6 +250,7 @@ void CWANChildGrid::OnAddPvcs() {
         port_->AddUsedDlci(dlci);
     }
     FillFrameRelayRows();
+    reportChangeToParent();
     Modified();
 }
 
@@ -188,22 +267,26 @@ void CWANChildGrid::OnRemovePvcs() {
     channel_->pvcs.erase(channel_->pvcs.begin() + (top - 1), channel_->pvcs.begin() + bottom);
     clearSelection();
     FillFrameRelayRows();
+    reportChangeToParent();
     Modified();
 }
 
 void CWANChildGrid::CopyDown() {
     int32_t column = 0;
-    const std::vector<int32_t> rows = SelectedRows(column);
-    if (rows.size() < 2 || channel_ == nullptr) {
+    Layout layout = layout_;
+    const std::vector<Target> targets = CommandTargets(column, layout);
+    if (targets.size() < 2) {
         return;
     }
-    if (layout_ == kFrameRelay) {
-        const CFRDefn& source = *channel_->pvcs[size_t(rows.front() - 1)];
-        for (size_t k = 1; k < rows.size(); ++k) {
-            CFRDefn& pvc = *channel_->pvcs[size_t(rows[k] - 1)];
+    const CChannel& first = *targets.front().grid->channel_;
+    for (size_t k = 1; k < targets.size(); ++k) {
+        CChannel& channel = *targets[k].grid->channel_;
+        if (layout == kFrameRelay) {
+            const CFRDefn& source = *first.pvcs[size_t(targets.front().row - 1)];
+            CFRDefn& pvc = *channel.pvcs[size_t(targets[k].row - 1)];
             if (column == kColDlci) {
                 // The channel holds the DLCI already: two PVCs of a channel never share one.
-                if (channel_->FindPvc(source.dlci) == nullptr) {
+                if (channel.FindPvc(source.dlci) == nullptr) {
                     pvc.SetDlci(source.dlci, false);
                 }
             } else if (column == kColFrAddress) {
@@ -211,52 +294,131 @@ void CWANChildGrid::CopyDown() {
             } else if (column == kColFrNetmask) {
                 pvc.netmask = source.netmask;
             }
+            continue;
         }
-        FillFrameRelayRows();
+        const PppParameterBlock& from = first.ppp.block;
+        PppParameterBlock& to = channel.ppp.block;
+        switch (column) {
+        case kColMagic:
+            to.magicEnabled = from.magicEnabled;
+            to.magicNumber = from.magicNumber;
+            break;
+        case kColChap:
+            to.chapAlgorithm = from.chapAlgorithm;
+            break;
+        case kColLocalIp:
+            Store(to.localAddress, Bytes(from.localAddress));
+            break;
+        case kColAuthIn:
+            to.authIn = from.authIn;
+            break;
+        case kColUserIn:
+            std::copy(std::begin(from.userIn), std::end(from.userIn), to.userIn);
+            break;
+        case kColPasswordIn:
+            std::copy(std::begin(from.passwordIn), std::end(from.passwordIn), to.passwordIn);
+            break;
+        case kColPeerIp:
+            Store(to.peerAddress, Bytes(from.peerAddress));
+            break;
+        case kColAuthOut:
+            to.authOut = from.authOut;
+            break;
+        case kColUserOut:
+            std::copy(std::begin(from.userOut), std::end(from.userOut), to.userOut);
+            break;
+        case kColPasswordOut:
+            std::copy(std::begin(from.passwordOut), std::end(from.passwordOut), to.passwordOut);
+            break;
+        default:
+            break;
+        }
+    }
+    for (CWANChildGrid* g : GridsOf(targets)) {
+        g->Refill();
     }
     Modified();
 }
 
 void CWANChildGrid::FillStep(bool increment) {
     int32_t column = 0;
-    const std::vector<int32_t> rows = SelectedRows(column);
-    if (rows.size() < 2 || channel_ == nullptr || layout_ != kFrameRelay || column != kColDlci) {
+    Layout layout = layout_;
+    const std::vector<Target> targets = CommandTargets(column, layout);
+    if (targets.size() < 2 || (layout == kFrameRelay && column != kColDlci) ||
+        (layout == kPpp && column != kColMagic) || layout == kHdlc) {
         return;
     }
-    int32_t dlci = channel_->pvcs[size_t(rows.front() - 1)]->dlci;
-    for (size_t k = 1; k < rows.size(); ++k) {
-        CFRDefn& pvc = *channel_->pvcs[size_t(rows[k] - 1)];
-        // The next DLCI inside 1 to 1022 that no other PVC of the channel holds; the PVC keeps
-        // its own when there is none.
-        for (int32_t tries = 0; tries < kMaxDlci; ++tries) {
-            dlci = increment ? (dlci >= kMaxDlci ? kMinDlci : dlci + 1)
-                             : (dlci <= kMinDlci ? kMaxDlci : dlci - 1);
-            const CFRDefn* holder = channel_->FindPvc(dlci);
-            if (holder == nullptr || holder == &pvc) {
-                pvc.SetDlci(dlci, true);
-                break;
+    if (layout == kPpp) {
+        const PppParameterBlock& first = targets.front().grid->channel_->ppp.block;
+        uint32_t value = uint32_t(first.magicNumber);
+        for (size_t k = 1; k < targets.size(); ++k) {
+            PppParameterBlock& b = targets[k].grid->channel_->ppp.block;
+            // Disabled and random stay what they are; a number steps.
+            if (first.magicEnabled != 0 && value != 0) {
+                value = increment ? (value == kLargestMagic ? 1 : value + 1)
+                                  : (value == 1 ? kMagicDecrementWrap : value - 1);
+            }
+            b.magicEnabled = first.magicEnabled;
+            b.magicNumber = int32_t(value);
+        }
+    } else {
+        int32_t dlci = targets.front().grid->channel_->pvcs[size_t(targets.front().row - 1)]->dlci;
+        for (size_t k = 1; k < targets.size(); ++k) {
+            const CChannel& channel = *targets[k].grid->channel_;
+            CFRDefn& pvc = *channel.pvcs[size_t(targets[k].row - 1)];
+            // The next DLCI inside 1 to 1022 that no other PVC of the channel holds; the PVC
+            // keeps its own when there is none.
+            for (int32_t tries = 0; tries < kMaxDlci; ++tries) {
+                dlci = increment ? (dlci >= kMaxDlci ? kMinDlci : dlci + 1)
+                                 : (dlci <= kMinDlci ? kMaxDlci : dlci - 1);
+                const CFRDefn* holder = channel.FindPvc(dlci);
+                if (holder == nullptr || holder == &pvc) {
+                    pvc.SetDlci(dlci, true);
+                    break;
+                }
             }
         }
+        if (port_ != nullptr) {
+            port_->ResetDlciList();
+        }
     }
-    if (port_ != nullptr) {
-        port_->ResetDlciList();
+    for (CWANChildGrid* g : GridsOf(targets)) {
+        g->Refill();
     }
-    FillFrameRelayRows();
     Modified();
 }
 
 void CWANChildGrid::FillOctets(int32_t position, bool carry, bool increment) {
     int32_t column = 0;
-    const std::vector<int32_t> rows = SelectedRows(column);
-    if (rows.size() < 2 || channel_ == nullptr || layout_ != kFrameRelay ||
-        (column != kColFrAddress && column != kColFrNetmask)) {
+    Layout layout = layout_;
+    const std::vector<Target> targets = CommandTargets(column, layout);
+    const bool address = layout == kFrameRelay
+                             ? column == kColFrAddress || column == kColFrNetmask
+                             : layout == kPpp && (column == kColLocalIp || column == kColPeerIp);
+    if (targets.size() < 2 || !address) {
         return;
     }
-    auto field = [&](int32_t r) -> std::array<uint8_t, 4>& {
-        CFRDefn& pvc = *channel_->pvcs[size_t(r - 1)];
+    auto read = [&](const Target& t) -> std::array<uint8_t, 4> {
+        CChannel& channel = *t.grid->channel_;
+        if (layout == kPpp) {
+            return Bytes(column == kColLocalIp ? channel.ppp.block.localAddress
+                                               : channel.ppp.block.peerAddress);
+        }
+        const CFRDefn& pvc = *channel.pvcs[size_t(t.row - 1)];
         return column == kColFrAddress ? pvc.address : pvc.netmask;
     };
-    std::array<uint8_t, 4> running = field(rows.front());
+    auto write = [&](const Target& t, const std::array<uint8_t, 4>& a) {
+        CChannel& channel = *t.grid->channel_;
+        if (layout == kPpp) {
+            Store(column == kColLocalIp ? channel.ppp.block.localAddress
+                                        : channel.ppp.block.peerAddress,
+                  a);
+            return;
+        }
+        CFRDefn& pvc = *channel.pvcs[size_t(t.row - 1)];
+        (column == kColFrAddress ? pvc.address : pvc.netmask) = a;
+    };
+    std::array<uint8_t, 4> running = read(targets.front());
     auto step = [&](size_t p) {
         if (increment) {
             if (carry && p > 0 && running[p] == 255) {
@@ -270,13 +432,16 @@ void CWANChildGrid::FillOctets(int32_t position, bool carry, bool increment) {
             --running[p];
         }
     };
-    for (size_t k = 1; k < rows.size(); ++k) {
+    for (size_t k = 1; k < targets.size(); ++k) {
         if (position < 0) {
-            const auto& mask = channel_->pvcs[size_t(rows[k] - 1)]->netmask;
+            const bool subnetCheck = layout == kFrameRelay && column == kColFrAddress;
+            const auto mask =
+                subnetCheck ? targets[k].grid->channel_->pvcs[size_t(targets[k].row - 1)]->netmask
+                            : std::array<uint8_t, 4>{};
             for (size_t p = 0; p < 4; ++p) {
                 step(p);
-                for (int32_t retry = 0; column == kColFrAddress && retry < kMaxOctetRetries &&
-                                        !HostInSubnet(running, mask);
+                for (int32_t retry = 0;
+                     subnetCheck && retry < kMaxOctetRetries && !HostInSubnet(running, mask);
                      ++retry) {
                     step(p);
                 }
@@ -284,10 +449,33 @@ void CWANChildGrid::FillOctets(int32_t position, bool carry, bool increment) {
         } else {
             step(size_t(position));
         }
-        field(rows[k]) = running;
+        write(targets[k], running);
     }
-    FillFrameRelayRows();
+    for (CWANChildGrid* g : GridsOf(targets)) {
+        g->Refill();
+    }
     Modified();
+}
+
+void CWANChildGrid::OnSelectAllInPort() {
+    auto* channels = dynamic_cast<CWANChannelGrid*>(parentGrid());
+    const int32_t column = selectAllColumn_;
+    if (column <= 0) {
+        return;
+    }
+    tbxui::WaitCursor wait;
+    if (channels != nullptr) {
+        for (int32_t r = 1; r <= channels->rowCount(); ++r) {
+            channels->expandRow(r);
+        }
+    }
+    const Layout layout = layout_;
+    for (CWANChildGrid* g : Siblings()) {
+        if (g->layout_ == layout && column <= g->colCount()) {
+            g->clearSelection();
+            g->selectColumnByHeading(column);
+        }
+    }
 }
 
 } // namespace wickmere

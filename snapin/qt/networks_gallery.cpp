@@ -1,23 +1,33 @@
 // The network windows in the UI gallery: the "Network Wizard", the VLAN ID editor in both its
-// modes, the "Multiple VLAN ID Wizard", the "MPLS LSP" page and its path dialogs, over a snap-in
-// object of their own with three Ethernet ports, the first expanded to three networks with VLAN on.
+// modes, the "Multiple VLAN ID Wizard", the "MPLS LSP" page and its path dialogs, the
+// "Multicast" page with its dialogs and the multicast pattern panels, and the "BGP" page, over a
+// snap-in object of their own with three Ethernet ports, the first expanded to three networks
+// with VLAN on.
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "networks/bgp_page.h"
 #include "networks/hop_grid.h"
 #include "networks/lsp_dialogs.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_dialogs.h"
 #include "networks/multicast_group.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
+#include "networks/subnet_data.h"
 #include "networks/vlan_add_dialog.h"
 #include "networks/vlan_viewer_dialog.h"
+#include "ui/core/splash.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
+#include "ui/qt/menus.h"
 #include "ui/qt/qt_text.h"
 
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,6 +35,8 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <type_traits>
 #include <unistd.h>
 
 namespace wickmere::qt {
@@ -179,6 +191,21 @@ public:
     }
 };
 
+// A window of a control set alone, at the set's size.
+class FormWindow final : public QWidget {
+public:
+    FormWindow(const std::string& title, tbxui::ControlSet& controls) {
+        setWindowTitle(tbxui::qt::toQt(title));
+        auto* binder = new tbxui::qt::ControlBinder(controls, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this));
+        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
 // Two paths besides the default one, the second with an explicit route of three hops.
 void AddSamplePaths(CWickmereIn& object) {
     object.m_lsps.push_back(MakeDefaultLsp());
@@ -218,9 +245,8 @@ tbxui::qt::GallerySample mplsPageSample() {
     return s;
 }
 
-tbxui::qt::GallerySample multicastPageSample() {
-    auto sample = std::make_shared<NetworksSample>();
-    CWickmereIn& object = *sample->object;
+// Two groups on the sample's three IGMP-enabled ports.
+void AddSampleGroups(CWickmereIn& object) {
     object.m_idList = {0, 1, 2};
     constexpr std::array<std::string_view, 2> kAddresses = {"225.0.0.1", "239.1.1.1"};
     for (const std::string_view address : kAddresses) {
@@ -230,6 +256,12 @@ tbxui::qt::GallerySample multicastPageSample() {
         group->SetVlanLists({{0, 10, 20, kUntaggedJoin}, {2, 30}});
         object.m_multicastGroups.push_back(std::move(group));
     }
+}
+
+tbxui::qt::GallerySample multicastPageSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    CWickmereIn& object = *sample->object;
+    AddSampleGroups(object);
     object.m_changes.igmpPortListRebuilt = 1;
     auto page = std::make_shared<CTabSetupMultiCast>(object);
     page->LoadPortInfo();
@@ -243,6 +275,146 @@ tbxui::qt::GallerySample multicastPageSample() {
         std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(sample,
                                                                                          page);
     return s;
+}
+
+tbxui::qt::GallerySample multicastWizardSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSampleGroups(*sample->object);
+    auto wizard = std::make_shared<CMulticastWizardDlg>(*sample->object);
+    wizard->startGroup = 0xE1000001; // 225.0.0.1
+    wizard->endGroup = 0xE1000004;
+    wizard->groupCount = 4;
+    wizard->ports = {0, 2};
+    wizard->vlansPerPort = 1;
+    wizard->vlans = {100, 10, 3, 1};
+    wizard->increment = CMulticastWizardDlg::kIncrementAcross;
+    return dialogSample(wizard, sample);
+}
+
+tbxui::qt::GallerySample multicastVlanSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSampleGroups(*sample->object);
+    auto dialog = std::make_shared<CMulticastVLANDlg>(*sample->object);
+    dialog->groupAddress = 0xE1000001;
+    dialog->ports = {0, 2};
+    return dialogSample(dialog, sample);
+}
+
+tbxui::qt::GallerySample multicastPropertiesSample() {
+    auto dialog = std::make_shared<CMulticastProperties>();
+    dialog->joinDelaySeconds = 2;
+    dialog->spacingMs = 50;
+    return dialogSample(dialog);
+}
+
+// The traffic page a pattern panel fills: the sample's first network of each port.
+struct PatternPage final : IMulticastPatternHost {
+    explicit PatternPage(CWickmereIn& object) {
+        for (int32_t p = 0; p < int32_t(object.m_portEntries.size()); ++p) {
+            subnets.emplace_back(p, 0, kSubnetIPv4, nullptr, nullptr);
+        }
+    }
+    const std::vector<CSubnetData>& CandidateSubnets() const override { return subnets; }
+    void ClearPairs() override { pairs.clear(); }
+    void AppendPair(const MulticastPair& pair) override { pairs.push_back(pair); }
+    void ClearTally() override { tally.clear(); }
+    void AddToTally(int32_t port) override { ++tally[port]; }
+    std::vector<CSubnetData> subnets;
+    std::vector<MulticastPair> pairs;
+    std::map<int32_t, int32_t> tally;
+};
+
+void RegisterPatternPictures() {
+    const fs::path folder = fs::path(tbxui::programDir()) / ".." / "share" / "wickmere";
+    for (const int32_t picture : kPatternPictures) {
+        tbxui::registerImage(
+            kImageBase + picture,
+            (folder / (std::to_string(picture) + ".png")).lexically_normal().string());
+    }
+}
+
+template <class Panel> tbxui::qt::GallerySample patternPanelSample(bool withPairs) {
+    RegisterPatternPictures();
+    auto sample = std::make_shared<NetworksSample>();
+    AddSampleGroups(*sample->object);
+    auto page = std::make_shared<PatternPage>(*sample->object);
+    auto panel = std::make_shared<Panel>(*sample->object, *page);
+    panel->LoadLists();
+    tbxui::ControlSet& c = panel->controls();
+    for (const tbxui::ControlId id :
+         {CMulticastPatternPanel::IDC_TX_PORTS, CMulticastPatternPanel::IDC_GROUPS,
+          CMulticastPatternPanel::IDC_MESH_GROUPS}) {
+        if (c.has(id) && c.itemCount(id) > 0) {
+            c.setItemCheck(id, 0, 1);
+            c.setItemCheck(id, c.itemCount(id) - 1, 1);
+        }
+    }
+    if constexpr (std::is_same_v<Panel, CMulticastPairDlg>) {
+        if (withPairs) {
+            panel->AddPairs();
+        }
+    }
+    return dialogSample(
+        panel,
+        std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<PatternPage>>>(
+            sample, page));
+}
+
+// The BGP page with the route proxy present or absent; with `holdTime` typed into its edit.
+tbxui::qt::GallerySample bgpPageSample(bool proxy, const char* holdTime) {
+    auto sample = std::make_shared<NetworksSample>();
+    CWickmereIn& object = *sample->object;
+    object.m_bgpProxyPresent = proxy ? 1 : 0;
+    object.m_params.duration = 60;
+    object.Settings().bgp.block.AdditionalRoutes = 1000;
+    object.Settings().bgp.routeFlappingEnabled = 1;
+    auto page = std::make_shared<CBGP>(object);
+    page->SetTesterAddressProvider([] {
+        return std::vector<std::string>{"192.168.1.20", "10.9.9.9"};
+    });
+    page->onCreate();
+    if (holdTime != nullptr) {
+        page->controls().userType(CBGP::IDC_HOLD_TIME, holdTime);
+    }
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<FormWindow>(page->caption(), page->controls());
+    s.controls = &page->controls();
+    s.keep = std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CBGP>>>(
+        sample, page);
+    return s;
+}
+
+// A grid's popup menu as it drops down, its items enabled as the template says.
+tbxui::qt::GallerySample menuSample(const tbxui::MenuTemplate& items, std::shared_ptr<void> keep) {
+    auto commands = std::make_shared<tbxui::CommandTable>();
+    auto menu = std::make_unique<QMenu>();
+    tbxui::qt::fillMenu(*menu, items, *commands);
+    Q_EMIT menu->aboutToShow();
+    tbxui::qt::GallerySample s;
+    s.window = std::move(menu);
+    s.keep =
+        std::make_shared<std::pair<std::shared_ptr<tbxui::CommandTable>, std::shared_ptr<void>>>(
+            commands, std::move(keep));
+    return s;
+}
+
+// The "Multicast" menu of a right click on the sample page's first group row.
+tbxui::qt::GallerySample multicastMenuSample() {
+    auto sample = std::make_shared<NetworksSample>();
+    AddSampleGroups(*sample->object);
+    sample->object->m_changes.igmpPortListRebuilt = 1;
+    auto page = std::make_shared<CTabSetupMultiCast>(*sample->object);
+    page->LoadPortInfo();
+    const tbxui::MenuTemplate items = page->Grid().PopupMenuFor(1);
+    return menuSample(
+        items, std::make_shared<
+                   std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(
+                   sample, page));
+}
+
+tbxui::qt::GallerySample lspMenuSample(int32_t resource) {
+    const std::optional<tbxui::MenuTemplate> items = CMGrid::Menus().load(resource);
+    return menuSample(items.value_or(tbxui::MenuTemplate{}), nullptr);
 }
 
 template <class D> tbxui::qt::GallerySample pathDialogSample() {
@@ -273,6 +445,36 @@ const tbxui::qt::GalleryRegistration
 const tbxui::qt::GalleryRegistration kMulticastPage("Multicast",
                                                     "two groups on three ports, VLANs and untagged",
                                                     multicastPageSample);
+const tbxui::qt::GalleryRegistration kMulticastWizard("IP Multicast Wizard",
+                                                      "four groups on two ports, VLANs across",
+                                                      multicastWizardSample);
+const tbxui::qt::GalleryRegistration kMulticastVlan("VLAN for Multicast Group",
+                                                    "a group's two ports", multicastVlanSample);
+const tbxui::qt::GalleryRegistration kMulticastProperties("Global Multicast Properties",
+                                                          "2 seconds and 50 ms",
+                                                          multicastPropertiesSample);
+const tbxui::qt::GalleryRegistration
+    kBackbonePanel("Multicast Backbone", "two transmitters, two groups",
+                   [] { return patternPanelSample<CMulticastBackboneDlg>(false); });
+const tbxui::qt::GalleryRegistration kMeshPanel("Multicast Mesh", "two groups in the mesh", [] {
+    return patternPanelSample<CMulticastMeshDlg>(false);
+});
+const tbxui::qt::GalleryRegistration kPairPanel("Multicast Pairs", "two pairs added", [] {
+    return patternPanelSample<CMulticastPairDlg>(true);
+});
+const tbxui::qt::GalleryRegistration kBgpProxy("BGP", "route proxy present, 1000 routes a port",
+                                               [] { return bgpPageSample(true, nullptr); });
+const tbxui::qt::GalleryRegistration kBgpNoProxy("BGP", "route proxy absent",
+                                                 [] { return bgpPageSample(false, nullptr); });
+const tbxui::qt::GalleryRegistration kBgpHoldTime("BGP", "hold time 2 on red",
+                                                  [] { return bgpPageSample(true, "2"); });
+const tbxui::qt::GalleryRegistration kMulticastMenu("Multicast", "menu of a group row",
+                                                    multicastMenuSample);
+const tbxui::qt::GalleryRegistration kLspMenu("MPLS LSP", "menu of the label column",
+                                              [] { return lspMenuSample(CMGrid::kMenuLabel); });
+const tbxui::qt::GalleryRegistration kCopyDownMenu("MPLS LSP", "menu of a path column", [] {
+    return lspMenuSample(CMGrid::kMenuCopyDown);
+});
 const tbxui::qt::GalleryRegistration kTSpec("Setup TSpec", "a path's defaults",
                                             pathDialogSample<CTSpecdlg>);
 const tbxui::qt::GalleryRegistration kSession("Session Attribute", "a new path",

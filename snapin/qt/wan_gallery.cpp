@@ -1,13 +1,26 @@
-// The WAN dialogs in the UI gallery: adding T1 channels, adding frame-relay PVCs and the common
-// PPP parameters, over a snap-in object of their own in a temporary folder.
+// The WAN windows in the UI gallery: the WAN page over two ports of the T1 card, its channels
+// and their PVCs, the DS0 dialog, adding T1 channels, adding frame-relay PVCs, T1 set-up and
+// the common PPP parameters, over a snap-in object of their own in a temporary folder.
 #include "core/wickmere_in.h"
+#include "ports/port_data.h"
 #include "ports/wan_dialogs.h"
+#include "ports/wan_ds0_dialog.h"
+#include "ports/wan_grid.h"
 #include "ports/wan_port.h"
+#include "ports/wan_pvc_grid.h"
+#include "ports/wan_setup_page.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -18,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<int> sampleCount{0};
+constexpr int32_t kWanSlot = 5;
+constexpr int32_t kWanPorts = 2;
 
 // A snap-in object and a new WAN port of the T1 card.
 struct WanSample {
@@ -30,6 +45,40 @@ struct WanSample {
         port = std::make_unique<CWANPort>("WAN", 0, 5, 0, kLambda630A);
         port->RebuildChannelList();
     }
+    // The card's ports in the set-up: the first with a frame-relay, a PPP and a CISCO HDLC
+    // channel on its first line.
+    void AddWanPorts() {
+        for (int32_t p = 0; p < kWanPorts; ++p) {
+            auto vanta = std::make_unique<VANTAPORT>();
+            vanta->nSlot = kWanSlot;
+            vanta->nPort = p;
+            vanta->nCardModel = kLambda630A;
+            std::strcpy(vanta->szLinkName, "Lab");
+            std::strcpy(vanta->szModelName, "Lambda-630A");
+            auto entry = std::make_unique<CPortData>(kLambda630A);
+            entry->engine.slot = uint32_t(kWanSlot);
+            entry->engine.port = uint32_t(p);
+            object->m_ports.push_back(vanta.get());
+            object->m_portEntries.push_back(std::move(entry));
+            object->m_portState.push_back(1);
+            object->m_portActive.push_back(1);
+            vantas.push_back(std::move(vanta));
+            object->m_wanPorts.push_back(std::make_unique<CWANPort>(
+                "Lab:05:0" + std::to_string(p + 1), 0, kWanSlot, p, kLambda630A));
+        }
+        CWANPort& first = *object->m_wanPorts.front();
+        CT1E1Defn& line = *first.lines.front();
+        for (const uint8_t link : {kDataLinkPpp, kDataLinkHdlc}) {
+            auto channel = std::make_unique<CChannel>(&line);
+            channel->ds0s = {uint32_t(line.channels.size() * 8)};
+            channel->dataLink = link;
+            line.AddChannel(std::move(channel));
+        }
+        line.channels.front()->ds0s = {0, 1, 2};
+        line.channels.front()->AddPvc(std::make_unique<CFRDefn>("PVC17", 17));
+        first.RebuildChannelList();
+        first.RebuildDs0Maps();
+    }
     ~WanSample() {
         port.reset();
         object = {};
@@ -37,9 +86,77 @@ struct WanSample {
         fs::remove_all(dir, ec);
     }
     fs::path dir;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<CWANPort> port;
 };
+
+// A page's or dialog's controls with a grid's view in its slot, at the description's size.
+class SlotWindow final : public QWidget {
+public:
+    SlotWindow(const std::string& title, tbxui::ControlSet& controls, tbxui::ControlId slot,
+               tbxui::GridModel& grid) {
+        setWindowTitle(tbxui::qt::toQt(title));
+        auto* view = new tbxui::qt::GridView(grid, nullptr, this);
+        view->setObjectName(QStringLiteral("ctl%1").arg(slot));
+        auto* binder = new tbxui::qt::ControlBinder(controls, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(binder->buildForm(this, {{slot, view}}));
+        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+};
+
+tbxui::qt::GallerySample wanPageSample() {
+    auto sample = std::make_shared<WanSample>();
+    sample->AddWanPorts();
+    auto& page = dynamic_cast<CWAN_Setup&>(*sample->object->Sheet().GetPage(kWanPage));
+    page.onCreate();
+    CWANGrid& grid = page.Grid();
+    grid.expandRow(1);
+    CWANChannelGrid& channels = *grid.ChannelGrid(1);
+    channels.expandRow(1);
+    channels.expandRow(2);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SlotWindow>(page.caption(), page.controls(),
+                                            CWAN_Setup::IDC_WAN_GRID, grid);
+    s.controls = &page.controls();
+    s.horizontalScrollAllowed = true;
+    // Widths fitted again with the view's font.
+    s.shown = [&grid, &channels] {
+        grid.FillPortRows();
+        channels.FillChannelRows();
+        for (CWANChildGrid* pvcs : channels.PvcGrids()) {
+            pvcs->fitColWidths({0, 0, pvcs->rowCount(), pvcs->colCount()});
+        }
+    };
+    s.keep = std::move(sample);
+    return s;
+}
+
+tbxui::qt::GallerySample ds0Sample() {
+    struct Keep {
+        WanSample sample;
+        std::unique_ptr<CChannelDS0Dlg> dialog;
+    };
+    auto keep = std::make_shared<Keep>();
+    keep->sample.AddWanPorts();
+    keep->dialog =
+        std::make_unique<CChannelDS0Dlg>(keep->sample.object->m_wanPorts.front()->lines[0].get());
+    keep->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<SlotWindow>(keep->dialog->title(), keep->dialog->controls(),
+                                            CChannelDS0Dlg::IDC_DS0_GRID, keep->dialog->Grid());
+    s.controls = &keep->dialog->controls();
+    s.horizontalScrollAllowed = true;
+    s.shown = [&grid = keep->dialog->Grid()] {
+        grid.fitColWidths({0, 0, grid.rowCount(), CDS0GridWnd::kDs0Columns});
+    };
+    s.keep = std::move(keep);
+    return s;
+}
 
 template <class Dialog, class Make> tbxui::qt::GallerySample dialogSample(Make make) {
     struct Keep {
@@ -81,6 +198,10 @@ tbxui::qt::GallerySample t1SetupSample() {
     });
 }
 
+const tbxui::qt::GalleryRegistration kWanPage("WAN", "a port's three channels, two expanded",
+                                              wanPageSample);
+const tbxui::qt::GalleryRegistration kDs0("DS0 Configuration for Channels of T1 #1",
+                                          "three channels", ds0Sample);
 const tbxui::qt::GalleryRegistration kT1Setup("T1 Setup", "a line of the T1 card", t1SetupSample);
 const tbxui::qt::GalleryRegistration kChannelAdd("Add T1 Channels", "from T1 1", channelAddSample);
 const tbxui::qt::GalleryRegistration kPvcAdd("Add Frame Relay PVCs", "from DLCI 17", pvcAddSample);

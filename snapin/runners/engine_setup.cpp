@@ -184,8 +184,7 @@ bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record,
     if (AddFlowsToEngine(usedPorts) == 0) {
         return false;
     }
-    // No multicast receivers go over until the receiver table is built from the groups.
-    FlowAddMulticastRxInfo(nullptr, 0);
+    AddMulticastRxInfo();
     FlowSetErrorCallBack(OnEngineError);
     FlowSetStatusCallBack(OnEngineStatus);
     if (!AddPortsToEngine(usedPorts)) {
@@ -243,8 +242,10 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
 
 int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
     m_engineFlows.clear();
+    // A path that failed in an earlier load is offered again.
     for (auto& lsp : m_lsps) {
         lsp->addedToEngine = 0;
+        lsp->engineLspReference = 0;
     }
     const bool noOwnRates = RatesNotApplicable(*this);
     for (size_t f = 0; f < m_flows.size(); ++f) {
@@ -287,6 +288,9 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             r.automationMode = size != 0 ? 1 : 0;
             r.frameLength = int16_t(size != 0 ? size - kCrcBytes : 0);
         }
+        if (m_params.frameLenTabeling != 0 && IsEmptyFrameSequence(flow.frameTableRow)) {
+            r.automationMode = 0;
+        }
         if (flow.IsAtmFlow()) {
             flow.StoreAtmVc();
         }
@@ -297,6 +301,7 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             *vlan.id = uint16_t(flow.txVlanId);
         }
         r.vlanId = uint16_t(flow.rxVlanId);
+        AddMplsLsps(flow);
         if (FlowAddFlow(&r) == -1) {
             return 0;
         }
@@ -304,6 +309,16 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
         m_engineFlows.push_back(&r);
     }
     return 1;
+}
+
+bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
+    const auto& sequences = m_frameLengths.sequences;
+    if (row < 0 || size_t(row) >= sequences.size()) {
+        return false;
+    }
+    return std::all_of(
+        sequences[size_t(row)].begin(), sequences[size_t(row)].end(),
+        [](const tagFrameLenData& cell) { return cell.frameSize == tagFrameLenData::kEmptySize; });
 }
 
 CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {

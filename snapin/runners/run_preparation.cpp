@@ -221,6 +221,8 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
     }
     m_flowsChanged = 1;
     if (CountActiveFlows() == 0) {
+        // The group wizard lives on the Groups page: that page comes forward for the question.
+        m_pSheet->ShowPage(kGroupsPage);
         Ask(kNoFlows, kBoxYesNoQuestion);
         m_flowsChanged = 1;
         if (CountActiveFlows() == 0) {
@@ -390,9 +392,15 @@ void CWickmereIn::WriteImixFields(CFlowData& flow) {
 }
 
 void CWickmereIn::CompleteUsedPorts(std::set<size_t>& used) {
+    // While routes are advertised, removed or advertised at a fixed time, every port whose BGP
+    // option is on takes part.
+    const BgpSettings& bgp = m_settings.bgp;
+    const bool bgpRoutes =
+        bgp.advertiseXMin != 0 || bgp.advertiseRoutes != 0 || bgp.block.closeSessionAfterRun != 0;
     for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
+        const bool bgpPort = bgpRoutes && m_portEntries[i]->engine.recordFlag != 0;
         const bool listening = i < m_portState.size() && m_portState[i] == kListeningPort;
-        if (m_settings.general.collectAllPorts == 1 || listening) {
+        if (bgpPort || m_settings.general.collectAllPorts == 1 || listening) {
             used.insert(i);
         }
     }
@@ -441,9 +449,11 @@ void CWickmereIn::ReleaseReservedSlots() {
 HRESULT CWickmereIn::Run(int16_t test) {
     m_currentTest = test;
     m_pSheet->EnableSetup(0);
+    bool ran = false;
     try {
         if (TestRunner* runner = Runners().Find(test); runner != nullptr) {
             runner->Run();
+            ran = true;
         } else {
             SetStatus(kTestNotKnown);
         }
@@ -451,8 +461,8 @@ HRESULT CWickmereIn::Run(int16_t test) {
         SetStatus(kTestAbort);
     }
     FlowClearMpls();
-    if (m_pLoomhall != nullptr) {
-        m_pLoomhall->EnableVariantControls(0);
+    if (ran && m_pLoomhall != nullptr) {
+        m_pLoomhall->EnableVariantControls(test);
     }
     CSounds().Play(CSounds::TestStopped);
     using ibenchkit::TestEndStatus;
@@ -462,6 +472,8 @@ HRESULT CWickmereIn::Run(int16_t test) {
                                                      : TestEndStatus::Completed;
     if (m_keepReservations == 0) {
         ReleaseReservedSlots();
+    } else {
+        m_reservedSlots.clear(); // kept for the user: no later release gives them back
     }
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->TestComplete(test, int32_t(status));

@@ -241,6 +241,7 @@ TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(MakeLatencyOverTimeRunner(object));
     runners_.push_back(MakeSnapshotRunner(object));
     runners_.push_back(MakeTrackingRunner(object));
+    runners_.push_back(MakeVoiceQualityRunner(object));
 }
 
 TestRunner* TestRunners::Find(int16_t test) const {

@@ -45,6 +45,9 @@ int32_t TestRunner::Run() {
     }
     record.TestType = TestCode();
     WriteTail(record);
+    if (callbackBeforeSetup_) {
+        FlowSetStatusCallBack(StatusThunk);
+    }
     if (FlowAddSetup(&record) == -1) {
         object_.m_runError = 1;
         freeSetup();
@@ -149,7 +152,7 @@ int32_t TestRunner::FlowFrameSize(const CFlowData& flow, const RillwayApi::RxRes
         const int32_t length = flow.GetFlowRecord()->frameLength;
         size = length == 0 ? -1 : length + flow.crcLength;
     }
-    if (p.frameLenTabeling != 0) {
+    if (readsRunSwitches_ && p.frameLenTabeling != 0) {
         const auto& rows = object_.m_frameLengths.sequences;
         const int32_t row = flow.frameTableRow;
         // Both the sequence and the iteration must lie within the table.
@@ -184,21 +187,24 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
             object_.Loomhall()->UpdateVariantInfo(testIndex_);
         }
     }
-    if (p.steppedLoading == 0) {
+    if (readsRunSwitches_ && p.steppedLoading == 0) {
         currentLoad_ = -1.0;
     }
-    if (context.frameSize == 0 || p.frameLenTabeling != 0) {
+    if (context.frameSize == 0 || (readsRunSwitches_ && p.frameLenTabeling != 0)) {
         context.frameSize = -1;
     }
     auto* block = new ibenchkit::CResultsData(testIndex_, ibenchkit::ResultKind::Results);
-    const int32_t flowEntries = std::max(status.number6, 0);
-    block->rows.reserve(size_t(object_.CountActiveGroups() + flowEntries + 1));
+    const int32_t flowCount = std::max(status.number6, 0);
+    block->rows.reserve(size_t(object_.CountActiveGroups() + flowCount + 1));
     const size_t entrySize = EntrySize();
-    const uint8_t* entry = data;
+    // The engine lists the active groups first and its own total of all flows after them; the
+    // block begins with the Total all the same.
+    const uint8_t* entry = data + size_t(object_.CountActiveGroups()) * entrySize;
     context.type = kRowTotal;
     context.load = currentLoad_;
     block->rows.push_back(MakeRow(entry, context));
-    entry += entrySize;
+    const uint8_t* const flowEntries = entry + entrySize;
+    entry = data;
     for (const auto& group : object_.m_groups) {
         if (group->active == 0) {
             continue;
@@ -211,7 +217,8 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
     if (automation) {
         automationSize();
     }
-    for (int32_t i = 0; i < flowEntries; ++i, entry += entrySize) {
+    entry = flowEntries;
+    for (int32_t i = 0; i < flowCount; ++i, entry += entrySize) {
         RillwayApi::RxResultRowHead head{};
         std::memcpy(&head, entry, sizeof head);
         head.name[sizeof head.name - 1] = '\0';

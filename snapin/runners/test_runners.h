@@ -113,6 +113,10 @@ protected:
     int32_t iteration_ = 0;
     double currentLoad_ = -1.0;
     bool keepsEmptySlots_ = true; // a refused flow row leaves an empty slot in the block
+    // The iteration report reads SteppedLoading and FrameLenTabeling for its load and frame sizes.
+    bool readsRunSwitches_ = true;
+    // The status callback is registered before the set-up is handed to the engine.
+    bool callbackBeforeSetup_ = false;
 
 private:
     static int32_t StatusThunk(FlowStatusRecord* status, void* data);
@@ -129,6 +133,7 @@ std::unique_ptr<TestRunner> MakeThroughputRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeLatencyOverTimeRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeSnapshotRunner(CWickmereIn& object);
 std::unique_ptr<TestRunner> MakeTrackingRunner(CWickmereIn& object);
+std::unique_ptr<TestRunner> MakeVoiceQualityRunner(CWickmereIn& object);
 
 class TestRunners {
 public:

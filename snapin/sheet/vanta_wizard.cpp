@@ -119,6 +119,22 @@ int32_t CVantaWizard::EnableSetup(int32_t enable) {
     return 1;
 }
 
+void CVantaWizard::ShowPage(PageNumber number) {
+    if (!HasWindow()) {
+        return;
+    }
+    tbxui::UiDispatcher& ui = tbxui::uiDispatcher();
+    if (ui.isUiThread()) {
+        sheet_->setActivePage(number);
+    } else {
+        ui.post([this, number] {
+            if (HasWindow()) {
+                sheet_->setActivePage(number);
+            }
+        });
+    }
+}
+
 int32_t CVantaWizard::SaveAllPages() {
     if (!HasWindow()) {
         return 1;

@@ -118,6 +118,9 @@ public:
     // thread) and the answer is 1, else 0 and the flag applies when the window is made.
     int32_t EnableSetup(int32_t enable);
     int32_t SetupEnabled() const { return setupEnabled_.load(); }
+    // Brings the page forward: at once on the UI thread, posted from another; nothing without a
+    // window.
+    void ShowPage(PageNumber number);
     // Publishes every page's changes, then commits them, stopping at the first refusal.
     // 1 without a window or when every page accepted.
     int32_t SaveAllPages();

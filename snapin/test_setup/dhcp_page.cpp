@@ -29,8 +29,9 @@ constexpr std::array<LimitedEdit, 3> kEdits = {{
     {IDC_DHCP_RATE, "Request rate (Packets/Sec) ", CTestSetupDHCP::kMaxRequestRate},
 }};
 
-// 1 January 1970 00:00:00 in local time.
-std::time_t localEpoch() {
+} // namespace
+
+std::time_t LocalEpoch() {
     std::tm start{};
     start.tm_year = kEpochYear;
     start.tm_mday = 1;
@@ -38,11 +39,9 @@ std::time_t localEpoch() {
     return std::mktime(&start);
 }
 
-} // namespace
-
 std::string FormatLeaseExpiry(std::time_t expiry) {
     std::tm t{};
-    if (expiry <= localEpoch() || localtime_r(&expiry, &t) == nullptr) {
+    if (expiry <= LocalEpoch() || localtime_r(&expiry, &t) == nullptr) {
         return {};
     }
     char text[96];

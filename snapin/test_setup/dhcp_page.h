@@ -16,6 +16,8 @@ inline constexpr tbxui::ControlId IDC_DHCP_LEASE = 1101;
 // The lease time as the page shows it ("Tuesday, November 14, 2023 22:13:20", local time,
 // English names); empty at or before the start of 1970 in local time.
 std::string FormatLeaseExpiry(std::time_t expiry);
+// 1 January 1970 00:00:00 in local time: no lease known.
+std::time_t LocalEpoch();
 
 class CTestSetupDHCP final : public SetupSheetPage {
 public:

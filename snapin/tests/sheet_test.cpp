@@ -155,6 +155,25 @@ TEST_F(SetupSheet, LockingFromAnotherThreadIsPostedToTheUiThread) {
     tbxui::installUiDispatcher(nullptr);
 }
 
+// The run check brings a page forward from the UI thread at once, from the host's run thread
+// through the UI thread; without a window nothing happens.
+TEST_F(SetupSheet, APageComesForwardOnTheUiThread) {
+    tbxui::QueueDispatcher ui;
+    tbxui::installUiDispatcher(&ui);
+    CVantaWizard sheet;
+    sheet.ShowPage(wickmere::kGroupsPage); // no window yet
+    sheet.CreateWindow(host_);
+    EXPECT_EQ(sheet.Sheet().activePage(), 0);
+    sheet.ShowPage(wickmere::kGroupsPage);
+    EXPECT_EQ(sheet.Sheet().activePage(), wickmere::kGroupsPage);
+    std::thread run([&] { sheet.ShowPage(wickmere::kFlowsPage); });
+    run.join();
+    EXPECT_EQ(sheet.Sheet().activePage(), wickmere::kGroupsPage);
+    EXPECT_EQ(ui.runPending(), 1u);
+    EXPECT_EQ(sheet.Sheet().activePage(), wickmere::kFlowsPage);
+    tbxui::installUiDispatcher(nullptr);
+}
+
 // A page that records its publish and commit steps into one journal.
 class JournalPage final : public SetupPage {
 public:
@@ -201,11 +220,6 @@ TEST_F(SetupSheet, GridFunctionsFindTheGridsThePagesList) {
     tbx::automation::Agent agent(true);
     ASSERT_TRUE(agent.Initialize(tbx::automation::kAgentMode));
     wickmere::RegisterGridFunctions(agent, [&sheet] { return &sheet; });
-    EXPECT_FALSE(wickmere::SetGridFunctionBody("GetColumnCount", {}));
-    ASSERT_TRUE(wickmere::SetGridFunctionBody("GetColCount",
-                                              [](tbxui::GridModel& g, tbx::automation::Call& call) {
-                                                  call.ReturnInteger(g.colCount());
-                                              }));
     const auto answer = agent.Invoke("GridWnd", "GetColCount", wickmere::GridWindowOf(&grid), {});
     EXPECT_TRUE(answer.errors.empty());
     ASSERT_EQ(answer.values.size(), 1u);
@@ -214,7 +228,6 @@ TEST_F(SetupSheet, GridFunctionsFindTheGridsThePagesList) {
     const auto foreign = agent.Invoke("GridWnd", "GetColCount", 1, {});
     ASSERT_EQ(foreign.errors.size(), 1u);
     EXPECT_EQ(foreign.errors[0].code, wickmere::kErrNotAGrid);
-    wickmere::SetGridFunctionBody("GetColCount", {});
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // histogram, which sums jitter too; other ports the latency per stream histogram.
 #pragma once
 
+#include "flowengine/voip_rows.h"
 #include "flowtests/result_chunk_pool.h"
-#include "flowtests/voip_rows.h"
 #include "flowtests/voip_test_result.h"
 #include "model/histogram_records.h"
 #include "results/report_database.h"

@@ -2,7 +2,7 @@
 // and PSQM voice-quality score, summed into flows and groups, with its row and report line.
 #pragma once
 
-#include "flowtests/voip_rows.h"
+#include "flowengine/voip_rows.h"
 #include "model/histogram_records.h"
 #include "results/result.h"
 

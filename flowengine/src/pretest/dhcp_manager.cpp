@@ -8,6 +8,7 @@
 #include "pretest/dhcp_records.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -138,6 +139,7 @@ void CDhcpManager::Acquire(const PortHosts& entry) {
             std::memcpy(host.address, info.ucIPAddress, 4);
             std::memcpy(host.netmask, info.ucNetmask, 4);
             std::memcpy(host.gateway, info.ucGateway, 4);
+            host.leaseSeconds = info.ulLeaseTime;
         }
     }
 }
@@ -175,6 +177,34 @@ void CDhcpManager::HandOver(bool dhcpOnly) {
     log_.Flush();
 }
 
+int32_t CDhcpManager::CollectResults() {
+    results_.clear();
+    int64_t lease = kDhcpNoLease;
+    for (const Host& host : hosts_) {
+        const uint32_t number = host.flow->FlowId();
+        auto entry = std::ranges::find(results_, number, &FlowDhcpResultEntry::flowNumber);
+        if (entry == results_.end()) {
+            FlowDhcpResultEntry fresh{};
+            fresh.flowNumber = number;
+            fresh.vlanId = host.flow->VlanId();
+            entry = results_.insert(results_.end(), fresh);
+        }
+        if (!host.bound) {
+            continue;
+        }
+        if (host.destination) {
+            std::memcpy(entry->destinationIp, host.address, 4);
+        } else {
+            std::memcpy(entry->sourceIp, host.address, 4);
+            std::memcpy(entry->netmask, host.netmask, 4);
+            std::memcpy(entry->gateway, host.gateway, 4);
+        }
+        const auto seconds = static_cast<int64_t>(std::min<uint32_t>(host.leaseSeconds, INT32_MAX));
+        lease = lease == kDhcpNoLease ? seconds : std::min(lease, seconds);
+    }
+    return static_cast<int32_t>(lease);
+}
+
 int32_t CDhcpManager::Run(bool dhcpOnly) {
     if (block_.value3 < 0) {
         RaiseFlowError("Illegal DHCP Rate", kSeverityError, kErrorProtocol, true);
@@ -187,15 +217,20 @@ int32_t CDhcpManager::Run(bool dhcpOnly) {
     HandOver(dhcpOnly);
     const auto acquired =
         static_cast<int32_t>(std::ranges::count_if(hosts_, [](const Host& h) { return h.bound; }));
-    // The result: the addresses acquired and asked for, and 1 in the DHCP result code when
-    // every flow got its address.
+    // The result: the addresses acquired and asked for, 1 in the DHCP result code when every
+    // flow got its address, and what each flow learned with the shortest lease.
+    const int32_t lease = CollectResults();
     FlowStatusRecord& status = StatusRecord();
     const auto asked = static_cast<int32_t>(hosts_.size());
     status.number1 = acquired;
     status.number2 = asked;
+    status.number4 = static_cast<int32_t>(results_.size());
+    status.number5 = lease;
     status.number7 = acquired == asked ? 1 : 0;
+    SetStatusAttachment(results_.empty() ? nullptr : results_.data());
     PostStatusMessage(kStatusDhcp, "DHCP: " + std::to_string(acquired) + " of " +
                                        std::to_string(asked) + " addresses acquired");
+    SetStatusAttachment(nullptr);
     return acquired;
 }
 

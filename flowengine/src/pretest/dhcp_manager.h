@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/text_log.h"
+#include "flowengine/dhcp_result_records.h"
 #include "flowengine/flow_records.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ public:
     int32_t Run(bool dhcpOnly);
     // Releases every lease the last run acquired; returns the number of hosts released.
     int32_t Release();
+    // What the last run learned, one entry per flow that asked, in flow order; kept until the
+    // next run.
+    const std::vector<FlowDhcpResultEntry>& Results() const { return results_; }
 
 private:
     // One address a flow asks for: the port's host that asks and what it learned.
@@ -50,6 +54,7 @@ private:
         uint8_t address[4] = {};
         uint8_t netmask[4] = {};
         uint8_t gateway[4] = {};
+        uint32_t leaseSeconds = 0;
     };
     // The hosts of one port, numbered from 1.
     struct PortHosts {
@@ -60,12 +65,16 @@ private:
     void CollectHosts();
     void Acquire(const PortHosts& port);
     void HandOver(bool dhcpOnly);
+    // The results of every host, merged per flow; the shortest lease of a bound host, or
+    // kDhcpNoLease.
+    int32_t CollectResults();
     void LogHost(const Host& host);
 
     FlowDhcpBlock block_{};
     CTextLog log_;
     std::vector<Host> hosts_;
     std::vector<PortHosts> ports_;
+    std::vector<FlowDhcpResultEntry> results_;
 };
 
 } // namespace RillwayApi

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -98,6 +99,24 @@ TEST_F(DhcpRunTest, FlowsTakeThePoolsAddressesIntoTheirStreamsAndTheLog) {
 TEST_F(DhcpRunTest, DhcpOnlyAcquiresAndLogsWithoutTouchingTheFlows) {
     ConfigureDhcp();
     ASSERT_EQ(FlowDhcpTest(), 1);
+    // The result names each flow by its number with what it learned and the pool's lease.
+    const auto result = std::ranges::find(statuses, kStatusDhcp, &core_test::StatusCall::code);
+    ASSERT_NE(result, statuses.end());
+    ASSERT_EQ(result->number4, 3);
+    EXPECT_EQ(result->number5, 3600);
+    ASSERT_NE(result->attachment, nullptr);
+    const auto* entries = static_cast<const FlowDhcpResultEntry*>(result->attachment);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].flowNumber, FindFlowByName("F" + std::to_string(i + 1))->FlowId());
+        EXPECT_EQ(ReadBigEndian32(entries[i].sourceIp), kPoolFirst + i) << i;
+        EXPECT_EQ(ReadBigEndian32(entries[i].destinationIp), 0u) << i;
+        EXPECT_EQ(ReadBigEndian32(entries[i].netmask), 0xFF000000u) << i;
+        EXPECT_EQ(ReadBigEndian32(entries[i].gateway), 0x0A0000FEu) << i;
+    }
+    // The reports after it do not carry the results.
+    for (auto later = std::next(result); later != statuses.end(); ++later) {
+        EXPECT_EQ(later->attachment, nullptr) << later->code;
+    }
     EXPECT_EQ(emulator->Tbx50().Dhcp().LeasedAddress(kTxPort, 3), kPoolFirst + 2);
     EXPECT_NE(Log().find("Flow: F3\tSource IP Address: 10.1.0.102\t"), std::string::npos);
     FlowEndpointAddresses source{};

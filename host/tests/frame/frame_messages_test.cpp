@@ -3,6 +3,7 @@
 #include "fixture_snapin.h"
 #include "host/frame/main_frame.h"
 #include "host_fixture.h"
+#include "ui/core/window_messages.h"
 
 #include <thread>
 
@@ -34,10 +35,14 @@ protected:
         return tbx::com::Ref<ibenchkit::IVantaSnapIn>(&kit_->SnapIn())
             .as<host_fixture::IFixtureSnapIn>();
     }
-    // Sends 0x721 from a thread of its own, as the snap-in's status callback does.
+    // Sends 0x721 to the frame's window from a thread of its own, as the snap-in's status
+    // callback does.
     int32_t SendFromRunThread(void* results, void* status) {
         int32_t answer = 0;
-        std::thread run([&] { answer = frame_->SendDhcpResults(results, status); });
+        std::thread run([&] {
+            answer = tbxui::sendWindowMessage(tbxui::WindowHandle(frame_->Window()), 0x721, results,
+                                              status);
+        });
         dispatcher_.waitForWork();
         dispatcher_.runPending();
         run.join();
@@ -74,6 +79,23 @@ TEST_F(FrameMessages, DhcpResultsReachTheSnapInAndEndTheRunOnlyWithADocument) {
     EXPECT_EQ(SendFromRunThread(&results, &status), 1);
     EXPECT_EQ(Fixture()->DhcpFlowsCalls().size(), 1u);
     EXPECT_EQ(runStates.size(), 1u);
+}
+
+TEST_F(FrameMessages, TheDhcpResultsMessageFollowsTheFramesWindow) {
+    int32_t results = 0, status = 0;
+    host::CMainFrame::Document doc;
+    doc.exists = [] { return true; };
+    doc.setRunState = [](bool) {};
+    frame_->SetDocument(doc);
+    app_->SetActiveDocumentKit([this] { return kit_.get(); });
+    const auto before = tbxui::WindowHandle(frame_->Window());
+    frame_->SetWindow(ibenchkit::WindowRef(before + 42));
+    // The window it had takes the message no longer: nobody answers.
+    EXPECT_EQ(tbxui::sendWindowMessage(before, 0x721, &results, &status), 0);
+    EXPECT_TRUE(Fixture()->DhcpFlowsCalls().empty());
+    EXPECT_EQ(SendFromRunThread(&results, &status), 1);
+    EXPECT_EQ(Fixture()->DhcpFlowsCalls().size(), 1u);
+    app_->SetActiveDocumentKit([] { return nullptr; });
 }
 
 } // namespace

@@ -41,11 +41,15 @@ protected:
         r->minLatency = 1;
         r->aveLatency = 2;
         r->maxLatency = 3;
+        r->minPsqm = 1.5;
+        r->avePsqm = 1.894;
+        r->maxPsqm = 2.25;
+        r->psqmDeviation = 0.125;
         return r;
     }
 };
 
-TEST_F(VoiceTest, RecordsBecomeRowsWithWholeCountsAndTheLostPercentage) {
+TEST_F(VoiceTest, RecordsBecomeRowsWithWholeCountsTheLostPercentageAndTheVoiceQuality) {
     Commit<CDaoVoIP>({Row("Total", 1000000000)}, ResultKind::Results);
     CDaoVoIP set(doc, db);
     set.open();
@@ -54,8 +58,11 @@ TEST_F(VoiceTest, RecordsBecomeRowsWithWholeCountsAndTheLostPercentage) {
     EXPECT_EQ(set.m_LostFrames, "10");
     EXPECT_DOUBLE_EQ(set.m_PCLost, 0.0000002);
     EXPECT_EQ(set.m_AveLatency, 2);
-    EXPECT_EQ(set.m_MinPSQM, 0);
-    EXPECT_EQ(set.m_PSQMStd, 0);
+    // The voice-quality estimate in its four columns.
+    EXPECT_EQ(set.m_MinPSQM, 1.5);
+    EXPECT_EQ(set.m_AvePSQM, 1.894);
+    EXPECT_EQ(set.m_MaxPSQM, 2.25);
+    EXPECT_EQ(set.m_PSQMStd, 0.125);
     EXPECT_EQ(set.GetLoad(), 25);
     EXPECT_EQ(set.GetCellText(8), "0.000");
     EXPECT_EQ(set.GetCellText(16), "");

@@ -42,7 +42,7 @@ enum class CellKind : uint8_t {
     IpAddress,
     Numeric,    // digits (and one decimal point unless the format has no decimals)
     Masked,     // typed places of the style's mask, literals kept
-    Password,   // typed in plain, shown masked
+    Password,   // typed and shown masked
     ButtonEdit, // an edit with a button at its right
     ExpandEdit, // a static text with an expand button at its left
     BitmapText, // a static text with picture buttons in front of it

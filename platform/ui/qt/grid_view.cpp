@@ -301,6 +301,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                : QStringLiteral("x");
         }
         edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt.value_or(' ')));
+    } else if (kind == CellKind::Password) {
+        edit->setEchoMode(QLineEdit::Password); // typed and shown masked alike
     }
     connect(edit, &QLineEdit::textEdited, self, [this, edit] {
         grid_.editorTyped(fromQt(editorTextOf(*edit)));

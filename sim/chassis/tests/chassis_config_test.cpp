@@ -37,6 +37,8 @@ TEST(ChassisConfig, RefusesMalformedLinesNamingTheLine) {
         {"card 0 0 F Eta660 0\ncard 0 0 F Eta660 0\n", "line 2"}, // slot twice
         {"hubs 1\nwire 0 0 0 1 0 0\n", "line 2"},                 // wire beyond the hubs
         {"opmode 1 2\n", "line 1"},                               // extra word
+        {"refuse-reserve 0\n", "line 1"},                         // no slot
+        {"hubs 1\nrefuse-reserve 1 0\n", "line 2"},               // beyond the hubs
     };
     for (const auto& c : cases) {
         std::string error;

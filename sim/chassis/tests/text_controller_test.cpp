@@ -130,6 +130,17 @@ TEST_F(TextControllerTest, SlotReservationsBelongToTheSessionThatMadeThem) {
     EXPECT_EQ(Send(first, "AH LES 0 2 0\r\n"), "LES 0 2 2000\r\n>>");
 }
 
+// A slot whose reservation the chassis refuses stays free; its other slots reserve as usual.
+TEST_F(TextControllerTest, ARefusedSlotIsNeverReserved) {
+    config.refused_reservations.emplace_back(0, 1);
+    ChassisState state;
+    TextSession session(config, nullptr, false, &state, 1);
+    Send(session, "echo off\r\n");
+    EXPECT_EQ(Send(session, "CARD 0 1 0 2\r\n"), "CARD 0 1 0 0\r\n>>");
+    EXPECT_EQ(Send(session, "CARD 0 0 0 2\r\n"), "CARD 0 0 0 1\r\n>>");
+    EXPECT_EQ(Send(session, "YOU\r\n").substr(0, 2), "YU");
+}
+
 TEST_F(TextControllerTest, DownloadsAreKeptPerPortAndCodeAndUploadedBack) {
     ChassisState state;
     TextSession session(config, nullptr, false, &state, 1);

@@ -43,6 +43,9 @@ class Host : public IFlowSheetHost {
 public:
     CFlowData* GetSelectedFlow() override { return selected; }
     bool IsVoiceEdition() const override { return voice; }
+    int32_t SaveSelectedFlow() override { return 1; }
+    void SetVlanRefreshPending() override {}
+    void UpdateFlowIcon(int32_t /*item*/) override {}
     CFlowData* selected = nullptr;
     bool voice = false;
 };

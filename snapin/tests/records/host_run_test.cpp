@@ -2,20 +2,26 @@
 // (an in-memory user interface) connect to the emulated flow-test chassis, the host makes the
 // snap-in object, and a Run goes through the host's run thread, the object and the real flow
 // engine in virtual time; the result blocks are committed into the host's result database and
-// shown by its summary grid.
+// shown by the test's results view, its summary and detail grids.
 #include "chassis_emulator.h"
 #include "core/time_source.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
+#include "host/document/results_view_link.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/views/detail_view.h"
+#include "host/views/summary_view.h"
 #include "host_fixture.h"
 #include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/jitter_records.h"
+#include "ibenchkit/latency_records.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
 #include "traffic.h"
+#include "ui/core/dispatch.h"
 #include "ui/core/owner_windows.h"
 
 #include "api/qvtbxw32.h"
@@ -25,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -99,6 +106,13 @@ protected:
         app_->SetConnectServices(connect);
         host::DocumentServices services;
         services.connect = [] { return true; };
+        services.dispatcher = &dispatcher_;
+        services.viewFactory = [this](int32_t index) {
+            auto link = std::make_unique<host::ResultsViewLink>(
+                *document_, index, host::ResultsViewServices{nullptr, nullptr, &dispatcher_});
+            views_[index] = link.get();
+            return link;
+        };
         document_ = std::make_unique<host::CLoomhallDoc>(*app_, frame_, std::move(services));
         ASSERT_TRUE(document_->OnNewDocument());
         app_->SetActiveDocumentKit([this] { return document_->HostObject(); });
@@ -108,6 +122,7 @@ protected:
         if (app_) {
             app_->SetActiveDocumentKit([] { return nullptr; });
         }
+        dispatcher_.runPending();
         document_.reset();
         if (app_) {
             app_->ExitInstance();
@@ -198,44 +213,50 @@ protected:
         }
         return -1;
     }
-    // Runs the test through the host and commits what it queued; each flow's loss in percent
-    // per committed iteration, and each iteration's Total Tx less the flows' Tx.
-    void RunAndCommit(const std::string& test) {
+    // Runs the test through the host and commits what it queued, each block of main rows first
+    // handed to `look` (the host frees the rows as it commits them); then the views refresh on
+    // the user-interface thread.
+    using BlockLook = std::function<void(const ibenchkit::CResultsData&)>;
+    void RunAndCommit(const std::string& test, const BlockLook& look) {
         const int32_t index = TestIndexNamed(test);
         ASSERT_GE(index, 0);
         document_->RunTest(host::kRunTestFirst + index);
         document_->JoinRunThread();
+        dispatcher_.runPending();
         for (ibenchkit::CResultsData* block : std::exchange(frame_.posted, {})) {
             if (block->kind == int32_t(ibenchkit::ResultKind::Results)) {
-                NoteRows(*block);
+                look(*block);
             }
             document_->CommitResults(block);
         }
+        dispatcher_.runPending();
     }
-    void NoteRows(const ibenchkit::CResultsData& block) {
+    // Each block's row names, and its Total Tx less its flows' Tx.
+    template <class Row> void NoteRows(const ibenchkit::CResultsData& block) {
         names_.emplace_back();
         uint64_t flowsTx = 0;
         uint64_t totalTx = 0;
         for (void* slot : block.rows) {
-            const auto* row = static_cast<const ibenchkit::FrameLossResult*>(slot);
+            const auto* row = static_cast<const Row*>(slot);
             names_.back().push_back(row->name);
             if (row->type == 0) {
                 totalTx = row->txFrames;
             } else if (row->type == 2) {
                 flowsTx += row->txFrames;
-                loss_[row->name].push_back(100.0 * double(row->lostFrames) /
-                                           double(std::max<uint64_t>(row->txFrames, 1)));
             }
         }
         totalLessFlows_.push_back(int64_t(totalTx) - int64_t(flowsTx));
     }
     std::vector<std::vector<std::string>> names_;
-    std::map<std::string, std::vector<double>> loss_;
     std::vector<int64_t> totalLessFlows_;
-    // The cells of the summary grid of a test's result table as the views fill it, row by row.
-    std::vector<std::vector<std::string>> Summary(int32_t type) {
-        tbxui::GridModel grid;
-        document_->RecordSet(type, 1)->FillSummaryGrid(grid, "", "", 0);
+    // Three iterations of rows Total, G1, F1 and F2, each Total's Tx its flows' Tx.
+    void ExpectThreeIterationsOfEveryRow() {
+        const std::vector<std::string> rows = {"Total", "G1", "F1", "F2"};
+        EXPECT_EQ(names_, std::vector<std::vector<std::string>>(3, rows));
+        EXPECT_EQ(totalLessFlows_, std::vector<int64_t>(3, 0));
+    }
+
+    static std::vector<std::vector<std::string>> Cells(const tbxui::GridModel& grid) {
         std::vector<std::vector<std::string>> cells;
         for (int32_t r = 0; r <= grid.rowCount(); ++r) {
             cells.emplace_back();
@@ -244,6 +265,43 @@ protected:
             }
         }
         return cells;
+    }
+    // The results view of the test the host runs under that name.
+    host::CResultsView& View(const std::string& test) {
+        const int32_t index = TestIndexNamed(test);
+        EXPECT_TRUE(views_.contains(index)) << test;
+        return views_.at(index)->View();
+    }
+    // The cells of the test's summary grid as its results view shows it, row by row.
+    std::vector<std::vector<std::string>> Summary(const std::string& test) {
+        return Cells(View(test).SummaryView()->Table());
+    }
+    // The records of the test's detail grid as its results view shows them (heading row 0).
+    std::vector<std::vector<std::string>> Detail(const std::string& test) {
+        auto cells = Cells(View(test).DetailView()->Table());
+        while (cells.size() > 1 && cells.back()[0].empty()) {
+            cells.pop_back();
+        }
+        return cells;
+    }
+    // The detail's rows in order of the records, and each iteration's Total Tx against its
+    // flows' Tx, read from the column headed "TxFrames".
+    void ExpectDetailOfEveryRow(const std::string& test) {
+        const auto cells = Detail(test);
+        ASSERT_EQ(cells.size(), 13u);
+        const auto& heading = cells[0];
+        const auto tx =
+            size_t(std::find(heading.begin(), heading.end(), "TxFrames") - heading.begin());
+        ASSERT_LT(tx, heading.size());
+        const char* names[] = {"Total", "G1", "F1", "F2"};
+        for (size_t i = 0; i < 3; ++i) {
+            const auto* at = &cells[1 + 4 * i];
+            for (size_t r = 0; r < 4; ++r) {
+                EXPECT_EQ(at[r][0], names[r]) << "iteration " << i + 1;
+            }
+            EXPECT_EQ(std::stod(at[0][tx]), std::stod(at[2][tx]) + std::stod(at[3][tx]))
+                << "iteration " << i + 1;
+        }
     }
 
     std::filesystem::path outerFolder_;
@@ -254,37 +312,211 @@ protected:
     host_test::FakeFrame frame_;
     tbxui::MemoryModelessDialogs boxes_;
     tbxui::FakeClock uiClock_;
+    tbxui::QueueDispatcher dispatcher_;
+    std::map<int32_t, host::ResultsViewLink*> views_;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
     chassis_sim::ManualSimClock clock_;
     VirtualTime time_{clock_};
 };
 
-TEST_F(FlowTestThroughTheHost, FrameLossCommitsAnIterationPerLoadAndTheSummaryShowsIt) {
+TEST_F(FlowTestThroughTheHost, FrameLossCommitsAnIterationPerLoadAndTheViewsShowIt) {
     StartVirtualEmulator("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40");
     Connect();
     BuildFlows();
-    RunAndCommit("Frame Loss");
+    std::map<std::string, std::vector<double>> loss;
+    RunAndCommit("Frame Loss", [&](const ibenchkit::CResultsData& block) {
+        NoteRows<ibenchkit::FrameLossResult>(block);
+        for (void* slot : block.rows) {
+            const auto* row = static_cast<const ibenchkit::FrameLossResult*>(slot);
+            if (row->type == 2) {
+                loss[row->name].push_back(100.0 * double(row->lostFrames) /
+                                          double(std::max<uint64_t>(row->txFrames, 1)));
+            }
+        }
+    });
     EXPECT_TRUE(frame_.boxes.empty());
-    const std::vector<std::string> rows = {"Total", "G1", "F1", "F2"};
-    EXPECT_EQ(names_, std::vector<std::vector<std::string>>(3, rows));
-    EXPECT_EQ(totalLessFlows_, std::vector<int64_t>(3, 0));
+    ExpectThreeIterationsOfEveryRow();
     const double expected[] = {0.0, 17.33, 38.0};
     for (const char* flow : {"F1", "F2"}) {
-        ASSERT_EQ(loss_[flow].size(), 3u) << flow;
+        ASSERT_EQ(loss[flow].size(), 3u) << flow;
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_NEAR(loss_[flow][i], expected[i], 0.1) << flow << " at iteration " << i + 1;
+            EXPECT_NEAR(loss[flow][i], expected[i], 0.1) << flow << " at iteration " << i + 1;
         }
     }
-    // The summary grid from the result database: a column per load, the loss of each row.
-    const auto grid = Summary(host::kFrameLossTest);
+    // The summary grid from the result database: a column per load, the loss of the Total and
+    // group rows.
+    const auto grid = Summary("Frame Loss");
     ASSERT_GE(grid.size(), 3u);
     EXPECT_EQ(grid[0], (std::vector<std::string>{"Name/Load", "50.000%", "75.000%", "100.000%"}));
     for (size_t r = 1; r < 3; ++r) {
         ASSERT_EQ(grid[r].size(), 4u);
-        EXPECT_EQ(grid[r][0], rows[r - 1]);
+        EXPECT_EQ(grid[r][0], r == 1 ? "Total" : "G1");
         for (size_t c = 1; c < 4; ++c) {
             EXPECT_NEAR(std::stod(grid[r][c]), expected[c - 1], 0.1) << grid[r][0];
         }
+    }
+    ExpectDetailOfEveryRow("Frame Loss");
+}
+
+TEST_F(FlowTestThroughTheHost, LatencyShowsTheDevicesDelayForEveryFlow) {
+    StartVirtualEmulator("dut 0 0 2  0 0 3  capacity 100000 latency-us 40 jitter-us 4");
+    Connect();
+    BuildFlows();
+    std::map<std::string, std::vector<double>> average;
+    RunAndCommit("Latency", [&](const ibenchkit::CResultsData& block) {
+        NoteRows<ibenchkit::LatencyResultRecord>(block);
+        for (void* slot : block.rows) {
+            const auto* row = static_cast<const ibenchkit::LatencyResultRecord*>(slot);
+            if (row->type == 2) {
+                average[row->name].push_back(row->aveLatency);
+            }
+        }
+    });
+    EXPECT_TRUE(frame_.boxes.empty());
+    ExpectThreeIterationsOfEveryRow();
+    for (const char* flow : {"F1", "F2"}) {
+        ASSERT_EQ(average[flow].size(), 3u) << flow;
+        for (const double us : average[flow]) {
+            EXPECT_NEAR(us, 40.0, 0.5) << flow;
+        }
+    }
+    ExpectDetailOfEveryRow("Latency");
+    const auto detail = Detail("Latency");
+    const auto& heading = detail[0];
+    const auto column =
+        size_t(std::find(heading.begin(), heading.end(), "AveLatency") - heading.begin());
+    ASSERT_LT(column, heading.size());
+    for (size_t r = 1; r < detail.size(); ++r) {
+        if (detail[r][0] == "F1" || detail[r][0] == "F2") {
+            EXPECT_NEAR(std::stod(detail[r][column]), 40.0, 0.5) << detail[r][0];
+        }
+    }
+    // The run's latency type is the maximum (type 0), so the summary shows each load's maximum:
+    // the device's 40 us and its 4 us of jitter.
+    const auto grid = Summary("Latency");
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[0], (std::vector<std::string>{"Name/Load", "50.000%", "75.000%", "100.000%"}));
+    for (size_t r = 1; r < 3; ++r) {
+        ASSERT_EQ(grid[r].size(), 4u);
+        EXPECT_EQ(grid[r][0], r == 1 ? "Total" : "G1");
+        for (size_t c = 1; c < 4; ++c) {
+            EXPECT_NEAR(std::stod(grid[r][c]), 44.0, 0.5) << grid[r][0];
+        }
+    }
+}
+
+TEST_F(FlowTestThroughTheHost, JitterBucketsAddUpToEachFlowsReceivedFrames) {
+    StartVirtualEmulator("dut 0 0 2  0 0 3  capacity 100000 latency-us 40 jitter-us 4");
+    Connect();
+    BuildFlows();
+    std::map<std::string, uint64_t> received;
+    uint64_t lastTotalRx = 0;
+    RunAndCommit("Latency Distribution", [&](const ibenchkit::CResultsData& block) {
+        NoteRows<ibenchkit::JitterResultRecord>(block);
+        for (void* slot : block.rows) {
+            const auto* row = static_cast<const ibenchkit::JitterResultRecord*>(slot);
+            if (row->type == 0) {
+                lastTotalRx = row->rxFrames;
+            }
+            if (row->type != 2) {
+                continue;
+            }
+            uint64_t sum = 0;
+            for (const uint64_t h : row->history) {
+                sum += h;
+            }
+            EXPECT_EQ(sum, row->rxFrames) << row->name;
+            received[row->name] += row->rxFrames;
+        }
+    });
+    EXPECT_TRUE(frame_.boxes.empty());
+    ExpectThreeIterationsOfEveryRow();
+    EXPECT_GT(received["F1"], 0u);
+    EXPECT_GT(received["F2"], 0u);
+    ExpectDetailOfEveryRow("Latency Distribution");
+    // The summary shows the last iteration's buckets: the device's 40 us +/- 4 puts every frame
+    // of the Total and the group under "<=50 uSec".
+    const auto grid = Summary("Latency Distribution");
+    ASSERT_EQ(grid.size(), 3u);
+    ASSERT_EQ(grid[0].size(), 11u);
+    EXPECT_EQ(grid[0][7], "<=50 uSec");
+    for (size_t r = 1; r < 3; ++r) {
+        EXPECT_EQ(grid[r][0], r == 1 ? "Total" : "G1");
+        EXPECT_EQ(grid[r][2], "100");
+        for (size_t c = 3; c < 11; ++c) {
+            EXPECT_EQ(std::stod(grid[r][c]), c == 7 ? double(lastTotalRx) : 0.0) << grid[0][c];
+        }
+    }
+    // In the detail the eight bucket columns after the received frames, headed by the
+    // snap-in's bucket labels, add up to a row's received frames.
+    const auto detail = Detail("Latency Distribution");
+    const auto& heading = detail[0];
+    const auto rx = size_t(std::find(heading.begin(), heading.end(), "RxFrames") - heading.begin());
+    const size_t first = rx + 1;
+    ASSERT_LE(first + 8, heading.size());
+    EXPECT_EQ(heading[first], "<=5 uSec");
+    EXPECT_EQ(heading[first + 7], "<=300 uSec");
+    for (size_t r = 1; r < detail.size(); ++r) {
+        double sum = 0;
+        for (size_t h = first; h < first + 8; ++h) {
+            sum += std::stod(detail[r][h]);
+        }
+        EXPECT_EQ(sum, std::stod(detail[r][rx])) << detail[r][0];
+    }
+}
+
+// The check before a run through the real host: each refusal is the host's box of the Part's
+// text and type, answered No, and no run starts.
+TEST_F(FlowTestThroughTheHost, ARefusedCheckShowsTheHostsBoxAndRunsNothing) {
+    StartVirtualEmulator("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40");
+    Connect();
+    BuildFlows();
+    wickmere::CWickmereIn& object = Object();
+    const auto ttl = [&object](uint8_t value) {
+        for (auto& f : object.m_flows.flows) {
+            *f->GetIPv4Header().timeToLive = value;
+        }
+    };
+    const auto active = [&object](int32_t value) {
+        for (auto& f : object.m_flows.flows) {
+            f->active = value;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        const char* text;
+        int32_t type;
+    };
+    const int32_t model = object.m_ports.front()->nCardModel;
+    const Case cases[] = {
+        {"placeholder first port", [&] { object.m_ports.front()->nCardModel = -1; },
+         [&] { object.m_ports.front()->nCardModel = model; },
+         "Error: No valid Tarnbox connections!", 48},
+        {"no active flow", [&] { active(0); }, [&] { active(1); },
+         "Error: No Flows have been defined!\nWould you like to run the Group Wizard to generate "
+         "flows?",
+         36},
+        {"empty group",
+         [&] { object.m_groups.push_back(std::make_unique<wickmere::CGroupData>("G2")); },
+         [&] { object.m_groups.pop_back(); }, "Error: Group G2 does not have any flows!", 48},
+        {"two flows of TTL 1", [&] { ttl(1); }, [&] { ttl(64); },
+         "Warning: TTL value for flow F1 = 1\nTTL values must be > 1\n\nContinue?", 52},
+        {"unresolved DHCP flow", [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 1; },
+         [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 0; },
+         "Some flows have not resolved their DHCP requests", 16},
+    };
+    frame_.answer = 7; // No
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_.boxes.clear();
+        c.change();
+        document_->RunTest(host::kRunTestFirst + TestIndexNamed("Frame Loss"));
+        document_->JoinRunThread();
+        c.undo();
+        ASSERT_EQ(frame_.boxes.size(), 1u);
+        EXPECT_EQ(frame_.boxes[0], std::make_pair(std::string(c.text), c.type));
+        EXPECT_TRUE(frame_.posted.empty());
     }
 }
 

@@ -3,6 +3,9 @@
 // ports, set-ups kept across a reconnect, the port-list question, clamped flows and the
 // placeholder ports of an unconnected host.
 #include "core/address_text.h"
+#include "networks/lsp_grid.h"
+#include "networks/lsp_store.h"
+#include "networks/mpls_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "recording_host.h"
 #include "records_fixture.h"
@@ -245,6 +248,32 @@ TEST_F(PortList, AReconnectKeepsEditedSetUpsAndAsksNothing) {
     EXPECT_EQ(Object().m_portEntries[1]->engine.ipAddress[3], 77);
     EXPECT_EQ(Object().m_portEntries[1]->ipv4Networks[0].gateway[3], 9);
     EXPECT_EQ(Object().m_flows.flows.size(), 1u);
+}
+
+TEST_F(PortList, AReconnectGivesEveryPathAnIngressPortOfTheNewList) {
+    Ports(kDelta110, 3);
+    Object().OnConnect();
+    auto* page = dynamic_cast<wickmere::CMPLSSetup*>(Object().Sheet().GetPage(wickmere::kMplsPage));
+    ASSERT_NE(page, nullptr);
+    page->Grid().InitialUpdate();
+    for (const size_t port : {1u, 2u}) {
+        auto lsp = std::make_unique<wickmere::CLSPStore>();
+        lsp->labelName = "Path" + std::to_string(port);
+        lsp->ingressPort = Object().GetPortDisplayName(port);
+        Object().m_lsps.push_back(std::move(lsp));
+        page->Grid().InitialUpdate();
+    }
+    const std::string kept = Object().GetPortDisplayName(1);
+    ReplaceHostPorts();
+    Ports(kDelta110, 2); // the third port is gone
+    Object().OnConnect();
+    wickmere::CMGrid& grid = page->Grid();
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.value(1, wickmere::CMGrid::kColIngress), "Tx Port");
+    EXPECT_EQ(grid.value(2, wickmere::CMGrid::kColIngress), kept);
+    EXPECT_EQ(Object().m_lsps[1]->ingressPort, kept);
+    EXPECT_EQ(grid.value(3, wickmere::CMGrid::kColIngress), grid.DefaultPortName());
+    EXPECT_EQ(Object().m_lsps[2]->ingressPort, grid.DefaultPortName());
 }
 
 TEST_F(PortList, AChangedCardGetsDefaultsAndAWarningUnderAnOpenProfile) {

@@ -62,7 +62,10 @@ public:
         return tbx::com::S_OK;
     }
     HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
-    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
+    HRESULT EnableVariantControls(int32_t test) override {
+        variantControls.push_back(test);
+        return tbx::com::S_OK;
+    }
     HRESULT QueueResults(int32_t, ibenchkit::CResultsData* block) override {
         blocks.emplace_back(block);
         return tbx::com::S_OK;
@@ -73,10 +76,11 @@ public:
     std::vector<std::string> statusTexts;                         // each SetStatusText
     std::vector<std::pair<int32_t, int32_t>> completed;           // each TestComplete: test, status
     std::vector<std::unique_ptr<ibenchkit::CResultsData>> blocks; // rows freed by the test
-    std::vector<int32_t> answers;       // per box in order, the last repeated; empty: `answer`
-    std::vector<int32_t> modifiedCalls; // each SetDocumentModified
-    int32_t answer = 1;                 // OK
-    int32_t samePath = 0;               // CompareSetupPath's answer
+    std::vector<int32_t> answers;         // per box in order, the last repeated; empty: `answer`
+    std::vector<int32_t> modifiedCalls;   // each SetDocumentModified
+    std::vector<int32_t> variantControls; // each EnableVariantControls
+    int32_t answer = 1;                   // OK
+    int32_t samePath = 0;                 // CompareSetupPath's answer
     std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text
     std::map<std::string, int32_t> setupInts;        // "section/key" to the profile's number
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wickmere_test {
@@ -23,7 +24,7 @@ class RecordsTest : public SnapInTest {
 protected:
     void SetUp() override {
         SnapInTest::SetUp();
-        object_ = MakeObject();
+        object_ = MakeObject(hostProgram_);
     }
     void TearDown() override {
         object_->m_flows.flows.clear();
@@ -61,6 +62,8 @@ protected:
 
     tbx::com::Ref<wickmere::CWickmereIn> object_;
     std::vector<std::unique_ptr<wickmere::VANTAPORT>> vantas_;
+    // The host program the object is made for, below the test's "bin" folder.
+    std::string hostProgram_ = "rillwy";
 };
 
 } // namespace wickmere_test

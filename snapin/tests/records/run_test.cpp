@@ -9,6 +9,7 @@
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "flowengine/flow_exports.h"
 #include "flowengine/report_entries.h"
 #include "groups/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -208,6 +210,7 @@ TEST_F(RunTest, FrameLossLosesWhatTheDeviceCannotForwardAtEachLoad) {
 
 TEST_F(RunTest, LatencyRowsCarryTheDevicesDelay) {
     ASSERT_EQ(PrepareAndRun(1, ChassisText("dut 0 0 2  0 0 3  capacity 100000 latency-us 40")), 0);
+    EXPECT_EQ(host_.variantControls, std::vector<int32_t>{1}); // the test that ran
     const auto blocks = Blocks<ibenchkit::LatencyResultRecord>();
     ASSERT_EQ(blocks.size(), 3u);
     for (const auto& rows : blocks) {
@@ -260,6 +263,9 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
          36},
         {"empty group", [](auto& o) { o.m_groups.push_back(std::make_unique<CGroupData>("G2")); },
          "Error: Group G2 does not have any flows!", 48},
+        {"unresolved DHCP flow",
+         [](auto& o) { o.m_flows.at(1)->GetFlowRecord()->sourceByDhcp = 1; },
+         "Some flows have not resolved their DHCP requests", 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,8 +283,32 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
         Object().m_groups.resize(groups);
         for (auto& f : Object().m_flows.flows) {
             f->active = 1;
+            f->GetFlowRecord()->sourceByDhcp = 0;
         }
     }
+}
+
+// With the per-flow frame-length table a flow on a sequence that holds no size leaves its
+// frame length to the engine (frame-size flag 0); a sequence with sizes, or a row outside the
+// table, keeps the flag.
+TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
+    Object().m_params.frameLenTabeling = 1;
+    auto& sequences = Object().m_frameLengths.sequences;
+    sequences.resize(3);
+    sequences[0].emplace_back().frameSize = 128;
+    sequences[1].emplace_back(); // marked empty
+    const struct {
+        int32_t row;
+        uint8_t flag;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {7, 1}};
+    for (const auto& c : cases) {
+        Object().m_flows.at(0)->frameTableRow = c.row;
+        FlowClear();
+        std::map<size_t, uint16_t> used;
+        ASSERT_EQ(Object().AddFlowsToEngine(used), 1);
+        EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->automationMode, c.flag) << c.row;
+    }
+    FlowClear();
 }
 
 TEST_F(RunTest, TwoFlowsOfTtlOneAskOnceAndNoEndsTheCheck) {
@@ -326,6 +356,7 @@ TEST_F(RunTest, AnUnknownTestSaysSoAndStillCompletes) {
     EXPECT_EQ(host_.statusTexts.back(), "Test not known!");
     ASSERT_EQ(host_.completed.size(), 1u);
     EXPECT_EQ(host_.completed[0], std::make_pair(12, 0));
+    EXPECT_TRUE(host_.variantControls.empty()); // no runner ran
 }
 
 TEST_F(RunTest, EngineErrorsShowTheirBoxAndAnswerByTheButton) {
@@ -485,41 +516,132 @@ TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
         Object().Run(0);
         EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
         EXPECT_EQ(host_.completed.back(), std::make_pair(0, 2)) << mode; // stopped by the user
+        // Kept slots are the user's now: no later release of the run's slots frees them.
+        EXPECT_TRUE(Object().m_reservedSlots.empty()) << mode;
         Object().ReleaseReservedSlots();
+        EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
         FreeRows<ibenchkit::FrameLossResult>();
     }
 }
 
-TEST_F(RunTest, AnotherUsersSlotRefusesTheRunAndFreesWhatWasReserved) {
-    // A port of slot 1, listening, takes part after the ports of slot 0; user 2 holds slot 1.
+// A port of slot 1, listening, takes part after the ports of slot 0; slot 1 cannot be
+// reserved: user 2 holds it, or the chassis refuses its reservation (the library answers that
+// with a code other than -17). Either refuses the run and frees slot 0 again.
+TEST_F(RunTest, ASlotThatCannotBeReservedRefusesTheRunAndFreesWhatWasReserved) {
     AddEthernetPort("D350-2", 2, 3);
     vantas_.back()->nSlot = 1;
     Object().m_portState.back() = 2;
-    const std::string held =
-        std::regex_replace(ChassisText(kDeviceLine),
-                           std::regex("(tbx50-card 1 2003 4 00000000 00000000 014FB181 "
-                                      "Delta-350A)"),
-                           "$1 0004");
-    const auto emulator = Connect(held);
-    int32_t failed = 0;
-    Object().PrepareForRun(0, &failed);
-    EXPECT_EQ(failed, 1);
-    ASSERT_FALSE(host_.boxes.empty());
-    EXPECT_EQ(host_.boxes.back(),
-              std::make_pair(std::string("Error: Unable to reserve Port D350-2"), 48));
-    EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
-    EXPECT_EQ(HTSlotOwnership(0, 1), kSlotOthers);
-    EXPECT_TRUE(Object().m_reservedSlots.empty());
+    const std::string shipped = ChassisText(kDeviceLine);
+    struct Case {
+        const char* what;
+        std::string chassis;
+        int32_t slotOneAfter;
+        bool otherCode;
+    };
+    const Case cases[] = {
+        {"another user's slot",
+         std::regex_replace(shipped,
+                            std::regex("(tbx50-card 1 2003 4 00000000 00000000 014FB181 "
+                                       "Delta-350A)"),
+                            "$1 0004"),
+         kSlotOthers, false},
+        {"a refused reservation", shipped + "refuse-reserve 0 1\n", kSlotFree, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.boxes.clear();
+        const auto emulator = Connect(c.chassis);
+        int32_t failed = 0;
+        Object().PrepareForRun(0, &failed);
+        EXPECT_EQ(failed, 1);
+        ASSERT_FALSE(host_.boxes.empty());
+        EXPECT_EQ(host_.boxes.back(),
+                  std::make_pair(std::string("Error: Unable to reserve Port D350-2"), 48));
+        EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
+        EXPECT_EQ(HTSlotOwnership(0, 1), c.slotOneAfter);
+        EXPECT_TRUE(Object().m_reservedSlots.empty());
+        const int32_t answer = HTSlotReserve(0, 1);
+        EXPECT_LT(answer, 0);
+        EXPECT_EQ(answer != -17, c.otherCode) << answer;
+    }
+}
+
+// A port of slot 1 whose BGP option is on takes part, and its slot is reserved, only while
+// routes are advertised, removed or advertised at a fixed time.
+TEST_F(RunTest, BgpPortsTakePartWhileRoutesAreAdvertisedOrRemoved) {
+    AddEthernetPort("D350-2", 2, 3);
+    vantas_.back()->nSlot = 1;
+    Object().m_portEntries.back()->engine.recordFlag = 1;
+    struct Case {
+        const char* what;
+        int32_t advertiseRoutes, advertiseXMin, removeRoutes;
+        int32_t slotOne;
+    };
+    const Case cases[] = {
+        {"no routes", 0, 0, 0, kSlotFree},
+        {"advertised", 1, 0, 0, kSlotMine},
+        {"advertised at a fixed time", 0, 1, 0, kSlotMine},
+        {"removed", 0, 0, 1, kSlotMine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& bgp = Object().Settings().bgp;
+        bgp.advertiseRoutes = c.advertiseRoutes;
+        bgp.advertiseXMin = c.advertiseXMin;
+        bgp.block.closeSessionAfterRun = c.removeRoutes;
+        const auto emulator = Connect(ChassisText(kDeviceLine));
+        int32_t error = 0;
+        ASSERT_EQ(Object().ValidateSetup(&error, 0), 1);
+        EXPECT_EQ(HTSlotOwnership(0, 0), kSlotMine);
+        EXPECT_EQ(HTSlotOwnership(0, 1), c.slotOne);
+        Object().ReleaseReservedSlots();
+        EXPECT_EQ(HTSlotOwnership(0, 1), kSlotFree);
+    }
 }
 
 TEST_F(RunTest, APreparationRefusedAfterTheCheckGivesItsSlotsBack) {
     const auto emulator = Connect(ChassisText(kDeviceLine));
     int32_t failed = 0;
-    Object().PrepareForRun(8, &failed); // a test without its runner here
+    Object().PrepareForRun(20, &failed); // a test without a runner
     EXPECT_EQ(failed, 1);
     ASSERT_FALSE(host_.boxes.empty());
     EXPECT_EQ(host_.boxes.back(), std::make_pair(std::string("Test not implemented yet!"), 16));
     EXPECT_EQ(HTSlotOwnership(0, 0), kSlotFree);
+}
+
+// The host program in a folder so deep that the engine's configuration file path there is
+// longer than the engine takes.
+class RunFromADeepFolder : public RunTest {
+protected:
+    static constexpr size_t kFolderName = 60;
+    RunFromADeepFolder() {
+        const std::string folder(kFolderName, 'd');
+        hostProgram_ = folder + "/" + folder + "/" + folder + "/" + folder + "/rillwy";
+    }
+};
+
+// The engine refuses the set-up: its error box (OK only) aborts, the run ends aborted on error
+// with no result, the set-up is freed (the flow's rate-table marker back) and the slots are
+// released.
+TEST_F(RunFromADeepFolder, ARefusedSetupEndsTheRunAbortedOnErrorAndFreesIt) {
+    ASSERT_GT(Object().HostDirectory().size(), size_t(kFlowPathSize));
+    auto& sequences = Object().m_rateRows.sequences;
+    sequences.assign(4, std::vector<double>{});
+    sequences[3] = {0, 5, 6, 7};
+    Object().m_flows.at(0)->GetFlowRecord()->load = -13.0f;
+    ASSERT_EQ(PrepareAndRun(0, ChassisText(kDeviceLine)), 0);
+    EXPECT_EQ(mineDuringRun_, kSlotMine);
+    EXPECT_EQ(ownerAfterRun_, kSlotFree);
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0], std::make_pair(std::string("Absolute path of configuration file is "
+                                                         "too long"),
+                                             16));
+    ASSERT_EQ(host_.completed.size(), 1u);
+    EXPECT_EQ(host_.completed[0], std::make_pair(0, 3)); // "Test Aborted due to Error!"
+    EXPECT_TRUE(Blocks<ibenchkit::FrameLossResult>().empty());
+    // The engine was not started: no phase of a run showed its text.
+    EXPECT_THAT(host_.statusTexts, ::testing::Not(::testing::Contains("Setting ports to default")));
+    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
 }
 
 TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
@@ -534,6 +656,8 @@ TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
         {"TBX-40", 1000, true, "Error: Greater than 999 transmit streams on port D110-2!"},
         {"TBX-40", 999, false, ""},
         {"TBX-50", 1000, false, ""},
+        {"TBX-50", 8191, false, ""},
+        {"TBX-50", 8192, true, "Error: Greater than 8191 transmit streams on port D110-2!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chassis) + " " + std::to_string(c.flows));
@@ -685,13 +809,14 @@ TEST_F(StatusReports, PacketRateIterationCarriesTheFrameSizeStepUnderAutomation)
 }
 
 TEST_F(StatusReports, IterationReportsTheTotalGroupAndKnownFlowsOnly) {
-    // A latency Total without frames, the group's row and a flow entry the engine did not
-    // number for this object: the entry is read past, and no slot is left for it.
+    // The group's row, a latency Total without frames after it (the engine lists its total of all
+    // flows behind the groups) and a flow entry the engine did not number for this object: the
+    // entry is read past, and no slot is left for it.
     RillwayApi::tagLatencyResult rows[3]{};
-    rows[0].head.txFrames = 10;
-    rows[1].head.offeredLoad = 42;
-    rows[1].rxFrames = 3;
-    rows[1].latency = {1, 2, 3, 4, 5, 6};
+    rows[1].head.txFrames = 10;
+    rows[0].head.offeredLoad = 42;
+    rows[0].rxFrames = 3;
+    rows[0].latency = {1, 2, 3, 4, 5, 6};
     rows[2].head.flowId = 77;
     flowEntries_ = 1;
     iteration_ = 3;

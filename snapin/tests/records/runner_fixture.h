@@ -41,6 +41,9 @@ class RunnerTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
+        if (const std::string program = HostProgram(); program != "rillwy") {
+            object_ = MakeObject(program);
+        }
         AddEthernetPort("D110-2", 2, 1);
         AddEthernetPort("D110-3", 3, 2);
         AddFlow("F1", 0, 1);
@@ -49,6 +52,9 @@ protected:
         Object().m_fastMode = 0;
         BindHost(Object(), host_, hostPorts_);
     }
+
+    // The base name of the host program that loads the snap-in: its edition.
+    virtual std::string HostProgram() const { return "rillwy"; }
 
     void AddEthernetPort(const char* name, int32_t number, uint8_t lastOctet) {
         auto vanta = std::make_unique<wickmere::VANTAPORT>();

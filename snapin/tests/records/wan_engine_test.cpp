@@ -1,7 +1,12 @@
 // A WAN UDP flow on the channel that CWANPort fills into its port's engine record: the flow
 // engine sets the line up on an emulated Lambda-630A (one DS3 port a card), binds the flow's
 // stream to the channel's PVC and runs it to the Lambda-630A wired to it.
+#include "ports/wan_dialogs.h"
+#include "ports/wan_grid.h"
 #include "ports/wan_port.h"
+#include "ports/wan_pvc_grid.h"
+#include "ports/wan_setup_page.h"
+#include "recording_host.h"
 #include "records_fixture.h"
 #include "support/snapin_records_run.h"
 #include "support/virtual_flow_chassis.h"
@@ -87,6 +92,10 @@ protected:
 
     std::optional<chassis_sim::ChassisConfig> config_;
     std::unique_ptr<wickmere::CFlowData> flow_;
+    // The host and the dialogs of the WAN page, kept while the snap-in object lives.
+    wickmere_test::RecordingHost host_;
+    ibenchkit::VantaPortArray hostPorts_;
+    tbxui::MemoryDialogRunner runner_;
 };
 
 TEST_F(WanEngine, UdpFlowOnAFilledChannelIsSetUpOnItsPvc) {
@@ -138,6 +147,78 @@ TEST_F(WanEngine, UdpFlowOnAFilledChannelTransmitsAndIsReceivedOnEveryRun) {
         auto& traffic = chassis.Emulator().Traffic();
         EXPECT_EQ(sum(lines.TransmittedPerStream(kTxAddress, traffic)), row.head.txFrames);
         EXPECT_EQ(sum(lines.ReceivedPerStream(kRxAddress, traffic)), row.rxFrames);
+    }
+    FlowClear();
+}
+
+// On each port the WAN page's grids make a channel of four DS0s in place of the first one and
+// give it a PVC of DLCI 100; the flow made afterwards takes that channel and carries its frames.
+TEST_F(WanEngine, ChannelAndPvcMadeInTheWanGridsCarryAUdpFlow) {
+    wickmere_test::BindHost(Object(), host_, hostPorts_);
+    tbxui::MemoryDialogRunner& runner = runner_;
+    Object().Sheet().SetDialogRunner(&runner);
+    Object().m_portActive.assign(2, 1);
+    auto& page = dynamic_cast<wickmere::CWAN_Setup&>(*Object().Sheet().GetPage(wickmere::kWanPage));
+    tbxui::FakeClock clock;
+    page.Grid().SetTimers(&clock);
+    page.onCreate();
+    const char* addresses[] = {"10.1.1.2", "10.1.2.2"};
+    for (int32_t row = 1; row <= 2; ++row) {
+        ASSERT_TRUE(page.Grid().expandRow(row));
+        wickmere::CWANChannelGrid& channels = *page.Grid().ChannelGrid(row);
+        runner.then([](tbxui::Dialog& d) {
+            d.controls().setText(wickmere::IDC_WAN_COUNT, "1");
+            d.controls().setText(wickmere::IDC_WAN_SECOND, "4");
+            d.pressOk();
+        });
+        ASSERT_TRUE(channels.RunCommand(wickmere::kCmdAddChannels));
+        ASSERT_EQ(channels.rowCount(), 2);
+        channels.selectRows(1, 1);
+        ASSERT_TRUE(channels.RunCommand(wickmere::kCmdRemoveChannels));
+        ASSERT_EQ(channels.rowCount(), 1);
+        EXPECT_EQ(channels.value(1, wickmere::CWANChannelGrid::kColDs0), "2,3,4,5");
+        ASSERT_TRUE(channels.expandRow(1));
+        wickmere::CWANChildGrid& pvcs = *channels.PvcGrid(1);
+        pvcs.selectRows(1, pvcs.rowCount());
+        ASSERT_TRUE(pvcs.RunCommand(wickmere::CWANChildGrid::kCmdRemovePvcs));
+        runner.then([address = addresses[row - 1]](tbxui::Dialog& d) {
+            d.controls().setText(wickmere::IDC_WAN_SECOND, "100");
+            d.controls().setText(wickmere::IDC_FR_ADDRESS, address);
+            d.pressOk();
+        });
+        ASSERT_TRUE(pvcs.RunCommand(wickmere::CWANChildGrid::kCmdAddPvcs));
+        ASSERT_EQ(pvcs.rowCount(), 1);
+        EXPECT_EQ(pvcs.value(1, wickmere::CWANChildGrid::kColDlci), "100");
+    }
+    flow_ = std::make_unique<wickmere::CFlowData>("wan", kFlowWanUdp, 0, 1);
+    *flow_->GetUdpHeader().source = 1000;
+    *flow_->GetUdpHeader().destination = 2000;
+    std::snprintf(flow_->GetFlowRecord()->txPortName, kFlowPortNameSize, "W0");
+    std::snprintf(flow_->receiverNameBuffer, sizeof flow_->receiverNameBuffer, "W1");
+    flow_->GetFlowRecord()->vlanId = kFlowNoVlanId;
+    flow_->GetFlowRecord()->frameLength = 128;
+    ASSERT_EQ(flow_->GetWanHeader()->dlci, 100);
+
+    std::string error;
+    tbx_examples::VirtualFlowChassis chassis(*config_);
+    ASSERT_TRUE(chassis.Start(error)) << error;
+    ASSERT_TRUE(chassis.Link());
+    AddToEngine();
+    ASSERT_EQ(FlowSetupPort(), 1);
+    Rows().clear();
+    ASSERT_EQ(FlowRunTest(), 1);
+    ASSERT_TRUE(Rows().contains("wan"));
+    const auto& result = Rows()["wan"];
+    EXPECT_GT(result.head.txFrames, 0u);
+    EXPECT_EQ(result.rxFrames, result.head.txFrames);
+    EXPECT_EQ(result.lostFrames, 0u);
+    const auto streams = chassis.Emulator().Ports().WanLines().Streams(kTxAddress);
+    ASSERT_FALSE(streams.empty());
+    for (const auto& stream : streams) {
+        EXPECT_TRUE(stream.bound);
+        EXPECT_EQ(stream.dlci, 100u);
+        EXPECT_EQ(stream.SourceIp(), 0x0A010102u);
+        EXPECT_EQ(stream.DestinationIp(), 0x0A010202u);
     }
     FlowClear();
 }

@@ -15,7 +15,7 @@ struct VoiceResultRecord {
     int32_t id = 0;   // step
     int32_t time = 0; // seconds since 1970
     std::string name;
-    int32_t type = 0; // 0 total, 1 flow, 2 flow group
+    int32_t type = 0; // 0 total, 1 flow group, 2 flow
     int32_t frameSize = 0;
     double load = 0;
     double stdDeviation = 0;
@@ -23,11 +23,19 @@ struct VoiceResultRecord {
     double minLatency = 0;
     double maxLatency = 0;
     double aveLatency = 0;
+    // The voice-quality estimate's minimum, average, maximum and deviation.
+    double minPsqm = 0;
+    double avePsqm = 0;
+    double maxPsqm = 0;
+    double psqmDeviation = 0;
 };
 static_assert(offsetof(VoiceResultRecord, id) == 24 && offsetof(VoiceResultRecord, time) == 28 &&
               offsetof(VoiceResultRecord, name) == 32 &&
               offsetof(VoiceResultRecord, load) == 32 + sizeof(std::string) + 8 &&
-              offsetof(VoiceResultRecord, aveLatency) == offsetof(VoiceResultRecord, load) + 40);
+              offsetof(VoiceResultRecord, aveLatency) == offsetof(VoiceResultRecord, load) + 40 &&
+              offsetof(VoiceResultRecord, minPsqm) == offsetof(VoiceResultRecord, aveLatency) + 8 &&
+              offsetof(VoiceResultRecord, psqmDeviation) ==
+                  offsetof(VoiceResultRecord, minPsqm) + 24);
 
 struct VoiceRogueResultRecord {
     uint64_t rxFrames = 0;

@@ -107,6 +107,22 @@ TEST_F(QtGridEditors, TheKeyThatOpensAnAddressEditorIsFilteredToo) {
     EXPECT_TRUE(desktop.beeps.empty());
 }
 
+TEST_F(QtGridEditors, PasswordCellsMaskTheirEditorAsWellAsTheirText) {
+    CellStyle password;
+    password.control = kCellPassword;
+    grid.setCellStyle(1, 4, password);
+    QLineEdit* editor = openEditor(4);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(editor, "secret");
+    EXPECT_EQ(grid.editorText(), "secret");
+    EXPECT_NE(editor->displayText(), QStringLiteral("secret"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.value(1, 4), "secret");
+    EXPECT_EQ(grid.displayText(1, 4), "******");
+    EXPECT_EQ(openEditor(3)->echoMode(), QLineEdit::Normal); // other cells type in plain
+}
+
 TEST_F(QtGridEditors, NumericEditCellsTakeDigitsAndOneDecimalPoint) {
     QLineEdit* rate = openEditor(3);
     ASSERT_NE(rate, nullptr);

@@ -179,7 +179,7 @@ TEST_F(QtGridHooksTest, HighlightedAndPasswordCellsAsTheViewShowsThem) {
     view.edit(view.model()->index(1, 3));
     auto* editor = view.findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->echoMode(), QLineEdit::Normal); // typed in plain
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password); // typed masked as well
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
 }
 

@@ -1,0 +1,86 @@
+// IVantaSnapIn::Serialize: the test parameters in the profile's settings file first, then the
+// set-up in the profile's archive.
+#include "archive/setup/setup_archive.h"
+#include "archive/setup/setup_versions.h"
+#include "core/test_list.h"
+#include "core/wickmere_in.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace wickmere {
+
+namespace {
+
+constexpr const char* kGeneralSection = "GENERAL";
+constexpr const char* kVersionKey = "Version";
+constexpr const char* kNoVersion = "0";
+constexpr size_t kNoticeSize = 512;
+constexpr const char* kSettingsExtension = ".ini";
+using tbx::com::S_OK;
+
+} // namespace
+
+void CWickmereIn::RecheckDhcpUse() {
+    m_dhcpInUse = 0;
+    for (const auto& flow : m_flows.flows) {
+        const FlowFlowRecord* r = flow->GetFlowRecord();
+        if (flow->active == 1 && r != nullptr &&
+            (r->sourceByDhcp == 1 || r->destinationByDhcp == 1)) {
+            m_dhcpInUse = 1;
+            return;
+        }
+    }
+}
+
+void CWickmereIn::FinishSerialize() {
+    if (m_portMismatch != 0) {
+        ClampFlowPorts();
+        m_portMismatch = 0;
+    }
+    RecheckDhcpUse();
+}
+
+HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
+    if (archive == nullptr) {
+        return S_OK;
+    }
+    if (archive->IsStoring()) {
+        int32_t ignored = 0;
+        SaveTestParameters(error != nullptr ? error : &ignored);
+        ArchiveCodec codec(*archive);
+        StoreSetup(*this, codec);
+        FinishSerialize();
+        return S_OK;
+    }
+    int32_t same = 0;
+    std::string text = kNoVersion;
+    if (m_pLoomhall != nullptr) {
+        m_pLoomhall->CompareSetupPath(&same);
+        m_pLoomhall->GetSetupString(kGeneralSection, kVersionKey, kNoVersion, &text);
+    }
+    const int32_t gate = setup_versions::GateNumber(text);
+    m_setupVersion = std::atol(text.c_str()) > setup_versions::kHundredsRewriteAbove
+                         ? std::to_string(gate)
+                         : text;
+    // A new profile's archive holds nothing, and a profile without a set-up archive hands the
+    // settings file in its place (a text file, no set-up): the set-up stays as it is.
+    const bool empty = archive->Remaining() == 0 ||
+                       std::filesystem::path(archive->Path()).extension() == kSettingsExtension;
+    LoadTestParameters();
+    if (same == 0 && !empty) {
+        if (gate > setup_versions::kNewest) {
+            char notice[kNoticeSize] = {};
+            std::snprintf(notice, sizeof notice, kLaterVersionNotice, text.c_str(),
+                          editionTexts(VoiceEdition()).profileVersion);
+            Ask(notice, kBoxExclamation);
+        }
+        ArchiveCodec codec(*archive, gate);
+        LoadSetup(*this, codec);
+    }
+    FinishSerialize();
+    return S_OK;
+}
+
+} // namespace wickmere

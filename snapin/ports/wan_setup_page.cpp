@@ -1,0 +1,41 @@
+#include "ports/wan_setup_page.h"
+
+#include "core/wickmere_in.h"
+
+namespace wickmere {
+
+CWAN_Setup::CWAN_Setup(CWickmereIn& snapIn) : SetupPage(kWanPage), snapIn_(snapIn), grid_(snapIn) {
+    using namespace tbxui;
+    controls().setLayout(WindowLayout{column({slot(IDC_WAN_GRID).stretched(1)}), kSetupPageSize});
+    grids.push_back(&grid_);
+    snapIn_.FollowChangeCode(kPortNamesCode, [this] { portNamesStale_ = 1; });
+}
+
+void CWAN_Setup::onCreate() { grid_.InitGrid(); }
+
+bool CWAN_Setup::onKillActive() {
+    if (grid_.editorActive()) {
+        grid_.endEdit();
+    }
+    return SetupPage::onKillActive();
+}
+
+int32_t CWAN_Setup::SaveSettings() {
+    if (grid_.Initialized()) {
+        ApplyChanges();
+    }
+    return 1;
+}
+
+void CWAN_Setup::ApplyChanges() {
+    if (portNamesStale_ != 0) {
+        grid_.RefreshPortNames();
+        portNamesStale_ = 0;
+    }
+    if (snapIn_.m_changes.wanReload != 0) {
+        snapIn_.m_changes.wanReload = 0;
+        grid_.LoadPortInfo();
+    }
+}
+
+} // namespace wickmere

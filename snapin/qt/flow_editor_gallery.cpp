@@ -1,0 +1,222 @@
+// The "Flow" sheet in the UI gallery with its Traffic page in the states that arrange it
+// differently: a unicast UDP flow, a multicast flow, a WAN transmit port (Channel, PVC/PPP), an
+// ATM port (VPI, VCI), the IMIX and "Seq. :" frame-size areas and the voice edition's RTP voice
+// flow, each over a snap-in object of its own in a temporary folder.
+#include "core/imix.h"
+#include "core/wickmere_in.h"
+#include "flow_editor/flow_sheet.h"
+#include "flow_editor/traffic_page.h"
+#include "flows/flow_data.h"
+#include "networks/multicast_group.h"
+#include "ports/atm_port.h"
+#include "ports/port_data.h"
+#include "ports/wan_port.h"
+
+#include "ui/qt/gallery.h"
+#include "ui/qt/sheet_view.h"
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+using flow_editor::CFlowSheet;
+
+std::atomic<int> sampleCount{0};
+constexpr int32_t kNamedController = 6; // ports named "Lab <slot>-<port>"
+constexpr int32_t kGigabitCard = 42;
+constexpr int32_t kVoiceCard = 40;
+constexpr int32_t kWanCard = 34;
+constexpr int32_t kAtmCard = 60;
+constexpr int32_t kG711 = 1;
+
+// The flows page as the sheet sees it: one selected flow.
+class SampleHost final : public flow_editor::IFlowSheetHost {
+public:
+    CFlowData* GetSelectedFlow() override { return flow; }
+    bool IsVoiceEdition() const override { return voice; }
+    int32_t SaveSelectedFlow() override { return sheet != nullptr ? sheet->SaveFlow(*flow) : 1; }
+    void SetVlanRefreshPending() override {}
+    void UpdateFlowIcon(int32_t /*item*/) override {}
+    CFlowData* flow = nullptr;
+    CFlowSheet* sheet = nullptr;
+    bool voice = false;
+};
+
+struct FlowSample {
+    explicit FlowSample(bool voice)
+        : dir(fs::temp_directory_path() / ("wickmere-flow-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(new CWickmereIn(
+            hostProgramAt((dir / "bin" / (voice ? "parlan" : "rillwy")).string()), dir.string()));
+        host.voice = voice;
+    }
+    ~FlowSample() {
+        sheet.reset();
+        object->m_flows.flows.clear();
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    CPortData& AddPort(int32_t model, int32_t slot, int32_t port) {
+        auto vanta = std::make_unique<VANTAPORT>();
+        vanta->nSlot = slot;
+        vanta->nPort = port;
+        vanta->nController = kNamedController;
+        vanta->nCardModel = model;
+        std::strcpy(vanta->szLinkName, "Lab");
+        auto data = std::make_unique<CPortData>(model);
+        data->engine.slot = uint32_t(slot);
+        data->engine.port = uint32_t(port);
+        const uint8_t address[4] = {10, uint8_t(slot), uint8_t(port + 1), 2};
+        FlowIPv4NetworkEntry entry = data->ipv4Networks[0];
+        std::memcpy(entry.address, address, 4);
+        data->ipv4Networks.Erase(0);
+        data->ipv4Networks.Append(entry, {});
+        object->m_ports.push_back(vanta.get());
+        object->m_portEntries.push_back(std::move(data));
+        object->m_portState.push_back(1);
+        object->m_portActive.push_back(1);
+        vantas.push_back(std::move(vanta));
+        return *object->m_portEntries.back();
+    }
+    CFlowData& AddFlow(int32_t type, int32_t protocol, int32_t tx = 0, int32_t rx = 1) {
+        object->m_flows.flows.push_back(std::make_unique<CFlowData>("F1", type, tx, rx));
+        CFlowData& flow = *object->m_flows.flows.back();
+        flow.SetIpProtocol(protocol);
+        host.flow = &flow;
+        return flow;
+    }
+
+    fs::path dir;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    tbx::com::Ref<CWickmereIn> object;
+    SampleHost host;
+    std::unique_ptr<CFlowSheet> sheet;
+};
+
+tbxui::qt::GallerySample sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp) {
+    auto sample = std::make_shared<FlowSample>(voice);
+    setUp(*sample);
+    sample->sheet = std::make_unique<CFlowSheet>(sample->host, *sample->object);
+    sample->host.sheet = sample->sheet.get();
+    auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
+    view->setPageInset(CFlowSheet::kPageInset);
+    tbxui::qt::GallerySample s;
+    s.controls = &sample->sheet->Traffic().controls();
+    s.sized = view->pageWidget(sample->sheet->PageIndex(flow_editor::PageKind::Traffic));
+    s.window = std::move(view);
+    s.keep = std::move(sample);
+    return s;
+}
+
+void TwoGigabitPorts(FlowSample& s) {
+    s.AddPort(kGigabitCard, 2, 0);
+    s.AddPort(kGigabitCard, 2, 1);
+}
+
+tbxui::qt::GallerySample unicastSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        TwoGigabitPorts(s);
+        s.AddFlow(kFlowUdp, 17);
+    });
+}
+
+tbxui::qt::GallerySample multicastSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        TwoGigabitPorts(s);
+        for (const char* address : {"224.1.1.1", "224.1.1.2"}) {
+            auto group = std::make_unique<CMulticastIPGroup>();
+            group->SetAddress(address);
+            s.object->m_multicastGroups.push_back(std::move(group));
+        }
+        s.AddFlow(kFlowUdp, 17).SetMulticastGroup("224.1.1.2");
+    });
+}
+
+tbxui::qt::GallerySample wanSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        CPortData& wan = s.AddPort(kWanCard, 3, 0);
+        s.AddPort(kWanCard, 3, 1);
+        s.object->m_wanPorts.push_back(std::make_unique<CWANPort>("Lab 4-1", 0, 3, 0, kWanCard));
+        s.object->m_wanPorts.push_back(std::make_unique<CWANPort>("Lab 4-2", 0, 3, 1, kWanCard));
+        (void)wan;
+        s.AddFlow(kFlowWanUdp, 17);
+    });
+}
+
+tbxui::qt::GallerySample atmSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        for (int32_t p = 0; p < 2; ++p) {
+            s.AddPort(kAtmCard, 4, p);
+            auto atm =
+                std::make_unique<CATMPort>("Lab 5-" + std::to_string(p + 1), 0, 4, p, kAtmCard);
+            for (const uint16_t vci : {uint16_t(40), uint16_t(33)}) {
+                auto vc = std::make_unique<AtmVcRecord>();
+                CATMPort::InitVc(*vc);
+                vc->entry.vpi = 1;
+                vc->entry.vci = vci;
+                atm->AssignFreeVcAddress(*vc);
+                int32_t status = 0;
+                atm->AddVc(vc, &status);
+            }
+            s.object->m_atmPorts.push_back(std::move(atm));
+        }
+        s.AddFlow(kFlowAtmUdp, 17);
+    });
+}
+
+tbxui::qt::GallerySample imixSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        TwoGigabitPorts(s);
+        auto table = std::make_unique<ImixTable>(true);
+        table->name = "Internet mix";
+        table->steps[1]->frameSize = kRandomFrameSize;
+        s.object->m_imixTables.push_back(std::move(table));
+        s.AddFlow(kFlowUdp, 17).imixFlag = 1;
+    });
+}
+
+tbxui::qt::GallerySample sequenceSample() {
+    return sheetSample(false, [](FlowSample& s) {
+        TwoGigabitPorts(s);
+        s.object->m_params.frameLenTabeling = 1;
+        FrameLenTable& table = s.object->m_frameLengths;
+        table.iterations = 2;
+        table.sequences.resize(2);
+        table.randomSequence.assign(2, 0);
+        for (auto& sequence : table.sequences) {
+            sequence.resize(2);
+            sequence[0].frameSize = 64;
+            sequence[1].frameSize = 1518;
+        }
+        s.AddFlow(kFlowTcp, 6);
+    });
+}
+
+tbxui::qt::GallerySample voiceSample() {
+    return sheetSample(true, [](FlowSample& s) {
+        s.AddPort(kVoiceCard, 0, 1).engine.medium.ethernet.codecType = kG711;
+        s.AddPort(kVoiceCard, 0, 2);
+        s.AddFlow(kFlowRtp, 17);
+    });
+}
+
+const tbxui::qt::GalleryRegistration kUnicast("Flow", "Unicast UDP", unicastSample);
+const tbxui::qt::GalleryRegistration kMulticast("Flow", "Multicast", multicastSample);
+const tbxui::qt::GalleryRegistration kWan("Flow", "WAN transmit port", wanSample);
+const tbxui::qt::GalleryRegistration kAtm("Flow", "ATM", atmSample);
+const tbxui::qt::GalleryRegistration kImix("Flow", "IMIX area", imixSample);
+const tbxui::qt::GalleryRegistration kSequence("Flow", "Seq. area", sequenceSample);
+const tbxui::qt::GalleryRegistration kVoice("Flow", "Voice edition", voiceSample);
+
+} // namespace
+
+} // namespace wickmere::qt

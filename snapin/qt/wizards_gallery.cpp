@@ -1,0 +1,237 @@
+// The group wizard's panels in the UI gallery, over a snap-in object of their own with four
+// Ethernet ports, the first with two VLANs: the four traffic pattern panels with a choice made,
+// the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
+#include "core/wickmere_in.h"
+#include "wizards/group_wizard_rate_grids.h"
+#include "wizards/varying_bytes_panel.h"
+#include "wizards/wiz_pattern.h"
+
+#include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace wickmere::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+std::atomic<int> sampleCount{0};
+constexpr int32_t kSampleCard = 42;
+constexpr int32_t kSamplePorts = 4;
+constexpr int32_t kSampleController = 6;
+
+struct WizardSample {
+    WizardSample()
+        : dir(fs::temp_directory_path() / ("wickmere-wizards-gallery-" + std::to_string(getpid()) +
+                                           "-" + std::to_string(sampleCount++))) {
+        fs::create_directories(dir / "bin");
+        object = tbx::com::Ref<CWickmereIn>::adopt(
+            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        for (int32_t p = 0; p < kSamplePorts; ++p) {
+            auto vanta = std::make_unique<VANTAPORT>();
+            vanta->nSlot = 1;
+            vanta->nPort = p;
+            vanta->nController = kSampleController;
+            vanta->nCardModel = kSampleCard;
+            std::strcpy(vanta->szLinkName, "Lab");
+            auto port = std::make_unique<CPortData>(kSampleCard);
+            port->engine.slot = 1;
+            port->engine.port = uint32_t(p);
+            FlowIPv4NetworkEntry entry = port->ipv4Networks[0];
+            const uint8_t network[4] = {10, 1, uint8_t(p + 1), 0};
+            std::memcpy(entry.network, network, 4);
+            const uint8_t address[4] = {10, 1, uint8_t(p + 1), 2};
+            std::memcpy(entry.address, address, 4);
+            entry.vlanListPresent = p == 0 ? 1 : 0;
+            port->ipv4Networks.Erase(0);
+            port->ipv4Networks.Append(entry, p == 0 ? std::vector<uint16_t>{10, 20}
+                                                    : std::vector<uint16_t>{});
+            object->m_ports.push_back(vanta.get());
+            object->m_portEntries.push_back(std::move(port));
+            object->m_portState.push_back(1);
+            vantas.push_back(std::move(vanta));
+        }
+    }
+    ~WizardSample() {
+        object->m_ports.clear();
+        object = {};
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    tbx::com::Ref<CWickmereIn> object;
+};
+
+// A pattern page over the sample, on one of its patterns.
+struct PatternSample {
+    explicit PatternSample(int32_t pattern) : page(*sample.object) {
+        page.OnSetActive(pattern, kWizIPv4, kWizUnicast);
+    }
+    WizardSample sample;
+    CWizPattern page;
+};
+
+tbxui::qt::GallerySample patternSample(std::shared_ptr<PatternSample> pattern,
+                                       tbxui::Dialog& panel) {
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(panel, nullptr, false);
+    s.controls = &panel.controls();
+    s.horizontalScrollAllowed = true; // the end points' texts are padded to 50 characters
+    s.keep = std::move(pattern);
+    return s;
+}
+
+tbxui::qt::GallerySample pairSample() {
+    auto pattern = std::make_shared<PatternSample>(kPatternPair);
+    tbxui::ControlSet& c = pattern->page.PairPanel().controls();
+    c.userSelectItems(IDC_PATTERN_LIST_A, {0});
+    c.userSelectItems(IDC_PATTERN_LIST_B, {3});
+    c.userClick(IDC_PATTERN_ADD);
+    c.userSelect(IDC_PATTERN_DIRECTION, kBothWays);
+    return patternSample(pattern, pattern->page.PairPanel());
+}
+
+tbxui::qt::GallerySample fanoutSample() {
+    auto pattern = std::make_shared<PatternSample>(kPatternBackbone);
+    tbxui::ControlSet& c = pattern->page.FanoutPanel().controls();
+    c.userCheckClick(IDC_FANOUT_A, 0, true);
+    c.userCheckClick(IDC_FANOUT_B, 3, true);
+    c.userCheckClick(IDC_FANOUT_B, 4, true);
+    return patternSample(pattern, pattern->page.FanoutPanel());
+}
+
+tbxui::qt::GallerySample meshSample() {
+    auto pattern = std::make_shared<PatternSample>(kPatternMesh);
+    tbxui::ControlSet& c = pattern->page.MeshPanel().controls();
+    for (int32_t k : {0, 2, 3}) {
+        c.userCheckClick(IDC_MESH_LIST, k, true);
+    }
+    return patternSample(pattern, pattern->page.MeshPanel());
+}
+
+tbxui::qt::GallerySample waterfallSample() {
+    auto pattern = std::make_shared<PatternSample>(kPatternWaterfall);
+    tbxui::ControlSet& c = pattern->page.WaterfallPanel().controls();
+    c.userSelectItems(IDC_WATERFALL_AVAILABLE, {1, 2, 3});
+    c.userClick(IDC_PATTERN_ADD);
+    return patternSample(pattern, pattern->page.WaterfallPanel());
+}
+
+template <class D>
+tbxui::qt::GallerySample panelSample(std::shared_ptr<WizardSample> sample,
+                                     std::shared_ptr<D> panel) {
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*panel, nullptr, false);
+    s.controls = &panel->controls();
+    s.keep = std::make_shared<std::pair<std::shared_ptr<WizardSample>, std::shared_ptr<D>>>(
+        std::move(sample), std::move(panel));
+    return s;
+}
+
+tbxui::qt::GallerySample varyingBytesSample() {
+    auto sample = std::make_shared<WizardSample>();
+    auto panel = std::make_shared<CGrpMultiFlows>(*sample->object);
+    panel->begin();
+    panel->controls().userClick(IDC_VARY_CYCLIC);
+    panel->controls().userType(kVaryField1.offset, "14");
+    return panelSample(std::move(sample), std::move(panel));
+}
+
+// A rate dialog over a pattern whose pairs start at every port, with rates stored for the
+// first two transmitters.
+struct RateSample {
+    explicit RateSample(std::unique_ptr<CWizRateDialog> made)
+        : pattern(kPatternPair), dialog(std::move(made)) {}
+    PatternSample pattern;
+    std::unique_ptr<CWizRateDialog> dialog;
+};
+
+std::shared_ptr<RateSample> rateSample(bool codePoints) {
+    auto sample = std::make_shared<RateSample>(nullptr);
+    CWizPattern& page = sample->pattern.page;
+    CWickmereIn& object = page.Object();
+    for (const CSubnetData& e : page.EndPoints()) {
+        page.AppendPair(&e, &page.EndPoints().back());
+    }
+    object.activeGroupWizard = &page;
+    CosRateTable& table = codePoints ? object.m_diffServRates : object.m_tosRates;
+    const int32_t subnet = 0x0A010102;
+    CosRateRecord& first = table.Insert(CosTransmitterKey(CosPortKey(0, 1, 0), 10), subnet);
+    first.vlanRate = 60;
+    first.tosRates[0] = 50;
+    first.tosRates[codePoints ? 8 : 64] = 25;
+    CosRateRecord& second = table.Insert(CosTransmitterKey(CosPortKey(0, 1, 0), 20), subnet);
+    second.vlanRate = 40;
+    second.tosRates[codePoints ? 40 : 160] = 100;
+    if (codePoints) {
+        auto dialog = std::make_unique<CGrpWizRateDiffservDlg64>(object);
+        dialog->SetCodePoints({0, 8, 40, 184});
+        sample->dialog = std::move(dialog);
+    } else {
+        auto dialog = std::make_unique<CGrpWizRateToSDlg>(object);
+        dialog->Grid().levels = {true, false, true, false, false, true, false, false};
+        sample->dialog = std::move(dialog);
+    }
+    sample->dialog->begin();
+    return sample;
+}
+
+class RateWindow final : public QDialog {
+public:
+    explicit RateWindow(CWizRateDialog& dialog)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(this, {{IDC_WIZ_RATE_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+tbxui::qt::GallerySample rateDialogSample(bool codePoints) {
+    auto sample = rateSample(codePoints);
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<RateWindow>(*sample->dialog);
+    s.controls = &sample->dialog->controls();
+    s.horizontalScrollAllowed = true; // 20 rate columns
+    s.shown = [dialog = sample->dialog.get()] { dialog->Grid().FitColumns(); };
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kRateTos("Rate Setting for ToS", "levels 0, 2 and 5",
+                                              [] { return rateDialogSample(false); });
+const tbxui::qt::GalleryRegistration kRateDiffserv("Rate settings for DiffServ", "four code points",
+                                                   [] { return rateDialogSample(true); });
+const tbxui::qt::GalleryRegistration kPair("Group Wizard - Pair", "one pair both ways", pairSample);
+const tbxui::qt::GalleryRegistration kFanout("Group Wizard - Backbone", "one port to two",
+                                             fanoutSample);
+const tbxui::qt::GalleryRegistration kMesh("Group Wizard - Fully meshed", "three end points",
+                                           meshSample);
+const tbxui::qt::GalleryRegistration kWaterfall("Group Wizard - Waterfall",
+                                                "three selected end points", waterfallSample);
+const tbxui::qt::GalleryRegistration kVaryingBytes("Group Wizard - custom frame flows",
+                                                   "cyclic, field 1 at offset 14",
+                                                   varyingBytesSample);
+
+} // namespace
+
+} // namespace wickmere::qt
