@@ -209,7 +209,9 @@ void CIp::AddHandlers() {
     c.on(IDC_IP_TTL, Notify::Change, [this](const auto&) { OnTtl(); });
     const std::pair<tbxui::ControlId, uint32_t> fields[] = {
         {IDC_IP_CLASS, kMaxByte}, {IDC_IP_FLOW_LABEL, kMaxFlowLabel}, {IDC_IP_HOP, kMaxByte}};
-    for (const auto& [id, limit] : fields) {
+    for (const auto& field : fields) {
+        const tbxui::ControlId id = field.first;
+        const uint32_t limit = field.second;
         c.on(id, Notify::Change, [this, id, limit](const auto&) { OnHeaderField(id, limit); });
         c.on(id, Notify::KillFocus, [this, id](const auto&) { OnHeaderFieldLeft(id); });
     }

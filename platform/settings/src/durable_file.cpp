@@ -98,7 +98,12 @@ int createTemporary(const std::filesystem::path& target, const std::string& suff
         if (part.empty()) {
             break;
         }
-        temp = target.parent_path() / ("." + target.filename().string() + "." + part + suffix);
+        std::string name = ".";
+        name += target.filename().string();
+        name += '.';
+        name += part;
+        name += suffix;
+        temp = target.parent_path() / name;
         const int fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {

@@ -77,7 +77,11 @@ void CheckChassis(CheckReport& report, const std::string& host, int tcpPort) {
     for (std::size_t k = 0; k < report.connects.size(); ++k) {
         const std::string& address = report.connects[k];
         if (address != host) {
-            report.problems.push_back("connect " + address + " is not the chassis " + host);
+            std::string problem = "connect ";
+            problem += address;
+            problem += " is not the chassis ";
+            problem += host;
+            report.problems.push_back(std::move(problem));
             continue;
         }
         if (BKSocketLink(address.c_str(), tcpPort, 0) < 0) {

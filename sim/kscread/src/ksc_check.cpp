@@ -101,7 +101,7 @@ private:
             lines_.push_back(text.substr(start));
         }
         if (lines_.empty()) {
-            report_.problems.push_back("line 1: the script is empty");
+            report_.problems.emplace_back("line 1: the script is empty");
             return false;
         }
         return true;
@@ -139,7 +139,7 @@ private:
                 report_.problems.push_back("section " + std::string(rule.keyword) + " is missing");
         }
         if (flowTest_ == 0)
-            report_.problems.push_back("the flowtest banner is missing");
+            report_.problems.emplace_back("the flowtest banner is missing");
     }
 
     // The lines of a section after its keyword, up to the empty line before the next banner.

@@ -194,6 +194,7 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
             {stepped, record.highDensity != 0, flow->IsMulticast(), flow->GetMulticastGroupName()});
     }
     std::vector<bool> activePorts;
+    activePorts.reserve(size_t(PortCount()));
     for (int p = 0; p < PortCount(); ++p)
         activePorts.push_back(PortActive(p));
     if (!NumberEndpoints(traits, MulticastGroups(*m_pSnapIn), activePorts, tables)) {

@@ -346,8 +346,14 @@ std::string CKSCExport::FlowLine(const KscFlowEndpoint& entry, int index, int& e
     if (normal && !chain.empty() && ExtHeaderName(chain.front()) != nullptr) {
         const std::string n = std::to_string(extHeaderOrdinal++);
         for (uint8_t header : chain) {
-            if (const char* name = ExtHeaderName(header); name != nullptr)
-                headers += (headers.empty() ? "" : ", ") + std::string(name) + n + "[" + n + "]";
+            if (const char* name = ExtHeaderName(header); name != nullptr) {
+                headers += headers.empty() ? "" : ", ";
+                headers += name;
+                headers += n;
+                headers += '[';
+                headers += n;
+                headers += ']';
+            }
         }
         headers = "ipv6exthdr = " + headers;
     }

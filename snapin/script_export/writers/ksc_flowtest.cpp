@@ -188,10 +188,18 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
                 const CGroupData& group = *s.m_groups[g];
                 const bool plain = group.active != 0 && GroupHasPlainFlow(static_cast<int>(g));
                 const std::string name = "group" + std::to_string(g);
-                if (group.name == t.upstreamGroup)
-                    up = plain ? name : up + ImixGroupList();
-                if (group.name == t.downstreamGroup)
-                    down = plain ? name : down + ImixGroupList();
+                if (group.name == t.upstreamGroup) {
+                    if (plain)
+                        up = name;
+                    else
+                        up += ImixGroupList();
+                }
+                if (group.name == t.downstreamGroup) {
+                    if (plain)
+                        down = name;
+                    else
+                        down += ImixGroupList();
+                }
             }
             slots[4] = Key("includeupstreamgroup", up);
             slots[5] = Key("includedownstreamgroup", down);

@@ -4,6 +4,7 @@
 #include "header_pages_fixture.h"
 #include "ports/port_data.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -86,11 +87,16 @@ TEST_F(EthernetPage, APosFlowShowsNoMacsAndItsStoreLeavesTheRecord) {
     EXPECT_EQ(Mac(IDC_ETH_SRC_MAC), CEthernet::kZeroMac);
     EXPECT_EQ(Mac(IDC_ETH_DST_MAC), CEthernet::kZeroMac);
     EXPECT_FALSE(c().isEnabled(IDC_ETH_SRC_MAC));
-    const FlowFlowRecord before = *flow.GetFlowRecord();
+    const auto bytes = [&flow] {
+        std::array<uint8_t, sizeof(FlowFlowRecord)> copy{};
+        std::memcpy(copy.data(), flow.GetFlowRecord(), copy.size());
+        return copy;
+    };
+    const auto before = bytes();
     c().setText(IDC_ETH_SRC_MAC, "11-22-33-44-55-66");
     c().setText(IDC_ETH_SRC_STEP, "9");
     EXPECT_EQ(Page().SaveToFlow(flow), 1);
-    EXPECT_EQ(std::memcmp(&before, flow.GetFlowRecord(), sizeof before), 0);
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(EthernetPage, AnAtmFlowOnABridgedCircuitKeepsItsMacs) {

@@ -42,6 +42,7 @@ protected:
     }
     std::vector<std::string> Items(tbxui::ControlId id) {
         std::vector<std::string> items;
+        items.reserve(size_t(c().itemCount(id)));
         for (int32_t k = 0; k < c().itemCount(id); ++k) {
             items.push_back(c().itemText(id, k));
         }
