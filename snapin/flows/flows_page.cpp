@@ -95,11 +95,11 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     renameEdit_.SubclassDlgItem(c, IDC_FLOW_RENAME, [this] { OnRenameDone(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
-        column(
-            {row({control(IDC_FLOW_ADD), control(IDC_FLOW_COPY), control(IDC_FLOW_DELETE),
-                  control(IDC_FLOW_HINT).stretched(1), field("Flows selected :", IDC_FLOW_COUNT)}),
-             row({control(IDC_FLOW_LIST), slot(IDC_FLOW_SHEET_PLACE).stretched(1)}).stretched(1)}),
-        kPageSize});
+        row({column({row({control(IDC_FLOW_ADD), control(IDC_FLOW_COPY), control(IDC_FLOW_DELETE)}),
+                     control(IDC_FLOW_LIST).stretched(1), control(IDC_FLOW_HINT).wrapped(),
+                     field("Flows selected :", IDC_FLOW_COUNT)}),
+             slot(IDC_FLOW_SHEET_PLACE).stretched(1)}),
+        kLaidOutSize});
     c.setVisible(IDC_FLOW_COUNT_LABEL, false);
 
     FlowListHooks hooks = SnapInFlowHooks(object_);

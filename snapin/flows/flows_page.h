@@ -8,6 +8,7 @@
 #include "controls/edit_controls.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_sheet_host.h"
+#include "flow_editor/traffic_page.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -26,9 +27,6 @@ class CFlowData;
 class CGroup;
 class CWickmereIn;
 class RandGenerator;
-namespace flow_editor {
-class CTraffic;
-}
 
 inline constexpr tbxui::ControlId IDC_FLOW_ADD = 675;
 inline constexpr tbxui::ControlId IDC_FLOW_COPY = 674;
@@ -67,7 +65,13 @@ enum class FillMode : uint8_t { CopyDown, Increment, Decrement, Random };
 class CFlow : public SetupPage, public flow_editor::IFlowSheetHost {
 public:
     static constexpr int32_t kDialog = 150;
+    // The dialog template's size; the page is laid out wider and taller, for the "Flow" sheet it
+    // embeds in its own size beside the list column.
     static constexpr tbxui::DialogUnits kPageSize{390, 207};
+    static constexpr tbxui::DialogUnits kListColumn{140, 60}; // the list's width, the tab rows
+    static constexpr tbxui::DialogUnits kLaidOutSize{
+        kListColumn.width + flow_editor::CTraffic::kPageSize.width,
+        kListColumn.height + flow_editor::CTraffic::kPageSize.height};
     static constexpr int32_t kSelectionTimer = 1003;
     static constexpr int32_t kSelectionDelayMs = 1000;
     static constexpr int32_t kMenu = 232;
