@@ -54,10 +54,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The name part of an item's text: what stands before its last "(", left-trimmed.
 std::string NameOfText(const std::string& text) {
-    const size_t open = text.rfind('(');
-    std::string name = open == std::string::npos ? text : text.substr(0, open);
-    name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
-                                                                   : name.find_first_not_of(' '));
+    std::string name = text.substr(0, text.rfind('('));
+    name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
     return name;
 }
 
@@ -81,7 +79,6 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     c.add(IDC_FLOW_COPY, ControlKind::Button, "&Copy Flow...").toolTip = kCopyTip;
     c.add(IDC_FLOW_DELETE, ControlKind::Button, "&Del").toolTip = kDeleteTip;
     c.add(IDC_FLOW_HINT, ControlKind::Static, kMultipleHint);
-    c.add(IDC_FLOW_COUNT_LABEL, ControlKind::Static, "Flows selected :");
     c.add(IDC_FLOW_COUNT, ControlKind::Static, "0");
     c.add(IDC_FLOW_RENAME, ControlKind::Edit).visible = false;
     list_.SetCheckStyle(CheckListBox::kAutoCheckBox);
@@ -100,7 +97,6 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
                      field("Flows selected :", IDC_FLOW_COUNT)}),
              slot(IDC_FLOW_SHEET_PLACE).stretched(1)}),
         kLaidOutSize});
-    c.setVisible(IDC_FLOW_COUNT_LABEL, false);
 
     FlowListHooks hooks = SnapInFlowHooks(object_);
     hooks.flowsPage = true;

@@ -34,7 +34,6 @@ inline constexpr tbxui::ControlId IDC_FLOW_DELETE = 677;
 inline constexpr tbxui::ControlId IDC_FLOW_LIST = 479;
 inline constexpr tbxui::ControlId IDC_FLOW_SHEET_PLACE = 209;
 inline constexpr tbxui::ControlId IDC_FLOW_HINT = 1101;
-inline constexpr tbxui::ControlId IDC_FLOW_COUNT_LABEL = 1102;
 inline constexpr tbxui::ControlId IDC_FLOW_COUNT = 389;
 inline constexpr tbxui::ControlId IDC_FLOW_RENAME = 451;
 
@@ -153,6 +152,8 @@ public:
     void LoadFlowPages(CFlowData& flow);
     int32_t SaveFlowPages(CFlowData& flow);
     void SetListRedraw(bool on);
+    // Whether the list's view draws (off while many items change).
+    bool ListRedrawOn() const { return redraw_; }
     void AddFlowItems(const std::vector<int32_t>& indexes);
     void FillList();
     void RebuildList();
