@@ -2,6 +2,7 @@
 // and skips, TTL and port wraps, random bytes and frame lengths, and the reference rules.
 #include "flows_fixture.h"
 
+#include "core/imix.h"
 #include "test_setup/rand_dialogs.h"
 
 #include <array>
@@ -241,6 +242,25 @@ TEST_F(FlowFills, RandomFrameLengthsKeepAFlowWhoseBoundsLeaveNoLength) {
     sizes("1", "4"); // nothing is left on Ethernet once the CRC is off
     EXPECT_EQ(At(1).GetFlowRecord()->frameLength, 321);
     EXPECT_EQ(page_->randomMaxLength, 4);
+}
+
+TEST_F(FlowFills, FrameLengthFillsHandTheReferencesImixStepOnWithItsUseCounts) {
+    auto table = std::make_unique<ImixTable>(true);
+    ImixStep* kept = table->steps[0].get();
+    ImixStep* old = table->steps[1].get();
+    Object().m_imixTables.push_back(std::move(table));
+    Flows(kFlowUdp, 2);
+    At(0).imixFlag = 1;
+    At(0).imixStep = kept;
+    kept->useCounts[At(0).txPort] = 1;
+    At(1).imixStep = old;
+    old->useCounts[At(1).txPort] = 1;
+    OpenAll();
+    Run(32885);
+    EXPECT_EQ(At(1).imixFlag, 1);
+    EXPECT_EQ(At(1).imixStep, kept);
+    EXPECT_TRUE(old->useCounts.empty()) << "a count of zero goes";
+    EXPECT_EQ(kept->useCounts[At(1).txPort], 2);
 }
 
 } // namespace
