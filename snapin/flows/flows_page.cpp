@@ -126,6 +126,8 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
 }
 
 CFlow::~CFlow() {
+    object_.m_onFlowListRedraw = nullptr;
+    object_.m_refreshFlowRow = nullptr;
     if (selectionTimer_ != 0) {
         timers_.stop(selectionTimer_);
     }
@@ -288,6 +290,26 @@ void CFlow::ClearAll() {
     }
 }
 
+void CFlow::ShowFlowAddresses(const CFlowData& flow) {
+    CFlowData* selected = GetSelectedFlow();
+    if (!realised() || selected != &flow) {
+        return;
+    }
+    if (flow_editor::FlowPage* ip = sheet_->GetPage(flow_editor::PageKind::Ip)) {
+        ip->LoadFromFlow(*selected);
+    }
+}
+
+void CFlow::RedrawList() {
+    if (!realised()) {
+        return;
+    }
+    SetListRedraw(true);
+    if (CFlowData* flow = GetSelectedFlow()) {
+        ShowFlowAddresses(*flow);
+    }
+}
+
 std::string CFlow::ItemName(int32_t index) const { return NameOfText(list_.GetText(index)); }
 
 void CFlow::SelectOnly(int32_t index) {
@@ -310,6 +332,15 @@ void CFlow::ShowEditor(bool shown) {
 // ---- Life cycle ----
 
 void CFlow::onCreate() {
+    object_.m_onFlowListRedraw = [this] { RedrawList(); };
+    object_.m_refreshFlowRow = [this](const CFlowData& flow) {
+        const auto& flows = object_.m_flows.flows;
+        const auto it = std::find_if(flows.begin(), flows.end(),
+                                     [&flow](const auto& f) { return f.get() == &flow; });
+        if (it != flows.end()) {
+            UpdateFlowIcon(int32_t(it - flows.begin()));
+        }
+    };
     controls().setVisible(IDC_FLOW_RENAME, false);
     renameIndex_ = kNoItem;
     addingFlow_ = 0;

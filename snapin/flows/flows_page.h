@@ -158,6 +158,10 @@ public:
     void FillList();
     void RebuildList();
     void ClearAll();
+    // DHCP learned the flow's addresses: the IP page shows them when the flow is the one edited.
+    void ShowFlowAddresses(const CFlowData& flow);
+    // The list repainted and the IP page's address display refreshed (after DHCP actions).
+    void RedrawList();
     void SetFlowsChangedPending() { flowsChangedPending_ = 1; }
     void SetVlanChangedPending() { vlanChangedPending_ = 1; }
     void PublishChanges() override;

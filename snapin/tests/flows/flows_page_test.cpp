@@ -213,6 +213,20 @@ TEST_F(FlowsPageTest, TheOldPlatformsStopAtThirtyTwoThousandFlows) {
     Object().m_flows.flows.clear();
 }
 
+TEST_F(FlowsPageTest, AFlowThatLosesIPv6ElsewhereLosesItsIcon) {
+    constexpr int32_t kIpv6CapabilityCheck = 20004;
+    Port(42, true, 0, true);
+    Port(42, true, 0, true);
+    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V", kFlowIPv6, 0, 1, 1, 1));
+    At(0).baseType = kFlowIp;
+    CFlow& page = Page();
+    EXPECT_EQ(page.List().GetItemNumber(0), kIPv6ItemIcon);
+    Object().m_portEntries[0]->engine.ipv6Enable = 0;
+    Object().MarkPagesDirty(kIpv6CapabilityCheck);
+    EXPECT_FALSE(At(0).IsIPv6());
+    EXPECT_EQ(page.List().GetItemNumber(0), kFlowItemIcon);
+}
+
 TEST_F(FlowsPageTest, TheMenuHoldsEveryCommandOfTheTable) {
     Port(49);
     Port(49);
