@@ -463,8 +463,17 @@ void CFlow::OnAdd() {
         return;
     }
     const std::string name = "Flow " + std::to_string(list_.GetCount() + 1);
-    const CFlowData* previous = FlowAt(renameIndex_);
-    const uint32_t icon = previous != nullptr && previous->IsIPv6() ? kIPv6ItemIcon : kFlowItemIcon;
+    uint32_t icon = kFlowItemIcon;
+    if (object_.VoiceEdition()) {
+        // The answer only chooses the item's first icon: the flow takes its port's type.
+        icon = tbxui::prompts().messageBox(kVoiceQuestion, kAddingCaption,
+                                           tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) == tbxui::IDYES
+                   ? kVoiceRtpItemIcon
+                   : kVoiceOtherItemIcon;
+    } else if (const CFlowData* previous = FlowAt(renameIndex_);
+               previous != nullptr && previous->IsIPv6()) {
+        icon = kIPv6ItemIcon;
+    }
     const int32_t item = list_.AddCountedString(name, icon);
     addingFlow_ = 1;
     list_.SetCheck(item, 1);

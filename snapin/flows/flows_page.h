@@ -89,6 +89,8 @@ public:
     static constexpr const char* kInvalidName = "Error: Invalid or Duplicate Entry!"; // string 42
     static constexpr const char* kNoPorts =
         "Unable to create flow.\nNot enough active ports available.";
+    static constexpr const char* kVoiceQuestion = "Voice-type flow?";
+    static constexpr const char* kAddingCaption = "Adding Flow";
     static constexpr const char* kNoCopySource = "No selected flow to copy from!";
     static constexpr const char* kCopyQuestion = "Copy the selected flow?";
     static constexpr const char* kMultipleHint =

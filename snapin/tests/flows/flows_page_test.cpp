@@ -227,6 +227,27 @@ TEST_F(FlowsPageTest, AFlowThatLosesIPv6ElsewhereLosesItsIcon) {
     EXPECT_EQ(page.List().GetItemNumber(0), kFlowItemIcon);
 }
 
+class VoiceFlowsPage : public FlowsPageTest {
+protected:
+    VoiceFlowsPage() { hostProgram_ = "parlan"; }
+};
+
+TEST_F(VoiceFlowsPage, AddAsksForAVoiceFlowOnlyForTheItemsFirstIcon) {
+    Port(40);
+    Port(40);
+    CFlow& page = Page();
+    prompts_.answer(tbxui::IDYES);
+    page.OnAdd();
+    ASSERT_EQ(prompts_.asked.size(), 1u);
+    EXPECT_EQ(prompts_.asked[0].text, CFlow::kVoiceQuestion);
+    EXPECT_EQ(prompts_.asked[0].caption, CFlow::kAddingCaption);
+    EXPECT_EQ(page.List().GetItemNumber(0), kVoiceRtpItemIcon);
+    page.OnRenameDone();
+    ASSERT_EQ(Object().m_flows.size(), 1u);
+    EXPECT_EQ(At(0).GetFlowType(), kFlowIp);
+    EXPECT_EQ(page.List().GetItemNumber(0), kVoiceOtherItemIcon);
+}
+
 TEST_F(FlowsPageTest, TheMenuHoldsEveryCommandOfTheTable) {
     Port(49);
     Port(49);
