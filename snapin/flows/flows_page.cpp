@@ -79,7 +79,7 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     c.add(IDC_FLOW_COPY, ControlKind::Button, "&Copy Flow...").toolTip = kCopyTip;
     c.add(IDC_FLOW_DELETE, ControlKind::Button, "&Del").toolTip = kDeleteTip;
     c.add(IDC_FLOW_HINT, ControlKind::Static, kMultipleHint);
-    c.add(IDC_FLOW_COUNT, ControlKind::Static, "0");
+    c.add(IDC_FLOW_COUNT, ControlKind::Static);
     c.add(IDC_FLOW_RENAME, ControlKind::Edit).visible = false;
     list_.SetCheckStyle(CheckListBox::kAutoCheckBox);
     const auto on = [&c](tbxui::ControlId id, tbxui::Notify what, auto action) {
