@@ -35,7 +35,6 @@ enum StepWord : size_t {
     kTag2Id = 10,
     kTag2Priority = 11,
 };
-constexpr std::array<size_t, 10> kCopiedWords = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11};
 constexpr std::array<size_t, 4> kVlanWords = {kTag1Id, kTag1Priority, kTag2Id, kTag2Priority};
 
 // The pairs of varying fields a card may vary together.

@@ -8,7 +8,6 @@
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
 #include "groups/groups_page.h"
-#include "test_setup/rand_generator.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>

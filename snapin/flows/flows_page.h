@@ -26,7 +26,6 @@ namespace wickmere {
 class CFlowData;
 class CGroup;
 class CWickmereIn;
-class RandGenerator;
 
 inline constexpr tbxui::ControlId IDC_FLOW_ADD = 675;
 inline constexpr tbxui::ControlId IDC_FLOW_COPY = 674;
@@ -262,7 +261,6 @@ private:
     tbxui::IDialogRunner* dialogs_ = nullptr;
     std::function<void(const tbxui::MenuTemplate&, int32_t, int32_t)> showMenu_;
     std::function<bool()> oldPlatform_;
-    std::unique_ptr<RandGenerator> byteRandom_;
 };
 
 } // namespace wickmere
