@@ -10,6 +10,7 @@
 #include "core/wickmere_app.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
+#include "flows/flows_page.h"
 #include "groups/groups_page.h"
 #include "networks/bgp_page.h"
 #include "networks/ipv6_setup_page.h"
@@ -78,6 +79,13 @@ CMulticastIPGroup& EmptyMulticastGroup() {
 #define WICKMERE_FIRMWARE_B "A0012640"
 #endif
 
+// The timers of the set-up pages: the views' own, or (without views) a clock that stays still.
+tbxui::TimerService& PageTimers() {
+    static tbxui::FakeClock still;
+    SnapInViews* views = snapInViews();
+    return views != nullptr ? views->Timers() : still;
+}
+
 } // namespace
 
 void CWickmereIn::RegisterPicture(int32_t resource, int32_t imageId) const {
@@ -127,6 +135,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(*this));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
+    m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
     m_chartStyle.fill(kDefaultChartStyle);
     m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);

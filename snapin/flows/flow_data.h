@@ -206,6 +206,8 @@ public:
     std::vector<uint8_t> ChainCodes() const;
     // Appends a node before the terminator, with a payload of its code's size.
     uint8_t* AppendChainNode(uint8_t code);
+    // Empties the chain: its first node becomes the terminator 59.
+    void FreeExtHeaderChain();
     uint8_t* ChainPayload(size_t node) const;
     const uint8_t* IPv6Source() const { return m_ipv6Source.data(); }
     const uint8_t* IPv6Destination() const { return m_ipv6Destination.data(); }

@@ -141,6 +141,14 @@ uint8_t* CFlowData::AppendChainNode(uint8_t code) {
     return ChainPayload(m_chain.size() - 2);
 }
 
+void CFlowData::FreeExtHeaderChain() {
+    if (!IPv6SourceIsFull()) {
+        return;
+    }
+    m_chain.assign(1, ChainNode{});
+    RelinkChain();
+}
+
 void CFlowData::SetIPv6TrafficClass(uint8_t value) {
     if (m_fullHead != nullptr && IPv6SourceIsFull()) {
         m_fullHead->trafficClass = value;
