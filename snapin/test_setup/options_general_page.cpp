@@ -25,7 +25,6 @@ using tbxui::ControlId;
 using tbxui::ControlKind;
 using tbxui::ControlSet;
 
-constexpr tbxui::DialogUnits kGeneralSize{308, 318};
 constexpr int32_t kMsPerSecond = 1000;
 constexpr double kSecondsPerMs = 0.001;
 constexpr int64_t kMaxUnsigned = std::numeric_limits<uint32_t>::max();
@@ -204,7 +203,7 @@ COptions::COptions(CWickmereIn& snapin)
                                          control(IDC_OPT_SKIP_SETUP), stretch()}))})),
                 FlatFileOutputs(), control(IDC_OPT_VOICE_CALCULATOR), control(IDC_OPT_ADJUST_STOP),
                 control(IDC_OPT_COLLECT_ALL), stretch()}),
-        kGeneralSize});
+        kSize});
 }
 
 uint32_t COptions::SamplingBound() const {

@@ -66,6 +66,7 @@ inline constexpr std::array<int32_t, 4> kPreTestPictures = {kSetUpPortsBitmap, k
 class COptions final : public SetupSheetPage {
 public:
     static constexpr int32_t kDialog = 235;
+    static constexpr tbxui::DialogUnits kSize{308, 318};
     static constexpr uint32_t kMinSamplingInterval = 3;
     static constexpr const char* kSamplingWarning =
         "Sampling interval should be at least %d secs \nin order to avoid slowing down card "
