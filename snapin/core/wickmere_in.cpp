@@ -236,6 +236,9 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     for (int32_t picture : kPatternPictures) {
         RegisterPicture(picture);
     }
+    for (int32_t picture : kPreTestPictures) {
+        RegisterPicture(picture);
+    }
     for (int32_t picture : kFoldPictures) {
         RegisterPicture(picture, picture); // the grid's expand cells ask for these numbers
     }

@@ -2,7 +2,8 @@
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
 splash pictures with the edition's name, the flows list's small icons, the port lists' picture,
-the check list boxes' check images, the grid's fold buttons and the multicast patterns' pictures.
+the check list boxes' check images, the grid's fold buttons, the multicast patterns' pictures and
+the options page's stepwise run buttons with the arrow between them.
 Files are named by their resource number, as the snap-in registers them."""
 import os
 import struct
@@ -41,6 +42,11 @@ PORT_BITMAP = 162    # the flow sheet's port lists (20 x 20)
 CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
 FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
 DARK_BLUE = (0, 0, 128)
+# The stepwise run buttons' pictures (16 x 16): set up ports, learn, set up flows; the arrow
+# icon between the buttons (16 x 16, dark blue on the button face).
+STEP_BUTTONS = [(231, 'P', (0, 96, 160)), (163, 'L', (0, 128, 64)), (230, 'F', (160, 64, 0))]
+STEP_ARROW = 233
+BUTTON_FACE = (240, 240, 240)
 # The multicast patterns' pictures (120 x 90): the mesh (every member sends to the group) and
 # the backbone (one sender to the receivers). Nodes by their centres, edges by node numbers.
 PATTERN_PICTURES = {
@@ -113,6 +119,14 @@ def fold_button(kind):
     return png(11, 11, pixel)
 
 
+def step_arrow():
+    def pixel(x, y):
+        shaft = 2 <= x <= 9 and 6 <= y <= 9
+        head = 9 <= x <= 14 and abs(y - 7.5) <= 14 - x
+        return DARK_BLUE if shaft or head else BUTTON_FACE
+    return png(16, 16, pixel)
+
+
 def pattern_picture(nodes, edges):
     width, height, radius = 120, 90, 8
 
@@ -153,6 +167,11 @@ def main(folder):
     for number, (nodes, edges) in PATTERN_PICTURES.items():
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(pattern_picture(nodes, edges))
+    for number, letter, colour in STEP_BUTTONS:
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(tile(16, letter, colour))
+    with open(os.path.join(folder, '%d.png' % STEP_ARROW), 'wb') as out:
+        out.write(step_arrow())
     for number, name, colour in SPLASHES:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(splash(name, colour))

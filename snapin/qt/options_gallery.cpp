@@ -1,11 +1,16 @@
 // The options windows in the UI gallery: the General page, the Results page with the loss filter on
 // and with sampling on, over a snap-in object of its own in a temporary folder, and the Flow
 // Calculator after a calculation.
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/options_general_page.h"
 #include "test_setup/options_results_page.h"
+#include "test_setup/options_sheet.h"
 #include "test_setup/voip_calc_dialog.h"
 
+#include "ui/core/application.h"
+#include "ui/core/splash.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"
@@ -24,6 +29,17 @@ namespace fs = std::filesystem;
 
 std::atomic<int> sampleCount{0};
 
+// The stepwise run buttons' pictures as the gallery finds them: the share folder beside the
+// programs.
+void RegisterPreTestPictures() {
+    const fs::path folder = fs::path(tbxui::programDir()) / ".." / "share" / "wickmere";
+    for (const int32_t picture : kPreTestPictures) {
+        tbxui::registerImage(
+            kImageBase + picture,
+            (folder / (std::to_string(picture) + ".png")).lexically_normal().string());
+    }
+}
+
 // A snap-in object whose settings file lies in a folder of its own, and an options page over it
 // in a sheet of its own.
 template <class P> struct PageSample {
@@ -34,6 +50,7 @@ template <class P> struct PageSample {
         object = tbx::com::Ref<CWickmereIn>::adopt(
             new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
         setUp(*object);
+        RegisterPreTestPictures();
         page = std::make_unique<P>(*object);
         sheet = std::make_unique<tbxui::Sheet>();
         sheet->addPage(*page);
@@ -54,6 +71,21 @@ template <class P> struct PageSample {
 template <class P>
 tbxui::qt::GallerySample pageSample(const std::function<void(CWickmereIn&)>& setUp) {
     auto sample = std::make_shared<PageSample<P>>(setUp);
+    auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
+    tbxui::qt::GallerySample s;
+    s.controls = &sample->page->controls();
+    s.sized = view->pageWidget(0);
+    s.window = std::move(view);
+    s.keep = std::move(sample);
+    return s;
+}
+
+// The whole "Options" tab: its options sheet with the General page in front.
+tbxui::qt::GallerySample optionsTabSample() {
+    auto sample = std::make_shared<PageSample<COptionsEx>>([](CWickmereIn& o) {
+        o.m_sampleIteration.packetRateEnabled = 1;
+        o.m_options.skipPort = 1;
+    });
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
     tbxui::qt::GallerySample s;
     s.controls = &sample->page->controls();
@@ -95,6 +127,8 @@ const tbxui::qt::GalleryRegistration kGeneral("General", "packet rate shown, por
         o.m_options.skipPort = 1;
     });
 });
+const tbxui::qt::GalleryRegistration kOptionsTab("Options", "the General page in front",
+                                                 optionsTabSample);
 const tbxui::qt::GalleryRegistration kCalculator(CVoipCalc::kCaption, "after a calculation",
                                                  calculatorSample);
 

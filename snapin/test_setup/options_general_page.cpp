@@ -1,6 +1,10 @@
 #include "test_setup/options_general_page.h"
 
+#include "core/string_table.h"
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "ui/core/desktop.h"
+#include "ui/core/dispatch.h"
 #include "ui/core/edit_filters.h"
 #include "ui/core/prompt.h"
 
@@ -21,11 +25,28 @@ using tbxui::ControlId;
 using tbxui::ControlKind;
 using tbxui::ControlSet;
 
-constexpr tbxui::DialogUnits kGeneralSize{308, 318};
 constexpr int32_t kMsPerSecond = 1000;
 constexpr double kSecondsPerMs = 0.001;
 constexpr int64_t kMaxUnsigned = std::numeric_limits<uint32_t>::max();
 constexpr size_t kSamplingTextMax = 19;
+constexpr int32_t kRunActive = 1;
+constexpr int32_t kLearnNone = 1;
+constexpr int32_t kButtonPictureSize = 16;
+constexpr tbxui::Rgb kButtonPictureKey{255, 0, 255};
+
+struct PreTestButton {
+    ControlId id;
+    const char* text;
+    int32_t bitmap;
+};
+constexpr std::array<PreTestButton, 3> kPreTestButtons = {{
+    {IDC_OPT_SETUP_PORTS, "Set Up Ports", kSetUpPortsBitmap},
+    {IDC_OPT_LEARN, "Learn", kLearnBitmap},
+    {IDC_OPT_SETUP_FLOWS, "Set Up Flows", kSetUpFlowsBitmap},
+}};
+constexpr StringEntry kOptionsStrings[] = {
+    {kStringNoLearning, "No learning/address resolution was selected."},
+};
 
 struct Check {
     ControlId id;
@@ -77,8 +98,17 @@ std::string Formatted(const char* format, uint32_t value) {
 
 } // namespace
 
-COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDialog) {
+COptions::COptions(CWickmereIn& snapin)
+    : SetupSheetPage(snapin, "General", kDialog),
+      buttonPictures_(kButtonPictureSize, kButtonPictureKey) {
+    AddStrings(kOptionsStrings);
     ControlSet& c = controls();
+    for (const PreTestButton& b : kPreTestButtons) {
+        c.add(b.id, ControlKind::Button, b.text);
+    }
+    for (const ControlId id : {IDC_OPT_ARROW_TO_LEARN, IDC_OPT_ARROW_TO_FLOWS}) {
+        c.add(id, ControlKind::Static);
+    }
     for (const Check& k : kChecks) {
         c.add(k.id, ControlKind::Check, k.text).visible =
             std::find(kHidden.begin(), kHidden.end(), k.id) == kHidden.end();
@@ -137,6 +167,9 @@ COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDia
         ClampEditText(IDC_OPT_STAGGER, 0, kMaxUnsigned);
     });
     on(IDC_OPT_VOICE_CALCULATOR, tbxui::Notify::Click, [this] { OnVoiceCalculator(); });
+    on(IDC_OPT_SETUP_PORTS, tbxui::Notify::Click, [this] { OnSetUpPorts(); });
+    on(IDC_OPT_LEARN, tbxui::Notify::Click, [this] { OnLearn(); });
+    on(IDC_OPT_SETUP_FLOWS, tbxui::Notify::Click, [this] { OnSetUpFlows(); });
     on(IDC_OPT_SAMPLING_INTERVAL, tbxui::Notify::KillFocus, [this] { OnSamplingKillFocus(); });
 
     using namespace tbxui;
@@ -162,12 +195,15 @@ COptions::COptions(CWickmereIn& snapin) : SetupSheetPage(snapin, "General", kDia
                       row({control(IDC_OPT_PACKET_RATE),
                            field("Sampling interval (Sec):", IDC_OPT_SAMPLING_INTERVAL)})),
                 group("Stepwise execution and debugging",
-                      group("On Run, Skip",
-                            row({control(IDC_OPT_SKIP_PORT), control(IDC_OPT_SKIP_LEARN),
-                                 control(IDC_OPT_SKIP_SETUP), stretch()}))),
+                      column({row({control(IDC_OPT_SETUP_PORTS), control(IDC_OPT_ARROW_TO_LEARN),
+                                   control(IDC_OPT_LEARN), control(IDC_OPT_ARROW_TO_FLOWS),
+                                   control(IDC_OPT_SETUP_FLOWS), stretch()}),
+                              group("On Run, Skip",
+                                    row({control(IDC_OPT_SKIP_PORT), control(IDC_OPT_SKIP_LEARN),
+                                         control(IDC_OPT_SKIP_SETUP), stretch()}))})),
                 FlatFileOutputs(), control(IDC_OPT_VOICE_CALCULATOR), control(IDC_OPT_ADJUST_STOP),
                 control(IDC_OPT_COLLECT_ALL), stretch()}),
-        kGeneralSize});
+        kSize});
 }
 
 uint32_t COptions::SamplingBound() const {
@@ -203,12 +239,15 @@ void COptions::LoadFromSetup() {
 void COptions::OnInitDialog() {
     LoadFromSetup();
     UpdateData(false);
+    AttachButtonPictures();
     ApplySkipRules();
     controls().setEnabled(IDC_OPT_VOICE_CALCULATOR, snapin_.VoiceEdition());
     controls().setEnabled(IDC_OPT_SAMPLING_INTERVAL, m_packetRate != 0);
 }
 
 COptions::~COptions() {
+    WaitForPreTest();
+    *alive_ = false;
     if (m_calc != nullptr && modeless_ != nullptr && modeless_->exists(*m_calc)) {
         modeless_->destroy(*m_calc);
     }
@@ -341,6 +380,82 @@ void COptions::OnSamplingKillFocus() {
     std::snprintf(message, sizeof message, kSamplingWarning, int(kMinSamplingInterval));
     tbxui::prompts().messageBox(message, "Warning", tbxui::MB_OK);
     c.setText(IDC_OPT_SAMPLING_INTERVAL, std::to_string(kMinSamplingInterval));
+}
+
+void COptions::AttachButtonPictures() {
+    ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const PreTestButton& b : kPreTestButtons) {
+        c.setButtonImage(b.id, &buttonPictures_,
+                         buttonPictures_.addResource(kImageBase + b.bitmap));
+    }
+    for (const ControlId id : {IDC_OPT_ARROW_TO_LEARN, IDC_OPT_ARROW_TO_FLOWS}) {
+        c.setPicture(id, kImageBase + kStepArrowIcon);
+    }
+}
+
+void COptions::StartPreTest(PreTestStep step) {
+    const tbxui::WaitCursor wait;
+    const PreTestVariant& variant = PreTestVariantOf(step);
+    EnablePreTestButtons(false);
+    int32_t error = 0;
+    const bool valid = snapin_.ValidateSetup(&error, variant.validationTest) != 0;
+    if (step == PreTestStep::Learn && snapin_.m_learning.mode == kLearnNone) {
+        ShowMessage(LoadString(kStringNoLearning), kNoticeBox);
+        if (valid) {
+            snapin_.ReleaseReservedSlots(); // reserved by the check, and no run to hold them
+        }
+        EnablePreTestButtons(true);
+        return;
+    }
+    if (!valid) {
+        EnablePreTestButtons(true);
+        return;
+    }
+    // Locked until the worker's end: the worker reads the set-up while this thread stays live.
+    snapin_.Sheet().EnableSetup(0);
+    if (snapin_.Loomhall() != nullptr) {
+        snapin_.Loomhall()->SetRunState(kRunActive);
+    }
+    const std::lock_guard guard(workerLock_);
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    worker_ = std::thread([this, step] { PreTestThread(*this, step); });
+}
+
+void COptions::EnablePreTestButtons(bool enable) {
+    tbxui::UiDispatcher& ui = tbxui::uiDispatcher();
+    if (!ui.isUiThread()) {
+        PostToPage([this, enable] { EnablePreTestButtons(enable); });
+        return;
+    }
+    for (const PreTestButton& b : kPreTestButtons) {
+        controls().setEnabled(b.id, enable);
+    }
+}
+
+void COptions::WaitForPreTest() {
+    const std::lock_guard guard(workerLock_);
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void COptions::PostToPage(std::function<void()> work) {
+    tbxui::uiDispatcher().post([work = std::move(work), alive = alive_] {
+        if (*alive) {
+            work();
+        }
+    });
+}
+
+void COptions::PostToHost(std::function<void(ibenchkit::ILoomhall&)> work) {
+    PostToPage([this, work = std::move(work)] {
+        if (snapin_.Loomhall() != nullptr) {
+            work(*snapin_.Loomhall());
+        }
+    });
 }
 
 void COptions::MarkModified() {

@@ -2,12 +2,21 @@
 // the MPLS path options, the per-port packet-rate display and the run phases a run skips.
 #pragma once
 
+#include "test_setup/pretest_runs.h"
 #include "test_setup/setup_sheet_page.h"
 #include "test_setup/voip_calc_dialog.h"
+#include "test_setup/worker_clock.h"
+#include "ui/core/image_list.h"
 #include "ui/core/modeless.h"
 
+#include "ibenchkit/vanta_snapin.h"
+
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace wickmere {
 
@@ -39,11 +48,25 @@ enum OptionsGeneralControl : tbxui::ControlId {
     IDC_OPT_REPORT,
     IDC_OPT_COLLECT_ALL,
     IDC_OPT_VOICE_CALCULATOR,
+    IDC_OPT_SETUP_PORTS,
+    IDC_OPT_LEARN,
+    IDC_OPT_SETUP_FLOWS,
+    IDC_OPT_ARROW_TO_LEARN,
+    IDC_OPT_ARROW_TO_FLOWS,
 };
+
+// The pictures of the stepwise run buttons and the arrow between them.
+inline constexpr int32_t kSetUpPortsBitmap = 231;
+inline constexpr int32_t kLearnBitmap = 163;
+inline constexpr int32_t kSetUpFlowsBitmap = 230;
+inline constexpr int32_t kStepArrowIcon = 233;
+inline constexpr std::array<int32_t, 4> kPreTestPictures = {kSetUpPortsBitmap, kLearnBitmap,
+                                                            kSetUpFlowsBitmap, kStepArrowIcon};
 
 class COptions final : public SetupSheetPage {
 public:
     static constexpr int32_t kDialog = 235;
+    static constexpr tbxui::DialogUnits kSize{308, 318};
     static constexpr uint32_t kMinSamplingInterval = 3;
     static constexpr const char* kSamplingWarning =
         "Sampling interval should be at least %d secs \nin order to avoid slowing down card "
@@ -62,6 +85,25 @@ public:
     // A new Flow Calculator in place of the one shown.
     void OnVoiceCalculator();
     CVoipCalc* Calculator() { return m_calc.get(); }
+
+    // The stepwise runs: the set-up checked, the host in its run state and the set-up locked
+    // while a worker runs one phase through the flow engine.
+    void OnSetUpPorts() { StartPreTest(PreTestStep::SetUpPorts); }
+    void OnLearn() { StartPreTest(PreTestStep::Learn); }
+    void OnSetUpFlows() { StartPreTest(PreTestStep::SetUpFlows); }
+    // The three buttons together, from any thread (a worker's call goes through the UI
+    // dispatcher).
+    void EnablePreTestButtons(bool enable);
+    // Returns once the last worker started has ended.
+    void WaitForPreTest();
+    CWickmereIn& SnapIn() { return snapin_; }
+    // What the worker's wait before the buttons come back runs on; the system's clock unless
+    // set.
+    void SetWorkerClock(WorkerClock& clock) { workerClock_ = &clock; }
+    WorkerClock& WorkerClockInUse() const { return *workerClock_; }
+    // Work for the UI thread that ends with the page; host work also needs the host.
+    void PostToPage(std::function<void()> work);
+    void PostToHost(std::function<void(ibenchkit::ILoomhall&)> work);
 
     int32_t m_stopOnError = 0;
     int32_t m_jumbo = 0;
@@ -98,9 +140,17 @@ private:
     void OnSamplingKillFocus();
     // SetDocumentModified(1) on the host, even while the page fills its controls.
     void MarkModified();
+    void StartPreTest(PreTestStep step);
+    void AttachButtonPictures();
 
     tbxui::IModelessDialogs* modeless_ = nullptr;
     std::unique_ptr<CVoipCalc> m_calc;
+    tbxui::ImageList buttonPictures_;
+    WorkerClock* workerClock_ = &systemWorkerClock();
+    std::mutex workerLock_;
+    std::thread worker_;
+    // Cleared when the page goes: what a worker posted then does nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace wickmere

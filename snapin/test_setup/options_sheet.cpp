@@ -15,9 +15,19 @@ void COptionsSheet::Create() {
 
 bool COptionsSheet::SavePages() { return general_.SaveToSetup() && results_.SaveToSetup(); }
 
+namespace {
+
+// The options sheet's tab strip and frame around its pages.
+constexpr int32_t kOptionsSheetFrame = 42;
+// The tab holds the options sheet at the General page's own height.
+constexpr tbxui::DialogUnits kOptionsTabSize{kSetupPageSize.width,
+                                             COptions::kSize.height + kOptionsSheetFrame};
+
+} // namespace
+
 COptionsEx::COptionsEx(CWickmereIn& snapin) : SetupPage(kOptionsPage), m_sheet(snapin) {
     controls().setLayout(
-        tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_OPTIONS_FRAME)}), kSetupPageSize});
+        tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_OPTIONS_FRAME)}), kOptionsTabSize});
 }
 
 // The main sheet disables a page it makes while the set-up is locked, the options pages with it.

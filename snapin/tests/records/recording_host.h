@@ -5,6 +5,7 @@
 #include "tbx/com/unknown.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     }
     HRESULT SetStatusText(const char* text) override {
         statusTexts.emplace_back(text);
+        if (onStatus) {
+            onStatus(statusTexts.back());
+        }
         return tbx::com::S_OK;
     }
     HRESULT ShowMessageBox(const char* text, int32_t* result, int32_t type) override {
@@ -56,7 +60,10 @@ public:
         completed.emplace_back(test, status);
         return tbx::com::S_OK;
     }
-    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
+    HRESULT SetRunState(int32_t state) override {
+        runStates.push_back(state);
+        return tbx::com::S_OK;
+    }
     HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
     HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
         return tbx::com::S_OK;
@@ -76,13 +83,15 @@ public:
     std::vector<std::string> statusTexts;                         // each SetStatusText
     std::vector<std::pair<int32_t, int32_t>> completed;           // each TestComplete: test, status
     std::vector<std::unique_ptr<ibenchkit::CResultsData>> blocks; // rows freed by the test
-    std::vector<int32_t> answers;         // per box in order, the last repeated; empty: `answer`
-    std::vector<int32_t> modifiedCalls;   // each SetDocumentModified
-    std::vector<int32_t> variantControls; // each EnableVariantControls
-    int32_t answer = 1;                   // OK
-    int32_t samePath = 0;                 // CompareSetupPath's answer
-    std::map<std::string, std::string> setupStrings; // "section/key" to the profile's text
-    std::map<std::string, int32_t> setupInts;        // "section/key" to the profile's number
+    std::vector<int32_t> answers;       // per box in order, the last repeated; empty: `answer`
+    std::vector<int32_t> modifiedCalls; // each SetDocumentModified
+    std::vector<int32_t> runStates;     // each SetRunState
+    std::function<void(const std::string&)> onStatus; // told of each status text
+    std::vector<int32_t> variantControls;             // each EnableVariantControls
+    int32_t answer = 1;                               // OK
+    int32_t samePath = 0;                             // CompareSetupPath's answer
+    std::map<std::string, std::string> setupStrings;  // "section/key" to the profile's text
+    std::map<std::string, int32_t> setupInts;         // "section/key" to the profile's number
 };
 
 // Binds the object to the host as the host's Initialize call does.
