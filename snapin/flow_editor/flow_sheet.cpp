@@ -1,5 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/icmp_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -49,12 +50,21 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
 }
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
-    : CFlowSheet(host, std::make_unique<CTraffic>(snapIn)) {}
+    : CFlowSheet(host, snapIn, std::make_unique<CTraffic>(snapIn)) {}
 
-CFlowSheet::CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic)
+CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic)
     : ownTraffic_(std::move(traffic)), host_(host), traffic_(*ownTraffic_) {
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
+    BuildPages(snapIn);
     AddPages();
+}
+
+void CFlowSheet::BuildPages(CWickmereIn& snapIn) {
+    const auto own = [this](PageKind kind, std::unique_ptr<FlowPage> page) {
+        pages_.at(size_t(kind)) = page.get();
+        ownPages_.push_back(std::move(page));
+    };
+    own(K::Icmp, std::make_unique<CICMP>(snapIn));
 }
 
 CFlowSheet::~CFlowSheet() = default;

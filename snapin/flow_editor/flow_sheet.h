@@ -78,12 +78,14 @@ public:
     void OnSize(int32_t cx, int32_t cy);
 
 private:
-    CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic);
+    CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic);
+    void BuildPages(CWickmereIn& snapIn);
     void AddPages();
     template <class Call> void ForEachShown(std::span<const PageKind> order, Call call);
     bool Shows(PageKind kind, bool voice) const;
 
     std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
+    std::vector<std::unique_ptr<FlowPage>> ownPages_;
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};
