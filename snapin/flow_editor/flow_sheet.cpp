@@ -1,6 +1,7 @@
 #include "flow_editor/flow_sheet.h"
 
 #include "flow_editor/icmp_page.h"
+#include "flow_editor/mpls_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -65,6 +66,7 @@ void CFlowSheet::BuildPages(CWickmereIn& snapIn) {
         ownPages_.push_back(std::move(page));
     };
     own(K::Icmp, std::make_unique<CICMP>(snapIn));
+    own(K::Mpls, std::make_unique<CMPLS>(snapIn));
 }
 
 CFlowSheet::~CFlowSheet() = default;
