@@ -2,6 +2,7 @@
 
 #include "flow_editor/icmp_page.h"
 #include "flow_editor/mpls_page.h"
+#include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -65,6 +66,8 @@ void CFlowSheet::BuildPages(CWickmereIn& snapIn) {
         pages_.at(size_t(kind)) = page.get();
         ownPages_.push_back(std::move(page));
     };
+    own(K::Tcp, std::make_unique<CTcp>(snapIn));
+    own(K::Udp, std::make_unique<CUdp>(snapIn));
     own(K::Icmp, std::make_unique<CICMP>(snapIn));
     own(K::Mpls, std::make_unique<CMPLS>(snapIn));
 }

@@ -41,10 +41,19 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         tbxui::installPrompts(&prompts_);
+        Attach();
+    }
+    void Attach() {
         ibenchkit::SNAPINPROPERTY p;
         p.pLoomhall = &loomhall_;
         p.pPorts = &hostPorts_;
         Object().Initialize(&p);
+    }
+    // The voice edition's snap-in object, before any port is added.
+    void VoiceEdition() {
+        object_ = MakeObject("Parlan");
+        Attach();
+        host_.voice = true;
     }
     void TearDown() override {
         sheet_.reset();
