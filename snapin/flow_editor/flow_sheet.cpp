@@ -3,6 +3,7 @@
 #include "flow_editor/icmp_page.h"
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/port_pages.h"
+#include "flow_editor/rtp_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -68,6 +69,7 @@ void CFlowSheet::BuildPages(CWickmereIn& snapIn) {
     };
     own(K::Tcp, std::make_unique<CTcp>(snapIn));
     own(K::Udp, std::make_unique<CUdp>(snapIn));
+    own(K::Rtp, std::make_unique<CRtp>(snapIn));
     own(K::Icmp, std::make_unique<CICMP>(snapIn));
     own(K::Mpls, std::make_unique<CMPLS>(snapIn));
 }
