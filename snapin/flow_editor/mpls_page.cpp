@@ -61,10 +61,6 @@ void CMPLSGrid::InitializeColumns() {
     setValue(0, kColExp, "EXP");
     setValue(0, kColBottom, "S");
     setValue(0, kColTtl, "TTL");
-    tbxui::CellStyle check;
-    check.control = tbxui::kCellCheckBoxNoModify;
-    check.label = "Enabled";
-    setColStyle(kColDynamic, check);
     setColStyle(kColExp, EditStyle());
     setColStyle(kColTtl, EditStyle());
     tbxui::CellStyle bottom;
@@ -74,6 +70,8 @@ void CMPLSGrid::InitializeColumns() {
 
 void CMPLSGrid::SetDynamicEditable(int32_t r, bool editable) {
     tbxui::CellStyle s;
+    s.control = tbxui::kCellCheckBoxNoModify;
+    s.label = "Enabled";
     s.readOnly = !editable;
     s.enabled = editable;
     setCellStyle(r, kColDynamic, s);

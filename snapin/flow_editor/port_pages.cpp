@@ -56,6 +56,8 @@ void PortPage::AddControls() {
     const auto digits =
         std::make_shared<tbxui::CharacterFilter>(tbxui::CharacterRule{tbxui::kDecimalDigits});
     for (const PortSide& side : kPortSides) {
+        c.add(side.source ? IDC_PORT_SRC_START : IDC_PORT_DST_START, ControlKind::Static,
+              "Start :");
         c.add(side.list, ControlKind::ComboList);
         c.add(side.rtp, ControlKind::Edit, kRtpText).visible = false;
         c.setReadOnly(side.rtp, true);
@@ -76,15 +78,17 @@ void PortPage::AddControls() {
 
 void PortPage::Layout() {
     using namespace tbxui;
-    auto side = [](const char* title, const PortSide& s, ControlId equals) {
-        return group(title, grid({field("Start :", s.list).at(0, 0), control(s.rtp).at(0, 1),
-                                  control(equals).at(0, 2), control(s.port).at(0, 3),
-                                  fieldOfStatic(s.stepLabel, s.step).at(1, 0)}));
+    auto side = [](const char* title, const PortSide& s, ControlId start, ControlId equals) {
+        return group(
+            title, grid({control(start).at(0, 0), control(s.list).at(0, 1), control(s.rtp).at(0, 1),
+                         control(equals).at(0, 2), control(s.port).at(0, 3),
+                         control(s.stepLabel).at(1, 0), control(s.step).at(1, 1)}));
     };
-    controls().setLayout(
-        WindowLayout{column({side("Src port", kPortSides[0], IDC_PORT_SRC_EQUALS),
-                             side("Dst port", kPortSides[1], IDC_PORT_DST_EQUALS), stretch()}),
-                     kPageSize});
+    controls().setLayout(WindowLayout{
+        column({side("Src port", kPortSides[0], IDC_PORT_SRC_START, IDC_PORT_SRC_EQUALS),
+                side("Dst port", kPortSides[1], IDC_PORT_DST_START, IDC_PORT_DST_EQUALS),
+                stretch()}),
+        kPageSize});
 }
 
 void PortPage::FillLists() {

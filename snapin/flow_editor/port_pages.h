@@ -27,6 +27,8 @@ enum : tbxui::ControlId {
     IDC_PORT_DST,
     IDC_PORT_DST_STEP_LABEL,
     IDC_PORT_DST_STEP,
+    IDC_PORT_SRC_START,
+    IDC_PORT_DST_START,
 };
 
 // The controls of one side.

@@ -61,8 +61,9 @@ void CRtp::Layout() {
     using namespace tbxui;
     controls().setLayout(WindowLayout{
         column({group("RTP", row({fieldOfStatic(IDC_RTP_SSRC_LABEL, IDC_RTP_SSRC), stretch()})),
-                group("Codec", column({control(IDC_RTP_G711A), control(IDC_RTP_G711U),
-                                       control(IDC_RTP_G7231), control(IDC_RTP_G729)})),
+                // The codec mirrors the port's; its radios stay hidden.
+                column({control(IDC_RTP_G711A), control(IDC_RTP_G711U), control(IDC_RTP_G7231),
+                        control(IDC_RTP_G729)}),
                 stretch()}),
         kPageSize});
 }
