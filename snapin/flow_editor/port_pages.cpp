@@ -28,6 +28,25 @@ constexpr std::array<int32_t, 9> kUdpTypes = {kFlowUdp,        kFlowVlanUdp, kFl
 
 size_t Index(const PortSide& side) { return side.source ? 0 : 1; }
 
+constexpr uint8_t kFullAddress = 16;
+
+// An IPv6 flow of a full source whose header chain reaches the protocol's node before its end
+// (59, no next header).
+bool ChainHolds(const CFlowData& flow, uint8_t code) {
+    if (!flow.IsIPv6() || flow.IPv6SourceLength() != kFullAddress) {
+        return false;
+    }
+    for (const uint8_t node : flow.ChainCodes()) {
+        if (node == code) {
+            return true;
+        }
+        if (node == kIPv6NoNextHeader) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The loading guard over one programmatic refresh.
 class Guard {
 public:
@@ -128,12 +147,12 @@ bool PortPage::Usable(int32_t type) const {
         return true;
     }
     const CFlowData* flow = GetEditedFlow();
-    return flow != nullptr && flow->IsIPv6() && (udp_ ? flow->IPv6HasUdp() : flow->IPv6HasTcp());
+    return flow != nullptr && ChainHolds(*flow, udp_ ? kIPv6Udp : kIPv6Tcp);
 }
 
 bool PortPage::EditsFlow(const CFlowData& flow) const {
     const bool own = std::ranges::find(types_, flow.GetFlowType()) != types_.end();
-    return own || (flow.IsIPv6() && (udp_ ? flow.IPv6HasUdp() : flow.IPv6HasTcp()));
+    return own || ChainHolds(flow, udp_ ? kIPv6Udp : kIPv6Tcp);
 }
 
 PortsView PortPage::PortsOf(const CFlowData& flow) const {

@@ -144,6 +144,23 @@ TEST_F(PortPages, TheTcpPageIsUnusableForAUdpFlow) {
     EXPECT_EQ(*flow.GetUdpHeader().source, before);
 }
 
+TEST_F(PortPages, AnIPv6FlowWhoseChainReachesTcpUsesTheTcpPage) {
+    Port(kGigabitCard).engine.ipv6Enable = 1;
+    Port(kGigabitCard).engine.ipv6Enable = 1;
+    Object().m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
+    CFlowData& flow = *Object().m_flows.flows.back();
+    ASSERT_EQ(flow.IPv6SourceLength(), 16);
+    flow.AppendChainNode(0); // hop-by-hop options
+    flow.AppendChainNode(6);
+    Open(flow, PageKind::Tcp);
+    EXPECT_TRUE(C().isEnabled(IDC_PORT_SRC));
+    Type(IDC_PORT_SRC, "443");
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(*flow.GetTcpHeader().source, 443);
+    Open(flow, PageKind::Udp);
+    EXPECT_FALSE(C().isEnabled(IDC_PORT_SRC));
+}
+
 class RtpPorts : public PortPages {
 protected:
     void SetUp() override {
