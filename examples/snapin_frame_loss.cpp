@@ -4,7 +4,10 @@
 // (slot 0 port 2 to 3) and F2 (back) in group G1, 64-byte frames at 50, 75 and 100 % for 2 s
 // each, through a device that forwards 62 % of the port's frame rate. It commits the results
 // into the host's result database and prints the frame-loss summary grid (rows Total and G1, one
-// column per load), then each flow's loss in percent at each load.
+// column per load), then each flow's loss in percent at each load. Then, the same way and through
+// the same device, the snap-in's throughput test with one flow from port 2 to port 3, a binary
+// search from 50 % (between 0 and 100 %, resolution 1 %, back-off 0.5, no loss accepted), and
+// prints the throughput found with the trial that found it.
 //   snapin-frame-loss CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
 #include "support/virtual_flow_chassis.h"
 
@@ -14,6 +17,7 @@
 #include "host/document/loomhall_doc.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/throughput_records.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/dialog.h"
@@ -148,6 +152,68 @@ bool BuildSetup(wickmere::CWickmereIn& object) {
     return true;
 }
 
+// One flow from port 2 to port 3 in group T1 in place of the frame-loss set-up, and the binary
+// search of the throughput test.
+bool BuildThroughputSetup(wickmere::CWickmereIn& object) {
+    const int32_t a = PreparePort(object, 2, 1);
+    const int32_t b = PreparePort(object, 3, 2);
+    if (a < 0 || b < 0) {
+        return false;
+    }
+    object.DeleteAllGroups();
+    object.DeleteAllFlows();
+    auto flow = std::make_unique<wickmere::CFlowData>("T1", kFlowIp, a, b);
+    flow->GetFlowRecord()->frameLength = kFrameLength;
+    flow->crcLength = kCrcLength;
+    flow->LoadMacsFromPorts();
+    flow->LoadIPv4FromPorts();
+    object.m_flows.AddFlow(std::move(flow));
+    auto group = std::make_unique<wickmere::CGroupData>("T1");
+    group->AddFlow(0, true);
+    object.m_groups.push_back(std::move(group));
+    object.FlowsChanged();
+    auto& t = object.m_perTest.throughput;
+    t.testType = 0;
+    t.searchMode = 1;
+    auto& search = t.search[0];
+    search.startRate = 50;
+    search.maxRate = 100;
+    search.minRate = 0;
+    search.resolution = 1;
+    search.backoffScale = 0.5F;
+    search.acceptableLoss = 0;
+    return true;
+}
+
+// The throughput found: the highest load of a trial that raised it, that trial and the trials.
+struct ThroughputFound {
+    double load = 0;
+    int32_t iteration = 0;
+    int32_t trials = 0;
+};
+void NoteThroughput(const ibenchkit::CResultsData& block, ThroughputFound& found) {
+    if (block.kind != int32_t(ibenchkit::ResultKind::Results) || block.rows.empty() ||
+        block.rows.front() == nullptr) {
+        return;
+    }
+    const auto& total = *static_cast<const ibenchkit::ThroughputResult*>(block.rows.front());
+    ++found.trials;
+    const double load = total.load / ibenchkit::kThroughputLoadSteps;
+    if (total.reserved2 == 1 && load > found.load) {
+        found.load = load;
+        found.iteration = total.iteration;
+    }
+}
+
+int32_t TestIndex(const host::CLoomhallDoc& doc, const std::string& name) {
+    for (int32_t i = 0; i < 16; ++i) {
+        if (doc.GetTestName(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Each flow row's loss in percent, appended to its flow's line.
 void NoteFlowLosses(const ibenchkit::CResultsData& block, std::map<std::string, std::string>& out) {
     if (block.kind != int32_t(ibenchkit::ResultKind::Results)) {
@@ -164,13 +230,23 @@ void NoteFlowLosses(const ibenchkit::CResultsData& block, std::map<std::string, 
     }
 }
 
-int32_t FrameLossIndex(const host::CLoomhallDoc& doc) {
-    for (int32_t i = 0; i < 16; ++i) {
-        if (doc.GetTestName(i) == "Frame Loss") {
-            return i;
-        }
+// The throughput test through the host on its run thread, its blocks committed; prints what it
+// found. False when it found nothing.
+bool RunThroughput(host::CLoomhallDoc& doc, Frame& frame, wickmere::CWickmereIn& object) {
+    const int32_t index = TestIndex(doc, "Throughput");
+    if (index < 0 || !BuildThroughputSetup(object)) {
+        return false;
     }
-    return -1;
+    doc.RunTest(host::kRunTestFirst + index);
+    doc.JoinRunThread();
+    ThroughputFound found;
+    for (ibenchkit::CResultsData* block : frame.TakePosted()) {
+        NoteThroughput(*block, found);
+        doc.CommitResults(block);
+    }
+    std::printf("Snap-in throughput: %.10g %% (iteration %d of %d)\n", found.load, found.iteration,
+                found.trials);
+    return found.iteration > 0;
 }
 
 } // namespace
@@ -240,7 +316,7 @@ int main(int argc, char** argv) {
             app.Connections().push_back(
                 {"127.0.0.1", std::to_string(emulator.Port()), "Lab", 0, 1, 0});
             app.ConnectChassis();
-            const int32_t index = FrameLossIndex(doc);
+            const int32_t index = TestIndex(doc, "Frame Loss");
             if (app.Connected() && factory->last != nullptr && index >= 0 &&
                 BuildSetup(*factory->last)) {
                 doc.RunTest(host::kRunTestFirst + index);
@@ -262,6 +338,7 @@ int main(int argc, char** argv) {
                     std::printf("%-10s%s\n", name.c_str(), losses.c_str());
                 }
                 status = grid.rowCount() >= 2 && flowLosses.size() == 2 ? 0 : 1;
+                status = RunThroughput(doc, frame, *factory->last) ? status : 1;
             }
             app.SetActiveDocumentKit([] { return nullptr; });
         }

@@ -18,9 +18,32 @@ constexpr const char* kDefaultMask = "255255255000";
 } // namespace
 
 std::string ipv4Text(const Ipv4Bytes& b, bool dots) {
-    char text[20];
-    std::snprintf(text, sizeof text, dots ? "%03d.%03d.%03d.%03d" : "%03d%03d%03d%03d", b[0], b[1],
-                  b[2], b[3]);
+    // Three digits a byte, as "%03d" writes them (the archive writes many of these).
+    constexpr int32_t kHundreds = 100;
+    constexpr int32_t kTens = 10;
+    std::string text;
+    text.reserve(b.size() * (kDigitsPerByte + 1));
+    for (size_t k = 0; k < b.size(); ++k) {
+        if (dots && k > 0) {
+            text.push_back('.');
+        }
+        text.push_back(char('0' + b[k] / kHundreds));
+        text.push_back(char('0' + b[k] / kTens % kTens));
+        text.push_back(char('0' + b[k] % kTens));
+    }
+    return text;
+}
+
+std::string macText(const uint8_t* mac) {
+    constexpr const char* kHexDigits = "0123456789ABCDEF";
+    constexpr size_t kMacBytes = 6;
+    constexpr uint8_t kLowNibble = 0x0F;
+    std::string text;
+    text.reserve(kMacBytes * kHexPerByte);
+    for (size_t k = 0; k < kMacBytes; ++k) {
+        text.push_back(kHexDigits[mac[k] >> 4]);
+        text.push_back(kHexDigits[mac[k] & kLowNibble]);
+    }
     return text;
 }
 

@@ -13,6 +13,8 @@ using MacBytes = std::array<uint8_t, 6>;
 
 // "%03d%03d%03d%03d", or "%03d.%03d.%03d.%03d" with dots.
 std::string ipv4Text(const Ipv4Bytes& bytes, bool dots);
+// The six bytes as twelve upper-case hexadecimal digits.
+std::string macText(const uint8_t* mac);
 // Byte k from characters 3k to 3k+2; a byte whose digits lie past the end is 0.
 Ipv4Bytes ipv4FromDigits(const std::string& text);
 // Byte k from characters 2k and 2k+1 (hexadecimal); a byte past the end is 0.

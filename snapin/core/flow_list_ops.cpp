@@ -67,8 +67,7 @@ void CWickmereIn::DeleteFlows(std::vector<int32_t> indexes) {
     tbxui::WaitCursor wait;
     const GroupMembers members = NoteGroupMembers();
     std::ranges::sort(indexes, std::greater<>());
-    const auto [first, last] = std::ranges::unique(indexes);
-    indexes.erase(first, last);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     for (int32_t index : indexes) {
         if (index < 0 || size_t(index) >= m_flows.flows.size()) {
             continue;
@@ -92,8 +91,7 @@ void CWickmereIn::DeleteAllFlows() {
 
 void CWickmereIn::DeleteGroups(std::vector<int32_t> indexes, bool deleteFlows) {
     std::ranges::sort(indexes);
-    const auto [first, last] = std::ranges::unique(indexes);
-    indexes.erase(first, last);
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     std::ranges::reverse(indexes);
     std::vector<int32_t> flows;
     for (int32_t index : indexes) {

@@ -1,7 +1,9 @@
 #include "flow_editor/flow_rebuild.h"
 
+#include "core/wickmere_in.h"
 #include "flow_editor/flow_type_change.h"
 #include "flows/flow_data.h"
+#include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
 
@@ -195,19 +197,26 @@ void FillIPv4(CFlowData& flow, const Kept& kept, int32_t oldType, bool wasIPv6,
     const int32_t newType = flow.GetFlowType();
     const bool wanChange = FlowTypeMedium(oldType) == Medium::Wan &&
                            FlowTypeMedium(newType) == Medium::Wan && oldType != newType;
+    // Whether each side took an address of the old flow's (or of its PVC).
+    bool sourceKept = false;
+    bool destinationKept = false;
     if (wanChange) {
         if (context.txPvcAddress) {
             std::memcpy(ip.source, context.txPvcAddress->data(), context.txPvcAddress->size());
+            sourceKept = true;
         }
         if (context.rxPvcAddress) {
             std::memcpy(ip.destination, context.rxPvcAddress->data(), context.rxPvcAddress->size());
+            destinationKept = true;
         }
     } else if (wasIPv6) {
         if (kept.source6.size() == kept.source.size()) {
             std::memcpy(ip.source, kept.source6.data(), kept.source6.size());
+            sourceKept = true;
         }
         if (kept.destination6.size() == kept.destination.size()) {
             std::memcpy(ip.destination, kept.destination6.data(), kept.destination6.size());
+            destinationKept = true;
         }
         if (kept.shortHead) {
             *ip.protocol = kept.protocol;
@@ -220,9 +229,17 @@ void FillIPv4(CFlowData& flow, const Kept& kept, int32_t oldType, bool wasIPv6,
     } else if (kept.hasIPv4) {
         std::memcpy(ip.source, kept.source.data(), kept.source.size());
         std::memcpy(ip.destination, kept.destination.data(), kept.destination.size());
+        sourceKept = true;
+        destinationKept = true;
         *ip.typeOfService = kept.typeOfService;
         *ip.timeToLive = kept.timeToLive;
         *ip.protocol = kept.protocol;
+    }
+    if (!sourceKept && context.txPortAddress) {
+        std::memcpy(ip.source, context.txPortAddress->data(), context.txPortAddress->size());
+    }
+    if (!destinationKept && context.rxPortAddress) {
+        std::memcpy(ip.destination, context.rxPortAddress->data(), context.rxPortAddress->size());
     }
     if (IsVlanPartType(newType)) {
         flow.txVlanId = NetworkVlanId(context.txIPv4, keptTx);
@@ -334,6 +351,42 @@ NetworkVlans NetworkVlansOf(const CPortData* port, int32_t network, bool ipv6) {
                 : VlansOfList(port->ipv4Networks, network);
 }
 
+std::optional<Address4> PortSideAddress(const CFlowData& flow, int32_t side,
+                                        const std::optional<Address4>& pvcAddress) {
+    const bool transmit = side == 1;
+    const CPortData* port = transmit ? flow.GetTxPortData() : flow.GetRxPortData();
+    if (port == nullptr) {
+        return std::nullopt;
+    }
+    if (port->GetPortClass() == kFlowPortWan) {
+        return pvcAddress;
+    }
+    Address4 address{};
+    if (port->GetPortClass() == kFlowPortAtm) {
+        const CATMPort* atm = FindAtmPort(*port);
+        int32_t vpi = -1;
+        int32_t vci = -1;
+        flow.GetAtmVc(&vpi, &vci, side);
+        const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
+        if (vc == nullptr) {
+            return std::nullopt;
+        }
+        std::memcpy(address.data(), vc->entry.address, address.size());
+        return address;
+    }
+    const int32_t index = transmit ? flow.txAddressIndex : flow.rxAddressIndex;
+    if (index < 0 || size_t(index) >= port->ipv4Networks.size()) {
+        return std::nullopt;
+    }
+    const FlowIPv4NetworkEntry& network = port->ipv4Networks[size_t(index)];
+    std::memcpy(address.data(), network.address, address.size());
+    const int32_t ranged = transmit ? flow.offsetSource : flow.offsetDestination;
+    if (ranged != 0 && flow.addressOffset > 0) {
+        CWickmereIn::NextSubnetAddress(flow.addressOffset, address.data(), network.mask);
+    }
+    return address;
+}
+
 TypeChangeContext TypeChangeContextFor(const CFlowData& flow) {
     TypeChangeContext context;
     const CPortData* tx = flow.GetTxPortData();
@@ -342,6 +395,8 @@ TypeChangeContext TypeChangeContextFor(const CFlowData& flow) {
     context.rxIPv4 = NetworkVlansOf(rx, flow.rxAddressIndex, false);
     context.txIPv6 = NetworkVlansOf(tx, flow.txAddressIndex, true);
     context.rxIPv6 = NetworkVlansOf(rx, flow.rxAddressIndex, true);
+    context.txPortAddress = PortSideAddress(flow, 1);
+    context.rxPortAddress = PortSideAddress(flow, 0);
     return context;
 }
 

@@ -39,6 +39,9 @@ struct TypeChangeContext {
     NetworkVlans txIPv4, rxIPv4, txIPv6, rxIPv6;
     // The chosen WAN channels' PVC addresses (network order), when a channel is chosen.
     std::optional<std::array<uint8_t, 4>> txPvcAddress, rxPvcAddress;
+    // The address of each side's port (network order) that a flow without one of its own
+    // takes; none without a port.
+    std::optional<std::array<uint8_t, 4>> txPortAddress, rxPortAddress;
     // The chosen WAN channels and their PVCs (-1 none), written into a WAN flow's header.
     const CChannel* txChannel = nullptr;
     const CChannel* rxChannel = nullptr;
@@ -51,8 +54,15 @@ struct TypeChangeContext {
 
 // The tagging of a port's network by its index; none for a missing port or network.
 NetworkVlans NetworkVlansOf(const CPortData* port, int32_t network, bool ipv6);
-// The networks of the flow's transmit and receive ports by the flow's network indexes; the
-// page's channels, values and voice state are the caller's to add.
+// The IPv4 address of the flow's port on a side (1 transmit, 0 receive): its address on the flow's
+// network, moved on by the flow's host offset when the flow uses a range of hosts there, the
+// chosen circuit's address on an ATM port, or the given PVC address on a WAN port; none without
+// a port.
+std::optional<std::array<uint8_t, 4>>
+PortSideAddress(const CFlowData& flow, int32_t side,
+                const std::optional<std::array<uint8_t, 4>>& pvcAddress = std::nullopt);
+// The networks of the flow's transmit and receive ports by the flow's network indexes and the
+// ports' addresses; the page's channels, values and voice state are the caller's to add.
 TypeChangeContext TypeChangeContextFor(const CFlowData& flow);
 
 // Rebuilds the flow for the new type (after its VLAN adjustment); false without a flow.

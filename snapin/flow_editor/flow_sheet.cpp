@@ -1,9 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 
-#include "flow_editor/icmp_page.h"
-#include "flow_editor/mpls_page.h"
-#include "flow_editor/port_pages.h"
-#include "flow_editor/rtp_page.h"
+#include "flow_editor/header_pages.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -53,25 +50,13 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
 }
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
-    : CFlowSheet(host, snapIn, std::make_unique<CTraffic>(snapIn)) {}
-
-CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic)
-    : ownTraffic_(std::move(traffic)), host_(host), traffic_(*ownTraffic_) {
+    : ownTraffic_(std::make_unique<CTraffic>(snapIn)),
+      ownHeaderPages_(std::make_unique<HeaderPages>(snapIn)), host_(host), traffic_(*ownTraffic_) {
+    FlowPages built;
+    ownHeaderPages_->AddTo(built);
+    pages_ = built.others;
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
-    BuildPages(snapIn);
     AddPages();
-}
-
-void CFlowSheet::BuildPages(CWickmereIn& snapIn) {
-    const auto own = [this](PageKind kind, std::unique_ptr<FlowPage> page) {
-        pages_.at(size_t(kind)) = page.get();
-        ownPages_.push_back(std::move(page));
-    };
-    own(K::Tcp, std::make_unique<CTcp>(snapIn));
-    own(K::Udp, std::make_unique<CUdp>(snapIn));
-    own(K::Rtp, std::make_unique<CRtp>(snapIn));
-    own(K::Icmp, std::make_unique<CICMP>(snapIn));
-    own(K::Mpls, std::make_unique<CMPLS>(snapIn));
 }
 
 CFlowSheet::~CFlowSheet() = default;

@@ -18,6 +18,7 @@ class CWickmereIn;
 namespace wickmere::flow_editor {
 
 class CTraffic;
+struct HeaderPages;
 
 // The pages in the sheet's member order.
 enum class PageKind : uint8_t {
@@ -78,14 +79,12 @@ public:
     void OnSize(int32_t cx, int32_t cy);
 
 private:
-    CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic);
-    void BuildPages(CWickmereIn& snapIn);
     void AddPages();
     template <class Call> void ForEachShown(std::span<const PageKind> order, Call call);
     bool Shows(PageKind kind, bool voice) const;
 
     std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
-    std::vector<std::unique_ptr<FlowPage>> ownPages_;
+    std::unique_ptr<HeaderPages> ownHeaderPages_;
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};

@@ -1,57 +1,79 @@
 #include "flow_editor/header_page.h"
 
 #include "core/wickmere_in.h"
-#include "flow_editor/flow_sheet.h"
-#include "flow_editor/traffic_page.h"
-#include "flows/flow_types.h"
+#include "flows/flow_data.h"
+#include "sheet/vanta_wizard.h"
 
-#include <cstdlib>
+#include "ui/core/prompt.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
 
 namespace wickmere::flow_editor {
+
+namespace {
+
+constexpr std::array<int32_t, 7> kStackingKinds = {42, 47, 49, 50, 63, 66, 67};
+constexpr int32_t kStackingRangeFirst = 69;
+constexpr int32_t kStackingRangeLast = 76;
+
+} // namespace
+
+bool IsStackingCardKind(int32_t cardKind) {
+    return std::ranges::find(kStackingKinds, cardKind) != kStackingKinds.end() ||
+           (cardKind >= kStackingRangeFirst && cardKind <= kStackingRangeLast);
+}
+
+std::string FormatText(const char* format, int64_t value) {
+    std::array<char, 256> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
 
 HeaderPage::HeaderPage(std::string caption, CWickmereIn& snapIn)
     : FlowPage(std::move(caption)), snapIn_(snapIn) {}
 
-CTraffic* HeaderPage::TrafficPage() const {
-    return GetSheet() != nullptr ? dynamic_cast<CTraffic*>(&GetSheet()->Traffic()) : nullptr;
+int32_t HeaderPage::SelectedType(const CFlowData& flow) const {
+    ITrafficView* traffic = Traffic();
+    return traffic != nullptr ? traffic->FlowTypeFromControls() : flow.GetFlowType();
 }
 
-int32_t HeaderPage::SelectedFlowType() const {
-    CTraffic* traffic = TrafficPage();
-    return traffic != nullptr ? traffic->FlowTypeFromControls() : kFlowIp;
+bool HeaderPage::TrafficBox(VariableBox box) const {
+    const ITrafficView* traffic = Traffic();
+    return traffic != nullptr && traffic->IsVariableChecked(box);
 }
 
-bool HeaderPage::MplsChecked() const {
-    CTraffic* traffic = TrafficPage();
-    return traffic != nullptr && traffic->controls().check(IDC_TR_MPLS) != 0;
+bool HeaderPage::CyclicChecked() const {
+    const ITrafficView* traffic = Traffic();
+    return traffic != nullptr && traffic->IsCyclicChecked();
 }
 
-bool HeaderPage::MplsCheckEnabled() const {
-    CTraffic* traffic = TrafficPage();
-    return traffic != nullptr && traffic->controls().isEnabled(IDC_TR_MPLS);
+tbxui::IDialogRunner* HeaderPage::Runner() const {
+    return runner_ != nullptr ? runner_ : snapIn_.Sheet().DialogRunner();
 }
 
-bool HeaderPage::PortBoxChecked(bool source) const {
-    CTraffic* traffic = TrafficPage();
-    return traffic != nullptr &&
-           traffic->controls().check(source ? IDC_TR_SRC_TCP_UDP : IDC_TR_DST_TCP_UDP) != 0;
-}
+void HeaderPage::Notice(const std::string& text) const { snapIn_.Ask(text, kNoticeType); }
 
-void HeaderPage::MarkModified(bool loading) const {
-    if (!loading && snapIn_.Loomhall() != nullptr) {
+void HeaderPage::MarkModified() const {
+    if (!loading_ && snapIn_.Loomhall() != nullptr) {
         snapIn_.Loomhall()->SetDocumentModified(1);
     }
 }
 
-void HeaderPage::ShowNotice(const std::string& text) const {
-    int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
-    }
+bool HeaderPage::UpdateData(bool toData) {
+    tbxui::DataExchange dx(controls(), tbxui::prompts(), toData);
+    DoDataExchange(dx);
+    return dx.ok();
 }
 
-uint32_t ReadUnsigned(const std::string& text) {
-    return uint32_t(std::strtoul(text.c_str(), nullptr, 10));
+void HeaderPage::PutBack(tbxui::ControlId id, const std::string& text) {
+    const bool was = loading_;
+    loading_ = true;
+    controls().setText(id, text);
+    loading_ = was;
+    controls().setTextSelection(id, 0, int32_t(text.size()));
+    controls().setFocus(id);
 }
 
 } // namespace wickmere::flow_editor

@@ -1,12 +1,14 @@
-// HeaderPage: what the header pages of the flow sheet share beyond the page contract: the
-// snap-in object, the Traffic page whose controls choose the flow type, the host's notices and
-// the document-modified mark that a page's own loading keeps quiet.
+// What the header pages of the flow sheet share: the snap-in object they tell of changes, the
+// loading guard, the notices and the data exchange of their controls.
 #pragma once
 
 #include "flow_editor/flow_page.h"
+#include "flow_editor/traffic_view.h"
 
-#include "ui/core/ui_types.h"
+#include "ui/core/data_exchange.h"
+#include "ui/core/dialog.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,35 +18,43 @@ class CWickmereIn;
 
 namespace wickmere::flow_editor {
 
-class CTraffic;
+// The card kinds that stack VLAN tags (and that keep MAC steps with MPLS on).
+bool IsStackingCardKind(int32_t cardKind);
 
 class HeaderPage : public FlowPage {
 public:
+    static constexpr int32_t kNoticeType = 48; // exclamation icon, OK
     static constexpr tbxui::DialogUnits kPageSize{346, 342};
-    static constexpr int32_t kNoticeBoxType = 48; // exclamation icon, OK
 
     HeaderPage(std::string caption, CWickmereIn& snapIn);
 
-    CWickmereIn& SnapIn() const { return snapIn_; }
+    // The modal dialogs the page opens; by default the set-up screen's.
+    void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
 
 protected:
-    // The sheet's Traffic page; null outside a sheet that built one.
-    CTraffic* TrafficPage() const;
-    // The flow type the Traffic page's controls select (IP without a Traffic page).
-    int32_t SelectedFlowType() const;
-    // The Traffic page's "Enable MPLS" box is checked.
-    bool MplsChecked() const;
-    bool MplsCheckEnabled() const;
-    // The Traffic page's "TCP/UDP Port" variable box of a side is checked.
-    bool PortBoxChecked(bool source) const;
-    void MarkModified(bool loading) const;
-    void ShowNotice(const std::string& text) const;
+    CWickmereIn& SnapIn() const { return snapIn_; }
+    tbxui::IDialogRunner* Runner() const;
+    ITrafficView* Traffic() const { return TrafficOf(*this); }
+    // The type the Traffic page's controls select, or the flow's own without one.
+    int32_t SelectedType(const CFlowData& flow) const;
+    bool TrafficBox(VariableBox box) const;
+    bool CyclicChecked() const;
+    void Notice(const std::string& text) const;
+    // The host's modified flag, not while the page fills its controls.
+    void MarkModified() const;
+    bool UpdateData(bool toData);
+    virtual void DoDataExchange(tbxui::DataExchange& dx) = 0;
+    // Writes a number into an edit, selects it and gives it the focus.
+    void PutBack(tbxui::ControlId id, const std::string& text);
+
+    bool loading_ = false;
 
 private:
     CWickmereIn& snapIn_;
+    tbxui::IDialogRunner* runner_ = nullptr;
 };
 
-// An edit's text as the edits read numbers: leading digits only, nothing read as 0.
-uint32_t ReadUnsigned(const std::string& text);
+// printf of one value into a string.
+std::string FormatText(const char* format, int64_t value);
 
 } // namespace wickmere::flow_editor

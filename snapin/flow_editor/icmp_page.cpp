@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-CICMP::CICMP(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn) {
+CICMP::CICMP(CWickmereIn& snapIn) : ProtocolPage(kCaption, snapIn) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_ICMP_TYPE_LIST, ControlKind::ComboList);
     c.add(IDC_ICMP_TYPE_EQUALS, ControlKind::Static, "=");

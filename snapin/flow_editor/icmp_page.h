@@ -2,7 +2,7 @@
 // numbers or by name from the built-in lists; the code list follows the type.
 #pragma once
 
-#include "flow_editor/header_page.h"
+#include "flow_editor/protocol_page.h"
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ enum : tbxui::ControlId {
     IDC_ICMP_CODE,
 };
 
-class CICMP final : public HeaderPage {
+class CICMP final : public ProtocolPage {
 public:
     static constexpr const char* kCaption = "ICMP";
     static constexpr uint32_t kMaxValue = 255;

@@ -238,7 +238,7 @@ void CMPLSGrid::OnDynamicCleared(int32_t r) {
 
 // ----- The page -----
 
-CMPLS::CMPLS(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn), grid_(*this) {
+CMPLS::CMPLS(CWickmereIn& snapIn) : ProtocolPage(kCaption, snapIn), grid_(*this) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_MPLS_COUNT, tbxui::ControlKind::ComboList);
     for (const char* text : kCountTexts) {

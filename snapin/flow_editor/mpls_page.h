@@ -3,7 +3,7 @@
 // set-up's label-switched paths, whose label the path learns when the test runs.
 #pragma once
 
-#include "flow_editor/header_page.h"
+#include "flow_editor/protocol_page.h"
 
 #include "ui/core/grid_model.h"
 
@@ -78,7 +78,7 @@ private:
     CMPLS& page_;
 };
 
-class CMPLS final : public HeaderPage {
+class CMPLS final : public ProtocolPage {
 public:
     static constexpr const char* kCaption = "MPLS";
     static constexpr int32_t kMaxLabels = 4;

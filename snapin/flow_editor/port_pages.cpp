@@ -64,7 +64,7 @@ private:
 
 PortPage::PortPage(const char* caption, CWickmereIn& snapIn, std::span<const ServiceName> list,
                    std::span<const int32_t> types, const char* stepMessage, bool udp)
-    : HeaderPage(caption, snapIn), list_(list), types_(types), stepMessage_(stepMessage),
+    : ProtocolPage(caption, snapIn), list_(list), types_(types), stepMessage_(stepMessage),
       udp_(udp) {
     AddControls();
     Layout();

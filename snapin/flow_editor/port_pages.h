@@ -4,7 +4,7 @@
 // follows the RTP rules for voice flows: even ports from 1024 to 65534 and even steps.
 #pragma once
 
-#include "flow_editor/header_page.h"
+#include "flow_editor/protocol_page.h"
 #include "flow_editor/port_tables.h"
 #include "flows/flow_data.h"
 
@@ -47,7 +47,7 @@ inline constexpr std::array<PortSide, 2> kPortSides = {{
      false},
 }};
 
-class PortPage : public HeaderPage {
+class PortPage : public ProtocolPage {
 public:
     static constexpr uint32_t kMaxPort = 65535;
     static constexpr uint32_t kMaxStep = 65535;

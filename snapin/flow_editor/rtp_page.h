@@ -3,7 +3,7 @@
 // new flow gets an id of its own and a chosen id already in use on the port is warned about.
 #pragma once
 
-#include "flow_editor/header_page.h"
+#include "flow_editor/protocol_page.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ enum : tbxui::ControlId {
     IDC_RTP_G729,
 };
 
-class CRtp final : public HeaderPage {
+class CRtp final : public ProtocolPage {
 public:
     static constexpr const char* kCaption = "RTP";
     static constexpr const char* kDuplicate =

@@ -414,6 +414,8 @@ TypeChangeContext CTraffic::ContextFor(const CFlowData& flow) {
         context.rxPvcAddress =
             std::array<uint8_t, 4>{address[0], address[1], address[2], address[3]};
     }
+    context.txPortAddress = PortSideAddress(flow, 1, context.txPvcAddress);
+    context.rxPortAddress = PortSideAddress(flow, 0, context.rxPvcAddress);
     const int32_t crc = GetLineCrcSize();
     context.values.variableCount = int32_t(m_variableCount);
     context.values.cyclic = m_cyclic != 0;
@@ -529,6 +531,7 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
     if (snapIn_.VoiceEdition()) {
         const bool rtp = flow.IsRtpFlow();
         controls().setCheck(IDC_TR_RTP_VOICE, rtp ? 1 : 0);
+        controls().setEnabled(IDC_TR_RTP_VOICE, TxVoiceCapable()); // as the enable rules say
         controls().setEnabled(IDC_TR_FRAME_LENGTH, !rtp);
         if (rtp && TxPort() != nullptr) {
             const int32_t codec = TxPort()->engine.medium.ethernet.codecType;

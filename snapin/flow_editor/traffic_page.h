@@ -10,6 +10,7 @@
 #include "flow_editor/traffic_protocols.h"
 #include "flow_editor/traffic_rules.h"
 #include "flow_editor/traffic_values.h"
+#include "flow_editor/traffic_view.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/image_list.h"
@@ -95,7 +96,7 @@ enum : tbxui::ControlId {
     IDC_TR_SIGNATURE,
 };
 
-class CTraffic final : public TrafficFace {
+class CTraffic final : public TrafficFace, public ITrafficView {
 public:
     static constexpr const char* kCaption = "Traffic";
     static constexpr int32_t kPortBitmap = 162;
@@ -140,24 +141,37 @@ public:
     bool onKillActive() override;
     void onSetActive() override;
 
-    int32_t FlowTypeFromControls();
+    int32_t FlowTypeFromControls() override;
     void EnableSiblingPages();
-    void UpdateControls();
+    void UpdateControls() override;
     int32_t GetLineCrcSize();
     int32_t GetMinFrameLength();
     int32_t GetMaxFrameLength();
     // Rebuilds the flow for a new type keeping what both layouts share; false without a flow.
-    bool ChangeFlowType(CFlowData* flow, int32_t newType);
+    bool ChangeFlowType(CFlowData* flow, int32_t newType) override;
     void SetFlowMpls(CFlowData& flow, bool on);
     void FillPortCombos();
     // Answers the previous delivery.
-    int32_t SetDelivery(int32_t multicast);
+    int32_t SetDelivery(int32_t multicast) override;
     bool IsSourceIpVariable() const;
     bool IsDestinationIpVariable() const;
     void ClearSourceIpVariable();
     void ClearDestinationIpVariable();
     // Selects the protocol in the visible next-protocol list, then re-applies the enable rules.
     void SelectProtocolInList(int32_t protocol);
+    // What the header pages read of the page and ask it (traffic_page_view.cpp).
+    bool IsCyclicChecked() const override;
+    bool IsSkipSubnetEnabled() const override;
+    bool IsMplsChecked() const override;
+    bool IsMulticastChosen() const override;
+    std::string ChosenMulticastGroup() const override;
+    bool HasSourcePort() const override;
+    bool HasDestinationPort() const override;
+    bool TxCircuitBridged(const CFlowData* flow) const override;
+    bool IsVariableChecked(VariableBox box) const override;
+    void ClearVariable(VariableBox box) override;
+    void RefreshVlanTagLists() override;
+
     // Whether a flow may take the frame-size sequence at that position.
     int32_t CanUseSequence(int32_t position, const CFlowData& flow) const;
     // The dialogs "Edit &Table" opens; by default the set-up screen's.
@@ -214,7 +228,6 @@ private:
     bool TxIPv6On() const;
     bool RxSupportsIPv6() const;
     bool CyclicStutter() const;
-    bool TxCircuitBridged(const CFlowData* flow) const;
     bool BoxOn(VariableBox box) const { return m_boxes.at(size_t(box)) != 0; }
     void SetBox(VariableBox box, bool on) { m_boxes.at(size_t(box)) = on ? 1 : 0; }
     size_t BoxesOn() const;

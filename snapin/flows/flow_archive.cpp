@@ -6,7 +6,6 @@
 #include "flows/flow_data.h"
 #include "ports/port_data.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace wickmere {
@@ -63,7 +62,6 @@ constexpr int32_t kCrcEthernet = 4;
 constexpr int32_t kCrcShort = 2;
 constexpr int32_t kNotChosen = -1;
 constexpr int32_t kLabelOfLaterEntries = 16;
-constexpr size_t kMacTextSize = 13;
 constexpr uint8_t kFullAddress = 16;
 constexpr uint8_t kShortAddress = 4;
 
@@ -74,12 +72,7 @@ struct OldStepKind {
 };
 constexpr OldStepKind kOldStepKinds[] = {{4, 0}, {5, 1}, {9, 2}, {8, 3}, {0, 4}, {1, 5}};
 
-std::string MacText(const uint8_t* mac) {
-    char text[kMacTextSize] = {};
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
-    return text;
-}
+std::string MacText(const uint8_t* mac) { return macText(mac); }
 
 void ReadMac(ArchiveCodec& codec, uint8_t* mac) {
     const MacBytes bytes = macFromText(codec.ReadText());

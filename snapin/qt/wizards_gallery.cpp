@@ -76,7 +76,7 @@ struct WizardSample {
 
 // A pattern page over the sample, on one of its patterns.
 struct PatternSample {
-    explicit PatternSample(int32_t pattern) : page(*sample.object.get()) {
+    explicit PatternSample(int32_t pattern) : page(*sample.object) {
         page.OnSetActive(pattern, kWizIPv4, kWizUnicast);
     }
     WizardSample sample;

@@ -77,6 +77,7 @@ public:
     std::string FlowName(int flowIndex, int digits) const;
     void WriteGroups();
     bool IsGroupContiguous(const CGroupData& group, int& first, int& last) const;
+    std::vector<int> GroupMembers(const CGroupData& group) const;
     static bool AddLspIndex(std::vector<int>& list, int reference, int count);
     void WriteLspSets(int reference);
     void WriteLspSetHeader(int kind, int hopCount);

@@ -1,34 +1,22 @@
 #include "sheet/grid_access.h"
 
-#include <map>
-#include <mutex>
+#include "sheet/grid_functions.h"
+
 #include <string>
 
 namespace wickmere {
-
-namespace {
-
-std::mutex bodiesMutex;
-std::map<std::string, GridFunctionBody, std::less<>>& bodies() {
-    static std::map<std::string, GridFunctionBody, std::less<>> table;
-    return table;
-}
-
-GridFunctionBody BodyOf(std::string_view name) {
-    std::lock_guard guard(bodiesMutex);
-    const auto it = bodies().find(name);
-    return it == bodies().end() ? GridFunctionBody() : it->second;
-}
-
-} // namespace
 
 ta::WindowId GridWindowOf(const tbxui::GridModel* grid) {
     return static_cast<ta::WindowId>(reinterpret_cast<uintptr_t>(grid));
 }
 
 tbxui::GridModel* FindSetupGrid(CVantaWizard& sheet, ta::WindowId window) {
-    for (int32_t n = 0; n < kPageCount; ++n) {
-        for (tbxui::GridModel* grid : sheet.GetPage(n)->grids) {
+    for (const PageNumber n : kGridPages) {
+        const SetupPage* page = sheet.GetPage(n);
+        if (page == nullptr) {
+            continue;
+        }
+        for (tbxui::GridModel* grid : page->grids) {
             if (grid != nullptr && GridWindowOf(grid) == window) {
                 return grid;
             }
@@ -37,30 +25,20 @@ tbxui::GridModel* FindSetupGrid(CVantaWizard& sheet, ta::WindowId window) {
     return nullptr;
 }
 
-bool SetGridFunctionBody(std::string_view name, GridFunctionBody body) {
-    for (const GridFunction& f : kGridFunctions) {
-        if (name == f.name) {
-            std::lock_guard guard(bodiesMutex);
-            bodies()[std::string(name)] = std::move(body);
-            return true;
-        }
-    }
-    return false;
-}
-
-void RegisterGridFunctions(ta::Agent& agent, std::function<CVantaWizard*()> currentSheet) {
+void RegisterGridFunctions(ta::Agent& agent, const std::function<CVantaWizard*()>& currentSheet) {
     for (const GridFunction& f : kGridFunctions) {
         const std::string name = f.name;
-        auto function = [name, currentSheet](ta::Call& call) {
+        const int32_t answerType = f.answerType;
+        auto function = [name, answerType, currentSheet](ta::Call& call) {
             CVantaWizard* sheet = currentSheet();
             tbxui::GridModel* grid =
                 sheet != nullptr ? FindSetupGrid(*sheet, call.Window()) : nullptr;
-            const GridFunctionBody body = BodyOf(name);
-            if (grid == nullptr || !body) {
+            if (grid == nullptr) {
                 call.RaiseError(kErrNotAGrid, kTextNotAGrid);
+                AnswerEmpty(name, answerType, call);
                 return;
             }
-            body(*grid, call);
+            RunGridFunction(name, *grid, call);
         };
         agent.RegisterClassFunction(
             kGridWindowClass, name, std::move(function), f.answerType,

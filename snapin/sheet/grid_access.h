@@ -45,16 +45,16 @@ inline constexpr std::array<GridFunction, 14> kGridFunctions = {{
 
 // The window identity of a grid, as its adapter registers it with the agent.
 ta::WindowId GridWindowOf(const tbxui::GridModel* grid);
-// The grid of the sheet's pages that has the identity; null when none has.
+// The pages whose grids the functions find, in the order they are sought: the cards page's port
+// grid, the IPv4 networks, IPv6, WAN, ATM and multicast grids, the groups page's flow-rate grid
+// and the MPLS LSP grid.
+inline constexpr std::array<PageNumber, 8> kGridPages = {
+    kCardsPage, kIpv4Page, kIpv6Page, kWanPage, kAtmPage, kMulticastPage, kGroupsPage, kMplsPage};
+// The grid of those pages that has the identity; null when none has.
 tbxui::GridModel* FindSetupGrid(CVantaWizard& sheet, ta::WindowId window);
-
-// What one function does with the grid it found (the grid access of the set-up grids).
-using GridFunctionBody = std::function<void(tbxui::GridModel& grid, ta::Call& call)>;
-// Installs the body of the function of that name; false for a name not in the table.
-bool SetGridFunctionBody(std::string_view name, GridFunctionBody body);
 
 // Registers every function of the table for "GridWnd". `currentSheet` gives the sheet of the
 // current snap-in object (null when there is none) at the time of each call.
-void RegisterGridFunctions(ta::Agent& agent, std::function<CVantaWizard*()> currentSheet);
+void RegisterGridFunctions(ta::Agent& agent, const std::function<CVantaWizard*()>& currentSheet);
 
 } // namespace wickmere

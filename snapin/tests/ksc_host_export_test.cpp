@@ -3,6 +3,7 @@
 // leaves the file at its path as it was.
 #include "host/base/command_ids.h"
 #include "host/chassis/connection_list.h"
+#include "ksc_check.h"
 #include "script_export/writers/ksc_config_param_dlg.h"
 #include "wickmere_host_fixture.h"
 
@@ -87,6 +88,10 @@ TEST_F(KscThroughTheHost, TheDemoSetUpGivesTheDemoScript) {
     EXPECT_EQ(Written(), FileText(KSC_DEMO_SCRIPT));
     ASSERT_FALSE(frame_.boxes.empty());
     EXPECT_EQ(frame_.boxes.back().first, "File Saved " + path_);
+    // The stand-in interpreter finds nothing amiss, on this chassis either.
+    kscread::CheckReport report = kscread::CheckScript(Written());
+    kscread::CheckChassis(report, "127.0.0.1", emulators_.back()->Port());
+    EXPECT_EQ(report.problems, std::vector<std::string>{});
     // The document's rate-adjust values went to the profile's settings before the export.
     for (int type = 0; type <= 6; ++type) {
         EXPECT_EQ(tbx::settings::profile::getInt(document_->SettingsPath(), "GENERAL",

@@ -220,11 +220,6 @@ TEST_F(SetupSheet, GridFunctionsFindTheGridsThePagesList) {
     tbx::automation::Agent agent(true);
     ASSERT_TRUE(agent.Initialize(tbx::automation::kAgentMode));
     wickmere::RegisterGridFunctions(agent, [&sheet] { return &sheet; });
-    EXPECT_FALSE(wickmere::SetGridFunctionBody("GetColumnCount", {}));
-    ASSERT_TRUE(wickmere::SetGridFunctionBody("GetColCount",
-                                              [](tbxui::GridModel& g, tbx::automation::Call& call) {
-                                                  call.ReturnInteger(g.colCount());
-                                              }));
     const auto answer = agent.Invoke("GridWnd", "GetColCount", wickmere::GridWindowOf(&grid), {});
     EXPECT_TRUE(answer.errors.empty());
     ASSERT_EQ(answer.values.size(), 1u);
@@ -233,7 +228,6 @@ TEST_F(SetupSheet, GridFunctionsFindTheGridsThePagesList) {
     const auto foreign = agent.Invoke("GridWnd", "GetColCount", 1, {});
     ASSERT_EQ(foreign.errors.size(), 1u);
     EXPECT_EQ(foreign.errors[0].code, wickmere::kErrNotAGrid);
-    wickmere::SetGridFunctionBody("GetColCount", {});
 }
 
 } // namespace

@@ -79,8 +79,7 @@ std::vector<const CSubnetData*> PatternTransmitters(const CWizPattern* page) {
 
 std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& object) {
     std::vector<const CSubnetData*> list = PatternTransmitters(object.activeGroupWizard);
-    const auto repeats = std::ranges::unique(list);
-    list.erase(repeats.begin(), repeats.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
 }
 

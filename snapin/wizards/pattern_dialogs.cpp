@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <set>
 
 namespace wickmere {
@@ -86,6 +87,7 @@ void CPatternPanel::SortByPort(tbxui::ControlId list, bool descending) {
     tbxui::ControlSet& c = controls();
     std::vector<tbxui::ListItem> items = c.state(list).items;
     std::vector<int32_t> ports;
+    ports.reserve(items.size());
     for (int32_t k = 0; k < int32_t(items.size()); ++k) {
         ports.push_back(PortOf(list, k));
     }
@@ -187,8 +189,9 @@ void CPair::OnAdd() {
     const std::vector<int32_t> selectedB = Selected(IDC_PATTERN_LIST_B);
     std::deque<int32_t> a(selectedA.begin(), selectedA.end());
     std::deque<int32_t> b(selectedB.begin(), selectedB.end());
-    std::set<int32_t> dropA;
-    std::set<int32_t> dropB;
+    // Items to drop, from the last one up so that the earlier ones keep their places.
+    std::set<int32_t, std::greater<>> dropA;
+    std::set<int32_t, std::greater<>> dropB;
     while (!a.empty() && !b.empty()) {
         const CSubnetData* ea = EndPointOf(IDC_PATTERN_LIST_A, a.front());
         if (!(onePort_ && EndPointOf(IDC_PATTERN_LIST_B, b.front()) == ea)) {
@@ -216,11 +219,11 @@ void CPair::OnAdd() {
         dropB.insert(itemB);
         a.pop_front();
     }
-    for (auto k = dropA.rbegin(); k != dropA.rend(); ++k) {
-        controls().removeItem(IDC_PATTERN_LIST_A, *k);
+    for (const int32_t k : dropA) {
+        controls().removeItem(IDC_PATTERN_LIST_A, k);
     }
-    for (auto k = dropB.rbegin(); k != dropB.rend(); ++k) {
-        controls().removeItem(IDC_PATTERN_LIST_B, *k);
+    for (const int32_t k : dropB) {
+        controls().removeItem(IDC_PATTERN_LIST_B, k);
     }
     std::ranges::stable_sort(pairs_, {}, [](const Entry& e) { return e.a->portIndex; });
     ShowPairs({});
@@ -245,8 +248,8 @@ void CPair::OnRemove() {
             ReturnEndPoint(IDC_PATTERN_LIST_A, e.b);
         }
     }
-    for (auto k = chosen.rbegin(); k != chosen.rend(); ++k) {
-        pairs_.erase(pairs_.begin() + *k);
+    for (size_t n = chosen.size(); n-- > 0;) {
+        pairs_.erase(pairs_.begin() + chosen[n]);
     }
     SortByPort(IDC_PATTERN_LIST_A, false);
     SortByPort(IDC_PATTERN_LIST_B, reverseB_);
@@ -534,7 +537,7 @@ void CWaterfall::LoadEndPoints() {
 void CWaterfall::OnAdd() {
     tbxui::ControlSet& c = controls();
     const std::vector<int32_t> chosen = Selected(IDC_WATERFALL_AVAILABLE);
-    std::set<int32_t> drop;
+    std::set<int32_t, std::greater<>> drop;
     for (int32_t k : chosen) {
         if (drop.contains(k)) {
             continue;
@@ -547,8 +550,8 @@ void CWaterfall::OnAdd() {
             }
         }
     }
-    for (auto k = drop.rbegin(); k != drop.rend(); ++k) {
-        c.removeItem(IDC_WATERFALL_AVAILABLE, *k);
+    for (const int32_t k : drop) {
+        c.removeItem(IDC_WATERFALL_AVAILABLE, k);
     }
 }
 
@@ -559,8 +562,8 @@ void CWaterfall::OnRemove() {
         c.addItem(IDC_WATERFALL_AVAILABLE, c.itemText(IDC_WATERFALL_SELECTED, k),
                   c.itemData(IDC_WATERFALL_SELECTED, k));
     }
-    for (auto k = chosen.rbegin(); k != chosen.rend(); ++k) {
-        c.removeItem(IDC_WATERFALL_SELECTED, *k);
+    for (size_t n = chosen.size(); n-- > 0;) {
+        c.removeItem(IDC_WATERFALL_SELECTED, chosen[n]);
     }
     SortByPort(IDC_WATERFALL_AVAILABLE, false);
     c.setEnabled(IDC_PATTERN_REMOVE, !Selected(IDC_WATERFALL_SELECTED).empty());

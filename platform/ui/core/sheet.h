@@ -26,6 +26,7 @@ public:
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption) { caption_ = std::move(caption); }
     ControlSet& controls() { return controls_; }
+    const ControlSet& controls() const { return controls_; }
     bool realised() const { return realised_; }
     bool enabled() const { return enabled_; }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -51,13 +50,6 @@ constexpr uint64_t kMinIpv4SubnetBytes = 3 + 4;
 constexpr uint64_t kMinIpv6SubnetBytes = 2 + 1 + 2 + 1;
 constexpr uint64_t kVlanIdBytes = 2;
 
-std::string MacText(const uint8_t (&mac)[6]) {
-    char text[13] = {};
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
-    return text;
-}
-
 void WriteIpv4(ArchiveCodec& codec, const uint8_t (&address)[4]) {
     Ipv4Bytes bytes{};
     std::copy(std::begin(address), std::end(address), bytes.begin());
@@ -85,7 +77,9 @@ void ReadSizedBlock(ArchiveCodec& codec, uint8_t* field, size_t size) {
     std::vector<uint8_t> bytes(length);
     codec.ReadBytes(bytes.data(), length);
     std::memset(field, 0, size);
-    std::memcpy(field, bytes.data(), std::min<size_t>(length, size));
+    if (length > 0) {
+        std::memcpy(field, bytes.data(), std::min<size_t>(length, size));
+    }
 }
 
 void WriteSizedBlock(ArchiveCodec& codec, const uint8_t* field, size_t size) {
@@ -167,7 +161,7 @@ void ReadIpv4Subnets(ArchiveCodec& codec, CPortData& port) {
 }
 
 void WriteEthernetTail(ArchiveCodec& codec, const FlowEthernetPortPart& e) {
-    codec.WriteText(MacText(e.macAddress));
+    codec.WriteText(macText(e.macAddress));
     codec.Write(int32_t(e.sequenceMode));
     codec.Write(int32_t(e.startStream));
     codec.Write(e.autoNegotiation);

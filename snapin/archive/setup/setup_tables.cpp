@@ -17,6 +17,8 @@ constexpr uint64_t kUsagePairBytes = 2 * kIntBytes;
 constexpr uint64_t kMinImixFrameBytes = 4 * kIntBytes + 4;
 constexpr uint64_t kMinImixTableBytes = 1 + kIntBytes;
 constexpr uint64_t kCustomFrameHeadBytes = 2 + kIntBytes;
+// The most sequences the load and frame-length tables' dialogs make.
+constexpr uint64_t kMostTableRows = 100;
 
 void WriteRandom(ArchiveCodec& codec, const RandomRange* random) {
     const RandomRange r = random != nullptr ? *random : RandomRange{};
@@ -66,7 +68,8 @@ bool Marked(const std::vector<uint16_t>& words, size_t row) {
     return row < words.size() && words[row] != 0;
 }
 
-// Rows beyond the word list cost nothing; the rest must be marked rows the bytes left can hold.
+// The marked rows' cells must fit the bytes left; rows beyond the word list hold nothing, and
+// no more of them are taken than the test set-up's tables ever have columns.
 template <class Table>
 void CheckRows(ArchiveCodec& codec, const Table& table, int32_t rows, int32_t cells,
                uint64_t cellBytes) {
@@ -78,8 +81,7 @@ void CheckRows(ArchiveCodec& codec, const Table& table, int32_t rows, int32_t ce
         marked += Marked(table.usedRows, row) ? 1 : 0;
     }
     codec.CheckCount(marked * uint64_t(cells), UINT32_MAX, cellBytes);
-    const uint64_t listed = table.usedRows.size();
-    codec.CheckCount(uint64_t(rows) - std::min<uint64_t>(uint64_t(rows), listed), INT32_MAX, 1);
+    codec.CheckCount(uint64_t(rows), std::max<uint64_t>(table.usedRows.size(), kMostTableRows), 0);
 }
 
 } // namespace

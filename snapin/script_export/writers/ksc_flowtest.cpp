@@ -82,12 +82,7 @@ int Digits(int count) { return static_cast<int>(std::to_string(std::max(count, 0
 
 bool CKSCExport::GroupHasPlainFlow(int groupIndex) const {
     const CGroupData& group = *m_pSnapIn->m_groups[static_cast<std::size_t>(groupIndex)];
-    const auto n = group.flowIndexes.size();
-    std::size_t met = 0;
-    for (int i = 0; i < FlowCount() && met < n; ++i) {
-        if (!group.ContainsFlow(static_cast<uint32_t>(i)))
-            continue;
-        ++met;
+    for (int i : GroupMembers(group)) {
         const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
         if (flow.active != 0 && flow.imixFlag == 0 && !flow.IsCustomFrame())
             return true;

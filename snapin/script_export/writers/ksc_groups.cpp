@@ -29,19 +29,28 @@ void TrimTail(std::string& text) {
 
 } // namespace
 
+// The group's members in flow order that lie within the flow list: the flows a walk of the list
+// from index 0 meets, up to the group's count of members.
+std::vector<int> CKSCExport::GroupMembers(const CGroupData& group) const {
+    std::vector<int> members;
+    for (uint32_t index : group.flowIndexes) {
+        if (static_cast<int>(index) < FlowCount())
+            members.push_back(static_cast<int>(index));
+    }
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    return members;
+}
+
 bool CKSCExport::IsGroupContiguous(const CGroupData& group, int& first, int& last) const {
     first = last = 0;
     const int n = static_cast<int>(group.flowIndexes.size());
     if (n == 0)
         return true;
-    int met = 0;
+    const std::vector<int> members = GroupMembers(group);
     int inactive = 0;
     bool firstSet = false;
-    int i = 0;
-    for (; i < FlowCount() && met < n; ++i) {
-        if (!group.ContainsFlow(static_cast<uint32_t>(i)))
-            continue;
-        ++met;
+    for (int i : members) {
         const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
         if (flow.active == 0) {
             ++inactive;
@@ -56,9 +65,12 @@ bool CKSCExport::IsGroupContiguous(const CGroupData& group, int& first, int& las
             record->tagField == 0)
             return false;
     }
+    // The index after the last flow the walk visited: past the last member when it met them
+    // all, else the end of the list.
+    const int after = static_cast<int>(members.size()) == n ? members.back() + 1 : FlowCount();
     if (inactive > 0)
-        return inactive == first || i == last + inactive + 1;
-    return i - n == first;
+        return inactive == first || after == last + inactive + 1;
+    return after - n == first;
 }
 
 std::string CKSCExport::GroupLine(int groupIndex, int digits) {
@@ -77,11 +89,7 @@ std::string CKSCExport::GroupLine(int groupIndex, int digits) {
     if (longFlowNames && IsGroupContiguous(group, first, last))
         return line + FlowName(first, digits) + ":" + FlowName(last, digits) + "\n";
     bool named = false;
-    int met = 0;
-    for (int j = 0; j < FlowCount() && met < n; ++j) {
-        if (!group.ContainsFlow(static_cast<uint32_t>(j)))
-            continue;
-        ++met;
+    for (int j : GroupMembers(group)) {
         if (!Plain(*m_pSnapIn->m_flows.flows[static_cast<std::size_t>(j)]))
             continue;
         line += FlowName(j, digits) + " ";
@@ -93,13 +101,16 @@ std::string CKSCExport::GroupLine(int groupIndex, int digits) {
 }
 
 void CKSCExport::WriteGroupOthers(int digits) {
+    std::vector<bool> grouped(static_cast<std::size_t>(FlowCount()), false);
+    for (const auto& group : m_pSnapIn->m_groups) {
+        for (int i : GroupMembers(*group))
+            grouped[static_cast<std::size_t>(i)] = true;
+    }
     std::string line;
     int kept = 0;
     for (int i = 0; i < FlowCount(); ++i) {
-        const bool grouped = std::any_of(
-            m_pSnapIn->m_groups.begin(), m_pSnapIn->m_groups.end(),
-            [i](const auto& group) { return group->ContainsFlow(static_cast<uint32_t>(i)); });
-        if (grouped || !Plain(*m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)]))
+        if (grouped[static_cast<std::size_t>(i)] ||
+            !Plain(*m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)]))
             continue;
         if (kept == 0) {
             groupOthers = true;

@@ -176,11 +176,9 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
              std::to_string(record->idleVci) + ":" + std::to_string(record->idlePti));
     if (ethernet || pos) {
         cell(Ipv6Text(Bytes16(r.ipv6Address)));
-        std::string gateway;
-        if (!port.ipv6Networks.empty()) {
-            gateway = Ipv6Text(port.ipv6Networks.AddressesOf(0).routerAddress) + "/" +
-                      std::to_string(port.ipv6Networks[0].prefixLength);
-        }
+        std::string gateway = Ipv6Text(Bytes16(r.ipv6RouterAddress));
+        if (!port.ipv6Networks.empty())
+            gateway += "/" + std::to_string(port.ipv6Networks[0].prefixLength);
         cell(gateway);
     }
     if (ethernet)

@@ -33,6 +33,7 @@ struct OldBlock {
     int16_t legacyIpv6Vlan = 4096; // 0200017 to 0350001
     int32_t state = 1;
     uint8_t ipv6SubnetCount = 1; // from 0350002, each /64 with VLAN off
+    int32_t ipv6GatewayLength = 16;
 };
 
 inline void WriteOldBlock(Stream& s, int32_t v, const OldBlock& b) {
@@ -153,7 +154,7 @@ inline void WriteOldBlock(Stream& s, int32_t v, const OldBlock& b) {
         s.i32(b.state);
     }
     if (v >= 200014) {
-        s.i32(16).zeros(16).i32(6).zeros(6);
+        s.i32(b.ipv6GatewayLength).zeros(size_t(b.ipv6GatewayLength)).i32(6).zeros(6);
     }
     if (v >= 200015) {
         s.i32(16).zeros(16);
@@ -177,7 +178,8 @@ inline void WriteOldBlock(Stream& s, int32_t v, const OldBlock& b) {
 
 // The items after the port blocks, each empty; `legacyIpv6` the entries of the old IPv6 table.
 inline void WriteEmptyItems(Stream& s, int32_t v,
-                            const std::vector<std::array<uint16_t, 8>>& legacyIpv6 = {}) {
+                            const std::vector<std::array<uint16_t, 8>>& legacyIpv6 = {},
+                            int32_t loadTableRows = 0) {
     if (v >= 350003) {
         s.i32(0); // IMIX definitions
     }
@@ -186,10 +188,10 @@ inline void WriteEmptyItems(Stream& s, int32_t v,
     }
     s.u16(0).u16(0); // flows, groups
     if (v >= 140001) {
-        s.u16(0);                             // WAN ports
-        s.u16(0).u16(0).i32(0).i32(0).i32(0); // custom load table
-        s.u16(0).u16(0).i32(0).i32(0);        // frame-length table
-        s.i32(1).u16(0);                      // next path number, paths
+        s.u16(0);                                         // WAN ports
+        s.u16(0).u16(0).i32(loadTableRows).i32(0).i32(0); // custom load table
+        s.u16(0).u16(0).i32(0).i32(0);                    // frame-length table
+        s.i32(1).u16(0);                                  // next path number, paths
     }
     if (v >= 200011) {
         s.i32(0).i32(0);
@@ -243,13 +245,14 @@ inline void WriteEmptyItems(Stream& s, int32_t v,
 
 // A whole archive of version `v` with these port blocks and empty items.
 inline Bytes OldArchive(int32_t v, const std::vector<OldBlock>& blocks,
-                        const std::vector<std::array<uint16_t, 8>>& legacyIpv6 = {}) {
+                        const std::vector<std::array<uint16_t, 8>>& legacyIpv6 = {},
+                        int32_t loadTableRows = 0) {
     Stream s;
     s.i32(int32_t(blocks.size()));
     for (const OldBlock& b : blocks) {
         WriteOldBlock(s, v, b);
     }
-    WriteEmptyItems(s, v, legacyIpv6);
+    WriteEmptyItems(s, v, legacyIpv6, loadTableRows);
     return s.bytes;
 }
 

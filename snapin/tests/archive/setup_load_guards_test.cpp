@@ -156,6 +156,21 @@ const HostileCase kHostile[] = {
     {"custom frame of 65535 bytes in 10 bytes", WithCustomFrame},
 };
 
+// Rows beyond the table's word list hold nothing: as many as the test set-up's tables have
+// columns load as absent rows and store again, more end the load.
+TEST_F(EarlyEnds, RowsBeyondTheWordListLoadAsAbsentRowsUpToTheTablesColumns) {
+    const std::vector<OldBlock> blocks = {{.key = "0, 0, 2"}, {.key = "0, 0, 3"}};
+    Load(*object_, OldArchive(560005, blocks, {}, 100));
+    ASSERT_EQ(object_->m_customLoads.sequences.size(), 100u);
+    EXPECT_TRUE(object_->m_customLoads.sequences[99].empty());
+    const Bytes stored = Store(*object_);
+    CWickmereIn& copy = NewObject();
+    Load(copy, stored);
+    EXPECT_EQ(copy.m_customLoads.sequences.size(), 100u);
+    EXPECT_THROW(Load(copy, OldArchive(560005, blocks, {}, 101)), ArchiveError);
+    EXPECT_EQ(copy.m_customLoads.sequences.size(), 100u);
+}
+
 TEST_F(EarlyEnds, DamagedArchivesEndWithTheArchivesErrorAndKeepThePreviousSetUp) {
     for (const HostileCase& c : kHostile) {
         SCOPED_TRACE(c.name);

@@ -194,6 +194,12 @@ TEST_F(OlderArchives, WithoutAVersionOnlyTheUngatedItemsAreRead) {
     EXPECT_TRUE(o.m_lsps.empty());
 }
 
+TEST_F(OlderArchives, AnEmptyIpv6GatewayBlockLeavesTheGatewayZero) {
+    AddHostPort(kEthernetCard, 0, 0, 2);
+    CWickmereIn& o = LoadOld("0560005", OldArchive(560005, {{.ipv6GatewayLength = 0}}));
+    EXPECT_EQ(Bytes16(o.m_portEntries[0]->engine.ipv6RouterAddress), IPv6Bytes{});
+}
+
 TEST_F(OlderArchives, AStoredAllOnesBackgroundLoadsAsFourFs) {
     AddHostPort(kEthernetCard, 0, 0, 2);
     AddHostPort(kEthernetCard, 0, 0, 3);

@@ -125,6 +125,27 @@ TEST_F(TrafficPage, TheSheetBuildsTheTrafficPageFirst) {
     EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "128"); // 124 and the Ethernet CRC
 }
 
+TEST_F(TrafficPage, TheSheetBuildsTheHeaderPagesThatReadTheTrafficPage) {
+    Port(42);
+    Port(42);
+    CFlowData& flow = Flow(kFlowUdp);
+    CTraffic& page = Open(flow);
+    for (const PageKind kind : {PageKind::Ethernet, PageKind::Vlan, PageKind::Ip}) {
+        ASSERT_NE(sheet_->GetPage(kind), nullptr);
+        EXPECT_GE(sheet_->PageIndex(kind), 0);
+        EXPECT_EQ(TrafficOf(*sheet_->GetPage(kind)), static_cast<ITrafficView*>(&page));
+    }
+    ITrafficView& view = page;
+    C().userClick(IDC_TR_SRC_IP);
+    ASSERT_TRUE(view.IsVariableChecked(VariableBox::SourceIp));
+    view.ClearVariable(VariableBox::SourceIp);
+    EXPECT_EQ(C().check(IDC_TR_SRC_IP), 0);
+    EXPECT_FALSE(page.IsSourceIpVariable());
+    EXPECT_TRUE(view.HasSourcePort());
+    EXPECT_FALSE(view.IsMulticastChosen());
+    EXPECT_EQ(view.ChosenMulticastGroup(), "");
+}
+
 TEST_F(TrafficPage, InactiveAndListeningPortsAreNotListed) {
     for (int32_t n = 0; n < 4; ++n) {
         Port(42);
@@ -273,6 +294,7 @@ TEST_F(TrafficPage, RtpVoiceFlowMakesAVoiceFlowOfTheVoiceLength) {
     host_.voice = true;
     Open(flow);
     ASSERT_TRUE(C().isVisible(IDC_TR_RTP_VOICE));
+    ASSERT_TRUE(C().isEnabled(IDC_TR_RTP_VOICE));
     C().userClick(IDC_TR_RTP_VOICE);
     EXPECT_EQ(flow.GetFlowType(), kFlowRtp);
     EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "218");
@@ -282,6 +304,17 @@ TEST_F(TrafficPage, RtpVoiceFlowMakesAVoiceFlowOfTheVoiceLength) {
     EXPECT_EQ(*flow.GetUdpHeader().source, kRtpPort);
     EXPECT_EQ(*flow.GetUdpHeader().destination, kRtpPort);
     EXPECT_EQ(flow.extraValue1, 1);
+}
+
+TEST_F(TrafficPage, TheVoiceEditionOffersRtpVoiceOnlyOnVoiceCards) {
+    object_ = MakeObject("Parlan");
+    Attach();
+    Port(42);
+    Port(42);
+    host_.voice = true;
+    Open(Flow(kFlowUdp)).LoadFromFlow(*host_.selected);
+    EXPECT_TRUE(C().isVisible(IDC_TR_RTP_VOICE));
+    EXPECT_FALSE(C().isEnabled(IDC_TR_RTP_VOICE));
 }
 
 TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
@@ -302,6 +335,26 @@ TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
     ASSERT_EQ(Store(), 1);
     EXPECT_TRUE(flow.IsMulticast());
     EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
+}
+
+TEST_F(TrafficPage, AFlowWithoutAddressesTakesItsPortsOnATypeChange) {
+    Port(42);
+    Port(42);
+    CFlowData& flow = Flow(kFlowCustomFrame);
+    flow.offsetDestination = 1; // a range of hosts on the receive side, three on
+    flow.addressOffset = 3;
+    CTraffic& page = Open(flow);
+    ASSERT_TRUE(page.ChangeFlowType(&flow, kFlowIp));
+    ASSERT_EQ(flow.GetFlowType(), kFlowIp);
+    const uint8_t source[4] = {10, 0, 0, 2};
+    const uint8_t destination[4] = {10, 0, 1, 5};
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, source, 4));
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().destination, destination, 4));
+    // A flow that has addresses keeps them.
+    const uint8_t own[4] = {192, 168, 7, 7};
+    std::memcpy(flow.GetIPv4Header().source, own, 4);
+    ASSERT_TRUE(page.ChangeFlowType(&flow, kFlowUdp));
+    EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, own, 4));
 }
 
 TEST_F(TrafficPage, AnIPv6FlowRefusesGreAndGoesBackToItsChainsProtocol) {

@@ -282,6 +282,7 @@ TEST_F(Patterns, PairListsKeepTheOrderWithinAPort) {
     c.userSelectItems(IDC_PATTERN_PAIRS, {0, 1});
     c.userClick(IDC_PATTERN_REMOVE);
     std::vector<uint32_t> a;
+    a.reserve(size_t(c.itemCount(IDC_PATTERN_LIST_A)));
     for (int32_t k = 0; k < c.itemCount(IDC_PATTERN_LIST_A); ++k) {
         a.push_back(c.itemData(IDC_PATTERN_LIST_A, k));
     }
@@ -383,6 +384,7 @@ TEST_F(Patterns, WaterfallWindowsAndMessages) {
             c.userClick(IDC_PATTERN_REMOVE);
         }
         std::vector<int32_t> first;
+        first.reserve(size_t(count));
         for (int32_t k = 0; k < count; ++k) {
             first.push_back(k);
         }

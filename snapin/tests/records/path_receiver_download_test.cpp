@@ -146,7 +146,7 @@ TEST_F(PathReceiverDownloadTest, ReceiversGoOverPerVlanWithoutInactivePortsAndNa
     Object().m_portState[0] = 0; // not in use: never a receiver
     const std::string longName(90, 'x');
     Object().m_portAliases[Object().GetPortDisplayName(1)] = longName;
-    const auto addGroup = [&](const char* address, std::vector<std::vector<int32_t>> vlans) {
+    const auto addGroup = [&](const char* address, const std::vector<std::vector<int32_t>>& vlans) {
         auto group = std::make_unique<wickmere::CMulticastIPGroup>();
         group->SetAddress(address);
         group->SetPorts({0, 1});

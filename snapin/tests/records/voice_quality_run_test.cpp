@@ -73,7 +73,7 @@ protected:
         *flow->GetRtpHeader() = 77;
         Object().m_flows.AddFlow(std::move(flow));
     }
-    void AddGroup(const char* name, std::vector<int32_t> flows, bool active = true) {
+    void AddGroup(const char* name, const std::vector<int32_t>& flows, bool active = true) {
         auto group = std::make_unique<wickmere::CGroupData>(name);
         for (const int32_t flow : flows) {
             group->AddFlow(flow, true);
@@ -102,6 +102,7 @@ protected:
     }
     static std::vector<std::string> Names(const auto& rows) {
         std::vector<std::string> names;
+        names.reserve(rows.size());
         for (const auto* row : rows) {
             names.push_back(row->name);
         }

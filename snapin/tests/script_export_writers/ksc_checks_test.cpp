@@ -149,7 +149,6 @@ TEST_F(KscChecks, AnMplsFlowWithImixExportsOnAnRsvpTePort) {
     mpls.imixFlag = 1;
     Export();
     EXPECT_EQ(Boxes().back(), "File Saved " + dialogs_.path);
-    EXPECT_NE(Section("ksc rillway", "###").find("ksc rillway"), std::string::npos);
     EXPECT_EQ(Script().rfind("ksc rillway\r\n\r\n####", 0), 0u); // the RSVP-TE form first
 }
 

@@ -1,0 +1,373 @@
+#include "ksc_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+namespace kscread {
+
+namespace {
+
+#define KSC_DEFAULT(word) #word,
+#define KSC_BLOCK(word)
+constexpr std::string_view kDefaultKeys[] = {
+#include "ksc_grammar.def"
+};
+#undef KSC_DEFAULT
+#undef KSC_BLOCK
+#define KSC_DEFAULT(word)
+#define KSC_BLOCK(word) #word,
+constexpr std::string_view kBlockKeys[] = {
+#include "ksc_grammar.def"
+};
+#undef KSC_DEFAULT
+#undef KSC_BLOCK
+
+constexpr std::string_view kFirstLine = "ksc rillway";
+constexpr std::string_view kNote = "Please use 'tbxapi filename.ksc' to run your ksc file.";
+constexpr std::string_view kFlowTest = "flowtest";
+constexpr std::size_t kBannerFrame = 4;
+
+// The sections in the order a script has them; the optional ones may be left out.
+struct SectionRule {
+    std::string_view keyword;
+    bool required;
+};
+constexpr SectionRule kSections[] = {
+    {"testdefaults", true},
+    {"index", false},
+    {"ports", true},
+    {"resolve_endpoints", true},
+    {"defineCustomFlows", false},
+    {"defineflows", true},
+    {"definegroups", false},
+};
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool IsBannerAt(const Lines& lines, std::size_t at, std::string_view title) {
+    const std::string frame(title.size() + kBannerFrame, '#');
+    return at + 2 < lines.size() && lines[at] == frame &&
+           lines[at + 1] == "# " + std::string(title) + " #" && lines[at + 2] == frame;
+}
+
+class Checker {
+public:
+    explicit Checker(CheckReport& report) : report_(report) {}
+
+    void Run(const std::string& text) {
+        if (!SplitLines(text))
+            return;
+        CheckHeader();
+        FindSections();
+        CheckDefaults();
+        CheckPorts();
+        CheckEndpoints();
+        CheckFlows();
+        CheckGroups();
+        CheckBlocks();
+    }
+
+private:
+    void Problem(std::size_t line, const std::string& what) {
+        report_.problems.push_back("line " + std::to_string(line + 1) + ": " + what);
+    }
+
+    bool SplitLines(const std::string& text) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n')
+                continue;
+            if (i == 0 || text[i - 1] != '\r')
+                Problem(lines_.size(), "the line does not end with CR LF");
+            const std::size_t end = i > start && text[i - 1] == '\r' ? i - 1 : i;
+            lines_.push_back(text.substr(start, end - start));
+            start = i + 1;
+        }
+        if (start != text.size()) {
+            Problem(lines_.size(), "the last line does not end with CR LF");
+            lines_.push_back(text.substr(start));
+        }
+        if (lines_.empty()) {
+            report_.problems.push_back("line 1: the script is empty");
+            return false;
+        }
+        return true;
+    }
+
+    void CheckHeader() {
+        const bool plain =
+            IsBannerAt(lines_, 0, kNote) && lines_.size() > 3 && lines_[3] == kFirstLine;
+        const bool rsvpTe = lines_[0] == kFirstLine && lines_.size() > 1 && lines_[1].empty() &&
+                            IsBannerAt(lines_, 2, kNote);
+        if (!plain && !rsvpTe)
+            Problem(0, "the script does not begin with the note's banner and \"ksc rillway\"");
+    }
+
+    // A section begins with an empty line, its banner, an empty line and its keyword.
+    void FindSections() {
+        std::size_t order = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            for (std::size_t k = 0; k < std::size(kSections); ++k) {
+                if (lines_[i] != kSections[k].keyword)
+                    continue;
+                if (i < 5 || !lines_[i - 1].empty() || !lines_[i - 5].empty() ||
+                    !IsBannerAt(lines_, i - 4, kSections[k].keyword))
+                    Problem(i, "section " + lines_[i] + " lacks its banner");
+                if (k < order)
+                    Problem(i, "section " + lines_[i] + " is out of order");
+                order = std::max(order, k + 1);
+                starts_[std::string(kSections[k].keyword)] = i;
+            }
+            if (IsBannerAt(lines_, i, kFlowTest) && flowTest_ == 0)
+                flowTest_ = i + 3;
+        }
+        for (const auto& rule : kSections) {
+            if (rule.required && !starts_.contains(std::string(rule.keyword)))
+                report_.problems.push_back("section " + std::string(rule.keyword) + " is missing");
+        }
+        if (flowTest_ == 0)
+            report_.problems.push_back("the flowtest banner is missing");
+    }
+
+    // The lines of a section after its keyword, up to the empty line before the next banner.
+    std::vector<std::size_t> Body(std::string_view keyword) const {
+        std::vector<std::size_t> body;
+        const auto at = starts_.find(std::string(keyword));
+        if (at == starts_.end())
+            return body;
+        for (std::size_t i = at->second + 1; i < lines_.size(); ++i) {
+            if (i + 1 < lines_.size() && lines_[i].empty() && !lines_[i + 1].empty() &&
+                lines_[i + 1].find_first_not_of('#') == std::string::npos)
+                break;
+            body.push_back(i);
+        }
+        return body;
+    }
+
+    void CheckDefaults() {
+        for (std::size_t i : Body("testdefaults")) {
+            const auto words = Words(lines_[i]);
+            if (!words.empty() && std::find(std::begin(kDefaultKeys), std::end(kDefaultKeys),
+                                            words[0]) == std::end(kDefaultKeys))
+                Problem(i, "testdefaults has no key " + words[0]);
+        }
+    }
+
+    void CheckPorts() {
+        for (std::size_t i : Body("ports")) {
+            const auto words = Words(lines_[i]);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            PortRow row;
+            row.line = static_cast<int>(i) + 1;
+            row.classWord = words[0];
+            char colon = 0;
+            std::istringstream place(words.size() > 1 ? words[1] : "");
+            if (!(place >> row.hub >> colon >> row.slot >> colon >> row.port))
+                Problem(i, "a ports row without hub:slot:port");
+            int reals = 0;
+            for (std::size_t w = 2; w < words.size() && row.speedWord.empty(); ++w) {
+                if (reals == 2)
+                    row.speedWord = words[w];
+                else if (words[w].find('.') != std::string::npos)
+                    ++reals;
+            }
+            row.name = words.back();
+            ports_.insert(row.name);
+            report_.ports.push_back(row);
+        }
+    }
+
+    void DefineIds(std::size_t line, const std::string& ids) {
+        int first = 0;
+        int last = 0;
+        if (!Range(ids, first, last)) {
+            Problem(line, "the endpoint id " + ids + " is no number");
+            return;
+        }
+        for (int id = first; id <= last; ++id) {
+            if (!ids_.insert(id).second) {
+                Problem(line, "endpoint " + std::to_string(id) + " is defined twice");
+                return;
+            }
+        }
+    }
+
+    static bool Range(const std::string& text, int& first, int& last) {
+        std::istringstream in(text);
+        if (!(in >> first))
+            return false;
+        last = first;
+        char colon = 0;
+        if (in >> colon && (colon != ':' || !(in >> last)))
+            return false;
+        return last >= first;
+    }
+
+    void NamePort(std::size_t line, const std::string& port) {
+        if (!ports_.contains(port))
+            Problem(line, port + " is no port of the ports section");
+    }
+
+    void CheckEndpoints() {
+        for (std::size_t i : Body("resolve_endpoints")) {
+            const auto words = Words(lines_[i]);
+            if (words.size() >= 3 && words[0] == "node") {
+                DefineIds(i, words[1]);
+                NamePort(i, words[2]);
+            } else if (words.size() >= 2 && words[0] == "mcgp") {
+                DefineIds(i, words[1]);
+            }
+        }
+    }
+
+    void UseIds(std::size_t line, const std::string& ids) {
+        int first = 0;
+        int last = 0;
+        if (!Range(ids, first, last)) {
+            Problem(line, "the endpoints " + ids + " are no ids");
+            return;
+        }
+        for (int id = first; id <= last; ++id) {
+            if (!ids_.contains(id)) {
+                Problem(line, "endpoint " + std::to_string(id) + " is not defined");
+                return;
+            }
+        }
+    }
+
+    void CheckFlows() {
+        for (std::size_t i : Body("defineflows")) {
+            const auto words = Words(lines_[i]);
+            if (words.size() < 2 || words[0][0] == '#')
+                continue;
+            std::size_t name = 1;
+            if (const auto arrow = words[1].find("->"); arrow != std::string::npos) {
+                UseIds(i, words[1].substr(0, arrow));
+                UseIds(i, words[1].substr(arrow + 2));
+                name = 2;
+            }
+            if (name < words.size())
+                flows_.insert(words[name]);
+        }
+        for (std::size_t i : Body("defineCustomFlows")) {
+            const auto words = Words(lines_[i]);
+            if (words.size() >= 3 && words[0] == "CFlow")
+                flows_.insert(words[2]);
+        }
+    }
+
+    void NameFlow(std::size_t line, const std::string& flow) {
+        if (!flows_.contains(flow))
+            Problem(line, flow + " is no flow of the flows sections");
+    }
+
+    // Names that follow a line ending in a backslash carry on that line.
+    std::vector<std::string> Continued(std::size_t& i, std::vector<std::string> words) const {
+        while (!words.empty() && words.back() == "\\" && i + 1 < lines_.size()) {
+            words.pop_back();
+            const auto next = Words(lines_[++i]);
+            words.insert(words.end(), next.begin(), next.end());
+        }
+        return words;
+    }
+
+    void CheckGroups() {
+        const auto body = Body("definegroups");
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            std::size_t i = body[k];
+            auto words = Words(lines_[i]);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            const std::size_t first = i;
+            words = Continued(i, words);
+            while (k + 1 < body.size() && body[k + 1] <= i)
+                ++k;
+            if (words[0] == "cflowgroup" && words.size() >= 2) {
+                groups_.insert(words[1]);
+                for (std::size_t w = 2; w < words.size(); ++w)
+                    NameFlow(first, words[w]);
+                continue;
+            }
+            if (words[0] != "group" || words.size() < 2) {
+                Problem(first, "definegroups has no line " + words[0]);
+                continue;
+            }
+            groups_.insert(words[1]);
+            std::size_t w = 2;
+            if (words.size() > 3 && words[2] == "IMIX")
+                w = 4;
+            for (; w < words.size() && words[w][0] != '#'; ++w) {
+                const auto colon = words[w].find(':');
+                NameFlow(first, words[w].substr(0, colon));
+                if (colon != std::string::npos)
+                    NameFlow(first, words[w].substr(colon + 1));
+            }
+        }
+    }
+
+    void CheckBlocks() {
+        if (flowTest_ == 0)
+            return;
+        std::set<std::string> connects;
+        for (std::size_t i = flowTest_; i < lines_.size(); ++i) {
+            auto words = Words(lines_[i]);
+            if (words.empty())
+                continue;
+            const std::size_t first = i;
+            words = Continued(i, words);
+            if (words[0] == kFlowTest && words.size() == 2)
+                continue;
+            if (std::find(std::begin(kBlockKeys), std::end(kBlockKeys), words[0]) ==
+                std::end(kBlockKeys)) {
+                Problem(first, "a flowtest block has no line " + words[0]);
+                continue;
+            }
+            if (words[0] == "connect" && words.size() >= 2 && words[1][0] != '#' &&
+                connects.insert(words[1]).second)
+                report_.connects.push_back(words[1]);
+            if (words[0] == "includegroups") {
+                for (std::size_t w = 1; w < words.size(); ++w) {
+                    if (!groups_.contains(words[w]))
+                        Problem(first, words[w] + " is no group of definegroups");
+                }
+            }
+            if (words[0] == "Tx_with_NoSignature") {
+                for (std::size_t w = 1; w < words.size(); ++w)
+                    NameFlow(first, words[w]);
+            }
+        }
+    }
+
+    CheckReport& report_;
+    Lines lines_;
+    std::map<std::string, std::size_t> starts_;
+    std::size_t flowTest_ = 0;
+    std::set<std::string> ports_;
+    std::set<int> ids_;
+    std::set<std::string> flows_;
+    std::set<std::string> groups_;
+};
+
+} // namespace
+
+CheckReport CheckScript(const std::string& text) {
+    CheckReport report;
+    Checker(report).Run(text);
+    return report;
+}
+
+} // namespace kscread
