@@ -4,8 +4,8 @@
 // follows the RTP rules for voice flows: even ports from 1024 to 65534 and even steps.
 #pragma once
 
-#include "flow_editor/protocol_page.h"
 #include "flow_editor/port_tables.h"
+#include "flow_editor/protocol_page.h"
 #include "flows/flow_data.h"
 
 #include <array>
