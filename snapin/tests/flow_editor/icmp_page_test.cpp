@@ -3,7 +3,7 @@
 #include "flow_editor/icmp_page.h"
 #include "flow_editor/icmp_tables.h"
 
-#include "header_page_fixture.h"
+#include "protocol_page_fixture.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ using namespace wickmere::flow_editor;
 
 constexpr int32_t kGigabitCard = 42;
 
-class IcmpPage : public wickmere_test::HeaderPageTest {
+class IcmpPage : public wickmere_test::ProtocolPageTest {
 protected:
     CFlowData& OpenIcmp(uint8_t type = 8, uint8_t code = 0) {
         Port(kGigabitCard);

@@ -3,7 +3,7 @@
 #include "flow_editor/mpls_page.h"
 #include "networks/lsp_store.h"
 
-#include "header_page_fixture.h"
+#include "protocol_page_fixture.h"
 
 #include <cctype>
 
@@ -16,7 +16,7 @@ using G = CMPLSGrid;
 constexpr int32_t kMplsCard = 47;
 constexpr int32_t kPlainCard = 40;
 
-class MplsPage : public wickmere_test::HeaderPageTest {
+class MplsPage : public wickmere_test::ProtocolPageTest {
 protected:
     CFlowData& OpenMpls(bool rsvpTe = true, int32_t model = kMplsCard) {
         Port(model).GetEnginePort()->rsvpTeEnable = rsvpTe ? 1 : 0;

@@ -4,7 +4,7 @@
 #include "flow_editor/port_pages.h"
 #include "flow_editor/port_tables.h"
 
-#include "header_page_fixture.h"
+#include "protocol_page_fixture.h"
 
 #include <algorithm>
 #include <set>
@@ -65,7 +65,7 @@ TEST(PortTables, RowsFollowTheListRules) {
     }
 }
 
-class PortPages : public wickmere_test::HeaderPageTest {
+class PortPages : public wickmere_test::ProtocolPageTest {
 protected:
     CFlowData& OpenOn(int32_t type, PageKind kind, int32_t model = kGigabitCard,
                       bool tagging = false) {

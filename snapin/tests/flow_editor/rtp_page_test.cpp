@@ -2,7 +2,7 @@
 // an id another voice flow of the port uses, and a page that leaves other flows alone.
 #include "flow_editor/rtp_page.h"
 
-#include "header_page_fixture.h"
+#include "protocol_page_fixture.h"
 
 namespace {
 
@@ -11,10 +11,10 @@ using namespace wickmere::flow_editor;
 
 constexpr int32_t kVoiceCard = 40;
 
-class RtpPage : public wickmere_test::HeaderPageTest {
+class RtpPage : public wickmere_test::ProtocolPageTest {
 protected:
     void SetUp() override {
-        HeaderPageTest::SetUp();
+        ProtocolPageTest::SetUp();
         VoiceEdition();
         Port(kVoiceCard, 2); // port 2 of its card
         Port(kVoiceCard, 3);

@@ -34,7 +34,7 @@ public:
     bool voice = false;
 };
 
-class HeaderPageTest : public RecordsTest {
+class ProtocolPageTest : public RecordsTest {
 protected:
     static constexpr int32_t kNamedController = 6;
 
