@@ -4,19 +4,30 @@
 
 #include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/icmp_page.h"
 #include "flow_editor/ip_page.h"
+#include "flow_editor/mpls_page.h"
+#include "flow_editor/port_pages.h"
+#include "flow_editor/rtp_page.h"
 #include "flow_editor/vlan_page.h"
 
 namespace wickmere::flow_editor {
 
 struct HeaderPages {
-    explicit HeaderPages(CWickmereIn& snapIn) : ethernet(snapIn), vlan(snapIn), ip(snapIn) {}
+    explicit HeaderPages(CWickmereIn& snapIn)
+        : ethernet(snapIn), vlan(snapIn), ip(snapIn), tcp(snapIn), udp(snapIn), rtp(snapIn),
+          icmp(snapIn), mpls(snapIn) {}
 
     // Puts the pages into the sheet's page list.
     void AddTo(FlowPages& pages) {
         pages.others.at(size_t(PageKind::Ethernet)) = &ethernet;
         pages.others.at(size_t(PageKind::Vlan)) = &vlan;
         pages.others.at(size_t(PageKind::Ip)) = &ip;
+        pages.others.at(size_t(PageKind::Tcp)) = &tcp;
+        pages.others.at(size_t(PageKind::Udp)) = &udp;
+        pages.others.at(size_t(PageKind::Rtp)) = &rtp;
+        pages.others.at(size_t(PageKind::Icmp)) = &icmp;
+        pages.others.at(size_t(PageKind::Mpls)) = &mpls;
     }
     void SetDialogRunner(tbxui::IDialogRunner* runner) {
         ethernet.SetDialogRunner(runner);
@@ -27,6 +38,11 @@ struct HeaderPages {
     CEthernet ethernet;
     CVlan vlan;
     CIp ip;
+    CTcp tcp;
+    CUdp udp;
+    CRtp rtp;
+    CICMP icmp;
+    CMPLS mpls;
 };
 
 } // namespace wickmere::flow_editor

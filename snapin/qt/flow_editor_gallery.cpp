@@ -5,8 +5,11 @@
 #include "core/imix.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/mpls_page.h"
+#include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
+#include "networks/lsp_store.h"
 #include "networks/multicast_group.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
@@ -102,16 +105,26 @@ struct FlowSample {
     std::unique_ptr<CFlowSheet> sheet;
 };
 
-tbxui::qt::GallerySample sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp) {
+// The sheet on one of its pages; `shown` runs once that page is open.
+tbxui::qt::GallerySample
+sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp,
+            flow_editor::PageKind kind = flow_editor::PageKind::Traffic,
+            const std::function<void(flow_editor::FlowPage&)>& shown = {}) {
     auto sample = std::make_shared<FlowSample>(voice);
     setUp(*sample);
     sample->sheet = std::make_unique<CFlowSheet>(sample->host, *sample->object);
     sample->host.sheet = sample->sheet.get();
+    const int32_t index = sample->sheet->PageIndex(kind);
+    sample->sheet->setActivePage(index);
+    flow_editor::FlowPage& page = *sample->sheet->GetPage(kind);
+    if (shown) {
+        shown(page);
+    }
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
     view->setPageInset(CFlowSheet::kPageInset);
     tbxui::qt::GallerySample s;
-    s.controls = &sample->sheet->Traffic().controls();
-    s.sized = view->pageWidget(sample->sheet->PageIndex(flow_editor::PageKind::Traffic));
+    s.controls = &page.controls();
+    s.sized = view->pageWidget(index);
     s.window = std::move(view);
     s.keep = std::move(sample);
     return s;
@@ -209,6 +222,74 @@ tbxui::qt::GallerySample voiceSample() {
     });
 }
 
+tbxui::qt::GallerySample tcpSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            CFlowData& flow = s.AddFlow(kFlowTcp, 6);
+            *flow.GetTcpHeader().source = 80;
+            *flow.GetTcpHeader().destination = 22;
+        },
+        flow_editor::PageKind::Tcp);
+}
+
+// A voice flow whose source port was typed odd: the edit turns red.
+tbxui::qt::GallerySample udpRtpSample() {
+    return sheetSample(
+        true,
+        [](FlowSample& s) {
+            s.AddPort(kVoiceCard, 0, 1).engine.medium.ethernet.codecType = kG711;
+            s.AddPort(kVoiceCard, 0, 2);
+            s.AddFlow(kFlowRtp, 17);
+        },
+        flow_editor::PageKind::Udp,
+        [](flow_editor::FlowPage& page) {
+            page.controls().setText(flow_editor::IDC_PORT_SRC, "5005");
+        });
+}
+
+tbxui::qt::GallerySample rtpSample() {
+    return sheetSample(
+        true,
+        [](FlowSample& s) {
+            s.AddPort(kVoiceCard, 0, 1).engine.medium.ethernet.codecType = kG711;
+            s.AddPort(kVoiceCard, 0, 2);
+            s.AddFlow(kFlowRtp, 17);
+        },
+        flow_editor::PageKind::Rtp);
+}
+
+tbxui::qt::GallerySample icmpSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            CFlowData& flow = s.AddFlow(kFlowIcmp, 1);
+            *flow.GetIcmpHeader().type = 3;
+            *flow.GetIcmpHeader().code = 13;
+        },
+        flow_editor::PageKind::Icmp);
+}
+
+// Three labels under a top label bound to the default path, on an RSVP-TE port.
+tbxui::qt::GallerySample mplsSample() {
+    constexpr int32_t kMplsCard = 47;
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            s.AddPort(kMplsCard, 2, 0).engine.rsvpTeEnable = 1;
+            s.AddPort(kMplsCard, 2, 1);
+            CFlowData& flow = s.AddFlow(kFlowMplsUdp, 17);
+            flow.mplsFlag = 1;
+            flow.labelCount = 3;
+            flow.labels[0] = {100, 3, 64, 1};
+            flow.labels[1] = {200, 3, 64, 0};
+            flow.labels[2] = {-1, 0, 64, 0};
+        },
+        flow_editor::PageKind::Mpls);
+}
+
 const tbxui::qt::GalleryRegistration kUnicast("Flow", "Unicast UDP", unicastSample);
 const tbxui::qt::GalleryRegistration kMulticast("Flow", "Multicast", multicastSample);
 const tbxui::qt::GalleryRegistration kWan("Flow", "WAN transmit port", wanSample);
@@ -216,6 +297,11 @@ const tbxui::qt::GalleryRegistration kAtm("Flow", "ATM", atmSample);
 const tbxui::qt::GalleryRegistration kImix("Flow", "IMIX area", imixSample);
 const tbxui::qt::GalleryRegistration kSequence("Flow", "Seq. area", sequenceSample);
 const tbxui::qt::GalleryRegistration kVoice("Flow", "Voice edition", voiceSample);
+const tbxui::qt::GalleryRegistration kTcp("Flow", "TCP", tcpSample);
+const tbxui::qt::GalleryRegistration kUdpRtp("Flow", "UDP RTP mode, red port", udpRtpSample);
+const tbxui::qt::GalleryRegistration kRtp("Flow", "RTP", rtpSample);
+const tbxui::qt::GalleryRegistration kIcmp("Flow", "ICMP", icmpSample);
+const tbxui::qt::GalleryRegistration kMpls("Flow", "MPLS three labels, bound top", mplsSample);
 
 } // namespace
 

@@ -22,7 +22,8 @@ TEST_F(HeaderPagesTest, TheSheetLoadsAndStoresAFlowThroughEveryHeaderPage) {
     for (const int32_t p : sheet->tabOrder()) {
         tabs.push_back(sheet->page(p).caption());
     }
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Traffic", "Ethernet II", "VLAN", "IP"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Traffic", "Ethernet II", "VLAN", "MPLS", "IP", "TCP",
+                                              "UDP", "ICMP"}));
     sheet->realiseAll();
     CFlowData& flow = NewFlow(1006);
     flow.txVlanId = 4096;

@@ -1,0 +1,60 @@
+#include "flow_editor/protocol_page.h"
+
+#include "core/wickmere_in.h"
+#include "flow_editor/flow_sheet.h"
+#include "flow_editor/traffic_page.h"
+#include "flow_editor/traffic_view.h"
+#include "flows/flow_types.h"
+
+#include <cstdlib>
+
+namespace wickmere::flow_editor {
+
+ProtocolPage::ProtocolPage(std::string caption, CWickmereIn& snapIn)
+    : FlowPage(std::move(caption)), snapIn_(snapIn) {}
+
+CTraffic* ProtocolPage::TrafficPage() const {
+    return GetSheet() != nullptr ? dynamic_cast<CTraffic*>(&GetSheet()->Traffic()) : nullptr;
+}
+
+int32_t ProtocolPage::SelectedFlowType() const {
+    ITrafficView* traffic = TrafficOf(*this);
+    return traffic != nullptr ? traffic->FlowTypeFromControls() : kFlowIp;
+}
+
+bool ProtocolPage::MplsChecked() const {
+    const ITrafficView* traffic = TrafficOf(*this);
+    return traffic != nullptr && traffic->IsMplsChecked();
+}
+
+bool ProtocolPage::MplsCheckEnabled() const {
+    // A Traffic page of its own kind tells whether its box may be used; another one's checked
+    // box stands for itself.
+    CTraffic* traffic = TrafficPage();
+    return traffic == nullptr || traffic->controls().isEnabled(IDC_TR_MPLS);
+}
+
+bool ProtocolPage::PortBoxChecked(bool source) const {
+    const ITrafficView* traffic = TrafficOf(*this);
+    return traffic != nullptr && traffic->IsVariableChecked(source ? VariableBox::SourcePort
+                                                                   : VariableBox::DestinationPort);
+}
+
+void ProtocolPage::MarkModified(bool loading) const {
+    if (!loading && snapIn_.Loomhall() != nullptr) {
+        snapIn_.Loomhall()->SetDocumentModified(1);
+    }
+}
+
+void ProtocolPage::ShowNotice(const std::string& text) const {
+    int32_t answer = 0;
+    if (snapIn_.Loomhall() != nullptr) {
+        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
+    }
+}
+
+uint32_t ReadUnsigned(const std::string& text) {
+    return uint32_t(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+} // namespace wickmere::flow_editor
