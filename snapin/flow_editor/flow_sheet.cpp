@@ -1,5 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -49,11 +50,13 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
 }
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
-    : CFlowSheet(host, std::make_unique<CTraffic>(snapIn)) {}
+    : CFlowSheet(host, snapIn, std::make_unique<CTraffic>(snapIn)) {}
 
-CFlowSheet::CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic)
-    : ownTraffic_(std::move(traffic)), host_(host), traffic_(*ownTraffic_) {
+CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic)
+    : ownTraffic_(std::move(traffic)), ownIPv6Ext_(std::make_unique<CIPv6ExtHeaderPage>(snapIn)),
+      host_(host), traffic_(*ownTraffic_) {
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
+    pages_[size_t(K::IPv6ExtHeaders)] = ownIPv6Ext_.get();
     AddPages();
 }
 

@@ -18,6 +18,7 @@ class CWickmereIn;
 namespace wickmere::flow_editor {
 
 class CTraffic;
+class CIPv6ExtHeaderPage;
 
 // The pages in the sheet's member order.
 enum class PageKind : uint8_t {
@@ -78,12 +79,13 @@ public:
     void OnSize(int32_t cx, int32_t cy);
 
 private:
-    CFlowSheet(IFlowSheetHost& host, std::unique_ptr<CTraffic> traffic);
+    CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic);
     void AddPages();
     template <class Call> void ForEachShown(std::span<const PageKind> order, Call call);
     bool Shows(PageKind kind, bool voice) const;
 
     std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
+    std::unique_ptr<CIPv6ExtHeaderPage> ownIPv6Ext_;
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};
