@@ -5,6 +5,8 @@
 #include "core/imix.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/ipv6_ext_page.h"
+#include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
 #include "networks/multicast_group.h"
@@ -12,7 +14,10 @@
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
 
+#include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/sheet_view.h"
 
 #include <atomic>
@@ -20,6 +25,9 @@
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
+
+#include <QDialog>
+#include <QVBoxLayout>
 
 namespace wickmere::qt {
 
@@ -102,16 +110,22 @@ struct FlowSample {
     std::unique_ptr<CFlowSheet> sheet;
 };
 
-tbxui::qt::GallerySample sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp) {
+tbxui::qt::GallerySample sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp,
+                                     flow_editor::PageKind shown = flow_editor::PageKind::Traffic,
+                                     const std::function<void(FlowSample&)>& onPage = {}) {
     auto sample = std::make_shared<FlowSample>(voice);
     setUp(*sample);
     sample->sheet = std::make_unique<CFlowSheet>(sample->host, *sample->object);
     sample->host.sheet = sample->sheet.get();
+    sample->sheet->setActivePage(sample->sheet->PageIndex(shown));
+    if (onPage) {
+        onPage(*sample);
+    }
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
     view->setPageInset(CFlowSheet::kPageInset);
     tbxui::qt::GallerySample s;
-    s.controls = &sample->sheet->Traffic().controls();
-    s.sized = view->pageWidget(sample->sheet->PageIndex(flow_editor::PageKind::Traffic));
+    s.controls = &sample->sheet->GetPage(shown)->controls();
+    s.sized = view->pageWidget(sample->sheet->PageIndex(shown));
     s.window = std::move(view);
     s.keep = std::move(sample);
     return s;
@@ -208,6 +222,90 @@ tbxui::qt::GallerySample voiceSample() {
         s.AddFlow(kFlowRtp, 17);
     });
 }
+
+// An IPv6 UDP flow whose frame the headers outgrow, with the given kinds and the last selected.
+tbxui::qt::GallerySample extHeadersSample(std::vector<const char*> kinds) {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            for (int32_t p = 0; p < 2; ++p) {
+                s.AddPort(kGigabitCard, 2, p).engine.ipv6Enable = 1;
+            }
+            s.object->m_flows.flows.push_back(
+                std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
+            CFlowData& flow = *s.object->m_flows.flows.back();
+            flow.SetIPv6UpperProtocol(17);
+            s.host.flow = &flow;
+        },
+        flow_editor::PageKind::IPv6ExtHeaders,
+        [kinds](FlowSample& s) {
+            tbxui::ControlSet& c =
+                s.sheet->GetPage(flow_editor::PageKind::IPv6ExtHeaders)->controls();
+            for (const char* kind : kinds) {
+                c.userSelect(flow_editor::IDC_X6_OPTIONS,
+                             c.findExact(flow_editor::IDC_X6_OPTIONS, kind));
+                c.userClick(flow_editor::IDC_X6_ADD);
+            }
+        });
+}
+
+class RouteEditorWindow final : public QDialog {
+public:
+    explicit RouteEditorWindow(flow_editor::IPv6ExtRouteEdit& dialog)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(
+            QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(
+            binder_->buildForm(this, {{flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+struct RouteSample {
+    RouteSample() : flows(false) {
+        record[4] = 0x20;
+        record[19] = 0x01;
+        record[20] = 0x20;
+        record[21] = 0x01;
+        record[20 + 15] = 0x02;
+        dialog = std::make_unique<flow_editor::IPv6ExtRouteEdit>(*flows.object, record.data(), 2);
+    }
+    FlowSample flows;
+    std::array<uint8_t, sizeof(flow_editor::BKIPv6ExtRoutingHeader)> record{};
+    std::unique_ptr<flow_editor::IPv6ExtRouteEdit> dialog;
+};
+
+tbxui::qt::GallerySample routeEditorSample() {
+    auto sample = std::make_shared<RouteSample>();
+    sample->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<RouteEditorWindow>(*sample->dialog);
+    s.controls = &sample->dialog->controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kExtRouting("IPv6 Ext Headers", "Routing, frame exceeded", [] {
+    return extHeadersSample({"Hop-by-Hop", "Fragment", "Hop-by-Hop", "Routing"});
+});
+const tbxui::qt::GalleryRegistration kExtEsp("IPv6 Ext Headers", "ESP", [] {
+    return extHeadersSample({"Authentication", "ESP"});
+});
+const tbxui::qt::GalleryRegistration kExtOptions("IPv6 Ext Headers", "Destination", [] {
+    return extHeadersSample({"Hop-by-Hop", "Destination"});
+});
+const tbxui::qt::GalleryRegistration kExtFragment("IPv6 Ext Headers", "Fragment",
+                                                  [] { return extHeadersSample({"Fragment"}); });
+const tbxui::qt::GalleryRegistration kRouteEditor("Route Address Editor", "two addresses",
+                                                  routeEditorSample);
 
 const tbxui::qt::GalleryRegistration kUnicast("Flow", "Unicast UDP", unicastSample);
 const tbxui::qt::GalleryRegistration kMulticast("Flow", "Multicast", multicastSample);
