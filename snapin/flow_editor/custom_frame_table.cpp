@@ -67,6 +67,16 @@ void CustomFrameGrid::SetupColumns() {
     setFillLastColumn(true);
 }
 
+void CustomFrameGrid::SizeColumns() {
+    const int32_t client = clientSize().width;
+    if (client <= 0) {
+        return;
+    }
+    const int32_t name = std::max(client / 10 * kNameShare, kitWidths_[0]);
+    setColWidth(kColName, name);
+    setColWidth(kColLength, std::max(client - name - 1, kitWidths_[1]));
+}
+
 void CustomFrameGrid::WriteRow(int32_t row) {
     const CustomFrameList& frames = snapIn_.m_customFrames;
     if (row < 1 || size_t(row) > frames.size()) {
@@ -193,6 +203,7 @@ CustomFrameTbl::CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
     c.add(IDC_CF_COPY, ControlKind::Button, "Copy");
     c.add(IDC_CF_PASTE, ControlKind::Button, "Paste");
     c.add(IDC_CF_OFFSET, ControlKind::Edit).readOnly = true;
+    c.add(IDC_CF_CONTENT_LABEL, ControlKind::Static, "Header content :");
     c.add(IDC_CF_NOTE, ControlKind::Static,
           "Note: All  frames associated with 128 byte headers should have a minimum size of 132 "
           "bytes.");
@@ -224,13 +235,12 @@ CustomFrameTbl::CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
                                                control(IDC_CF_POS), control(IDC_CF_NONE)})),
          control(IDC_CF_ADD), control(IDC_CF_DELETE), control(IDC_CF_COPY), control(IDC_CF_PASTE),
          stretch()});
-    c.setLayout(
-        WindowLayout{column({row({std::move(slot(IDC_CF_GRID)).stretched(1), std::move(side)}),
-                             row({field("Byte offset :", IDC_CF_OFFSET), stretch()}),
-                             field("Header content :", IDC_CF_EDITOR), control(IDC_CF_NOTE),
-                             buttonRow({IDC_CF_OK, IDC_CF_CANCEL})}),
-                     kTableSize});
-    c.add(IDC_CF_EDITOR, ControlKind::Static); // the byte editor's place
+    c.setLayout(WindowLayout{
+        column({row({std::move(slot(IDC_CF_GRID)).stretched(1), std::move(side)}),
+                row({field("Byte offset :", IDC_CF_OFFSET), stretch()}),
+                control(IDC_CF_CONTENT_LABEL), std::move(slot(IDC_CF_EDITOR)).stretched(1),
+                control(IDC_CF_NOTE), buttonRow({IDC_CF_OK, IDC_CF_CANCEL})}),
+        kTableSize});
     grid_.addObserver(this);
     editor_.parent = [this](const tbxctrls::HexNotice&) { OnEditorNotify(); };
 }
@@ -254,6 +264,7 @@ void CustomFrameTbl::onInit() {
     editor_.setSpaceChar(kEditorSpaceChar);
     grid_.SetupColumns();
     grid_.FillRows();
+    grid_.SizeColumns();
     exchange(false);
     if (snapIn_.m_customFrames.empty()) {
         ShowInEditor(nullptr, 0);

@@ -9,6 +9,7 @@
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,8 @@ public:
 
     CustomFrameGrid(CWickmereIn& snapIn, CustomFrameTbl& dialog);
     void SetupColumns();
+    // Name takes eight tenths of the client width, Header Length the rest.
+    void SizeColumns();
     void FillRows();
     void CopyCurrentFrame();
     void PasteFrames();
@@ -51,6 +54,7 @@ private:
     CWickmereIn& snapIn_;
     CustomFrameTbl& dialog_;
     int32_t copiedRow_ = 0;
+    std::array<int32_t, 2> kitWidths_{};
 };
 
 class CustomFrameTbl final : public tbxui::Dialog, private tbxui::IGridObserver {
@@ -71,6 +75,7 @@ public:
         IDC_CF_GRID,
         IDC_CF_EDITOR,
         IDC_CF_NOTE,
+        IDC_CF_CONTENT_LABEL,
         IDC_CF_OK = 1,
         IDC_CF_CANCEL = 2,
     };

@@ -4,6 +4,7 @@
 // flow, each over a snap-in object of its own in a temporary folder.
 #include "core/imix.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_table.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
@@ -14,6 +15,7 @@
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
 
+#include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
@@ -292,6 +294,66 @@ tbxui::qt::GallerySample routeEditorSample() {
     s.keep = std::move(sample);
     return s;
 }
+
+class FramesTableWindow final : public QDialog {
+public:
+    FramesTableWindow(flow_editor::CustomFrameTbl& dialog, tbxctrls::qt::HexEditorWidget* editor)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        using flow_editor::CustomFrameTbl;
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_GRID));
+        editor->setParent(this);
+        editor->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_EDITOR));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(
+            this, {{CustomFrameTbl::IDC_CF_GRID, grid}, {CustomFrameTbl::IDC_CF_EDITOR, editor}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+// Frames of 64 and 128 bytes from the templates, the first current.
+struct FramesSample {
+    FramesSample() : flows(false) {
+        editor = new tbxctrls::qt::HexEditorWidget();
+        dialog =
+            std::make_unique<flow_editor::CustomFrameTbl>(*flows.object, editor->editor(), runner);
+        std::vector<uint8_t> large(flow_editor::kLargeFrame, 0);
+        flow_editor::LlcSnapTemplate{}.BuildHeader(large.data(), large.size());
+        flow_editor::AppendFrame(flows.object->m_customFrames, "LLC-SNAP defaults", large);
+        std::vector<uint8_t> small(flow_editor::kSmallFrame, 0);
+        flow_editor::EthernetTemplate{}.BuildHeader(small.data(), small.size());
+        flow_editor::AppendFrame(flows.object->m_customFrames, "Ethernet II", small);
+    }
+    FlowSample flows;
+    tbxui::MemoryDialogRunner runner;
+    tbxctrls::qt::HexEditorWidget* editor; // the window owns it
+    std::unique_ptr<flow_editor::CustomFrameTbl> dialog;
+};
+
+tbxui::qt::GallerySample framesTableSample(int32_t row) {
+    auto sample = std::make_shared<FramesSample>();
+    sample->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor);
+    s.controls = &sample->dialog->controls();
+    s.shown = [dialog = sample->dialog.get(), row] {
+        dialog->Grid().SizeColumns();
+        dialog->Grid().setCurrentCell(row, flow_editor::CustomFrameGrid::kColName);
+    };
+    s.keep = std::move(sample);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kFrames128("Custom Frames Table", "128-byte frame",
+                                                [] { return framesTableSample(1); });
+const tbxui::qt::GalleryRegistration kFrames64("Custom Frames Table", "64-byte frame",
+                                               [] { return framesTableSample(2); });
 
 const tbxui::qt::GalleryRegistration kExtRouting("IPv6 Ext Headers", "Routing, frame exceeded", [] {
     return extHeadersSample({"Hop-by-Hop", "Fragment", "Hop-by-Hop", "Routing"});
