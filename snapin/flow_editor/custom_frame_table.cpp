@@ -42,6 +42,12 @@ bool ApplyDefaultTemplate(CustomFrameTbl::Template choice, uint8_t* block, size_
     }
 }
 
+int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
+                             tbxui::IDialogRunner& runner) {
+    CustomFrameTbl table(snapIn, editor, runner);
+    return runner.runModal(table);
+}
+
 // The grid.
 
 CustomFrameGrid::CustomFrameGrid(CWickmereIn& snapIn, CustomFrameTbl& dialog)

@@ -130,6 +130,10 @@ private:
     int32_t shownRow_ = 0;
 };
 
+// Runs the table modally over the byte editor (the "Custom Frames Table" button's command).
+int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
+                             tbxui::IDialogRunner& runner);
+
 // The headers the templates write with their fields as their dialogs start.
 bool ApplyDefaultTemplate(CustomFrameTbl::Template choice, uint8_t* block, size_t size);
 

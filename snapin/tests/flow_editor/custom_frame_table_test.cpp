@@ -6,6 +6,7 @@
 #include "flows/flow_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
+#include "test_setup/test_iterations_page.h"
 
 #include "tbxctrls/hex_editor.h"
 #include "ui/core/clipboard.h"
@@ -172,6 +173,20 @@ TEST_F(FramesTable, DeletionRepointsFlowsOrChangesNothing) {
     EXPECT_EQ(table.Grid().value(2, CustomFrameGrid::kColName), "C");
     EXPECT_EQ(editor_.data()[0], 1); // the frame before the deleted one
     EXPECT_FALSE(table.controls().isEnabled(Table::IDC_CF_PASTE));
+}
+
+TEST_F(FramesTable, TheTestIterationsButtonOpensTheTable) {
+    CTestSetupGeneral page(Object());
+    EXPECT_FALSE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
+    page.SetFramesTableCommand([this] { RunCustomFramesTable(Object(), editor_, runner_); });
+    runner_.then([](tbxui::Dialog& d) {
+        EXPECT_EQ(d.title(), "Custom Frames Table");
+        d.controls().userClick(CustomFrameTbl::IDC_CF_ADD);
+        d.pressOk();
+    });
+    page.controls().userClick(IDC_TI_FRAMES_TABLE);
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(Frames()[0]->name, "Custom Frame 1");
 }
 
 } // namespace
