@@ -1,5 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/custom_frame_page.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/traffic_page.h"
 
@@ -54,9 +55,11 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn, std::unique_ptr<CTraffic> traffic)
     : ownTraffic_(std::move(traffic)), ownIPv6Ext_(std::make_unique<CIPv6ExtHeaderPage>(snapIn)),
-      host_(host), traffic_(*ownTraffic_) {
+      ownCustomFrame_(std::make_unique<CustomFrmPage>(snapIn)), host_(host),
+      traffic_(*ownTraffic_) {
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
     pages_[size_t(K::IPv6ExtHeaders)] = ownIPv6Ext_.get();
+    pages_[size_t(K::CustomFrame)] = ownCustomFrame_.get();
     AddPages();
 }
 

@@ -19,6 +19,7 @@ namespace wickmere::flow_editor {
 
 class CTraffic;
 class CIPv6ExtHeaderPage;
+class CustomFrmPage;
 
 // The pages in the sheet's member order.
 enum class PageKind : uint8_t {
@@ -86,6 +87,7 @@ private:
 
     std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
     std::unique_ptr<CIPv6ExtHeaderPage> ownIPv6Ext_;
+    std::unique_ptr<CustomFrmPage> ownCustomFrame_;
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};
