@@ -4,6 +4,7 @@
 // flow, each over a snap-in object of its own in a temporary folder.
 #include "core/imix.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ipv6_ext_page.h"
@@ -349,6 +350,88 @@ tbxui::qt::GallerySample framesTableSample(int32_t row) {
     s.keep = std::move(sample);
     return s;
 }
+
+tbxui::qt::GallerySample customFramePageSample(bool atm) {
+    return sheetSample(
+        false,
+        [atm](FlowSample& s) {
+            if (atm) {
+                for (int32_t p = 0; p < 2; ++p) {
+                    s.AddPort(kAtmCard, 4, p);
+                    auto port = std::make_unique<CATMPort>("Lab 5-" + std::to_string(p + 1), 0, 4,
+                                                           p, kAtmCard);
+                    auto vc = std::make_unique<AtmVcRecord>();
+                    CATMPort::InitVc(*vc);
+                    vc->entry.vpi = 1;
+                    vc->entry.vci = 40;
+                    port->AssignFreeVcAddress(*vc);
+                    int32_t status = 0;
+                    port->AddVc(vc, &status);
+                    s.object->m_atmPorts.push_back(std::move(port));
+                }
+            } else {
+                TwoGigabitPorts(s);
+            }
+            flow_editor::AppendFrame(s.object->m_customFrames, "LLC-SNAP defaults",
+                                     std::vector<uint8_t>(flow_editor::kLargeFrame, 0));
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(atm ? kFlowAtmUdp : kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame,
+        [](FlowSample& s) {
+            tbxui::ControlSet& c = s.sheet->GetPage(flow_editor::PageKind::CustomFrame)->controls();
+            c.userClick(flow_editor::IDC_CFP_USE);
+            c.userClick(flow_editor::IDC_CFP_FIELD1);
+        });
+}
+
+tbxui::qt::GallerySample customFrameSequenceSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            s.object->m_params.frameLenTabeling = 1;
+            FrameLenTable& table = s.object->m_frameLengths;
+            table.iterations = 1;
+            table.sequences.resize(3);
+            table.randomSequence.assign(3, 0);
+            for (auto& sequence : table.sequences) {
+                sequence.resize(1);
+                sequence[0].frameSize = 256;
+            }
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame,
+        [](FlowSample& s) {
+            s.sheet->GetPage(flow_editor::PageKind::CustomFrame)
+                ->controls()
+                .userClick(flow_editor::IDC_CFP_USE);
+        });
+}
+
+tbxui::qt::GallerySample inactiveCustomFrameSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame);
+}
+
+const tbxui::qt::GalleryRegistration kCustomActive("Custom Frame", "active on Ethernet",
+                                                   [] { return customFramePageSample(false); });
+const tbxui::qt::GalleryRegistration kCustomAtm("Custom Frame", "ATM VPI/VCI",
+                                                [] { return customFramePageSample(true); });
+const tbxui::qt::GalleryRegistration kCustomSeq("Custom Frame", "Seq. mode",
+                                                customFrameSequenceSample);
+const tbxui::qt::GalleryRegistration kCustomOff("Custom Frame", "not a custom-frame flow",
+                                                inactiveCustomFrameSample);
 
 const tbxui::qt::GalleryRegistration kFrames128("Custom Frames Table", "128-byte frame",
                                                 [] { return framesTableSample(1); });
