@@ -97,6 +97,8 @@ void CustomFrmPage::AddHandlers() {
     c.on(IDC_CFP_LENGTH, Notify::KillFocus, [this](const E&) { CheckFrameLength(); });
     c.on(IDC_CFP_CYCLIC, Notify::Click, [this](const E&) { OnCyclic(); });
     c.on(IDC_CFP_CELL_LOSS, Notify::Click, [this](const E&) { MarkModified(); });
+    c.on(IDC_CFP_SRC, Notify::SelEndOk, [this](const E&) { OnPortChosen(true); });
+    c.on(IDC_CFP_DST, Notify::SelEndOk, [this](const E&) { OnPortChosen(false); });
     for (int32_t field = 0; field < 2; ++field) {
         const FieldEdits& f = kFieldEdits.at(size_t(field));
         c.on(kFieldBoxes.at(size_t(field)), Notify::Click,
@@ -454,6 +456,24 @@ void CustomFrmPage::ConvertFlowType() {
         sheet->Host().UpdateFlowIcon(-1);
         sheet->LoadFlow(*flow);
     }
+    MarkModified();
+}
+
+void CustomFrmPage::OnPortChosen(bool transmit) {
+    CFlowData* flow = GetEditedFlow();
+    tbxui::ControlSet& c = controls();
+    const int32_t src = c.selection(IDC_CFP_SRC);
+    const int32_t dst = c.selection(IDC_CFP_DST);
+    if (flow == nullptr || src < 0 || dst < 0) {
+        return;
+    }
+    SaveToFlow(*flow);
+    if (transmit) {
+        flow->txPort = int32_t(c.itemData(IDC_CFP_SRC, src));
+    } else {
+        flow->rxPort = int32_t(c.itemData(IDC_CFP_DST, dst));
+    }
+    LoadFromFlow(*flow);
     MarkModified();
 }
 

@@ -68,6 +68,8 @@ public:
     // Handlers, as the controls raise them.
     void ConvertFlowType();
     void OnFrameChosen();
+    // A port chosen: the flow's port of that side, then the page again from the flow.
+    void OnPortChosen(bool transmit);
     void CheckFrameLength();
     void OnFrameLengthTyped();
     void OnVaryLeft(int32_t field, bool bytesEdit);

@@ -268,6 +268,7 @@ void CustomFrameTbl::onInit() {
     editor_.setAllowSizeChange(false);
     editor_.setSpaceOctets(true);
     editor_.setSpaceChar(kEditorSpaceChar);
+    editor_.setCourierFont(0); // a font that can't be made leaves the editor's own
     grid_.SetupColumns();
     grid_.FillRows();
     grid_.SizeColumns();

@@ -113,6 +113,10 @@ TEST_F(CustomFramePage, ConvertsTheFlowAndEditsItsFrameLength) {
     ASSERT_EQ(sheet_->SaveFlow(flow), 1);
     EXPECT_EQ(flow.GetFlowRecord()->frameLength, 128);
 
+    C().userSelect(IDC_CFP_DST, 0); // the flow's receive port follows the list
+    EXPECT_EQ(flow.rxPort, 0);
+    EXPECT_EQ(C().selection(IDC_CFP_DST), 0);
+
     C().userClick(IDC_CFP_USE);
     EXPECT_EQ(flow.GetFlowType(), kFlowIp);
 }
