@@ -144,6 +144,34 @@ TEST_F(FramesTable, CopiesTakeTheStoredBytesOnly) {
     EXPECT_EQ(Frames()[0]->bytes[0], 0x99);
 }
 
+TEST_F(FramesTable, PastingBeyondTheLimitAsksAndPastesWhatFits) {
+    for (int32_t i = 0; i < 1999; ++i) {
+        Frame("F" + std::to_string(i), 64, 0);
+    }
+    Open();
+    Click(Table::IDC_CF_COPY);
+    auto five = [](tbxui::Dialog& d) {
+        d.controls().setText(numdlg::IDC_VALUE, "5");
+        d.pressOk();
+    };
+    loomhall_.answer = 7; // No
+    runner_.then(five);
+    Click(Table::IDC_CF_PASTE);
+    EXPECT_EQ(Frames().size(), 1999u);
+    ASSERT_FALSE(loomhall_.boxes.empty());
+    EXPECT_EQ(loomhall_.boxes.back().second, 52);
+    EXPECT_EQ(LastBox(), "Only 1 frames are allowed to be created.\nMaximum number of frames: "
+                         "2000\nNumber of existing frames: 1999.\nContinue?");
+    loomhall_.answer = 6; // Yes
+    runner_.then(five);
+    Click(Table::IDC_CF_PASTE);
+    ASSERT_EQ(Frames().size(), 2000u);
+    EXPECT_EQ(Frames().back()->name, "Copy of F0");
+    Click(Table::IDC_CF_ADD);
+    EXPECT_EQ(LastBox(), "Number of custom frames has reached maximum: 2000.");
+    EXPECT_EQ(Frames().size(), 2000u);
+}
+
 TEST_F(FramesTable, DeletionRepointsFlowsOrChangesNothing) {
     Frame("A", 64, 1);
     Frame("B", 128, 2);
