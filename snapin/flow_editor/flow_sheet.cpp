@@ -1,6 +1,8 @@
 #include "flow_editor/flow_sheet.h"
 
+#include "flow_editor/custom_frame_page.h"
 #include "flow_editor/header_pages.h"
+#include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "flows/flow_data.h"
@@ -51,11 +53,16 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
 
 CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
     : ownTraffic_(std::make_unique<CTraffic>(snapIn)),
-      ownHeaderPages_(std::make_unique<HeaderPages>(snapIn)), host_(host), traffic_(*ownTraffic_) {
+      ownHeaderPages_(std::make_unique<HeaderPages>(snapIn)),
+      ownIPv6Ext_(std::make_unique<CIPv6ExtHeaderPage>(snapIn)),
+      ownCustomFrame_(std::make_unique<CustomFrmPage>(snapIn)), host_(host),
+      traffic_(*ownTraffic_) {
     FlowPages built;
     ownHeaderPages_->AddTo(built);
     pages_ = built.others;
     pages_[size_t(K::Traffic)] = ownTraffic_.get();
+    pages_[size_t(K::IPv6ExtHeaders)] = ownIPv6Ext_.get();
+    pages_[size_t(K::CustomFrame)] = ownCustomFrame_.get();
     AddPages();
 }
 

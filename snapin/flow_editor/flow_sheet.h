@@ -19,6 +19,8 @@ namespace wickmere::flow_editor {
 
 class CTraffic;
 struct HeaderPages;
+class CIPv6ExtHeaderPage;
+class CustomFrmPage;
 
 // The pages in the sheet's member order.
 enum class PageKind : uint8_t {
@@ -85,6 +87,8 @@ private:
 
     std::unique_ptr<CTraffic> ownTraffic_; // before the pages' references to it
     std::unique_ptr<HeaderPages> ownHeaderPages_;
+    std::unique_ptr<CIPv6ExtHeaderPage> ownIPv6Ext_;
+    std::unique_ptr<CustomFrmPage> ownCustomFrame_;
     IFlowSheetHost& host_;
     TrafficFace& traffic_;
     std::array<FlowPage*, kPageKinds> pages_{};

@@ -71,6 +71,8 @@ size_t ChainPayloadSize(uint8_t code);
 inline constexpr size_t kOptionsLengthAt = 2; // then the option bytes
 inline constexpr size_t kRoutingCountAt = 3;  // then the 16-byte addresses
 inline constexpr size_t kRoutingMaxAddresses = (kRoutingPayload - kRoutingCountAt - 1) / 16;
+// Addresses a routing record holds ahead of its reserved block.
+inline constexpr size_t kRoutingRecordAddresses = 20;
 inline constexpr size_t kFragmentWordAt = 2;
 inline constexpr size_t kFragmentByteAt = 4;
 inline constexpr size_t kFragmentValueAt = 8;
@@ -209,6 +211,12 @@ public:
     // Empties the chain: its first node becomes the terminator 59.
     void FreeExtHeaderChain();
     uint8_t* ChainPayload(size_t node) const;
+    // Edits of the chain by node index (the terminator stays last); each gives a new node a
+    // zero-filled payload of its code's size. False, and nothing changed, without a full head
+    // or where the index does not exist.
+    bool InsertChainNode(size_t index, uint8_t code);
+    bool RemoveChainNode(size_t index);
+    bool SwapChainNodes(size_t a, size_t b);
     const uint8_t* IPv6Source() const { return m_ipv6Source.data(); }
     const uint8_t* IPv6Destination() const { return m_ipv6Destination.data(); }
     uint8_t IPv6SourceLength() const { return m_ipv6SourceLength; }

@@ -149,6 +149,36 @@ void CFlowData::FreeExtHeaderChain() {
     RelinkChain();
 }
 
+bool CFlowData::InsertChainNode(size_t index, uint8_t code) {
+    if (!IPv6SourceIsFull() || code == kIPv6NoNextHeader || index >= m_chain.size()) {
+        return false;
+    }
+    ChainNode node;
+    node.code = code;
+    node.payload.assign(ChainPayloadSize(code), 0);
+    m_chain.insert(m_chain.begin() + std::ptrdiff_t(index), std::move(node));
+    RelinkChain();
+    return true;
+}
+
+bool CFlowData::RemoveChainNode(size_t index) {
+    if (!IPv6SourceIsFull() || index + 1 >= m_chain.size()) {
+        return false;
+    }
+    m_chain.erase(m_chain.begin() + std::ptrdiff_t(index));
+    RelinkChain();
+    return true;
+}
+
+bool CFlowData::SwapChainNodes(size_t a, size_t b) {
+    if (!IPv6SourceIsFull() || a + 1 >= m_chain.size() || b + 1 >= m_chain.size()) {
+        return false;
+    }
+    std::swap(m_chain[a], m_chain[b]);
+    RelinkChain();
+    return true;
+}
+
 void CFlowData::SetIPv6TrafficClass(uint8_t value) {
     if (m_fullHead != nullptr && IPv6SourceIsFull()) {
         m_fullHead->trafficClass = value;

@@ -4,6 +4,8 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 
+#include <algorithm>
+
 namespace wickmere {
 
 namespace {
@@ -144,7 +146,8 @@ int32_t CFlowData::GetIPv6HeaderLength() const {
             bytes += 8;
             break;
         case kIPv6Routing:
-            bytes += 16 * p[kRoutingCountAt] + 8;
+            bytes +=
+                16 * int32_t(std::min<size_t>(p[kRoutingCountAt], kRoutingRecordAddresses)) + 8;
             break;
         case kIPv6Esp:
             bytes += p[kEspBlockAt[0]] + p[kEspBlockAt[1]] + p[kEspBlockAt[2]] + 10;

@@ -4,7 +4,11 @@
 // flow, each over a snap-in object of its own in a temporary folder.
 #include "core/imix.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_page.h"
+#include "flow_editor/custom_frame_table.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/ipv6_ext_page.h"
+#include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
@@ -14,10 +18,16 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
+#include "tbxctrls/qt/control_widgets.h"
+#include "ui/qt/control_binder.h"
+#include "ui/qt/grid_view.h"
+#include "ui/qt/qt_text.h"
 
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"
 
+#include <QDialog>
+#include <QVBoxLayout>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -289,6 +299,227 @@ tbxui::qt::GallerySample mplsSample() {
         },
         flow_editor::PageKind::Mpls);
 }
+
+// An IPv6 UDP flow whose frame the headers outgrow, with the given kinds and the last selected.
+tbxui::qt::GallerySample extHeadersSample(std::vector<const char*> kinds) {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            for (int32_t p = 0; p < 2; ++p) {
+                s.AddPort(kGigabitCard, 2, p).engine.ipv6Enable = 1;
+            }
+            s.object->m_flows.flows.push_back(
+                std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
+            CFlowData& flow = *s.object->m_flows.flows.back();
+            flow.SetIPv6UpperProtocol(17);
+            s.host.flow = &flow;
+        },
+        flow_editor::PageKind::IPv6ExtHeaders,
+        [kinds](flow_editor::FlowPage& page) {
+            tbxui::ControlSet& c = page.controls();
+            for (const char* kind : kinds) {
+                c.userSelect(flow_editor::IDC_X6_OPTIONS,
+                             c.findExact(flow_editor::IDC_X6_OPTIONS, kind));
+                c.userClick(flow_editor::IDC_X6_ADD);
+            }
+        });
+}
+
+class RouteEditorWindow final : public QDialog {
+public:
+    explicit RouteEditorWindow(flow_editor::IPv6ExtRouteEdit& dialog)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(
+            QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(
+            binder_->buildForm(this, {{flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID, grid}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+struct RouteSample {
+    RouteSample() : flows(false) {
+        record[4] = 0x20;
+        record[19] = 0x01;
+        record[20] = 0x20;
+        record[21] = 0x01;
+        record[20 + 15] = 0x02;
+        dialog = std::make_unique<flow_editor::IPv6ExtRouteEdit>(*flows.object, record.data(), 2);
+    }
+    FlowSample flows;
+    std::array<uint8_t, sizeof(flow_editor::BKIPv6ExtRoutingHeader)> record{};
+    std::unique_ptr<flow_editor::IPv6ExtRouteEdit> dialog;
+};
+
+tbxui::qt::GallerySample routeEditorSample() {
+    auto sample = std::make_shared<RouteSample>();
+    sample->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<RouteEditorWindow>(*sample->dialog);
+    s.controls = &sample->dialog->controls();
+    s.keep = std::move(sample);
+    return s;
+}
+
+class FramesTableWindow final : public QDialog {
+public:
+    FramesTableWindow(flow_editor::CustomFrameTbl& dialog, tbxctrls::qt::HexEditorWidget* editor)
+        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        using flow_editor::CustomFrameTbl;
+        setWindowTitle(tbxui::qt::toQt(dialog.title()));
+        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
+        grid->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_GRID));
+        editor->setParent(this);
+        editor->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_EDITOR));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(binder_->buildForm(
+            this, {{CustomFrameTbl::IDC_CF_GRID, grid}, {CustomFrameTbl::IDC_CF_EDITOR, editor}}));
+        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
+            resize(tbxui::qt::pixelsOf(*size, font()));
+        }
+    }
+
+private:
+    tbxui::qt::ControlBinder* binder_;
+};
+
+// Frames of 64 and 128 bytes from the templates, the first current.
+struct FramesSample {
+    FramesSample() : flows(false) {
+        editor = new tbxctrls::qt::HexEditorWidget();
+        dialog =
+            std::make_unique<flow_editor::CustomFrameTbl>(*flows.object, editor->editor(), runner);
+        std::vector<uint8_t> large(flow_editor::kLargeFrame, 0);
+        flow_editor::LlcSnapTemplate{}.BuildHeader(large.data(), large.size());
+        flow_editor::AppendFrame(flows.object->m_customFrames, "LLC-SNAP defaults", large);
+        std::vector<uint8_t> small(flow_editor::kSmallFrame, 0);
+        flow_editor::EthernetTemplate{}.BuildHeader(small.data(), small.size());
+        flow_editor::AppendFrame(flows.object->m_customFrames, "Ethernet II", small);
+    }
+    FlowSample flows;
+    tbxui::MemoryDialogRunner runner;
+    tbxctrls::qt::HexEditorWidget* editor; // the window owns it
+    std::unique_ptr<flow_editor::CustomFrameTbl> dialog;
+};
+
+tbxui::qt::GallerySample framesTableSample(int32_t row) {
+    auto sample = std::make_shared<FramesSample>();
+    sample->dialog->begin();
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor);
+    s.controls = &sample->dialog->controls();
+    s.shown = [dialog = sample->dialog.get(), row] {
+        dialog->Grid().SizeColumns();
+        dialog->Grid().setCurrentCell(row, flow_editor::CustomFrameGrid::kColName);
+    };
+    s.keep = std::move(sample);
+    return s;
+}
+
+tbxui::qt::GallerySample customFramePageSample(bool atm) {
+    return sheetSample(
+        false,
+        [atm](FlowSample& s) {
+            if (atm) {
+                for (int32_t p = 0; p < 2; ++p) {
+                    s.AddPort(kAtmCard, 4, p);
+                    auto port = std::make_unique<CATMPort>("Lab 5-" + std::to_string(p + 1), 0, 4,
+                                                           p, kAtmCard);
+                    auto vc = std::make_unique<AtmVcRecord>();
+                    CATMPort::InitVc(*vc);
+                    vc->entry.vpi = 1;
+                    vc->entry.vci = 40;
+                    port->AssignFreeVcAddress(*vc);
+                    int32_t status = 0;
+                    port->AddVc(vc, &status);
+                    s.object->m_atmPorts.push_back(std::move(port));
+                }
+            } else {
+                TwoGigabitPorts(s);
+            }
+            flow_editor::AppendFrame(s.object->m_customFrames, "LLC-SNAP defaults",
+                                     std::vector<uint8_t>(flow_editor::kLargeFrame, 0));
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(atm ? kFlowAtmUdp : kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame,
+        [](flow_editor::FlowPage& page) {
+            tbxui::ControlSet& c = page.controls();
+            c.userClick(flow_editor::IDC_CFP_USE);
+            c.userClick(flow_editor::IDC_CFP_FIELD1);
+        });
+}
+
+tbxui::qt::GallerySample customFrameSequenceSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            s.object->m_params.frameLenTabeling = 1;
+            FrameLenTable& table = s.object->m_frameLengths;
+            table.iterations = 1;
+            table.sequences.resize(3);
+            table.randomSequence.assign(3, 0);
+            for (auto& sequence : table.sequences) {
+                sequence.resize(1);
+                sequence[0].frameSize = 256;
+            }
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame,
+        [](flow_editor::FlowPage& page) { page.controls().userClick(flow_editor::IDC_CFP_USE); });
+}
+
+tbxui::qt::GallerySample inactiveCustomFrameSample() {
+    return sheetSample(
+        false,
+        [](FlowSample& s) {
+            TwoGigabitPorts(s);
+            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+                                     std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
+            s.AddFlow(kFlowUdp, 17);
+        },
+        flow_editor::PageKind::CustomFrame);
+}
+
+const tbxui::qt::GalleryRegistration kCustomActive("Custom Frame", "active on Ethernet",
+                                                   [] { return customFramePageSample(false); });
+const tbxui::qt::GalleryRegistration kCustomAtm("Custom Frame", "ATM VPI/VCI",
+                                                [] { return customFramePageSample(true); });
+const tbxui::qt::GalleryRegistration kCustomSeq("Custom Frame", "Seq. mode",
+                                                customFrameSequenceSample);
+const tbxui::qt::GalleryRegistration kCustomOff("Custom Frame", "not a custom-frame flow",
+                                                inactiveCustomFrameSample);
+
+const tbxui::qt::GalleryRegistration kFrames128("Custom Frames Table", "128-byte frame",
+                                                [] { return framesTableSample(1); });
+const tbxui::qt::GalleryRegistration kFrames64("Custom Frames Table", "64-byte frame",
+                                               [] { return framesTableSample(2); });
+
+const tbxui::qt::GalleryRegistration kExtRouting("IPv6 Ext Headers", "Routing, frame exceeded", [] {
+    return extHeadersSample({"Hop-by-Hop", "Fragment", "Hop-by-Hop", "Routing"});
+});
+const tbxui::qt::GalleryRegistration kExtEsp("IPv6 Ext Headers", "ESP", [] {
+    return extHeadersSample({"Authentication", "ESP"});
+});
+const tbxui::qt::GalleryRegistration kExtOptions("IPv6 Ext Headers", "Destination", [] {
+    return extHeadersSample({"Hop-by-Hop", "Destination"});
+});
+const tbxui::qt::GalleryRegistration kExtFragment("IPv6 Ext Headers", "Fragment",
+                                                  [] { return extHeadersSample({"Fragment"}); });
+const tbxui::qt::GalleryRegistration kRouteEditor("Route Address Editor", "two addresses",
+                                                  routeEditorSample);
 
 const tbxui::qt::GalleryRegistration kUnicast("Flow", "Unicast UDP", unicastSample);
 const tbxui::qt::GalleryRegistration kMulticast("Flow", "Multicast", multicastSample);

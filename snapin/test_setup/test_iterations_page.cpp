@@ -201,6 +201,16 @@ void CTestSetupGeneral::AddHandlers() {
     c.on(IDC_TI_PORT_TABLE, Notify::Click, [this](const ControlEvent&) { OnPortTable(); });
     c.on(IDC_TI_SIZES_TABLE, Notify::Click, [this](const ControlEvent&) { OnFrameTable(); });
     c.on(IDC_TI_PER_FLOW_TABLE, Notify::Click, [this](const ControlEvent&) { OnPerFlowTable(); });
+    c.on(IDC_TI_FRAMES_TABLE, Notify::Click, [this](const ControlEvent&) {
+        if (framesTable_) {
+            framesTable_();
+        }
+    });
+}
+
+void CTestSetupGeneral::SetFramesTableCommand(std::function<void()> command) {
+    framesTable_ = std::move(command);
+    controls().setEnabled(IDC_TI_FRAMES_TABLE, framesTable_ != nullptr);
 }
 
 void CTestSetupGeneral::OnInitDialog() {

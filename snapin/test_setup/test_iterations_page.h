@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace wickmere {
@@ -87,6 +88,9 @@ public:
         services_ = services;
         servicesSet_ = true;
     }
+    // What "Custom Frames Table" runs: the custom frame table over the view's byte editor. The
+    // button is enabled once the view has given it.
+    void SetFramesTableCommand(std::function<void()> command);
     int32_t CommitToSetup() override;
     bool onKillActive() override;
     // NumLoads from the three load edits; the loads-changed mark when it changes.
@@ -155,6 +159,7 @@ private:
     std::array<CHexEdit, 3> m_loadEdits;
     TableServices services_{};
     bool servicesSet_ = false;
+    std::function<void()> framesTable_;
     bool m_editInit = true;
     bool m_loadMessage = false;
 };
