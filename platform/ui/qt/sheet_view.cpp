@@ -44,6 +44,9 @@ SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
         };
     }
     auto* layout = new QVBoxLayout(this);
+    // The pages set the sheet's width; tabs beyond it scroll on their row.
+    bar_->setUsesScrollButtons(true);
+    bar_->setSizePolicy(QSizePolicy::Ignored, bar_->sizePolicy().verticalPolicy());
     layout->addWidget(bar_);
     layout->addWidget(stack_, 1);
     bar_->onRequest = [this](int tab) { sheet_.setActivePage(sheet_.tabOrder().at(size_t(tab))); };
