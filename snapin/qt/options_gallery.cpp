@@ -2,6 +2,7 @@
 // and with sampling on, over a snap-in object of its own in a temporary folder, and the Flow
 // Calculator after a calculation.
 #include "core/wickmere_in.h"
+#include "qt/gallery_sample.h"
 #include "test_setup/options_general_page.h"
 #include "test_setup/options_results_page.h"
 #include "test_setup/voip_calc_dialog.h"
@@ -10,29 +11,19 @@
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"
 
-#include <atomic>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
-
 // A snap-in object whose settings file lies in a folder of its own, and an options page over it
 // in a sheet of its own.
 template <class P> struct PageSample {
     explicit PageSample(const std::function<void(CWickmereIn&)>& setUp)
-        : dir(fs::temp_directory_path() / ("wickmere-options-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        : folder("wickmere-options-gallery") {
+        object = folder.MakeObject();
         setUp(*object);
         page = std::make_unique<P>(*object);
         sheet = std::make_unique<tbxui::Sheet>();
@@ -42,10 +33,8 @@ template <class P> struct PageSample {
         sheet.reset();
         page.reset();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<P> page;
     std::unique_ptr<tbxui::Sheet> sheet;
