@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace com = tbx::com;
 
 constexpr const char* kProgram = "snapin-demo-profile";
 
@@ -49,51 +48,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    tbxui::PolicyPrompt prompts;
-    tbxui::installPrompts(&prompts);
-    tbxui::MemoryDialogRunner runner;
-    tbxui::MemoryModelessDialogs boxes;
-    tbxui::FakeClock uiClock;
-    auto factory = com::Ref<tbx_examples::SnapInObjects>::adopt(
-        new tbx_examples::SnapInObjects(installation.Lib().string()));
-    const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
-    int status = 1;
-    {
-        host::CLoomhallApp app(
-            {installation.Bin().string(), "rillwy", installation.Lib().string()}, {},
-            [] { return true; }, runner);
-        tbx_examples::DemoFrame frame(kProgram);
-        host::DocumentServices services;
-        services.connect = [] { return true; };
-        host::CLoomhallDoc doc(app, frame, std::move(services));
-        if (app.InitInstance() && doc.OnNewDocument()) {
-            app.SetActiveDocumentKit([&doc] { return doc.HostObject(); });
-            host::ConnectServices connect;
-            connect.boxes = &boxes;
-            connect.timers = &uiClock;
-            app.SetConnectServices(connect);
-            app.Connections().clear();
-            app.Connections().push_back(
-                {"127.0.0.1", std::to_string(emulator.Port()), "Lab", 0, 1, 0});
-            app.ConnectChassis();
-            if (app.Connected() && factory->Last() != nullptr &&
-                tbx_examples::BuildDemoSetup(*factory->Last()) &&
-                doc.OnSaveDocument(profile.string())) {
-                std::printf("Profile %s written: flows F1 and F2 in group G1 on slot 0 ports 2 "
-                            "and 3, loads 50, 75, 100 %%\n",
-                            profile.filename().c_str());
-                status = 0;
+    const int status = tbx_examples::RunOnRunThreadHost(
+        installation, kProgram, emulator.Port(), [&profile](tbx_examples::RunThreadSession& host) {
+            wickmere::CWickmereIn* object = host.objects.Last();
+            if (!host.app.Connected() || object == nullptr ||
+                !tbx_examples::BuildDemoSetup(*object) ||
+                !host.document.OnSaveDocument(profile.string())) {
+                return 1;
             }
-            app.SetActiveDocumentKit([] { return nullptr; });
-        }
-        app.ExitInstance();
-    }
-    QVUnLinkAll();
+            std::printf("Profile %s written: flows F1 and F2 in group G1 on slot 0 ports 2 and 3, "
+                        "loads 50, 75, 100 %%\n",
+                        profile.filename().c_str());
+            return 0;
+        });
     emulator.Stop();
-    com::revokeClassObject(cookie);
-    tbxui::installPrompts(nullptr);
-    for (const tbxui::PromptRecord& box : prompts.asked) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, box.text.c_str());
-    }
     return status;
 }

@@ -41,7 +41,6 @@
 
 namespace {
 
-namespace com = tbx::com;
 
 constexpr const char* kProgram = "snapin-frame-loss";
 constexpr int32_t kFlowRow = 2;
@@ -135,6 +134,37 @@ bool RunThroughput(host::CLoomhallDoc& doc, tbx_examples::DemoFrame& frame,
     return found.iteration > 0;
 }
 
+// The frame-loss test through the host on its run thread, its blocks committed; prints the
+// summary grid and each flow's losses, then runs the throughput test.
+int RunFrameLoss(tbx_examples::RunThreadSession& host) {
+    host::CLoomhallDoc& doc = host.document;
+    const int32_t index = tbx_examples::TestIndex(doc, "Frame Loss");
+    if (!host.app.Connected() || host.objects.Last() == nullptr || index < 0 ||
+        !tbx_examples::BuildDemoSetup(*host.objects.Last())) {
+        return 1;
+    }
+    doc.RunTest(host::kRunTestFirst + index);
+    doc.JoinRunThread();
+    std::map<std::string, std::string> flowLosses; // the flows' rows, in load order
+    for (ibenchkit::CResultsData* block : host.frame.TakePosted()) {
+        NoteFlowLosses(*block, flowLosses);
+        doc.CommitResults(block);
+    }
+    tbxui::GridModel grid;
+    doc.RecordSet(host::kFrameLossTest, 1)->FillSummaryGrid(grid, "", "", 0);
+    for (int32_t r = 0; r <= grid.rowCount(); ++r) {
+        for (int32_t c = 0; c <= grid.colCount(); ++c) {
+            std::printf(c == 0 ? "%-10s" : "%12s", grid.value(r, c).c_str());
+        }
+        std::printf("\n");
+    }
+    for (const auto& [name, losses] : flowLosses) {
+        std::printf("%-10s%s\n", name.c_str(), losses.c_str());
+    }
+    const int status = grid.rowCount() >= 2 && flowLosses.size() == 2 ? 0 : 1;
+    return RunThroughput(doc, host.frame, *host.objects.Last()) ? status : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,68 +194,9 @@ int main(int argc, char** argv) {
     }
     RillwayApi::InstallTimeSource(&time);
 
-    tbxui::PolicyPrompt prompts;
-    tbxui::installPrompts(&prompts);
-    tbxui::MemoryDialogRunner runner;
-    tbxui::MemoryModelessDialogs boxes;
-    tbxui::FakeClock uiClock;
-    auto factory = com::Ref<tbx_examples::SnapInObjects>::adopt(
-        new tbx_examples::SnapInObjects(installation.Lib().string()));
-    const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
-    int status = 1;
-    {
-        host::CLoomhallApp app(
-            {installation.Bin().string(), "rillwy", installation.Lib().string()}, {},
-            [] { return true; }, runner);
-        tbx_examples::DemoFrame frame(kProgram);
-        host::DocumentServices services;
-        services.connect = [] { return true; };
-        host::CLoomhallDoc doc(app, frame, std::move(services));
-        if (app.InitInstance() && doc.OnNewDocument()) {
-            app.SetActiveDocumentKit([&doc] { return doc.HostObject(); });
-            host::ConnectServices connect;
-            connect.boxes = &boxes;
-            connect.timers = &uiClock;
-            app.SetConnectServices(connect);
-            app.Connections().clear();
-            app.Connections().push_back(
-                {"127.0.0.1", std::to_string(emulator.Port()), "Lab", 0, 1, 0});
-            app.ConnectChassis();
-            const int32_t index = tbx_examples::TestIndex(doc, "Frame Loss");
-            if (app.Connected() && factory->Last() != nullptr && index >= 0 &&
-                tbx_examples::BuildDemoSetup(*factory->Last())) {
-                doc.RunTest(host::kRunTestFirst + index);
-                doc.JoinRunThread();
-                std::map<std::string, std::string> flowLosses; // the flows' rows, in load order
-                for (ibenchkit::CResultsData* block : frame.TakePosted()) {
-                    NoteFlowLosses(*block, flowLosses);
-                    doc.CommitResults(block);
-                }
-                tbxui::GridModel grid;
-                doc.RecordSet(host::kFrameLossTest, 1)->FillSummaryGrid(grid, "", "", 0);
-                for (int32_t r = 0; r <= grid.rowCount(); ++r) {
-                    for (int32_t c = 0; c <= grid.colCount(); ++c) {
-                        std::printf(c == 0 ? "%-10s" : "%12s", grid.value(r, c).c_str());
-                    }
-                    std::printf("\n");
-                }
-                for (const auto& [name, losses] : flowLosses) {
-                    std::printf("%-10s%s\n", name.c_str(), losses.c_str());
-                }
-                status = grid.rowCount() >= 2 && flowLosses.size() == 2 ? 0 : 1;
-                status = RunThroughput(doc, frame, *factory->Last()) ? status : 1;
-            }
-            app.SetActiveDocumentKit([] { return nullptr; });
-        }
-        app.ExitInstance();
-    }
-    QVUnLinkAll();
+    const int status =
+        tbx_examples::RunOnRunThreadHost(installation, kProgram, emulator.Port(), RunFrameLoss);
     emulator.Stop();
     RillwayApi::InstallTimeSource(nullptr);
-    com::revokeClassObject(cookie);
-    tbxui::installPrompts(nullptr);
-    for (const tbxui::PromptRecord& box : prompts.asked) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, box.text.c_str());
-    }
     return status;
 }

@@ -169,6 +169,65 @@ inline int RunOnHost(const DemoInstallation& installation, host::IHostFrame& fra
     return status;
 }
 
+// The host as an example runs tests on its run thread: the application object, its new
+// profile's document, the frame that keeps the run thread's result blocks and the snap-in
+// objects made so far.
+struct RunThreadSession {
+    host::CLoomhallApp& app;
+    host::CLoomhallDoc& document;
+    DemoFrame& frame;
+    const SnapInObjects& objects;
+};
+
+// Runs the host's application object in the installation with an in-memory user interface and
+// the document's own run thread, opens a new profile and connects the chassis emulated on
+// loopback port `port`; then `body` runs (the connection may have failed: `app.Connected()`
+// tells) and its status is returned, 1 when the host did not get that far. The boxes the host
+// asked are said on the standard error as `program` at the end.
+inline int RunOnRunThreadHost(const DemoInstallation& installation, const char* program,
+                              uint16_t port, const std::function<int(RunThreadSession&)>& body) {
+    tbxui::PolicyPrompt prompts;
+    tbxui::installPrompts(&prompts);
+    tbxui::MemoryDialogRunner runner;
+    tbxui::MemoryModelessDialogs boxes;
+    tbxui::FakeClock uiClock;
+    auto factory =
+        tbx::com::Ref<SnapInObjects>::adopt(new SnapInObjects(installation.Lib().string()));
+    const uint32_t cookie =
+        tbx::com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
+    int status = 1;
+    {
+        host::CLoomhallApp app(
+            {installation.Bin().string(), "rillwy", installation.Lib().string()}, {},
+            [] { return true; }, runner);
+        DemoFrame frame(program);
+        host::DocumentServices services;
+        services.connect = [] { return true; };
+        host::CLoomhallDoc doc(app, frame, std::move(services));
+        if (app.InitInstance() && doc.OnNewDocument()) {
+            app.SetActiveDocumentKit([&doc] { return doc.HostObject(); });
+            host::ConnectServices connect;
+            connect.boxes = &boxes;
+            connect.timers = &uiClock;
+            app.SetConnectServices(connect);
+            app.Connections().clear();
+            app.Connections().push_back({"127.0.0.1", std::to_string(port), "Lab", 0, 1, 0});
+            app.ConnectChassis();
+            RunThreadSession session{app, doc, frame, *factory};
+            status = body(session);
+            app.SetActiveDocumentKit([] { return nullptr; });
+        }
+        app.ExitInstance();
+    }
+    QVUnLinkAll();
+    tbx::com::revokeClassObject(cookie);
+    tbxui::installPrompts(nullptr);
+    for (const tbxui::PromptRecord& box : prompts.asked) {
+        std::fprintf(stderr, "%s: %s\n", program, box.text.c_str());
+    }
+    return status;
+}
+
 // The demo flows' frames: 64 bytes with their CRC.
 inline constexpr int16_t kDemoFrameLength = 60;
 inline constexpr int32_t kDemoCrcLength = 4;
