@@ -6,11 +6,15 @@
 #include "runner_fixture.h"
 
 #include "flowengine/flow_status_records.h"
+#include "flowengine/report_entries.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"
 #include "runners/test_runners.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <vector>
 
 namespace wickmere_test {
@@ -43,6 +47,28 @@ protected:
         status.number4 = entries;
         status.number6 = flowEntries;
         Object().Runners().Find(test_)->OnStatus(&status, const_cast<void*>(data));
+    }
+    // One stray stream row received on port D110-3, posted as the stray-frame report.
+    void PostStrayStream(void* stream) {
+        RillwayApi::RoguePortEntry port{};
+        std::snprintf(port.portName, sizeof port.portName, "D110-3");
+        port.firstRow = stream;
+        port.rowCount = 1;
+        Post(wickmere::kStatusStrayFrames, &port, 1);
+    }
+    // The latency test's one stray row: minimum 10, maximum 30 and average 20 as the stream
+    // gave them, the store-and-forward figures 0.
+    void ExpectStrayLatency() const {
+        const auto latency = Blocks<ibenchkit::LatencyRogueResultRecord>(
+            kLatency, ibenchkit::ResultKind::StrayFrames);
+        ASSERT_EQ(latency.size(), 1u);
+        ASSERT_EQ(latency[0].size(), 1u);
+        const auto* l = latency[0][0];
+        EXPECT_DOUBLE_EQ(l->minLatency, 10.0);
+        EXPECT_DOUBLE_EQ(l->maxLatency, 30.0);
+        EXPECT_DOUBLE_EQ(l->aveLatency, 20.0);
+        EXPECT_DOUBLE_EQ(l->sfMinLatency, 0.0);
+        EXPECT_DOUBLE_EQ(l->sfAveLatency, 0.0);
     }
     // The tests of the blocks of the kind, in the order they came.
     std::vector<int32_t> TestsOf(ibenchkit::ResultKind kind) const {

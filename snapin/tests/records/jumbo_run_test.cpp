@@ -101,11 +101,7 @@ TEST_F(JumboRunTest, StrayStreamsReachAllFourTablesReshaped) {
         s.buckets[b] = b + 1;
     }
     s.deviationTenths = 25;
-    RillwayApi::RoguePortEntry port{};
-    std::snprintf(port.portName, sizeof port.portName, "D110-3");
-    port.firstRow = streams;
-    port.rowCount = 1;
-    Post(wickmere::kStatusStrayFrames, &port, 1);
+    PostStrayStream(streams);
     EXPECT_EQ(TestsOf(ResultKind::StrayFrames), (std::vector<int32_t>{4, 0, 1, 2}));
 
     const auto jumbo = Blocks<ibenchkit::JumboRogueResultRecord>(kJumbo, ResultKind::StrayFrames);
@@ -122,16 +118,7 @@ TEST_F(JumboRunTest, StrayStreamsReachAllFourTablesReshaped) {
     EXPECT_EQ(loss[0][0]->flowName, "Flow lost");
     EXPECT_EQ(loss[0][0]->rxFrames, 9u);
 
-    const auto latency =
-        Blocks<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-    ASSERT_EQ(latency.size(), 1u);
-    ASSERT_EQ(latency[0].size(), 1u);
-    const auto* l = latency[0][0];
-    EXPECT_DOUBLE_EQ(l->minLatency, 10.0);
-    EXPECT_DOUBLE_EQ(l->maxLatency, 30.0);
-    EXPECT_DOUBLE_EQ(l->aveLatency, 20.0);
-    EXPECT_DOUBLE_EQ(l->sfMinLatency, 0.0);
-    EXPECT_DOUBLE_EQ(l->sfAveLatency, 0.0);
+    ExpectStrayLatency();
 
     // Counters 1 to 8 only: history 8 holds the eighth alone.
     const auto jitter = Blocks<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);

@@ -202,11 +202,7 @@ TEST_F(VoiceQualityRunTest, StrayStreamsReachAllFourTablesReshaped) {
         s.buckets[b] = b + 1;
     }
     s.averageJitter = 2.5;
-    RillwayApi::RoguePortEntry port{};
-    std::snprintf(port.portName, sizeof port.portName, "D110-3");
-    port.firstRow = streams;
-    port.rowCount = 1;
-    Post(wickmere::kStatusStrayFrames, &port, 1);
+    PostStrayStream(streams);
     EXPECT_EQ(TestsOf(ResultKind::StrayFrames), (std::vector<int32_t>{8, 0, 1, 2}));
 
     const auto voice = Blocks<ibenchkit::VoiceRogueResultRecord>(kVoice, ResultKind::StrayFrames);
@@ -227,16 +223,7 @@ TEST_F(VoiceQualityRunTest, StrayStreamsReachAllFourTablesReshaped) {
     EXPECT_EQ(loss[0][0]->rxFrames, 9u);
     EXPECT_EQ(loss[0][0]->frameSize, 218);
 
-    const auto latency =
-        Blocks<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-    ASSERT_EQ(latency.size(), 1u);
-    ASSERT_EQ(latency[0].size(), 1u);
-    const auto* l = latency[0][0];
-    EXPECT_DOUBLE_EQ(l->minLatency, 10.0);
-    EXPECT_DOUBLE_EQ(l->maxLatency, 30.0);
-    EXPECT_DOUBLE_EQ(l->aveLatency, 20.0);
-    EXPECT_DOUBLE_EQ(l->sfMinLatency, 0.0);
-    EXPECT_DOUBLE_EQ(l->sfAveLatency, 0.0);
+    ExpectStrayLatency();
 
     // Fifteen buckets and a zero sixteenth: history 8 sums the eighth to the fifteenth.
     const auto jitter = Blocks<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);
