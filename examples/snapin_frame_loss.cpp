@@ -41,7 +41,6 @@
 
 namespace {
 
-
 constexpr const char* kProgram = "snapin-frame-loss";
 constexpr int32_t kFlowRow = 2;
 
