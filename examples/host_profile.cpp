@@ -5,6 +5,8 @@
 // runs the fixture's other tests too, writes the HTML report of all tests into that folder (chart
 // pictures rendered off screen) and prints the files it wrote.
 //   host-profile FIXTURE-SNAPIN-MODULE TEMPLATE-DATABASE [REPORT-FOLDER]
+#include "support/demo_host.h"
+
 #include "archive/profile_container.h"
 #include "fixture_snapin.h"
 #include "host/document/loomhall_doc.h"
@@ -20,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,34 +34,6 @@ namespace fs = std::filesystem;
 
 // Iterations of each test the example runs.
 constexpr int32_t kIterations = 3;
-
-// The main frame as the run thread reaches it: result blocks are kept for the main thread.
-class DemoFrame final : public host::IHostFrame {
-public:
-    ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
-    int32_t SendMessageBox(const std::string&, int32_t) override { return 1; }
-    void SendMarqueeText(const std::string&) override {}
-    void PostResults(ibenchkit::CResultsData* block) override {
-        const std::lock_guard lock(lock_);
-        posted_.push_back(block);
-    }
-    bool MarqueeShown() const override { return false; }
-    void SetStatusBarText(const std::string&) override {}
-    void ShowProgressBox(const std::string&) override {}
-    void HideProgressBox() override {}
-    void UpdateLinkIndicator() override {}
-    void SendCommand(uint32_t) override {}
-    void RestoreWindow() override {}
-
-    std::vector<ibenchkit::CResultsData*> TakePosted() {
-        const std::lock_guard lock(lock_);
-        return std::exchange(posted_, {});
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<ibenchkit::CResultsData*> posted_;
-};
 
 host_fixture::IFixtureSnapIn& Fixture(host::CLoomhallDoc& doc) {
     void* out = nullptr;
@@ -97,7 +70,7 @@ std::vector<std::string> Members(const fs::path& profile, const fs::path& scratc
 // Runs every test of the fixture but the first (already run) and commits its results, then
 // writes the report of all tests into the folder and prints the files there. The reopened
 // profile has a snap-in object of its own, which is given the same iterations.
-bool WriteReport(host::CLoomhallDoc& doc, DemoFrame& frame, const fs::path& folder) {
+bool WriteReport(host::CLoomhallDoc& doc, tbx_examples::DemoFrame& frame, const fs::path& folder) {
     ScriptIterations(doc);
     for (size_t t = 1; t < std::size(host_fixture::kTestNames); ++t) {
         doc.RunTest(host::kRunTestFirst + static_cast<int32_t>(t));
@@ -141,10 +114,8 @@ int main(int argc, char** argv) {
     }
     const fs::path reportFolder = argc == 4 ? fs::absolute(argv[3]) : fs::path();
 
-    // An installation and settings of the example's own, so no user's settings are touched.
-    const fs::path dir = fs::temp_directory_path() / ("host-profile-" + std::to_string(getpid()));
-    fs::create_directories(dir / "bin");
-    fs::create_directories(dir / "lib");
+    const tbx_examples::DemoInstallation installation("host-profile", "");
+    const fs::path& dir = installation.Dir();
     fs::copy_file(argv[1], dir / "lib" / "wySnap.so");
     fs::copy_file(argv[2], dir / "bin" / host::kDatabaseName);
     // The results pages' support files ship beside the program.
@@ -152,7 +123,6 @@ int main(int argc, char** argv) {
     if (fs::is_directory(support)) {
         fs::copy(support, dir / "bin" / "HTML_Files");
     }
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     // The chart pictures are drawn off screen: no display is needed.
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
@@ -168,7 +138,7 @@ int main(int argc, char** argv) {
         host::CLoomhallApp app(
             {(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {}, [] { return true; },
             runner);
-        DemoFrame frame;
+        tbx_examples::DemoFrame frame(nullptr); // the fixture's boxes are answered silently
         host::DocumentServices services;
         services.connect = [] { return true; }; // the fixture snap-in runs without a chassis
         // Each test's results view, its chart pictures rendered off screen.
@@ -212,6 +182,5 @@ int main(int argc, char** argv) {
     for (const tbxui::PromptRecord& box : prompts.asked) {
         std::fprintf(stderr, "host-profile: %s\n", box.text.c_str());
     }
-    fs::remove_all(dir);
     return status;
 }

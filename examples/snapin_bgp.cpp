@@ -4,19 +4,12 @@
 // the session through the flow engine and the proxy, "Remove " closes it. Then the proxy's state
 // is asked for and printed with the status text of the last button.
 //   snapin-bgp WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE RTPROXY-PROGRAM
-#include "chassis_emulator.h"
+#include "support/snapin_host.h"
+
 #include "core/wickmere_in.h"
-#include "host/app/loomhall_app.h"
-#include "host/document/loomhall_doc.h"
 #include "networks/bgp_page.h"
 #include "networks/bgp_session_worker.h"
-#include "tbx/com/creation.h"
-#include "tbx/settings/profile.h"
-#include "ui/core/dialog.h"
-#include "ui/core/modeless.h"
-#include "ui/core/prompt.h"
 
-#include "api/qvtbxw32.h"
 #include "bgp/bgp_proxy.h"
 #include "routeproxy/route_proxy_protocol.h"
 
@@ -32,9 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -42,77 +33,13 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-namespace com = tbx::com;
 using wickmere::CBGP;
 
-constexpr const char* kModuleName = "Wickmere.so";
+constexpr const char* kProgram = "snapin-bgp";
 constexpr int32_t kRoutesPerPort = 1000;
 // How long the proxy may take to listen once started (a loaded machine).
 constexpr auto kProxyStartLimit = std::chrono::seconds(10);
 constexpr auto kProxyPoll = std::chrono::milliseconds(5);
-
-// The snap-in objects the host makes, kept so the example can reach the profile's page.
-class ObjectKeeper final : public com::Object<com::IClassFactory> {
-public:
-    explicit ObjectKeeper(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
-    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
-                                void** out) override {
-        if (outer != nullptr) {
-            return com::CLASS_E_NOAGGREGATION;
-        }
-        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
-            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
-        made.push_back(object.get());
-        return object->queryInterface(riid, out);
-    }
-    com::HRESULT lockServer(bool) override { return com::S_OK; }
-    std::vector<wickmere::CWickmereIn*> made;
-
-private:
-    std::string libraryDir_;
-};
-
-// A frame that shows nothing: its boxes are printed and answered OK, its status text kept.
-class QuietFrame final : public host::IHostFrame {
-public:
-    ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
-    int32_t SendMessageBox(const std::string& text, int32_t) override {
-        std::printf("message: %s\n", text.c_str());
-        return 1;
-    }
-    void SendMarqueeText(const std::string&) override {}
-    void PostResults(ibenchkit::CResultsData*) override {}
-    bool MarqueeShown() const override { return false; }
-    void SetStatusBarText(const std::string& text) override {
-        if (!text.empty()) {
-            status = text;
-        }
-    }
-    void ShowProgressBox(const std::string&) override {}
-    void HideProgressBox() override {}
-    void UpdateLinkIndicator() override {}
-    void SendCommand(uint32_t) override {}
-    void RestoreWindow() override {}
-    std::string status;
-};
-
-std::unique_ptr<chassis_sim::ChassisEmulator> StartEmulator(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(text.str(), error);
-    if (!config) {
-        std::fprintf(stderr, "snapin-bgp: %s: %s\n", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    auto emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-    if (!emulator->StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "snapin-bgp: emulator: %s\n", error.c_str());
-        return nullptr;
-    }
-    return emulator;
-}
 
 int ConnectTo(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -219,7 +146,8 @@ private:
     pid_t pid_ = 0;
 };
 
-int RunSession(wickmere::CWickmereIn& object, const QuietFrame& frame, uint16_t proxyPort) {
+int RunSession(wickmere::CWickmereIn& object, const tbx_examples::QuietFrame& frame,
+               uint16_t proxyPort) {
     auto* page = dynamic_cast<CBGP*>(object.Sheet().GetPage(wickmere::kBgpPage));
     if (page == nullptr || object.m_portEntries.empty()) {
         return 1;
@@ -251,73 +179,34 @@ int RunSession(wickmere::CWickmereIn& object, const QuietFrame& frame, uint16_t 
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: snapin-bgp WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE "
-                             "RTPROXY-PROGRAM\n");
+        std::fprintf(stderr,
+                     "usage: %s WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE "
+                     "RTPROXY-PROGRAM\n",
+                     kProgram);
         return 2;
     }
-    auto emulator = StartEmulator(argv[3]);
+    auto emulator = tbx_examples::StartEmulator(kProgram, argv[3], tbx_examples::FileText(argv[3]));
     if (!emulator) {
         return 1;
     }
-    // An installation and settings of the example's own, so no user's settings are touched; the
-    // route proxy beside the host program, where the snap-in and the engine look for it.
-    const fs::path dir = fs::temp_directory_path() / ("snapin-bgp-" + std::to_string(getpid()));
-    fs::create_directories(dir / "bin");
-    fs::create_directories(dir / "lib");
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("TBX_HOST_PROGRAM", (dir / "bin" / "rillwy").c_str(), 1);
-    fs::copy_file(argv[1], dir / "lib" / kModuleName, fs::copy_options::overwrite_existing);
-    fs::copy_file(argv[2], dir / "bin" / host::kDatabaseName, fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::absolute(argv[4]), dir / "bin" / routeproxy::kProgramName);
-    tbx::settings::profile::writeString((dir / "bin" / "rillwy.ini").string(), "GENERAL", "SnapIn",
-                                        kModuleName);
+    // The route proxy beside the host program, where the snap-in and the engine look for it.
+    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
+    tbx_examples::InstallSnapIn(installation, argv[1], argv[2]);
+    fs::create_symlink(fs::absolute(argv[4]), installation.Bin() / routeproxy::kProgramName);
     const uint16_t proxyPort = FreePort();
     ProxyProcess proxy;
     RillwayApi::BgpProxyLaunch& launch = RillwayApi::BgpProxyLaunchSettings();
-    launch.programDirectory = (dir / "bin").string();
+    launch.programDirectory = installation.Bin().string();
     launch.port = proxyPort;
     launch.start = [&proxy, proxyPort](std::vector<std::string> args) {
         return proxy.Start(std::move(args), proxyPort);
     };
 
-    tbxui::PolicyPrompt prompts;
-    tbxui::installPrompts(&prompts);
-    tbxui::MemoryDialogRunner runner;
-    tbxui::MemoryModelessDialogs boxes;
-    tbxui::FakeClock clock;
-    QuietFrame frame;
-    auto factory = com::Ref<ObjectKeeper>::adopt(new ObjectKeeper((dir / "lib").string()));
-    const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
-    int status = 1;
-    {
-        host::CLoomhallApp app(
-            {(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {}, [] { return true; },
-            runner);
-        if (app.InitInstance()) {
-            app.SetConnectServices({&boxes, &clock, [] {}, host::ProbeHost});
-            host::DocumentServices services;
-            services.connect = [] { return true; };
-            services.startThread = [](const std::function<void()>&) { return std::thread(); };
-            host::CLoomhallDoc document(app, frame, std::move(services));
-            if (document.OnNewDocument() && factory->made.size() >= 2) {
-                app.SetActiveDocumentKit([&document] { return document.HostObject(); });
-                app.Connections() = {
-                    {"127.0.0.1", std::to_string(emulator->Port()), "Lab", 0, 1, 0}};
-                app.ConnectChassis();
-                status = app.Connected() ? RunSession(*factory->made.back(), frame, proxyPort) : 1;
-                app.SetActiveDocumentKit([] { return nullptr; });
-                app.DisconnectChassis();
-            }
-        }
-        app.ExitInstance();
-    }
-    QVUnLinkAll();
-    com::revokeClassObject(cookie);
-    for (const tbxui::PromptRecord& box : prompts.asked) {
-        std::printf("message: %s\n", box.text.c_str());
-    }
-    tbxui::installPrompts(nullptr);
-    unsetenv("TBX_HOST_PROGRAM");
-    fs::remove_all(dir);
-    return status;
+    tbx_examples::QuietFrame frame;
+    return tbx_examples::RunOnHost(installation, frame, emulator->Port(), true,
+                                   [&frame, proxyPort](tbx_examples::HostSession& host) {
+                                       return host.app.Connected()
+                                                  ? RunSession(host.object, frame, proxyPort)
+                                                  : 1;
+                                   });
 }

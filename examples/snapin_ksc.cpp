@@ -4,107 +4,29 @@
 // and Latency and runs "Export To KSC..."; prints the script, then what the script checker finds
 // in it, on the emulated chassis too.
 //   snapin-ksc WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE
-#include "chassis_emulator.h"
+#include "support/snapin_host.h"
+
 #include "core/wickmere_in.h"
-#include "host/app/loomhall_app.h"
 #include "host/base/command_ids.h"
 #include "host/chassis/connection_list.h"
-#include "host/document/loomhall_doc.h"
 #include "ksc_check.h"
 #include "script_export/writers/ksc_config_param_dlg.h"
-#include "tbx/com/creation.h"
-#include "tbx/settings/profile.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
-#include "ui/core/modeless.h"
 #include "ui/core/prompt.h"
 
-#include "api/qvtbxw32.h"
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace com = tbx::com;
 using wickmere::ksc::CKSCConfigParamDlg;
 
-constexpr const char* kModuleName = "Wickmere.so";
+constexpr const char* kProgram = "snapin-ksc";
 // Slot 0's four-port card answers the 10 Mb/s property bit, so the scan keeps it a Delta-110.
 constexpr const char* kShippedCard = "tbx50-card 0 200C 4 00000000 00080000";
 constexpr const char* kDelta110Card = "tbx50-card 0 200C 4 00000000 00080001";
-
-// The snap-in objects the host makes, kept so the example can set up the profile's flows.
-class ObjectKeeper final : public com::Object<com::IClassFactory> {
-public:
-    explicit ObjectKeeper(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
-    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
-                                void** out) override {
-        if (outer != nullptr) {
-            return com::CLASS_E_NOAGGREGATION;
-        }
-        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
-            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
-        made.push_back(object.get());
-        return object->queryInterface(riid, out);
-    }
-    com::HRESULT lockServer(bool) override { return com::S_OK; }
-    std::vector<wickmere::CWickmereIn*> made;
-
-private:
-    std::string libraryDir_;
-};
-
-// A frame that shows nothing: its boxes are printed and answered OK.
-class QuietFrame final : public host::IHostFrame {
-public:
-    ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
-    int32_t SendMessageBox(const std::string& text, int32_t) override {
-        std::printf("message: %s\n", text.c_str());
-        return 1;
-    }
-    void SendMarqueeText(const std::string&) override {}
-    void PostResults(ibenchkit::CResultsData*) override {}
-    bool MarqueeShown() const override { return false; }
-    void SetStatusBarText(const std::string&) override {}
-    void ShowProgressBox(const std::string&) override {}
-    void HideProgressBox() override {}
-    void UpdateLinkIndicator() override {}
-    void SendCommand(uint32_t) override {}
-    void RestoreWindow() override {}
-};
-
-std::string FileText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::unique_ptr<chassis_sim::ChassisEmulator> StartEmulator(const std::string& file) {
-    std::string text = FileText(file);
-    if (const size_t at = text.find(kShippedCard); at != std::string::npos) {
-        text.replace(at, std::string(kShippedCard).size(), kDelta110Card);
-    }
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(text, error);
-    if (!config) {
-        std::fprintf(stderr, "snapin-ksc: %s: %s\n", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    auto emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-    if (!emulator->StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "snapin-ksc: emulator: %s\n", error.c_str());
-        return nullptr;
-    }
-    return emulator;
-}
 
 // Ports 2 and 3 of slot 0 take part, a UDP flow each way in group "G1".
 bool DemoSetUp(wickmere::CWickmereIn& o) {
@@ -152,7 +74,7 @@ int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWic
     const bool ran = commands.dispatch(host::ID_EXPORT_TO_KSC);
     object.Sheet().SetDialogRunner(nullptr);
     tbxui::installPrompts(nullptr);
-    const std::string text = FileText(script);
+    const std::string text = tbx_examples::FileText(script);
     if (!ran || text.empty()) {
         return 1;
     }
@@ -172,64 +94,38 @@ int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWic
     return report.problems.empty() ? 0 : 1;
 }
 
+// The flow-test chassis with its slot 0 card a Delta-110.
+std::string ChassisText(const std::string& file) {
+    std::string text = tbx_examples::FileText(file);
+    if (const size_t at = text.find(kShippedCard); at != std::string::npos) {
+        text.replace(at, std::string(kShippedCard).size(), kDelta110Card);
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: snapin-ksc WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE\n");
+        std::fprintf(stderr, "usage: %s WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE\n", kProgram);
         return 2;
     }
-    auto emulator = StartEmulator(argv[3]);
+    auto emulator = tbx_examples::StartEmulator(kProgram, argv[3], ChassisText(argv[3]));
     if (!emulator) {
         return 1;
     }
-    // An installation and settings of the example's own, so no user's settings are touched.
-    const fs::path dir = fs::temp_directory_path() / ("snapin-ksc-" + std::to_string(getpid()));
-    fs::create_directories(dir / "bin");
-    fs::create_directories(dir / "lib");
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("TBX_HOST_PROGRAM", (dir / "bin" / "rillwy").c_str(), 1);
-    fs::copy_file(argv[1], dir / "lib" / kModuleName, fs::copy_options::overwrite_existing);
-    fs::copy_file(argv[2], dir / "bin" / host::kDatabaseName, fs::copy_options::overwrite_existing);
-    tbx::settings::profile::writeString((dir / "bin" / "rillwy.ini").string(), "GENERAL", "SnapIn",
-                                        kModuleName);
-
-    tbxui::MemoryDialogRunner runner;
-    tbxui::MemoryModelessDialogs boxes;
-    tbxui::FakeClock clock;
-    QuietFrame frame;
-    auto factory = com::Ref<ObjectKeeper>::adopt(new ObjectKeeper((dir / "lib").string()));
-    const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
-    int status = 1;
-    {
-        host::CLoomhallApp app(
-            {(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {}, [] { return true; },
-            runner);
-        if (app.InitInstance()) {
-            app.SetConnectServices({&boxes, &clock, [] {}, host::ProbeHost});
-            host::DocumentServices services;
-            services.connect = [] { return true; };
-            services.startThread = [](const std::function<void()>&) { return std::thread(); };
-            host::CLoomhallDoc document(app, frame, std::move(services));
-            if (document.OnNewDocument() && factory->made.size() >= 2) {
-                app.SetActiveDocumentKit([&document] { return document.HostObject(); });
-                app.Connections() = {
-                    {"127.0.0.1", std::to_string(emulator->Port()), "Lab", 0, 1, 0}};
-                app.ConnectChassis();
-                if (app.Connected()) {
-                    status = Export(app, document, *factory->made.back(),
-                                    (dir / "demo.ksc").string(), emulator->Port());
-                }
-                factory->made.back()->m_groups.clear();
-                app.SetActiveDocumentKit([] { return nullptr; });
-                app.DisconnectChassis();
-            }
-        }
-        app.ExitInstance();
-    }
-    QVUnLinkAll();
-    com::revokeClassObject(cookie);
-    unsetenv("TBX_HOST_PROGRAM");
-    fs::remove_all(dir);
-    return status;
+    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
+    tbx_examples::InstallSnapIn(installation, argv[1], argv[2]);
+    tbx_examples::QuietFrame frame;
+    const std::string script = (installation.Dir() / "demo.ksc").string();
+    return tbx_examples::RunOnHost(installation, frame, emulator->Port(), false,
+                                   [&script, &emulator](tbx_examples::HostSession& host) {
+                                       const int status =
+                                           host.app.Connected()
+                                               ? Export(host.app, host.document, host.object,
+                                                        script, emulator->Port())
+                                               : 1;
+                                       host.object.m_groups.clear();
+                                       return status;
+                                   });
 }

@@ -4,96 +4,25 @@
 // ports; prints the grid's rows of those two ports afterwards. Then the "IPv6" page's IPv6 Network
 // Wizard does the same with its defaults, and the IPv6 rows print in the compact format.
 //   snapin-networks WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE
-#include "chassis_emulator.h"
+#include "support/snapin_host.h"
+
 #include "core/wickmere_in.h"
-#include "host/app/loomhall_app.h"
-#include "host/document/loomhall_doc.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
-#include "tbx/com/creation.h"
-#include "tbx/settings/profile.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
-#include "ui/core/modeless.h"
-#include "ui/core/prompt.h"
-
-#include "api/qvtbxw32.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace com = tbx::com;
 using wickmere::CNetworkGrid;
 
-constexpr const char* kModuleName = "Wickmere.so";
+constexpr const char* kProgram = "snapin-networks";
 constexpr int32_t kNetworksPerPort = 2;
-
-// The snap-in objects the host makes, kept so the example can reach the profile's page.
-class ObjectKeeper final : public com::Object<com::IClassFactory> {
-public:
-    explicit ObjectKeeper(std::string libraryDir) : libraryDir_(std::move(libraryDir)) {}
-    com::HRESULT createInstance(com::IUnknownLike* outer, const com::Guid& riid,
-                                void** out) override {
-        if (outer != nullptr) {
-            return com::CLASS_E_NOAGGREGATION;
-        }
-        auto object = com::Ref<wickmere::CWickmereIn>::adopt(
-            new wickmere::CWickmereIn(wickmere::locateHostProgram(), libraryDir_));
-        made.push_back(object.get());
-        return object->queryInterface(riid, out);
-    }
-    com::HRESULT lockServer(bool) override { return com::S_OK; }
-    std::vector<wickmere::CWickmereIn*> made;
-
-private:
-    std::string libraryDir_;
-};
-
-// A frame that shows nothing: its boxes are answered OK.
-class QuietFrame final : public host::IHostFrame {
-public:
-    ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
-    int32_t SendMessageBox(const std::string& text, int32_t) override {
-        std::printf("message: %s\n", text.c_str());
-        return 1;
-    }
-    void SendMarqueeText(const std::string&) override {}
-    void PostResults(ibenchkit::CResultsData*) override {}
-    bool MarqueeShown() const override { return false; }
-    void SetStatusBarText(const std::string&) override {}
-    void ShowProgressBox(const std::string&) override {}
-    void HideProgressBox() override {}
-    void UpdateLinkIndicator() override {}
-    void SendCommand(uint32_t) override {}
-    void RestoreWindow() override {}
-};
-
-std::unique_ptr<chassis_sim::ChassisEmulator> StartEmulator(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(text.str(), error);
-    if (!config) {
-        std::fprintf(stderr, "snapin-networks: %s: %s\n", file.c_str(), error.c_str());
-        return nullptr;
-    }
-    auto emulator = std::make_unique<chassis_sim::ChassisEmulator>(*config);
-    if (!emulator->StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "snapin-networks: emulator: %s\n", error.c_str());
-        return nullptr;
-    }
-    return emulator;
-}
 
 void PrintPortRows(CNetworkGrid& grid, int32_t portRow) {
     grid.Expand(portRow);
@@ -194,67 +123,22 @@ int RunIpv6Wizard(wickmere::CWickmereIn& object) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: snapin-networks WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE\n");
+        std::fprintf(stderr, "usage: %s WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE\n", kProgram);
         return 2;
     }
-    auto emulator = StartEmulator(argv[3]);
+    auto emulator = tbx_examples::StartEmulator(kProgram, argv[3], tbx_examples::FileText(argv[3]));
     if (!emulator) {
         return 1;
     }
-    // An installation and settings of the example's own, so no user's settings are touched.
-    const fs::path dir =
-        fs::temp_directory_path() / ("snapin-networks-" + std::to_string(getpid()));
-    fs::create_directories(dir / "bin");
-    fs::create_directories(dir / "lib");
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("TBX_HOST_PROGRAM", (dir / "bin" / "rillwy").c_str(), 1);
-    fs::copy_file(argv[1], dir / "lib" / kModuleName, fs::copy_options::overwrite_existing);
-    fs::copy_file(argv[2], dir / "bin" / host::kDatabaseName, fs::copy_options::overwrite_existing);
-    tbx::settings::profile::writeString((dir / "bin" / "rillwy.ini").string(), "GENERAL", "SnapIn",
-                                        kModuleName);
-
-    tbxui::PolicyPrompt prompts;
-    tbxui::installPrompts(&prompts);
-    tbxui::MemoryDialogRunner runner;
-    tbxui::MemoryModelessDialogs boxes;
-    tbxui::FakeClock clock;
-    QuietFrame frame;
-    auto factory = com::Ref<ObjectKeeper>::adopt(new ObjectKeeper((dir / "lib").string()));
-    const uint32_t cookie = com::registerClassObject(wickmere::CLSID_WickmereIn, factory.get());
-    int status = 1;
-    {
-        host::CLoomhallApp app(
-            {(dir / "bin").string(), "rillwy", (dir / "lib").string()}, {}, [] { return true; },
-            runner);
-        if (app.InitInstance()) {
-            app.SetConnectServices({&boxes, &clock, [] {}, host::ProbeHost});
-            host::DocumentServices services;
-            services.connect = [] { return true; };
-            services.startThread = [](const std::function<void()>&) { return std::thread(); };
-            host::CLoomhallDoc document(app, frame, std::move(services));
-            if (document.OnNewDocument() && factory->made.size() >= 2) {
-                app.SetActiveDocumentKit([&document] { return document.HostObject(); });
-                app.Connections() = {
-                    {"127.0.0.1", std::to_string(emulator->Port()), "Lab", 0, 1, 0}};
-                app.ConnectChassis();
-                status = app.Connected() ? RunWizard(*factory->made.back()) : 1;
-                if (status == 0) {
-                    status = RunIpv6Wizard(*factory->made.back());
-                }
-                app.SetActiveDocumentKit([] { return nullptr; });
-                app.DisconnectChassis();
-            }
-        }
-        app.ExitInstance();
-    }
-    QVUnLinkAll();
-    com::revokeClassObject(cookie);
-    for (const tbxui::PromptRecord& box : prompts.asked) {
-        std::printf("message: %s\n", box.text.c_str());
-    }
-    tbxui::installPrompts(nullptr);
-    unsetenv("TBX_HOST_PROGRAM");
-    fs::remove_all(dir);
-    return status;
+    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
+    tbx_examples::InstallSnapIn(installation, argv[1], argv[2]);
+    tbx_examples::QuietFrame frame;
+    return tbx_examples::RunOnHost(installation, frame, emulator->Port(), true,
+                                   [](tbx_examples::HostSession& host) {
+                                       if (!host.app.Connected()) {
+                                           return 1;
+                                       }
+                                       const int status = RunWizard(host.object);
+                                       return status == 0 ? RunIpv6Wizard(host.object) : status;
+                                   });
 }

@@ -7,6 +7,7 @@
 
 #include "archive/archive_codec.h"
 #include "core/wickmere_in.h"
+#include "ibenchkit/ok_loomhall.h"
 #include "tbx/com/unknown.h"
 
 #include <benchmark/benchmark.h>
@@ -30,19 +31,8 @@ constexpr int32_t kEthernetCard = 72;
 constexpr int32_t kUdpFlow = 1003;
 
 // A host that answers the version of the set-up archive and every question with OK.
-class BenchHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
+class BenchHost final : public ibenchkit::OkLoomhall {
 public:
-    using HRESULT = tbx::com::HRESULT;
-    HRESULT CompareSetupPath(int32_t* same) override {
-        *same = 0;
-        return tbx::com::S_OK;
-    }
-    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
-    HRESULT GetSetupInt(const char*, const char*, int32_t dflt, int32_t* value) override {
-        *value = dflt;
-        return tbx::com::S_OK;
-    }
     HRESULT GetSetupString(const char* section, const char* key, const char* dflt,
                            std::string* value) override {
         *value = std::string(section) == "GENERAL" && std::string(key) == "Version"
@@ -50,30 +40,6 @@ public:
                      : std::string(dflt != nullptr ? dflt : "");
         return tbx::com::S_OK;
     }
-    HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
-    HRESULT WriteSetupString(const char*, const char*, const char*) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
-    HRESULT ShowMessageBox(const char*, int32_t* result, int32_t) override {
-        *result = 1;
-        return tbx::com::S_OK;
-    }
-    HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
-    HRESULT HideProgress() override { return tbx::com::S_OK; }
-    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
-    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
-    HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
-    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
-    HRESULT QueueResults(int32_t, ibenchkit::CResultsData* block) override {
-        delete block;
-        return tbx::com::S_OK;
-    }
-    HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
 };
 
 // The large set-up on its object, with files for the archives of both ways.

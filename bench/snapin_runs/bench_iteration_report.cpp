@@ -11,6 +11,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/rx_test_rows.h"
 #include "ibenchkit/frame_loss_records.h"
+#include "ibenchkit/ok_loomhall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,40 +30,14 @@ constexpr int kCalls = 1;
 using RillwayApi::tagFrameLossResult;
 
 // A host that frees every block it is given, as the host does once it has committed it.
-class FreeingHost final : public tbx::com::Object<ibenchkit::ILoomhall> {
+class FreeingHost final : public ibenchkit::OkLoomhall {
 public:
-    using HRESULT = tbx::com::HRESULT;
-    HRESULT CompareSetupPath(int32_t* same) override {
-        *same = 0;
-        return tbx::com::S_OK;
-    }
-    HRESULT SetDocumentModified(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
     HRESULT GetSetupInt(const char*, const char*, int32_t, int32_t*) override {
         return tbx::com::S_OK;
     }
     HRESULT GetSetupString(const char*, const char*, const char*, std::string*) override {
         return tbx::com::S_OK;
     }
-    HRESULT WriteSetupInt(const char*, const char*, int32_t) override { return tbx::com::S_OK; }
-    HRESULT WriteSetupString(const char*, const char*, const char*) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT SetStatusText(const char*) override { return tbx::com::S_OK; }
-    HRESULT ShowMessageBox(const char*, int32_t* result, int32_t) override {
-        *result = 1;
-        return tbx::com::S_OK;
-    }
-    HRESULT ShowProgress(const char*) override { return tbx::com::S_OK; }
-    HRESULT HideProgress() override { return tbx::com::S_OK; }
-    HRESULT TestComplete(int32_t, int32_t) override { return tbx::com::S_OK; }
-    HRESULT SetRunState(int32_t) override { return tbx::com::S_OK; }
-    HRESULT HoldViewUpdates(int32_t) override { return tbx::com::S_OK; }
-    HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
-        return tbx::com::S_OK;
-    }
-    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
-    HRESULT EnableVariantControls(int32_t) override { return tbx::com::S_OK; }
     HRESULT QueueResults(int32_t, ibenchkit::CResultsData* block) override {
         rows = block->rows.size();
         for (void* row : block->rows) {
@@ -71,7 +46,6 @@ public:
         delete block;
         return tbx::com::S_OK;
     }
-    HRESULT IsDocumentModified(int32_t*) override { return tbx::com::S_OK; }
     size_t rows = 0;
 };
 

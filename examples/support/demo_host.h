@@ -68,13 +68,16 @@ private:
 };
 
 // The main frame as the run thread reaches it: result blocks are kept for the main thread, and
-// every message is said on the standard error.
+// every message is said on the standard error as `program` (none, with no program: answered
+// silently).
 class DemoFrame final : public host::IHostFrame {
 public:
     explicit DemoFrame(const char* program) : program_(program) {}
     ibenchkit::WindowRef Window() const override { return ibenchkit::WindowRef(1); }
     int32_t SendMessageBox(const std::string& text, int32_t) override {
-        std::fprintf(stderr, "%s: %s\n", program_, text.c_str());
+        if (program_ != nullptr) {
+            std::fprintf(stderr, "%s: %s\n", program_, text.c_str());
+        }
         return 1;
     }
     void SendMarqueeText(const std::string&) override {}

@@ -6,6 +6,7 @@
 #include "ports/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ports/port_data.h"
+#include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -16,30 +17,20 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 constexpr int32_t kIotaCard = 60;
 constexpr int32_t kAtmSlot = 4;
 constexpr int32_t kSampleVcs = 4;
 
 // A snap-in object over the two ports of an ATM card, the first with a few VCs.
 struct AtmSample {
-    AtmSample()
-        : dir(fs::temp_directory_path() / ("wickmere-atm-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    AtmSample() : folder("wickmere-atm-gallery") {
+        object = folder.MakeObject();
         for (int32_t p = 0; p < 2; ++p) {
             auto vanta = std::make_unique<VANTAPORT>();
             vanta->nSlot = kAtmSlot;
@@ -71,12 +62,8 @@ struct AtmSample {
             first.AddVc(vc, &status);
         }
     }
-    ~AtmSample() {
-        object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    ~AtmSample() { object = {}; }
+    SampleFolder folder;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbx::com::Ref<CWickmereIn> object;
 };

@@ -5,6 +5,7 @@
 #include "cards/pos_dialogs.h"
 #include "core/wickmere_in.h"
 #include "ports/port_data.h"
+#include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -15,18 +16,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 constexpr int32_t kLastColumnOfGrid = cards::kLastColumn;
 
 struct CardModel {
@@ -43,12 +38,8 @@ constexpr std::array<CardModel, 6> kSampleCards = {{{40, "Delta-310A/110A", 0},
 
 // A snap-in object over a port of each sample card, two ports a card.
 struct CardsSample {
-    CardsSample()
-        : dir(fs::temp_directory_path() / ("wickmere-cards-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    CardsSample() : folder("wickmere-cards-gallery") {
+        object = folder.MakeObject();
         for (const CardModel& card : kSampleCards) {
             for (int32_t p = 0; p < 2; ++p) {
                 auto vanta = std::make_unique<VANTAPORT>();
@@ -69,12 +60,8 @@ struct CardsSample {
             }
         }
     }
-    ~CardsSample() {
-        object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    ~CardsSample() { object = {}; }
+    SampleFolder folder;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbx::com::Ref<CWickmereIn> object;
 };

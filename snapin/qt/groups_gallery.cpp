@@ -5,6 +5,7 @@
 #include "groups/group_dialogs.h"
 #include "groups/groups_page.h"
 #include "groups/rate_steps_dialog.h"
+#include "qt/gallery_sample.h"
 #include "wizards/cos_wizard.h"
 
 #include "ui/qt/control_binder.h"
@@ -18,31 +19,20 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 
 constexpr int32_t kSampleCard = 49;
 constexpr int32_t kSampleSpeed = 8;
 
 // A snap-in object in a folder of its own with two ports, five flows and two groups.
 struct GroupsSample {
-    GroupsSample()
-        : dir(fs::temp_directory_path() / ("wickmere-groups-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    GroupsSample() : folder("wickmere-groups-gallery") {
+        object = folder.MakeObject();
         for (int32_t p = 0; p < 2; ++p) {
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.speed = kSampleSpeed;
@@ -75,11 +65,9 @@ struct GroupsSample {
         object->m_flows.flows.clear();
         object->m_ports.clear();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
-    fs::path dir;
+    SampleFolder folder;
     std::array<VANTAPORT, 2> hostPorts{};
     tbx::com::Ref<CWickmereIn> object;
     tbxui::MemoryClipboard clipboard;

@@ -1,6 +1,7 @@
 // The IMIX editor in the UI gallery: two tables over a snap-in object of its own in a temporary
 // folder, the random step of the first one current with its size range shown.
 #include "core/wickmere_in.h"
+#include "qt/gallery_sample.h"
 #include "test_setup/imix_editor.h"
 
 #include "ui/qt/control_binder.h"
@@ -11,27 +12,17 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 constexpr int32_t kRandomRow = 5; // the fifth default step
 
 struct ImixSample {
-    ImixSample()
-        : dir(fs::temp_directory_path() / ("wickmere-imix-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    ImixSample() : folder("wickmere-imix-gallery") {
+        object = folder.MakeObject();
         for (const char* name : {"IMIX 1", "IMIX 2"}) {
             auto table = std::make_unique<ImixTable>(true);
             table->name = name;
@@ -44,10 +35,8 @@ struct ImixSample {
     ~ImixSample() {
         dialog.reset();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<CIMIXEditor> dialog;
 };

@@ -4,6 +4,7 @@
 #include "core/wickmere_in.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_setup_page.h"
+#include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -14,29 +15,20 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-std::atomic<int> sampleCount{0};
 constexpr int32_t kSampleCard = 23; // an Ethernet card
 constexpr int32_t kSamplePorts = 3;
 constexpr int32_t kSampleController = 6;
 constexpr int32_t kCompactRadio = 2;
 
 struct Ipv6Sample {
-    Ipv6Sample()
-        : dir(fs::temp_directory_path() / ("wickmere-ipv6-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    Ipv6Sample() : folder("wickmere-ipv6-gallery") {
+        object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
             auto vanta = std::make_unique<VANTAPORT>();
             vanta->nSlot = 1;
@@ -55,13 +47,9 @@ struct Ipv6Sample {
             first.Append(kDefaultIPv6Prefix, {}, {uint16_t(100 + n)}, n == 1);
         }
     }
-    ~Ipv6Sample() {
-        object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~Ipv6Sample() { object = {}; }
 
-    fs::path dir;
+    SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
 };

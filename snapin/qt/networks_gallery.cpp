@@ -18,6 +18,7 @@
 #include "networks/subnet_data.h"
 #include "networks/vlan_add_dialog.h"
 #include "networks/vlan_viewer_dialog.h"
+#include "qt/gallery_sample.h"
 #include "ui/core/splash.h"
 
 #include "ui/qt/control_binder.h"
@@ -32,30 +33,23 @@
 #include <QWidget>
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <type_traits>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
 namespace fs = std::filesystem;
-std::atomic<int> sampleCount{0};
 constexpr int32_t kSampleCard = 42; // a card whose ports signal label-switched paths
 constexpr int32_t kSamplePorts = 3;
 constexpr int32_t kSampleController = 6;
 
 struct NetworksSample {
-    NetworksSample()
-        : dir(fs::temp_directory_path() / ("wickmere-networks-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    NetworksSample() : folder("wickmere-networks-gallery") {
+        object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
             auto vanta = std::make_unique<VANTAPORT>();
             vanta->nSlot = 1;
@@ -93,13 +87,9 @@ struct NetworksSample {
             first.ipv4Networks.Append(entry, {uint16_t(100 + n)});
         }
     }
-    ~NetworksSample() {
-        object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~NetworksSample() { object = {}; }
 
-    fs::path dir;
+    SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbxui::MemoryDialogRunner runner;

@@ -3,6 +3,7 @@
 // Calculator after a calculation.
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "qt/gallery_sample.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/options_general_page.h"
 #include "test_setup/options_results_page.h"
@@ -15,19 +16,15 @@
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 
 // The stepwise run buttons' pictures as the gallery finds them: the share folder beside the
 // programs.
@@ -44,11 +41,8 @@ void RegisterPreTestPictures() {
 // in a sheet of its own.
 template <class P> struct PageSample {
     explicit PageSample(const std::function<void(CWickmereIn&)>& setUp)
-        : dir(fs::temp_directory_path() / ("wickmere-options-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+        : folder("wickmere-options-gallery") {
+        object = folder.MakeObject();
         setUp(*object);
         RegisterPreTestPictures();
         page = std::make_unique<P>(*object);
@@ -59,10 +53,8 @@ template <class P> struct PageSample {
         sheet.reset();
         page.reset();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<P> page;
     std::unique_ptr<tbxui::Sheet> sheet;

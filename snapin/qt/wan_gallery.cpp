@@ -9,6 +9,7 @@
 #include "ports/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ports/wan_setup_page.h"
+#include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -19,29 +20,19 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::atomic<int> sampleCount{0};
 constexpr int32_t kWanSlot = 5;
 constexpr int32_t kWanPorts = 2;
 
 // A snap-in object and a new WAN port of the T1 card.
 struct WanSample {
-    WanSample()
-        : dir(fs::temp_directory_path() / ("wickmere-wan-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    WanSample() : folder("wickmere-wan-gallery") {
+        object = folder.MakeObject();
         port = std::make_unique<CWANPort>("WAN", 0, 5, 0, kLambda630A);
         port->RebuildChannelList();
     }
@@ -82,10 +73,8 @@ struct WanSample {
     ~WanSample() {
         port.reset();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    SampleFolder folder;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<CWANPort> port;

@@ -2,6 +2,7 @@
 // Ethernet ports, the first with two VLANs: the four traffic pattern panels with a choice made,
 // the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
 #include "core/wickmere_in.h"
+#include "qt/gallery_sample.h"
 #include "wizards/group_wizard_rate_grids.h"
 #include "wizards/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
@@ -15,29 +16,20 @@
 #include <QDialog>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace wickmere::qt {
 
 namespace {
 
-namespace fs = std::filesystem;
-std::atomic<int> sampleCount{0};
 constexpr int32_t kSampleCard = 42;
 constexpr int32_t kSamplePorts = 4;
 constexpr int32_t kSampleController = 6;
 
 struct WizardSample {
-    WizardSample()
-        : dir(fs::temp_directory_path() / ("wickmere-wizards-gallery-" + std::to_string(getpid()) +
-                                           "-" + std::to_string(sampleCount++))) {
-        fs::create_directories(dir / "bin");
-        object = tbx::com::Ref<CWickmereIn>::adopt(
-            new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
+    WizardSample() : folder("wickmere-wizards-gallery") {
+        object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
             auto vanta = std::make_unique<VANTAPORT>();
             vanta->nSlot = 1;
@@ -66,10 +58,8 @@ struct WizardSample {
     ~WizardSample() {
         object->m_ports.clear();
         object = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    fs::path dir;
+    SampleFolder folder;
     std::vector<std::unique_ptr<VANTAPORT>> vantas;
     tbx::com::Ref<CWickmereIn> object;
 };

@@ -1,5 +1,6 @@
 // The jumbo runner: one engine run gives the all-in-one latency, sequence and loss rows and,
 // reshaped, the rows of the frame loss, latency and jitter tests, which land in their own tables.
+#include "runners/passed_tests.h"
 #include "runners/test_runners.h"
 
 #include "core/wickmere_in.h"
@@ -22,22 +23,13 @@ using RillwayApi::tagJumboRogueStreamResult;
 
 constexpr int16_t kJumboIndex = 4;
 constexpr int32_t kJumboCode = 5;
-constexpr int16_t kFrameLossIndex = 0;
-constexpr int16_t kLatencyIndex = 1;
-constexpr int16_t kJitterIndex = 2;
+using passed::Read;
 // The tests that take the same engine data, in the order they are handed it.
-constexpr std::array<int16_t, 3> kPassedTests = {kFrameLossIndex, kLatencyIndex, kJitterIndex};
-// The resets before a run, in their order.
-constexpr std::array<int16_t, 3> kResetTests = {kFrameLossIndex, kJitterIndex, kLatencyIndex};
+constexpr std::array<int16_t, 3> kPassedTests = {passed::kFrameLossIndex, passed::kLatencyIndex,
+                                                 passed::kJitterIndex};
 constexpr size_t kStrayLatencyCopied = 3;
 constexpr size_t kStrayBucketsCopied = 8;
 constexpr double kTenth = 0.1;
-
-template <class Entry> Entry Read(const void* entry) {
-    Entry e{};
-    std::memcpy(&e, entry, sizeof e);
-    return e;
-}
 
 double Deviation(uint32_t tenths) {
     return tenths == RillwayApi::kDeviationNotMeasured ? -1.0 : double(tenths) * kTenth;
@@ -112,11 +104,7 @@ public:
     }
 
     int32_t Prepare() override {
-        for (const int16_t test : kResetTests) {
-            if (TestRunner* runner = object_.Runners().Find(test); runner != nullptr) {
-                runner->Prepare();
-            }
-        }
+        passed::ResetPassedTests(object_);
         return ResetIterationCounter();
     }
 
@@ -216,64 +204,13 @@ private:
         return row;
     }
 
-    // Every engine row of the report: Total, the active groups and the flow entries.
-    std::vector<tagJumboResult> Entries(const FlowStatusRecord& status, const uint8_t* data) const {
-        const size_t count =
-            size_t(object_.CountActiveGroups()) + size_t(std::max(status.number6, 0)) + 1;
-        std::vector<tagJumboResult> entries(count);
-        std::memcpy(entries.data(), data, count * sizeof(tagJumboResult));
-        return entries;
-    }
-    template <class Target, class Shape>
-    void PassTo(int16_t test, const FlowStatusRecord& status,
-                const std::vector<tagJumboResult>& entries, Shape shape) const {
-        TestRunner* runner = object_.Runners().Find(test);
-        if (runner == nullptr) {
-            return;
-        }
-        std::vector<Target> copies;
-        copies.reserve(entries.size());
-        for (const auto& e : entries) {
-            copies.push_back(shape(e));
-        }
-        runner->ReportIteration(status, reinterpret_cast<const uint8_t*>(copies.data()));
-    }
     void PassIteration(const FlowStatusRecord& status, const uint8_t* data) const {
-        const auto entries = Entries(status, data);
-        PassTo<RillwayApi::tagFrameLossResult>(kFrameLossIndex, status, entries, ToFrameLoss);
-        PassTo<RillwayApi::tagLatencyResult>(kLatencyIndex, status, entries, ToLatency);
-        if (status.number2 != 0) {
-            PassTo<RillwayApi::tagJitterResult>(kJitterIndex, status, entries, ToJitter);
-        }
-    }
-
-    template <class Target, class Shape>
-    void PassStrayTo(int16_t test, const FlowStatusRecord& status, const void* data,
-                     Shape shape) const {
-        TestRunner* runner = object_.Runners().Find(test);
-        if (runner == nullptr) {
-            return;
-        }
-        std::vector<RillwayApi::RoguePortEntry> ports(size_t(status.number4));
-        std::memcpy(ports.data(), data, ports.size() * sizeof(RillwayApi::RoguePortEntry));
-        std::vector<std::vector<Target>> streams(ports.size());
-        for (size_t p = 0; p < ports.size(); ++p) {
-            const auto* row = static_cast<const uint8_t*>(ports[p].firstRow);
-            for (int32_t r = 0; row != nullptr && r < ports[p].rowCount; ++r) {
-                streams[p].push_back(
-                    shape(Read<tagJumboRogueStreamResult>(row + size_t(r) * StrayEntrySize())));
-            }
-            ports[p].firstRow = streams[p].empty() ? nullptr : streams[p].data();
-        }
-        runner->ReportStrayFrames(status, ports.data());
+        passed::PassIteration<tagJumboResult>(object_, status, data, ToFrameLoss, ToLatency,
+                                              ToJitter);
     }
     void PassStray(const FlowStatusRecord& status, const void* data) const {
-        PassStrayTo<RillwayApi::tagFrameLossRogueStreamResult>(kFrameLossIndex, status, data,
-                                                               StrayToFrameLoss);
-        PassStrayTo<RillwayApi::tagLatencyRogueStreamResult>(kLatencyIndex, status, data,
-                                                             StrayToLatency);
-        PassStrayTo<RillwayApi::tagJitterRogueStreamResult>(kJitterIndex, status, data,
-                                                            StrayToJitter);
+        passed::PassStray<tagJumboRogueStreamResult>(object_, status, data, StrayToFrameLoss,
+                                                     StrayToLatency, StrayToJitter);
     }
 };
 

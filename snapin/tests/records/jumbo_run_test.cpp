@@ -1,6 +1,6 @@
 // The jumbo runner: one engine run fills its own table and, reshaped, those of the frame loss,
 // latency and jitter tests; stray frames and packet rates reach all four.
-#include "runner_fixture.h"
+#include "composite_run_fixture.h"
 
 #include "flowengine/report_entries.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -20,16 +20,17 @@ namespace {
 
 using ibenchkit::ResultKind;
 using wickmere_test::ChassisText;
+using wickmere_test::kFrameLoss;
+using wickmere_test::kJitter;
+using wickmere_test::kLatency;
 
 constexpr int16_t kJumbo = 4;
-constexpr int16_t kFrameLoss = 0;
-constexpr int16_t kLatency = 1;
-constexpr int16_t kJitter = 2;
 
-class JumboRunTest : public wickmere_test::RunnerTest {
+class JumboRunTest : public wickmere_test::CompositeRunTest {
 protected:
+    JumboRunTest() : CompositeRunTest(kJumbo) {}
     void SetUp() override {
-        RunnerTest::SetUp();
+        CompositeRunTest::SetUp();
         auto& p = Object().m_params;
         p.steppedLoading = 1;
         p.numberOfLoads = 2;
@@ -39,34 +40,11 @@ protected:
     void TearDown() override {
         FreeRows<ibenchkit::JumboResultRecord>(kJumbo, ResultKind::Results);
         FreeRows<ibenchkit::JumboRogueResultRecord>(kJumbo, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::FrameLossResult>(kFrameLoss, ResultKind::Results);
-        FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::LatencyResultRecord>(kLatency, ResultKind::Results);
-        FreeRows<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::JitterResultRecord>(kJitter, ResultKind::Results);
-        FreeRows<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);
+        FreePassedRows();
         for (const int16_t test : {kJumbo, kFrameLoss, kLatency, kJitter}) {
             FreeRows<ibenchkit::PacketRateRecord>(test, ResultKind::PacketRate);
         }
-        RunnerTest::TearDown();
-    }
-    void Post(int32_t code, const void* data, int32_t entries) {
-        Object().m_currentTest = kJumbo;
-        FlowStatusRecord status{};
-        status.code = code;
-        status.number2 = 1;
-        status.number3 = 1;
-        status.number4 = entries;
-        Object().Runners().Find(kJumbo)->OnStatus(&status, const_cast<void*>(data));
-    }
-    std::vector<int32_t> TestsOf(ResultKind kind) const {
-        std::vector<int32_t> tests;
-        for (const auto& block : host_.blocks) {
-            if (block->kind == int32_t(kind)) {
-                tests.push_back(block->test);
-            }
-        }
-        return tests;
+        CompositeRunTest::TearDown();
     }
 };
 
@@ -123,11 +101,7 @@ TEST_F(JumboRunTest, StrayStreamsReachAllFourTablesReshaped) {
         s.buckets[b] = b + 1;
     }
     s.deviationTenths = 25;
-    RillwayApi::RoguePortEntry port{};
-    std::snprintf(port.portName, sizeof port.portName, "D110-3");
-    port.firstRow = streams;
-    port.rowCount = 1;
-    Post(wickmere::kStatusStrayFrames, &port, 1);
+    PostStrayStream(streams);
     EXPECT_EQ(TestsOf(ResultKind::StrayFrames), (std::vector<int32_t>{4, 0, 1, 2}));
 
     const auto jumbo = Blocks<ibenchkit::JumboRogueResultRecord>(kJumbo, ResultKind::StrayFrames);
@@ -144,16 +118,7 @@ TEST_F(JumboRunTest, StrayStreamsReachAllFourTablesReshaped) {
     EXPECT_EQ(loss[0][0]->flowName, "Flow lost");
     EXPECT_EQ(loss[0][0]->rxFrames, 9u);
 
-    const auto latency =
-        Blocks<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-    ASSERT_EQ(latency.size(), 1u);
-    ASSERT_EQ(latency[0].size(), 1u);
-    const auto* l = latency[0][0];
-    EXPECT_DOUBLE_EQ(l->minLatency, 10.0);
-    EXPECT_DOUBLE_EQ(l->maxLatency, 30.0);
-    EXPECT_DOUBLE_EQ(l->aveLatency, 20.0);
-    EXPECT_DOUBLE_EQ(l->sfMinLatency, 0.0);
-    EXPECT_DOUBLE_EQ(l->sfAveLatency, 0.0);
+    ExpectStrayLatency();
 
     // Counters 1 to 8 only: history 8 holds the eighth alone.
     const auto jitter = Blocks<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);

@@ -2,7 +2,7 @@
 // 2 and 3 of the Delta-110 on G.711 with two codec frames a packet, through a device that delays
 // every frame by 40 us give or take 4 and loses 0.1 % of them; one engine run fills the voice
 // table and, reshaped, those of the frame loss, latency and jitter tests.
-#include "runner_fixture.h"
+#include "composite_run_fixture.h"
 
 #include "flow_editor/traffic_protocols.h"
 #include "flowengine/report_entries.h"
@@ -25,18 +25,19 @@ namespace {
 using ibenchkit::ResultKind;
 using ibenchkit::VoiceResultRecord;
 using wickmere_test::ChassisText;
+using wickmere_test::kFrameLoss;
+using wickmere_test::kJitter;
+using wickmere_test::kLatency;
 
 constexpr int16_t kVoice = 8;
-constexpr int16_t kFrameLoss = 0;
-constexpr int16_t kLatency = 1;
-constexpr int16_t kJitter = 2;
 constexpr const char* kVoiceDevice = "dut 0 0 2  0 0 3  latency-us 40 jitter-us 4 loss 0.001";
 
-class VoiceQualityRunTest : public wickmere_test::RunnerTest {
+class VoiceQualityRunTest : public wickmere_test::CompositeRunTest {
 protected:
+    VoiceQualityRunTest() : CompositeRunTest(kVoice) {}
     std::string HostProgram() const override { return "parlan"; }
     void SetUp() override {
-        RunnerTest::SetUp();
+        CompositeRunTest::SetUp();
         // The fixture's IP flow and its group give way to the two voice flows.
         Object().m_flows.flows.clear();
         Object().m_groups.clear();
@@ -53,13 +54,8 @@ protected:
     void TearDown() override {
         FreeRows<VoiceResultRecord>(kVoice, ResultKind::Results);
         FreeRows<ibenchkit::VoiceRogueResultRecord>(kVoice, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::FrameLossResult>(kFrameLoss, ResultKind::Results);
-        FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::LatencyResultRecord>(kLatency, ResultKind::Results);
-        FreeRows<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-        FreeRows<ibenchkit::JitterResultRecord>(kJitter, ResultKind::Results);
-        FreeRows<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);
-        RunnerTest::TearDown();
+        FreePassedRows();
+        CompositeRunTest::TearDown();
     }
 
     void AddVoiceFlow(const char* name, int32_t tx, int32_t rx) {
@@ -80,25 +76,6 @@ protected:
         }
         group->active = active ? 1 : 0;
         Object().m_groups.push_back(std::move(group));
-    }
-    void Post(int32_t code, const void* data, int32_t entries, int32_t flowEntries = 0) {
-        Object().m_currentTest = kVoice;
-        FlowStatusRecord status{};
-        status.code = code;
-        status.number2 = 1;
-        status.number3 = 1;
-        status.number4 = entries;
-        status.number6 = flowEntries;
-        Object().Runners().Find(kVoice)->OnStatus(&status, const_cast<void*>(data));
-    }
-    std::vector<int32_t> TestsOf(ResultKind kind) const {
-        std::vector<int32_t> tests;
-        for (const auto& block : host_.blocks) {
-            if (block->kind == int32_t(kind)) {
-                tests.push_back(block->test);
-            }
-        }
-        return tests;
     }
     static std::vector<std::string> Names(const auto& rows) {
         std::vector<std::string> names;
@@ -225,11 +202,7 @@ TEST_F(VoiceQualityRunTest, StrayStreamsReachAllFourTablesReshaped) {
         s.buckets[b] = b + 1;
     }
     s.averageJitter = 2.5;
-    RillwayApi::RoguePortEntry port{};
-    std::snprintf(port.portName, sizeof port.portName, "D110-3");
-    port.firstRow = streams;
-    port.rowCount = 1;
-    Post(wickmere::kStatusStrayFrames, &port, 1);
+    PostStrayStream(streams);
     EXPECT_EQ(TestsOf(ResultKind::StrayFrames), (std::vector<int32_t>{8, 0, 1, 2}));
 
     const auto voice = Blocks<ibenchkit::VoiceRogueResultRecord>(kVoice, ResultKind::StrayFrames);
@@ -250,16 +223,7 @@ TEST_F(VoiceQualityRunTest, StrayStreamsReachAllFourTablesReshaped) {
     EXPECT_EQ(loss[0][0]->rxFrames, 9u);
     EXPECT_EQ(loss[0][0]->frameSize, 218);
 
-    const auto latency =
-        Blocks<ibenchkit::LatencyRogueResultRecord>(kLatency, ResultKind::StrayFrames);
-    ASSERT_EQ(latency.size(), 1u);
-    ASSERT_EQ(latency[0].size(), 1u);
-    const auto* l = latency[0][0];
-    EXPECT_DOUBLE_EQ(l->minLatency, 10.0);
-    EXPECT_DOUBLE_EQ(l->maxLatency, 30.0);
-    EXPECT_DOUBLE_EQ(l->aveLatency, 20.0);
-    EXPECT_DOUBLE_EQ(l->sfMinLatency, 0.0);
-    EXPECT_DOUBLE_EQ(l->sfAveLatency, 0.0);
+    ExpectStrayLatency();
 
     // Fifteen buckets and a zero sixteenth: history 8 sums the eighth to the fifteenth.
     const auto jitter = Blocks<ibenchkit::JitterStrayRecord>(kJitter, ResultKind::StrayFrames);
