@@ -162,6 +162,7 @@ bool DeleteFrame(CustomFrameList& frames, CFlowDataPtrArray& flows, size_t posit
         reassigned.push_back(flow);
     }
     std::vector<std::pair<CFlowData*, size_t>> moved;
+    moved.reserve(reassigned.size());
     for (CFlowData* flow : reassigned) {
         moved.emplace_back(flow, 0);
     }

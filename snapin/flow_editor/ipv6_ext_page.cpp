@@ -520,6 +520,7 @@ void CIPv6ExtHeaderPage::OnRemove() {
 void CIPv6ExtHeaderPage::SwapListItems(int32_t a, int32_t b) {
     tbxui::ControlSet& c = controls();
     std::vector<uint8_t> codes;
+    codes.reserve(size_t(c.itemCount(IDC_X6_LIST)));
     for (int32_t i = 0; i < c.itemCount(IDC_X6_LIST); ++i) {
         codes.push_back(ListCode(i));
     }

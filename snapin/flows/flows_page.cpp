@@ -689,8 +689,9 @@ void CFlow::OnCopyFlow() {
 int32_t CFlow::DeleteSelectedItems() {
     SetListRedraw(false);
     std::vector<int32_t> selected = Selected();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        list_.DeleteString(*it);
+    // From the last item up, so that the earlier ones keep their places.
+    for (size_t n = selected.size(); n-- > 0;) {
+        list_.DeleteString(selected[n]);
     }
     const int32_t lowest = selected.empty() ? kNoItem : selected.front();
     object_.DeleteFlows(std::move(selected));

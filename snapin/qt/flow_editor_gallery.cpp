@@ -301,7 +301,7 @@ tbxui::qt::GallerySample mplsSample() {
 }
 
 // An IPv6 UDP flow whose frame the headers outgrow, with the given kinds and the last selected.
-tbxui::qt::GallerySample extHeadersSample(std::vector<const char*> kinds) {
+tbxui::qt::GallerySample extHeadersSample(const std::vector<const char*>& kinds) {
     return sheetSample(
         false,
         [](FlowSample& s) {
