@@ -184,9 +184,8 @@ void CFlow::AddCommands() {
             add(row.random, [this, field] { Fill(field, FillMode::Random); });
             continue;
         }
-        const CommandId counted = row.mac ? CommandId(kMacItems.size()) : kIPv4Items.size();
-        const CommandId randoms =
-            row.mac ? CommandId(kMacRandomItems.size()) : kIPv4RandomItems.size();
+        const auto counted = CommandId(row.mac ? kMacItems.size() : kIPv4Items.size());
+        const auto randoms = CommandId(row.mac ? kMacRandomItems.size() : kIPv4RandomItems.size());
         const auto range = [this, field](CommandId first, CommandId count, FillMode mode) {
             commands_.addRange(tbxui::CommandRange{first,
                                                    CommandId(first + count - 1),

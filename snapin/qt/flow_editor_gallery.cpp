@@ -369,10 +369,12 @@ tbxui::qt::GallerySample routeEditorSample() {
     return s;
 }
 
+// The table's window; it shows the byte editor but leaves it to its owner, which keeps it until
+// the table that holds it is gone.
 class FramesTableWindow final : public QDialog {
 public:
     FramesTableWindow(flow_editor::CustomFrameTbl& dialog, tbxctrls::qt::HexEditorWidget* editor)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
+        : editor_(editor), binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
         using flow_editor::CustomFrameTbl;
         setWindowTitle(tbxui::qt::toQt(dialog.title()));
         auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
@@ -386,15 +388,19 @@ public:
             resize(tbxui::qt::pixelsOf(*size, font()));
         }
     }
+    FramesTableWindow(const FramesTableWindow&) = delete;
+    FramesTableWindow& operator=(const FramesTableWindow&) = delete;
+    ~FramesTableWindow() override { editor_->setParent(nullptr); }
 
 private:
+    tbxctrls::qt::HexEditorWidget* editor_;
     tbxui::qt::ControlBinder* binder_;
 };
 
 // Frames of 64 and 128 bytes from the templates, the first current.
 struct FramesSample {
     FramesSample() : flows(false) {
-        editor = new tbxctrls::qt::HexEditorWidget();
+        editor = std::make_unique<tbxctrls::qt::HexEditorWidget>();
         dialog =
             std::make_unique<flow_editor::CustomFrameTbl>(*flows.object, editor->editor(), runner);
         std::vector<uint8_t> large(flow_editor::kLargeFrame, 0);
@@ -406,7 +412,7 @@ struct FramesSample {
     }
     FlowSample flows;
     tbxui::MemoryDialogRunner runner;
-    tbxctrls::qt::HexEditorWidget* editor; // the window owns it
+    std::unique_ptr<tbxctrls::qt::HexEditorWidget> editor; // outlives the table
     std::unique_ptr<flow_editor::CustomFrameTbl> dialog;
 };
 
@@ -414,7 +420,7 @@ tbxui::qt::GallerySample framesTableSample(int32_t row) {
     auto sample = std::make_shared<FramesSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor);
+    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor.get());
     s.controls = &sample->dialog->controls();
     s.shown = [dialog = sample->dialog.get(), row] {
         dialog->Grid().SizeColumns();
