@@ -5,6 +5,7 @@
 // status text; then the streams the emulator holds on both ports (port, source and destination
 // address, frame length).
 //   snapin-pretest CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
+#include "support/snapin_host.h"
 #include "support/virtual_flow_chassis.h"
 
 #include "core/wickmere_in.h"
@@ -94,32 +95,9 @@ private:
     std::string status_;
 };
 
-// Port `number` of slot 0 on 10/8 through the device's gateway 10.0.0.254; its index, or -1.
-int32_t PreparePort(wickmere::CWickmereIn& object, int32_t number, uint8_t lastOctet) {
-    int32_t index = -1;
-    wickmere::CPortData* port = object.FindPort(0, 0, number, nullptr, &index);
-    if (port == nullptr) {
-        return -1;
-    }
-    FlowIPv4NetworkEntry e{};
-    const uint8_t address[4] = {10, 0, 0, lastOctet};
-    const uint8_t mask[4] = {255, 0, 0, 0};
-    const uint8_t gateway[4] = {10, 0, 0, 254};
-    std::memcpy(e.address, address, 4);
-    std::memcpy(e.mask, mask, 4);
-    std::memcpy(e.gateway, gateway, 4);
-    e.network[0] = 10;
-    const auto vlans = port->ipv4Networks.VlanIds(0);
-    port->ipv4Networks.Clear();
-    port->ipv4Networks.Append(e, vlans);
-    std::memcpy(port->engine.ipAddress, address, 4);
-    port->engine.loadMode = -1;
-    return index;
-}
-
 bool BuildSetup(wickmere::CWickmereIn& object) {
-    const int32_t a = PreparePort(object, 2, 1);
-    const int32_t b = PreparePort(object, 3, 2);
+    const int32_t a = tbx_examples::PrepareDemoPort(object, 2, 1);
+    const int32_t b = tbx_examples::PrepareDemoPort(object, 3, 2);
     if (a < 0 || b < 0) {
         return false;
     }
