@@ -127,6 +127,7 @@ void CVarsCodec::Declare() {
     AddButtons(*this, true);
     using namespace tbxui;
     std::vector<LayoutNode> boxes;
+    boxes.reserve(kCodecBoxes.size());
     for (ControlId id : kCodecBoxes) {
         boxes.push_back(control(id));
     }
@@ -202,6 +203,7 @@ void CVarsLevels::Declare() {
     AddButtons(*this, false);
     using namespace tbxui;
     std::vector<LayoutNode> boxes;
+    boxes.reserve(kLevelBoxes.size());
     for (ControlId id : kLevelBoxes) {
         boxes.push_back(control(id));
     }
@@ -300,6 +302,7 @@ void CVarsWaterfall::Declare() {
     AddButtons(*this, true);
     using namespace tbxui;
     std::vector<LayoutNode> radios;
+    radios.reserve(kLevelRadios.size());
     for (ControlId id : kLevelRadios) {
         radios.push_back(control(id));
     }

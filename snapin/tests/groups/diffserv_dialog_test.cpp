@@ -67,6 +67,7 @@ protected:
     tbxui::ControlSet& C() { return dialog_->controls(); }
     std::vector<std::string> Entries() {
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(C().itemCount(IDC_DS_LIST)));
         for (int32_t k = 0; k < C().itemCount(IDC_DS_LIST); ++k) {
             out.push_back(C().itemText(IDC_DS_LIST, k));
         }
