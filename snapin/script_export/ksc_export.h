@@ -21,6 +21,7 @@ namespace wickmere::ksc {
 
 struct KscFlowEndpoint;
 struct KscEndpointTables;
+struct KscMulticastGroup;
 
 using Ipv4Bytes = std::array<std::uint8_t, 4>;
 using Ipv6Bytes = std::array<std::uint8_t, 16>;
@@ -91,7 +92,12 @@ public:
     void WriteFrameLossFilter(int slot);
     void WriteTrackingFilters();
     void WriteVlanHosts(const KscEndpointTables& tables, int port);
+    // The host node lines of the ports' own receiver hosts, in the order of their epids.
+    void AddPortHostNodes(const KscEndpointTables& tables);
+    void AddPortHostNode(int epid, int port);
     void WriteMulticastGroups(const KscEndpointTables& tables);
+    static std::string WriteGroupHeader();
+    static std::string WrapHostList(std::string text, int indent);
     void WritePppPorts();
     void WriteAtmPorts();
     void WriteSonetPorts();
@@ -163,6 +169,11 @@ private:
     std::string FlowLine(const KscFlowEndpoint& entry, int index, int& extHeaderOrdinal);
     std::string VlanText(const CFlowData& flow) const;
     std::string RateText(const CFlowData& flow) const;
+    std::string TxPortHost(const KscEndpointTables& tables, const KscFlowEndpoint& flow,
+                           const KscMulticastGroup& group) const;
+    // The port's MAC, gateway and address with its prefix length (zeros without an address
+    // entry); false when the port has no address entry.
+    bool HostAddressText(int port, std::string& text) const;
     std::string GroupLine(int groupIndex, int digits);
     void WriteGroupOthers(int digits);
     void WriteImixGroups(int digits);

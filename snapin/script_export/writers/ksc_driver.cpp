@@ -197,10 +197,13 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     activePorts.reserve(size_t(PortCount()));
     for (int p = 0; p < PortCount(); ++p)
         activePorts.push_back(PortActive(p));
-    if (!NumberEndpoints(traits, MulticastGroups(*m_pSnapIn), activePorts, tables)) {
+    tables.traits = std::move(traits);
+    tables.multicast = MulticastGroups(*m_pSnapIn);
+    if (!NumberEndpoints(tables.traits, tables.multicast, activePorts, tables)) {
         Show(tables.error, kErrorBox);
         return;
     }
+    AddPortHostNodes(tables);
     CountCustomFlows();
 
     WriteHeader();

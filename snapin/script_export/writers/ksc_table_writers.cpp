@@ -7,8 +7,6 @@
 namespace wickmere::ksc {
 
 void CKSCExport::WriteCustomFlows() {}
-void CKSCExport::WriteVlanHosts(const KscEndpointTables&, int) {}
-void CKSCExport::WriteMulticastGroups(const KscEndpointTables&) {}
 void CKSCExport::WritePppPorts() {}
 void CKSCExport::WriteAtmPorts() {}
 void CKSCExport::WriteSonetPorts() {}
