@@ -75,6 +75,11 @@ public:
     // False when a flow lacks its IP part: nothing of the section is written.
     bool WriteFlows(const std::vector<KscFlowEndpoint>& table);
     void WriteCustomFlows();
+    // Each byte as two digits and a space, sixteen a row, later rows indented by `indent`.
+    static std::string HexContent(std::size_t length, const std::uint8_t* bytes, int indent);
+    void BuildIpv6ExtHeaderLines(std::vector<std::string>& lines) const;
+    static std::string Vfd1Text(const CFlowData& flow);
+    static std::string Vfd2Text(const CFlowData& flow);
     std::string FlowName(int flowIndex, int digits) const;
     void WriteGroups();
     bool IsGroupContiguous(const CGroupData& group, int& first, int& last) const;
@@ -168,6 +173,9 @@ private:
     std::string AtmEndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
     std::string FlowLine(const KscFlowEndpoint& entry, int index, int& extHeaderOrdinal);
     std::string VlanText(const CFlowData& flow) const;
+    void WriteCustomHeaders();
+    void WriteAtmHeaders();
+    void WriteCustomFlowLines();
     std::string RateText(const CFlowData& flow) const;
     std::string TxPortHost(const KscEndpointTables& tables, const KscFlowEndpoint& flow,
                            const KscMulticastGroup& group) const;

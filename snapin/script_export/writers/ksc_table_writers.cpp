@@ -1,12 +1,10 @@
-// Writers whose tables the set-ups exported so far never need: the custom flows, the multicast host
-// and group lines, the POS, ATM and SONET port tables and the index tables. Each writes nothing
-// yet; the sections around them stay well formed.
+// Writers whose tables the set-ups exported so far never need: the POS, ATM and SONET port tables
+// and the index tables. Each writes nothing yet; the sections around them stay well formed.
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 
 namespace wickmere::ksc {
 
-void CKSCExport::WriteCustomFlows() {}
 void CKSCExport::WritePppPorts() {}
 void CKSCExport::WriteAtmPorts() {}
 void CKSCExport::WriteSonetPorts() {}
