@@ -1,6 +1,7 @@
 // The defineCustomFlows section as whole texts: custom headers, ATM headers, the IPv6 flows'
 // extension headers, the custom flow lines and the dummy header and flow.
 #include "ksc_export_fixture.h"
+#include "ksc_script_check.h"
 #include "ports/atm_port.h"
 
 #include <cstring>
@@ -13,6 +14,11 @@ const std::string kNoSection = "<no \ndefineCustomFlows\n>";
 
 class KscCustomFlows : public KscExportTest {
 public:
+    // Every script these tests write passes the grammar checker.
+    void Export() {
+        KscExportTest::Export();
+        ExpectNoScriptProblems(Script());
+    }
     std::string CustomSection() const { return Section("\ndefineCustomFlows\n", "\n\n\n#") + "\n"; }
     void Frame(std::vector<uint8_t> bytes) {
         auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();

@@ -1,5 +1,6 @@
 // The receiver hosts and multicast group lines at the end of resolve_endpoints.
 #include "ksc_export_fixture.h"
+#include "ksc_script_check.h"
 
 namespace wickmere_test {
 namespace {
@@ -8,6 +9,11 @@ using wickmere::ksc::CKSCExport;
 
 class KscMulticastLines : public KscExportTest {
 public:
+    // Every script these tests write passes the grammar checker.
+    void Export() {
+        KscExportTest::Export();
+        ExpectNoScriptProblems(Script());
+    }
     wickmere::CFlowData& Multicast(const char* name, int32_t tx, const char* address) {
         wickmere::CFlowData& flow = Flow(name, kFlowUdp, tx, tx == 0 ? 1 : 0);
         flow.SetDestinationMode(wickmere::kDestinationMulticast);

@@ -1,11 +1,17 @@
 // The lines that end each flowtest block, as whole texts of exported set-ups.
 #include "ksc_export_fixture.h"
+#include "ksc_script_check.h"
 
 namespace wickmere_test {
 namespace {
 
 class KscTrailers : public KscExportTest {
 public:
+    // Every script these tests write passes the grammar checker.
+    void Export() {
+        KscExportTest::Export();
+        ExpectNoScriptProblems(Script());
+    }
     // The block's text after the line that starts with `lastSlot`, line feeds for CR LF.
     std::string Tail(const std::string& lastSlot) const {
         const std::string text = Section("\nflowtest 1\n", "\nflowtest 2\n");
