@@ -167,6 +167,7 @@ private:
     bool ThroughputChosen() const { return TestChosen("THRUPUT"); }
     bool BuildFlowEndpoints(KscEndpointTables& tables);
     bool SaveScript();
+    bool CarriesPppTexts() const;
     std::string PortLine(int index, const std::vector<std::uint8_t>& marks);
     std::string FlowEndpointLines(const KscEndpointTables& tables, int index) const;
     std::string EndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
