@@ -115,6 +115,15 @@ bool OnAtmPort(const CFlowData& flow) {
     return tx != nullptr && tx->GetPortClass() == kFlowPortAtm;
 }
 
+// An ATM flow's header reference ahead of its frame's, "atm<i>[<i>],"; empty elsewhere.
+std::string AtmHeaderCell(const CFlowData& flow, const std::string& index) {
+    if (!OnAtmPort(flow))
+        return {};
+    std::string cell = "atm";
+    cell.append(index).append("[").append(index).append("],");
+    return cell;
+}
+
 // A variable field: offset, bytes, then the count and stutter of a cyclic flow or the step.
 std::string VfdCell(const CFlowData& flow, bool second) {
     const FlowCustomPart* custom = flow.GetCustomFrameRecord();
@@ -220,13 +229,28 @@ void CKSCExport::WriteCustomFlowLines() {
         const FlowFlowRecord& r = *flow.GetFlowRecord();
         const std::string index = std::to_string(i);
         const std::string frame = std::to_string(custom->headerIndex);
-        text += "   CFlow     Port" + std::to_string(flow.txPort) + "->Port" +
-                std::to_string(flow.rxPort) + "     cflow" + index + RateText(flow) + "   " +
-                std::to_string(r.frameLength + std::max(flow.crcLength, 0)) + "       " +
-                Vfd1Text(flow) + "   " + Vfd2Text(flow) + "   " +
-                (r.highDensity != 0 ? "yes" : "no") + "     " +
-                (OnAtmPort(flow) ? "atm" + index + "[" + index + "]," : "") + "c" + frame + "[" +
-                frame + "]\n";
+        text.append("   CFlow     Port")
+            .append(std::to_string(flow.txPort))
+            .append("->Port")
+            .append(std::to_string(flow.rxPort))
+            .append("     cflow")
+            .append(index)
+            .append(RateText(flow))
+            .append("   ")
+            .append(std::to_string(r.frameLength + std::max(flow.crcLength, 0)))
+            .append("       ")
+            .append(Vfd1Text(flow))
+            .append("   ")
+            .append(Vfd2Text(flow))
+            .append("   ")
+            .append(r.highDensity != 0 ? "yes" : "no")
+            .append("     ")
+            .append(AtmHeaderCell(flow, index))
+            .append("c")
+            .append(frame)
+            .append("[")
+            .append(frame)
+            .append("]\n");
     }
     m_sink.Write(text);
 }

@@ -96,7 +96,7 @@ std::string CKSCExport::TxPortHost(const KscEndpointTables& tables, const KscFlo
         static_cast<std::size_t>(flow.txPort) >= tables.ports.size())
         return "";
     const KscPortHosts& port = tables.ports[static_cast<std::size_t>(flow.txPort)];
-    const std::string own = " " + std::to_string(flow.sourceEpid);
+    std::string own = " " + std::to_string(flow.sourceEpid);
     if (port.hostCount == 0)
         return own;
     if (port.hostCount < 0)

@@ -20,8 +20,8 @@ public:
         flow.SetMulticastGroup(address);
         return flow;
     }
-    void McGroup(const char* address, std::vector<int32_t> ports,
-                 std::vector<std::vector<int32_t>> vlanLists = {}) {
+    void McGroup(const char* address, const std::vector<int32_t>& ports,
+                 const std::vector<std::vector<int32_t>>& vlanLists = {}) {
         auto group = std::make_unique<wickmere::CMulticastIPGroup>();
         group->SetAddress(address);
         group->SetPorts(ports);
