@@ -206,8 +206,17 @@ void CKSCExport::BuildIpv6ExtHeaderLines(std::vector<std::string>& lines) const 
             const std::uint8_t* record = flow.ChainPayload(node);
             if (kind == nullptr || record == nullptr)
                 continue;
-            lines.push_back("   " + std::string(kind->word) + " " + ordinal + " " + kind->name +
-                            ordinal + " " + kind->values(record) + "\n");
+            std::string line = "   ";
+            line.append(kind->word)
+                .append(" ")
+                .append(ordinal)
+                .append(" ")
+                .append(kind->name)
+                .append(ordinal)
+                .append(" ")
+                .append(kind->values(record))
+                .append("\n");
+            lines.push_back(std::move(line));
         }
     }
 }
