@@ -6,6 +6,7 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
+#include "wizards/group_wizard.h"
 
 #include "ui/core/desktop.h"
 
@@ -31,7 +32,8 @@ constexpr std::array<StringEntry, 6> kPatternStrings{{
 } // namespace
 
 CWizPattern::CWizPattern(CWickmereIn& object)
-    : object_(object), pair_(*this), fanout_(*this), mesh_(*this), waterfallPanel_(*this) {
+    : tbxui::Page(kCaption), object_(object), pair_(*this), fanout_(*this), mesh_(*this),
+      waterfallPanel_(*this) {
     AddStrings(kPatternStrings);
 }
 
@@ -182,6 +184,12 @@ void CWizPattern::OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast) 
     pattern_ = pattern;
     cast_ = cast;
     ShowPatternDialog();
+}
+
+void CWizPattern::onSetActive() {
+    if (option_ != nullptr) {
+        OnSetActive(option_->pattern, option_->ipVersion, option_->cast);
+    }
 }
 
 IPatternPanel* CWizPattern::PanelOf(int32_t pattern, int32_t cast) const {

@@ -10,6 +10,8 @@
 #include "wizards/pattern_dialogs.h"
 #include "wizards/pattern_panel.h"
 
+#include "ui/core/sheet.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -20,6 +22,7 @@
 namespace wickmere {
 
 class CWickmereIn;
+class CGroupWizOption;
 
 enum WizTrafficPattern : int32_t {
     kPatternBackbone = 0,
@@ -40,11 +43,13 @@ struct WaterfallSelection {
     int32_t interleave = 2;
 };
 
-class CWizPattern final : public IMulticastPatternHost {
+class CWizPattern final : public tbxui::Page, public IMulticastPatternHost {
 public:
     static constexpr int32_t kNoPairsMessage = 35;
     static constexpr int32_t kNoMulticastMessage = 516;
     static constexpr size_t kEndPointTextWidth = 50;
+    static constexpr int32_t kDialog = 147;
+    static constexpr const char* kCaption = "Group Wizard - Traffic Configuration";
 
     explicit CWizPattern(CWickmereIn& object);
     ~CWizPattern() override;
@@ -79,6 +84,11 @@ public:
     // when the IP version changed (always the first time), and the pattern's panel shows.
     void OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast);
     void ShowPatternDialog();
+    // In the wizard: the first page's choices reach the page when it becomes active, and Next
+    // asks the shown panel.
+    void SetOptionPage(const CGroupWizOption* option) { option_ = option; }
+    void onSetActive() override;
+    bool onWizardNext() override { return OnWizardNext(); }
     // Next: the pair list emptied, the shown panel's OK; false (after telling the user) when
     // the choice makes no traffic.
     bool OnWizardNext();
@@ -114,6 +124,7 @@ private:
     void Tell(int32_t message) const;
 
     CWickmereIn& object_;
+    const CGroupWizOption* option_ = nullptr;
     std::vector<CSubnetData> endPoints_;
     WizPairList pairs_;
     std::map<int32_t, int32_t> cardModels_;
