@@ -161,7 +161,8 @@ private:
     void Declare();
     void OnEnableRate();
     void OnRate();
-    void OnTransmitterFocus();
+    // The radio choice read back as the level of the transmitter on show.
+    void KeepCurrentLevel();
     void OnTransmitterChosen();
 
     CWickmereIn& object_;
