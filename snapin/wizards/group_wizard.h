@@ -4,15 +4,17 @@
 // while it is open.
 #pragma once
 
+#include "controls/edit_controls.h"
+#include "flows/flow_data.h"
+#include "wizards/diffserv_dialog.h"
+#include "wizards/traffic_class_pickers.h"
 #include "wizards/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
-#include "flows/flow_data.h"
 #include "ui/core/wizard.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +22,6 @@ namespace wickmere {
 
 class CWickmereIn;
 class ImixTable;
-class CVarsTos;
-class CVarsDiff;
-class CDiffServDlg;
-class CVarsVlan;
-class CVarsCodec;
-class CVarsTosW;
-class CVarsDiffW;
-class CVarsVlanW;
 
 // The sheet's result after Finish.
 inline constexpr int32_t kGroupWizardFinish = 12325;
@@ -48,11 +42,8 @@ public:
         IDC_OPT_WATERFALL = 1176,
         IDC_OPT_CUSTOM_FRAMES = 1301,
         IDC_OPT_EXT_HEADERS = 1385,
-        // Our own ids for the boxes and the pattern pictures.
-        IDC_OPT_TYPE_BOX = 1720,
-        IDC_OPT_VERSION_BOX,
-        IDC_OPT_PATTERN_BOX,
-        IDC_OPT_BACKBONE_PICTURE,
+        // Our own ids for the pattern pictures.
+        IDC_OPT_BACKBONE_PICTURE = 1720,
         IDC_OPT_MESH_PICTURE,
         IDC_OPT_PAIR_PICTURE,
         IDC_OPT_WATERFALL_PICTURE,
@@ -91,7 +82,7 @@ class CWizTraffic : public tbxui::Page {
 public:
     static constexpr int32_t kDialog = 218;
     enum Control : tbxui::ControlId {
-        IDC_TRF_SHOW_FRAME_LENGTH = 252,
+        IDC_TRF_FRAME_LENGTH = 252,
         IDC_TRF_SRC_PORT = 282,
         IDC_TRF_DST_PORT = 284,
         IDC_TRF_TOS = 308,
@@ -129,30 +120,18 @@ public:
         IDC_TRF_STACK_LIST = 1277,
         IDC_TRF_STACKING = 1283,
         IDC_TRF_CUSTOM_FRAME = 1305,
-        // Our own ids for the boxes, the labels and the notes.
-        IDC_TRF_NAMES_BOX = 2180,
-        IDC_TRF_GROUPING_BOX,
-        IDC_TRF_PROTOCOL_BOX,
-        IDC_TRF_PORTS_BOX,
-        IDC_TRF_FRAME_BOX,
-        IDC_TRF_VLAN_BOX,
-        IDC_TRF_SRC_LABEL,
+        // Our own ids for the labels and the note.
+        IDC_TRF_SRC_LABEL = 2180,
         IDC_TRF_DST_LABEL,
         IDC_TRF_TYPE_LABEL,
         IDC_TRF_CODE_LABEL,
-        IDC_TRF_CUSTOM_LABEL,
-        IDC_TRF_LENGTH_LABEL,
         IDC_TRF_ATM_NOTE,
-        IDC_TRF_STACK_LABEL,
-        IDC_TRF_GROUP_LABEL,
-        IDC_TRF_FLOW_LABEL,
     };
     static constexpr int32_t kDefaultFrameLength = 128;
     static constexpr int32_t kMaxPrefix = 50;
     static constexpr const char* kBaseStackText = "Base";
 
     CWizTraffic(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern);
-    ~CWizTraffic() override;
 
     void onCreate() override;
     void onSetActive() override;
@@ -166,22 +145,29 @@ public:
     bool HasStackingCard() const;
 
     // The pickers the page opens; their results are read by the run.
-    CVarsTos& VarsTos() { return *varsTos_; }
-    CVarsDiff& VarsDiff() { return *varsDiff_; }
-    CDiffServDlg& DiffServ() { return *diffServ_; }
-    CVarsVlan& VarsVlan() { return *varsVlan_; }
-    CVarsCodec& VarsCodec() { return *varsCodec_; }
-    CVarsTosW& VarsTosW() { return *varsTosW_; }
-    CVarsDiffW& VarsDiffW() { return *varsDiffW_; }
-    CVarsVlanW& VarsVlanW() { return *varsVlanW_; }
-    const CVarsTos& VarsTos() const { return *varsTos_; }
-    const CVarsDiff& VarsDiff() const { return *varsDiff_; }
-    const CDiffServDlg& DiffServ() const { return *diffServ_; }
-    const CVarsVlan& VarsVlan() const { return *varsVlan_; }
-    const CVarsCodec& VarsCodec() const { return *varsCodec_; }
-    const CVarsTosW& VarsTosW() const { return *varsTosW_; }
-    const CVarsDiffW& VarsDiffW() const { return *varsDiffW_; }
-    const CVarsVlanW& VarsVlanW() const { return *varsVlanW_; }
+    CVarsTos& VarsTos() { return varsTos_; }
+    CVarsDiff& VarsDiff() { return varsDiff_; }
+    CDiffServDlg& DiffServ() { return diffServ_; }
+    CVarsVlan& VarsVlan() { return varsVlan_; }
+    CVarsCodec& VarsCodec() { return varsCodec_; }
+    CVarsTosW& VarsTosW() { return varsTosW_; }
+    CVarsDiffW& VarsDiffW() { return varsDiffW_; }
+    CVarsVlanW& VarsVlanW() { return varsVlanW_; }
+    const CVarsTos& VarsTos() const { return varsTos_; }
+    const CVarsDiff& VarsDiff() const { return varsDiff_; }
+    const CDiffServDlg& DiffServ() const { return diffServ_; }
+    const CVarsVlan& VarsVlan() const { return varsVlan_; }
+    const CVarsCodec& VarsCodec() const { return varsCodec_; }
+    const CVarsTosW& VarsTosW() const { return varsTosW_; }
+    const CVarsDiffW& VarsDiffW() const { return varsDiffW_; }
+    const CVarsVlanW& VarsVlanW() const { return varsVlanW_; }
+
+    // The wizard whose apply message Finish sends, and the runner of the pickers and the stack
+    // editor.
+    void SetSheet(tbxui::Sheet* sheet) { sheet_ = sheet; }
+    void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
+    // The smallest frame length without CRC the answers allow.
+    int32_t MinimumFrameLength() const;
 
     std::string groupPrefix;
     std::string flowPrefix;
@@ -209,17 +195,59 @@ public:
     std::string stackText = kBaseStackText;
 
 private:
+    void Declare();
+    void Layout();
+    void Bind();
+    bool Waterfall() const { return pattern_.Pattern() == kPatternWaterfall; }
+    bool CustomFrames() const { return option_.customFrames; }
+    bool Ipv6() const { return option_.ipVersion == kWizIPv6; }
+    void OnMultipleGroups();
+    void OnPriority();
+    void RefreshPriority();
+    void OnPriorityKind(int32_t kind);
+    void OpenPicker();
+    bool PickerRatesOn() const;
+    void UpdateImix();
+    bool ImixOffered() const;
+    void OnProtocolTyped();
+    void OnProtocolChosen();
+    void UpdateProtocolControls();
+    void OnPortChoice(bool source);
+    void OnServiceChosen(bool source);
+    void OnPortTyped(bool source);
+    void UpdatePortControls();
+    void ColourPort(bool source);
+    void OnIcmpTypeChosen();
+    void OnIcmpTyped(bool type);
+    void FillIcmpCodes();
+    void OnRtp();
+    void OnImixFlow();
+    void OnStacking();
+    void OnStackEditor();
+    void UpdateStackText();
+    void UpdateStacking();
+    bool StoreAndCheck();
+    bool CheckPriorityChoice();
+    bool Refuse(const std::string& text, tbxui::ControlId focus);
+    int32_t Number(tbxui::ControlId id) const;
+    void SetNumber(tbxui::ControlId id, int32_t value);
+
     CWickmereIn& object_;
     CGroupWizOption& option_;
     CWizPattern& pattern_;
-    std::unique_ptr<CVarsTos> varsTos_;
-    std::unique_ptr<CVarsDiff> varsDiff_;
-    std::unique_ptr<CDiffServDlg> diffServ_;
-    std::unique_ptr<CVarsVlan> varsVlan_;
-    std::unique_ptr<CVarsCodec> varsCodec_;
-    std::unique_ptr<CVarsTosW> varsTosW_;
-    std::unique_ptr<CVarsDiffW> varsDiffW_;
-    std::unique_ptr<CVarsVlanW> varsVlanW_;
+    tbxui::Sheet* sheet_ = nullptr;
+    tbxui::IDialogRunner* runner_ = nullptr;
+    CHexEdit sourcePortEdit_;
+    CHexEdit destPortEdit_;
+    CVarsTos varsTos_;
+    CVarsDiff varsDiff_;
+    CDiffServDlg diffServ_;
+    CVarsVlan varsVlan_;
+    CVarsCodec varsCodec_;
+    CVarsTosW varsTosW_;
+    CVarsDiffW varsDiffW_;
+    CVarsVlanW varsVlanW_;
+    bool updating_ = false;
 };
 
 enum WizCyclicChoice : int32_t { kCyclicFlows = 0, kNonCyclicFlows = 1 };
@@ -243,14 +271,8 @@ public:
         IDC_MF_SHORT_NAMES = 1378,
         IDC_MF_DHCP_SOURCE = 1389,
         IDC_MF_DHCP_DEST = 1390,
-        // Our own ids for the boxes, the label, the notes and the varying-bytes panel's slot.
-        IDC_MF_COUNT_LABEL = 2970,
-        IDC_MF_FLOWS_BOX,
-        IDC_MF_FIELD_BOX,
-        IDC_MF_PATTERN_BOX,
-        IDC_MF_NAMES_BOX,
-        IDC_MF_DHCP_BOX,
-        IDC_MF_NOTE_NON_CYCLIC,
+        // Our own ids for the notes and the varying-bytes panel's slot.
+        IDC_MF_NOTE_NON_CYCLIC = 2970,
         IDC_MF_NOTE_CYCLIC,
         IDC_MF_NOTE_FIELDS,
         IDC_MF_NOTE_COUNT,
@@ -273,6 +295,7 @@ public:
 
     CGrpMultiFlows& VaryingBytes() { return varyingBytes_; }
     const CGrpMultiFlows& VaryingBytes() const { return varyingBytes_; }
+    void SetSheet(tbxui::Sheet* sheet) { sheet_ = sheet; }
 
     int32_t cyclicChoice = kNonCyclicFlows;
     int32_t flowCount = 1;
@@ -288,24 +311,33 @@ public:
 
 private:
     void UpdateDhcp();
+    void UpdateFieldChoice();
+    void ShowChoices();
+    int32_t TypedCount() const;
+    bool Refuse(const std::string& text);
+
     CWickmereIn& object_;
     CGroupWizOption& option_;
     CWizPattern& pattern_;
     CWizTraffic& traffic_;
+    tbxui::Sheet* sheet_ = nullptr;
     CGrpMultiFlows varyingBytes_;
     int32_t countBeforeCyclic_ = -1;
 };
 
 class CFlowWizard : public tbxui::Wizard {
 public:
-    static constexpr const char* kCaption = "Group Wizard";
+    static constexpr const char* kCaption = "Wizard";
 
     explicit CFlowWizard(CWickmereIn& object, std::string caption = kCaption,
                          int32_t firstPage = 0);
     ~CFlowWizard() override;
 
-    // Runs the wizard modally through the dialog runner, with the wizard as the snap-in's
-    // active group wizard meanwhile; kGroupWizardFinish after Finish.
+    // The runner of the wizard, its pickers and the stack editor.
+    void SetDialogRunner(tbxui::IDialogRunner* runner);
+    // Runs the wizard modally through the dialog runner, with its pattern as the snap-in's
+    // active group wizard meanwhile; kGroupWizardFinish after Finish, IDCANCEL without a
+    // runner.
     int32_t DoModal();
 
     CGroupWizOption& Option() { return option_; }
@@ -320,6 +352,7 @@ public:
 
 private:
     CWickmereIn& object_;
+    tbxui::IDialogRunner* runner_ = nullptr;
     CGroupWizOption option_;
     CWizPattern pattern_;
     CWizTraffic traffic_;

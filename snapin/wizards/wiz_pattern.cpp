@@ -33,8 +33,38 @@ constexpr std::array<StringEntry, 6> kPatternStrings{{
 
 CWizPattern::CWizPattern(CWickmereIn& object)
     : tbxui::Page(kCaption), object_(object), pair_(*this), fanout_(*this), mesh_(*this),
-      waterfallPanel_(*this) {
+      waterfallPanel_(*this), multicastBackbone_(object, *this), multicastMesh_(object, *this),
+      multicastPair_(object, *this), backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_),
+      pairSlot_(multicastPair_) {
     AddStrings(kPatternStrings);
+    setHeader(kTitle, kSubtitle);
+    setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);
+    AttachMulticastPanel(kPatternBackbone, &backboneSlot_);
+    AttachMulticastPanel(kPatternMesh, &meshSlot_);
+    AttachMulticastPanel(kPatternPair, &pairSlot_);
+    controls().setLayout(tbxui::WindowLayout{tbxui::slot(IDC_PATTERN_FRAME), kSize});
+}
+
+tbxui::Dialog* CWizPattern::ShownDialog() {
+    if (!realised()) {
+        return nullptr;
+    }
+    const IPatternPanel* shown = PanelOf(pattern_, cast_);
+    if (shown == nullptr) {
+        return nullptr;
+    }
+    for (MulticastPanelSlot* slot : {&backboneSlot_, &meshSlot_, &pairSlot_}) {
+        if (slot == shown) {
+            return &slot->Panel();
+        }
+    }
+    for (CPatternPanel* panel :
+         std::initializer_list<CPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_}) {
+        if (static_cast<const IPatternPanel*>(panel) == shown) {
+            return panel;
+        }
+    }
+    return nullptr;
 }
 
 CWizPattern::~CWizPattern() = default;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "networks/multicast_pattern_host.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/subnet_data.h"
 #include "wizards/pattern_dialogs.h"
 #include "wizards/pattern_panel.h"
@@ -43,6 +44,19 @@ struct WaterfallSelection {
     int32_t interleave = 2;
 };
 
+// A multicast panel as the traffic configuration page shows it: loaded once per end-point list,
+// its OK step filling the page through the host interface.
+class MulticastPanelSlot final : public IPatternPanel {
+public:
+    explicit MulticastPanelSlot(CMulticastPatternPanel& panel) : panel_(panel) {}
+    void LoadEndPoints() override { panel_.LoadLists(); }
+    void OnOK() override { panel_.OnPatternOk(); }
+    CMulticastPatternPanel& Panel() const { return panel_; }
+
+private:
+    CMulticastPatternPanel& panel_;
+};
+
 class CWizPattern final : public tbxui::Page, public IMulticastPatternHost {
 public:
     static constexpr int32_t kNoPairsMessage = 35;
@@ -50,6 +64,11 @@ public:
     static constexpr size_t kEndPointTextWidth = 50;
     static constexpr int32_t kDialog = 147;
     static constexpr const char* kCaption = "Group Wizard - Traffic Configuration";
+    static constexpr const char* kTitle = "Traffic Configuration:";        // string 17
+    static constexpr const char* kSubtitle = "Configure traffic pattern:"; // string 19
+    // The frame whose place the shown pattern panel takes.
+    static constexpr tbxui::ControlId IDC_PATTERN_FRAME = 327;
+    static constexpr tbxui::DialogUnits kSize{508, 150};
 
     explicit CWizPattern(CWickmereIn& object);
     ~CWizPattern() override;
@@ -118,6 +137,11 @@ public:
     CMesh& MeshPanel() { return mesh_; }
     const CMesh& MeshPanel() const { return mesh_; }
     CWaterfall& WaterfallPanel() { return waterfallPanel_; }
+    CMulticastBackboneDlg& MulticastBackbonePanel() { return multicastBackbone_; }
+    CMulticastMeshDlg& MulticastMeshPanel() { return multicastMesh_; }
+    CMulticastPairDlg& MulticastPairPanel() { return multicastPair_; }
+    // The panel dialog the page shows (null before the page was first shown).
+    tbxui::Dialog* ShownDialog();
     CWickmereIn& Object() const { return object_; }
 
 private:
@@ -138,6 +162,12 @@ private:
     CFanout fanout_;
     CMesh mesh_;
     CWaterfall waterfallPanel_;
+    CMulticastBackboneDlg multicastBackbone_;
+    CMulticastMeshDlg multicastMesh_;
+    CMulticastPairDlg multicastPair_;
+    MulticastPanelSlot backboneSlot_;
+    MulticastPanelSlot meshSlot_;
+    MulticastPanelSlot pairSlot_;
     std::array<IPatternPanel*, kPatternCount> multicastPanels_{};
 };
 
