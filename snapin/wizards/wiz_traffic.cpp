@@ -25,7 +25,7 @@ using C = CWizTraffic;
 constexpr const char* kCaption = "Group Wizard - Characteristics";
 constexpr const char* kTitle = "Flows & Grouping:";              // string 13
 constexpr const char* kSubtitle = "Enter flow characteristics:"; // string 15
-constexpr tbxui::DialogUnits kSize{317, 230};
+constexpr tbxui::DialogUnits kSize{340, 240};
 
 constexpr int32_t kProtocolIcmp = 1;
 constexpr int32_t kProtocolTcp = 6;
@@ -207,10 +207,11 @@ void CWizTraffic::Layout() {
     controls().setLayout(WindowLayout{
         column({row({field("Group name/Prefix :", IDC_TRF_GROUP_PREFIX).stretched(1),
                      field("Flow prefix :", IDC_TRF_FLOW_PREFIX).stretched(1)}),
-                row({control(IDC_TRF_MULTIPLE), control(IDC_TRF_PRIORITY), control(IDC_TRF_TOS),
-                     control(IDC_TRF_DIFFSERV), control(IDC_TRF_VLAN_PRIORITY),
-                     control(IDC_TRF_VARIABLES), control(IDC_TRF_TRANSMITTER),
-                     control(IDC_TRF_CODEC), control(IDC_TRF_CODEC_VARIABLES), stretch()}),
+                row({control(IDC_TRF_MULTIPLE), control(IDC_TRF_PRIORITY),
+                     control(IDC_TRF_TRANSMITTER), control(IDC_TRF_CODEC),
+                     control(IDC_TRF_CODEC_VARIABLES), stretch()}),
+                row({control(IDC_TRF_TOS), control(IDC_TRF_DIFFSERV),
+                     control(IDC_TRF_VLAN_PRIORITY), control(IDC_TRF_VARIABLES), stretch()}),
                 group("IP's next protocol",
                       column({row({control(IDC_TRF_PROTOCOL_COMBO).stretched(1),
                                    control(IDC_TRF_PROTOCOL), control(IDC_TRF_RTP)}),
