@@ -1,6 +1,7 @@
 // The group wizard's pages: the traffic selection's exclusions, the pattern page in the sheet,
 // the characteristics page's refusals and control rules, and the multiple flows page's counts
 // and card limits.
+#include "core/rand15.h"
 #include "core/setup_parameters.h"
 #include "core/wall_clock.h"
 #include "groups/group_data.h"
@@ -378,7 +379,20 @@ TEST_F(GroupWizard, ProtocolNumberDrivesItsControls) {
     EXPECT_EQ(c.text(T::IDC_TRF_SRC_PORT), "65535");
 }
 
-TEST_F(GroupWizard, MulticastFixesUdpAndIcmpWarnsUnderIPv6) {
+TEST_F(GroupWizard, RandomPortsAreSeededFromTheClockWhenTheCharacteristicsFirstShow) {
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    wickmere::srand(1);
+    ToCharacteristics();
+    Rand15 expected(uint32_t(clock_.Now()));
+    EXPECT_EQ(wickmere::rand(), expected.Next());
+    wickmere::srand(1);
+    EXPECT_TRUE(Wizard().back());
+    EXPECT_TRUE(Wizard().next());
+    EXPECT_EQ(wickmere::rand(), Rand15(1).Next()) << "seeded once";
+}
+
+TEST_F(GroupWizard, MulticastFixesTheProtocolToUdp) {
     Port(kEthernetCard);
     Port(kEthernetCard);
     Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
