@@ -379,6 +379,44 @@ TEST_F(GroupWizard, ProtocolNumberDrivesItsControls) {
     EXPECT_EQ(c.text(T::IDC_TRF_SRC_PORT), "65535");
 }
 
+TEST_F(GroupWizard, Ipv6GroupsByTrafficClassNotTos) {
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    CWizTraffic& t = Wizard().Traffic();
+    c.userClick(T::IDC_TRF_MULTIPLE);
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().userClick(kLevelBoxes[0]);
+        d.pressOk();
+    });
+    c.userClick(T::IDC_TRF_TOS);
+    ASSERT_EQ(t.priorityKind, kPriorityTos);
+    Wizard().Option().ipVersion = kWizIPv6;
+    t.onSetActive();
+    EXPECT_EQ(c.text(T::IDC_TRF_DIFFSERV), "Traffic class");
+    EXPECT_EQ(t.priorityKind, kPriorityDiffserv) << "TOS moves to the traffic class";
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_TOS));
+    EXPECT_EQ(t.VarsDiff().trafficClassMode, 1);
+    Wizard().Option().ipVersion = kWizIPv4;
+    t.onSetActive();
+    EXPECT_EQ(c.text(T::IDC_TRF_DIFFSERV), "Diffserv class");
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_TOS));
+}
+
+// VLAN stacking only where a card of the pattern stacks tags.
+TEST_F(GroupWizard, StackingOnlyOnStackingCards) {
+    for (const auto& [card, offered] :
+         {std::pair{kGigaCard, false}, {kEthernetCard, true}, {76, true}}) {
+        ClearPorts();
+        Port(card);
+        Port(42); // a receiver's card does not count
+        ToCharacteristics();
+        EXPECT_EQ(Page(2).isEnabled(T::IDC_TRF_STACKING), offered) << card;
+        EXPECT_EQ(Wizard().Traffic().HasStackingCard(), offered) << card;
+    }
+}
+
 TEST_F(GroupWizard, RandomPortsAreSeededFromTheClockWhenTheCharacteristicsFirstShow) {
     Port(kEthernetCard);
     Port(kEthernetCard);
