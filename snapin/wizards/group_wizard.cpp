@@ -2,8 +2,6 @@
 
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "wizards/diffserv_dialog.h"
-#include "wizards/traffic_class_pickers.h"
 
 #include <array>
 
@@ -99,8 +97,6 @@ void CGroupWizOption::onCreate() {
 }
 
 void CGroupWizOption::onSetActive() { UpdateControls(); }
-
-bool CGroupWizOption::onWizardNext() { return true; }
 
 void CGroupWizOption::ChoosePattern(int32_t chosen) {
     if (chosen >= 0 && chosen < kPatternCount) {

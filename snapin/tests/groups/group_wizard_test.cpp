@@ -1,6 +1,7 @@
 // The group wizard's pages: the traffic selection's exclusions, the pattern page in the sheet,
 // the characteristics page's refusals and control rules, and the multiple flows page's counts
 // and card limits.
+#include "core/imix.h"
 #include "core/rand15.h"
 #include "core/setup_parameters.h"
 #include "core/wall_clock.h"
@@ -402,6 +403,40 @@ TEST_F(GroupWizard, Ipv6GroupsByTrafficClassNotTos) {
     t.onSetActive();
     EXPECT_EQ(c.text(T::IDC_TRF_DIFFSERV), "Diffserv class");
     EXPECT_TRUE(c.isEnabled(T::IDC_TRF_TOS));
+}
+
+// IMIX flows need a definition and a port of the pattern with rates per flow, and give way to
+// a priority picker that sets rates.
+TEST_F(GroupWizard, ImixOfferedByTheCardsAndWithdrawnByPickerRates) {
+    Object().m_imixTables.push_back(std::make_unique<ImixTable>(true));
+    Port(kGigaCard);
+    Port(kGigaCard);
+    ToCharacteristics();
+    EXPECT_FALSE(Page(2).isEnabled(T::IDC_TRF_IMIX)) << "no port with rates per flow";
+
+    ClearPorts();
+    Port(kEthernetCard);
+    Port(kGigaCard);
+    ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    CWizTraffic& t = Wizard().Traffic();
+    ASSERT_TRUE(c.isEnabled(T::IDC_TRF_IMIX));
+    c.userClick(T::IDC_TRF_IMIX);
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_IMIX_COMBO));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_FRAME_LENGTH));
+    c.userClick(T::IDC_TRF_MULTIPLE);
+    Object().activeGroupWizard = &Wizard().Pattern(); // as while the wizard runs
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().userClick(kLevelBoxes[2]);
+        d.controls().userClick(IDC_RATE_ENABLE);
+        d.pressOk();
+    });
+    c.userClick(T::IDC_TRF_TOS);
+    ASSERT_EQ(t.VarsTos().rateEnabled, 1);
+    EXPECT_FALSE(t.imixFlow);
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_IMIX));
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(t.imixTable, nullptr);
 }
 
 // VLAN stacking only where a card of the pattern stacks tags.
