@@ -439,6 +439,49 @@ TEST_F(GroupWizard, ImixOfferedByTheCardsAndWithdrawnByPickerRates) {
     EXPECT_EQ(t.imixTable, nullptr);
 }
 
+// Custom frames: the chosen frame bounds the length, grouping and protocol are off, and the
+// varying-bytes panel answers for the number of flows.
+TEST_F(GroupWizard, CustomFramesTakeTheirLengthAndTheVaryingBytesPanel) {
+    for (uint32_t length : {60u, 100u}) {
+        auto frame = std::make_unique<tagCustomFrameHdr>();
+        frame->name = "F" + std::to_string(length);
+        frame->length = length;
+        frame->bytes.assign(length, 0);
+        Object().m_customFrames.push_back(std::move(frame));
+    }
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    Page(0).userClick(O::IDC_OPT_CUSTOM_FRAMES);
+    CWizTraffic& t = ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    EXPECT_EQ(c.text(T::IDC_TRF_FRAME_LENGTH), "64") << "the first frame's length and CRC";
+    EXPECT_EQ(c.itemCount(T::IDC_TRF_CUSTOM_FRAME), 2);
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_CUSTOM_FRAME));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_MULTIPLE));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_PROTOCOL));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_STACKING));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_IMIX));
+    c.userSelect(T::IDC_TRF_CUSTOM_FRAME, 1);
+    EXPECT_FALSE(Wizard().next()) << "64 is below the second frame's 100 and CRC";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Please enter a frame size between 104 and 65536.\nIf you are using "
+                           "VLANs add 4 bytes per tag to the minimum frame size."}));
+    c.userType(T::IDC_TRF_FRAME_LENGTH, "104");
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(t.customFrameIndex, 1);
+
+    CMultipleFlows& m = Wizard().MultipleFlows();
+    EXPECT_FALSE(Page(3).isVisible(M::IDC_MF_COUNT)) << "the panel stands in";
+    tbxui::ControlSet& panel = m.VaryingBytes().controls();
+    panel.userType(IDC_VARY_FLOWS, "8001");
+    EXPECT_EQ(Wizard().finish(), 0) << "the page's own card limit is not worked out for them";
+    ASSERT_EQ(prompts_.asked.size(), 1u);
+    EXPECT_EQ(prompts_.asked[0].text, "Number of flows cannot be greater than 8000.");
+    panel.userType(IDC_VARY_FLOWS, "3");
+    EXPECT_EQ(Wizard().finish(), tbxui::ID_WIZFINISH);
+    EXPECT_EQ(m.VaryingBytes().numberOfFlows, 3u);
+}
+
 // VLAN stacking only where a card of the pattern stacks tags.
 TEST_F(GroupWizard, StackingOnlyOnStackingCards) {
     for (const auto& [card, offered] :
