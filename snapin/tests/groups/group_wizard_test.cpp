@@ -188,7 +188,20 @@ TEST_F(GroupWizard, PatternPageShowsThePanelOfTheChoiceAndRefusesNoPairs) {
     Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
     ASSERT_TRUE(Wizard().next());
     EXPECT_EQ(page.ShownDialog(), &page.MulticastPairPanel());
-    EXPECT_TRUE(page.MulticastPairPanel().loaded());
+    const tbxui::ControlSet& mc = page.MulticastPairPanel().controls();
+    EXPECT_EQ(mc.itemCount(CMulticastPatternPanel::IDC_TX_PORTS), 2);
+
+    // Another IP version rebuilds the end points; the multicast panel lists them anew.
+    EXPECT_TRUE(Wizard().back());
+    Page(0).userClick(O::IDC_OPT_UNICAST);
+    Page(0).userClick(O::IDC_OPT_IPV6);
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_TRUE(Wizard().back());
+    Port(kEthernetCard);
+    Page(0).userClick(O::IDC_OPT_IPV4);
+    Page(0).userClick(O::IDC_OPT_MULTICAST);
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(mc.itemCount(CMulticastPatternPanel::IDC_TX_PORTS), 3);
 }
 
 TEST_F(GroupWizard, DoModalMakesThePatternTheActiveGroupWizardWhileItRuns) {
