@@ -9,6 +9,7 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/image_list.h"
+#include "wizards/pattern_panel.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace wickmere {
 
 class CGroupData;
 class CWickmereIn;
+class CFlowWizard;
 
 inline constexpr tbxui::ControlId IDC_GROUP_LIST = 202;
 inline constexpr tbxui::ControlId IDC_GROUP_ADD = 675;
@@ -89,6 +91,16 @@ public:
     void UpdateFlowRowIcon(int32_t flowIndex);
     void ShowGroupFlows();
     std::vector<int32_t> newFlows; // the group wizard's new flows for AddFlowRows(-1)
+
+    // One group of the group wizard's answers with a flow per pair
+    // (wizards/group_generation.cpp);
+    // the flow prefix may come back shortened for names of more than 79 characters.
+    void GenerateGroup(const std::string& groupName, std::string& flowPrefix, uint8_t tosByte,
+                       uint8_t vlanPriority, int32_t rtpCodecType, CFlowWizard& wizard);
+    // The waterfall pairs of the group being made, and whether a flow's frame length had to
+    // be brought to what its card allows.
+    WizPairList waterfallPairs;
+    bool frameLengthAdjusted = false;
 
     // The page's commands.
     void OnAdd();
