@@ -2,6 +2,7 @@
 // flow types by medium, protocol and card, frame lengths fitted to the transmitting card, the
 // fallbacks with their warnings, and the addresses of non-cyclic multiple flows.
 #include "core/imix.h"
+#include "core/rand15.h"
 #include "group_wizard_fixture.h"
 #include "networks/multicast_group.h"
 #include "wizards/group_generation.h"
@@ -289,6 +290,44 @@ TEST_F(Generation, TheGroupHoldsItsFlowsWithTheirHeaderAnswers) {
     EXPECT_EQ(Flow(1).GetIPv4Header().source[2], 0);
     EXPECT_EQ(Flow(1).GetIPv4Header().destination[2], 1);
     EXPECT_TRUE(Page().newFlows.empty());
+}
+
+TEST_F(Generation, RandomPortsDrawFromTheSeededGenerator) {
+    Ports(2);
+    Port(23);
+    CWizTraffic& traffic = Wizard().Traffic();
+    traffic.protocol = 17;
+    Pairs({{0, 1}});
+    wickmere::srand(1); // the draws 41, 18467, 6334, 26500, 19169, ...
+    Generate();
+    EXPECT_EQ(*Flow(0).GetUdpHeader().source, 41);
+    EXPECT_EQ(*Flow(0).GetUdpHeader().destination, 467);
+    // RTP: even numbers from 1024 to 65534.
+    traffic.rtpVoiceFlow = true;
+    Pairs({{2, 1}, {2, 1}});
+    wickmere::srand(1);
+    Generate("B Group");
+    EXPECT_EQ(Flow(1).GetFlowType(), kFlowRtp);
+    EXPECT_EQ(*Flow(1).GetUdpHeader().source, 1024) << "41 raised to 1024";
+    EXPECT_EQ(*Flow(1).GetUdpHeader().destination, 18468) << "odd 18467 raised by one";
+    EXPECT_EQ(*Flow(2).GetUdpHeader().source, 6334);
+    EXPECT_EQ(*Flow(2).GetUdpHeader().destination, 26500);
+    EXPECT_EQ(Flow(2).extraValue1, 1);
+}
+
+TEST_F(Generation, TheOldPlatformsLimitStopsTheGroupOnce) {
+    Ports(2);
+    Object().m_oldPlatformFlowLimit = true;
+    for (int32_t i = 0; i < kOldPlatformFlowCount - 1; ++i) {
+        Object().m_flows.flows.push_back(std::make_unique<CFlowData>());
+    }
+    Wizard().MultipleFlows().flowCount = 3;
+    Pairs({{0, 1}, {1, 0}});
+    Generate();
+    EXPECT_EQ(Object().m_flows.size(), size_t(kOldPlatformFlowCount));
+    EXPECT_EQ(Object().m_flows.flows.back()->name, "A 1->2-0");
+    EXPECT_EQ(Object().m_groups.at(0)->flowIndexes.size(), 1u) << "what was made stays";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kFlowCountLimit}));
 }
 
 TEST_F(Generation, MulticastFlowsNameAndAddressTheirGroup) {
