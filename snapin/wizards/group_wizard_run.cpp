@@ -376,7 +376,8 @@ int32_t CGroup::RunGroupWizard() {
     });
     wizard.Traffic().flowPrefix = ProposePrefix([this](const std::string& candidate) {
         return std::ranges::any_of(object_.m_flows.flows, [&candidate](const auto& flow) {
-            return StartsWithPrefix(flow->name, candidate, false);
+            const char* name = flow->GetFlowRecordName();
+            return name != nullptr && StartsWithPrefix(name, candidate, false);
         });
     });
     // The DHCP state and the asymmetric test's group lists, after a cancel or a run that made
