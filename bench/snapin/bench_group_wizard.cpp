@@ -127,6 +127,7 @@ void BM_StaggerAgainstMoveFlowsToEnd(benchmark::State& state) {
     }
     // The bare way moves as many flows, in an order as mixed as the stagger's.
     std::vector<int32_t> order;
+    order.reserve(kStaggerFlows);
     for (int f = 0; f < kStaggerFlows; ++f) {
         order.push_back(int32_t((f * 7919) % kStaggerFlows));
     }

@@ -170,10 +170,9 @@ public:
             }
             return text;
         }
-        const std::string portText = longNames_
-                                         ? object_.AliasedPortName(size_t(end.portIndex))
-                                         : ShortPortText(place != nullptr ? *place : VANTAPORT{},
-                                                         end.portIndex, controller_);
+        std::string portText = longNames_ ? object_.AliasedPortName(size_t(end.portIndex))
+                                          : ShortPortText(place != nullptr ? *place : VANTAPORT{},
+                                                          end.portIndex, controller_);
         if (!NeedsNetworkSuffix(*port, end)) {
             return portText;
         }
@@ -503,8 +502,8 @@ private:
                    : 1;
     }
 
-    void Flows(const std::string& name, int32_t type, int32_t protocol, CSubnetData tx,
-               CSubnetData rx, const std::string& group, ImixStep* step) {
+    void Flows(const std::string& name, int32_t type, int32_t protocol, const CSubnetData& tx,
+               const CSubnetData& rx, const std::string& group, ImixStep* step) {
         const int32_t n = FlowCount(type == kFlowCustomFrame);
         for (int32_t i = 0; i < n; ++i) {
             if (object_.m_oldPlatformFlowLimit &&

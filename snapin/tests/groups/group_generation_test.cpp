@@ -362,7 +362,7 @@ TEST_F(Generation, ImixFlowsTakeOneFlowPerEntryOnRateCards) {
     for (size_t k = 1; k <= table.steps.size(); ++k) {
         expected.push_back("A 1->2-F" + std::to_string(k));
     }
-    expected.push_back("A 2->3"); // card 23 has no rates per flow
+    expected.emplace_back("A 2->3"); // card 23 has no rates per flow
     EXPECT_EQ(FlowNames(), expected);
     EXPECT_EQ(Flow(0).imixFlag, 1);
     EXPECT_EQ(Flow(1).imixStep, table.steps[1].get());

@@ -43,6 +43,7 @@ TEST(ProposePrefix, TheFirstFreeCandidateOfTheLetterSequence) {
 TEST(StaggerOrder, EachReceiversFlowsAreSpreadOverThePortsOrder) {
     // One port: f0-f2 to receiver 1, f3-f5 to receiver 2 (the newest receiver first).
     std::vector<StaggerFlow> flows;
+    flows.reserve(6);
     for (int32_t f = 0; f < 6; ++f) {
         flows.push_back({f, 0, f < 3 ? 1 : 2, false});
     }
@@ -64,7 +65,7 @@ TEST(StaggerOrder, EachReceiversFlowsAreSpreadOverThePortsOrder) {
 class WizardRun : public GroupWizardTest {
 protected:
     // Scripts the wizard: `answer` sets the pages' answers, then Finish.
-    void Answer(std::function<void(CFlowWizard&)> answer) {
+    void Answer(const std::function<void(CFlowWizard&)>& answer) {
         runner_.then([answer](tbxui::Dialog& dialog) {
             auto& wizard = dynamic_cast<CFlowWizard&>(dialog);
             answer(wizard);
