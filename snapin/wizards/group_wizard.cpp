@@ -1,8 +1,7 @@
 #include "wizards/group_wizard.h"
 
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "wizards/diffserv_dialog.h"
-#include "wizards/traffic_class_pickers.h"
 
 #include <array>
 
@@ -48,7 +47,8 @@ CGroupWizOption::CGroupWizOption(CWickmereIn& object)
           "tab.");
     for (const PatternChoice& p : kPatternChoices) {
         c.add(p.radio, ControlKind::Radio, p.text);
-        c.add(p.picture, ControlKind::Static).picture = p.bitmap;
+        c.add(p.picture, ControlKind::Static);
+        c.setPicture(p.picture, kImageBase + p.bitmap);
     }
     c.add(IDC_OPT_EXT_HEADERS, ControlKind::Check, "Extension Headers").visible = false;
     c.addRadioGroup({IDC_OPT_UNICAST, IDC_OPT_MULTICAST});
@@ -97,8 +97,6 @@ void CGroupWizOption::onCreate() {
 }
 
 void CGroupWizOption::onSetActive() { UpdateControls(); }
-
-bool CGroupWizOption::onWizardNext() { return true; }
 
 void CGroupWizOption::ChoosePattern(int32_t chosen) {
     if (chosen >= 0 && chosen < kPatternCount) {

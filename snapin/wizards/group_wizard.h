@@ -53,7 +53,6 @@ public:
 
     void onCreate() override;
     void onSetActive() override;
-    bool onWizardNext() override;
 
     // The user's choices, as the radio buttons and the check box make them.
     void ChoosePattern(int32_t chosen);

@@ -17,7 +17,7 @@ using M = CMultipleFlows;
 
 constexpr const char* kCaption = "Group Wizard - Multiple Flows";
 constexpr const char* kTitle = "Non-cyclic and Cyclic Rillways"; // string 33120
-constexpr tbxui::DialogUnits kSize{317, 186};
+constexpr tbxui::DialogUnits kSize{317, 226};
 constexpr const char* kErrorCaption = "Error";
 
 constexpr const char* kMinimumCount = "Minimum flow count is 1.";
@@ -124,7 +124,8 @@ CMultipleFlows::CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWi
                      pair("Variable field", IDC_MF_SOURCE_IP, IDC_MF_DEST_IP).stretched(1)}),
                 row({pair("Multiflow pattern", IDC_MF_SEQUENTIAL, IDC_MF_STAGGERED).stretched(1),
                      pair("Flow Generation", IDC_MF_LONG_NAMES, IDC_MF_SHORT_NAMES).stretched(1)}),
-                pair("DHCP Configuration", IDC_MF_DHCP_SOURCE, IDC_MF_DHCP_DEST),
+                group("DHCP Configuration",
+                      row({control(IDC_MF_DHCP_SOURCE), control(IDC_MF_DHCP_DEST), stretch()})),
                 control(IDC_MF_NOTE_NON_CYCLIC).wrapped(), control(IDC_MF_NOTE_CYCLIC).wrapped(),
                 control(IDC_MF_NOTE_FIELDS).wrapped(), control(IDC_MF_NOTE_COUNT).wrapped(),
                 slot(IDC_MF_PANEL_SLOT), stretch()}),

@@ -206,8 +206,10 @@ void CWizPattern::OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast) 
             BuildIPv4EndPoints();
         }
         builtFor_ = ipVersion;
+        // The hosted multicast panels list positions in the end-point list: they load anew too.
         for (IPatternPanel* panel :
-             std::initializer_list<IPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_}) {
+             std::initializer_list<IPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_,
+                                                   &backboneSlot_, &meshSlot_, &pairSlot_}) {
             panel->loaded = false;
         }
     }

@@ -25,7 +25,7 @@ using C = CWizTraffic;
 constexpr const char* kCaption = "Group Wizard - Characteristics";
 constexpr const char* kTitle = "Flows & Grouping:";              // string 13
 constexpr const char* kSubtitle = "Enter flow characteristics:"; // string 15
-constexpr tbxui::DialogUnits kSize{317, 230};
+constexpr tbxui::DialogUnits kSize{340, 240};
 
 constexpr int32_t kProtocolIcmp = 1;
 constexpr int32_t kProtocolTcp = 6;
@@ -72,6 +72,8 @@ constexpr std::array<StringEntry, 6> kStrings{{
 constexpr std::array<const char*, 3> kEmptySelection{"\"TOS precedence\" selection is empty!",
                                                      "\"Diffserv class\" selection is empty!",
                                                      "\"VLAN priority\" selection is empty!"};
+constexpr const char* kDiffservClass = "Diffserv class";
+constexpr const char* kTrafficClass = "Traffic class"; // the same choice for IPv6
 constexpr const char* kPriorityNeeded =
     "\"Generate multiple groups by\" needs \"Priority\" to be checked: no group would be made.";
 
@@ -142,7 +144,7 @@ void CWizTraffic::Declare() {
     c.add(IDC_TRF_MULTIPLE, ControlKind::Check, "Generate multiple groups by");
     c.add(IDC_TRF_PRIORITY, ControlKind::Check, "Priority");
     c.add(IDC_TRF_TOS, ControlKind::Radio, "TOS precedence");
-    c.add(IDC_TRF_DIFFSERV, ControlKind::Radio, "Diffserv class");
+    c.add(IDC_TRF_DIFFSERV, ControlKind::Radio, kDiffservClass);
     c.add(IDC_TRF_VLAN_PRIORITY, ControlKind::Radio, "VLAN priority");
     c.addRadioGroup({IDC_TRF_TOS, IDC_TRF_DIFFSERV, IDC_TRF_VLAN_PRIORITY});
     c.add(IDC_TRF_VARIABLES, ControlKind::Button, "Variables...");
@@ -207,10 +209,11 @@ void CWizTraffic::Layout() {
     controls().setLayout(WindowLayout{
         column({row({field("Group name/Prefix :", IDC_TRF_GROUP_PREFIX).stretched(1),
                      field("Flow prefix :", IDC_TRF_FLOW_PREFIX).stretched(1)}),
-                row({control(IDC_TRF_MULTIPLE), control(IDC_TRF_PRIORITY), control(IDC_TRF_TOS),
-                     control(IDC_TRF_DIFFSERV), control(IDC_TRF_VLAN_PRIORITY),
-                     control(IDC_TRF_VARIABLES), control(IDC_TRF_TRANSMITTER),
-                     control(IDC_TRF_CODEC), control(IDC_TRF_CODEC_VARIABLES), stretch()}),
+                row({control(IDC_TRF_MULTIPLE), control(IDC_TRF_PRIORITY),
+                     control(IDC_TRF_TRANSMITTER), control(IDC_TRF_CODEC),
+                     control(IDC_TRF_CODEC_VARIABLES), stretch()}),
+                row({control(IDC_TRF_TOS), control(IDC_TRF_DIFFSERV),
+                     control(IDC_TRF_VLAN_PRIORITY), control(IDC_TRF_VARIABLES), stretch()}),
                 group("IP's next protocol",
                       column({row({control(IDC_TRF_PROTOCOL_COMBO).stretched(1),
                                    control(IDC_TRF_PROTOCOL), control(IDC_TRF_RTP)}),
@@ -345,6 +348,7 @@ void CWizTraffic::onSetActive() {
     c.setEnabled(IDC_TRF_PROTOCOL_COMBO, protocolFree);
     c.setEnabled(IDC_TRF_MULTIPLE, !CustomFrames());
     c.setEnabled(IDC_TRF_CUSTOM_FRAME, CustomFrames());
+    c.setText(IDC_TRF_DIFFSERV, Ipv6() ? kTrafficClass : kDiffservClass);
     RefreshPriority();
     varsDiff_.trafficClassMode = Ipv6() ? 1 : 0;
     varsDiffW_.trafficClassMode = Ipv6() ? 1 : 0;
@@ -374,7 +378,7 @@ int32_t CWizTraffic::GetFlowKind() const {
 }
 
 bool CWizTraffic::HasStackingCard() const {
-    return std::ranges::any_of(PatternEndPoints(pattern_, false), [this](const CSubnetData* e) {
+    return std::ranges::any_of(PatternEndPoints(pattern_, true), [this](const CSubnetData* e) {
         return cards::IsExtFeatureCardType(pattern_.CardModelOf(*e));
     });
 }

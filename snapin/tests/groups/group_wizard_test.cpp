@@ -1,6 +1,8 @@
 // The group wizard's pages: the traffic selection's exclusions, the pattern page in the sheet,
 // the characteristics page's refusals and control rules, and the multiple flows page's counts
 // and card limits.
+#include "core/imix.h"
+#include "core/rand15.h"
 #include "core/setup_parameters.h"
 #include "core/wall_clock.h"
 #include "groups/group_data.h"
@@ -186,7 +188,20 @@ TEST_F(GroupWizard, PatternPageShowsThePanelOfTheChoiceAndRefusesNoPairs) {
     Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
     ASSERT_TRUE(Wizard().next());
     EXPECT_EQ(page.ShownDialog(), &page.MulticastPairPanel());
-    EXPECT_TRUE(page.MulticastPairPanel().loaded());
+    const tbxui::ControlSet& mc = page.MulticastPairPanel().controls();
+    EXPECT_EQ(mc.itemCount(CMulticastPatternPanel::IDC_TX_PORTS), 2);
+
+    // Another IP version rebuilds the end points; the multicast panel lists them anew.
+    EXPECT_TRUE(Wizard().back());
+    Page(0).userClick(O::IDC_OPT_UNICAST);
+    Page(0).userClick(O::IDC_OPT_IPV6);
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_TRUE(Wizard().back());
+    Port(kEthernetCard);
+    Page(0).userClick(O::IDC_OPT_IPV4);
+    Page(0).userClick(O::IDC_OPT_MULTICAST);
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(mc.itemCount(CMulticastPatternPanel::IDC_TX_PORTS), 3);
 }
 
 TEST_F(GroupWizard, DoModalMakesThePatternTheActiveGroupWizardWhileItRuns) {
@@ -378,7 +393,135 @@ TEST_F(GroupWizard, ProtocolNumberDrivesItsControls) {
     EXPECT_EQ(c.text(T::IDC_TRF_SRC_PORT), "65535");
 }
 
-TEST_F(GroupWizard, MulticastFixesUdpAndIcmpWarnsUnderIPv6) {
+TEST_F(GroupWizard, Ipv6GroupsByTrafficClassNotTos) {
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    CWizTraffic& t = Wizard().Traffic();
+    c.userClick(T::IDC_TRF_MULTIPLE);
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().userClick(kLevelBoxes[0]);
+        d.pressOk();
+    });
+    c.userClick(T::IDC_TRF_TOS);
+    ASSERT_EQ(t.priorityKind, kPriorityTos);
+    Wizard().Option().ipVersion = kWizIPv6;
+    t.onSetActive();
+    EXPECT_EQ(c.text(T::IDC_TRF_DIFFSERV), "Traffic class");
+    EXPECT_EQ(t.priorityKind, kPriorityDiffserv) << "TOS moves to the traffic class";
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_TOS));
+    EXPECT_EQ(t.VarsDiff().trafficClassMode, 1);
+    Wizard().Option().ipVersion = kWizIPv4;
+    t.onSetActive();
+    EXPECT_EQ(c.text(T::IDC_TRF_DIFFSERV), "Diffserv class");
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_TOS));
+}
+
+// IMIX flows need a definition and a port of the pattern with rates per flow, and give way to
+// a priority picker that sets rates.
+TEST_F(GroupWizard, ImixOfferedByTheCardsAndWithdrawnByPickerRates) {
+    Object().m_imixTables.push_back(std::make_unique<ImixTable>(true));
+    Port(kGigaCard);
+    Port(kGigaCard);
+    ToCharacteristics();
+    EXPECT_FALSE(Page(2).isEnabled(T::IDC_TRF_IMIX)) << "no port with rates per flow";
+
+    ClearPorts();
+    Port(kEthernetCard);
+    Port(kGigaCard);
+    ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    CWizTraffic& t = Wizard().Traffic();
+    ASSERT_TRUE(c.isEnabled(T::IDC_TRF_IMIX));
+    c.userClick(T::IDC_TRF_IMIX);
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_IMIX_COMBO));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_FRAME_LENGTH));
+    c.userClick(T::IDC_TRF_MULTIPLE);
+    Object().activeGroupWizard = &Wizard().Pattern(); // as while the wizard runs
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().userClick(kLevelBoxes[2]);
+        d.controls().userClick(IDC_RATE_ENABLE);
+        d.pressOk();
+    });
+    c.userClick(T::IDC_TRF_TOS);
+    ASSERT_EQ(t.VarsTos().rateEnabled, 1);
+    EXPECT_FALSE(t.imixFlow);
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_IMIX));
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(t.imixTable, nullptr);
+}
+
+// Custom frames: the chosen frame bounds the length, grouping and protocol are off, and the
+// varying-bytes panel answers for the number of flows.
+TEST_F(GroupWizard, CustomFramesTakeTheirLengthAndTheVaryingBytesPanel) {
+    for (uint32_t length : {60u, 100u}) {
+        auto frame = std::make_unique<tagCustomFrameHdr>();
+        frame->name = "F" + std::to_string(length);
+        frame->length = length;
+        frame->bytes.assign(length, 0);
+        Object().m_customFrames.push_back(std::move(frame));
+    }
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    Page(0).userClick(O::IDC_OPT_CUSTOM_FRAMES);
+    CWizTraffic& t = ToCharacteristics();
+    tbxui::ControlSet& c = Page(2);
+    EXPECT_EQ(c.text(T::IDC_TRF_FRAME_LENGTH), "64") << "the first frame's length and CRC";
+    EXPECT_EQ(c.itemCount(T::IDC_TRF_CUSTOM_FRAME), 2);
+    EXPECT_TRUE(c.isEnabled(T::IDC_TRF_CUSTOM_FRAME));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_MULTIPLE));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_PROTOCOL));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_STACKING));
+    EXPECT_FALSE(c.isEnabled(T::IDC_TRF_IMIX));
+    c.userSelect(T::IDC_TRF_CUSTOM_FRAME, 1);
+    EXPECT_FALSE(Wizard().next()) << "64 is below the second frame's 100 and CRC";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Please enter a frame size between 104 and 65536.\nIf you are using "
+                           "VLANs add 4 bytes per tag to the minimum frame size."}));
+    c.userType(T::IDC_TRF_FRAME_LENGTH, "104");
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(t.customFrameIndex, 1);
+
+    CMultipleFlows& m = Wizard().MultipleFlows();
+    EXPECT_FALSE(Page(3).isVisible(M::IDC_MF_COUNT)) << "the panel stands in";
+    tbxui::ControlSet& panel = m.VaryingBytes().controls();
+    panel.userType(IDC_VARY_FLOWS, "8001");
+    EXPECT_EQ(Wizard().finish(), 0) << "the page's own card limit is not worked out for them";
+    ASSERT_EQ(prompts_.asked.size(), 1u);
+    EXPECT_EQ(prompts_.asked[0].text, "Number of flows cannot be greater than 8000.");
+    panel.userType(IDC_VARY_FLOWS, "3");
+    EXPECT_EQ(Wizard().finish(), tbxui::ID_WIZFINISH);
+    EXPECT_EQ(m.VaryingBytes().numberOfFlows, 3u);
+}
+
+// VLAN stacking only where a card of the pattern stacks tags.
+TEST_F(GroupWizard, StackingOnlyOnStackingCards) {
+    for (const auto& [card, offered] :
+         {std::pair{kGigaCard, false}, {kEthernetCard, true}, {76, true}}) {
+        ClearPorts();
+        Port(card);
+        Port(42); // a receiver's card does not count
+        ToCharacteristics();
+        EXPECT_EQ(Page(2).isEnabled(T::IDC_TRF_STACKING), offered) << card;
+        EXPECT_EQ(Wizard().Traffic().HasStackingCard(), offered) << card;
+    }
+}
+
+TEST_F(GroupWizard, RandomPortsAreSeededFromTheClockWhenTheCharacteristicsFirstShow) {
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    wickmere::srand(1);
+    ToCharacteristics();
+    Rand15 expected(uint32_t(clock_.Now()));
+    EXPECT_EQ(wickmere::rand(), expected.Next());
+    wickmere::srand(1);
+    EXPECT_TRUE(Wizard().back());
+    EXPECT_TRUE(Wizard().next());
+    EXPECT_EQ(wickmere::rand(), Rand15(1).Next()) << "seeded once";
+}
+
+TEST_F(GroupWizard, MulticastFixesTheProtocolToUdp) {
     Port(kEthernetCard);
     Port(kEthernetCard);
     Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
