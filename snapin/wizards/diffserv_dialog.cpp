@@ -144,18 +144,18 @@ void CDiffServDlg::Declare() {
 
     using namespace tbxui;
     c.setLayout(WindowLayout{
-        column({row({column({field("Per Hop Behavior ", IDC_DS_BEHAVIOUR),
-                             field("Class Selector", IDC_DS_CLASS),
-                             group("Value", grid({field("(Hex)", IDC_DS_HEX).at(0, 0),
-                                                  field("(Bin)", IDC_DS_BINARY).at(1, 0)})),
-                             stretch()})
-                         .stretched(1),
-                     column({control(IDC_DS_ADD), control(IDC_DS_DELETE),
-                             control(IDC_DS_DELETE_ALL), stretch()}),
-                     field("DiffServ", IDC_DS_LIST).stretched(1)}),
-                row({control(IDC_DS_RATE_ENABLE), control(IDC_DS_RATE), stretch()}),
-                row({fieldOfStatic(IDC_DS_TRANSMITTER_LABEL, IDC_DS_TRANSMITTER), stretch()}),
-                buttonRow({IDOK})}),
+        column(
+            {row({column({field("Per Hop Behavior ", IDC_DS_BEHAVIOUR),
+                          field("Class Selector", IDC_DS_CLASS),
+                          group("Value", grid({field("(Hex)", IDC_DS_HEX).at(0, 0),
+                                               field("(Bin)", IDC_DS_BINARY).at(1, 0)})),
+                          row({control(IDC_DS_RATE_ENABLE), control(IDC_DS_RATE), stretch()}),
+                          fieldOfStatic(IDC_DS_TRANSMITTER_LABEL, IDC_DS_TRANSMITTER), stretch()})
+                      .stretched(1),
+                  column({control(IDC_DS_ADD), control(IDC_DS_DELETE), control(IDC_DS_DELETE_ALL),
+                          stretch()}),
+                  group("DiffServ", control(IDC_DS_LIST))}),
+             buttonRow({IDOK})}),
         kSize});
 }
 

@@ -42,7 +42,7 @@ class CDiffServDlg final : public tbxui::Dialog {
 public:
     static constexpr int32_t kDialog = 1096;
     static constexpr const char* kCaption = "Diffserv Class";
-    static constexpr tbxui::DialogUnits kSize{268, 172};
+    static constexpr tbxui::DialogUnits kSize{404, 172};
     // Behaviour list positions.
     static constexpr int32_t kDefaultBehaviour = 0;
     static constexpr int32_t kUnknownBehaviour = 6;

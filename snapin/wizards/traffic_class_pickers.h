@@ -135,7 +135,7 @@ struct WaterfallPickerKind {
 // The waterfall pickers: one level per transmitter, the transmitter chosen in a combo box.
 class CVarsWaterfall : public tbxui::Dialog {
 public:
-    static constexpr tbxui::DialogUnits kSize{196, 166};
+    static constexpr tbxui::DialogUnits kSize{196, 184};
 
     // The count, then level i mod 8 for every transmitter i below it in both maps (choices
     // made before are replaced; entries above stay). Nothing else for a count of 0 or less.

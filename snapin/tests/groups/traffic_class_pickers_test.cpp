@@ -103,22 +103,25 @@ TEST_F(Pickers, CodecBoxesFollowTheStoredSetting) {
 }
 
 TEST_F(Pickers, CodecOkStoresAllEightFlagsAndRefusesNoCodec) {
-    profile::writeString(Object().SettingsFile(), CVarsCodec::kSection, CVarsCodec::kKey,
-                         "1,1,0,0,0,1");
+    const auto onlyG729 = [](tbxui::Dialog& d) {
+        tbxui::ControlSet& c = d.controls();
+        c.userClick(IDC_CODEC_G711A);
+        c.userClick(IDC_CODEC_G711U);
+        c.userClick(tbxui::IDOK);
+        EXPECT_TRUE(d.isOpen()) << "no codec checked";
+        c.userClick(IDC_CODEC_G729);
+        c.userClick(tbxui::IDOK);
+    };
     CVarsCodec codec(Object());
-    EXPECT_EQ(Run(codec,
-                  [](tbxui::Dialog& d) {
-                      tbxui::ControlSet& c = d.controls();
-                      c.userClick(IDC_CODEC_G711A);
-                      c.userClick(IDC_CODEC_G711U);
-                      c.userClick(tbxui::IDOK);
-                      EXPECT_TRUE(d.isOpen()) << "no codec checked";
-                      c.userClick(IDC_CODEC_G729);
-                      c.userClick(tbxui::IDOK);
-                  }),
-              tbxui::IDOK);
+    EXPECT_EQ(Run(codec, onlyG729), tbxui::IDOK);
     EXPECT_EQ(host_.boxes,
               (std::vector<std::pair<std::string, int32_t>>{{kCheckOneValue, kExclamationOk}}));
+    EXPECT_EQ(StoredCodecs(), "0,0,0,1,0,0,0,0");
+
+    profile::writeString(Object().SettingsFile(), CVarsCodec::kSection, CVarsCodec::kKey,
+                         "1,1,0,0,0,1");
+    CVarsCodec kept(Object());
+    Run(kept, onlyG729);
     EXPECT_EQ(StoredCodecs(), "0,0,0,1,0,1,0,0") << "flag 5 has no box and is kept";
 
     CVarsCodec again(Object());
