@@ -142,6 +142,12 @@ TEST_F(WizardRun, ACancelMakesNothingButRefreshesTheGroupLists) {
     EXPECT_EQ(groupsChanged, 1);
     EXPECT_TRUE(host_.modifiedCalls.empty());
     EXPECT_EQ(Object().activeGroupWizard, nullptr);
+
+    // The page's "Group &Wizard..." button runs it, captioned "Wizard".
+    runner_.then([](tbxui::Dialog& dialog) { dialog.endDialog(tbxui::IDCANCEL); });
+    Page().controls().userClick(IDC_GROUP_WIZARD);
+    EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"Wizard", "Wizard"}));
+    EXPECT_EQ(groupsChanged, 2);
 }
 
 TEST_F(WizardRun, PriorityGroupsTakeTheChosenLevels) {
