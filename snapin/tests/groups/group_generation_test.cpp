@@ -330,6 +330,41 @@ TEST_F(Generation, TheOldPlatformsLimitStopsTheGroupOnce) {
     EXPECT_EQ(Boxes(), (std::vector<std::string>{kFlowCountLimit}));
 }
 
+TEST_F(Generation, CustomFramesTakeTheVaryingBytesWhereThePortHasThem) {
+    Port(49);
+    Port(49);
+    Port(24); // no custom frames
+    auto frame = std::make_unique<tagCustomFrameHdr>();
+    frame->name = "F";
+    frame->length = 60;
+    Object().m_customFrames.push_back(std::move(frame));
+    CFlowWizard& wizard = Wizard();
+    wizard.Option().customFrames = true;
+    wizard.Traffic().customFrameIndex = 0;
+    wizard.Traffic().frameLength = 64;
+    CGrpMultiFlows& panel = wizard.MultipleFlows().VaryingBytes();
+    panel.numberOfFlows = 2;
+    panel.cyclic = 0;
+    panel.fields[0] = {1, 2, 14, 3, 5, 7};
+    Pairs({{0, 1}, {2, 1}});
+    Generate();
+    EXPECT_EQ(FlowNames(), (std::vector<std::string>{"A 1->2-0", "A 1->2-1", "A 3->2"}));
+    for (size_t k = 0; k < 2; ++k) {
+        CFlowData& flow = Flow(k);
+        ASSERT_EQ(flow.GetFlowType(), kFlowCustomFrame);
+        const FlowCustomPart& custom = *flow.GetCustomFrameRecord();
+        EXPECT_EQ(custom.headerLength, 60);
+        EXPECT_EQ(std::tuple(custom.firstFieldOn, custom.firstFieldOffset, custom.firstFieldWidth),
+                  std::tuple(1, 14, 2));
+        EXPECT_EQ(custom.firstFieldStart, 7u + k) << "the step moves on by the flow's number";
+        EXPECT_EQ(flow.GetFlowRecord()->stutterCount, 3);
+        EXPECT_EQ(flow.GetFlowRecord()->variableCount, 5);
+        EXPECT_EQ(flow.GetFlowRecord()->frameLength, 60);
+    }
+    EXPECT_EQ(Flow(2).GetFlowType(), kFlowIp) << "the protocol's kind on card 24";
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{kNoCustomFramesWarning}));
+}
+
 TEST_F(Generation, MulticastFlowsNameAndAddressTheirGroup) {
     Ports(2);
     auto group = std::make_unique<CMulticastIPGroup>();
