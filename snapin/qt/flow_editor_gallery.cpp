@@ -7,6 +7,7 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/header_template_dlgs.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_editor/mpls_page.h"
@@ -20,6 +21,7 @@
 #include "ports/wan_port.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
 
@@ -498,6 +500,41 @@ tbxui::qt::GallerySample inactiveCustomFrameSample() {
         },
         flow_editor::PageKind::CustomFrame);
 }
+
+// A template dialog as the table's Add shows it; `edit` brings its sample state about.
+template <typename Dialog>
+tbxui::qt::GallerySample templateSample(const std::function<void(Dialog&)>& edit = {}) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->begin();
+    if (edit) {
+        edit(*dialog);
+    }
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kEtherTemp(flow_editor::EtherTemp::kTitle, "defaults", [] {
+    return templateSample<flow_editor::EtherTemp>();
+});
+const tbxui::qt::GalleryRegistration kLlcSnap(flow_editor::LLCSnapDlg::kTitle, "OUI 123456", [] {
+    return templateSample<flow_editor::LLCSnapDlg>([](flow_editor::LLCSnapDlg& d) {
+        d.controls().setText(flow_editor::LLCSnapDlg::IDC_LS_OUI, "123456");
+    });
+});
+const tbxui::qt::GalleryRegistration
+    kPppStandard(flow_editor::PPPHeaderDlg::kTitle, "Standard PPP, protocol 57", [] {
+        return templateSample<flow_editor::PPPHeaderDlg>([](flow_editor::PPPHeaderDlg& d) {
+            d.controls().setText(flow_editor::PPPHeaderDlg::IDC_PH_PROTOCOL, "57");
+        });
+    });
+const tbxui::qt::GalleryRegistration kPppCisco(flow_editor::PPPHeaderDlg::kTitle, "Cisco HDLC", [] {
+    return templateSample<flow_editor::PPPHeaderDlg>([](flow_editor::PPPHeaderDlg& d) {
+        d.controls().userClick(flow_editor::PPPHeaderDlg::IDC_PH_CISCO);
+    });
+});
 
 const tbxui::qt::GalleryRegistration kCustomActive("Custom Frame", "active on Ethernet",
                                                    [] { return customFramePageSample(false); });
