@@ -19,6 +19,7 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
+#include "qt/custom_frames_window.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -371,34 +372,6 @@ tbxui::qt::GallerySample routeEditorSample() {
     return s;
 }
 
-// The table's window; it shows the byte editor but leaves it to its owner, which keeps it until
-// the table that holds it is gone.
-class FramesTableWindow final : public QDialog {
-public:
-    FramesTableWindow(flow_editor::CustomFrameTbl& dialog, tbxctrls::qt::HexEditorWidget* editor)
-        : editor_(editor), binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        using flow_editor::CustomFrameTbl;
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_GRID));
-        editor->setParent(this);
-        editor->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_EDITOR));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(
-            this, {{CustomFrameTbl::IDC_CF_GRID, grid}, {CustomFrameTbl::IDC_CF_EDITOR, editor}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-    FramesTableWindow(const FramesTableWindow&) = delete;
-    FramesTableWindow& operator=(const FramesTableWindow&) = delete;
-    ~FramesTableWindow() override { editor_->setParent(nullptr); }
-
-private:
-    tbxctrls::qt::HexEditorWidget* editor_;
-    tbxui::qt::ControlBinder* binder_;
-};
-
 // Frames of 64 and 128 bytes from the templates, the first current.
 struct FramesSample {
     FramesSample() : flows(false) {
@@ -422,7 +395,7 @@ tbxui::qt::GallerySample framesTableSample(int32_t row) {
     auto sample = std::make_shared<FramesSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor.get());
+    s.window = std::make_unique<CustomFramesWindow>(*sample->dialog, sample->editor.get());
     s.controls = &sample->dialog->controls();
     s.shown = [dialog = sample->dialog.get(), row] {
         dialog->Grid().SizeColumns();

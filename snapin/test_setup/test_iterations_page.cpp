@@ -1,5 +1,6 @@
 #include "test_setup/test_iterations_page.h"
 
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "ports/port_data.h"
 #include "test_setup/edit_helpers.h"
@@ -68,6 +69,10 @@ CTestSetupGeneral::CTestSetupGeneral(CWickmereIn& snapin)
     AddControls();
     AddHandlers();
     Layout();
+    // The screen's views give "Custom Frames Table" the table over their byte editor.
+    if (SnapInViews* views = snapInViews()) {
+        SetFramesTableCommand(views->CustomFramesTable(snapin));
+    }
 }
 
 void CTestSetupGeneral::AddControls() {

@@ -2,6 +2,7 @@
 // a fixed test font; the value prompt and the deletion question answer by scripts.
 #include "controls/tab_controls.h"
 #include "controls/value_prompt.h"
+#include "core/snapin_views.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/header_template_dlgs.h"
 #include "flows/flow_data.h"
@@ -244,10 +245,31 @@ TEST_F(FramesTable, DeletionRepointsFlowsOrChangesNothing) {
     EXPECT_FALSE(table.controls().isEnabled(Table::IDC_CF_PASTE));
 }
 
-TEST_F(FramesTable, TheTestIterationsButtonOpensTheTable) {
+// The screen's views as the module installs them: the table over their byte editor.
+class TableViews final : public SnapInViews {
+public:
+    TableViews(tbxctrls::HexEditor& editor, tbxui::IDialogRunner& runner)
+        : editor_(editor), runner_(runner) {}
+    tbxui::TimerService& Timers() override { return clock_; }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen&) override { return nullptr; }
+    std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
+        return [this, &snapIn] { RunCustomFramesTable(snapIn, editor_, runner_); };
+    }
+
+private:
+    tbxctrls::HexEditor& editor_;
+    tbxui::IDialogRunner& runner_;
+    tbxui::FakeClock clock_;
+};
+
+TEST_F(FramesTable, TheTestIterationsButtonOpensTheTableOfTheScreensViews) {
+    EXPECT_FALSE(CTestSetupGeneral(Object()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
+        << "nothing shows the table";
+    TableViews views(editor_, runner_);
+    installSnapInViews(&views);
     CTestSetupGeneral page(Object());
-    EXPECT_FALSE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
-    page.SetFramesTableCommand([this] { RunCustomFramesTable(Object(), editor_, runner_); });
+    installSnapInViews(nullptr);
+    EXPECT_TRUE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(d.title(), "Custom Frames Table");
         d.controls().userClick(CustomFrameTbl::IDC_CF_ADD);
