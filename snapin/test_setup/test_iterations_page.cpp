@@ -670,19 +670,23 @@ void CTestSetupGeneral::OnPortTable() {
     }
 }
 
-void CTestSetupGeneral::OnFrameTable() {
+void CTestSetupGeneral::OnFrameTable() { RunFrameSizeTable(); }
+
+bool CTestSetupGeneral::RunFrameSizeTable() {
     const TableServices services = Services();
     if (services.dialogs == nullptr) {
-        return;
+        return false;
     }
     LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_, services, m_frameIterations, m_frameColumns);
     dialog.frameFillStep = snapin_.m_frameLengths.fillStep;
     dialog.customLoadsInUse = m_loadMode;
-    if (services.dialogs->runModal(dialog) == tbxui::IDOK) {
-        m_frameIterations = dialog.rows;
-        m_frameColumns = dialog.columns;
-        snapin_.m_frameLengths.fillStep = dialog.frameFillStep;
+    if (services.dialogs->runModal(dialog) != tbxui::IDOK) {
+        return false;
     }
+    m_frameIterations = dialog.rows;
+    m_frameColumns = dialog.columns;
+    snapin_.m_frameLengths.fillStep = dialog.frameFillStep;
+    return true;
 }
 
 void CTestSetupGeneral::OnPerFlowTable() {
