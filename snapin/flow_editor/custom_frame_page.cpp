@@ -5,6 +5,7 @@
 #include "flow_editor/custom_frame_flow.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
+#include "flow_editor/traffic_rules.h"
 #include "flows/flow_data.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kMaxVariableCount = 65535;
 constexpr uint32_t kMinVariableCount = 2;
 constexpr uint32_t kMaxStutterCount = 4095;
 constexpr uint32_t kMaxVariableStep = 65535;
-constexpr int32_t kLargestLength = 1518;
 
 struct FieldEdits {
     ControlId offset, bytes, count, stutter, step;
@@ -267,6 +267,14 @@ void CustomFrmPage::SelectPorts(const CFlowData& flow) {
 const CPortData* CustomFrmPage::TxPort() const {
     const CFlowData* flow = GetEditedFlow();
     return flow != nullptr ? flow->GetTxPortData() : nullptr;
+}
+
+// The largest frame the Traffic page lets the transmit port send, untagged.
+int32_t CustomFrmPage::LargestFrameLength() const {
+    const CPortData* tx = TxPort();
+    return tx == nullptr ? kNoPortMaxFrameLength
+                         : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
+                                             snapIn_.m_params.allowJumboFrame != 0);
 }
 
 uint32_t CustomFrmPage::ChosenHeaderLength() const {
@@ -555,7 +563,7 @@ void CustomFrmPage::OnFrameLengthTyped() {
     if (loading_ || !controls().isVisible(IDC_CFP_LENGTH)) {
         return;
     }
-    LimitEditValue(&controls(), IDC_CFP_LENGTH, uint32_t(kLargestLength), 1);
+    LimitEditValue(&controls(), IDC_CFP_LENGTH, uint32_t(LargestFrameLength()), 1);
     MarkModified();
 }
 

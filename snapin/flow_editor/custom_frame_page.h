@@ -109,6 +109,7 @@ private:
     void ShowFrameLengthMode(const CFlowData& flow);
     void Exchange(bool toData);
     uint32_t ChosenHeaderLength() const;
+    int32_t LargestFrameLength() const;
     const CPortData* TxPort() const;
     void MarkModified();
     void ShowMessage(const std::string& text);

@@ -124,6 +124,22 @@ TEST_F(CustomFramePage, ConvertsTheFlowAndEditsItsFrameLength) {
     EXPECT_EQ(flow.GetFlowType(), kFlowIp);
 }
 
+TEST_F(CustomFramePage, TypedLengthStopsAtTheTransmitPortsLargestFrame) {
+    Ports(kGigabit);
+    Frame(64);
+    CFlowData& flow = Flow(kFlowUdp);
+    Open(flow);
+    C().userClick(IDC_CFP_USE);
+    for (const auto& [jumbo, shown] : {std::pair{0, "1518"}, {1, "9000"}}) {
+        Object().m_params.allowJumboFrame = jumbo;
+        C().userFocus(IDC_CFP_LENGTH);
+        C().setText(IDC_CFP_LENGTH, "9000");
+        EXPECT_EQ(C().text(IDC_CFP_LENGTH), shown) << "jumbo " << jumbo;
+    }
+    C().setText(IDC_CFP_LENGTH, "17000"); // beyond the gigabit card's jumbo frame
+    EXPECT_EQ(C().text(IDC_CFP_LENGTH), "16388");
+}
+
 TEST_F(CustomFramePage, BytesToVaryStayInsideTheFrame) {
     Ports(kGigabit);
     Frame(64);
