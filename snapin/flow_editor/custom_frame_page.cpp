@@ -104,11 +104,18 @@ void CustomFrmPage::AddHandlers() {
     c.on(IDC_CFP_CELL_LOSS, Notify::Click, [this](const E&) { MarkModified(); });
     c.on(IDC_CFP_SRC, Notify::SelEndOk, [this](const E&) { OnPortChosen(true); });
     c.on(IDC_CFP_DST, Notify::SelEndOk, [this](const E&) { OnPortChosen(false); });
-    for (const auto& [id, transmit, vpiList] :
-         {std::tuple{IDC_CFP_SRC_VPI, true, true}, std::tuple{IDC_CFP_SRC_VCI, true, false},
-          std::tuple{IDC_CFP_DST_VPI, false, true}, std::tuple{IDC_CFP_DST_VCI, false, false}}) {
-        c.on(id, Notify::SelEndOk,
-             [this, transmit, vpiList](const E&) { OnCircuitChosen(transmit, vpiList); });
+    struct CircuitList {
+        ControlId id;
+        bool transmit;
+        bool vpiList;
+    };
+    static constexpr std::array<CircuitList, 4> kCircuitLists{{{IDC_CFP_SRC_VPI, true, true},
+                                                               {IDC_CFP_SRC_VCI, true, false},
+                                                               {IDC_CFP_DST_VPI, false, true},
+                                                               {IDC_CFP_DST_VCI, false, false}}};
+    for (const CircuitList& list : kCircuitLists) {
+        c.on(list.id, Notify::SelEndOk,
+             [this, list](const E&) { OnCircuitChosen(list.transmit, list.vpiList); });
     }
     c.on(IDC_CFP_EDIT_TABLE, Notify::Click, [this](const E&) { OnEditTable(); });
     for (int32_t field = 0; field < 2; ++field) {
