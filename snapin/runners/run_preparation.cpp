@@ -4,6 +4,7 @@
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
+#include "groups/groups_page.h"
 #include "groups/rate_rules.h"
 #include "networks/multicast_group.h"
 #include "runners/message_box.h"
@@ -223,7 +224,11 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
     if (CountActiveFlows() == 0) {
         // The group wizard lives on the Groups page: that page comes forward for the question.
         m_pSheet->ShowPage(kGroupsPage);
-        Ask(kNoFlows, kBoxYesNoQuestion);
+        if (Ask(kNoFlows, kBoxYesNoQuestion) == kAnswerYes) {
+            if (auto* groups = dynamic_cast<CGroup*>(m_pSheet->GetPage(kGroupsPage))) {
+                groups->RunGroupWizard();
+            }
+        }
         m_flowsChanged = 1;
         if (CountActiveFlows() == 0) {
             return fail({}, 0);

@@ -7,6 +7,7 @@
 #include "core/time_source.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
+#include "groups/groups_page.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/document/results_view_link.h"
@@ -393,6 +394,34 @@ TEST_F(FlowTestThroughTheHost, TheGroupWizardsPairCrossesTheDeviceWithoutLoss) {
         EXPECT_GT(counts.first, 0u) << name;
         EXPECT_EQ(counts.second, counts.first) << name;
     }
+}
+
+// Yes to "No Flows have been defined!" runs the group wizard; the run goes on with its flows.
+TEST_F(FlowTestThroughTheHost, AYesToTheNoFlowsQuestionRunsTheGroupWizardThenTheTest) {
+    StartVirtualEmulator(tbx_examples::kShippedDevice);
+    Connect();
+    const int32_t a = PreparePort(2, 1);
+    const int32_t b = PreparePort(3, 2);
+    wickmere::CWickmereIn& object = Object();
+    ASSERT_EQ(object.m_flows.size(), 0u);
+    auto* groups = dynamic_cast<wickmere::CGroup*>(object.Sheet().GetPage(wickmere::kGroupsPage));
+    ASSERT_NE(groups, nullptr);
+    tbxui::MemoryDialogRunner runner;
+    runner.then([a, b](tbxui::Dialog& d) { tbx_examples::AnswerDemoWizard(d, a, b); });
+    groups->SetDialogRunner(&runner);
+    tbx_examples::SetWizardLoad(object);
+    frame_.answer = 6; // Yes
+    size_t flowRows = 0;
+    RunAndCommit("Frame Loss", [&](const ibenchkit::CResultsData& block) {
+        for (void* slot : block.rows) {
+            flowRows += static_cast<const ibenchkit::FrameLossResult*>(slot)->type == 2 ? 1 : 0;
+        }
+    });
+    groups->SetDialogRunner(nullptr);
+    ASSERT_EQ(object.m_groups.size(), 1u);
+    EXPECT_EQ(object.m_groups[0]->name, "A Group");
+    EXPECT_EQ(object.m_flows.size(), 2u);
+    EXPECT_EQ(flowRows, 2u);
 }
 
 TEST_F(FlowTestThroughTheHost, LatencyShowsTheDevicesDelayForEveryFlow) {
