@@ -9,12 +9,15 @@
 #include <vector>
 
 struct AtmVcEntry;
+struct FlowPosPortPart;
 
 namespace wickmere {
 class CWickmereIn;
 class CFlowData;
 class CPortData;
 class CGroupData;
+class CLSPStore;
+class CATMPort;
 } // namespace wickmere
 
 namespace wickmere::ksc {
@@ -95,13 +98,26 @@ public:
     void WritePppPorts();
     void WriteAtmPorts();
     void WriteSonetPorts();
-    void WriteFillTable();
+    void WriteFillPatterns();
     void WriteLoadTable();
+    std::string LoadTableHeader() const;
     void WriteFrameSizeTable();
+    std::string FrameSizeTableHeader() const;
     void WriteRateTable();
+    int NumberImixDefinitions();
     void WriteImixTables();
-    void WriteExplicitRoutes();
+    static std::string ImixTableHeader();
+    void WriteImixDefinitions();
+    void WritePortImixShares();
+    // Routes of the flows below `flowCount`; `titleWritten` says whether the title came already.
+    void WriteExplicitRoutes(int flowCount, bool& titleWritten);
+    void WriteExplicitRoute(int hopCount, const CLSPStore& path, int setIndex);
     void WriteFlowLspSets();
+    // What the ports section may name in the index: a fill line, a load list.
+    bool FillLineWritten(int port) const;
+    bool LoadListWritten(int port) const;
+    // True once the POS table wrote a PPP user name or password: the script is kept private.
+    bool CarriesSecrets() const { return secretTexts; }
     bool WriteAtmVcs();
     void WriteAtmVc(const AtmVcEntry& vc, const std::string& name);
 
@@ -172,6 +188,9 @@ private:
     int FlowCount() const;
     int PortCount() const;
     bool PortActive(int index) const;
+    std::string AtmPortRow(int index, const CATMPort& atm) const;
+    std::string PppPortRow(int index, const FlowPosPortPart& pos);
+    std::string ImixShareLine(int port, int definitions) const;
 
     CWickmereIn* m_pSnapIn = nullptr;
     std::string outputPath;
@@ -187,6 +206,7 @@ private:
     bool sonetPorts = false;
     bool groupOthers = false;
     bool customFlowGroup = false;
+    bool secretTexts = false;
     int dhcpFlowCount = 0;
     int customFlowCount = 0;
     std::string multicastHostText;

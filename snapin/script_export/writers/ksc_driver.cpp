@@ -157,7 +157,11 @@ bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
     return true;
 }
 
-bool CKSCExport::SaveScript() { return tbx::settings::replaceWholeFile(outputPath, m_sink.Text()); }
+// A script that carries PPP user names or passwords is readable by its owner only.
+bool CKSCExport::SaveScript() {
+    return secretTexts ? tbx::settings::replaceOwnerOnlyFile(outputPath, m_sink.Text())
+                       : tbx::settings::replaceWholeFile(outputPath, m_sink.Text());
+}
 
 void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     SetPath(path);

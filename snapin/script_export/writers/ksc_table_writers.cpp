@@ -1,6 +1,6 @@
 // Writers whose tables the set-ups exported so far never need: the custom flows, the flowtest
-// trailers, the multicast host and group lines, the POS, ATM and SONET port tables and the
-// index tables. Each writes nothing yet; the sections around them stay well formed.
+// trailers and the multicast host and group lines. Each writes nothing yet; the sections around
+// them stay well formed.
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 
@@ -14,15 +14,5 @@ void CKSCExport::WriteFrameLossFilter(int) {}
 void CKSCExport::WriteTrackingFilters() {}
 void CKSCExport::WriteVlanHosts(const KscEndpointTables&, int) {}
 void CKSCExport::WriteMulticastGroups(const KscEndpointTables&) {}
-void CKSCExport::WritePppPorts() {}
-void CKSCExport::WriteAtmPorts() {}
-void CKSCExport::WriteSonetPorts() {}
-void CKSCExport::WriteFillTable() {}
-void CKSCExport::WriteLoadTable() {}
-void CKSCExport::WriteFrameSizeTable() {}
-void CKSCExport::WriteRateTable() {}
-void CKSCExport::WriteImixTables() {}
-void CKSCExport::WriteExplicitRoutes() {}
-void CKSCExport::WriteFlowLspSets() {}
 
 } // namespace wickmere::ksc

@@ -8,5 +8,8 @@
 namespace tbx::settings {
 
 bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes);
+// The same for a file that holds what others must not read: it ends readable and writable by
+// its owner only (0600), also where it replaces a file that others could read.
+bool replaceOwnerOnlyFile(const std::filesystem::path& target, std::string_view bytes);
 
 } // namespace tbx::settings
