@@ -125,6 +125,12 @@ public:
     static std::string FormatUnsigned(std::uint32_t value);
     static std::string FormatReal(double value);
     static std::string FormatMac(const std::uint8_t* mac, std::uint32_t count = 0);
+    // The flow's TCP or UDP port of a side ("3" without either) and its step count.
+    static std::string TransportPortText(const CFlowData& flow, bool source);
+    // The address with every bit after the prefix cleared and its last byte increased by one.
+    static Ipv4Bytes FirstHostAddress(const Ipv4Bytes& address, int prefixLength);
+    // The encapsulation code of the port's VC, 0 without the record or the VC.
+    static int VcEncapsulation(const CATMPort* atm, int32_t vpi, int32_t vci);
 
     bool RsvpMode() const { return rsvpMode; }
     bool MulticastFlows() const { return multicastFlows; }

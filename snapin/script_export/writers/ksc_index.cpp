@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kIndexTitle = "index";
 constexpr uint8_t kBridgedLlc = 9;
 constexpr uint8_t kLongHeader = 10;
+constexpr int32_t kTxSide = 1; // the flow's side words: 1 transmit, any other receive
+constexpr int32_t kRxSide = 0;
 constexpr const char* kShortVcTitle =
     "\n\n   #hdr  name   Encap   RateCls   CDVT   PCR   Bst   TxEnable  RxEnable\n";
 constexpr const char* kLongVcTitle =
@@ -74,7 +76,7 @@ bool CKSCExport::WriteAtmVcs() {
                 continue;
             int32_t vpi = -1;
             int32_t vci = -1;
-            flow->GetAtmVc(&vpi, &vci, side);
+            flow->GetAtmVc(&vpi, &vci, side == 0 ? kTxSide : kRxSide);
             const CATMPort* atm = wickmere::FindAtmPort(*port);
             const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
             if (vc == nullptr) {

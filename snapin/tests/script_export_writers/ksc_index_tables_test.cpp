@@ -309,6 +309,44 @@ TEST_F(KscIndexTables, AtmPortTableCellsByCode) {
     EXPECT_EQ(PortsRow(5).find("atmIdx"), std::string::npos);
 }
 
+TEST_F(KscIndexTables, AnAtmFlowsEndpointAndVcLinesNameTheTransmitSidesCircuit) {
+    Port(0, 1, 1);
+    Port(0, 2, 2);
+    Port(3, 0, 9, kAtmModel);
+    Object().m_atmPorts.push_back(std::make_unique<wickmere::CATMPort>("atm", 0, 3, 0, kAtmModel));
+    wickmere::CATMPort& atm = *Object().m_atmPorts.back();
+    auto bridged = std::make_unique<wickmere::AtmVcRecord>();
+    wickmere::CATMPort::InitVc(*bridged);
+    bridged->entry.vpi = 1;
+    bridged->entry.vci = 100;
+    bridged->entry.gfc = 2;
+    bridged->entry.pti = 0;
+    bridged->entry.encapsulation = 9;
+    bridged->entry.customHeaderLength = 4; // the long title, no custom columns of its own
+    bridged->entry.speed = 1000;
+    const uint8_t network[4] = {10, 1, 7, 9};
+    std::memcpy(bridged->entry.address, network, 4);
+    bridged->entry.prefixLength = 16;
+    int32_t status = -1;
+    ASSERT_TRUE(atm.AddVc(bridged, &status)) << status;
+    wickmere::CFlowData& flow = Flow("A", kFlowAtmUdp, 2, 0);
+    flow.txVpi = 1;
+    flow.txVci = 100;
+    flow.rxVpi = 0; // the receive side's words: read only for an ATM receive port
+    flow.rxVci = 32;
+    flow.cellLossPriority = 1;
+    Export();
+    // Bridged: the flow's own source MAC follows the circuit.
+    EXPECT_EQ(Section("\n   node   1 ", "\n   node   2 "),
+              "\n   node   1   Port2   1:100:2:0:1   0.0.3.0.0.1   192.85.3.2   10.1.0.1/16   0   "
+              "atmNdIdx2_1_100");
+    const std::string vcs = Section("   #hdr", "#########\n# ports #");
+    EXPECT_EQ(vcs,
+              "   #hdr  name   Encap   CustLen   LLCHeader   SNAPHeader   Padding   RateCls   "
+              "CDVT   PCR   Bst   TxEnable  RxEnable\n"
+              "   atmNode   atmNdIdx2_1_100   llc_brid   UBR   0   1000   1   yes   yes\n\n\n");
+}
+
 TEST_F(KscIndexTables, PosPortTableAndItsOwnerOnlyScript) {
     Port(0, 1, 1);
     Port(0, 2, 2);
