@@ -65,7 +65,6 @@ std::filesystem::path linkTarget(const std::filesystem::path& path) {
 
 constexpr std::size_t kRandomPartLength = 10;
 constexpr int kCreateAttempts = 64;
-constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr std::string_view kNameAlphabet =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -176,13 +175,11 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     std::filesystem::path temp;
-    const int fd = createTemporary(target, options.tempSuffix,
-                                   options.ownerOnly ? kOwnerOnlyMode : options.createMode, temp);
+    const int fd = createTemporary(target, options.tempSuffix, options.createMode, temp);
     if (fd < 0) {
         return false;
     }
-    bool ok = options.ownerOnly ? ::fchmod(fd, kOwnerOnlyMode) == 0
-                                : !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    bool ok = !exists || !options.keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, bytes);
     ok = ok && (!options.durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
@@ -227,13 +224,13 @@ FileLock::~FileLock() {
 
 namespace tbx::settings {
 
-bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes) {
-    return detail::replaceFile(target, bytes, detail::ReplaceOptions{});
-}
-
-bool replaceOwnerOnlyFile(const std::filesystem::path& target, std::string_view bytes) {
+bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                      FileAccess access) {
     detail::ReplaceOptions options;
-    options.ownerOnly = true;
+    if (access == FileAccess::OwnerOnly) {
+        options.createMode = kOwnerOnlyMode;
+        options.keepMode = false;
+    }
     return detail::replaceFile(target, bytes, options);
 }
 

@@ -31,13 +31,13 @@ struct ReplaceOptions {
     std::string tempSuffix;
     mode_t createMode = 0666; // for a target that does not exist yet (umask applies)
     bool durable = true;      // fsync the data and the directory
-    bool ownerOnly = false;   // the new file is readable and writable by its owner only
+    bool keepMode = true;     // an existing target's permission bits pass to the new file
 };
 
 // Writes `bytes` to a temporary file, then renames it over `target`. The temporary file is always
 // a new one (never an existing file or a link planted under its name). A target that exists keeps
-// its permission bits (unless `ownerOnly`); a symbolic link stays one and its file is replaced. On
-// failure the target is unchanged and false is returned.
+// its permission bits; a symbolic link stays one and its file is replaced. On failure the target
+// is unchanged and false is returned.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes,
                  const ReplaceOptions& options);
 

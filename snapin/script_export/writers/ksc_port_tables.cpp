@@ -106,7 +106,7 @@ void CKSCExport::WriteAtmPorts() {
     m_sink.Write("\n");
 }
 
-std::string CKSCExport::PppPortRow(int index, const FlowPosPortPart& pos) {
+std::string CKSCExport::PppPortRow(int index, const FlowPosPortPart& pos) const {
     const FlowPppSettings& ppp = pos.ppp;
     std::string row;
     Cell(row, "pos");
@@ -135,7 +135,6 @@ std::string CKSCExport::PppPortRow(int index, const FlowPosPortPart& pos) {
             prefix = "CHAPMD5:";
         else if (method == kAuthPap)
             prefix = "PAP:";
-        secretTexts = true;
         return prefix + FieldText(name) + ":" + FieldText(password);
     };
     Cell(row, authentication(ppp.ownAuthentication, ppp.ownUserName, ppp.ownPassword));
