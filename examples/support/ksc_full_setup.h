@@ -1,10 +1,10 @@
 // The full set-up of the script export on the script-export chassis: every table of the index
 // and every kind of flow the script carries. Ethernet ports 2 and 3 of slot 0, the POS ports of
-// slot 1 and the ATM ports of slot 2 take part; custom loads per port with a random cell, a
-// frame-size table, two rate sequences, the default IMIX used by two flows, a multicast group
-// received in VLAN 100, a custom-frame flow, an IPv6 flow with routing and fragment headers, a
-// flow on the POS ports and one on the ATM ports; Frame Loss with the loss filter, the sample
-// iteration on.
+// slot 1, the ATM ports of slot 2 and ports 0 and 1 of the gigabit card in slot 3 take part; custom
+// loads per port with a random cell, a frame-size table, two rate sequences, the default IMIX used
+// by two flows, a multicast group received in VLAN 100, a custom-frame flow, an IPv6 flow with
+// routing and fragment headers, a flow on the POS ports and one on the ATM ports; Frame Loss with
+// the loss filter, the sample iteration on.
 #pragma once
 
 #include "core/imix.h"
@@ -29,6 +29,8 @@ struct KscFullPorts {
     int32_t posB = -1; // 0:1:1
     int32_t atmA = -1; // 0:2:0
     int32_t atmB = -1; // 0:2:1
+    int32_t v6A = -1;  // 0:3:0, a gigabit port whose streams carry IPv6
+    int32_t v6B = -1;  // 0:3:1
 };
 
 inline constexpr const char* kKscMulticastGroup = "225.0.0.1";
@@ -97,8 +99,8 @@ inline bool KscFullPortsOf(wickmere::CWickmereIn& o, KscFullPorts& p) {
         int32_t slot;
         int32_t port;
         int32_t* index;
-    } places[] = {{0, 2, &p.ethA}, {0, 3, &p.ethB}, {1, 0, &p.posA},
-                  {1, 1, &p.posB}, {2, 0, &p.atmA}, {2, 1, &p.atmB}};
+    } places[] = {{0, 2, &p.ethA}, {0, 3, &p.ethB}, {1, 0, &p.posA}, {1, 1, &p.posB},
+                  {2, 0, &p.atmA}, {2, 1, &p.atmB}, {3, 0, &p.v6A},  {3, 1, &p.v6B}};
     for (const auto& place : places) {
         o.FindPort(0, place.slot, place.port, nullptr, place.index);
         if (*place.index < 0) {
@@ -186,9 +188,14 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     wickmere::CFlowData& custom = AddFlow(o, "C1", kFlowCustomFrame, p.ethB, p.ethA);
     custom.GetFlowRecord()->load = -1.0f;
     custom.GetCustomFrameRecord()->headerIndex = 0;
-    // An IPv6 flow with a routing and a fragment header.
-    auto v6 = std::make_unique<wickmere::CFlowData>("V6", kFlowIPv6, p.ethA, p.ethB, 1, 1);
+    // An IPv6 flow with a routing and a fragment header on the gigabit ports.
+    for (int32_t port : {p.v6A, p.v6B}) {
+        o.m_portEntries[size_t(port)]->engine.ipv6Enable = 1;
+    }
+    auto v6 = std::make_unique<wickmere::CFlowData>("V6", kFlowIPv6, p.v6A, p.v6B, 1, 1);
     v6->GetFlowRecord()->tagField = 1;
+    v6->GetFlowRecord()->frameLength = kKscFrameLength;
+    v6->crcLength = kKscCrcLength;
     v6->AppendChainNode(kIPv6Routing);
     v6->AppendChainNode(kIPv6Fragment);
     o.m_flows.AddFlow(std::move(v6));

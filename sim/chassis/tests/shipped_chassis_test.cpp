@@ -80,7 +80,7 @@ TEST(ShippedChassisTest, ScriptExportChassisHoldsEthernetBesidePosAndAtmCards) {
         uint16_t card_id;
         int32_t model;
         int32_t ports;
-    } cards[] = {{0, 0x200C, 40, 4}, {1, 0x500A, 41, 2}, {2, 0x301C, 60, 2}};
+    } cards[] = {{0, 0x200C, 40, 4}, {1, 0x500A, 41, 2}, {2, 0x301C, 60, 2}, {3, 0x200F, 47, 4}};
     for (const auto& expected : cards) {
         const Tbx50CardConfig* card = config.FindTbx50Card(expected.slot);
         ASSERT_NE(card, nullptr) << expected.slot;

@@ -113,8 +113,9 @@ std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bo
         line += "+" + std::to_string(ipCount);
 
     line += kGap;
-    const int32_t networkIndex = ipv6 ? (source ? flow.txIPv6 : flow.rxIPv6)
-                                      : (source ? flow.txAddressIndex : flow.rxAddressIndex);
+    // The flow's network on the port, among the IPv6 networks for an IPv6 flow (its IPv6 words
+    // are switches, not indexes).
+    const int32_t networkIndex = source ? flow.txAddressIndex : flow.rxAddressIndex;
     bool vlanNetwork = false;
     if (ipv6 && networkIndex >= 0 &&
         static_cast<std::size_t>(networkIndex) < port->ipv6Networks.size()) {

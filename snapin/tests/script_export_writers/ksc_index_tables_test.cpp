@@ -347,6 +347,30 @@ TEST_F(KscIndexTables, AnAtmFlowsEndpointAndVcLinesNameTheTransmitSidesCircuit) 
               "   atmNode   atmNdIdx2_1_100   llc_brid   UBR   0   1000   1   yes   yes\n\n\n");
 }
 
+// An IPv6 flow's IPv6 words are switches: its endpoints take the network its index names.
+TEST_F(KscIndexTables, AnIpv6FlowsEndpointsTakeTheRouterOfTheNetworkItsIndexNames) {
+    Port(0, 1, 1);
+    Port(0, 2, 2);
+    ASSERT_FALSE(Object().m_portEntries[0]->ipv6Networks.empty());
+    auto flow = std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, 0, 1, 1, 1, 0, 0);
+    flow->GetFlowRecord()->tagField = 1;
+    Object().m_flows.AddFlow(std::move(flow));
+    Export();
+    const auto router = [this](int port) {
+        const wickmere::Ipv6NetworkList& list =
+            Object().m_portEntries[static_cast<std::size_t>(port)]->ipv6Networks;
+        wickmere::ksc::Ipv6Bytes bytes{};
+        const auto& address = list.AddressesOf(0).routerAddress;
+        std::copy(address.begin(), address.end(), bytes.begin());
+        return "   " + wickmere::ksc::CKSCExport::Ipv6Text(bytes) + "/" +
+               std::to_string(list[0].prefixLength) + "   ";
+    };
+    EXPECT_NE(Section("\n   node   1 ", "\n").find(router(0)), std::string::npos)
+        << Section("\n   node   1 ", "\n");
+    EXPECT_NE(Section("\n   node   2 ", "\n").find(router(1)), std::string::npos)
+        << Section("\n   node   2 ", "\n");
+}
+
 TEST_F(KscIndexTables, PosPortTableAndItsOwnerOnlyScript) {
     Port(0, 1, 1);
     Port(0, 2, 2);
