@@ -80,6 +80,7 @@ constexpr IndexLine kIndexLines[] = {
 };
 // The definitions no other line names.
 constexpr std::string_view kUnnamedPrefix = "IMIX";
+constexpr std::string_view kRouteKeyword = "xr";
 
 using Lines = std::vector<std::string>;
 
@@ -251,7 +252,9 @@ private:
                                      (words.size() > 1 ? " " + words[1] : std::string()));
                 continue;
             }
-            if (!indexNames_.insert(words[1]).second)
+            // Each flow of a path set writes its route: the same route again is no fault.
+            const auto [at, added] = indexNames_.emplace(words[1], words);
+            if (!added && (words[0] != kRouteKeyword || at->second != words))
                 Problem(body[k], "the index defines " + words[1] + " twice");
             if (words[0] == "lspset")
                 NameIndex(body[k], words);
@@ -579,7 +582,7 @@ private:
     std::set<int> ids_;
     std::set<std::string> flows_;
     std::set<std::string> groups_;
-    std::set<std::string> indexNames_;
+    std::map<std::string, std::vector<std::string>> indexNames_; // name: its line's words
     std::vector<std::pair<std::size_t, std::string>> indexUses_;
     std::set<std::string> customHeaders_;
     std::set<std::string> atmHeaders_;

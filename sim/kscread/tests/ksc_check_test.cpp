@@ -109,6 +109,11 @@ TEST(KscCheck, EveryIndexNameThatALineNamesIsDefinedOnce) {
     const auto report = kscread::CheckScript(script);
     for (const auto& p : report.problems)
         ADD_FAILURE() << p;
+    // Two flows of one path set: its route twice, the same.
+    const auto routes =
+        kscread::CheckScript(Replaced(script, "  xr  xr1  10.1.1.1/32:1\r\n",
+                                      "  xr  xr1  10.1.1.1/32:1\r\n  xr  xr1  10.1.1.1/32:1\r\n"));
+    EXPECT_EQ(routes.problems, std::vector<std::string>{});
     struct Case {
         const char* what;
         std::string text;
@@ -138,6 +143,10 @@ TEST(KscCheck, EveryIndexNameThatALineNamesIsDefinedOnce) {
          Replaced(script, "   fill   fillPort2  00 11 \r\n",
                   "   fill   fillPort2  00 11 \r\n   fill   fillPort2  22 \r\n"),
          "the index defines fillPort2 twice"},
+        {"a route twice, another one",
+         Replaced(script, "  xr  xr1  10.1.1.1/32:1\r\n",
+                  "  xr  xr1  10.1.1.1/32:1\r\n  xr  xr1  10.1.1.2/32:1\r\n"),
+         "the index defines xr1 twice"},
         {"a line of no table", Replaced(script, "   fill   fillPort2", "   fills   fillPort2"),
          "index has no line fills fillPort2"},
         {"a name of another table", Replaced(script, "   loads   ldPort2", "   loads   fz2"),

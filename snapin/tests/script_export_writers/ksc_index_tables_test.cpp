@@ -1,6 +1,7 @@
 // The index section's tables and what the ports and flows name of them, from whole set-ups.
 #include "core/imix.h"
 #include "ksc_export_fixture.h"
+#include "ksc_script_check.h"
 #include "networks/lsp_store.h"
 #include "ports/atm_port.h"
 
@@ -16,6 +17,11 @@ constexpr int32_t kPosModel = 41;
 
 class KscIndexTables : public KscExportTest {
 public:
+    // Every script these tests write resolves its index names in the checker.
+    void Export() {
+        KscExportTest::Export();
+        ExpectNoScriptProblems(Script());
+    }
     void TearDown() override {
         Object().m_imixTables.clear();
         Object().m_atmPorts.clear();
