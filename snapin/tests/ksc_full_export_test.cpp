@@ -213,8 +213,8 @@ TEST_F(KscFullThroughTheHost, SetUpFlowsLeavesEachUnicastRowsStreamOnItsTxPort) 
             // The script's sizes hold the CRC ("sizewcrc yes"), the stream's length not.
             found = found || (source == row.source && destination == row.destination &&
                               stream.length + tbx_examples::kKscCrcLength == row.frameSize);
-            held += "\n  " + source + " -> " + destination + ", " +
-                    std::to_string(stream.length) + " bytes";
+            held += "\n  " + source + " -> " + destination + ", " + std::to_string(stream.length) +
+                    " bytes";
         }
         EXPECT_TRUE(found) << row.source << " -> " << row.destination << ", " << row.frameSize
                            << " bytes on Port" << row.port << "; the port holds:" << held;
