@@ -42,12 +42,13 @@ public:
 };
 
 TEST_F(KscTrailers, SampleIterationLinesOnlyWhenItRuns) {
-    Demo();
-    auto& s = Object().m_sampleIteration;
+    wickmere::SampleIteration s;
     s.confirmReceipt = 1;
     s.load = 25.5;
     s.duration = 7;
     s.betweenIterations = 0;
+    Demo();
+    Object().m_sampleIteration = s;
     Export();
     EXPECT_EQ(Tail("DurationUnit"), "");
 
