@@ -178,7 +178,7 @@ TEST_F(KscIndexTables, RateListsBreakAfterEveryFifthRate) {
                            "\n\n\n\n");
     EXPECT_NE(Section("\ndefineflows\n", "").find("rate = rate2"), std::string::npos);
 
-    SetUp(); // the switch off: no table, no index
+    SetUp(); // the switch off: the rate lists open the index, which gets no table
     Port(0, 1, 1);
     Port(0, 2, 2);
     Flow("F1", kFlowUdp, 0, 1);
