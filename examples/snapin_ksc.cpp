@@ -2,8 +2,12 @@
 // snap-in against an emulator of the flow-test chassis, sets up the demo (ports 2 and 3 of the
 // Delta-110 in slot 0 through the device, a UDP flow each way in group "G1"), chooses Frame Loss
 // and Latency and runs "Export To KSC..."; prints the script, then what the script checker finds
-// in it, on the emulated chassis too.
-//   snapin-ksc WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE
+// in it, on the emulated chassis too. Then the same against an emulator of the script-export
+// chassis with the full set-up (every index table, POS, ATM, IPv6, multicast, IMIX and
+// custom-frame flows) and Frame Loss: prints the script's index section and what the checker
+// finds.
+//   snapin-ksc WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE FULL-CHASSIS-FILE
+#include "support/ksc_full_setup.h"
 #include "support/snapin_host.h"
 
 #include "core/wickmere_in.h"
@@ -17,7 +21,10 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,22 +59,33 @@ bool DemoSetUp(wickmere::CWickmereIn& o) {
     return true;
 }
 
-// Runs Export To KSC into `script`; prints the script and the checker's findings.
-int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWickmereIn& object,
-           const std::string& script, int tcpPort) {
-    if (!DemoSetUp(object)) {
-        return 1;
+// The script's text from its "index" line to the ports banner after it, without carriage
+// returns.
+std::string IndexSection(const std::string& text) {
+    const size_t begin = text.find("\nindex\n");
+    if (begin == std::string::npos) {
+        return "";
     }
+    const size_t end = text.find("\n\n#########\n# ports #", begin + 1);
+    return text.substr(begin + 1, end == std::string::npos ? std::string::npos : end - begin - 1);
+}
+
+// Runs Export To KSC of the set-up into `script` with the tests ticked; prints the script (or
+// only its index section) and the checker's findings.
+int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWickmereIn& object,
+           const std::string& script, int tcpPort, std::vector<tbxui::ControlId> tests,
+           bool indexOnly) {
     tbxui::ScriptedPrompt prompts;
     prompts.answerFile(tbxui::FileAnswer{script, 1});
     tbxui::installPrompts(&prompts);
-    tbxui::MemoryDialogRunner tests;
-    tests.then([](tbxui::Dialog& d) {
-        d.controls().userClick(CKSCConfigParamDlg::IDC_FRAME_LOSS);
-        d.controls().userClick(CKSCConfigParamDlg::IDC_LATENCY);
+    tbxui::MemoryDialogRunner choice;
+    choice.then([tests](tbxui::Dialog& d) {
+        for (const tbxui::ControlId box : tests) {
+            d.controls().userClick(box);
+        }
         d.pressOk();
     });
-    object.Sheet().SetDialogRunner(&tests);
+    object.Sheet().SetDialogRunner(&choice);
     host::SaveConnections(app.Profile(), app.Connections());
     tbxui::CommandTable commands;
     document.AddCommands(commands);
@@ -84,7 +102,7 @@ int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWic
             shown += c;
         }
     }
-    std::printf("%s\n", shown.c_str());
+    std::printf("%s\n", indexOnly ? IndexSection(shown).c_str() : shown.c_str());
     kscread::CheckReport report = kscread::CheckScript(text);
     kscread::CheckChassis(report, "127.0.0.1", tcpPort);
     for (const std::string& problem : report.problems) {
@@ -103,29 +121,78 @@ std::string ChassisText(const std::string& file) {
     return text;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE\n", kProgram);
-        return 2;
-    }
-    auto emulator = tbx_examples::StartEmulator(kProgram, argv[3], ChassisText(argv[3]));
+// The demo set-up on the flow-test chassis with Frame Loss and Latency: the whole script.
+int ExportDemo(const tbx_examples::DemoInstallation& installation, const std::string& chassis) {
+    auto emulator = tbx_examples::StartEmulator(kProgram, chassis, ChassisText(chassis));
     if (!emulator) {
         return 1;
     }
-    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
-    tbx_examples::InstallSnapIn(installation, argv[1], argv[2]);
     tbx_examples::QuietFrame frame;
     const std::string script = (installation.Dir() / "demo.ksc").string();
-    return tbx_examples::RunOnHost(installation, frame, emulator->Port(), false,
-                                   [&script, &emulator](tbx_examples::HostSession& host) {
-                                       const int status =
-                                           host.app.Connected()
-                                               ? Export(host.app, host.document, host.object,
-                                                        script, emulator->Port())
-                                               : 1;
-                                       host.object.m_groups.clear();
-                                       return status;
-                                   });
+    return tbx_examples::RunOnHost(
+        installation, frame, emulator->Port(), false,
+        [&script, &emulator](tbx_examples::HostSession& host) {
+            const int status =
+                host.app.Connected() && DemoSetUp(host.object)
+                    ? Export(host.app, host.document, host.object, script, emulator->Port(),
+                             {CKSCConfigParamDlg::IDC_FRAME_LOSS, CKSCConfigParamDlg::IDC_LATENCY},
+                             false)
+                    : 1;
+            host.object.m_groups.clear();
+            return status;
+        });
+}
+
+// The full set-up on the script-export chassis with Frame Loss: its index section.
+int ExportFull(const tbx_examples::DemoInstallation& installation, const std::string& chassis) {
+    auto emulator = tbx_examples::StartEmulator(kProgram, chassis, tbx_examples::FileText(chassis));
+    if (!emulator) {
+        return 1;
+    }
+    tbx_examples::QuietFrame frame;
+    const std::string script = (installation.Dir() / "full.ksc").string();
+    return tbx_examples::RunOnHost(
+        installation, frame, emulator->Port(), false,
+        [&script, &emulator](tbx_examples::HostSession& host) {
+            const int status =
+                host.app.Connected() && tbx_examples::KscFullSetUp(host.object, true)
+                    ? Export(host.app, host.document, host.object, script, emulator->Port(),
+                             {CKSCConfigParamDlg::IDC_FRAME_LOSS}, true)
+                    : 1;
+            host.object.m_groups.clear();
+            return status;
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr,
+                     "usage: %s WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE FULL-CHASSIS-FILE\n",
+                     kProgram);
+        return 2;
+    }
+    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
+    tbx_examples::InstallSnapIn(installation, argv[1], argv[2]);
+    // The host connects its chassis once in a process: the demo runs in a process of its own,
+    // started before any thread, and the full set-up here after it.
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror(kProgram);
+        return 1;
+    }
+    if (child == 0) {
+        const int status = ExportDemo(installation, argv[3]);
+        std::fflush(stdout);
+        _exit(status);
+    }
+    int demo = 0;
+    if (waitpid(child, &demo, 0) != child || !WIFEXITED(demo)) {
+        return 1;
+    }
+    std::printf("\n");
+    const int full = ExportFull(installation, argv[4]);
+    return WEXITSTATUS(demo) != 0 ? WEXITSTATUS(demo) : full;
 }

@@ -9,12 +9,15 @@
 #include <vector>
 
 struct AtmVcEntry;
+struct FlowPosPortPart;
 
 namespace wickmere {
 class CWickmereIn;
 class CFlowData;
 class CPortData;
 class CGroupData;
+class CLSPStore;
+class CATMPort;
 } // namespace wickmere
 
 namespace wickmere::ksc {
@@ -106,13 +109,24 @@ public:
     void WritePppPorts();
     void WriteAtmPorts();
     void WriteSonetPorts();
-    void WriteFillTable();
+    void WriteFillPatterns();
     void WriteLoadTable();
+    std::string LoadTableHeader() const;
     void WriteFrameSizeTable();
+    std::string FrameSizeTableHeader() const;
     void WriteRateTable();
+    int NumberImixDefinitions();
     void WriteImixTables();
-    void WriteExplicitRoutes();
+    static std::string ImixTableHeader();
+    void WriteImixDefinitions();
+    void WritePortImixShares();
+    // Routes of the flows below `flowCount`; `titleWritten` says whether the title came already.
+    void WriteExplicitRoutes(int flowCount, bool& titleWritten);
+    void WriteExplicitRoute(int hopCount, const CLSPStore& path, int setIndex);
     void WriteFlowLspSets();
+    // What the ports section may name in the index: a fill line, a load list.
+    bool FillLineWritten(int port) const;
+    bool LoadListWritten(int port) const;
     bool WriteAtmVcs();
     void WriteAtmVc(const AtmVcEntry& vc, const std::string& name);
 
@@ -120,6 +134,12 @@ public:
     static std::string FormatUnsigned(std::uint32_t value);
     static std::string FormatReal(double value);
     static std::string FormatMac(const std::uint8_t* mac, std::uint32_t count = 0);
+    // The flow's TCP or UDP port of a side ("3" without either) and its step count.
+    static std::string TransportPortText(const CFlowData& flow, bool source);
+    // The address with every bit after the prefix cleared and its last byte increased by one.
+    static Ipv4Bytes FirstHostAddress(const Ipv4Bytes& address, int prefixLength);
+    // The encapsulation code of the port's VC, 0 without the record or the VC.
+    static int VcEncapsulation(const CATMPort* atm, int32_t vpi, int32_t vci);
 
     bool RsvpMode() const { return rsvpMode; }
     bool MulticastFlows() const { return multicastFlows; }
@@ -192,6 +212,9 @@ private:
     int FlowCount() const;
     int PortCount() const;
     bool PortActive(int index) const;
+    std::string AtmPortRow(int index, const CATMPort& atm) const;
+    std::string PppPortRow(int index, const FlowPosPortPart& pos) const;
+    std::string ImixShareLine(int port, int definitions) const;
 
     CWickmereIn* m_pSnapIn = nullptr;
     std::string outputPath;

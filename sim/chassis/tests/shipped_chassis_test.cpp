@@ -69,3 +69,27 @@ TEST(ShippedChassisTest, FlowTest40ChassisHoldsKappa430Cards) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShippedChassisTest, ScriptExportChassisHoldsEthernetBesidePosAndAtmCards) {
+    const ChassisConfig config = Load("chassis_files/script-export.chassis");
+    EXPECT_TRUE(config.IsTbx50());
+    const struct {
+        int32_t slot;
+        uint16_t card_id;
+        int32_t model;
+        int32_t ports;
+    } cards[] = {{0, 0x200C, 40, 4}, {1, 0x500A, 41, 2}, {2, 0x301C, 60, 2}, {3, 0x200F, 47, 4}};
+    for (const auto& expected : cards) {
+        const Tbx50CardConfig* card = config.FindTbx50Card(expected.slot);
+        ASSERT_NE(card, nullptr) << expected.slot;
+        EXPECT_EQ(card->card_id, expected.card_id) << expected.slot;
+        EXPECT_EQ(StreamCardModel(*card), expected.model) << expected.slot;
+        EXPECT_EQ(card->ports, expected.ports) << expected.slot;
+        EXPECT_TRUE(Wired(config, {0, expected.slot, 0}, {0, expected.slot, 1})) << expected.slot;
+    }
+    EXPECT_TRUE(ThroughDut(config, {0, 0, 2}, {0, 0, 3}));
+}
+
+} // namespace

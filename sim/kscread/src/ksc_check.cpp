@@ -67,7 +67,47 @@ constexpr SectionRule kSections[] = {
     {"definegroups", false},
 };
 
+// The table lines of the index: each defines the name in its second word, which begins with
+// the line's prefix. Ports, endpoints, flows, groups and path sets name them.
+struct IndexLine {
+    std::string_view keyword;
+    std::string_view prefix;
+};
+constexpr IndexLine kIndexLines[] = {
+    {"fill", "fillPort"}, {"loads", "ldPort"}, {"framesizes", "fz"}, {"FlowRates", "rate"},
+    {"IMIX", "IMIX"},     {"IMIX", "imix_"},   {"xr", "xr"},         {"lspset", "lspIdx"},
+    {"atmidx", "atmIdx"}, {"pos", "posIndex"}, {"wanidx", "wanidx"}, {"atmNode", "atmNdIdx"},
+};
+// The definitions no other line names.
+constexpr std::string_view kUnnamedPrefix = "IMIX";
+constexpr std::string_view kRouteKeyword = "xr";
+
 using Lines = std::vector<std::string>;
+
+// The index name a word holds: a prefix, then a digit, then digits and "_" ("" when none). A
+// word of cells joined by ":" or ending in "," is looked at cell by cell.
+std::vector<std::string> IndexNames(const std::string& word) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const std::size_t end = std::min(word.find(':', start), word.size());
+        std::string cell = word.substr(start, end - start);
+        while (!cell.empty() && cell.back() == ',')
+            cell.pop_back();
+        for (const auto& line : kIndexLines) {
+            if (line.prefix == kUnnamedPrefix || !cell.starts_with(line.prefix) ||
+                cell.size() == line.prefix.size() ||
+                !std::isdigit(static_cast<unsigned char>(cell[line.prefix.size()])))
+                continue;
+            if (cell.find_first_not_of("0123456789_", line.prefix.size()) == std::string::npos) {
+                names.push_back(cell);
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return names;
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -93,12 +133,14 @@ public:
         CheckHeader();
         FindSections();
         CheckDefaults();
+        CheckIndex();
         CheckPorts();
         CheckEndpoints();
         CheckCustomFlows();
         CheckFlows();
         CheckGroups();
         CheckBlocks();
+        CheckIndexNames();
     }
 
 private:
@@ -189,6 +231,51 @@ private:
         }
     }
 
+    void CheckIndex() {
+        const auto body = Body("index");
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            std::size_t i = body[k];
+            auto words = Words(lines_[i]);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            words = Continued(i, words);
+            while (k + 1 < body.size() && body[k + 1] <= i)
+                ++k;
+            const IndexLine* kind = nullptr;
+            for (const auto& line : kIndexLines) {
+                if (line.keyword == words[0] && words.size() > 1 &&
+                    words[1].starts_with(line.prefix))
+                    kind = &line;
+            }
+            if (kind == nullptr) {
+                Problem(body[k], "index has no line " + words[0] +
+                                     (words.size() > 1 ? " " + words[1] : std::string()));
+                continue;
+            }
+            // Each flow of a path set writes its route: the same route again is no fault.
+            const auto [at, added] = indexNames_.emplace(words[1], words);
+            if (!added && (words[0] != kRouteKeyword || at->second != words))
+                Problem(body[k], "the index defines " + words[1] + " twice");
+            if (words[0] == "lspset")
+                NameIndex(body[k], words);
+        }
+    }
+
+    // The index names a line's words hold, to be checked once the whole index is known.
+    void NameIndex(std::size_t line, const std::vector<std::string>& words) {
+        for (std::size_t w = words[0] == "lspset" ? 2 : 0; w < words.size(); ++w) {
+            for (auto& name : IndexNames(words[w]))
+                indexUses_.emplace_back(line, std::move(name));
+        }
+    }
+
+    void CheckIndexNames() {
+        for (const auto& [line, name] : indexUses_) {
+            if (!indexNames_.contains(name))
+                Problem(line, name + " is no table of the index");
+        }
+    }
+
     void CheckPorts() {
         for (std::size_t i : Body("ports")) {
             const auto words = Words(lines_[i]);
@@ -209,6 +296,7 @@ private:
                     ++reals;
             }
             row.name = words.back();
+            NameIndex(i, words);
             ports_.insert(row.name);
             report_.ports.push_back(row);
         }
@@ -251,6 +339,7 @@ private:
             if (words.size() >= 3 && words[0] == "node") {
                 DefineIds(i, words[1]);
                 NamePort(i, words[2]);
+                NameIndex(i, words);
             } else if (words.size() >= 2 && words[0] == "mcgp") {
                 DefineIds(i, words[1]);
                 std::size_t last = i;
@@ -392,6 +481,7 @@ private:
             }
             if (name < words.size())
                 flows_.insert(words[name]);
+            NameIndex(i, words);
             UseExtHeaders(i, words);
         }
     }
@@ -436,8 +526,12 @@ private:
             }
             groups_.insert(words[1]);
             std::size_t w = 2;
-            if (words.size() > 3 && words[2] == "IMIX")
+            if (words.size() > 3 && words[2] == "IMIX") {
                 w = 4;
+                if (!words[3].starts_with("imix_"))
+                    Problem(first, words[3] + " is no IMIX share list");
+                indexUses_.emplace_back(first, words[3]);
+            }
             for (; w < words.size() && words[w][0] != '#'; ++w) {
                 const auto colon = words[w].find(':');
                 NameFlow(first, words[w].substr(0, colon));
@@ -488,6 +582,8 @@ private:
     std::set<int> ids_;
     std::set<std::string> flows_;
     std::set<std::string> groups_;
+    std::map<std::string, std::vector<std::string>> indexNames_; // name: its line's words
+    std::vector<std::pair<std::size_t, std::string>> indexUses_;
     std::set<std::string> customHeaders_;
     std::set<std::string> atmHeaders_;
     std::set<std::string> extHeaders_; // by the cell's word and n, as "authentication0"

@@ -71,6 +71,95 @@ TEST(KscCheck, EachFaultIsFound) {
     }
 }
 
+// The demo script with an index of every kind of table and lines that name each of them.
+std::string WithIndex(std::string text) {
+    const std::string index = "\r\n\r\n#########\r\n# index #\r\n#########\r\n\r\nindex\r\n"
+                              "   fill   fillPort2  00 11 \r\n"
+                              "   loads   ldPort2    50.00000   \r\n\r\n"
+                              "#   Name  Iter1\r\n"
+                              "   framesizes   fz1    64   \r\n\r\n"
+                              "FlowRates   rate1     10 Mbps     20 Mbps     30 Mbps     40 Mbps"
+                              "     50 Mbps \\\r\n                      60 Mbps\r\n\r\n"
+                              "  IMIX      IMIX0       64:100.0000000\r\n\r\n"
+                              "  IMIX      imix_2      64:100.0000000   #Total = 100.0000000%\r\n"
+                              "   wanidx   wanidx3   Sonet   off         No\r\n"
+                              "  #   Name  Hop_1    \r\n"
+                              "  xr  xr1  10.1.1.1/32:1\r\n"
+                              "  lspset  lspIdx1  xr1   no   no     10.0.0.3   \r\n"
+                              "   atmNode   atmNdIdx3_0_100   vcm_ip   UBR   0   0   1   yes   yes"
+                              "\r\n";
+    text =
+        Replaced(text, "\r\n\r\n#########\r\n# ports #", index + "\r\n\r\n#########\r\n# ports #");
+    text = Replaced(text, "   eth  0:0:2 ", "   eth  0:0:2 fillPort2 ldPort2 ");
+    text = Replaced(text, "   eth  0:0:3 ", "   eth  0:0:3 Wan:wanidx3 ");
+    text = Replaced(text, "192.85.4.1/24   0\r\n   node   3",
+                    "192.85.4.1/24   0   atmNdIdx3_0_100\r\n   node   3");
+    text = Replaced(text, "Flow_0  0:0              124", "Flow_0  0:0  lspIdx1  fz1");
+    text = Replaced(text,
+                    "Flow_1  0:0              124    0       64             none"
+                    "                   v4096:0       no:no",
+                    "Flow_1  0:0  124  0  64  none  v4096:0  no:no  rate = rate1");
+    return Replaced(text, "   group  group0  Flow_0 Flow_1 \r\n",
+                    "   group  group0  Flow_0 Flow_1 \r\n"
+                    "   group  g_imix_2   IMIX imix_2   Flow_1   #IMIX flows on Port2 = 1\r\n");
+}
+
+TEST(KscCheck, EveryIndexNameThatALineNamesIsDefinedOnce) {
+    const std::string script = WithIndex(FileText(KSC_DEMO_SCRIPT));
+    const auto report = kscread::CheckScript(script);
+    for (const auto& p : report.problems)
+        ADD_FAILURE() << p;
+    // Two flows of one path set: its route twice, the same.
+    const auto routes =
+        kscread::CheckScript(Replaced(script, "  xr  xr1  10.1.1.1/32:1\r\n",
+                                      "  xr  xr1  10.1.1.1/32:1\r\n  xr  xr1  10.1.1.1/32:1\r\n"));
+    EXPECT_EQ(routes.problems, std::vector<std::string>{});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a fill line the index lacks", Replaced(script, " fillPort2 ldPort2 ", " fillPort3 "),
+         "fillPort3 is no table of the index"},
+        {"a load list the index lacks",
+         Replaced(script, "fillPort2 ldPort2 ", "fillPort2 ldPort7 "),
+         "ldPort7 is no table of the index"},
+        {"a SONET line the index lacks", Replaced(script, "Wan:wanidx3", "Wan:wanidx4"),
+         "wanidx4 is no table of the index"},
+        {"a frame-size list", Replaced(script, "lspIdx1  fz1", "lspIdx1  fz9"),
+         "fz9 is no table of the index"},
+        {"a rate list", Replaced(script, "rate = rate1", "rate = rate4"),
+         "rate4 is no table of the index"},
+        {"a path set", Replaced(script, "0:0  lspIdx1", "0:0  lspIdx2"),
+         "lspIdx2 is no table of the index"},
+        {"an explicit route", Replaced(script, "lspIdx1  xr1", "lspIdx1  xr5"),
+         "xr5 is no table of the index"},
+        {"an IMIX share list", Replaced(script, "IMIX imix_2", "IMIX imix_4"),
+         "imix_4 is no table of the index"},
+        {"a VC", Replaced(script, "0   atmNdIdx3_0_100", "0   atmNdIdx3_0_101"),
+         "atmNdIdx3_0_101 is no table of the index"},
+        {"a name twice",
+         Replaced(script, "   fill   fillPort2  00 11 \r\n",
+                  "   fill   fillPort2  00 11 \r\n   fill   fillPort2  22 \r\n"),
+         "the index defines fillPort2 twice"},
+        {"a route twice, another one",
+         Replaced(script, "  xr  xr1  10.1.1.1/32:1\r\n",
+                  "  xr  xr1  10.1.1.1/32:1\r\n  xr  xr1  10.1.1.2/32:1\r\n"),
+         "the index defines xr1 twice"},
+        {"a line of no table", Replaced(script, "   fill   fillPort2", "   fills   fillPort2"),
+         "index has no line fills fillPort2"},
+        {"a name of another table", Replaced(script, "   loads   ldPort2", "   loads   fz2"),
+         "index has no line loads fz2"},
+    };
+    for (const Case& c : cases) {
+        const auto found = kscread::CheckScript(c.text);
+        ASSERT_FALSE(found.problems.empty()) << c.what;
+        EXPECT_NE(found.problems.front().find(c.problem), std::string::npos)
+            << c.what << ": " << found.problems.front();
+    }
+}
+
 // The demo script grown by a custom flows section, an extension header cell, multicast hosts
 // and groups (one host list wrapped) and a frame-loss filter that ends the script.
 std::string GrownDemo() {

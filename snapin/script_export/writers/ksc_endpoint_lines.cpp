@@ -1,9 +1,11 @@
 // The "resolve_endpoints" section: a source and a destination line per flow.
 #include "core/wickmere_in.h"
+#include "ports/atm_port.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 #include "script_export/writers/ksc_flow_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace wickmere::ksc {
@@ -19,6 +21,12 @@ constexpr std::uint32_t kMacCountSpan = 1u << 24;
 constexpr std::uint32_t kMacCountScale = 8;
 constexpr std::size_t kCustomSourceAt = 24;
 constexpr std::size_t kCustomDestinationAt = 28;
+constexpr int32_t kTxSide = 1; // the flow's side words: 1 transmit, any other receive
+constexpr int32_t kRxSide = 0;
+constexpr int kBridgedEncapsulation = 9;
+constexpr int kByteBits = 8;
+constexpr unsigned kFullByte = 0xFF;
+constexpr std::uint8_t kNoMac[6] = {};
 
 std::string Ids(int first, int count) {
     std::string text = std::to_string(first);
@@ -105,8 +113,9 @@ std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bo
         line += "+" + std::to_string(ipCount);
 
     line += kGap;
-    const int32_t networkIndex = ipv6 ? (source ? flow.txIPv6 : flow.rxIPv6)
-                                      : (source ? flow.txAddressIndex : flow.rxAddressIndex);
+    // The flow's network on the port, among the IPv6 networks for an IPv6 flow (its IPv6 words
+    // are switches, not indexes).
+    const int32_t networkIndex = source ? flow.txAddressIndex : flow.rxAddressIndex;
     bool vlanNetwork = false;
     if (ipv6 && networkIndex >= 0 &&
         static_cast<std::size_t>(networkIndex) < port->ipv6Networks.size()) {
@@ -125,22 +134,84 @@ std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bo
         vlanNetwork = network.vlanListPresent != 0;
     }
 
-    line += kGap;
-    const PortsView tcp = flow.GetTcpHeader();
-    const PortsView udp = flow.GetUdpHeader();
-    const PortsView ports = tcp ? tcp : udp;
-    line += ports ? std::to_string(source ? *ports.source : *ports.destination) : kNoTransport;
-    if (const int32_t count =
-            StepCount(flow, source ? StepWord::SourcePort : StepWord::DestinationPort);
-        count != 0)
-        line += "+" + std::to_string(count);
+    line += kGap + TransportPortText(flow, source);
     if (!pos && vlanNetwork)
         line += kGap + std::to_string(source ? flow.txVlanId : flow.rxVlanId);
     return line + "\n";
 }
 
-// ATM circuits carry further values the set-up's VC records do not hold; their lines stay empty.
-std::string CKSCExport::AtmEndpointLine(const KscFlowEndpoint&, int, bool) const { return ""; }
+// The circuit's node numbers are its VPI and VCI, as the index names its VC line; its further
+// cell-header values are the GFC and the PTI.
+std::string CKSCExport::AtmEndpointLine(const KscFlowEndpoint& entry, int index,
+                                        bool source) const {
+    const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+    const int portIndex = source ? entry.txPort : entry.rxPort;
+    const CPortData* port = portIndex >= 0 ? m_pSnapIn->GetPort(portIndex) : nullptr;
+    const CATMPort* atm = port != nullptr ? wickmere::FindAtmPort(*port) : nullptr;
+    int32_t vpi = -1;
+    int32_t vci = -1;
+    flow.GetAtmVc(&vpi, &vci, source ? kTxSide : kRxSide);
+    const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
+    if (vc == nullptr)
+        return "";
+    const AtmVcEntry& circuit = vc->entry;
+    std::string line = std::string(kGap) + "node" + kGap;
+    line += source ? Ids(entry.sourceEpid, entry.sourceCount)
+                   : Ids(entry.destinationEpid, entry.destinationCount);
+    line += std::string(kGap) + "Port" + std::to_string(portIndex) + kGap;
+    line += std::to_string(circuit.vpi) + ":" + std::to_string(circuit.vci) + ":" +
+            std::to_string(circuit.gfc) + ":" + std::to_string(circuit.pti) + ":" +
+            std::to_string(flow.cellLossPriority);
+    if (VcEncapsulation(atm, vpi, vci) == kBridgedEncapsulation) {
+        const MacView mac = flow.GetMacHeader();
+        line += kGap;
+        line += mac ? FormatMac(source ? mac.source : mac.destination) : FormatMac(kNoMac);
+    }
+    line += kGap;
+    if (const Ipv4View ip = flow.GetIPv4Header(); flow.IsCustomFrame() || !ip) {
+        line += AddressText(
+            {circuit.address[0], circuit.address[1], circuit.address[2], circuit.address[3]});
+    } else {
+        const uint8_t* b = source ? ip.source : ip.destination;
+        line += AddressText({b[0], b[1], b[2], b[3]});
+    }
+    const Ipv4Bytes network{circuit.address[0], circuit.address[1], circuit.address[2],
+                            circuit.address[3]};
+    line += kGap + AddressText(FirstHostAddress(network, circuit.prefixLength)) + "/" +
+            std::to_string(circuit.prefixLength);
+    line += kGap + TransportPortText(flow, source);
+    return line + kGap + "atmNdIdx" + std::to_string(portIndex) + "_" +
+           std::to_string(circuit.vpi) + "_" + std::to_string(circuit.vci) + "\n";
+}
+
+int CKSCExport::VcEncapsulation(const CATMPort* atm, int32_t vpi, int32_t vci) {
+    const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
+    return vc != nullptr ? vc->entry.encapsulation : 0;
+}
+
+Ipv4Bytes CKSCExport::FirstHostAddress(const Ipv4Bytes& address, int prefixLength) {
+    Ipv4Bytes host{};
+    for (std::size_t k = 0; k < host.size(); ++k) {
+        const int bits = std::clamp(prefixLength - static_cast<int>(k) * kByteBits, 0, kByteBits);
+        const auto mask = static_cast<uint8_t>(kFullByte << (kByteBits - bits));
+        host[k] = static_cast<uint8_t>(address[k] & (bits == 0 ? 0 : mask));
+    }
+    host.back() = static_cast<uint8_t>(host.back() + 1);
+    return host;
+}
+
+std::string CKSCExport::TransportPortText(const CFlowData& flow, bool source) {
+    const PortsView tcp = flow.GetTcpHeader();
+    const PortsView udp = flow.GetUdpHeader();
+    const PortsView ports = tcp ? tcp : udp;
+    std::string text =
+        ports ? std::to_string(source ? *ports.source : *ports.destination) : kNoTransport;
+    if (const int32_t count =
+            StepCount(flow, source ? StepWord::SourcePort : StepWord::DestinationPort);
+        count != 0)
+        text += "+" + std::to_string(count);
+    return text;
+}
 
 std::string CKSCExport::FlowEndpointLines(const KscEndpointTables& tables, int index) const {
     const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];

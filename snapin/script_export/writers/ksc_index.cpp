@@ -5,7 +5,6 @@
 #include "script_export/ksc_export.h"
 #include "script_export/writers/ksc_messages.h"
 
-#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -14,9 +13,10 @@ namespace wickmere::ksc {
 namespace {
 
 constexpr const char* kIndexTitle = "index";
-constexpr const char* kPlainFill = "0000";
 constexpr uint8_t kBridgedLlc = 9;
 constexpr uint8_t kLongHeader = 10;
+constexpr int32_t kTxSide = 1; // the flow's side words: 1 transmit, any other receive
+constexpr int32_t kRxSide = 0;
 constexpr const char* kShortVcTitle =
     "\n\n   #hdr  name   Encap   RateCls   CDVT   PCR   Bst   TxEnable  RxEnable\n";
 constexpr const char* kLongVcTitle =
@@ -76,7 +76,7 @@ bool CKSCExport::WriteAtmVcs() {
                 continue;
             int32_t vpi = -1;
             int32_t vci = -1;
-            flow->GetAtmVc(&vpi, &vci, side == 0 ? 1 : 0); // the flow's side 1 is its Tx
+            flow->GetAtmVc(&vpi, &vci, side == 0 ? kTxSide : kRxSide);
             const CATMPort* atm = wickmere::FindAtmPort(*port);
             const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
             if (vc == nullptr) {
@@ -99,21 +99,18 @@ bool CKSCExport::WriteIndex() {
     bool customLoads = false;
     bool longVcTitle = false;
     for (int p = 0; p < PortCount(); ++p) {
-        if (!PortActive(p))
+        if (!PortActive(p) || s.m_portEntries[static_cast<std::size_t>(p)] == nullptr)
             continue;
         const CPortData& port = *s.m_portEntries[static_cast<std::size_t>(p)];
-        fill = fill || std::strcmp(port.BackgroundPattern(), kPlainFill) != 0;
+        fill = fill || FillLineWritten(p);
         pos = pos || port.GetPortClass() == kFlowPortPos;
         customLoads = customLoads || (s.m_params.steppedLoading == 0 && port.engine.loadMode >= 0);
         if (port.GetPortClass() != kFlowPortAtm)
             continue;
         if (const CATMPort* atm = wickmere::FindAtmPort(port); atm != nullptr) {
-            int32_t vpi = 0;
-            int32_t vci = 0;
-            for (auto* vc = atm->GetFirstVc(&vpi, &vci); vc != nullptr && !longVcTitle;
-                 vc = nullptr)
-                longVcTitle =
-                    vc->entry.encapsulation == kBridgedLlc && vc->entry.customHeaderLength > 0;
+            for (const auto& vc : atm->Vcs())
+                longVcTitle = longVcTitle || (vc->entry.encapsulation == kBridgedLlc &&
+                                              vc->entry.customHeaderLength > 0);
         }
     }
     const bool frameTable = s.m_params.frameLenTabeling == 1;
@@ -126,28 +123,25 @@ bool CKSCExport::WriteIndex() {
     if (pos)
         WritePppPorts();
     if (fill)
-        WriteFillTable();
+        WriteFillPatterns();
     if (customLoads)
         WriteLoadTable();
     if (frameTable)
         WriteFrameSizeTable();
-    if (!rsvpMode) {
-        if (rates)
-            WriteRateTable();
-        if (imix)
-            WriteImixTables();
-        if (sonetPorts)
-            WriteSonetPorts();
-    } else {
-        if (multicastFlows && rates)
-            WriteRateTable();
-        if (multicastFlows && imix)
-            WriteImixTables();
-        if (mplsFlows) {
-            WriteExplicitRoutes();
-            WriteLspSetHeader(1, 0);
-            WriteFlowLspSets();
-        }
+    const bool tablesOfFlows = !rsvpMode || multicastFlows;
+    if (tablesOfFlows && rates)
+        WriteRateTable();
+    if (tablesOfFlows && imix) {
+        NumberImixDefinitions();
+        WriteImixTables();
+    }
+    if (!rsvpMode)
+        WriteSonetPorts();
+    if (rsvpMode && mplsFlows) {
+        bool routeTitle = false;
+        WriteExplicitRoutes(FlowCount(), routeTitle);
+        WriteLspSetHeader(1, 0);
+        WriteFlowLspSets();
     }
     if (atmPorts) {
         WriteAtmPorts();

@@ -149,17 +149,17 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
     }
     if (ethernet || pos) {
         const std::string pattern = port.BackgroundPattern();
-        if (pattern == kPlainFill)
-            cell(normal && r.randomBackground == 1 ? "random" : "");
-        else
+        if (FillLineWritten(index))
             cell("fillPort" + id);
+        else
+            cell(pattern == kPlainFill && normal && r.randomBackground == 1 ? "random" : "");
     }
     if (ethernet)
         cell(DutWord(r.dutType));
     if (ethernet && (normal || multicastFlows))
         cell(r.speed == kTenGigSpeed ? (r.medium.ethernet.lanPhyRateFlag == 1 ? "yes" : "no") : "");
     if (m_pSnapIn->m_params.steppedLoading == 0)
-        cell("ldPort" + id);
+        cell(LoadListWritten(index) ? "ldPort" + id : "");
     cell(AddressText(Bytes4(r.ipAddress)));
     std::string vlanId;
     if (ipv6Flow && !port.ipv6Networks.empty() && port.ipv6Networks[0].vlanListPresent != 0 &&
