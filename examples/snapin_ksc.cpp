@@ -73,7 +73,7 @@ std::string IndexSection(const std::string& text) {
 // Runs Export To KSC of the set-up into `script` with the tests ticked; prints the script (or
 // only its index section) and the checker's findings.
 int Export(host::CLoomhallApp& app, host::CLoomhallDoc& document, wickmere::CWickmereIn& object,
-           const std::string& script, int tcpPort, std::vector<tbxui::ControlId> tests,
+           const std::string& script, int tcpPort, const std::vector<tbxui::ControlId>& tests,
            bool indexOnly) {
     tbxui::ScriptedPrompt prompts;
     prompts.answerFile(tbxui::FileAnswer{script, 1});

@@ -9,6 +9,7 @@
 
 #include "core/imix.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/ipv6_ext_records.h"
 #include "flows/flow_data.h"
 #include "groups/group_data.h"
 #include "networks/multicast_group.h"
@@ -196,8 +197,11 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     v6->GetFlowRecord()->tagField = 1;
     v6->GetFlowRecord()->frameLength = kKscFrameLength;
     v6->crcLength = kKscCrcLength;
-    v6->AppendChainNode(kIPv6Routing);
-    v6->AppendChainNode(kIPv6Fragment);
+    // Headers made as the page makes them: the routing header with its default address.
+    wickmere::flow_editor::ExtHeaderChain chain(v6.get());
+    if (!chain.InsertHeader(0, kIPv6Routing) || !chain.InsertHeader(1, kIPv6Fragment)) {
+        return false;
+    }
     o.m_flows.AddFlow(std::move(v6));
     // One flow each on the POS ports and, when asked, the ATM ports.
     AddFlow(o, "P1", kFlowPosIp, p.posA, p.posB);

@@ -122,7 +122,7 @@ protected:
         WickmereBehindTheHost::TearDown();
     }
     // Exports with the test boxes `boxes` ticked; the script written.
-    std::string Export(std::vector<tbxui::ControlId> boxes) {
+    std::string Export(const std::vector<tbxui::ControlId>& boxes) {
         Profile().Sheet().SetDialogRunner(&runner_);
         prompt_.answerFile(tbxui::FileAnswer{path_, 1});
         runner_.then([boxes](tbxui::Dialog& d) {
@@ -135,7 +135,7 @@ protected:
         if (!frame_.boxes.empty()) {
             EXPECT_EQ(frame_.boxes.back().first, "File Saved " + path_);
         }
-        const std::string text = FileText(path_.c_str());
+        std::string text = FileText(path_.c_str());
         if (std::getenv("KSC_PRINT") != nullptr)
             std::cout << text;
         return text;
@@ -213,8 +213,13 @@ TEST_F(KscFullThroughTheHost, SetUpFlowsLeavesEachUnicastRowsStreamOnItsTxPort) 
             // The script's sizes hold the CRC ("sizewcrc yes"), the stream's length not.
             found = found || (source == row.source && destination == row.destination &&
                               stream.length + tbx_examples::kKscCrcLength == row.frameSize);
-            held += "\n  " + source + " -> " + destination + ", " + std::to_string(stream.length) +
-                    " bytes";
+            held.append("\n  ")
+                .append(source)
+                .append(" -> ")
+                .append(destination)
+                .append(", ")
+                .append(std::to_string(stream.length))
+                .append(" bytes");
         }
         EXPECT_TRUE(found) << row.source << " -> " << row.destination << ", " << row.frameSize
                            << " bytes on Port" << row.port << "; the port holds:" << held;
