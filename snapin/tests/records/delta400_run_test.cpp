@@ -1,19 +1,29 @@
 // Frame-loss runs through the snap-in on ports 2 and 3 of the flow-test chassis's Delta-400A in
-// slot 2, wired through the device under test.
+// slot 2, wired through the device under test: plain flows both ways, and an MPLS flow on a path
+// of the path grid that the card's label-switching agent sets up before the traffic starts.
+#include "engine_path_calls.h"
 #include "runner_fixture.h"
 
 #include "ibenchkit/frame_loss_records.h"
+#include "model/mpls_objects.h"
+#include "networks/lsp_grid.h"
+#include "networks/lsp_store.h"
 #include "runners/test_runners.h"
+#include "testcore/pretest_protocols.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using ibenchkit::FrameLossResult;
 using ibenchkit::ResultKind;
+using wickmere::CLSPStore;
 
 constexpr int16_t kFrameLoss = 0;
 constexpr int32_t kDelta400A = 47;
@@ -34,10 +44,13 @@ protected:
             port.engine.slot = uint32_t(kSlot);
             port.engine.speed = kSpeed1Gb;
         }
+        wickmere_test::EnginePathCalls::Instance().Clear();
     }
     void TearDown() override {
         FreeRows<FrameLossResult>(kFrameLoss, ResultKind::Results);
         FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
+        RillwayApi::CMplsLSPRegistry::Instance().Clear();
+        wickmere_test::EnginePathCalls::Instance().Clear();
         RunnerTest::TearDown();
     }
     // The flow rows of the run's one iteration by name.
@@ -84,6 +97,85 @@ TEST_F(Delta400ARunTest, FramesFromPortTwoToPortThreePassAsTheReverseDoes) {
     const auto alone = FlowRows();
     ASSERT_EQ(alone.size(), 1u);
     ExpectAllThrough(alone);
+}
+
+// "Dynamic LSP1" of the path grid, from the first port through two hops to the second, bound by
+// an MPLS IP flow: the engine takes the path's record, the card's agent signals it, and the
+// flow's frames carry the label the peer granted.
+TEST_F(Delta400ARunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
+    Object().m_lsps.clear(); // the page makes the default path of an empty list
+    wickmere::CMGrid grid(Object());
+    grid.InitialUpdate();
+    grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
+    ASSERT_EQ(Object().m_lsps.size(), 2u);
+    CLSPStore& path = *Object().m_lsps[1];
+    ASSERT_EQ(path.labelName, "Dynamic LSP1");
+    path.egressIp = {10, 0, 0, 2};
+    for (const char* address : {"10.0.0.254", "10.0.0.2"}) {
+        auto hop = std::make_unique<wickmere::CHop>();
+        hop->hopIp = address;
+        path.hops.push_back(std::move(hop));
+    }
+    path.explicitRouteEnabled = 1;
+    FlowPortRecord& ingress = Object().m_portEntries[0]->engine;
+    ingress.rsvpTeEnable = 1;
+    const uint8_t peer[4] = {10, 0, 0, 254};
+    std::memcpy(ingress.mplsPeerAddress, peer, sizeof peer);
+
+    Object().m_flows.flows.clear();
+    auto flow = std::make_unique<wickmere::CFlowData>("M1", kFlowMplsIp, 0, 1);
+    flow->GetFlowRecord()->frameLength = 60;
+    flow->crcLength = 4;
+    flow->labelCount = 1;
+    flow->labels[0].label = ~1; // path 1 of the list
+    flow->labels[0].timeToLive = 64;
+    Object().m_flows.AddFlow(std::move(flow));
+
+    const auto emulator = Connect(tbx_examples::FileText(FLOWTEST_CHASSIS));
+    // The ports take their display names, as a connection names them; the path starts at the
+    // first, as its grid offers the names.
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string name = Object().GetPortDisplayName(i);
+        std::snprintf(Object().m_portEntries[i]->engine.portName,
+                      sizeof Object().m_portEntries[i]->engine.portName, "%s", name.c_str());
+    }
+    path.ingressPort = Object().GetPortDisplayName(0);
+    emulator->Emulator().Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
+    int32_t failed = 0;
+    Object().PrepareForRun(kFrameLoss, &failed);
+    ASSERT_EQ(failed, 0);
+    Object().Run(kFrameLoss);
+    EXPECT_TRUE(host_.boxes.empty()) << host_.boxes.front().first;
+
+    const auto& calls = wickmere_test::EnginePathCalls::Instance();
+    ASSERT_EQ(calls.records.size(), 1u);
+    const FlowLspRecord& r = calls.records[0];
+    EXPECT_STREQ(r.pathName, "Dynamic LSP1");
+    EXPECT_EQ(r.ingressName, Object().AliasedPortName(0));
+    EXPECT_FLOAT_EQ(r.tokenBucketRate, 1000.0F);
+    EXPECT_FLOAT_EQ(r.tokenBucketSize, 15000.0F);
+    EXPECT_FLOAT_EQ(r.peakRate, 10000.0F);
+    EXPECT_EQ(r.maxPacketSize, 255);
+    EXPECT_EQ(r.setupPriority, 7);
+    EXPECT_EQ(r.holdPriority, 7);
+    EXPECT_EQ(r.sessionFlag, 0x30);
+    EXPECT_EQ(r.hopCount, 2);
+    EXPECT_EQ(calls.answers[0], 1);
+
+    auto& registry = RillwayApi::CMplsLSPRegistry::Instance();
+    ASSERT_EQ(registry.Count(), 1u);
+    const RillwayApi::CMplsLSP& established = **registry.begin();
+    EXPECT_EQ(established.Hops().size(), 2u);
+    EXPECT_EQ(established.Label(), 16);
+    EXPECT_STREQ(RillwayApi::MplsLspStatusText(established.Status()), "ESTABLISHED");
+    const auto streams =
+        emulator->Emulator().Tbx50().StreamTraffic().Streams(chassis_sim::PortAddress{0, kSlot, 2});
+    ASSERT_EQ(streams.size(), 1u);
+    ASSERT_EQ(streams[0].frame.labels.size(), 1u);
+    EXPECT_EQ(streams[0].frame.labels[0] >> 12, 16u);
+    const auto rows = FlowRows();
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectAllThrough(rows);
 }
 
 } // namespace
