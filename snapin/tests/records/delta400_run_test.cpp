@@ -99,59 +99,79 @@ TEST_F(Delta400ARunTest, FramesFromPortTwoToPortThreePassAsTheReverseDoes) {
     ExpectAllThrough(alone);
 }
 
-// "Dynamic LSP1" of the path grid, from the first port through two hops to the second, bound by
-// an MPLS IP flow: the engine takes the path's record, the card's agent signals it, and the
-// flow's frames carry the label the peer granted.
-TEST_F(Delta400ARunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
-    Object().m_lsps.clear(); // the page makes the default path of an empty list
-    wickmere::CMGrid grid(Object());
-    grid.InitialUpdate();
-    grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
-    ASSERT_EQ(Object().m_lsps.size(), 2u);
-    CLSPStore& path = *Object().m_lsps[1];
-    ASSERT_EQ(path.labelName, "Dynamic LSP1");
-    path.egressIp = {10, 0, 0, 2};
-    for (const char* address : {"10.0.0.254", "10.0.0.2"}) {
-        auto hop = std::make_unique<wickmere::CHop>();
-        hop->hopIp = address;
-        path.hops.push_back(std::move(hop));
+// An MPLS run on the Delta-400A: "Dynamic LSP1" made by the path grid, from the first port
+// through two hops to the second, whose RSVP-TE is on towards the device's address.
+class Delta400AMplsRunTest : public Delta400ARunTest {
+protected:
+    void SetUp() override {
+        Delta400ARunTest::SetUp();
+        Object().m_lsps.clear(); // the page makes the default path of an empty list
+        wickmere::CMGrid grid(Object());
+        grid.InitialUpdate();
+        grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
+        ASSERT_EQ(Object().m_lsps.size(), 2u);
+        CLSPStore& path = *Object().m_lsps[1];
+        ASSERT_EQ(path.labelName, "Dynamic LSP1");
+        path.egressIp = {10, 0, 0, 2};
+        for (const char* address : {"10.0.0.254", "10.0.0.2"}) {
+            auto hop = std::make_unique<wickmere::CHop>();
+            hop->hopIp = address;
+            path.hops.push_back(std::move(hop));
+        }
+        path.explicitRouteEnabled = 1;
+        FlowPortRecord& ingress = Object().m_portEntries[0]->engine;
+        ingress.rsvpTeEnable = 1;
+        const uint8_t peer[4] = {10, 0, 0, 254};
+        std::memcpy(ingress.mplsPeerAddress, peer, sizeof peer);
+        Object().m_flows.flows.clear();
+        Object().m_groups.clear();
     }
-    path.explicitRouteEnabled = 1;
-    FlowPortRecord& ingress = Object().m_portEntries[0]->engine;
-    ingress.rsvpTeEnable = 1;
-    const uint8_t peer[4] = {10, 0, 0, 254};
-    std::memcpy(ingress.mplsPeerAddress, peer, sizeof peer);
-
-    Object().m_flows.flows.clear();
-    auto flow = std::make_unique<wickmere::CFlowData>("M1", kFlowMplsIp, 0, 1);
-    flow->GetFlowRecord()->frameLength = 60;
-    flow->crcLength = 4;
-    flow->labelCount = 1;
-    flow->labels[0].label = ~1; // path 1 of the list
-    flow->labels[0].timeToLive = 64;
-    Object().m_flows.AddFlow(std::move(flow));
-
-    const auto emulator = Connect(tbx_examples::FileText(FLOWTEST_CHASSIS));
-    // The ports take their display names, as a connection names them; the path starts at the
-    // first, as its grid offers the names.
-    for (size_t i = 0; i < 2; ++i) {
-        const std::string name = Object().GetPortDisplayName(i);
-        std::snprintf(Object().m_portEntries[i]->engine.portName,
-                      sizeof Object().m_portEntries[i]->engine.portName, "%s", name.c_str());
+    // An MPLS IP flow from the first port to the second on "Dynamic LSP1".
+    void AddMplsFlow(const char* name) {
+        auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowMplsIp, 0, 1);
+        flow->GetFlowRecord()->frameLength = 60;
+        flow->crcLength = 4;
+        flow->labelCount = 1;
+        flow->labels[0].label = ~1; // path 1 of the list
+        flow->labels[0].timeToLive = 64;
+        Object().m_flows.AddFlow(std::move(flow));
     }
-    path.ingressPort = Object().GetPortDisplayName(0);
-    emulator->Emulator().Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
-    int32_t failed = 0;
-    Object().PrepareForRun(kFrameLoss, &failed);
-    ASSERT_EQ(failed, 0);
-    Object().Run(kFrameLoss);
+    // The emulator with the card's agent; the ports named as a connection names them and the
+    // path starting at the first, as its grid offers the names.
+    std::unique_ptr<tbx_examples::VirtualFlowChassis> ConnectWithAgent() {
+        auto emulator = Connect(tbx_examples::FileText(FLOWTEST_CHASSIS));
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string name = Object().GetPortDisplayName(i);
+            std::snprintf(Object().m_portEntries[i]->engine.portName,
+                          sizeof Object().m_portEntries[i]->engine.portName, "%s", name.c_str());
+        }
+        Object().m_lsps[1]->ingressPort = Object().GetPortDisplayName(0);
+        emulator->Emulator().Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
+        return emulator;
+    }
+    void Run() {
+        int32_t failed = 0;
+        Object().PrepareForRun(kFrameLoss, &failed);
+        ASSERT_EQ(failed, 0);
+        Object().Run(kFrameLoss);
+    }
+    static wickmere_test::EnginePathCalls& Calls() {
+        return wickmere_test::EnginePathCalls::Instance();
+    }
+};
+
+// The engine takes the path's record, the card's agent signals it, and the flow's frames carry
+// the label the peer granted.
+TEST_F(Delta400AMplsRunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
+    AddMplsFlow("M1");
+    const auto emulator = ConnectWithAgent();
+    Run();
     EXPECT_TRUE(host_.boxes.empty()) << host_.boxes.front().first;
 
-    const auto& calls = wickmere_test::EnginePathCalls::Instance();
-    ASSERT_EQ(calls.records.size(), 1u);
-    const FlowLspRecord& r = calls.records[0];
+    ASSERT_EQ(Calls().records.size(), 1u);
+    const FlowLspRecord& r = Calls().records[0];
     EXPECT_STREQ(r.pathName, "Dynamic LSP1");
-    EXPECT_EQ(r.ingressName, Object().AliasedPortName(0));
+    EXPECT_EQ(r.ingressName, Object().GetPortDisplayName(0));
     EXPECT_FLOAT_EQ(r.tokenBucketRate, 1000.0F);
     EXPECT_FLOAT_EQ(r.tokenBucketSize, 15000.0F);
     EXPECT_FLOAT_EQ(r.peakRate, 10000.0F);
@@ -160,7 +180,7 @@ TEST_F(Delta400ARunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
     EXPECT_EQ(r.holdPriority, 7);
     EXPECT_EQ(r.sessionFlag, 0x30);
     EXPECT_EQ(r.hopCount, 2);
-    EXPECT_EQ(calls.answers[0], 1);
+    EXPECT_EQ(Calls().answers[0], 1);
 
     auto& registry = RillwayApi::CMplsLSPRegistry::Instance();
     ASSERT_EQ(registry.Count(), 1u);
@@ -175,6 +195,45 @@ TEST_F(Delta400ARunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
     EXPECT_EQ(streams[0].frame.labels[0] >> 12, 16u);
     const auto rows = FlowRows();
     ASSERT_EQ(rows.size(), 1u);
+    ExpectAllThrough(rows);
+}
+
+// A path the engine refuses (here: offered while the engine is busy, its answer -1) is offered
+// once in a load: the second flow on it carries the same code without a call. The next load
+// offers it again, and the path the engine then takes is established for both flows.
+TEST_F(Delta400AMplsRunTest, TwoFlowsOnAFailingPathCallOncePerLoad) {
+    AddMplsFlow("M1");
+    AddMplsFlow("M2");
+    const auto emulator = ConnectWithAgent();
+    Calls().offeredBusy.insert("Dynamic LSP1");
+    Run();
+    ASSERT_EQ(Calls().records.size(), 1u);
+    const int32_t refused = Calls().answers[0];
+    EXPECT_LT(refused, 0);
+    for (size_t f = 0; f < 2; ++f) {
+        const FlowMplsLabelStack& stack = *Object().m_flows.at(f)->GetMplsRecord();
+        ASSERT_EQ(stack.labelCount, 1u) << f;
+        EXPECT_EQ(int32_t(stack.labels[0].label), refused) << f;
+    }
+    EXPECT_EQ(Object().m_lsps[1]->engineLspReference, refused);
+    EXPECT_EQ(RillwayApi::CMplsLSPRegistry::Instance().Count(), 0u);
+    FreeRows<FrameLossResult>(kFrameLoss, ResultKind::Results);
+    FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
+    host_.blocks.clear();
+    host_.boxes.clear();
+
+    Calls().Clear();
+    Run();
+    // Taken, the path goes to the engine before each flow on it: the engine binds a path to
+    // the flow that follows it.
+    EXPECT_EQ(Calls().answers, (std::vector<int32_t>{1, 1}));
+    ASSERT_EQ(RillwayApi::CMplsLSPRegistry::Instance().Count(), 2u);
+    for (const auto& established : RillwayApi::CMplsLSPRegistry::Instance()) {
+        EXPECT_EQ(established->Label(), 16);
+        EXPECT_STREQ(RillwayApi::MplsLspStatusText(established->Status()), "ESTABLISHED");
+    }
+    const auto rows = FlowRows();
+    ASSERT_EQ(rows.size(), 2u);
     ExpectAllThrough(rows);
 }
 
