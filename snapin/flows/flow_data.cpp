@@ -794,8 +794,8 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
     if (port == nullptr) {
         return 0;
     }
-    uint8_t network[4];
-    for (size_t i = 0; i < 4; ++i) {
+    uint8_t network[kIPv4Size];
+    for (size_t i = 0; i < kIPv4Size; ++i) {
         network[i] = uint8_t(address[i] & mask[i]);
     }
     const bool gatewayLearned =
