@@ -84,8 +84,9 @@ CFlowData::CFlowData(const std::string& flowName, int32_t typeCode, int32_t tx, 
     : name(flowName) {
     labels[0] = {kLastMplsEntryLabel, 0, kDefaultTtl, 1};
     if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn != nullptr && snapIn->m_lsps.empty()) {
-        // Label -1 always has a path to refer to.
+        // Label -1 always has a path to refer to; the path counter counts it.
         snapIn->m_lsps.push_back(MakeDefaultLsp());
+        ++snapIn->m_lspCounter;
     }
     txPort = tx;
     rxPort = rx;

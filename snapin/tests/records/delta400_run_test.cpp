@@ -105,7 +105,7 @@ class Delta400AMplsRunTest : public Delta400ARunTest {
 protected:
     void SetUp() override {
         Delta400ARunTest::SetUp();
-        Object().m_lsps.clear(); // the page makes the default path of an empty list
+        // The first flow made the default path.
         wickmere::CMGrid grid(Object());
         grid.InitialUpdate();
         grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
