@@ -196,10 +196,10 @@ StreamEntry FromReport(const Bytes& report) {
     stream.active = (control & kActiveBit) != 0;
     stream.length = Get32(report, kReportLength);
     stream.rate = Get32(report, kReportRate);
-    // A definition leaves the custom id 0 and its bit clear; an extension that does not enable
-    // the custom id sets the bit.
+    // The card sets the bit for a definition or extension without a custom id; a stream whose
+    // custom id is on signs with it, 0 included (a test's first stream takes id 0).
     stream.custom_id = Get32(report, kReportCustomId);
-    stream.custom_id_enabled = (control & kNoCustomIdBit) == 0 && stream.custom_id != 0;
+    stream.custom_id_enabled = (control & kNoCustomIdBit) == 0;
     const uint32_t count = std::min<uint32_t>(Get32(report, kReportHeaderCount), 32);
     size_t at = kReportHeaders + 2 * size_t{count};
     for (uint32_t i = 0; i < count; ++i) {

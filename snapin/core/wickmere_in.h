@@ -218,6 +218,14 @@ public:
     // The flows page's list redraw, set while that page exists.
     std::function<void()> m_onFlowListRedraw;
     void RedrawFlowList() const;
+    // The IPv4 networks grid, set while its page shows the ports: a learned network goes in as
+    // a row of the port (false when the grid has no row for the port), and a network whose
+    // gateway was learned shows it.
+    struct LearnedNetworkView {
+        std::function<bool(int32_t port, const FlowIPv4NetworkEntry& entry, int32_t vlanId)> add;
+        std::function<void(int32_t port, int32_t network)> showGateway;
+    };
+    LearnedNetworkView m_learnedNetworkView;
     // The host's main window, to which the DHCP results go.
     ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.

@@ -84,8 +84,9 @@ CFlowData::CFlowData(const std::string& flowName, int32_t typeCode, int32_t tx, 
     : name(flowName) {
     labels[0] = {kLastMplsEntryLabel, 0, kDefaultTtl, 1};
     if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn != nullptr && snapIn->m_lsps.empty()) {
-        // Label -1 always has a path to refer to.
+        // Label -1 always has a path to refer to; the path counter counts it.
         snapIn->m_lsps.push_back(MakeDefaultLsp());
+        ++snapIn->m_lspCounter;
     }
     txPort = tx;
     rxPort = rx;
@@ -771,13 +772,71 @@ bool CFlowData::UpdateAddresses(const RillwayApi::FlowDhcpResultEntry& learned) 
     if (source) {
         std::copy(std::begin(learned.sourceIp), std::end(learned.sourceIp), ip.source);
         sourceLearned = 1;
+        RegisterLearnedNetwork(txPort, learned.sourceIp, learned.netmask, learned.gateway,
+                               learned.vlanId);
     }
     if (destination) {
         std::copy(std::begin(learned.destinationIp), std::end(learned.destinationIp),
                   ip.destination);
         destinationLearned = 1;
+        RegisterLearnedNetwork(rxPort, learned.destinationIp, learned.netmask, learned.gateway,
+                               learned.vlanId);
     }
     return true;
+}
+
+int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&address)[4],
+                                          const uint8_t (&mask)[4], const uint8_t (&gateway)[4],
+                                          int32_t vlanId) {
+    constexpr uint8_t kLearnedHost = 3;
+    constexpr uint16_t kNoVlan = 4096;
+    CWickmereIn* snapIn = CWickmereIn::Current();
+    CPortData* port = snapIn != nullptr ? snapIn->GetPort(portIndex) : nullptr;
+    if (port == nullptr) {
+        return 0;
+    }
+    uint8_t network[kIPv4Size];
+    for (size_t i = 0; i < kIPv4Size; ++i) {
+        network[i] = uint8_t(address[i] & mask[i]);
+    }
+    const bool gatewayLearned =
+        std::any_of(std::begin(gateway), std::end(gateway), [](uint8_t b) { return b != 0; });
+    Ipv4NetworkList& networks = port->ipv4Networks;
+    for (size_t n = 0; n < networks.size(); ++n) {
+        FlowIPv4NetworkEntry& entry = networks[n];
+        if (!std::equal(std::begin(network), std::end(network), entry.network)) {
+            continue;
+        }
+        if (!gatewayLearned || std::equal(std::begin(gateway), std::end(gateway), entry.gateway)) {
+            return 0;
+        }
+        std::copy(std::begin(gateway), std::end(gateway), entry.gateway);
+        if (snapIn->m_learnedNetworkView.showGateway) {
+            snapIn->m_learnedNetworkView.showGateway(portIndex, int32_t(n));
+        }
+        return 1;
+    }
+    FlowIPv4NetworkEntry entry{};
+    std::copy(std::begin(network), std::end(network), entry.network);
+    std::copy(std::begin(network), std::end(network), entry.address);
+    entry.address[3] = kLearnedHost;
+    std::copy(std::begin(mask), std::end(mask), entry.mask);
+    if (gatewayLearned) {
+        std::copy(std::begin(gateway), std::end(gateway), entry.gateway);
+    } else if (!networks.empty()) {
+        std::copy(std::begin(networks[0].gateway), std::end(networks[0].gateway), entry.gateway);
+    }
+    const bool tagged = vlanId > 0 && vlanId < kNoVlan;
+    if (snapIn->m_learnedNetworkView.add &&
+        snapIn->m_learnedNetworkView.add(portIndex, entry, tagged ? vlanId : kNoVlan)) {
+        return 1;
+    }
+    // No grid shows the port: the network goes straight into its list, as the grid adds one.
+    entry.vlanListPresent = tagged ? 1 : 0;
+    networks.Append(entry, {tagged ? uint16_t(vlanId) : uint16_t{1}});
+    port->networkFlags.resize(networks.size(), 0);
+    port->networkFlags.back() = 1;
+    return 1;
 }
 
 // ----- addresses from the ports -----

@@ -235,8 +235,15 @@ public:
     bool SetDhcpAddressing(int32_t side, bool on);
     int32_t GetDhcpBindState() const;
     // Takes what DHCP learned for the flow, an Ethernet IPv4 flow only: each address learned
-    // becomes the flow's own and is marked learned. True when it took one.
+    // becomes the flow's own, is marked learned and its network registered with its port. True
+    // when it took one.
     bool UpdateAddresses(const RillwayApi::FlowDhcpResultEntry& learned);
+    // The network of a learned address on the port: the port's entry of that network takes a
+    // learned gateway, or the port gains the network (its address .3 in it). 1 when the port's
+    // networks changed, else 0.
+    static int32_t RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&address)[4],
+                                          const uint8_t (&mask)[4], const uint8_t (&gateway)[4],
+                                          int32_t vlanId);
 
     void LoadMacsFromPorts(int32_t txEntry = 0, int32_t rxEntry = 0);
     void LoadIPv4FromPorts(int32_t txEntry = 0, int32_t rxEntry = 0);

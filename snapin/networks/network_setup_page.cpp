@@ -1,6 +1,7 @@
 #include "networks/network_setup_page.h"
 
 #include "core/wickmere_in.h"
+#include "networks/ipv4_networks.h"
 
 namespace wickmere {
 
@@ -17,10 +18,36 @@ CNetworkSetup::CNetworkSetup(CWickmereIn& snapIn)
     snapIn_.FollowChangeCode(kCardModelCode, [this] { flags_.reload = 1; });
 }
 
+CNetworkSetup::~CNetworkSetup() {
+    if (created_) {
+        snapIn_.m_learnedNetworkView = {};
+    }
+}
+
 void CNetworkSetup::onCreate() {
     created_ = true;
     grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
     grid_.LoadPortInfo();
+    // Addresses learned while the grid shows the ports reach them through it.
+    using ipv4net::Text;
+    using ipv4net::ToAddress;
+    snapIn_.m_learnedNetworkView.add = [this](int32_t port, const FlowIPv4NetworkEntry& entry,
+                                              int32_t vlanId) {
+        if (grid_.PortRow(port) < 0) {
+            return false;
+        }
+        grid_.AddNetworkForPort(port, Text(ToAddress(entry.network)),
+                                Text(ToAddress(entry.gateway)), Text(ToAddress(entry.mask)),
+                                Text(ToAddress(entry.address)), vlanId);
+        return true;
+    };
+    snapIn_.m_learnedNetworkView.showGateway = [this](int32_t port, int32_t network) {
+        const CPortData* data = snapIn_.GetPort(port);
+        if (data != nullptr && size_t(network) < data->ipv4Networks.size()) {
+            grid_.SetGatewayCell(Text(ToAddress(data->ipv4Networks[size_t(network)].gateway)), port,
+                                 network);
+        }
+    };
 }
 
 void CNetworkSetup::onSetActive() {

@@ -21,6 +21,9 @@ public:
         "Right-click on port or highlighted column for Network Wizard.";
 
     explicit CNetworkSetup(CWickmereIn& snapIn);
+    ~CNetworkSetup() override;
+    CNetworkSetup(const CNetworkSetup&) = delete;
+    CNetworkSetup& operator=(const CNetworkSetup&) = delete;
 
     void onCreate() override;
     void onSetActive() override;

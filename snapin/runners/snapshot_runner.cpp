@@ -136,7 +136,7 @@ private:
         return row;
     }
     void ReportSnapshot(const FlowStatusRecord& status, const uint8_t* data) {
-        const TestParameters& p = object_.m_params;
+        TestParameters& p = object_.m_params;
         currentLoad_ = double(status.number2 - 1) * p.stepLoad + p.startLoad;
         object_.SetCurrentIteration(status.number2, kSnapshotIndex);
         auto* block = new ibenchkit::CResultsData(TestIndex(), ibenchkit::ResultKind::Results);
@@ -144,6 +144,12 @@ private:
         RowContext context;
         context.iteration = iteration_;
         context.time = int32_t(object_.Clock().Now());
+        // The object's current frame size: the automation's size of this frame-size iteration.
+        if (const auto& sizes = object_.FrameSizeList();
+            p.frameSizeAutomation != 0 && !sizes.empty()) {
+            const auto i = size_t(std::max(status.number3 - 1, 0));
+            p.currentFrameSize = sizes[std::min(i, sizes.size() - 1)];
+        }
         for (int32_t i = 0; i < status.number4; ++i) {
             const uint8_t* entry = data + size_t(i) * sizeof(tagSnapResult);
             const auto e = Read<tagSnapResult>(entry);

@@ -183,7 +183,7 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
     };
     if (automation) {
         automationSize();
-        if (object_.Loomhall() != nullptr) {
+        if (updatesVariantInfo_ && object_.Loomhall() != nullptr) {
             object_.Loomhall()->UpdateVariantInfo(testIndex_);
         }
     }

@@ -115,6 +115,8 @@ protected:
     bool keepsEmptySlots_ = true; // a refused flow row leaves an empty slot in the block
     // The iteration report reads SteppedLoading and FrameLenTabeling for its load and frame sizes.
     bool readsRunSwitches_ = true;
+    // Under frame-size automation the iteration report has the host refill its variant lists.
+    bool updatesVariantInfo_ = true;
     // The status callback is registered before the set-up is handed to the engine.
     bool callbackBeforeSetup_ = false;
 

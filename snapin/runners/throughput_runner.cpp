@@ -52,8 +52,13 @@ void CopyName(char* to, size_t size, const std::string& name) {
 
 class ThroughputRunner final : public TestRunner {
 public:
+    // Its report consults neither the load and frame-length switches nor the host's variant
+    // lists: a trial's load is the engine's.
     explicit ThroughputRunner(CWickmereIn& object)
-        : TestRunner(object, kThroughputIndex, kPlainCode) {}
+        : TestRunner(object, kThroughputIndex, kPlainCode) {
+        readsRunSwitches_ = false;
+        updatesVariantInfo_ = false;
+    }
 
     // The asymmetric test's group names checked before a run: 0 refuses it.
     int32_t Prepare() override {

@@ -194,10 +194,14 @@ private:
         }
         context.load = currentLoad_;
         auto* block = new ibenchkit::CResultsData(kTrackingIndex, ibenchkit::ResultKind::Results);
-        const uint8_t* entry = data;
+        // The engine lists the active groups first and its "Totals" after them; the block
+        // begins with the Total all the same.
+        constexpr size_t kEntry = sizeof(tagQoSTrackerResult);
+        const uint8_t* entry = data + size_t(object_.CountActiveGroups()) * kEntry;
         context.type = kRowTotal;
         AddFlowRows(Read<tagQoSTrackerResult>(entry), context, *block);
-        entry += sizeof(tagQoSTrackerResult);
+        const uint8_t* const flowEntries = entry + kEntry;
+        entry = data;
         for (const auto& group : object_.m_groups) {
             if (group->active == 0) {
                 continue;
@@ -205,10 +209,10 @@ private:
             context.type = kRowGroup;
             context.name = group->name;
             AddFlowRows(Read<tagQoSTrackerResult>(entry), context, *block);
-            entry += sizeof(tagQoSTrackerResult);
+            entry += kEntry;
         }
-        for (int32_t i = 0; i < std::max(status.number6, 0);
-             ++i, entry += sizeof(tagQoSTrackerResult)) {
+        entry = flowEntries;
+        for (int32_t i = 0; i < std::max(status.number6, 0); ++i, entry += kEntry) {
             const auto r = Read<tagQoSTrackerResult>(entry);
             const CFlowData* flow = object_.FlowOfEngineId(r.mOwnerId);
             if (flow == nullptr) {

@@ -193,6 +193,48 @@ Bytes Words(std::initializer_list<uint32_t> words) {
     return bytes;
 }
 
+// A processor's define-one message for stream 1: the define's own head, then the stream's full
+// definition of the blocks given (their codes, then their zeroed bodies).
+Bytes DefineOne(std::initializer_list<std::pair<uint16_t, size_t>> blocks) {
+    Bytes body = Words({0, 0, 0, 0, 0, 0});
+    const Bytes head = Words({1, 0x80000001, 0, 0xFFFFFFFF, 0xFFFFFFFF, uint32_t(blocks.size())});
+    body.insert(body.end(), head.begin(), head.end());
+    size_t data = 0;
+    for (const auto& [code, size] : blocks) {
+        body.push_back(static_cast<uint8_t>(code >> 8));
+        body.push_back(static_cast<uint8_t>(code));
+        data += size;
+    }
+    body.resize(body.size() + data);
+    return body;
+}
+
+// A definition whose stream block names no custom stream id leaves the stream without one; the
+// compact cards' custom-id block turns it on, with id 0 too (a test's first stream).
+TEST(ProcessorStreamsTest, TheCustomIdBitFollowsTheDefinitionsBlocks) {
+    constexpr uint16_t kDefine = 0x1021;
+    constexpr uint32_t kNoCustomId = 0x02;
+    struct Case {
+        std::initializer_list<std::pair<uint16_t, size_t>> blocks;
+        bool custom_id;
+    };
+    const Case cases[] = {
+        {{{7, 16}}, false},
+        {{{7, 16}, {8, 40}}, true},
+        {{{1, 44}}, false},
+    };
+    for (const Case& c : cases) {
+        ProcessorStreams streams;
+        bool error = false;
+        streams.Answer(1, kDefine, DefineOne(c.blocks), error);
+        ASSERT_FALSE(error);
+        const Bytes report = streams.Reported(1, 1);
+        ASSERT_EQ(report.size(), ProcessorStreams::kReportSize);
+        EXPECT_EQ((Get32(report, 4) & kNoCustomId) == 0, c.custom_id) << c.blocks.size();
+        EXPECT_NE(Get32(report, 4) & 0x80000000u, 0u);
+    }
+}
+
 // The message form of an active IPv4 stream record.
 Bytes IpRecord(uint16_t length, uint32_t source) {
     Bytes record(104);

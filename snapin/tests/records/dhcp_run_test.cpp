@@ -7,6 +7,8 @@
 #include "core/wall_clock.h"
 #include "flowengine/dhcp_result_records.h"
 #include "groups/group_data.h"
+#include "networks/network_grid.h"
+#include "networks/network_setup_page.h"
 #include "runners/dhcp_runner.h"
 #include "test_setup/dhcp_page.h"
 #include "test_setup/parameters_page.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -113,6 +116,94 @@ TEST_F(DhcpRunTest, ARequestGivesTheFlowsThePoolsAddressesAndTheLeaseTime) {
     EXPECT_EQ(emulator->Emulator().Tbx50().Dhcp().LeasedAddress({0, 0, 2}, 1), 0u);
     EXPECT_EQ(Object().m_flows.at(0)->sourceLearned, 0);
     EXPECT_EQ(LeaseText(), "");
+}
+
+using Octets = std::array<uint8_t, 4>;
+
+Octets OctetsOf(const uint8_t (&bytes)[4]) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
+
+// The network of a learned address on its port: a known network takes a learned gateway other
+// than its own, an unknown one is added with the port's address .3 in it.
+TEST_F(DhcpRunTest, ALearnedAddressRegistersItsNetworkWithThePort) {
+    struct Step {
+        Octets address, mask, gateway;
+        int32_t vlan;
+        int32_t changed;
+        size_t networks;
+    };
+    const Step steps[] = {
+        // 10.0.0.0/8 is the port's, with gateway 10.0.0.254.
+        {{10, 1, 0, 100}, {255, 0, 0, 0}, {10, 0, 0, 254}, 4096, 0, 1},
+        {{10, 1, 0, 100}, {255, 0, 0, 0}, {0, 0, 0, 0}, 4096, 0, 1},
+        {{10, 1, 0, 100}, {255, 0, 0, 0}, {10, 0, 0, 1}, 4096, 1, 1},
+        {{192, 168, 5, 77}, {255, 255, 255, 0}, {192, 168, 5, 1}, 20, 1, 2},
+        {{172, 16, 9, 9}, {255, 255, 0, 0}, {0, 0, 0, 0}, 4096, 1, 3},
+        {{192, 168, 5, 80}, {255, 255, 255, 0}, {192, 168, 5, 1}, 20, 0, 3},
+    };
+    wickmere::Ipv4NetworkList& networks = Object().m_portEntries[0]->ipv4Networks;
+    for (const Step& step : steps) {
+        uint8_t address[4], mask[4], gateway[4];
+        std::copy(step.address.begin(), step.address.end(), address);
+        std::copy(step.mask.begin(), step.mask.end(), mask);
+        std::copy(step.gateway.begin(), step.gateway.end(), gateway);
+        SCOPED_TRACE(int(address[0]));
+        EXPECT_EQ(wickmere::CFlowData::RegisterLearnedNetwork(0, address, mask, gateway, step.vlan),
+                  step.changed);
+        EXPECT_EQ(networks.size(), step.networks);
+    }
+    EXPECT_EQ(OctetsOf(networks[0].gateway), (Octets{10, 0, 0, 1}));
+    EXPECT_EQ(OctetsOf(networks[1].network), (Octets{192, 168, 5, 0}));
+    EXPECT_EQ(OctetsOf(networks[1].address), (Octets{192, 168, 5, 3}));
+    EXPECT_EQ(OctetsOf(networks[1].gateway), (Octets{192, 168, 5, 1}));
+    EXPECT_EQ(OctetsOf(networks[1].mask), (Octets{255, 255, 255, 0}));
+    EXPECT_EQ(networks.VlanIds(1), (std::vector<uint16_t>{20}));
+    EXPECT_NE(networks[1].vlanListPresent, 0);
+    // Without a learned gateway the new network takes the port's first gateway; untagged.
+    EXPECT_EQ(OctetsOf(networks[2].address), (Octets{172, 16, 0, 3}));
+    EXPECT_EQ(OctetsOf(networks[2].gateway), (Octets{10, 0, 0, 1}));
+    EXPECT_EQ(networks[2].vlanListPresent, 0);
+    EXPECT_EQ(Object().m_portEntries[0]->networkFlags.size(), 3u);
+    // A port the set-up does not have takes nothing.
+    uint8_t address[4] = {10, 1, 0, 1}, mask[4] = {255, 0, 0, 0}, gateway[4] = {};
+    EXPECT_EQ(wickmere::CFlowData::RegisterLearnedNetwork(9, address, mask, gateway, 0), 0);
+}
+
+// Through the engine: a pool of 10.1.0.0/16 is a network the port (10.0.0.0/8) does not have, so
+// the port gains it once for its three flows; with the IPv4 networks page open its grid shows the
+// new row.
+TEST_F(DhcpRunTest, ARequestAddsThePoolsNetworkToThePortThroughTheNetworksGrid) {
+    auto* page =
+        dynamic_cast<wickmere::CNetworkSetup*>(Object().Sheet().GetPage(wickmere::kIpv4Page));
+    ASSERT_NE(page, nullptr);
+    std::string chassis = wickmere_test::ChassisText(wickmere_test::kDeviceLine);
+    const std::string pool = "dhcp-pool 0 0 2 10.1.0.100 16 255.0.0.0 10.0.0.254 3600";
+    ASSERT_NE(chassis.find(pool), std::string::npos);
+    chassis.replace(chassis.find(pool), pool.size(),
+                    "dhcp-pool 0 0 2 10.1.0.100 16 255.255.0.0 10.1.0.254 3600");
+    const auto emulator = Connect(chassis);
+    Object().m_portActive.assign(Object().m_portEntries.size(), 1);
+    page->onCreate();
+    const int32_t rowsBefore = page->Grid().DataRows();
+    ASSERT_GT(rowsBefore, 0);
+    EXPECT_EQ(Action(kRequest), 0);
+    ASSERT_EQ(Source(2), "10.1.0.102");
+    const wickmere::Ipv4NetworkList& networks = Object().m_portEntries[0]->ipv4Networks;
+    ASSERT_EQ(networks.size(), 2u);
+    EXPECT_EQ(OctetsOf(networks[1].network), (Octets{10, 1, 0, 0}));
+    EXPECT_EQ(OctetsOf(networks[1].address), (Octets{10, 1, 0, 3}));
+    EXPECT_EQ(OctetsOf(networks[1].gateway), (Octets{10, 1, 0, 254}));
+    EXPECT_EQ(OctetsOf(networks[1].mask), (Octets{255, 255, 0, 0}));
+    const wickmere::CNetworkGrid& grid = page->Grid();
+    EXPECT_EQ(grid.DataRows(), rowsBefore + 1);
+    int32_t row = 1;
+    while (row <= grid.DataRows() && grid.GetRowData(row)->network != 1) {
+        ++row;
+    }
+    ASSERT_LE(row, grid.DataRows());
+    EXPECT_EQ(grid.GetRowData(row)->port, 0);
+    EXPECT_EQ(grid.value(row, wickmere::CNetworkGrid::kColNetwork), "010.001.000.000");
+    EXPECT_EQ(grid.value(row, wickmere::CNetworkGrid::kColGateway), "010.001.000.254");
+    EXPECT_EQ(Action(kRelease), 0);
 }
 
 // Without an active flow the engine is not asked: the device under test keeps the leases.

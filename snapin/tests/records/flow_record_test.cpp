@@ -102,7 +102,9 @@ TEST_F(FlowRecord, NewRecordHoldsTheCommonDefaults) {
     ASSERT_EQ(Object().m_lsps.size(), 1u); // label -1 has its path
     EXPECT_EQ(Object().m_lsps[0]->labelName, "Default LSP");
     EXPECT_EQ(Object().m_lsps[0]->ingressPort, "Tx Port");
+    EXPECT_EQ(Object().m_lspCounter, 2); // the next path the grid adds is "Dynamic LSP1"
     CFlowData custom("C", 5000, 0, 1);
+    EXPECT_EQ(Object().m_lspCounter, 2);
     EXPECT_EQ(custom.GetCustomFrameRecord()->firstFieldWidth, 1);
     EXPECT_EQ(custom.GetCustomFrameRecord()->secondFieldWidth, 1);
 }

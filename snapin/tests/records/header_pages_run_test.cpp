@@ -73,13 +73,12 @@ TEST_F(HeaderPagesRun, TheUdpPagesPortsReachTheStream) {
     EXPECT_EQ(frame.destination_port, 5006);
 }
 
-// Two ports of the Delta-400A in slot 2, which carries MPLS flows, through a device of their own.
+// Ports 0 and 1 of the Delta-400A in slot 2, which carries MPLS flows, wired back to back.
 class MplsFlowRun : public HeaderPagesRun {
 protected:
-    static constexpr int32_t kDelta400A = 42;
+    static constexpr int32_t kDelta400A = 47;
     static constexpr int32_t kSlot = 2;
     static constexpr int32_t kSpeedGigabit = 64;
-    static constexpr const char* kSlot2Device = "dut 0 2 0  0 2 1  capacity 100000 latency-us 40";
 
     void SetUp() override {
         HeaderPagesRun::SetUp();
@@ -136,7 +135,7 @@ TEST_F(MplsFlowRun, TheMplsPagesLabelsReachTheStreamTopFirst) {
     ASSERT_EQ(sheet.SaveFlow(flow), 1);
     ASSERT_EQ(flow.labelCount, 2);
 
-    const auto emulator = Connect(ChassisText(kDeviceLine) + "\n" + kSlot2Device + "\n");
+    const auto emulator = Connect(ChassisText(kDeviceLine));
     int32_t failed = 0;
     Object().PrepareForRun(kFrameLossTest, &failed);
     ASSERT_EQ(failed, 0);

@@ -71,7 +71,10 @@ public:
     HRESULT GetResultPath(int16_t, std::string*, int32_t, int32_t) override {
         return tbx::com::S_OK;
     }
-    HRESULT UpdateVariantInfo(int16_t) override { return tbx::com::S_OK; }
+    HRESULT UpdateVariantInfo(int16_t test) override {
+        variantUpdates.push_back(test);
+        return tbx::com::S_OK;
+    }
     HRESULT EnableVariantControls(int32_t test) override {
         variantControls.push_back(test);
         return tbx::com::S_OK;
@@ -91,6 +94,7 @@ public:
     std::vector<int32_t> runStates;     // each SetRunState
     std::function<void(const std::string&)> onStatus; // told of each status text
     std::vector<int32_t> variantControls;             // each EnableVariantControls
+    std::vector<int16_t> variantUpdates;              // each UpdateVariantInfo
     int32_t answer = 1;                               // OK
     int32_t samePath = 0;                             // CompareSetupPath's answer
     int32_t controllerId = 0;                         // GetControllerID's answer

@@ -78,4 +78,22 @@ TEST_F(SnapshotRunTest, EachFlowRowHoldsItsCapturedLatencies) {
     }
 }
 
+// Under frame-size automation each report makes its frame size the object's current one.
+TEST_F(SnapshotRunTest, EachReportSetsTheCurrentFrameSizeOfItsIteration) {
+    Object().m_perTest.snapCount = 10;
+    wickmere::TestParameters& p = Object().m_params;
+    p.frameSizeAutomation = 1;
+    p.steppedFrameSizes = 0;
+    p.frameSizeArray = {64, 128};
+    Object().BuildFrameSizeList();
+    ASSERT_EQ(PrepareAndRun(kSnapshot, ChassisText("dut 0 0 2  0 0 3  capacity 100000 "
+                                                   "latency-us 40")),
+              0);
+    const auto blocks = Blocks<SnapshotResult>(kSnapshot);
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_EQ(blocks[1].size(), 1u);
+    EXPECT_EQ(blocks[1][0]->frameSize, 128);
+    EXPECT_EQ(p.currentFrameSize, 128u);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // the asymmetric test's group checks and fixed-load direction.
 #include "runner_fixture.h"
 
+#include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/throughput_records.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int16_t kThroughput = 5;
+constexpr int16_t kFrameLoss = 0;
 
 using ibenchkit::ThroughputResult;
 using wickmere_test::ChassisText;
@@ -75,6 +77,24 @@ TEST_F(ThroughputRunTest, BinarySearchFindsTheDevicesShareAndMarksEachImprovedTr
         EXPECT_EQ(rows[0]->lostFrames, rows[0]->txFrames - rows[0]->rxFrames);
         EXPECT_EQ(rows[0]->lostFrames == 0, improved[i] == 1);
     }
+}
+
+// Under frame-size automation a throughput trial leaves the host's variant lists alone, where the
+// frame loss test has them refilled each iteration.
+TEST_F(ThroughputRunTest, FrameSizeAutomationLeavesTheHostsVariantListsAlone) {
+    wickmere::TestParameters& p = Object().m_params;
+    p.frameSizeAutomation = 1;
+    p.frameSizeArray = {64};
+    p.steppedFrameSizes = 0;
+    Object().BuildFrameSizeList();
+    ASSERT_EQ(PrepareAndRun(ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")), 0);
+    EXPECT_FALSE(Blocks().empty());
+    EXPECT_TRUE(host_.variantUpdates.empty());
+
+    p.numberOfLoads = 1;
+    ASSERT_EQ(RunnerTest::PrepareAndRun(kFrameLoss, ChassisText(kDeviceLine)), 0);
+    FreeRows<ibenchkit::FrameLossResult>(kFrameLoss, ibenchkit::ResultKind::Results);
+    EXPECT_EQ(host_.variantUpdates, std::vector<int16_t>{kFrameLoss});
 }
 
 // The lost share is judged in floating point: 0.8 % is above an acceptable 0.5 %.

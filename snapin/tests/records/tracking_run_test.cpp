@@ -120,7 +120,8 @@ TEST_F(TrackingRunTest, EveryTrackedValueOfARecordIsARow) {
     uint64_t rx[3] = {9, 19, 29};
     double txRate[3] = {1, 2, 3}, txBits[3] = {4, 5, 6}, txShare[3] = {10, 30, 60};
     double rxRate[3] = {7, 8, 9}, rxBits[3] = {11, 12, 13}, rxShare[3] = {11, 31, 58};
-    RillwayApi::tagQoSTrackerResult rows[3]{}; // Total, group Up, an unknown flow
+    // As the engine lists them: group Up, its "Totals", an unknown flow.
+    RillwayApi::tagQoSTrackerResult rows[3]{};
     for (auto& r : rows) {
         r.mKeys = keys;
         r.mKeyCount = 3;
@@ -135,7 +136,7 @@ TEST_F(TrackingRunTest, EveryTrackedValueOfARecordIsARow) {
         r.mRxShare = rxShare;
         r.mOfferedLoad = 42.0;
     }
-    rows[1].mKeyed = 0; // the group has no receive side
+    rows[0].mKeyed = 0; // the group has no receive side
     rows[2].mOwnerId = 7;
     std::snprintf(rows[2].mName, sizeof rows[2].mName, "F1");
     ASSERT_EQ(Post(wickmere::kStatusIteration, rows, 3, 1), 1u);
@@ -163,12 +164,12 @@ TEST_F(TrackingRunTest, EveryTrackedValueOfARecordIsARow) {
     EXPECT_FLOAT_EQ(group.rxRate, -1.0F);
     EXPECT_DOUBLE_EQ(group.rxFps, -1.0);
     EXPECT_DOUBLE_EQ(group.rxBpsCopy, -1.0);
-    const auto& flow = RowAt<TrackerFlowRecord>(2);
-    EXPECT_DOUBLE_EQ(flow.rxFrames, 29.0);
-    EXPECT_FLOAT_EQ(flow.rxRate, 58.0F);
-    EXPECT_DOUBLE_EQ(flow.rxFps, 9.0);
-    EXPECT_DOUBLE_EQ(flow.rxBps, 13.0);
-    EXPECT_DOUBLE_EQ(flow.rxBpsCopy, 13.0);
+    const auto& totalLast = RowAt<TrackerFlowRecord>(2);
+    EXPECT_DOUBLE_EQ(totalLast.rxFrames, 29.0);
+    EXPECT_FLOAT_EQ(totalLast.rxRate, 58.0F);
+    EXPECT_DOUBLE_EQ(totalLast.rxFps, 9.0);
+    EXPECT_DOUBLE_EQ(totalLast.rxBps, 13.0);
+    EXPECT_DOUBLE_EQ(totalLast.rxBpsCopy, 13.0);
 }
 
 TEST_F(TrackingRunTest, PortRowsEndWithASubtotalAndAPortWithoutValuesAddsNone) {
@@ -222,6 +223,38 @@ TEST_F(TrackingRunTest, PortRowsEndWithASubtotalAndAPortWithoutValuesAddsNone) {
     EXPECT_DOUBLE_EQ(subtotal.txFrames, 15.0);
     EXPECT_FLOAT_EQ(subtotal.txRate, -1.0F);
     EXPECT_DOUBLE_EQ(subtotal.txFps, 1.5);
+}
+
+// Two groups of different precedence: the engine lists the active groups before its "Totals";
+// each row keeps its own values.
+TEST_F(TrackingRunTest, EachGroupAndTheTotalKeepTheirOwnTrackedValues) {
+    for (size_t i = 0; i < 2; ++i) {
+        vantas_[i]->nSlot = kTrackerSlot;
+        Object().m_portEntries[i]->engine.slot = uint32_t(kTrackerSlot);
+        Object().m_portEntries[i]->engine.speed = kSpeed1Gb;
+    }
+    AddFlow("F2", 0, 1);
+    AddGroup("Down", 1);
+    *Object().m_flows.flows[1]->GetIPv4Header().typeOfService = 0xA0;
+    Object().m_params.startLoad = 1; // below the device's capacity: every frame arrives
+    ASSERT_EQ(PrepareAndRun(kTracking, tbx_examples::FileText(FLOWTEST_CHASSIS)), 0);
+    const auto blocks = Blocks<TrackerFlowRecord>(kTracking);
+    ASSERT_EQ(blocks.size(), 1u);
+    std::map<std::string, std::vector<int32_t>> values;
+    std::string current;
+    for (const auto* row : blocks[0]) {
+        current = row->name == " " ? current : row->name;
+        values[current].push_back(row->trackValue);
+        EXPECT_GT(row->txFrames, 0.0) << current;
+        if (row->type == wickmere::kRowFlow) {
+            EXPECT_EQ(row->rxFrames, row->txFrames) << current;
+        }
+    }
+    EXPECT_EQ(blocks[0].front()->type, wickmere::kRowTotal);
+    EXPECT_EQ(values["Totals"], (std::vector<int32_t>{0, 5}));
+    EXPECT_EQ(values["Up"], std::vector<int32_t>{0});
+    EXPECT_EQ(values["Down"], std::vector<int32_t>{5});
+    EXPECT_EQ(values["F2"], std::vector<int32_t>{5});
 }
 
 TEST_F(TrackingRunTest, ThePrecedenceOfEachFlowIsItsTrackedValue) {

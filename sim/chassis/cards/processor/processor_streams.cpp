@@ -40,6 +40,13 @@ constexpr SizeOf kHeaderSizes[] = {{32, 16}, {33, 4},  {39, 136}, {40, 68},  {42
                                    {65, 32}, {66, 12}, {67, 18},  {241, 136}};
 
 constexpr uint16_t kBlockHeaders = 6;
+// The stream blocks: the long one (its word the custom stream id), the compact one, and the
+// compact cards' extension block that carries the custom stream id.
+constexpr uint16_t kBlockLong = 1, kBlockCompact = 7, kBlockCustomId = 8;
+constexpr size_t kLongBlockWord = 28;
+constexpr size_t kControl = 4;
+constexpr uint32_t kNoCustomIdBit = 0x02;
+constexpr uint32_t kEveryControlBit = 0xFFFFFFFF;
 constexpr uint16_t kLabelStack = 39;
 constexpr uint16_t kAtm = 42;
 constexpr uint16_t kIpv6Extension = 54;
@@ -159,8 +166,16 @@ size_t ApplyDefinition(Bytes& report, const Bytes& body, size_t at) {
     if (blocks > 8 || place > body.size()) {
         return 0;
     }
+    // A full definition whose stream block names no custom stream id defines the stream without
+    // one: the card keeps the control bit that says so.
+    bool streamBlock = false;
+    bool customId = false;
     for (uint32_t i = 0; i < blocks; ++i) {
         const uint16_t code = Get16(body, codes + 2 * i);
+        streamBlock = streamBlock || code == kBlockLong || code == kBlockCompact;
+        customId = customId || code == kBlockCustomId ||
+                   (code == kBlockLong && place + kLongBlockWord + 4 <= body.size() &&
+                    Get32(body, place + kLongBlockWord) != 0);
         const auto from = body.begin() + static_cast<std::ptrdiff_t>(place);
         const auto to = [&](size_t offset) {
             return report.begin() + static_cast<std::ptrdiff_t>(offset);
@@ -206,6 +221,9 @@ size_t ApplyDefinition(Bytes& report, const Bytes& body, size_t at) {
             break;
         }
         place += size;
+    }
+    if (control_mask == kEveryControlBit && streamBlock && !customId) {
+        Put32(report, kControl, Get32(report, kControl) | kNoCustomIdBit);
     }
     return place - at;
 }
