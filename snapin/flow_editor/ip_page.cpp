@@ -25,8 +25,8 @@ using tbxui::ControlKind;
 using tbxui::ControlSet;
 using tbxui::Notify;
 
-constexpr int32_t kSource = 1;
-constexpr int32_t kDestination = 0;
+constexpr int32_t kSource = CIp::kSourceSide;
+constexpr int32_t kDestination = CIp::kDestinationSide;
 constexpr int32_t kIPv6PosType = 2008;
 constexpr size_t kIPv6Bytes = 16;
 constexpr size_t kIPv4Bytes = 4;
