@@ -1,6 +1,7 @@
 #include "flow_editor/ip_page.h"
 
 #include "core/wickmere_in.h"
+#include "flow_editor/flow_sheet.h"
 #include "flows/flow_data.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv6_address_text.h"
@@ -853,6 +854,10 @@ void CIp::FollowSubnetIndex(CFlowData& flow, int32_t side) {
     CWickmereIn::VlanPass pass{Runner(), false};
     SnapIn().FixFlowVlan(flow, false, pass,
                          source ? CWickmereIn::FlowSide::Tx : CWickmereIn::FlowSide::Rx);
+    // The VLAN page shows the transmit network's ids: the flows page reloads it.
+    if (source && GetSheet() != nullptr) {
+        GetSheet()->Host().SetVlanRefreshPending();
+    }
 }
 
 void CIp::StoreIPv4(CFlowData& flow) {
