@@ -394,9 +394,14 @@ CPONWizardAsymThruput::CPONWizardAsymThruput(CWickmereIn& object)
     c.on(IDC_PON_UNITS, Notify::SelChange, [this](const auto&) { UpdateRateLabels(); });
     c.on(IDC_PON_BACKGROUND, Notify::Change, [this](const auto&) {
         tbxui::ControlSet& cs = controls();
-        const double value = std::atof(cs.text(IDC_PON_BACKGROUND).c_str());
-        if (value > kMaxBackground || value < 0) {
-            cs.setText(IDC_PON_BACKGROUND, Fixed5(std::clamp(value, 0.0, kMaxBackground)));
+        const std::string before = cs.text(IDC_PON_BACKGROUND);
+        const double value = std::atof(before.c_str());
+        std::string text = value > kMaxBackground || value < 0
+                               ? Fixed5(std::clamp(value, 0.0, kMaxBackground))
+                               : before;
+        text = LimitDecimalText(text, kUnitBounds[kPercentUnit].decimals);
+        if (text != before) {
+            cs.setText(IDC_PON_BACKGROUND, text);
         }
     });
     using namespace tbxui;

@@ -252,6 +252,11 @@ TEST_F(PonWizard, RatesKeepTheirUnitsBoundsAndAMulticastLossStaysInPercent) {
         c.userFocus(IDC_PON_UP_INITIAL + 2);
         c.userType(IDC_PON_UP_INITIAL + 2, "12.34567");
         EXPECT_EQ(c.text(IDC_PON_UP_INITIAL + 2), "12.345");
+        c.userFocus(IDC_PON_BACKGROUND);
+        c.userType(IDC_PON_BACKGROUND, "120");
+        EXPECT_EQ(c.text(IDC_PON_BACKGROUND), "100.00000");
+        c.userType(IDC_PON_BACKGROUND, "1.1234567");
+        EXPECT_EQ(c.text(IDC_PON_BACKGROUND), "1.12345");
     });
 }
 
