@@ -1,21 +1,28 @@
-// Edits flows of the flow-test snap-in on the flow sheet's pages, as a user would. First in
-// memory: on a set-up of two gigabit ports with IPv6 switched on and flows F1 and F2 between
-// them, it adds flow F3, chooses "TCP" as its next protocol and stores it, checks "IPv6 flow",
-// then clears it, and prints the flow type after each step (1004, 1015, 1004). Then through the
-// host's application object (an in-memory user interface) against the emulated flow-test
-// chassis in virtual time, on the demo set-up (flows F1 and F2 in group G1 on slot 0 ports 2 and
-// 3): it adds F3 on the flows page, makes it a UDP flow from port 2 to port 3 on the Traffic
-// page, gives it a source MAC on the Ethernet II page, ToS 0xB8 on the IP page and the ports 5004
-// and 5006 on the UDP page, runs the frame-loss test with it in G1 and prints the stream of F3
-// that the emulator read back.
+// Edits flows of the flow-test snap-in on the flow sheet, as a user would. First in memory: on a
+// set-up of two gigabit ports with IPv6 switched on and flows F1 and F2 between them, it adds flow
+// F3, chooses "TCP" as its next protocol and stores it, checks "IPv6 flow", then clears it, and
+// prints the flow type after each step (1004, 1015, 1004). Then, on the Delta-400A of the
+// chassis file, it adds a 64-byte frame from the LLC-SNAP template's defaults in the "Custom
+// Frames Table", turns flow F4 into a custom-frame flow on the "Custom Frame" page, loads it into
+// the flow engine on the emulated chassis in virtual time and prints the first 22 header bytes
+// of the stream the card holds. Last, through the host's application object (an in-memory user
+// interface) against the emulated chassis in virtual time, on the demo set-up (flows F1 and F2 in
+// group G1 on slot 0 ports 2 and 3): it adds F3 on the flows page, makes it a UDP flow from port
+// 2 to port 3 on the Traffic page, gives it a source MAC on the Ethernet II page, ToS 0xB8 on the
+// IP page and the ports 5004 and 5006 on the UDP page, runs the frame-loss test with it in G1 and
+// prints the stream of F3 that the emulator read back.
 //   snapin-headers CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
 #include "support/snapin_host.h"
 #include "support/virtual_flow_chassis.h"
 
 #include "cards/card_page.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_page.h"
+#include "flow_editor/custom_frame_table.h"
 #include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/header_template_dlgs.h"
+#include "flow_editor/header_templates.h"
 #include "flow_editor/ip_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
@@ -24,9 +31,14 @@
 #include "groups/group_data.h"
 #include "ports/port_data.h"
 #include "sheet/vanta_wizard.h"
-#include "ui/core/frame.h"
 
+#include "flowengine/flow_test_tails.h"
 #include "tbx/com/unknown.h"
+#include "tbxctrls/hex_editor.h"
+#include "ui/core/clipboard.h"
+#include "ui/core/dialog.h"
+#include "ui/core/dispatch.h"
+#include "ui/core/frame.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -80,7 +92,7 @@ void PrintType(const char* step, const CFlowData& flow) {
     std::printf("%s %s: %d\n", flow.name.c_str(), step, flow.GetFlowType());
 }
 
-int EditInMemory() {
+int RunTrafficPage() {
     auto object = tbx::com::Ref<CWickmereIn>::adopt(new CWickmereIn());
     std::vector<std::unique_ptr<VANTAPORT>> hostPorts;
     AddPort(*object, hostPorts, 0);
@@ -111,6 +123,155 @@ int EditInMemory() {
     PrintType("IPv6 flow cleared", flow);
     object->m_flows.flows.clear();
     return flow.GetFlowType() == kFlowTcp ? 0 : 1;
+}
+
+// The custom-frame flow on the flow-test chassis's Delta-400A, ports 0 and 1 of slot 2.
+constexpr int32_t kDelta400A = 47;
+constexpr int32_t kObjectSlot = 2;
+constexpr int32_t kSpeed1Gb = 64;
+constexpr int16_t kFrameWithCrc = 128;
+constexpr int16_t kCrcBytes = 4;
+constexpr chassis_sim::PortAddress kTransmitter{0, kObjectSlot, 0};
+
+// The byte editor's character cells, as a fixed-pitch screen font would measure them.
+struct FixedFont final : tbxctrls::IFontMeasure {
+    int32_t charWidth(const tbxctrls::FontSpec&, bool, uint8_t) const override { return 8; }
+    int32_t lineHeight(const tbxctrls::FontSpec&) const override { return 16; }
+};
+
+void AddObjectPort(CWickmereIn& object, std::vector<std::unique_ptr<VANTAPORT>>& hostPorts,
+                   int32_t number) {
+    auto vanta = std::make_unique<VANTAPORT>();
+    vanta->nSlot = kObjectSlot;
+    vanta->nPort = number;
+    vanta->nCardModel = kDelta400A;
+    auto port = std::make_unique<CPortData>(kDelta400A);
+    FlowPortRecord& r = port->engine;
+    std::snprintf(r.portName, sizeof r.portName, "D400-%d", number);
+    r.slot = uint32_t(kObjectSlot);
+    r.port = uint32_t(number);
+    r.speed = kSpeed1Gb;
+    r.startLoad = 10.0;
+    r.burstSize = 1;
+    r.loadMode = -1;
+    // 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
+    FlowIPv4NetworkEntry e{};
+    const uint8_t address[4] = {10, 0, 0, uint8_t(number + 1)};
+    const uint8_t mask[4] = {255, 0, 0, 0};
+    const uint8_t gateway[4] = {10, 0, 0, 254};
+    std::memcpy(e.address, address, 4);
+    std::memcpy(e.mask, mask, 4);
+    std::memcpy(e.gateway, gateway, 4);
+    e.network[0] = 10;
+    const auto vlans = port->ipv4Networks.VlanIds(0);
+    port->ipv4Networks.Clear();
+    port->ipv4Networks.Append(e, vlans);
+    std::memcpy(r.ipAddress, address, 4);
+    object.m_ports.push_back(vanta.get());
+    object.m_portEntries.push_back(std::move(port));
+    object.m_portState.push_back(1);
+    hostPorts.push_back(std::move(vanta));
+}
+
+// "Custom Frames Table": 64-byte, LLC-SNAP, Add, the template's dialog taken as it opens, OK.
+void AddLlcSnapFrame(CWickmereIn& object) {
+    FixedFont font;
+    tbxui::MemoryClipboard clipboard;
+    tbxui::FakeClock clock;
+    tbxctrls::HexEditor editor(font, clipboard, clock);
+    tbxui::MemoryDialogRunner runner;
+    runner.then([](tbxui::Dialog& table) {
+        table.controls().userClick(CustomFrameTbl::IDC_CF_64);
+        table.controls().userClick(CustomFrameTbl::IDC_CF_LLC_SNAP);
+        table.controls().userClick(CustomFrameTbl::IDC_CF_ADD);
+        table.pressOk();
+    });
+    runner.then(
+        [](tbxui::Dialog& llcSnap) { llcSnap.controls().userClick(HeaderTemplateDlg::IDC_HT_OK); });
+    RunCustomFramesTable(object, editor, runner);
+}
+
+// The flow's ports, the flow and a one-step set-up with the custom frame table into the engine,
+// which defines the streams on the emulated chassis; false with `error` said when it refused.
+bool Download(CWickmereIn& object, CFlowData& flow, tbx_examples::VirtualFlowChassis& chassis,
+              std::string& error) {
+    if (!chassis.Start(error)) {
+        return false;
+    }
+    if (!chassis.Link()) {
+        error = "the chassis does not answer";
+        return false;
+    }
+    FlowClear();
+    for (auto& port : object.m_portEntries) {
+        if (FlowAddPort(port->GetEnginePort()) != 1) {
+            error = std::string("the engine refused port ") + port->engine.portName;
+            return false;
+        }
+    }
+    if (FlowAddFlow(flow.GetApiRecord()) != 1) {
+        error = "the engine refused flow " + flow.name;
+        return false;
+    }
+    const tbx_examples::RunFolder folder("snapin-headers");
+    FlowLatencySetupRecord setup{};
+    tbx_examples::FillRunSetup(setup.common, kFlowTestFrameLoss, folder.Path());
+    object.BuildCustomFrameTable(setup.common.customFrames);
+    const bool added = FlowAddSetup(&setup.common) == 1;
+    object.FreeCustomFrameTable(setup.common.customFrames);
+    if (!added || FlowSetupPort() != 1 || FlowSetupFlow() != 1) {
+        error = "the engine could not set the flow up";
+        return false;
+    }
+    return true;
+}
+
+int RunCustomFrame(const chassis_sim::ChassisConfig& config) {
+    auto object = tbx::com::Ref<CWickmereIn>::adopt(new CWickmereIn());
+    std::vector<std::unique_ptr<VANTAPORT>> hostPorts;
+    AddObjectPort(*object, hostPorts, 0);
+    AddObjectPort(*object, hostPorts, 1);
+    AddLlcSnapFrame(*object);
+    if (object->m_customFrames.size() != 1) {
+        std::fprintf(stderr, "snapin-headers: the table added no frame\n");
+        return 1;
+    }
+    object->m_flows.AddFlow(std::make_unique<CFlowData>("F4", kFlowUdp, 0, 1));
+    CFlowData& flow = *object->m_flows.flows.back();
+    SelectedFlow host;
+    host.flow = &flow;
+    CFlowSheet sheet(host, *object);
+    host.sheet = &sheet;
+    sheet.setActivePage(sheet.PageIndex(PageKind::CustomFrame));
+    sheet.GetPage(PageKind::CustomFrame)->controls().userClick(IDC_CFP_USE);
+    PrintType("custom frame", flow);
+    // What the snap-in copies into the record before the engine takes it.
+    FlowFlowRecord& record = *flow.GetFlowRecord();
+    std::snprintf(record.txPortName, sizeof record.txPortName, "D400-0");
+    std::snprintf(flow.receiverNameBuffer, sizeof flow.receiverNameBuffer, "D400-1");
+    record.vlanId = kFlowNoVlanId;
+    record.automationMode = 1;
+    record.frameLength = kFrameWithCrc - kCrcBytes;
+
+    tbx_examples::VirtualFlowChassis chassis(config);
+    std::string error;
+    const bool loaded = Download(*object, flow, chassis, error);
+    const auto streams = loaded ? chassis.Emulator().Tbx50().StreamTraffic().Streams(kTransmitter)
+                                : std::vector<chassis_sim::StreamEntry>{};
+    FlowClear();
+    object->m_flows.flows.clear();
+    if (!loaded || streams.empty() || streams[0].custom_header.bytes.size() < kLlcSnapHeaderBytes) {
+        std::fprintf(stderr, "snapin-headers: %s\n",
+                     loaded ? "the card holds no custom-frame stream" : error.c_str());
+        return 1;
+    }
+    std::printf("F4 stream 1 on %d/%d/%d, first %zu header bytes:", kTransmitter.hub,
+                kTransmitter.slot, kTransmitter.port, kLlcSnapHeaderBytes);
+    for (size_t k = 0; k < kLlcSnapHeaderBytes; ++k) {
+        std::printf(" %02X", streams[0].custom_header.bytes[k]);
+    }
+    std::printf("\n");
+    return 0;
 }
 
 // The port of the chassis's slot 0 in the Traffic page's list: its item data is the port index.
@@ -239,19 +400,15 @@ int RunF3(tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator& em
     return 1;
 }
 
-int EditOnTheHost(const char* chassisFile, const char* module, const char* database) {
+int EditOnTheHost(const chassis_sim::ChassisConfig& config, const char* module,
+                  const char* database) {
     std::string error;
-    auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(chassisFile), error);
-    if (!config) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, chassisFile, error.c_str());
-        return 1;
-    }
     const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
     tbx_examples::InstallSnapIn(installation, module, database);
     // The emulator in this process, its traffic on the clock that the engine's waits advance.
     chassis_sim::ManualSimClock clock;
     tbx_examples::VirtualTime time(clock);
-    chassis_sim::ChassisEmulator emulator(*config);
+    chassis_sim::ChassisEmulator emulator(config);
     emulator.Traffic().SetClock(&clock);
     if (!emulator.StartOn("127.0.0.1", 0, error)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
@@ -265,7 +422,6 @@ int EditOnTheHost(const char* chassisFile, const char* module, const char* datab
     RillwayApi::InstallTimeSource(nullptr);
     return status;
 }
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,7 +430,14 @@ int main(int argc, char** argv) {
                      kProgram);
         return 2;
     }
-    const int inMemory = EditInMemory();
-    const int onTheHost = EditOnTheHost(argv[1], argv[2], argv[3]);
-    return inMemory != 0 ? inMemory : onTheHost;
+    std::string error;
+    const auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(argv[1]), error);
+    if (!config) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
+        return 1;
+    }
+    const int traffic = RunTrafficPage();
+    const int custom = RunCustomFrame(*config);
+    const int onTheHost = EditOnTheHost(*config, argv[2], argv[3]);
+    return traffic != 0 ? traffic : custom != 0 ? custom : onTheHost;
 }

@@ -1,11 +1,14 @@
 #include "api/stream_config_commit.h"
 
+#include "api/stream_config_extensions.h"
+
 #include "base/byte_order.h"
 #include "base/result_codes.h"
 #include "cards/atm_hd/atm_high_density_card_driver.h"
 #include "cards/pos/pos_card_driver.h"
 #include "cards/processor/card_processor_driver.h"
 #include "cards/processor/processor_message_map.h"
+#include "cards/processor/stream_extensions.h"
 #include "cards/processor_lan/processor_lan_card_driver.h"
 #include "catalogue/qvtbx_constants.h"
 #include "catalogue/structs/typed_structures.h"
@@ -201,7 +204,7 @@ std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
                 return std::nullopt;
             }
             break;
-        default: // VLAN lists are in the Ethernet header, extension headers stay in the object
+        default: // VLAN lists are in the Ethernet header, extension headers follow the definitions
             break;
         }
     }
@@ -396,6 +399,14 @@ int32_t CommitObject(const StreamConfigObject& object, CardDriver& card,
         BKVFDConfig config;
     };
     std::vector<VfdSend> vfds;
+    // The extension headers of each stream (its copies carry their base's) follow the
+    // definitions, each as the modify of its kind; one the card cannot carry refuses the commit.
+    struct ExtensionHeaderSend {
+        uint32_t stream;
+        ExtensionSend send;
+    };
+    std::vector<ExtensionHeaderSend> extensions;
+    std::vector<uint8_t> scratch(kExtensionHeaderSize + 3 * kIPv6ExtensionRecordSize);
     for (uint32_t number = 1; number <= object.Size(); ++number) {
         if (messages.back().iType == kStreamObjectCopies ||
             messages.back().definitions == kStreamsPerMessage) {
@@ -411,6 +422,18 @@ int32_t CommitObject(const StreamConfigObject& object, CardDriver& card,
         ++current.definitions;
         const CopyRun* run = object.IntactRun(number);
         const uint32_t copies = run != nullptr ? run->count : 0;
+        for (ExtensionSend& send : ExtensionsOf(stream)) {
+            const int32_t checked = EncodeStreamExtension(
+                send.iType, static_cast<int32_t>(number), 0, send.typed.data(),
+                static_cast<int32_t>(send.typed.size()), card.GetCardType(), scratch.data(),
+                static_cast<int32_t>(scratch.size()));
+            if (checked < 0) {
+                return checked;
+            }
+            for (uint32_t k = 0; k <= copies; ++k) {
+                extensions.push_back({number + k, send});
+            }
+        }
         for (uint8_t vfd = 0; vfd < 2; ++vfd) {
             for (uint32_t k = 0; stream.vfd_used[vfd] && k <= copies; ++k) {
                 vfds.push_back({number + k, vfd, stream.vfd[vfd]});
@@ -433,6 +456,15 @@ int32_t CommitObject(const StreamConfigObject& object, CardDriver& card,
         const int32_t sent = card_processor.SendStructureMessage(
             message.iType, 0, 0, 0, message.body.data(), static_cast<int32_t>(message.body.size()),
             nullptr, 0, port);
+        if (sent < 0) {
+            return sent;
+        }
+    }
+    for (ExtensionHeaderSend& extension : extensions) {
+        ExtensionSend& send = extension.send;
+        const int32_t sent = card_processor.SetStructure(
+            send.iType, static_cast<int32_t>(extension.stream), 0, 0, send.typed.data(),
+            static_cast<int32_t>(send.typed.size()), port);
         if (sent < 0) {
             return sent;
         }

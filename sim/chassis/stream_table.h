@@ -59,8 +59,9 @@ struct StreamEntry {
     std::map<uint32_t, uint32_t> kept; // other array fields by code
     StreamFrameFields frame;           // MACs, ports, VLAN tag and labels
     StreamExtensionFields extension;   // burst layout and checks of the typed extension
-    std::array<VariableField, 2> variable_fields{}; // a processor's variable fields 1 and 2
-    StreamCustomHeader custom_header;               // the raw header of a custom-frame stream
+    std::array<VariableField, 2> variable_fields{};       // a processor's variable fields 1 and 2
+    StreamCustomHeader custom_header;                     // the raw header of a custom-frame stream
+    std::vector<StreamExtensionHeader> extension_headers; // IPv6 extension headers, frame order
 };
 
 // What each copy of a stream adds to the one before it.

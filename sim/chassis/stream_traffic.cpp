@@ -799,12 +799,14 @@ void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, c
         table.Clear(); // a definition message starts the port's streams afresh
     }
     for (uint32_t stream : ProcessorStreams::NamedStreams(code, body)) {
-        const Bytes definition = report(stream);
-        if (!definition.empty()) {
+        ReportedStream reported = report(stream);
+        if (!reported.definition.empty()) {
             // Streams skipped on the way are defined empty, as the card reports them.
             while (table.Count() + 1 < stream && table.Define(table.Count() + 1, StreamEntry{})) {
             }
-            table.Define(stream, FromReport(definition));
+            StreamEntry entry = FromReport(reported.definition);
+            entry.extension_headers = std::move(reported.extension_headers);
+            table.Define(stream, entry);
         }
     }
     UpdateLength(port);

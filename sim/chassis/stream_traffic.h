@@ -41,8 +41,13 @@ int32_t StreamCardModel(const Tbx50CardConfig& card);
 class StreamTrafficSim {
 public:
     using Bytes = std::vector<uint8_t>;
-    // The stored definition of a processor port's stream (empty when it has none).
-    using ReportOf = std::function<Bytes(uint32_t stream)>;
+    // The stored definition of a processor port's stream (empty when it has none) and the IPv6
+    // extension headers the processor gave it.
+    struct ReportedStream {
+        Bytes definition;
+        std::vector<StreamExtensionHeader> extension_headers;
+    };
+    using ReportOf = std::function<ReportedStream(uint32_t stream)>;
 
     explicit StreamTrafficSim(const ChassisConfig& config) : config_(config) {}
     void AttachTraffic(TrafficSim& traffic);

@@ -524,7 +524,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             }
             if (!error) {
                 state_.stream_traffic_.TakeDefinitions(*port, code, data, [&](uint32_t stream) {
-                    return state_.processor_cards_.StreamDefinition(*port, stream);
+                    return StreamTrafficSim::ReportedStream{
+                        state_.processor_cards_.StreamDefinition(*port, stream),
+                        state_.processor_cards_.StreamExtensionHeaders(*port, stream)};
                 });
             }
             return *answer;

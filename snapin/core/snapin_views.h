@@ -7,9 +7,12 @@
 #include "ui/core/dispatch.h"
 #include "ui/core/splash.h"
 
+#include <functional>
 #include <memory>
 
 namespace wickmere {
+
+class CWickmereIn;
 
 class SnapInViews {
 public:
@@ -20,6 +23,9 @@ public:
     virtual std::shared_ptr<void> ShowSplash(tbxui::SplashScreen& splash) = 0;
     // Runs the set-up screen's dialogs ("Customize Tabs"); null when nothing shows them.
     virtual tbxui::IDialogRunner* Dialogs() { return nullptr; }
+    // What the Test Iterations page's "Custom Frames Table" runs: the table over a byte editor of
+    // the screen's; empty when nothing shows it.
+    virtual std::function<void()> CustomFramesTable(CWickmereIn& /*snapIn*/) { return {}; }
 };
 
 // The installed views; null when none is.

@@ -5,10 +5,13 @@
 #include "flow_editor/custom_frame_flow.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
+#include "flow_editor/traffic_rules.h"
 #include "flows/flow_data.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "test_setup/edit_helpers.h"
+#include "test_setup/parameters_page.h"
+#include "test_setup/test_iterations_page.h"
 #include "wizards/varying_bytes_panel.h"
 
 #include "ui/core/data_exchange.h"
@@ -29,12 +32,14 @@ using tbxui::ControlKind;
 using tbxui::Notify;
 
 constexpr int32_t kNoticeBoxType = 48;
+constexpr tbxui::Rgb kWhite{255, 255, 255}; // the port pictures' mask colour
+// The sides of a flow's ATM circuit (CFlowData::SetAtmVc).
+constexpr int32_t kTransmitSide = 1, kReceiveSide = 0;
 constexpr uint32_t kMaxBytesToVary = 6;
 constexpr uint32_t kMaxVariableCount = 65535;
 constexpr uint32_t kMinVariableCount = 2;
 constexpr uint32_t kMaxStutterCount = 4095;
 constexpr uint32_t kMaxVariableStep = 65535;
-constexpr int32_t kLargestLength = 1518;
 
 struct FieldEdits {
     ControlId offset, bytes, count, stutter, step;
@@ -99,6 +104,13 @@ void CustomFrmPage::AddHandlers() {
     c.on(IDC_CFP_CELL_LOSS, Notify::Click, [this](const E&) { MarkModified(); });
     c.on(IDC_CFP_SRC, Notify::SelEndOk, [this](const E&) { OnPortChosen(true); });
     c.on(IDC_CFP_DST, Notify::SelEndOk, [this](const E&) { OnPortChosen(false); });
+    for (const auto& [id, transmit, vpiList] :
+         {std::tuple{IDC_CFP_SRC_VPI, true, true}, std::tuple{IDC_CFP_SRC_VCI, true, false},
+          std::tuple{IDC_CFP_DST_VPI, false, true}, std::tuple{IDC_CFP_DST_VCI, false, false}}) {
+        c.on(id, Notify::SelEndOk,
+             [this, transmit, vpiList](const E&) { OnCircuitChosen(transmit, vpiList); });
+    }
+    c.on(IDC_CFP_EDIT_TABLE, Notify::Click, [this](const E&) { OnEditTable(); });
     for (int32_t field = 0; field < 2; ++field) {
         const FieldEdits& f = kFieldEdits.at(size_t(field));
         c.on(kFieldBoxes.at(size_t(field)), Notify::Click,
@@ -178,6 +190,10 @@ void CustomFrmPage::Layout() {
 
 void CustomFrmPage::onCreate() {
     created_ = true;
+    portImages_ = std::make_unique<tbxui::ImageList>(kPortImageSize, kWhite);
+    portImages_->addResource(kPortBitmap);
+    controls().setImages(IDC_CFP_SRC, portImages_.get());
+    controls().setImages(IDC_CFP_DST, portImages_.get());
     FillPortCombos();
     if (CFlowData* flow = GetEditedFlow()) {
         LoadFromFlow(*flow);
@@ -208,8 +224,9 @@ void CustomFrmPage::FillPortCombos() {
         }
         std::string name = snapIn_.GetPortDisplayName(i);
         snapIn_.ApplyPortAlias(name);
-        c.addItem(IDC_CFP_SRC, name, uint32_t(i));
-        c.addItem(IDC_CFP_DST, name, uint32_t(i));
+        for (ControlId id : {IDC_CFP_SRC, IDC_CFP_DST}) {
+            c.setItemImage(id, c.addItem(id, name, uint32_t(i)), 0);
+        }
     }
 }
 
@@ -250,6 +267,14 @@ void CustomFrmPage::SelectPorts(const CFlowData& flow) {
 const CPortData* CustomFrmPage::TxPort() const {
     const CFlowData* flow = GetEditedFlow();
     return flow != nullptr ? flow->GetTxPortData() : nullptr;
+}
+
+// The largest frame the Traffic page lets the transmit port send, untagged.
+int32_t CustomFrmPage::LargestFrameLength() const {
+    const CPortData* tx = TxPort();
+    return tx == nullptr ? kNoPortMaxFrameLength
+                         : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
+                                             snapIn_.m_params.allowJumboFrame != 0);
 }
 
 uint32_t CustomFrmPage::ChosenHeaderLength() const {
@@ -328,8 +353,8 @@ void CustomFrmPage::LoadFromFlow(CFlowData& flow) {
     EnableVariableField(0);
     EnableVariableField(1);
     for (const auto& [port, side, vpiId, vciId] :
-         {std::tuple{tx, 1, IDC_CFP_SRC_VPI, IDC_CFP_SRC_VCI},
-          std::tuple{rx, 0, IDC_CFP_DST_VPI, IDC_CFP_DST_VCI}}) {
+         {std::tuple{tx, kTransmitSide, IDC_CFP_SRC_VPI, IDC_CFP_SRC_VCI},
+          std::tuple{rx, kReceiveSide, IDC_CFP_DST_VPI, IDC_CFP_DST_VCI}}) {
         c.clearItems(vpiId);
         c.clearItems(vciId);
         CATMPort* atm =
@@ -372,7 +397,7 @@ void CustomFrmPage::ShowFrameLengthMode(const CFlowData& flow) {
     c.setVisible(IDC_CFP_EDIT_TABLE, sequences);
     c.setVisible(IDC_CFP_AUTOMATION, automation);
     if (sequences) {
-        FillSequenceCombo(snapIn_, &c, IDC_CFP_SEQUENCE, &flow, 0);
+        FillSequenceList(flow);
     }
     if (automation) {
         c.setText(IDC_CFP_AUTOMATION,
@@ -477,6 +502,51 @@ void CustomFrmPage::OnPortChosen(bool transmit) {
     MarkModified();
 }
 
+void CustomFrmPage::FillSequenceList(const CFlowData& flow) {
+    FillSequenceCombo(snapIn_, &controls(), IDC_CFP_SEQUENCE, &flow, 0);
+}
+
+void CustomFrmPage::OnCircuitChosen(bool transmit, bool vpiList) {
+    CFlowData* flow = GetEditedFlow();
+    const CPortData* port =
+        flow != nullptr ? (transmit ? flow->GetTxPortData() : flow->GetRxPortData()) : nullptr;
+    CATMPort* atm =
+        port != nullptr && port->GetPortClass() == kFlowPortAtm ? FindAtmPort(*port) : nullptr;
+    tbxui::ControlSet& c = controls();
+    const ControlId vpiId = transmit ? IDC_CFP_SRC_VPI : IDC_CFP_DST_VPI;
+    const ControlId vciId = transmit ? IDC_CFP_SRC_VCI : IDC_CFP_DST_VCI;
+    const int32_t vpiItem = c.selection(vpiId);
+    const int32_t vciItem = c.selection(vciId);
+    if (atm == nullptr || vpiItem < 0) {
+        return;
+    }
+    SaveToFlow(*flow);
+    const auto vpi = int32_t(c.itemData(vpiId, vpiItem));
+    const int32_t vci = vciItem >= 0 ? int32_t(c.itemData(vciId, vciItem)) : kNoCircuitValue;
+    // A new VPI keeps the VCI where the VPI has it, else takes the VPI's first.
+    const AtmCircuitLists lists = vpiList ? ChooseAtmCircuit(*atm, vpi, vci) : AtmCircuitLists{};
+    const int32_t side = transmit ? kTransmitSide : kReceiveSide;
+    flow->SetAtmVc(vpiList ? lists.vpi : vpi, vpiList ? lists.vci : vci, side);
+    LoadFromFlow(*flow);
+    MarkModified();
+}
+
+void CustomFrmPage::OnEditTable() {
+    CFlowData* flow = GetEditedFlow();
+    if (flow == nullptr) {
+        return;
+    }
+    SaveToFlow(*flow);
+    // Without the Test Iterations page's window the table shows nothing and counts as accepted.
+    CTestSetupGeneral* general = nullptr;
+    if (auto* parameters = dynamic_cast<CParameters*>(snapIn_.Sheet().GetPage(kTestSetupPage))) {
+        general = parameters->NestedSheet().TestIterations();
+    }
+    if (general == nullptr || !general->realised() || general->RunFrameSizeTable()) {
+        FillSequenceList(*flow);
+    }
+}
+
 void CustomFrmPage::OnFrameChosen() {
     CFlowData* flow = GetEditedFlow();
     frameIndex = controls().selection(IDC_CFP_FRAME);
@@ -493,7 +563,7 @@ void CustomFrmPage::OnFrameLengthTyped() {
     if (loading_ || !controls().isVisible(IDC_CFP_LENGTH)) {
         return;
     }
-    LimitEditValue(&controls(), IDC_CFP_LENGTH, uint32_t(kLargestLength), 1);
+    LimitEditValue(&controls(), IDC_CFP_LENGTH, uint32_t(LargestFrameLength()), 1);
     MarkModified();
 }
 

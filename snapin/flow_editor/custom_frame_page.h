@@ -5,7 +5,10 @@
 
 #include "flow_editor/flow_page.h"
 
+#include "ui/core/image_list.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace wickmere {
@@ -54,6 +57,8 @@ class CustomFrmPage : public FlowPage {
 public:
     static constexpr const char* kCaption = "Custom Frame";
     static constexpr tbxui::DialogUnits kPageSize{346, 342};
+    static constexpr int32_t kPortBitmap = 162;
+    static constexpr int32_t kPortImageSize = 20;
 
     explicit CustomFrmPage(CWickmereIn& snapIn);
 
@@ -75,6 +80,10 @@ public:
     void OnVaryLeft(int32_t field, bool bytesEdit);
     void OnCyclic();
     void OnField(int32_t field);
+    // A VPI or VCI chosen on a side: the flow's circuit of that side, then the page again.
+    void OnCircuitChosen(bool transmit, bool vpiList);
+    // "Edit &Table": the flow stored, then the Test Iterations page's frame-size table.
+    void OnEditTable();
 
     // Page values.
     int32_t cellLoss = 0;
@@ -100,11 +109,15 @@ private:
     void ShowFrameLengthMode(const CFlowData& flow);
     void Exchange(bool toData);
     uint32_t ChosenHeaderLength() const;
+    int32_t LargestFrameLength() const;
     const CPortData* TxPort() const;
     void MarkModified();
     void ShowMessage(const std::string& text);
 
+    void FillSequenceList(const CFlowData& flow);
+
     CWickmereIn& snapIn_;
+    std::unique_ptr<tbxui::ImageList> portImages_;
     bool created_ = false;
     bool loading_ = false;
     bool cyclicUnavailable_ = false;

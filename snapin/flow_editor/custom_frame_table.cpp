@@ -1,5 +1,7 @@
 #include "flow_editor/custom_frame_table.h"
 
+#include "flow_editor/header_template_dlgs.h"
+
 #include "controls/tab_controls.h"
 #include "controls/value_prompt.h"
 #include "core/wickmere_in.h"
@@ -26,21 +28,12 @@ constexpr tbxui::Rgb kReadOnlyCell{192, 192, 192};
 constexpr int32_t kNameShare = 8; // tenths of the client width
 constexpr uint8_t kEditorSpaceChar = 3;
 constexpr tbxui::DialogUnits kTableSize{420, 300};
+static_assert(int32_t(CustomFrameTbl::kEthernet) == int32_t(HeaderTemplate::kEthernet) &&
+              int32_t(CustomFrameTbl::kLlcSnap) == int32_t(HeaderTemplate::kLlcSnap) &&
+              int32_t(CustomFrameTbl::kPos) == int32_t(HeaderTemplate::kPos) &&
+              int32_t(CustomFrameTbl::kNone) == int32_t(HeaderTemplate::kNone));
 
 } // namespace
-
-bool ApplyDefaultTemplate(CustomFrameTbl::Template choice, uint8_t* block, size_t size) {
-    switch (choice) {
-    case CustomFrameTbl::kEthernet:
-        return EthernetTemplate{}.BuildHeader(block, size);
-    case CustomFrameTbl::kLlcSnap:
-        return LlcSnapTemplate{}.BuildHeader(block, size);
-    case CustomFrameTbl::kPos:
-        return PppTemplate{}.BuildHeader(block, size);
-    default:
-        return true;
-    }
-}
 
 int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
                              tbxui::IDialogRunner& runner) {
@@ -193,7 +186,9 @@ void CustomFrameGrid::DeleteCurrentFrame() {
 CustomFrameTbl::CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
                                tbxui::IDialogRunner& runner)
     : snapIn_(snapIn), editor_(editor), runner_(runner), grid_(snapIn, *this),
-      templates_(ApplyDefaultTemplate) {
+      templates_([this](Template choice, uint8_t* block, size_t size) {
+          return RunHeaderTemplate(runner_, HeaderTemplate(choice), block, size);
+      }) {
     setTitle(kTitle);
     tbxui::ControlSet& c = controls();
     c.add(IDC_CF_64, ControlKind::Radio, "64-byte");

@@ -80,7 +80,8 @@ public:
         IDC_CF_CANCEL = 2,
     };
     enum Template : int32_t { kEthernet = 0, kLlcSnap = 1, kPos = 2, kNone = 3 };
-    // A template's dialog: writes its header into the block and answers true on O&K.
+    // A template's dialog: writes its header into the block and answers true on O&K (by default
+    // the "SETUP : ..." dialog of the choice, through the runner).
     using TemplateDialog = std::function<bool(Template choice, uint8_t* block, size_t size)>;
 
     // The editor stands for the dialog's "Header content :" window; dialogs run through the
@@ -133,8 +134,5 @@ private:
 // Runs the table modally over the byte editor (the "Custom Frames Table" button's command).
 int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
                              tbxui::IDialogRunner& runner);
-
-// The headers the templates write with their fields as their dialogs start.
-bool ApplyDefaultTemplate(CustomFrameTbl::Template choice, uint8_t* block, size_t size);
 
 } // namespace wickmere::flow_editor

@@ -62,6 +62,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_ADD, tbxui::Notify::Click, [this] { OnAdd(); });
     on(IDC_GROUP_DELETE, tbxui::Notify::Click, [this] { OnDelete(); });
     on(IDC_GROUP_VALIDATE, tbxui::Notify::Click, [this] { OnValidate(); });
+    on(IDC_GROUP_WIZARD, tbxui::Notify::Click, [this] { RunGroupWizard(); });
     on(IDC_GROUP_COS, tbxui::Notify::Click, [this] { OnCosWizard(); });
     on(IDC_GROUP_PON, tbxui::Notify::Click, [this] { OnPonWizard(); });
     on(IDC_GROUP_IMIX, tbxui::Notify::Click, [this] { OnImixEditor(); });

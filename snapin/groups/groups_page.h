@@ -9,6 +9,7 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/image_list.h"
+#include "wizards/pattern_panel.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace wickmere {
 
 class CGroupData;
 class CWickmereIn;
+class CFlowWizard;
 
 inline constexpr tbxui::ControlId IDC_GROUP_LIST = 202;
 inline constexpr tbxui::ControlId IDC_GROUP_ADD = 675;
@@ -90,6 +92,23 @@ public:
     void ShowGroupFlows();
     std::vector<int32_t> newFlows; // the group wizard's new flows for AddFlowRows(-1)
 
+    // The group wizard (wizards/group_wizard_run.cpp): proposes free prefixes, runs the wizard
+    // and forms its groups; 1 after Finish (whether or not anything was made), 0 after Cancel.
+    int32_t RunGroupWizard();
+    // One group of the wizard's answers with a flow per pair (wizards/group_generation.cpp);
+    // the flow prefix may come back shortened for names of more than 79 characters.
+    void GenerateGroup(const std::string& groupName, std::string& flowPrefix, uint8_t tosByte,
+                       uint8_t vlanPriority, int32_t rtpCodecType, CFlowWizard& wizard);
+    void GenerateWaterfallGroups(CFlowWizard& wizard);
+    void GenerateWaterfallPriorityGroups(CFlowWizard& wizard);
+    // Reorders the new flows (positions first to end - 1) port by port, each port's flows
+    // spread over its receivers.
+    void StaggerFlows(int32_t first, int32_t end);
+    // The waterfall pairs of the group being made, and whether a flow's frame length had to
+    // be brought to what its card allows.
+    WizPairList waterfallPairs;
+    bool frameLengthAdjusted = false;
+
     // The page's commands.
     void OnAdd();
     // The label edit of the current item ended: nothing for a cancelled edit.
@@ -127,6 +146,10 @@ private:
     void ShowMembers(int32_t group);
     void SelectGroup(int32_t item);
     bool NameTaken(const std::string& text, int32_t item);
+    // The wizard's run: the groups its answers ask for.
+    void FormGroups(CFlowWizard& wizard);
+    bool PrepareMeshPairs(CFlowWizard& wizard);
+    void FinishRun(CFlowWizard& wizard, int32_t firstNewFlow);
     int32_t Message(const std::string& text, uint32_t type = tbxui::MB_ICONEXCLAMATION) const;
     void Progress(const char* text) const;
     void EndProgress() const;

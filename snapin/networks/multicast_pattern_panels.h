@@ -18,8 +18,9 @@ namespace wickmere {
 
 class CWickmereIn;
 
-// The pictures of the mesh and backbone panels in the snap-in's share folder.
-inline constexpr std::array<int32_t, 2> kPatternPictures{304, 306};
+// The traffic patterns' pictures in the snap-in's share folder: the multicast mesh and backbone
+// panels', then the group wizard's unicast backbone, pair and waterfall (its mesh is the first).
+inline constexpr std::array<int32_t, 5> kPatternPictures{304, 306, 305, 722, 303};
 
 class CMulticastPatternPanel : public tbxui::Dialog {
 public:

@@ -47,9 +47,16 @@ DARK_BLUE = (0, 0, 128)
 STEP_BUTTONS = [(231, 'P', (0, 96, 160)), (163, 'L', (0, 128, 64)), (230, 'F', (160, 64, 0))]
 STEP_ARROW = 233
 BUTTON_FACE = (240, 240, 240)
-# The multicast patterns' pictures (120 x 90): the mesh (every member sends to the group) and
-# the backbone (one sender to the receivers). Nodes by their centres, edges by node numbers.
+# The traffic patterns' pictures (120 x 90): the mesh (every member sends to the group), the
+# multicast backbone (one sender to the receivers), the unicast backbone (every sender to every
+# receiver), pairs, and the waterfall's overlapping windows. Nodes by their centres, edges by
+# node numbers.
 PATTERN_PICTURES = {
+    305: ([(30, 14), (90, 14), (16, 76), (60, 76), (104, 76)],
+          [(a, b) for a in range(2) for b in range(2, 5)]),
+    722: ([(24, 20), (96, 20), (24, 70), (96, 70)], [(0, 1), (2, 3)]),
+    303: ([(12, 20), (36, 70), (60, 20), (84, 70), (108, 20)],
+          [(0, 1), (1, 2), (2, 3), (3, 4), (0, 3), (2, 1)]),
     304: ([(60, 14), (16, 44), (104, 44), (32, 78), (88, 78)],
           [(a, b) for a in range(5) for b in range(a + 1, 5)]),
     306: ([(60, 14), (14, 76), (44, 76), (76, 76), (106, 76)],

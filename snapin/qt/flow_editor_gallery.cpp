@@ -7,6 +7,7 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/header_template_dlgs.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_editor/mpls_page.h"
@@ -18,8 +19,10 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
+#include "qt/custom_frames_window.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
 
@@ -369,34 +372,6 @@ tbxui::qt::GallerySample routeEditorSample() {
     return s;
 }
 
-// The table's window; it shows the byte editor but leaves it to its owner, which keeps it until
-// the table that holds it is gone.
-class FramesTableWindow final : public QDialog {
-public:
-    FramesTableWindow(flow_editor::CustomFrameTbl& dialog, tbxctrls::qt::HexEditorWidget* editor)
-        : editor_(editor), binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        using flow_editor::CustomFrameTbl;
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_GRID));
-        editor->setParent(this);
-        editor->setObjectName(QStringLiteral("ctl%1").arg(CustomFrameTbl::IDC_CF_EDITOR));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(
-            this, {{CustomFrameTbl::IDC_CF_GRID, grid}, {CustomFrameTbl::IDC_CF_EDITOR, editor}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-    FramesTableWindow(const FramesTableWindow&) = delete;
-    FramesTableWindow& operator=(const FramesTableWindow&) = delete;
-    ~FramesTableWindow() override { editor_->setParent(nullptr); }
-
-private:
-    tbxctrls::qt::HexEditorWidget* editor_;
-    tbxui::qt::ControlBinder* binder_;
-};
-
 // Frames of 64 and 128 bytes from the templates, the first current.
 struct FramesSample {
     FramesSample() : flows(false) {
@@ -420,7 +395,7 @@ tbxui::qt::GallerySample framesTableSample(int32_t row) {
     auto sample = std::make_shared<FramesSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<FramesTableWindow>(*sample->dialog, sample->editor.get());
+    s.window = std::make_unique<CustomFramesWindow>(*sample->dialog, sample->editor.get());
     s.controls = &sample->dialog->controls();
     s.shown = [dialog = sample->dialog.get(), row] {
         dialog->Grid().SizeColumns();
@@ -498,6 +473,41 @@ tbxui::qt::GallerySample inactiveCustomFrameSample() {
         },
         flow_editor::PageKind::CustomFrame);
 }
+
+// A template dialog as the table's Add shows it; `edit` brings its sample state about.
+template <typename Dialog>
+tbxui::qt::GallerySample templateSample(const std::function<void(Dialog&)>& edit = {}) {
+    auto dialog = std::make_shared<Dialog>();
+    dialog->begin();
+    if (edit) {
+        edit(*dialog);
+    }
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.controls = &dialog->controls();
+    s.keep = std::move(dialog);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kEtherTemp(flow_editor::EtherTemp::kTitle, "defaults", [] {
+    return templateSample<flow_editor::EtherTemp>();
+});
+const tbxui::qt::GalleryRegistration kLlcSnap(flow_editor::LLCSnapDlg::kTitle, "OUI 123456", [] {
+    return templateSample<flow_editor::LLCSnapDlg>([](flow_editor::LLCSnapDlg& d) {
+        d.controls().setText(flow_editor::LLCSnapDlg::IDC_LS_OUI, "123456");
+    });
+});
+const tbxui::qt::GalleryRegistration
+    kPppStandard(flow_editor::PPPHeaderDlg::kTitle, "Standard PPP, protocol 57", [] {
+        return templateSample<flow_editor::PPPHeaderDlg>([](flow_editor::PPPHeaderDlg& d) {
+            d.controls().setText(flow_editor::PPPHeaderDlg::IDC_PH_PROTOCOL, "57");
+        });
+    });
+const tbxui::qt::GalleryRegistration kPppCisco(flow_editor::PPPHeaderDlg::kTitle, "Cisco HDLC", [] {
+    return templateSample<flow_editor::PPPHeaderDlg>([](flow_editor::PPPHeaderDlg& d) {
+        d.controls().userClick(flow_editor::PPPHeaderDlg::IDC_PH_CISCO);
+    });
+});
 
 const tbxui::qt::GalleryRegistration kCustomActive("Custom Frame", "active on Ethernet",
                                                    [] { return customFramePageSample(false); });

@@ -1,8 +1,12 @@
 // The snap-in's windows on a Qt screen: the splash as the platform's splash view, its display
-// time on Qt timers, and the set-up screen's dialogs run modally. Installed while the library is
+// time on Qt timers, the set-up screen's dialogs run modally, and the custom frames table with
+// its grid and byte editor. Installed while the library is
 // loaded; in a program without a Qt application (the examples' in-memory user interface)
 // nothing is shown.
 #include "core/snapin_views.h"
+#include "flow_editor/custom_frame_table.h"
+#include "qt/custom_frames_window.h"
+#include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/services.h"
 #include "ui/qt/windows.h"
@@ -33,6 +37,20 @@ public:
         return std::make_shared<tbxui::qt::SplashView>(splash);
     }
     tbxui::IDialogRunner* Dialogs() override { return HasScreen() ? &dialogs_ : nullptr; }
+    std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
+        if (!HasScreen()) {
+            return {};
+        }
+        return [this, &snapIn] {
+            tbxctrls::qt::HexEditorWidget editor; // kept until the table is gone
+            flow_editor::CustomFrameTbl table(snapIn, editor.editor(), dialogs_);
+            table.begin();
+            if (table.isOpen()) {
+                CustomFramesWindow window(table, &editor, QApplication::activeWindow());
+                window.exec();
+            }
+        };
+    }
 
 private:
     tbxui::qt::QtDialogRunner dialogs_;

@@ -1,22 +1,28 @@
 // The group wizard's panels in the UI gallery, over a snap-in object of their own with four
 // Ethernet ports, the first with two VLANs: the four traffic pattern panels with a choice made,
 // the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "qt/gallery_sample.h"
+#include "wizards/group_wizard.h"
 #include "wizards/group_wizard_rate_grids.h"
 #include "wizards/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
+#include "ui/core/application.h"
+#include "ui/core/splash.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/wizard_window.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace wickmere::qt {
@@ -139,6 +145,114 @@ tbxui::qt::GallerySample varyingBytesSample() {
     return panelSample(std::move(sample), std::move(panel));
 }
 
+// A panel's controls as a widget of the page that hosts it.
+QWidget* hostedPanel(tbxui::Dialog& panel) {
+    auto* holder = new QWidget;
+    auto* binder = new tbxui::qt::ControlBinder(panel.controls(), holder);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(binder->buildForm(holder));
+    return holder;
+}
+
+// The pattern pictures as the gallery finds them: the share folder beside the programs.
+void RegisterPatternPictures() {
+    const std::filesystem::path folder =
+        std::filesystem::path(tbxui::programDir()) / ".." / "share" / "wickmere";
+    for (const int32_t picture : kPatternPictures) {
+        tbxui::registerImage(
+            kImageBase + picture,
+            (folder / (std::to_string(picture) + ".png")).lexically_normal().string());
+    }
+}
+
+// The group wizard over the sample on one of its pages, the choices before it made.
+struct GroupWizardSample {
+    GroupWizardSample() { RegisterPatternPictures(); }
+    WizardSample sample;
+    CFlowWizard wizard{*sample.object};
+};
+
+tbxui::qt::GallerySample groupWizardSample(std::shared_ptr<GroupWizardSample> made) {
+    CFlowWizard& wizard = made->wizard;
+    const auto factory = [&wizard](tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
+        std::map<tbxui::ControlId, QWidget*> supplied;
+        if (&page == &wizard.Pattern()) {
+            if (tbxui::Dialog* shown = wizard.Pattern().ShownDialog(); shown != nullptr) {
+                supplied[CWizPattern::IDC_PATTERN_FRAME] = hostedPanel(*shown);
+            }
+        } else if (&page == &wizard.MultipleFlows() && wizard.Option().customFrames) {
+            supplied[CMultipleFlows::IDC_MF_PANEL_SLOT] =
+                hostedPanel(wizard.MultipleFlows().VaryingBytes());
+        }
+        return binder.buildPage(nullptr, supplied);
+    };
+    tbxui::qt::GallerySample s;
+    auto window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    s.sized = window->pageWidget(wizard.activePage());
+    s.window = std::move(window);
+    s.controls = &wizard.page(wizard.activePage()).controls();
+    s.horizontalScrollAllowed = wizard.activePage() == 1; // the end points' padded texts
+    s.keep = std::move(made);
+    return s;
+}
+
+// Multicast with Fully meshed chosen: Waterfall and IPv6 disabled.
+tbxui::qt::GallerySample trafficSelectionSample() {
+    auto made = std::make_shared<GroupWizardSample>();
+    tbxui::ControlSet& c = made->wizard.Option().controls();
+    c.userClick(CGroupWizOption::IDC_OPT_MESH);
+    c.userClick(CGroupWizOption::IDC_OPT_MULTICAST);
+    return groupWizardSample(std::move(made));
+}
+
+// Pair: the first end point with the last, both ways.
+std::shared_ptr<GroupWizardSample> pairedSample() {
+    auto made = std::make_shared<GroupWizardSample>();
+    CFlowWizard& wizard = made->wizard;
+    wizard.Option().controls().userClick(CGroupWizOption::IDC_OPT_PAIR);
+    wizard.next();
+    tbxui::ControlSet& c = wizard.Pattern().PairPanel().controls();
+    c.userSelectItems(IDC_PATTERN_LIST_A, {0});
+    c.userSelectItems(IDC_PATTERN_LIST_B, {4});
+    c.userClick(IDC_PATTERN_ADD);
+    c.userSelect(IDC_PATTERN_DIRECTION, kBothWays);
+    return made;
+}
+
+tbxui::qt::GallerySample trafficConfigurationSample() { return groupWizardSample(pairedSample()); }
+
+// UDP with a specific source port, grouped by TOS precedence.
+tbxui::qt::GallerySample characteristicsSample() {
+    auto made = pairedSample();
+    CFlowWizard& wizard = made->wizard;
+    wizard.next();
+    tbxui::ControlSet& c = wizard.Traffic().controls();
+    c.userType(CWizTraffic::IDC_TRF_GROUP_PREFIX, "A");
+    c.userType(CWizTraffic::IDC_TRF_FLOW_PREFIX, "A");
+    c.userType(CWizTraffic::IDC_TRF_PROTOCOL, "17");
+    c.userClick(CWizTraffic::IDC_TRF_SRC_SPECIFIC);
+    c.userType(CWizTraffic::IDC_TRF_SRC_PORT, "53");
+    c.userClick(CWizTraffic::IDC_TRF_MULTIPLE);
+    return groupWizardSample(std::move(made));
+}
+
+// Cyclic flows, four of them, varying the source.
+tbxui::qt::GallerySample multipleFlowsSample() {
+    auto made = pairedSample();
+    CFlowWizard& wizard = made->wizard;
+    wizard.next();
+    tbxui::ControlSet& t = wizard.Traffic().controls();
+    t.userType(CWizTraffic::IDC_TRF_GROUP_PREFIX, "A");
+    t.userType(CWizTraffic::IDC_TRF_FLOW_PREFIX, "A");
+    wizard.next();
+    tbxui::ControlSet& c = wizard.MultipleFlows().controls();
+    c.userClick(CMultipleFlows::IDC_MF_CYCLIC);
+    c.userType(CMultipleFlows::IDC_MF_COUNT, "4");
+    c.userClick(CMultipleFlows::IDC_MF_SOURCE_IP);
+    return groupWizardSample(std::move(made));
+}
+
 // A rate dialog over a pattern whose pairs start at every port, with rates stored for the
 // first two transmitters.
 struct RateSample {
@@ -218,6 +332,17 @@ const tbxui::qt::GalleryRegistration kMesh("Group Wizard - Fully meshed", "three
                                            meshSample);
 const tbxui::qt::GalleryRegistration kWaterfall("Group Wizard - Waterfall",
                                                 "three selected end points", waterfallSample);
+const tbxui::qt::GalleryRegistration kTrafficSelection("Group Wizard - Traffic Selection",
+                                                       "Multicast, Fully meshed",
+                                                       trafficSelectionSample);
+const tbxui::qt::GalleryRegistration kTrafficConfiguration("Group Wizard - Traffic Configuration",
+                                                           "Pair, one pair both ways",
+                                                           trafficConfigurationSample);
+const tbxui::qt::GalleryRegistration kCharacteristics("Group Wizard - Characteristics",
+                                                      "UDP, source port 53, multiple groups",
+                                                      characteristicsSample);
+const tbxui::qt::GalleryRegistration kMultipleFlows("Group Wizard - Multiple Flows",
+                                                    "four cyclic flows", multipleFlowsSample);
 const tbxui::qt::GalleryRegistration kVaryingBytes("Group Wizard - custom frame flows",
                                                    "cyclic, field 1 at offset 14",
                                                    varyingBytesSample);

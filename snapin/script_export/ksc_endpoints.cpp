@@ -21,8 +21,6 @@ constexpr const char* kTooManyGroupsHead =
 constexpr const char* kTooManyGroupsTail =
     " ,then are already declared in the configuration. Unable to create file.";
 
-enum class PortHostNeed { NotNeeded = 0, Needed = 1, NoSender = 2 };
-
 int TakeIds(int& next, int count) {
     const int first = next;
     next += std::max(count, 1);
@@ -91,29 +89,6 @@ void AssignVlanHostIds(const std::vector<KscMulticastGroup>& groups,
     }
 }
 
-PortHostNeed NeedsPortHost(const std::vector<KscFlowTraits>& traits,
-                           const std::vector<KscFlowEndpoint>& flows,
-                           const KscMulticastGroup& group, const KscGroupReceiver& receiver,
-                           const KscPortHosts& port) {
-    bool sent = false;
-    for (std::size_t i = 0; i < flows.size(); ++i) {
-        if (!traits[i].multicast || traits[i].multicastAddress != group.address)
-            continue;
-        if (flows[i].txPort == receiver.port)
-            return PortHostNeed::NotNeeded;
-        sent = true;
-    }
-    if (!sent)
-        return PortHostNeed::NoSender;
-    if (port.hosts.empty() || receiver.vlans.empty())
-        return PortHostNeed::Needed;
-    const bool untagged =
-        std::any_of(port.hosts.begin(), port.hosts.end(), [&](const KscHostEntry& e) {
-            return e.vlan == kUntaggedVlan && e.groupAddress == group.address;
-        });
-    return untagged ? PortHostNeed::Needed : PortHostNeed::NotNeeded;
-}
-
 bool ParseAddress(const std::string& text, Ipv4Bytes& bytes) {
     unsigned parts[4];
     char tail = 0;
@@ -168,6 +143,29 @@ bool CheckFlowGroups(KscFlowEndpoint& flow, std::vector<KscMulticastGroupEntry>&
 }
 
 } // namespace
+
+PortHostNeed NeedsPortHost(const std::vector<KscFlowTraits>& traits,
+                           const std::vector<KscFlowEndpoint>& flows,
+                           const KscMulticastGroup& group, const KscGroupReceiver& receiver,
+                           const KscPortHosts& port) {
+    bool sent = false;
+    for (std::size_t i = 0; i < flows.size(); ++i) {
+        if (!traits[i].multicast || traits[i].multicastAddress != group.address)
+            continue;
+        if (flows[i].txPort == receiver.port)
+            return PortHostNeed::NotNeeded;
+        sent = true;
+    }
+    if (!sent)
+        return PortHostNeed::NoSender;
+    if (port.hosts.empty() || receiver.vlans.empty())
+        return PortHostNeed::Needed;
+    const bool untagged =
+        std::any_of(port.hosts.begin(), port.hosts.end(), [&](const KscHostEntry& e) {
+            return e.vlan == kUntaggedVlan && e.groupAddress == group.address;
+        });
+    return untagged ? PortHostNeed::Needed : PortHostNeed::NotNeeded;
+}
 
 bool NumberEndpoints(const std::vector<KscFlowTraits>& traits,
                      const std::vector<KscMulticastGroup>& groups,

@@ -62,13 +62,24 @@ struct KscPortHosts {
     int portHostEpid = 0;
 };
 
-// The tables of one export's endpoint numbers, and the error text when numbering failed.
+// The tables of one export's endpoint numbers, what they were numbered from, and the error text
+// when numbering failed.
 struct KscEndpointTables {
+    std::vector<KscFlowTraits> traits;
+    std::vector<KscMulticastGroup> multicast;
     std::vector<KscFlowEndpoint> flows;
     std::vector<KscMulticastGroupEntry> groups;
     std::vector<KscPortHosts> ports;
     std::string error;
 };
+
+// Whether a receiver port of a group needs its own untagged host: not when a flow to the group
+// leaves from it, nor when it has VLAN hosts of its own and none untagged for the group.
+enum class PortHostNeed { NotNeeded = 0, Needed = 1, NoSender = 2 };
+PortHostNeed NeedsPortHost(const std::vector<KscFlowTraits>& traits,
+                           const std::vector<KscFlowEndpoint>& flows,
+                           const KscMulticastGroup& group, const KscGroupReceiver& receiver,
+                           const KscPortHosts& port);
 
 // Numbers the endpoints of the flows (already holding their ports and step counts), then with
 // multicast flows the receiver hosts and the groups; the port host epids that were handed out,

@@ -21,6 +21,7 @@ namespace wickmere::ksc {
 
 struct KscFlowEndpoint;
 struct KscEndpointTables;
+struct KscMulticastGroup;
 
 using Ipv4Bytes = std::array<std::uint8_t, 4>;
 using Ipv6Bytes = std::array<std::uint8_t, 16>;
@@ -74,6 +75,11 @@ public:
     // False when a flow lacks its IP part: nothing of the section is written.
     bool WriteFlows(const std::vector<KscFlowEndpoint>& table);
     void WriteCustomFlows();
+    // Each byte as two digits and a space, sixteen a row, later rows indented by `indent`.
+    static std::string HexContent(std::size_t length, const std::uint8_t* bytes, int indent);
+    void BuildIpv6ExtHeaderLines(std::vector<std::string>& lines) const;
+    static std::string Vfd1Text(const CFlowData& flow);
+    static std::string Vfd2Text(const CFlowData& flow);
     std::string FlowName(int flowIndex, int digits) const;
     void WriteGroups();
     bool IsGroupContiguous(const CGroupData& group, int& first, int& last) const;
@@ -91,7 +97,12 @@ public:
     void WriteFrameLossFilter(int slot);
     void WriteTrackingFilters();
     void WriteVlanHosts(const KscEndpointTables& tables, int port);
+    // The host node lines of the ports' own receiver hosts, in the order of their epids.
+    void AddPortHostNodes(const KscEndpointTables& tables);
+    void AddPortHostNode(int epid, int port);
     void WriteMulticastGroups(const KscEndpointTables& tables);
+    static std::string WriteGroupHeader();
+    static std::string WrapHostList(std::string text, int indent);
     void WritePppPorts();
     void WriteAtmPorts();
     void WriteSonetPorts();
@@ -156,13 +167,22 @@ private:
     bool ThroughputChosen() const { return TestChosen("THRUPUT"); }
     bool BuildFlowEndpoints(KscEndpointTables& tables);
     bool SaveScript();
+    bool CarriesPppTexts() const;
     std::string PortLine(int index, const std::vector<std::uint8_t>& marks);
     std::string FlowEndpointLines(const KscEndpointTables& tables, int index) const;
     std::string EndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
     std::string AtmEndpointLine(const KscFlowEndpoint& entry, int index, bool source) const;
     std::string FlowLine(const KscFlowEndpoint& entry, int index, int& extHeaderOrdinal);
     std::string VlanText(const CFlowData& flow) const;
+    void WriteCustomHeaders();
+    void WriteAtmHeaders();
+    void WriteCustomFlowLines();
     std::string RateText(const CFlowData& flow) const;
+    std::string TxPortHost(const KscEndpointTables& tables, const KscFlowEndpoint& flow,
+                           const KscMulticastGroup& group) const;
+    // The port's MAC, gateway and address with its prefix length (zeros without an address
+    // entry); false when the port has no address entry.
+    bool HostAddressText(int port, std::string& text) const;
     std::string GroupLine(int groupIndex, int digits);
     void WriteGroupOthers(int digits);
     void WriteImixGroups(int digits);

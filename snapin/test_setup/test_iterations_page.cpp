@@ -1,5 +1,6 @@
 #include "test_setup/test_iterations_page.h"
 
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "ports/port_data.h"
 #include "test_setup/edit_helpers.h"
@@ -68,6 +69,10 @@ CTestSetupGeneral::CTestSetupGeneral(CWickmereIn& snapin)
     AddControls();
     AddHandlers();
     Layout();
+    // The screen's views give "Custom Frames Table" the table over their byte editor.
+    if (SnapInViews* views = snapInViews()) {
+        SetFramesTableCommand(views->CustomFramesTable(snapin));
+    }
 }
 
 void CTestSetupGeneral::AddControls() {
@@ -665,19 +670,23 @@ void CTestSetupGeneral::OnPortTable() {
     }
 }
 
-void CTestSetupGeneral::OnFrameTable() {
+void CTestSetupGeneral::OnFrameTable() { RunFrameSizeTable(); }
+
+bool CTestSetupGeneral::RunFrameSizeTable() {
     const TableServices services = Services();
     if (services.dialogs == nullptr) {
-        return;
+        return false;
     }
     LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_, services, m_frameIterations, m_frameColumns);
     dialog.frameFillStep = snapin_.m_frameLengths.fillStep;
     dialog.customLoadsInUse = m_loadMode;
-    if (services.dialogs->runModal(dialog) == tbxui::IDOK) {
-        m_frameIterations = dialog.rows;
-        m_frameColumns = dialog.columns;
-        snapin_.m_frameLengths.fillStep = dialog.frameFillStep;
+    if (services.dialogs->runModal(dialog) != tbxui::IDOK) {
+        return false;
     }
+    m_frameIterations = dialog.rows;
+    m_frameColumns = dialog.columns;
+    snapin_.m_frameLengths.fillStep = dialog.frameFillStep;
+    return true;
 }
 
 void CTestSetupGeneral::OnPerFlowTable() {

@@ -91,6 +91,8 @@ public:
     // What "Custom Frames Table" runs: the custom frame table over the view's byte editor. The
     // button is enabled once the view has given it.
     void SetFramesTableCommand(std::function<void()> command);
+    // "Custom Frame Sizes Table": the per-flow frame-size table; true when it was accepted.
+    bool RunFrameSizeTable();
     int32_t CommitToSetup() override;
     bool onKillActive() override;
     // NumLoads from the three load edits; the loads-changed mark when it changes.

@@ -6,6 +6,7 @@
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "ports/wan_port.h"
+#include "wizards/group_wizard.h"
 
 #include "ui/core/desktop.h"
 
@@ -31,8 +32,39 @@ constexpr std::array<StringEntry, 6> kPatternStrings{{
 } // namespace
 
 CWizPattern::CWizPattern(CWickmereIn& object)
-    : object_(object), pair_(*this), fanout_(*this), mesh_(*this), waterfallPanel_(*this) {
+    : tbxui::Page(kCaption), object_(object), pair_(*this), fanout_(*this), mesh_(*this),
+      waterfallPanel_(*this), multicastBackbone_(object, *this), multicastMesh_(object, *this),
+      multicastPair_(object, *this), backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_),
+      pairSlot_(multicastPair_) {
     AddStrings(kPatternStrings);
+    setHeader(kTitle, kSubtitle);
+    setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);
+    AttachMulticastPanel(kPatternBackbone, &backboneSlot_);
+    AttachMulticastPanel(kPatternMesh, &meshSlot_);
+    AttachMulticastPanel(kPatternPair, &pairSlot_);
+    controls().setLayout(tbxui::WindowLayout{tbxui::slot(IDC_PATTERN_FRAME), kSize});
+}
+
+tbxui::Dialog* CWizPattern::ShownDialog() {
+    if (!realised()) {
+        return nullptr;
+    }
+    const IPatternPanel* shown = PanelOf(pattern_, cast_);
+    if (shown == nullptr) {
+        return nullptr;
+    }
+    for (MulticastPanelSlot* slot : {&backboneSlot_, &meshSlot_, &pairSlot_}) {
+        if (slot == shown) {
+            return &slot->Panel();
+        }
+    }
+    for (CPatternPanel* panel :
+         std::initializer_list<CPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_}) {
+        if (static_cast<const IPatternPanel*>(panel) == shown) {
+            return panel;
+        }
+    }
+    return nullptr;
 }
 
 CWizPattern::~CWizPattern() = default;
@@ -174,14 +206,22 @@ void CWizPattern::OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast) 
             BuildIPv4EndPoints();
         }
         builtFor_ = ipVersion;
+        // The hosted multicast panels list positions in the end-point list: they load anew too.
         for (IPatternPanel* panel :
-             std::initializer_list<IPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_}) {
+             std::initializer_list<IPatternPanel*>{&pair_, &fanout_, &mesh_, &waterfallPanel_,
+                                                   &backboneSlot_, &meshSlot_, &pairSlot_}) {
             panel->loaded = false;
         }
     }
     pattern_ = pattern;
     cast_ = cast;
     ShowPatternDialog();
+}
+
+void CWizPattern::onSetActive() {
+    if (option_ != nullptr) {
+        OnSetActive(option_->pattern, option_->ipVersion, option_->cast);
+    }
 }
 
 IPatternPanel* CWizPattern::PanelOf(int32_t pattern, int32_t cast) const {

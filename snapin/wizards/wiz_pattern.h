@@ -6,9 +6,12 @@
 #pragma once
 
 #include "networks/multicast_pattern_host.h"
+#include "networks/multicast_pattern_panels.h"
 #include "networks/subnet_data.h"
 #include "wizards/pattern_dialogs.h"
 #include "wizards/pattern_panel.h"
+
+#include "ui/core/sheet.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +23,7 @@
 namespace wickmere {
 
 class CWickmereIn;
+class CGroupWizOption;
 
 enum WizTrafficPattern : int32_t {
     kPatternBackbone = 0,
@@ -40,11 +44,31 @@ struct WaterfallSelection {
     int32_t interleave = 2;
 };
 
-class CWizPattern final : public IMulticastPatternHost {
+// A multicast panel as the traffic configuration page shows it: loaded once per end-point list,
+// its OK step filling the page through the host interface.
+class MulticastPanelSlot final : public IPatternPanel {
+public:
+    explicit MulticastPanelSlot(CMulticastPatternPanel& panel) : panel_(panel) {}
+    void LoadEndPoints() override { panel_.LoadLists(); }
+    void OnOK() override { panel_.OnPatternOk(); }
+    CMulticastPatternPanel& Panel() const { return panel_; }
+
+private:
+    CMulticastPatternPanel& panel_;
+};
+
+class CWizPattern final : public tbxui::Page, public IMulticastPatternHost {
 public:
     static constexpr int32_t kNoPairsMessage = 35;
     static constexpr int32_t kNoMulticastMessage = 516;
     static constexpr size_t kEndPointTextWidth = 50;
+    static constexpr int32_t kDialog = 147;
+    static constexpr const char* kCaption = "Group Wizard - Traffic Configuration";
+    static constexpr const char* kTitle = "Traffic Configuration:";        // string 17
+    static constexpr const char* kSubtitle = "Configure traffic pattern:"; // string 19
+    // The frame whose place the shown pattern panel takes.
+    static constexpr tbxui::ControlId IDC_PATTERN_FRAME = 327;
+    static constexpr tbxui::DialogUnits kSize{508, 150};
 
     explicit CWizPattern(CWickmereIn& object);
     ~CWizPattern() override;
@@ -79,6 +103,11 @@ public:
     // when the IP version changed (always the first time), and the pattern's panel shows.
     void OnSetActive(int32_t pattern, int32_t ipVersion, int32_t cast);
     void ShowPatternDialog();
+    // In the wizard: the first page's choices reach the page when it becomes active, and Next
+    // asks the shown panel.
+    void SetOptionPage(const CGroupWizOption* option) { option_ = option; }
+    void onSetActive() override;
+    bool onWizardNext() override { return OnWizardNext(); }
     // Next: the pair list emptied, the shown panel's OK; false (after telling the user) when
     // the choice makes no traffic.
     bool OnWizardNext();
@@ -108,12 +137,18 @@ public:
     CMesh& MeshPanel() { return mesh_; }
     const CMesh& MeshPanel() const { return mesh_; }
     CWaterfall& WaterfallPanel() { return waterfallPanel_; }
+    CMulticastBackboneDlg& MulticastBackbonePanel() { return multicastBackbone_; }
+    CMulticastMeshDlg& MulticastMeshPanel() { return multicastMesh_; }
+    CMulticastPairDlg& MulticastPairPanel() { return multicastPair_; }
+    // The panel dialog the page shows (null before the page was first shown).
+    tbxui::Dialog* ShownDialog();
     CWickmereIn& Object() const { return object_; }
 
 private:
     void Tell(int32_t message) const;
 
     CWickmereIn& object_;
+    const CGroupWizOption* option_ = nullptr;
     std::vector<CSubnetData> endPoints_;
     WizPairList pairs_;
     std::map<int32_t, int32_t> cardModels_;
@@ -127,6 +162,12 @@ private:
     CFanout fanout_;
     CMesh mesh_;
     CWaterfall waterfallPanel_;
+    CMulticastBackboneDlg multicastBackbone_;
+    CMulticastMeshDlg multicastMesh_;
+    CMulticastPairDlg multicastPair_;
+    MulticastPanelSlot backboneSlot_;
+    MulticastPanelSlot meshSlot_;
+    MulticastPanelSlot pairSlot_;
     std::array<IPatternPanel*, kPatternCount> multicastPanels_{};
 };
 

@@ -57,7 +57,7 @@ const ExtensionRow* FindExtension(int32_t iType) {
 
 // Card record sizes by extension kind.
 constexpr int32_t kLabelStackRecord = sizeof(stream_definition::LabelListHeader);
-constexpr int32_t kIPv6Record = 96;
+constexpr int32_t kIPv6Record = kIPv6ExtensionRecordSize;
 constexpr int32_t kTunnelRecord = 32;
 
 int32_t RecordSize(int32_t kind) {

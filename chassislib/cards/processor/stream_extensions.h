@@ -14,6 +14,8 @@ inline constexpr int32_t kExtensionLabelStack = 8;
 inline constexpr int32_t kExtensionIPv6 = 27;
 inline constexpr int32_t kExtensionTunnel = 28;
 inline constexpr int32_t kExtensionHeaderSize = 20;
+// The card's record of one IPv6 extension header.
+inline constexpr int32_t kIPv6ExtensionRecordSize = 96;
 // Room of a stream's protocol code list.
 inline constexpr int32_t kProtocolCodeRoom = 32;
 // Header kinds of the plain streams (7) and of the 128-byte plain streams (15).

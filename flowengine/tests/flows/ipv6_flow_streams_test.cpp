@@ -113,6 +113,75 @@ TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
     EXPECT_EQ(flow->StreamIds().size(), 4U);
 }
 
+// The record the card reads back for each extension header of a stream, as the flow gave it.
+std::vector<uint8_t> Content(const std::vector<chassis_sim::StreamExtensionHeader>& headers,
+                             size_t index, size_t count) {
+    if (index >= headers.size()) {
+        return {};
+    }
+    const std::vector<uint8_t>& bytes = headers[index].bytes;
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+std::vector<uint8_t> First(const ChainEntry& entry, size_t count) {
+    return {entry.content.begin(), entry.content.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+TEST_F(IPv6FlowTest, ExtensionHeadersReachTheDelta400AInChainOrderOnEveryStream) {
+    // An empty Hop-by-Hop as the snap-in stores it (six option bytes: a PadN of four), Routing
+    // with one address, Fragment (offset 100, more fragments), Destination options and an
+    // Authentication header with four ICV bytes, then UDP.
+    ChainEntry hop = Header(0, {{0, 43}, {1, 1}, {2, 6}, {3, 1}, {4, 4}});
+    ChainEntry route = Header(43, {{0, 44}, {1, 3}, {2, 1}, {3, 1}, {4, 0x20}, {19, 1}});
+    ChainEntry fragment = Header(44, {{0, 60}, {2, 100}, {4, 1}, {8, 0x78}, {11, 0x12}});
+    ChainEntry destination = Header(60, {{0, 51}, {1, 1}, {2, 6}, {3, 1}, {4, 4}});
+    ChainEntry authentication =
+        Header(51, {{0, 17}, {1, 4}, {4, 9}, {8, 2}, {12, 4}, {13, 0xAB}, {16, 0xCD}});
+    IPv6FlowRecord source(
+        "V6C", "V6D", {hop, route, fragment, destination, authentication, UdpHeader(5000, 6000)});
+    source.record.variableCount = 2;
+    source.record.variableSteps[CFlow::kStepSourcePort] = 1;
+    CIPv6Flow* flow = AddFlow(source);
+    flow->SetFrameLength(256, 0);
+    errors.clear();
+    flow->DefineStreamObjects(1);
+    FindPortByName("V6C")->AddTxFlow(flow);
+    FindPortByName("V6C")->CommitStreams();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(ErrorTexts());
+
+    const auto streams = Streams(kV6C);
+    ASSERT_EQ(streams.size(), 2U);
+    for (const chassis_sim::StreamEntry& stream : streams) {
+        const auto& headers = stream.extension_headers;
+        ASSERT_EQ(headers.size(), 5U);
+        EXPECT_EQ(headers[0].kind, chassis_sim::kExtensionHopByHop);
+        EXPECT_EQ(Content(headers, 0, 9), (std::vector<uint8_t>{43, 1, 6, 1, 4, 0, 0, 0, 0}));
+        EXPECT_EQ(headers[1].kind, chassis_sim::kExtensionRouting);
+        EXPECT_EQ(Content(headers, 1, 20), First(route, 20));
+        EXPECT_EQ(headers[2].kind, chassis_sim::kExtensionFragment);
+        EXPECT_EQ(Content(headers, 2, 12), First(fragment, 12));
+        EXPECT_EQ(headers[3].kind, chassis_sim::kExtensionDestination);
+        EXPECT_EQ(Content(headers, 3, 9), (std::vector<uint8_t>{51, 1, 6, 1, 4, 0, 0, 0, 0}));
+        EXPECT_EQ(headers[4].kind, chassis_sim::kExtensionAuthentication);
+        EXPECT_EQ(Content(headers, 4, 17), First(authentication, 17));
+    }
+    EXPECT_EQ(streams[1].frame.source_port, 5001) << "the copy is the stepped stream";
+}
+
+TEST_F(IPv6FlowTest, AnExtensionHeaderTooLongForTheCardCommitsNothing) {
+    // Routing with five addresses is 88 bytes; the card carries at most 74.
+    ChainEntry route = Header(43, {{0, 17}, {1, 11}, {3, 5}});
+    IPv6FlowRecord source("V6C", "V6D", {route, UdpHeader(5000, 6000)});
+    CIPv6Flow* flow = AddFlow(source);
+    flow->SetFrameLength(256, 0);
+    errors.clear();
+    flow->DefineStreamObjects(1);
+    FindPortByName("V6C")->AddTxFlow(flow);
+    FindPortByName("V6C")->CommitStreams();
+    EXPECT_FALSE(errors.empty()) << "the refused commit is reported";
+    EXPECT_TRUE(Streams(kV6C).empty());
+}
+
 } // namespace
 } // namespace ipv6_flow_test
 namespace ipv6_flow_test {

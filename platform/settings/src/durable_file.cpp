@@ -179,7 +179,7 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
     if (fd < 0) {
         return false;
     }
-    bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    bool ok = !exists || !options.keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, bytes);
     ok = ok && (!options.durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
@@ -224,8 +224,14 @@ FileLock::~FileLock() {
 
 namespace tbx::settings {
 
-bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes) {
-    return detail::replaceFile(target, bytes, detail::ReplaceOptions{});
+bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                      FileAccess access) {
+    detail::ReplaceOptions options;
+    if (access == FileAccess::OwnerOnly) {
+        options.createMode = kOwnerOnlyMode;
+        options.keepMode = false;
+    }
+    return detail::replaceFile(target, bytes, options);
 }
 
 } // namespace tbx::settings

@@ -31,6 +31,7 @@ struct ReplaceOptions {
     std::string tempSuffix;
     mode_t createMode = 0666; // for a target that does not exist yet (umask applies)
     bool durable = true;      // fsync the data and the directory
+    bool keepMode = true;     // an existing target's permission bits pass to the new file
 };
 
 // Writes `bytes` to a temporary file, then renames it over `target`. The temporary file is always

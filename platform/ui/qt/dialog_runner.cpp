@@ -19,11 +19,12 @@
 
 namespace tbxui::qt {
 
-DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons)
+DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons,
+                           const std::map<ControlId, QWidget*>& supplied)
     : QDialog(parent), dialog_(dialog), binder_(new ControlBinder(dialog.controls(), this)) {
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(binder_->buildForm(this));
+    layout->addWidget(binder_->buildForm(this, supplied));
     if (dialog.fixedSize()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <map>
 
 namespace tbxui::qt {
 
@@ -17,7 +18,9 @@ class WizardWindow;
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    DialogWindow(Dialog& dialog, QWidget* parent = nullptr, bool withButtons = true);
+    // `supplied`: the widgets of the layout's slots (a table), which the window takes.
+    DialogWindow(Dialog& dialog, QWidget* parent = nullptr, bool withButtons = true,
+                 const std::map<ControlId, QWidget*>& supplied = {});
     ~DialogWindow() override;
     ControlBinder& binder() { return *binder_; }
     void done(int code) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -31,6 +32,25 @@ constexpr std::string_view kFirstLine = "ksc rillway";
 constexpr std::string_view kNote = "Please use 'tbxapi filename.ksc' to run your ksc file.";
 constexpr std::string_view kFlowTest = "flowtest";
 constexpr std::size_t kBannerFrame = 4;
+// The one line a writer leaves without a line end (the next block starts with one).
+constexpr std::string_view kOpenLastLine = "FrameLossFilter";
+
+// The extension headers: the word of their lines, the name they define and the word a flow's
+// ipv6exthdr cell names them by.
+struct ExtHeaderWord {
+    std::string_view lineWord;
+    std::string_view name;
+    std::string_view cellWord;
+};
+constexpr ExtHeaderWord kExtHeaderWords[] = {
+    {"Ipv6HopByHopHeader", "hop", "hop"},
+    {"Ipv6RoutingHeader", "routing", "routing"},
+    {"Ipv6FragmentHeader", "frag", "frag"},
+    {"Ipv6ESPHeader", "esp", "esp"},
+    {"Ipv6AuthenticationHeader", "auth", "authentication"},
+    {"Ipv6DestinationHeader", "destination", "destination"},
+};
+constexpr std::size_t kHexByteDigits = 2;
 
 // The sections in the order a script has them; the optional ones may be left out.
 struct SectionRule {
@@ -75,6 +95,7 @@ public:
         CheckDefaults();
         CheckPorts();
         CheckEndpoints();
+        CheckCustomFlows();
         CheckFlows();
         CheckGroups();
         CheckBlocks();
@@ -97,8 +118,10 @@ private:
             start = i + 1;
         }
         if (start != text.size()) {
-            Problem(lines_.size(), "the last line does not end with CR LF");
-            lines_.push_back(text.substr(start));
+            const std::string last = text.substr(start);
+            if (Words(last).empty() || Words(last)[0] != kOpenLastLine)
+                Problem(lines_.size(), "the last line does not end with CR LF");
+            lines_.push_back(last);
         }
         if (lines_.empty()) {
             report_.problems.emplace_back("line 1: the script is empty");
@@ -230,7 +253,114 @@ private:
                 NamePort(i, words[2]);
             } else if (words.size() >= 2 && words[0] == "mcgp") {
                 DefineIds(i, words[1]);
+                std::size_t last = i;
+                const auto all = Continued(last, words);
+                groupHosts_.emplace_back(
+                    i, std::vector<std::string>(all.begin() + std::min<std::size_t>(3, all.size()),
+                                                all.end()));
             }
+        }
+        for (const auto& [line, hosts] : groupHosts_) {
+            for (const auto& host : hosts)
+                UseIds(line, host);
+        }
+    }
+
+    static bool IsHexRow(const std::vector<std::string>& words) {
+        return !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& w) {
+            return w.size() == kHexByteDigits && std::all_of(w.begin(), w.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                   });
+        });
+    }
+
+    // A custom header's content runs on over the rows that hold only bytes.
+    void DefineCustomHeader(const std::vector<std::size_t>& body, std::size_t& k) {
+        const std::size_t i = body[k];
+        const auto words = Words(lines_[i]);
+        if (words.size() < 4 || words[2] != "c" + words[1]) {
+            Problem(i, "a CustomHeader line without its index, name c<index> and length");
+            return;
+        }
+        std::size_t bytes = words.size() - 4;
+        while (k + 1 < body.size() && IsHexRow(Words(lines_[body[k + 1]])))
+            bytes += Words(lines_[body[++k]]).size();
+        if (std::to_string(bytes) != words[3])
+            Problem(i, "CustomHeader " + words[2] + " holds " + std::to_string(bytes) +
+                           " bytes, not " + words[3]);
+        customHeaders_.insert(words[2]);
+    }
+
+    void DefineExtHeader(std::size_t i, const std::vector<std::string>& words,
+                         const ExtHeaderWord& kind) {
+        if (words.size() < 3 || words[2] != std::string(kind.name) + words[1]) {
+            Problem(i, "an extension header line not named " + std::string(kind.name) +
+                           (words.size() > 1 ? words[1] : std::string("<n>")));
+            return;
+        }
+        if (!extHeaders_.insert(std::string(kind.cellWord) + words[1]).second)
+            Problem(i, "extension header " + words[2] + " is defined twice");
+    }
+
+    void CheckCustomFlows() {
+        const auto body = Body("defineCustomFlows");
+        std::vector<std::size_t> flowLines;
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            const std::size_t i = body[k];
+            const auto words = Words(lines_[i]);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            const auto* ext =
+                std::find_if(std::begin(kExtHeaderWords), std::end(kExtHeaderWords),
+                             [&](const ExtHeaderWord& w) { return w.lineWord == words[0]; });
+            if (words[0] == "CustomHeader") {
+                DefineCustomHeader(body, k);
+            } else if (words[0] == "ATMHeader" && words.size() >= 6 &&
+                       words[2] == "atm" + words[1]) {
+                atmHeaders_.insert(words[2]);
+            } else if (ext != std::end(kExtHeaderWords)) {
+                DefineExtHeader(i, words, *ext);
+            } else if (words[0] == "CFlow" && words.size() >= 4) {
+                flowLines.push_back(i);
+            } else {
+                Problem(i, "defineCustomFlows has no line " + words[0]);
+            }
+        }
+        for (std::size_t i : flowLines)
+            CheckCustomFlowLine(i, Words(lines_[i]));
+    }
+
+    void CheckCustomFlowLine(std::size_t i, const std::vector<std::string>& words) {
+        const auto arrow = words[1].find("->");
+        if (arrow == std::string::npos) {
+            Problem(i, "a CFlow line without its ports");
+        } else {
+            NamePort(i, words[1].substr(0, arrow));
+            NamePort(i, words[1].substr(arrow + 2));
+        }
+        if (!flows_.insert(words[2]).second)
+            Problem(i, "flow " + words[2] + " is defined twice");
+        std::istringstream items(words.back());
+        for (std::string item; std::getline(items, item, ',');) {
+            const std::string name = item.substr(0, item.find('['));
+            const bool atm = name.rfind("atm", 0) == 0;
+            if (!(atm ? atmHeaders_ : customHeaders_).contains(name))
+                Problem(i, name + (atm ? " is no ATM header" : " is no custom header") +
+                               " of defineCustomFlows");
+        }
+    }
+
+    // "ipv6exthdr = routing1[1], frag1[1]": every item names an extension header line.
+    void UseExtHeaders(std::size_t line, const std::vector<std::string>& words) {
+        const auto at = std::find(words.begin(), words.end(), "ipv6exthdr");
+        if (at == words.end())
+            return;
+        for (auto item = at + 1; item != words.end(); ++item) {
+            if (*item == "=")
+                continue;
+            const std::string name = item->substr(0, item->find('['));
+            if (!extHeaders_.contains(name))
+                Problem(line, name + " is no extension header of defineCustomFlows");
         }
     }
 
@@ -262,11 +392,7 @@ private:
             }
             if (name < words.size())
                 flows_.insert(words[name]);
-        }
-        for (std::size_t i : Body("defineCustomFlows")) {
-            const auto words = Words(lines_[i]);
-            if (words.size() >= 3 && words[0] == "CFlow")
-                flows_.insert(words[2]);
+            UseExtHeaders(i, words);
         }
     }
 
@@ -277,8 +403,10 @@ private:
 
     // Names that follow a line ending in a backslash carry on that line.
     std::vector<std::string> Continued(std::size_t& i, std::vector<std::string> words) const {
-        while (!words.empty() && words.back() == "\\" && i + 1 < lines_.size()) {
-            words.pop_back();
+        while (!words.empty() && words.back().back() == '\\' && i + 1 < lines_.size()) {
+            words.back().pop_back();
+            if (words.back().empty())
+                words.pop_back();
             const auto next = Words(lines_[++i]);
             words.insert(words.end(), next.begin(), next.end());
         }
@@ -360,6 +488,10 @@ private:
     std::set<int> ids_;
     std::set<std::string> flows_;
     std::set<std::string> groups_;
+    std::set<std::string> customHeaders_;
+    std::set<std::string> atmHeaders_;
+    std::set<std::string> extHeaders_; // by the cell's word and n, as "authentication0"
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> groupHosts_;
 };
 
 } // namespace

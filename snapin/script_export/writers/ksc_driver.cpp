@@ -157,7 +157,25 @@ bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
     return true;
 }
 
-bool CKSCExport::SaveScript() { return tbx::settings::replaceWholeFile(outputPath, m_sink.Text()); }
+// The POS table names the PPP user names and passwords of every active POS port that
+// authenticates; the interpreter reads them as written.
+bool CKSCExport::CarriesPppTexts() const {
+    for (int p = 0; p < PortCount(); ++p) {
+        const CPortData& port = *m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)];
+        const FlowPppSettings& ppp = port.engine.medium.pos.ppp;
+        if (PortActive(p) && port.GetPortClass() == kFlowPortPos &&
+            (ppp.ownAuthentication != 0 || ppp.peerAuthentication != 0))
+            return true;
+    }
+    return false;
+}
+
+// A script with PPP texts is readable by its owner alone.
+bool CKSCExport::SaveScript() {
+    return tbx::settings::replaceWholeFile(outputPath, m_sink.Text(),
+                                           CarriesPppTexts() ? tbx::settings::FileAccess::OwnerOnly
+                                                             : tbx::settings::FileAccess::AsTarget);
+}
 
 void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     SetPath(path);
@@ -197,10 +215,13 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     activePorts.reserve(size_t(PortCount()));
     for (int p = 0; p < PortCount(); ++p)
         activePorts.push_back(PortActive(p));
-    if (!NumberEndpoints(traits, MulticastGroups(*m_pSnapIn), activePorts, tables)) {
+    tables.traits = std::move(traits);
+    tables.multicast = MulticastGroups(*m_pSnapIn);
+    if (!NumberEndpoints(tables.traits, tables.multicast, activePorts, tables)) {
         Show(tables.error, kErrorBox);
         return;
     }
+    AddPortHostNodes(tables);
     CountCustomFlows();
 
     WriteHeader();

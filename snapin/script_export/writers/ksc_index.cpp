@@ -76,7 +76,7 @@ bool CKSCExport::WriteAtmVcs() {
                 continue;
             int32_t vpi = -1;
             int32_t vci = -1;
-            flow->GetAtmVc(&vpi, &vci, side);
+            flow->GetAtmVc(&vpi, &vci, side == 0 ? 1 : 0); // the flow's side 1 is its Tx
             const CATMPort* atm = wickmere::FindAtmPort(*port);
             const AtmVcRecord* vc = atm != nullptr ? atm->FindVc(vpi, vci) : nullptr;
             if (vc == nullptr) {

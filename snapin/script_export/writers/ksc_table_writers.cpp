@@ -1,19 +1,10 @@
-// Writers whose tables the set-ups exported so far never need: the custom flows, the flowtest
-// trailers, the multicast host and group lines, the POS, ATM and SONET port tables and the
-// index tables. Each writes nothing yet; the sections around them stay well formed.
+// Writers whose tables the set-ups exported so far never need: the POS, ATM and SONET port tables
+// and the index tables. Each writes nothing yet; the sections around them stay well formed.
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 
 namespace wickmere::ksc {
 
-void CKSCExport::WriteCustomFlows() {}
-void CKSCExport::WriteSampleIteration() {}
-void CKSCExport::WriteIgmpSettings() {}
-void CKSCExport::WritePacketRate(int) {}
-void CKSCExport::WriteFrameLossFilter(int) {}
-void CKSCExport::WriteTrackingFilters() {}
-void CKSCExport::WriteVlanHosts(const KscEndpointTables&, int) {}
-void CKSCExport::WriteMulticastGroups(const KscEndpointTables&) {}
 void CKSCExport::WritePppPorts() {}
 void CKSCExport::WriteAtmPorts() {}
 void CKSCExport::WriteSonetPorts() {}

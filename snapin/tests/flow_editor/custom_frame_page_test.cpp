@@ -3,6 +3,7 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flows/flow_data.h"
+#include "ports/atm_port.h"
 #include "ports/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
@@ -31,6 +32,8 @@ public:
 };
 
 constexpr int32_t kGigabit = 42;
+constexpr int32_t kAtmCard = 60;
+constexpr int32_t kTransmitSide = 1;
 
 class CustomFramePage : public wickmere_test::RecordsTest {
 protected:
@@ -121,6 +124,22 @@ TEST_F(CustomFramePage, ConvertsTheFlowAndEditsItsFrameLength) {
     EXPECT_EQ(flow.GetFlowType(), kFlowIp);
 }
 
+TEST_F(CustomFramePage, TypedLengthStopsAtTheTransmitPortsLargestFrame) {
+    Ports(kGigabit);
+    Frame(64);
+    CFlowData& flow = Flow(kFlowUdp);
+    Open(flow);
+    C().userClick(IDC_CFP_USE);
+    for (const auto& [jumbo, shown] : {std::pair{0, "1518"}, {1, "9000"}}) {
+        Object().m_params.allowJumboFrame = jumbo;
+        C().userFocus(IDC_CFP_LENGTH);
+        C().setText(IDC_CFP_LENGTH, "9000");
+        EXPECT_EQ(C().text(IDC_CFP_LENGTH), shown) << "jumbo " << jumbo;
+    }
+    C().setText(IDC_CFP_LENGTH, "17000"); // beyond the gigabit card's jumbo frame
+    EXPECT_EQ(C().text(IDC_CFP_LENGTH), "16388");
+}
+
 TEST_F(CustomFramePage, BytesToVaryStayInsideTheFrame) {
     Ports(kGigabit);
     Frame(64);
@@ -167,6 +186,90 @@ TEST_F(CustomFramePage, TheSequenceModeStoresTheChosenSequence) {
     C().userSelect(IDC_CFP_SEQUENCE, C().findExact(IDC_CFP_SEQUENCE, "Seq 3"));
     ASSERT_EQ(sheet_->SaveFlow(flow), 1);
     EXPECT_EQ(flow.frameTableRow, 2);
+}
+
+TEST_F(CustomFramePage, PortListsShowThePortPicture) {
+    Ports(kGigabit);
+    Frame(64);
+    CFlowData& flow = Flow(kFlowUdp);
+    Open(flow);
+    for (tbxui::ControlId id : {IDC_CFP_SRC, IDC_CFP_DST}) {
+        const tbxui::ControlState& list = C().state(id);
+        ASSERT_NE(list.images, nullptr);
+        ASSERT_EQ(list.items.size(), 2u);
+        EXPECT_EQ(list.items[0].image, 0);
+        EXPECT_EQ(list.items[1].image, 0);
+    }
+}
+
+TEST_F(CustomFramePage, ChosenVpiAndVciBecomeTheFlowsCircuit) {
+    Ports(kAtmCard);
+    for (int32_t p = 1; p <= 2; ++p) {
+        auto atm = std::make_unique<CATMPort>("A" + std::to_string(p), 1, 1, p, kAtmCard);
+        for (const auto& [vpi, vci] : {std::pair{1, 40}, {1, 33}, {2, 33}, {2, 50}}) {
+            auto vc = std::make_unique<AtmVcRecord>();
+            CATMPort::InitVc(*vc);
+            vc->entry.vpi = uint16_t(vpi);
+            vc->entry.vci = uint16_t(vci);
+            int32_t status = -1;
+            ASSERT_TRUE(atm->AddVc(vc, &status)) << status;
+        }
+        Object().m_atmPorts.push_back(std::move(atm));
+    }
+    Frame(64);
+    CFlowData& flow = Flow(kFlowAtmUdp);
+    Open(flow);
+    C().userClick(IDC_CFP_USE);
+    ASSERT_EQ(flow.GetFlowType(), kFlowCustomFrame);
+    ASSERT_EQ(C().itemCount(IDC_CFP_SRC_VPI), 3); // the default circuit 0/32 as well
+    const auto circuit = [&flow] {
+        int32_t vpi = -1, vci = -1;
+        flow.GetAtmVc(&vpi, &vci, kTransmitSide);
+        return std::pair{vpi, vci};
+    };
+    const auto choose = [this](tbxui::ControlId id, int32_t value) {
+        C().userSelect(id, C().findExact(id, std::to_string(value)));
+    };
+    choose(IDC_CFP_SRC_VPI, 1);
+    choose(IDC_CFP_SRC_VCI, 33);
+    EXPECT_EQ(circuit(), (std::pair{1, 33}));
+    choose(IDC_CFP_SRC_VPI, 2); // VPI 2 has VCI 33 too: it stays
+    EXPECT_EQ(circuit(), (std::pair{2, 33}));
+    EXPECT_EQ(C().itemCount(IDC_CFP_SRC_VCI), 2);
+    EXPECT_EQ(C().text(IDC_CFP_SRC_VCI), "33");
+    choose(IDC_CFP_SRC_VPI, 1);
+    choose(IDC_CFP_SRC_VCI, 40);
+    choose(IDC_CFP_SRC_VPI, 2); // no VCI 40 under VPI 2: its first
+    EXPECT_EQ(circuit(), (std::pair{2, 33}));
+    EXPECT_EQ(C().text(IDC_CFP_SRC_VPI), "2");
+    EXPECT_TRUE(C().isEnabled(IDC_CFP_DST_VPI));
+}
+
+TEST_F(CustomFramePage, EditTableStoresTheFlowAndRefillsTheSequences) {
+    Ports(kGigabit);
+    Frame(64);
+    Object().m_params.frameLenTabeling = 1;
+    FrameLenTable& table = Object().m_frameLengths;
+    table.iterations = 1;
+    const auto sequences = [&table](size_t n) {
+        table.sequences.resize(n);
+        table.randomSequence.assign(n, 0);
+        for (auto& sequence : table.sequences) {
+            sequence.resize(1);
+            sequence[0].frameSize = 256;
+        }
+    };
+    sequences(2);
+    CFlowData& flow = Flow(kFlowUdp);
+    Open(flow);
+    C().userClick(IDC_CFP_USE);
+    ASSERT_TRUE(C().isVisible(IDC_CFP_EDIT_TABLE));
+    EXPECT_EQ(C().findExact(IDC_CFP_SEQUENCE, "Seq 3"), -1);
+    C().userSelect(IDC_CFP_SEQUENCE, C().findExact(IDC_CFP_SEQUENCE, "Seq 2"));
+    sequences(3); // what the table made; without the Test Iterations page it counts as accepted
+    C().userClick(IDC_CFP_EDIT_TABLE);
+    EXPECT_EQ(flow.frameTableRow, 1) << "the flow is stored first";
+    EXPECT_NE(C().findExact(IDC_CFP_SEQUENCE, "Seq 3"), -1);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // a fixed test font; the value prompt and the deletion question answer by scripts.
 #include "controls/tab_controls.h"
 #include "controls/value_prompt.h"
+#include "core/snapin_views.h"
 #include "flow_editor/custom_frame_table.h"
+#include "flow_editor/header_template_dlgs.h"
 #include "flows/flow_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,7 +109,9 @@ TEST_F(FramesTable, AddNamesTheFrameAndFollowsTheShownSize) {
     // Typed bytes reach the shown frame when Add shows the new one.
     TypeInEditor(0x11);
     table.controls().userClick(Table::IDC_CF_ETHERNET);
+    runner_.then([](tbxui::Dialog& d) { d.controls().userClick(HeaderTemplateDlg::IDC_HT_OK); });
     Click(Table::IDC_CF_ADD);
+    EXPECT_EQ(runner_.titlesShown.back(), EtherTemp::kTitle);
     ASSERT_EQ(Frames().size(), 3u);
     EXPECT_EQ(Frames()[1]->bytes[0], 0x11);
     EXPECT_EQ(Frames()[2]->name, "Custom Frame 3_0");
@@ -122,6 +127,43 @@ TEST_F(FramesTable, AddNamesTheFrameAndFollowsTheShownSize) {
     EXPECT_FALSE(table.Grid().endEdit());
     EXPECT_EQ(LastBox(), "Duplicate frame name:  custom frame 3.");
     EXPECT_EQ(Frames()[0]->name, "Hdr");
+}
+
+TEST_F(FramesTable, AddWritesWhatTheTemplatesDialogCollected) {
+    Frame("Hdr", 128, 0xAA);
+    Table& table = Open();
+    table.controls().userClick(Table::IDC_CF_64);
+    table.controls().userClick(Table::IDC_CF_LLC_SNAP);
+    runner_.then(
+        [](tbxui::Dialog& d) { d.controls().userClick(HeaderTemplateDlg::IDC_HT_CANCEL); });
+    Click(Table::IDC_CF_ADD);
+    EXPECT_EQ(runner_.titlesShown.back(), LLCSnapDlg::kTitle);
+    EXPECT_EQ(Frames().size(), 1u) << "Cancel adds nothing";
+
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().setText(LLCSnapDlg::IDC_LS_OUI, "123456");
+        d.controls().setText(LLCSnapDlg::IDC_LS_LENGTH, "100");
+        d.controls().userClick(HeaderTemplateDlg::IDC_HT_OK);
+    });
+    Click(Table::IDC_CF_ADD);
+    ASSERT_EQ(Frames().size(), 2u);
+    const std::vector<uint8_t>& bytes = Frames()[1]->bytes;
+    ASSERT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 22),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,   0, 1,
+                                    0,    100,  0xAA, 0xAA, 0x03, 0x12, 0x34, 0x56, 0x08, 0x00}));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 22, bytes.end(), [](uint8_t b) { return b == 0; }));
+
+    table.controls().userClick(Table::IDC_CF_POS);
+    runner_.then([](tbxui::Dialog& d) {
+        d.controls().userClick(PPPHeaderDlg::IDC_PH_CISCO);
+        EXPECT_FALSE(d.controls().isEnabled(PPPHeaderDlg::IDC_PH_PROTOCOL));
+        d.controls().userClick(HeaderTemplateDlg::IDC_HT_OK);
+    });
+    Click(Table::IDC_CF_ADD);
+    ASSERT_EQ(Frames().size(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(Frames()[2]->bytes.begin(), Frames()[2]->bytes.begin() + 5),
+              (std::vector<uint8_t>{0x0F, 0x00, 0x08, 0x00, 0x00}));
 }
 
 TEST_F(FramesTable, CopiesTakeTheStoredBytesOnly) {
@@ -203,10 +245,31 @@ TEST_F(FramesTable, DeletionRepointsFlowsOrChangesNothing) {
     EXPECT_FALSE(table.controls().isEnabled(Table::IDC_CF_PASTE));
 }
 
-TEST_F(FramesTable, TheTestIterationsButtonOpensTheTable) {
+// The screen's views as the module installs them: the table over their byte editor.
+class TableViews final : public SnapInViews {
+public:
+    TableViews(tbxctrls::HexEditor& editor, tbxui::IDialogRunner& runner)
+        : editor_(editor), runner_(runner) {}
+    tbxui::TimerService& Timers() override { return clock_; }
+    std::shared_ptr<void> ShowSplash(tbxui::SplashScreen&) override { return nullptr; }
+    std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
+        return [this, &snapIn] { RunCustomFramesTable(snapIn, editor_, runner_); };
+    }
+
+private:
+    tbxctrls::HexEditor& editor_;
+    tbxui::IDialogRunner& runner_;
+    tbxui::FakeClock clock_;
+};
+
+TEST_F(FramesTable, TheTestIterationsButtonOpensTheTableOfTheScreensViews) {
+    EXPECT_FALSE(CTestSetupGeneral(Object()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
+        << "nothing shows the table";
+    TableViews views(editor_, runner_);
+    installSnapInViews(&views);
     CTestSetupGeneral page(Object());
-    EXPECT_FALSE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
-    page.SetFramesTableCommand([this] { RunCustomFramesTable(Object(), editor_, runner_); });
+    installSnapInViews(nullptr);
+    EXPECT_TRUE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(d.title(), "Custom Frames Table");
         d.controls().userClick(CustomFrameTbl::IDC_CF_ADD);

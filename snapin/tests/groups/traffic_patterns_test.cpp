@@ -453,7 +453,9 @@ TEST_F(Patterns, ThePanelFollowsThePatternAndTheIpVersion) {
     Page(kPatternMesh, kWizIPv6, kWizMulticast);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"IP Multicast functionality is not defined. "
                                                  "Please go to 'Multicast' tab to define it."}));
-    EXPECT_EQ(page.PanelOf(kPatternMesh, kWizMulticast), nullptr);
+    ASSERT_NE(page.PanelOf(kPatternMesh, kWizMulticast), nullptr) << "the page hosts it";
+    EXPECT_TRUE(page.PanelOf(kPatternMesh, kWizMulticast)->shown);
+    EXPECT_TRUE(page.MulticastMeshPanel().loaded());
     EXPECT_FALSE(page.MeshPanel().shown);
 }
 

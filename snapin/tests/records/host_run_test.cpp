@@ -17,6 +17,7 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"
+#include "support/wizard_demo.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
@@ -356,6 +357,42 @@ TEST_F(FlowTestThroughTheHost, FrameLossCommitsAnIterationPerLoadAndTheViewsShow
         }
     }
     ExpectDetailOfEveryRow("Frame Loss");
+}
+
+TEST_F(FlowTestThroughTheHost, TheGroupWizardsPairCrossesTheDeviceWithoutLoss) {
+    StartVirtualEmulator(tbx_examples::kShippedDevice);
+    Connect();
+    const int32_t a = PreparePort(2, 1);
+    const int32_t b = PreparePort(3, 2);
+    ASSERT_EQ(tbx_examples::RunDemoWizard(Object(), a, b), 1);
+    wickmere::CWickmereIn& object = Object();
+    ASSERT_EQ(object.m_groups.size(), 1u);
+    EXPECT_EQ(object.m_groups[0]->name, "A Group");
+    ASSERT_EQ(object.m_groups[0]->flowIndexes, (std::vector<uint32_t>{0, 1}));
+    const std::pair<int32_t, int32_t> ends[] = {{a, b}, {b, a}};
+    for (size_t k = 0; k < 2; ++k) {
+        const wickmere::CFlowData& flow = *object.m_flows.at(k);
+        EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
+        EXPECT_EQ(std::pair(flow.txPort, flow.rxPort), ends[k]);
+        EXPECT_EQ(flow.GetFlowRecord()->frameLength + flow.crcLength, 128);
+    }
+    tbx_examples::SetWizardLoad(object);
+    std::map<std::string, std::pair<uint64_t, uint64_t>> frames; // sent, received
+    RunAndCommit("Frame Loss", [&](const ibenchkit::CResultsData& block) {
+        for (void* slot : block.rows) {
+            const auto* row = static_cast<const ibenchkit::FrameLossResult*>(slot);
+            if (row->type == 2) {
+                frames[row->name] = {row->txFrames, row->rxFrames};
+                EXPECT_EQ(row->lostFrames, 0u) << row->name;
+            }
+        }
+    });
+    EXPECT_TRUE(frame_.boxes.empty());
+    ASSERT_EQ(frames.size(), 2u);
+    for (const auto& [name, counts] : frames) {
+        EXPECT_GT(counts.first, 0u) << name;
+        EXPECT_EQ(counts.second, counts.first) << name;
+    }
 }
 
 TEST_F(FlowTestThroughTheHost, LatencyShowsTheDevicesDelayForEveryFlow) {

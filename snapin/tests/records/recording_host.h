@@ -25,7 +25,10 @@ public:
         modifiedCalls.push_back(modified);
         return tbx::com::S_OK;
     }
-    HRESULT GetControllerID(int32_t*) override { return tbx::com::S_OK; }
+    HRESULT GetControllerID(int32_t* id) override {
+        *id = controllerId;
+        return tbx::com::S_OK;
+    }
     HRESULT GetSetupInt(const char* section, const char* key, int32_t dflt,
                         int32_t* value) override {
         const auto it = setupInts.find(std::string(section) + "/" + key);
@@ -90,6 +93,7 @@ public:
     std::vector<int32_t> variantControls;             // each EnableVariantControls
     int32_t answer = 1;                               // OK
     int32_t samePath = 0;                             // CompareSetupPath's answer
+    int32_t controllerId = 0;                         // GetControllerID's answer
     std::map<std::string, std::string> setupStrings;  // "section/key" to the profile's text
     std::map<std::string, int32_t> setupInts;         // "section/key" to the profile's number
 };

@@ -194,7 +194,8 @@ TEST_F(KscSections, EndpointLinesOfSteppedMulticastAndPlainFlows) {
     macs.GetFlowRecord()->variableCount = (1 << 24) + 5;
     Group("G1", {0, 1, 2, 3});
     Export();
-    // The multicast flow has its source line only; ids run on over the stepped ranges.
+    // The multicast flow has its source line only; ids run on over the stepped ranges, then to
+    // the receiver port's host and the group.
     EXPECT_EQ(Section("\nresolve_endpoints\n", "\n\n\n"), R"(
 resolve_endpoints
 #       ID              port    MACAddr             IPAddr        Gateway   port(UDP/TCP)   VLANid
@@ -204,7 +205,10 @@ resolve_endpoints
    node   4:13   Port0   0.a.3b.0.0.1   10.0.0.1+10   10.0.0.1/24   0
    node   14   Port1   0.a.3b.0.0.2   10.0.0.2   10.0.0.1/24   0
    node   15:16777235   Port1   0.a.3b.0.0.2+5|8   10.0.0.2   10.0.0.1/24   0
-   node   16777236   Port0   0.a.3b.0.0.1   10.0.0.1   10.0.0.1/24   0)");
+   node   16777236   Port0   0.a.3b.0.0.1   10.0.0.1   10.0.0.1/24   0
+   node   16777237   Port1   0.a.3b.0.0.2  10.0.0.1  10.0.0.2/24   3   
+#       epid          mcgp address          Host epid's
+   mcgp   16777238   225.0.0.1    16777237)");
 }
 
 TEST_F(KscSections, AMulticastFlowSteppedOverGroupsNeedsTheNextAddressesInOrder) {

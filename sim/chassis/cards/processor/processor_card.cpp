@@ -109,6 +109,12 @@ Bytes ProcessorCardSim::StreamDefinition(const PortAddress& port, uint32_t strea
     return streams_.Reported(PortKey(port), stream);
 }
 
+std::vector<StreamExtensionHeader> ProcessorCardSim::StreamExtensionHeaders(const PortAddress& port,
+                                                                            uint32_t stream) const {
+    std::lock_guard lock(mutex_);
+    return streams_.ExtensionHeaders(PortKey(port), stream);
+}
+
 void ProcessorCardSim::FollowStreamTable(const PortAddress& port, uint16_t code,
                                          const Bytes& body) {
     constexpr uint16_t kClearStreams = 0x0724, kModifyArray = 0x0728;

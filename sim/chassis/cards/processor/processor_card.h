@@ -32,6 +32,8 @@ public:
 
     // The stream's definition as the port reports it; empty for a stream never defined.
     Bytes StreamDefinition(const PortAddress& port, uint32_t stream) const;
+    std::vector<StreamExtensionHeader> StreamExtensionHeaders(const PortAddress& port,
+                                                              uint32_t stream) const;
 
     // The port's definitions follow a message its stream table took (clear, array change).
     void FollowStreamTable(const PortAddress& port, uint16_t code, const Bytes& body);

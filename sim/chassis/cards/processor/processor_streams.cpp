@@ -42,6 +42,12 @@ constexpr SizeOf kHeaderSizes[] = {{32, 16}, {33, 4},  {39, 136}, {40, 68},  {42
 constexpr uint16_t kBlockHeaders = 6;
 constexpr uint16_t kLabelStack = 39;
 constexpr uint16_t kAtm = 42;
+constexpr uint16_t kIpv6Extension = 54;
+// The head of an extension message: the first and last stream (a modify names one stream twice),
+// the extension's code and the operation; two leading records precede the records.
+constexpr size_t kExtensionHead = 20, kExtensionCode = 10, kExtensionOperation = 11;
+constexpr uint8_t kOperationModify = 4;
+constexpr size_t kLeadingRecords = 2;
 
 template <size_t N> size_t Lookup(const SizeOf (&table)[N], uint16_t code) {
     const auto* row = std::find_if(std::begin(table), std::end(table),
@@ -218,6 +224,7 @@ bool ProcessorStreams::TakeDefinitions(int32_t port, const Bytes& body, size_t a
         }
         Bytes& report = streams_[{port, Get32(body, at)}];
         report.resize(kReportSize);
+        extension_headers_.erase({port, Get32(body, at)}); // a definition comes without them
         const size_t length = ApplyDefinition(report, body, at);
         if (length == 0) {
             return false;
@@ -229,6 +236,8 @@ bool ProcessorStreams::TakeDefinitions(int32_t port, const Bytes& body, size_t a
 
 void ProcessorStreams::Clear(int32_t port) {
     std::erase_if(streams_, [port](const auto& entry) { return entry.first.first == port; });
+    std::erase_if(extension_headers_,
+                  [port](const auto& entry) { return entry.first.first == port; });
 }
 
 void ProcessorStreams::SetField(int32_t port, uint32_t stream, uint32_t field, uint32_t value) {
@@ -281,6 +290,7 @@ bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
     for (uint32_t k = 1; k <= copies; ++k) {
         Bytes& copy = streams_[{port, first + k}];
         copy = SteppedDefinition(base, steps, k);
+        extension_headers_.erase({port, first + k});
         Put32(copy, 0, first + k);
     }
     return true;
@@ -289,9 +299,10 @@ bool ProcessorStreams::TakeCopies(int32_t port, const Bytes& body) {
 std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes& body) {
     std::vector<uint32_t> named;
     if (code == kExtension) {
-        // A label stack rewrites the frame headers of the streams from the first to the last.
-        constexpr size_t kExtensionHead = 20, kExtensionCode = 10;
-        if (body.size() >= kExtensionHead && body[kExtensionCode] == kLabelStack) {
+        // A label stack rewrites the frame headers of the streams from the first to the last;
+        // IPv6 extension headers go to those streams.
+        if (body.size() >= kExtensionHead &&
+            (body[kExtensionCode] == kLabelStack || body[kExtensionCode] == kIpv6Extension)) {
             const uint32_t last = std::min(Get32(body, 4), kMostStreams);
             for (uint32_t stream = Get32(body, 0); stream <= last; ++stream) {
                 named.push_back(stream);
@@ -326,14 +337,47 @@ std::vector<uint32_t> ProcessorStreams::NamedStreams(uint16_t code, const Bytes&
     return named;
 }
 
-// A label stack or an ATM binding goes into the frame headers of each stream it names; the
-// IPv6 extension headers and tunnels are taken as they come.
+// IPv6 extension records: a modify adds every record to its stream, a define one record to each
+// stream from the first on. Each stream must be defined and each record readable, else nothing
+// is taken.
+bool ProcessorStreams::TakeExtensionHeaders(int32_t port, const Bytes& body) {
+    const uint32_t first = Get32(body, 0);
+    const bool modify = body[kExtensionOperation] == kOperationModify;
+    std::vector<std::pair<Key, StreamExtensionHeader>> taken;
+    size_t at = kExtensionHead + kLeadingRecords * kExtensionRecordSize;
+    for (uint32_t k = 0; at + kExtensionRecordSize <= body.size(); ++k) {
+        const Key key{port, modify ? first : first + k};
+        StreamExtensionHeader header;
+        if (!streams_.contains(key) ||
+            !ReadExtensionRecord(header, body.data() + at, kExtensionRecordSize)) {
+            return false;
+        }
+        taken.emplace_back(key, std::move(header));
+        at += kExtensionRecordSize;
+    }
+    for (auto& [key, header] : taken) {
+        extension_headers_[key].push_back(std::move(header));
+    }
+    return true;
+}
+
+std::vector<StreamExtensionHeader> ProcessorStreams::ExtensionHeaders(int32_t port,
+                                                                      uint32_t stream) const {
+    const auto found = extension_headers_.find({port, stream});
+    return found != extension_headers_.end() ? found->second : std::vector<StreamExtensionHeader>{};
+}
+
+// A label stack or an ATM binding goes into the frame headers of each stream it names; tunnels
+// are taken as they come.
 bool ProcessorStreams::TakeExtension(int32_t port, const Bytes& body) {
-    constexpr size_t kHeader = 20;
+    constexpr size_t kHeader = kExtensionHead;
     if (body.size() < kHeader) {
         return false;
     }
-    const uint16_t code = body[10];
+    const uint16_t code = body[kExtensionCode];
+    if (code == kIpv6Extension) {
+        return TakeExtensionHeaders(port, body);
+    }
     const size_t record = code == kLabelStack ? 136 : code == kAtm ? 16 : 0;
     if (record == 0) {
         return true;

@@ -1,7 +1,10 @@
 // The stream definitions a processor card keeps for each port: definitions arrive as heads with
 // numbered blocks (define one, modify, define many), extensions add a label stack or an ATM
-// binding to the frame headers, and a stream is reported back in its 648-byte form.
+// binding to the frame headers or IPv6 extension headers to a stream, and a stream is reported
+// back in its 648-byte form.
 #pragma once
+
+#include "custom_header_fields.h"
 
 #include <cstdint>
 #include <map>
@@ -22,6 +25,9 @@ public:
 
     // The stream's reported definition; empty when the stream was never defined.
     Bytes Reported(int32_t port, uint32_t stream) const;
+    // The IPv6 extension headers the stream's extension messages gave it since its definition,
+    // in the order they came.
+    std::vector<StreamExtensionHeader> ExtensionHeaders(int32_t port, uint32_t stream) const;
 
     // The port's definitions follow its stream table: all go when it is cleared, and an array
     // change writes its field (addresses, frame length, active flag) into those it names.
@@ -30,7 +36,7 @@ public:
 
     // The streams a definition message (define one, modify, define many) names, in order: for
     // define many, the stream it copies and then its copies; for a label stack extension, the
-    // streams it labels.
+    // streams it labels or gives IPv6 extension headers.
     static std::vector<uint32_t> NamedStreams(uint16_t code, const Bytes& body);
 
 private:
@@ -38,10 +44,12 @@ private:
     // Takes the definitions of a body from `at` on; false for one that does not parse.
     bool TakeDefinitions(int32_t port, const Bytes& body, size_t at);
     bool TakeExtension(int32_t port, const Bytes& body);
+    bool TakeExtensionHeaders(int32_t port, const Bytes& body);
     // Define many: the stream it defines, copied into the streams that follow it.
     bool TakeCopies(int32_t port, const Bytes& body);
 
     std::map<Key, Bytes> streams_;
+    std::map<Key, std::vector<StreamExtensionHeader>> extension_headers_;
 };
 
 } // namespace chassis_sim

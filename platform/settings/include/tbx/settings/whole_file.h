@@ -7,6 +7,12 @@
 
 namespace tbx::settings {
 
-bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes);
+// Who may read the file written: as the target it replaces (a new file as the umask allows),
+// or its owner alone, whatever the target allowed.
+enum class FileAccess { AsTarget, OwnerOnly };
+inline constexpr unsigned kOwnerOnlyMode = 0600;
+
+bool replaceWholeFile(const std::filesystem::path& target, std::string_view bytes,
+                      FileAccess access = FileAccess::AsTarget);
 
 } // namespace tbx::settings
