@@ -1,23 +1,36 @@
-// Edits flows of the flow-test snap-in on the flow sheet in memory, as a user would: on a set-up
-// of two gigabit ports with IPv6 switched on and flows F1 and F2 between them, it adds flow F3,
-// chooses "TCP" as its next protocol and stores it, checks "IPv6 flow", then clears it, and
+// Edits flows of the flow-test snap-in on the flow sheet, as a user would. First in memory: on a
+// set-up of two gigabit ports with IPv6 switched on and flows F1 and F2 between them, it adds flow
+// F3, chooses "TCP" as its next protocol and stores it, checks "IPv6 flow", then clears it, and
 // prints the flow type after each step (1004, 1015, 1004). Then, on the Delta-400A of the
 // chassis file, it adds a 64-byte frame from the LLC-SNAP template's defaults in the "Custom
 // Frames Table", turns flow F4 into a custom-frame flow on the "Custom Frame" page, loads it into
 // the flow engine on the emulated chassis in virtual time and prints the first 22 header bytes
-// of the stream the card holds.
-//   snapin-headers CHASSIS-FILE
+// of the stream the card holds. Last, through the host's application object (an in-memory user
+// interface) against the emulated chassis in virtual time, on the demo set-up (flows F1 and F2 in
+// group G1 on slot 0 ports 2 and 3): it adds F3 on the flows page, makes it a UDP flow from port
+// 2 to port 3 on the Traffic page, gives it a source MAC on the Ethernet II page, ToS 0xB8 on the
+// IP page and the ports 5004 and 5006 on the UDP page, runs the frame-loss test with it in G1 and
+// prints the stream of F3 that the emulator read back.
+//   snapin-headers CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
+#include "support/snapin_host.h"
 #include "support/virtual_flow_chassis.h"
 
+#include "cards/card_page.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
+#include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/header_template_dlgs.h"
 #include "flow_editor/header_templates.h"
+#include "flow_editor/ip_page.h"
+#include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
+#include "flows/flows_page.h"
+#include "groups/group_data.h"
 #include "ports/port_data.h"
+#include "sheet/vanta_wizard.h"
 
 #include "flowengine/flow_test_tails.h"
 #include "tbx/com/unknown.h"
@@ -25,7 +38,10 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/frame.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,6 +53,7 @@ namespace {
 using namespace wickmere;
 using namespace wickmere::flow_editor;
 
+constexpr const char* kProgram = "snapin-headers";
 constexpr int32_t kGigabitCard = 42;    // the Delta-400A
 constexpr int32_t kNamedController = 6; // ports named "<link> <slot>-<port>"
 constexpr int32_t kSlot = 2;
@@ -257,15 +274,170 @@ int RunCustomFrame(const chassis_sim::ChassisConfig& config) {
     return 0;
 }
 
+// The port of the chassis's slot 0 in the Traffic page's list: its item data is the port index.
+bool SelectPort(tbxui::ControlSet& c, tbxui::ControlId list, int32_t portIndex) {
+    for (int32_t item = 0; item < c.itemCount(list); ++item) {
+        if (int32_t(c.itemData(list, item)) == portIndex) {
+            c.userSelect(list, item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TypeInto(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text) {
+    c.userFocus(id);
+    c.userType(id, text);
+    c.userFocusAway();
+}
+
+std::string MacText(uint64_t mac) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%012" PRIX64, mac);
+    return text;
+}
+
+std::string Dotted(uint32_t address) {
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+constexpr const char* kF3SourceMac = "02-00-00-00-00-F3";
+constexpr const char* kF3Tos = "b8";
+constexpr uint16_t kF3SourcePort = 5004;
+constexpr uint16_t kF3DestinationPort = 5006;
+constexpr const char* kF3FrameLength = "128";
+constexpr chassis_sim::PortAddress kF3TxPort{0, 0, 2};
+
+// F3 added on the flows page and edited on the Traffic, Ethernet II, IP and UDP pages of its
+// flow sheet; false when a page refused it.
+bool EditF3(CWickmereIn& object, int32_t tx, int32_t rx) {
+    auto* page = dynamic_cast<CFlow*>(object.Sheet().GetPage(kFlowsPage));
+    if (page == nullptr) {
+        return false;
+    }
+    if (!object.Sheet().Sheet().setActivePage(kFlowsPage)) {
+        return false;
+    }
+    page->OnAdd();
+    page->controls().setText(IDC_FLOW_RENAME, "F3");
+    page->OnRenameDone();
+    CFlowData* flow = page->GetSelectedFlow();
+    if (flow == nullptr || flow->name != "F3") {
+        return false;
+    }
+    CFlowSheet& sheet = page->Sheet();
+    tbxui::ControlSet& traffic = sheet.Traffic().controls();
+    // The Traffic page's choices first: the demo ports, UDP and the frame length.
+    if (!SelectPort(traffic, IDC_TR_SRC_PORT, tx) || !SelectPort(traffic, IDC_TR_DST_PORT, rx)) {
+        return false;
+    }
+    traffic.userSelect(IDC_TR_IP_PROTOCOLS, traffic.findExact(IDC_TR_IP_PROTOCOLS, "UDP"));
+    TypeInto(traffic, IDC_TR_FRAME_LENGTH, kF3FrameLength);
+    if (page->SaveSelectedFlow() != 1 ||
+        !sheet.setActivePage(sheet.PageIndex(PageKind::Ethernet))) {
+        return false;
+    }
+    TypeInto(sheet.GetPage(PageKind::Ethernet)->controls(), IDC_ETH_SRC_MAC, kF3SourceMac);
+    if (!sheet.setActivePage(sheet.PageIndex(PageKind::Ip))) {
+        return false;
+    }
+    TypeInto(sheet.GetPage(PageKind::Ip)->controls(), IDC_IP_HEX, kF3Tos);
+    if (!sheet.setActivePage(sheet.PageIndex(PageKind::Udp))) {
+        return false;
+    }
+    tbxui::ControlSet& udp = sheet.GetPage(PageKind::Udp)->controls();
+    TypeInto(udp, IDC_PORT_SRC, std::to_string(kF3SourcePort));
+    TypeInto(udp, IDC_PORT_DST, std::to_string(kF3DestinationPort));
+    return page->SaveSelectedFlow() == 1;
+}
+
+// The demo set-up with F3 edited on its pages and put into G1, run as a frame-loss test on the
+// host's run thread; then F3's stream as the emulator read it back.
+int RunF3(tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator& emulator) {
+    host::CLoomhallDoc& doc = host.document;
+    CWickmereIn* object = host.objects.Last();
+    const int32_t test = tbx_examples::TestIndex(doc, "Frame Loss");
+    if (!host.app.Connected() || object == nullptr || test < 0 ||
+        !tbx_examples::BuildDemoSetup(*object)) {
+        return 1;
+    }
+    const int32_t tx = object->m_flows.flows[0]->txPort;
+    const int32_t rx = object->m_flows.flows[0]->rxPort;
+    // The Cards page's grid takes the ports the host connected (made before the connection, it
+    // holds none), then the set-up screen goes into a set-up view as the host makes it.
+    dynamic_cast<CCard&>(*object->Sheet().GetPage(kCardsPage)).onCreate();
+    tbxui::SetupHost screen;
+    object->CreateSetupScreen(ibenchkit::WindowRef(reinterpret_cast<std::uintptr_t>(&screen)));
+    const bool edited = EditF3(*object, tx, rx);
+    object->DestroySetupScreen();
+    if (!edited) {
+        std::fprintf(stderr, "%s: the flow sheet refused F3\n", kProgram);
+        return 1;
+    }
+    object->m_groups.front()->AddFlow(uint32_t(object->m_flows.size() - 1), true);
+    object->FlowsChanged();
+    doc.RunTest(host::kRunTestFirst + test);
+    doc.JoinRunThread();
+    for (ibenchkit::CResultsData* block : host.frame.TakePosted()) {
+        doc.CommitResults(block);
+    }
+    for (const chassis_sim::StreamEntry& stream :
+         emulator.Tbx50().StreamTraffic().Streams(kF3TxPort)) {
+        const chassis_sim::StreamFrameFields& f = stream.frame;
+        if (f.source_port != kF3SourcePort) {
+            continue;
+        }
+        std::printf("F3 stream on %d/%d/%d: MAC %s -> %s, IP %s -> %s, ToS 0x%02X, UDP %u -> %u, "
+                    "%u bytes\n",
+                    kF3TxPort.hub, kF3TxPort.slot, kF3TxPort.port, MacText(f.source_mac).c_str(),
+                    MacText(f.destination_mac).c_str(), Dotted(stream.source_ip).c_str(),
+                    Dotted(stream.destination_ip).c_str(), unsigned(f.type_of_service),
+                    unsigned(f.source_port), unsigned(f.destination_port), unsigned(stream.length));
+        return emulator.UnknownCommands().empty() ? 0 : 1;
+    }
+    std::fprintf(stderr, "%s: the emulator holds no stream of F3\n", kProgram);
+    return 1;
+}
+
+int EditOnTheHost(const chassis_sim::ChassisConfig& config, const char* module,
+                  const char* database) {
+    std::string error;
+    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
+    tbx_examples::InstallSnapIn(installation, module, database);
+    // The emulator in this process, its traffic on the clock that the engine's waits advance.
+    chassis_sim::ManualSimClock clock;
+    tbx_examples::VirtualTime time(clock);
+    chassis_sim::ChassisEmulator emulator(config);
+    emulator.Traffic().SetClock(&clock);
+    if (!emulator.StartOn("127.0.0.1", 0, error)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return 1;
+    }
+    RillwayApi::InstallTimeSource(&time);
+    const int status = tbx_examples::RunOnRunThreadHost(
+        installation, kProgram, emulator.Port(),
+        [&emulator](tbx_examples::RunThreadSession& host) { return RunF3(host, emulator); });
+    emulator.Stop();
+    RillwayApi::InstallTimeSource(nullptr);
+    return status;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    int status = 0;
-    const auto config = tbx_examples::ChassisArgument("snapin-headers", argc, argv, status);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE\n",
+                     kProgram);
+        return 2;
+    }
+    std::string error;
+    const auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(argv[1]), error);
     if (!config) {
-        return status;
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
+        return 1;
     }
     const int traffic = RunTrafficPage();
     const int custom = RunCustomFrame(*config);
-    return traffic != 0 ? traffic : custom;
+    const int onTheHost = EditOnTheHost(*config, argv[2], argv[3]);
+    return traffic != 0 ? traffic : custom != 0 ? custom : onTheHost;
 }

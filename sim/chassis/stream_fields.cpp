@@ -28,6 +28,10 @@ constexpr size_t kRecordTag = 78;
 // The ICMP records, untagged and tagged, keep the type and the code at 72 and 73.
 constexpr uint8_t kIcmpSelector = 9;
 constexpr size_t kRecordIcmpType = 72, kRecordIcmpCode = 73;
+// The IPv4 records (IPv4, UDP, TCP, RTP, their VLAN forms and ICMP) keep the IPv4 header's type
+// of service at 52, behind the MACs.
+constexpr uint8_t kIpv4Selectors[] = {2, 4, 6, 7, 9, 10, 11, 13, 14};
+constexpr size_t kRecordTypeOfService = 52;
 
 // The processor's header codes and where they keep the fields.
 enum : uint16_t {
@@ -121,6 +125,9 @@ void ReadRecordFrameFields(StreamFrameFields& fields, const std::vector<uint8_t>
     if (std::ranges::find(kTagSelectors, record[kRecordProtocol]) != std::end(kTagSelectors)) {
         fields.vlan_tagged = true;
         fields.vlan_tag = static_cast<uint16_t>(ReadBig(record + kRecordTag, 2));
+    }
+    if (std::ranges::find(kIpv4Selectors, record[kRecordProtocol]) != std::end(kIpv4Selectors)) {
+        fields.type_of_service = record[kRecordTypeOfService];
     }
     fields.icmp = record[kRecordProtocol] == kIcmpSelector;
     if (fields.icmp) {

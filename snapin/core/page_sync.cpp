@@ -2,6 +2,7 @@
 // and the flows brought in line with their ports' subnets, VLANs and MAC addresses.
 #include "controls/tab_controls.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/flow_rebuild.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>
@@ -115,6 +116,12 @@ size_t SubnetCount(const CPortData& port, bool ipv6) {
     return ipv6 ? port.ipv6Networks.size() : port.ipv4Networks.size();
 }
 
+// The flow rebuilt for another type, keeping what both layouts share; the flow's own ports and
+// networks decide, not the choices on the flow sheet (which show one flow being edited).
+void ChangeFlowTypeKeeping(CFlowData& flow, int32_t type) {
+    flow_editor::ChangeFlowType(&flow, type, flow_editor::TypeChangeContextFor(flow));
+}
+
 } // namespace
 
 int32_t CompareVlanIds(uint16_t a, uint16_t b) { return int32_t(a) - int32_t(b); }
@@ -226,7 +233,7 @@ bool CWickmereIn::FixFlowVlan(CFlowData& flow, bool show, VlanPass& pass, FlowSi
         if (tx && !ipv6) {
             for (const auto& [tagged, plain] : kUntaggedTypes) {
                 if (flow.GetFlowType() == tagged) {
-                    flow.SetFlowType(plain);
+                    ChangeFlowTypeKeeping(flow, plain);
                     break;
                 }
             }
@@ -371,7 +378,7 @@ void CWickmereIn::RecheckIpv6Capability() {
         }
         flow->txIPv6 = 0;
         flow->rxIPv6 = 0;
-        flow->SetFlowType(flow->baseType);
+        ChangeFlowTypeKeeping(*flow, flow->baseType);
         if (m_refreshFlowRow) {
             m_refreshFlowRow(*flow);
         }

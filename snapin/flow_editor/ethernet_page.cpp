@@ -268,7 +268,7 @@ void CEthernet::FollowPortMac(int32_t side, const CPortData* oldPort, int32_t ol
     }
     const std::string oldText = PortMacText(oldPort, oldIndex);
     UpdateData(true);
-    std::string& mac = side == 0 ? m_srcMac : m_dstMac;
+    std::string& mac = side == kSourceSide ? m_srcMac : m_dstMac;
     const bool oldIsEthernetOrAtm =
         oldPort != nullptr &&
         (oldPort->GetPortClass() == kFlowPortEthernet || oldPort->GetPortClass() == kFlowPortAtm);

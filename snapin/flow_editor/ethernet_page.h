@@ -51,7 +51,9 @@ public:
     void onCreate() override;
     void onSetActive() override;
 
-    // Side 0 source, 1 destination: a MAC that still shows the old port's follows the new one.
+    static constexpr int32_t kSourceSide = 0;
+    static constexpr int32_t kDestinationSide = 1;
+    // A MAC that still shows the old port's follows the new one.
     void FollowPortMac(int32_t side, const CPortData* oldPort, int32_t oldIndex,
                        const CPortData* newPort, int32_t newIndex);
 

@@ -20,8 +20,10 @@ public:
     // Stores the selected flow through the sheet; 1 without a list window or a single
     // selection, else the sheet's answer.
     virtual int32_t SaveSelectedFlow() = 0;
-    // A change may have moved a flow's subnets or VLAN ids: the VLAN page refills its lists.
+    // A change may have moved a flow's subnets or VLAN ids: the VLAN page refills its lists
+    // when it is shown, while the mark stands (the flows page clears it as it applies changes).
     virtual void SetVlanRefreshPending() = 0;
+    virtual bool IsVlanRefreshPending() const { return false; }
     // The icon of a list item (-1 the selected one) follows its flow's kind.
     virtual void UpdateFlowIcon(int32_t item) = 0;
 };

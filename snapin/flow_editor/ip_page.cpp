@@ -1,6 +1,7 @@
 #include "flow_editor/ip_page.h"
 
 #include "core/wickmere_in.h"
+#include "flow_editor/flow_sheet.h"
 #include "flows/flow_data.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv6_address_text.h"
@@ -25,8 +26,8 @@ using tbxui::ControlKind;
 using tbxui::ControlSet;
 using tbxui::Notify;
 
-constexpr int32_t kSource = 1;
-constexpr int32_t kDestination = 0;
+constexpr int32_t kSource = CIp::kSourceSide;
+constexpr int32_t kDestination = CIp::kDestinationSide;
 constexpr int32_t kIPv6PosType = 2008;
 constexpr size_t kIPv6Bytes = 16;
 constexpr size_t kIPv4Bytes = 4;
@@ -853,6 +854,10 @@ void CIp::FollowSubnetIndex(CFlowData& flow, int32_t side) {
     CWickmereIn::VlanPass pass{Runner(), false};
     SnapIn().FixFlowVlan(flow, false, pass,
                          source ? CWickmereIn::FlowSide::Tx : CWickmereIn::FlowSide::Rx);
+    // The VLAN page shows the transmit network's ids: the flows page reloads it.
+    if (source && GetSheet() != nullptr) {
+        GetSheet()->Host().SetVlanRefreshPending();
+    }
 }
 
 void CIp::StoreIPv4(CFlowData& flow) {

@@ -94,7 +94,8 @@ public:
     void onSetActive() override;
     bool onKillActive() override;
 
-    // Side 1 source, 0 destination.
+    static constexpr int32_t kSourceSide = 1;
+    static constexpr int32_t kDestinationSide = 0;
     void SetDhcpCheck(int32_t side, int32_t state);
     void ShowDhcpSourceAddress(const Ipv4Address& address);
     void ShowDhcpDestinationAddress(const Ipv4Address& address);

@@ -255,7 +255,10 @@ private:
     void FillAtmLists(CFlowData& flow, Side side, const CPortData& port);
     void ShowMulticastControls(bool multicast);
     void FollowPortAddress(CFlowData& flow, Side side);
+    void FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort);
     void ReloadIpPage(CFlowData& flow);
+    void ReloadMplsPage(CFlowData& flow);
+    void ClearIpPageDhcp(VariableBox box);
     void TakeOutOfIPv6(CFlowData& flow);
     void OnTxPort();
     void OnRxPort();

@@ -4,6 +4,7 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_type_change.h"
 #include "flow_editor/frame_size_area.h"
+#include "flow_editor/ip_page.h"
 #include "flow_editor/traffic_page.h"
 
 #include "core/imix.h"
@@ -714,10 +715,21 @@ void CTraffic::OnVariableFieldBox(std::optional<VariableBox> clicked) {
         if (BoxOn(*clicked) && dhcp == 1) {
             ShowMessage(kDhcpCycled);
             dhcp = 0;
+            ClearIpPageDhcp(*clicked);
         }
         RecountDhcpFlows();
     }
     EnableCountEdits(true);
+}
+
+// The IP page keeps its own DHCP values and would store them back.
+void CTraffic::ClearIpPageDhcp(VariableBox box) {
+    CFlowSheet* sheet = GetSheet();
+    auto* ip = sheet != nullptr ? dynamic_cast<CIp*>(sheet->GetPage(PageKind::Ip)) : nullptr;
+    if (ip != nullptr) {
+        ip->SetDhcpCheck(box == VariableBox::SourceIp ? CIp::kSourceSide : CIp::kDestinationSide,
+                         0);
+    }
 }
 
 void CTraffic::RecountDhcpFlows() {

@@ -1,6 +1,8 @@
 // The Traffic page's port, channel and delivery controls and their handlers.
 #include "flow_editor/atm_circuit_lists.h"
+#include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/mpls_page.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_ports.h"
 #include "flow_editor/wan_channel_lists.h"
@@ -400,6 +402,33 @@ void CTraffic::FollowPortAddress(CFlowData& flow, Side side) {
     ReloadIpPage(flow);
 }
 
+// The Ethernet II page follows the port while it has a window (its store writes the MAC); else the
+// flow's MAC follows here.
+void CTraffic::FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort) {
+    CFlowSheet* sheet = GetSheet();
+    const int32_t index = sheet != nullptr ? sheet->PageIndex(PageKind::Ethernet) : -1;
+    auto* ethernet = index >= 0 && sheet->pageRealised(index)
+                         ? dynamic_cast<CEthernet*>(sheet->GetPage(PageKind::Ethernet))
+                         : nullptr;
+    if (ethernet == nullptr) {
+        flow_editor::FollowPortMac(flow, side, oldPort, newPort, snapIn_);
+        return;
+    }
+    ethernet->FollowPortMac(side == Side::Transmit ? CEthernet::kSourceSide
+                                                   : CEthernet::kDestinationSide,
+                            PortAt(oldPort), oldPort, PortAt(newPort), newPort);
+}
+
+void CTraffic::ReloadMplsPage(CFlowData& flow) {
+    CFlowSheet* sheet = GetSheet();
+    if (sheet == nullptr) {
+        return;
+    }
+    if (auto* mpls = dynamic_cast<CMPLS*>(sheet->GetPage(PageKind::Mpls))) {
+        mpls->ReloadFromFlow(&flow);
+    }
+}
+
 void CTraffic::OnTxPort() {
     tbxui::ControlSet& c = controls();
     CFlowData* flow = GetEditedFlow();
@@ -422,9 +451,10 @@ void CTraffic::OnTxPort() {
         ShowMplsList(false);
         SelectNextProtocol(*flow, false);
     }
+    ReloadMplsPage(*flow);
     const int32_t txClass = TxClass();
     if (txClass != kFlowPortPos && txClass != kFlowPortWan) {
-        FollowPortMac(*flow, Side::Transmit, oldPort, newPort, snapIn_);
+        FollowPortMac(*flow, Side::Transmit, oldPort, newPort);
     }
     FollowPortAddress(*flow, Side::Transmit);
     FillSequenceList(*flow);
@@ -475,7 +505,7 @@ void CTraffic::OnRxPort() {
     SaveToFlow(*flow, -1);
     const int32_t txClass = TxClass();
     if (!flow->IsMulticast() && txClass != kFlowPortPos && txClass != kFlowPortWan) {
-        FollowPortMac(*flow, Side::Receive, oldPort, newPort, snapIn_);
+        FollowPortMac(*flow, Side::Receive, oldPort, newPort);
     }
     FollowPortAddress(*flow, Side::Receive);
     if (!RxSupportsIPv6() || flow->IsMulticast()) {

@@ -1,6 +1,7 @@
 #include "flow_editor/vlan_page.h"
 
 #include "core/wickmere_in.h"
+#include "flow_editor/flow_sheet.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "flows/flow_data.h"
 #include "ports/port_data.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace wickmere::flow_editor {
@@ -32,6 +34,26 @@ bool HasPriorityField(const CFlowData& flow) {
         return true;
     }
     return (type == kFlowIcmp || type == kFlowIPv6) && flow.txVlanId != CVlan::kUntaggedId;
+}
+
+// The transmit tag's priority as the flow's record holds it: in its VLAN part, or for an IPv6
+// flow in the IPv6 part's tag byte; none for a flow without one.
+std::optional<uint16_t> StoredPriority(CFlowData& flow) {
+    if (flow.GetFlowType() == kFlowIPv6) {
+        return flow.GetFlowRecord()->protocol.ethernetIPv6.vlanPriority;
+    }
+    if (const VlanView vlan = flow.GetVlanRecord()) {
+        return *vlan.priority;
+    }
+    return std::nullopt;
+}
+
+void StorePriority(CFlowData& flow, int32_t priority) {
+    if (flow.GetFlowType() == kFlowIPv6) {
+        flow.GetFlowRecord()->protocol.ethernetIPv6.vlanPriority = uint8_t(priority);
+    } else if (const VlanView vlan = flow.GetVlanRecord()) {
+        *vlan.priority = uint16_t(priority);
+    }
 }
 
 int32_t TypeForTag(int32_t type, bool tagged) {
@@ -110,8 +132,15 @@ void CVlan::onCreate() {
 
 void CVlan::onSetActive() {
     CFlowData* flow = GetEditedFlow();
-    if (flow != nullptr && !flow->IsCustomFrame() && UntaggableIcmp(*flow)) {
+    if (flow == nullptr || flow->IsCustomFrame()) {
+        return;
+    }
+    if (UntaggableIcmp(*flow)) {
         ApplyUntaggableIcmp(*flow);
+    } else if (GetSheet() != nullptr && GetSheet()->Host().IsVlanRefreshPending()) {
+        FillVlanLists(*flow);
+        controls().setEnabled(IDC_VLAN_TX, IsEthernetPort(flow->GetTxPortData()));
+        controls().setEnabled(IDC_VLAN_RX, IsEthernetPort(flow->GetRxPortData()));
     }
 }
 
@@ -262,10 +291,9 @@ void CVlan::LoadFromFlow(CFlowData& flow) {
     EnableControls();
     m_stackedIds = StackedIdsText(flow);
     m_priority = 0;
-    const VlanView vlan = flow.GetVlanRecord();
-    if (HasPriorityField(flow) && vlan) {
-        m_priority =
-            *vlan.priority < kPriorities ? *vlan.priority : controls().selection(IDC_VLAN_PRIORITY);
+    if (const std::optional<uint16_t> stored =
+            HasPriorityField(flow) ? StoredPriority(flow) : std::nullopt) {
+        m_priority = *stored < kPriorities ? *stored : controls().selection(IDC_VLAN_PRIORITY);
     }
     UpdateData(false);
     loading_ = was;
@@ -278,9 +306,8 @@ int32_t CVlan::SaveToFlow(CFlowData& flow) {
     if (!UpdateData(true)) {
         return 0;
     }
-    const VlanView vlan = flow.GetVlanRecord();
-    if (HasPriorityField(flow) && vlan) {
-        *vlan.priority = uint16_t(m_priority);
+    if (HasPriorityField(flow)) {
+        StorePriority(flow, m_priority);
     }
     return 1;
 }

@@ -146,6 +146,7 @@ public:
     bool IsVoiceEdition() const override;
     int32_t SaveSelectedFlow() override;
     void SetVlanRefreshPending() override { vlanRefreshPending_ = 1; }
+    bool IsVlanRefreshPending() const override { return vlanRefreshPending_ != 0; }
     void UpdateFlowIcon(int32_t item) override;
 
     // Other pages.

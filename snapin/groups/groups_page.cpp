@@ -5,6 +5,7 @@
 #include "groups/rate_steps_dialog.h"
 #include "test_setup/imix_editor.h"
 #include "wizards/cos_wizard.h"
+#include "wizards/pon_wizard.h"
 
 #include <algorithm>
 
@@ -455,7 +456,14 @@ void CGroup::OnImixEditor() {
 void CGroup::OnPonWizard() {
     if (object_.m_groups.size() < 2) {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
+        return;
     }
+    if (runner_ == nullptr) {
+        return;
+    }
+    CPONWizard wizard(object_);
+    wizard.GroupPage().SetDialogRunner(runner_);
+    runner_->runModal(wizard);
 }
 
 void CGroup::OnInclude() {

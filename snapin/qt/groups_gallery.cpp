@@ -7,6 +7,7 @@
 #include "groups/rate_steps_dialog.h"
 #include "qt/gallery_sample.h"
 #include "wizards/cos_wizard.h"
+#include "wizards/pon_wizard.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
@@ -173,6 +174,36 @@ tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
     return s;
 }
 
+// The PON wizard on one of its pages, the demo set-up's two groups as its sides.
+tbxui::qt::GallerySample ponSample(int32_t pageIndex) {
+    struct Pon {
+        GroupsSample sample;
+        CPONWizard wizard{*sample.object};
+    };
+    auto pon = std::make_shared<Pon>();
+    pon->sample.object->m_perTest.throughput.search[0].backoffScale = 0.5F;
+    pon->sample.object->m_perTest.throughput.search[1].backoffScale = 0.5F;
+    CPONWizard& wizard = pon->wizard;
+    wizard.setActivePage(0);
+    if (pageIndex == 1) {
+        wizard.GroupPage().controls().setText(IDC_PON_UP_GROUP, "Upstream");
+        wizard.GroupPage().controls().setText(IDC_PON_DOWN_GROUP, "Downstream");
+        wizard.next();
+    }
+    const auto factory = [](tbxui::Page&, tbxui::qt::ControlBinder& binder) {
+        return binder.buildForm(nullptr, {});
+    };
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    s.controls = &wizard.page(pageIndex).controls();
+    s.keep = std::move(pon);
+    return s;
+}
+
+const tbxui::qt::GalleryRegistration kPonGroups("PON Wizard", "flow groups",
+                                                [] { return ponSample(0); });
+const tbxui::qt::GalleryRegistration kPonRates("PON Wizard", "asymmetric throughput",
+                                               [] { return ponSample(1); });
 const tbxui::qt::GalleryRegistration kCosPorts("CoS Wizard", "ports", [] { return cosSample(0); });
 const tbxui::qt::GalleryRegistration kCosVlans("CoS Wizard", "VLANs", [] { return cosSample(1); });
 const tbxui::qt::GalleryRegistration kCosRates("CoS Wizard", "rates", [] { return cosSample(2); });

@@ -1,6 +1,6 @@
-// The frame fields a test reads back from an emulated Delta-110 port: MACs and UDP ports of the
-// typed records (their VLAN forms with their tag), stepped in the copies, and the copies'
-// extensions stepped from the stream's.
+// The frame fields a test reads back from an emulated Delta-110 port: MACs, UDP ports and the
+// type of service of the typed records (their VLAN forms with their tag), stepped in the copies,
+// and the copies' extensions stepped from the stream's.
 #include "sim_test_support.h"
 #include "stream_traffic.h"
 
@@ -127,6 +127,23 @@ TEST_F(StreamFieldsTest, TaggedRecordsKeepTheirTagAndPorts) {
     PutBig(untagged, 78, 0x1234, 2);
     Send(kDefineStream, untagged);
     EXPECT_FALSE(streams->Streams(kDelta110)[0].frame.vlan_tagged);
+}
+
+TEST_F(StreamFieldsTest, IPv4RecordsKeepTheirTypeOfService) {
+    // Selector: 2 IPv4, 4 UDP, 6 IPv4 VLAN, 9 ICMP, 11 TCP, 13 RTP keep it; 16 (IPv6) has no
+    // IPv4 header there.
+    const std::pair<uint8_t, uint8_t> kinds[] = {{2, 0xB8},  {4, 0xB8},  {6, 0xB8}, {9, 0xB8},
+                                                 {11, 0xB8}, {13, 0xB8}, {16, 0}};
+    for (const auto& [selector, typeOfService] : kinds) {
+        streams = std::make_unique<StreamTrafficSim>(config);
+        Bytes record = UdpRecord(1, 2, 5000, 6000);
+        record[1] = selector;
+        record[52] = 0xB8;
+        Send(kDefineStream, record);
+        const std::vector<StreamEntry> table = streams->Streams(kDelta110);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table[0].frame.type_of_service, typeOfService) << int{selector};
+    }
 }
 
 } // namespace

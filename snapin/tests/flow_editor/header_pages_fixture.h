@@ -72,9 +72,12 @@ public:
     wickmere::CFlowData* GetSelectedFlow() override { return flow; }
     bool IsVoiceEdition() const override { return false; }
     int32_t SaveSelectedFlow() override { return 1; }
-    void SetVlanRefreshPending() override {}
+    void SetVlanRefreshPending() override { ++vlanRefreshes; }
+    bool IsVlanRefreshPending() const override { return vlanPending; }
     void UpdateFlowIcon(int32_t /*item*/) override {}
     wickmere::CFlowData* flow = nullptr;
+    int32_t vlanRefreshes = 0;
+    bool vlanPending = false;
 };
 
 class HeaderPagesTest : public RecordsTest {

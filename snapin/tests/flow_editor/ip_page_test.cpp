@@ -171,9 +171,16 @@ TEST_F(IpPage, ANewSourceAddressTakesItsNetworksIndex) {
     EXPECT_EQ(Page().SaveToFlow(flow), 1);
     EXPECT_EQ(flow.txAddressIndex, 1);
     EXPECT_EQ(flow.GetIPv4Header().source[2], 3);
+    EXPECT_EQ(selection.vlanRefreshes, 1); // the VLAN page follows the new network
     c().setIpAddress(IDC_IP_SRC_ADDR, {10, 1, 1, 8});
     EXPECT_EQ(Page().SaveToFlow(flow), 1);
     EXPECT_EQ(flow.txAddressIndex, 0);
+    // A store that keeps the source, or moves only the destination, leaves the VLAN page.
+    const int32_t refreshes = selection.vlanRefreshes;
+    EXPECT_EQ(Page().SaveToFlow(flow), 1);
+    c().setIpAddress(IDC_IP_DST_ADDR, {10, 1, 2, 9});
+    EXPECT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(selection.vlanRefreshes, refreshes);
 }
 
 TEST_F(IpPage, DhcpIsTakenOnlyWhereThePortOffersIt) {

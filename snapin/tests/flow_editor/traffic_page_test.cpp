@@ -2,7 +2,10 @@
 // object with ports of the test's own.
 #include "core/address_text.h"
 #include "core/imix.h"
+#include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/ip_page.h"
+#include "flow_editor/mpls_page.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
 #include "networks/multicast_group.h"
@@ -455,6 +458,78 @@ TEST_F(TrafficPage, ATypedSourceMacSurvivesATransmitPortChange) {
     C().userSelect(IDC_TR_SRC_PORT, 0);
     EXPECT_EQ(flow.txPort, 0);
     EXPECT_EQ(sourceMac(), "0A0B0C0D0E0F"); // a typed one stays
+}
+
+// The pages of the sheet that keep their own copy of what a port change moves.
+TEST_F(TrafficPage, AnEthernetPageOnScreenFollowsTheTransmitPortAndStoresItsMac) {
+    for (int32_t n = 0; n < 3; ++n) {
+        Port(42);
+    }
+    CFlowData& flow = Flow(kFlowUdp, 0, 2);
+    flow.SetIpProtocol(17);
+    const std::string first = Object().FormatPortMac(*Object().m_portEntries[0], 0, false);
+    const std::string second = Object().FormatPortMac(*Object().m_portEntries[1], 1, false);
+    const auto sourceMac = [&flow] {
+        MacBytes mac{};
+        std::memcpy(mac.data(), flow.GetMacHeader().source, mac.size());
+        return FormatPortMac(mac, false, 0, false);
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        flow.GetMacHeader().source[i] = uint8_t(std::stoul(first.substr(2 * i, 2), nullptr, 16));
+    }
+    Open(flow);
+    sheet_->realiseAll();
+    auto& ethernet = dynamic_cast<CEthernet&>(*sheet_->GetPage(PageKind::Ethernet));
+    ethernet.LoadFromFlow(flow);
+    C().userSelect(IDC_TR_SRC_PORT, 1);
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(sourceMac(), second);
+    // A MAC typed on the Ethernet page stays through the next change and its store.
+    ethernet.controls().setText(IDC_ETH_SRC_MAC, "0A-0B-0C-0D-0E-0F");
+    C().userSelect(IDC_TR_SRC_PORT, 2);
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(sourceMac(), "0A0B0C0D0E0F");
+}
+
+TEST_F(TrafficPage, TheMplsPageReloadsForTheNewTransmitPort) {
+    constexpr int32_t kMplsCard = 47;
+    Port(kMplsCard).GetEnginePort()->rsvpTeEnable = 1;
+    Port(kMplsCard);
+    Port(kMplsCard).GetEnginePort()->rsvpTeEnable = 0;
+    CFlowData& flow = Flow(kFlowMplsUdp, 0, 1);
+    flow.SetIpProtocol(17);
+    flow.mplsFlag = 1;
+    Open(flow);
+    sheet_->realiseAll();
+    auto& mpls = dynamic_cast<CMPLS&>(*sheet_->GetPage(PageKind::Mpls));
+    mpls.LoadFromFlow(flow);
+    ASSERT_EQ(mpls.Grid().value(1, CMPLSGrid::kColLabel), "Default LSP");
+    // A port without RSVP-TE takes no dynamic label: the bound row turns static.
+    C().userSelect(IDC_TR_SRC_PORT, 2);
+    EXPECT_EQ(mpls.Grid().value(1, CMPLSGrid::kColLabel), "16");
+    EXPECT_TRUE(mpls.Grid().style(1, CMPLSGrid::kColDynamic).isReadOnly());
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(flow.labels[0].label, 16);
+}
+
+TEST_F(TrafficPage, AVariableIpAddressClearsTheIpPagesDhcpBeforeItsStore) {
+    constexpr int32_t kDhcpCard = 40;
+    Port(kDhcpCard);
+    Port(kDhcpCard);
+    CFlowData& flow = Flow(kFlowUdp);
+    flow.SetIpProtocol(17);
+    flow.GetFlowRecord()->sourceByDhcp = 1;
+    Open(flow);
+    sheet_->realiseAll();
+    auto& ip = dynamic_cast<CIp&>(*sheet_->GetPage(PageKind::Ip));
+    ip.LoadFromFlow(flow);
+    ASSERT_EQ(ip.controls().check(IDC_IP_SRC_DHCP), 1);
+    C().userClick(IDC_TR_SRC_IP);
+    EXPECT_EQ(loomhall_.boxes.back().first, CTraffic::kDhcpCycled);
+    EXPECT_EQ(ip.controls().check(IDC_IP_SRC_DHCP), 0);
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(flow.GetFlowRecord()->sourceByDhcp, 0);
+    EXPECT_EQ(Object().m_dhcpInUse, 0);
 }
 
 TEST_F(TrafficPage, ListsShowTheRandomImixFrameAndOneTagMoreThanTheStack) {

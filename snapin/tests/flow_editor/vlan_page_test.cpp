@@ -72,6 +72,21 @@ TEST_F(VlanPage, OffersTheIdsOfTheFlowsNetwork) {
     EXPECT_TRUE(Items(IDC_VLAN_TX).empty());
 }
 
+TEST_F(VlanPage, ShownAgainItRefillsItsListsOnlyWhileTheFlowsPageAsks) {
+    Open(1003);
+    Object().m_portEntries[0]->ipv4Networks.SetVlanIds(0, {30});
+    const int32_t vlan = sheet->PageIndex(PageKind::Vlan);
+    const int32_t first = sheet->PageIndex(PageKind::Traffic);
+    ASSERT_TRUE(sheet->setActivePage(vlan));
+    EXPECT_EQ(Items(IDC_VLAN_TX), (std::vector<std::string>{"10", "20", "4096"}));
+    ASSERT_TRUE(sheet->setActivePage(first));
+    selection.vlanPending = true;
+    ASSERT_TRUE(sheet->setActivePage(vlan));
+    EXPECT_EQ(Items(IDC_VLAN_TX), (std::vector<std::string>{"30", "4096"}));
+    EXPECT_EQ(Chosen(IDC_VLAN_TX), "4096");
+    EXPECT_TRUE(c().isEnabled(IDC_VLAN_TX));
+}
+
 TEST_F(VlanPage, TheTransmitTagMovesAnIPv4FlowBetweenItsTypes) {
     CFlowData& flow = Open(1003);
     c().userSelect(IDC_VLAN_TX, 1); // 20
@@ -110,6 +125,22 @@ TEST_F(VlanPage, AnIcmpFlowOnKind68IsNeverTagged) {
     EXPECT_EQ(Chosen(IDC_VLAN_TX), "4096");
     EXPECT_FALSE(c().isEnabled(IDC_VLAN_PRIORITY));
     EXPECT_FALSE(c().isEnabled(IDC_VLAN_TX));
+}
+
+TEST_F(VlanPage, ATaggedIPv6FlowKeepsItsPriorityInItsIPv6Part) {
+    CFlowData& flow = NewFlow(1015, 0, 1, 1);
+    flow.txVlanId = 10;
+    flow.GetFlowRecord()->protocol.ethernetIPv6.vlanPriority = 5;
+    Show(PageKind::Vlan, Page());
+    EXPECT_EQ(Chosen(IDC_VLAN_PRIORITY), "5");
+    c().userSelect(IDC_VLAN_PRIORITY, 3);
+    EXPECT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(flow.GetFlowRecord()->protocol.ethernetIPv6.vlanPriority, 3);
+    // Untagged, it keeps no priority.
+    flow.txVlanId = 4096;
+    c().userSelect(IDC_VLAN_PRIORITY, 6);
+    EXPECT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(flow.GetFlowRecord()->protocol.ethernetIPv6.vlanPriority, 3);
 }
 
 TEST_F(VlanPage, AMulticastFlowLosesItsStack) {

@@ -8,6 +8,7 @@
 #include "records_fixture.h"
 #include "test_setup/imix_editor.h"
 #include "ui/core/dispatch.h"
+#include "wizards/pon_wizard.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,20 @@ TEST_F(GroupsPage, ImixEditorEntryOpensTheEditorOnTheSetupsTables) {
     EXPECT_EQ(caption, CIMIXEditor::kCaption);
     ASSERT_EQ(Object().m_imixTables.size(), 1u);
     EXPECT_EQ(Object().m_imixTables[0]->name, "IMIX 0");
+}
+
+TEST_F(GroupsPage, ThePonWizardNeedsTwoGroups) {
+    Flows(2);
+    Group("Up", {0});
+    CGroup& page = Page();
+    C().userClick(IDC_GROUP_PON);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{CGroup::kTwoGroupsNeeded}));
+    EXPECT_TRUE(runner_.titlesShown.empty());
+    Group("Down", {1});
+    runner_.then([](tbxui::Dialog& d) { d.pressCancel(); });
+    C().userClick(IDC_GROUP_PON);
+    EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{CPONWizard::kTitle}));
+    (void)page;
 }
 
 } // namespace

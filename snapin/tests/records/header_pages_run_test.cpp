@@ -1,10 +1,13 @@
 // Flows edited on the flow sheet's header pages, run through the snap-in object's test run and
 // the real flow engine against the emulated flow-test chassis: the stream the emulator holds
 // carries exactly what the pages stored.
+#include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_editor/ip_page.h"
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
+#include "flow_editor/vlan_page.h"
 #include "flows/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ports/port_data.h"
@@ -41,7 +44,16 @@ protected:
     }
 };
 
-TEST_F(HeaderPagesRun, TheUdpPagesPortsReachTheStream) {
+void TypeInto(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text) {
+    c.userFocus(id);
+    c.userType(id, text);
+    c.userFocusAway();
+}
+
+TEST_F(HeaderPagesRun, TheHeaderPagesFieldsReachTheStream) {
+    wickmere::CPortData& tx = *Object().m_portEntries.front();
+    tx.ipv4Networks.SetVlanIds(0, {20});
+    tx.ipv4Networks[0].vlanListPresent = 1;
     wickmere::CFlowData& flow = *Object().m_flows.flows.front();
     OneFlow host;
     host.flow = &flow;
@@ -49,14 +61,24 @@ TEST_F(HeaderPagesRun, TheUdpPagesPortsReachTheStream) {
     host.sheet = &sheet;
     tbxui::ControlSet& traffic = sheet.Traffic().controls();
     traffic.userSelect(IDC_TR_IP_PROTOCOLS, traffic.findExact(IDC_TR_IP_PROTOCOLS, "UDP"));
-    ASSERT_EQ(sheet.SaveFlow(flow), 1); // the Traffic page makes it a UDP flow
+    TypeInto(traffic, IDC_TR_FRAME_LENGTH, "128"); // room for the tag
+    ASSERT_EQ(sheet.SaveFlow(flow), 1);            // the Traffic page makes it a UDP flow
     ASSERT_EQ(flow.GetFlowType(), kFlowUdp);
-    ASSERT_TRUE(sheet.setActivePage(sheet.PageIndex(PageKind::Udp)));
-    tbxui::ControlSet& udp = sheet.GetPage(PageKind::Udp)->controls();
-    udp.userFocus(IDC_PORT_SRC);
-    udp.userType(IDC_PORT_SRC, "5004");
-    udp.userFocus(IDC_PORT_DST);
-    udp.userType(IDC_PORT_DST, "5006");
+    const auto page = [&sheet](PageKind kind) -> tbxui::ControlSet& {
+        EXPECT_TRUE(sheet.setActivePage(sheet.PageIndex(kind)));
+        return sheet.GetPage(kind)->controls();
+    };
+    tbxui::ControlSet& ethernet = page(PageKind::Ethernet);
+    TypeInto(ethernet, IDC_ETH_SRC_MAC, "02-00-00-00-00-0A");
+    TypeInto(ethernet, IDC_ETH_DST_MAC, "02-00-00-00-00-0B");
+    TypeInto(page(PageKind::Ip), IDC_IP_HEX, "b8");
+    tbxui::ControlSet& vlan = page(PageKind::Vlan);
+    vlan.userSelect(IDC_VLAN_TX, vlan.findExact(IDC_VLAN_TX, "20"));
+    ASSERT_EQ(flow.GetFlowType(), kFlowVlanUdp);
+    vlan.userSelect(IDC_VLAN_PRIORITY, 5);
+    tbxui::ControlSet& udp = page(PageKind::Udp);
+    TypeInto(udp, IDC_PORT_SRC, "5004");
+    TypeInto(udp, IDC_PORT_DST, "5006");
     ASSERT_EQ(sheet.SaveFlow(flow), 1);
 
     const auto emulator = Connect(ChassisText(kDeviceLine));
@@ -69,6 +91,11 @@ TEST_F(HeaderPagesRun, TheUdpPagesPortsReachTheStream) {
         emulator->Emulator().Tbx50().StreamTraffic().Streams(chassis_sim::PortAddress{0, 0, 2});
     ASSERT_EQ(streams.size(), 1u);
     const chassis_sim::StreamFrameFields& frame = streams[0].frame;
+    EXPECT_EQ(frame.source_mac, 0x02000000000Au);
+    EXPECT_EQ(frame.destination_mac, 0x02000000000Bu);
+    EXPECT_EQ(frame.type_of_service, 0xB8);
+    EXPECT_TRUE(frame.vlan_tagged);
+    EXPECT_EQ(frame.vlan_tag, 0xA014); // priority 5, VLAN 20
     EXPECT_EQ(frame.source_port, 5004);
     EXPECT_EQ(frame.destination_port, 5006);
 }

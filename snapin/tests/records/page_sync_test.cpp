@@ -227,6 +227,62 @@ TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
     EXPECT_EQ(Object().m_flows.flows[0]->txVlanId, 4096);
 }
 
+// The checks' type changes rebuild the record keeping what the old and new layouts share.
+TEST_F(PageSync, AFlowTurnedUntaggedKeepsItsAddressesAndSettings) {
+    wickmere::CPortData& tx = AddPort({40, 0, 0, 0, {10, 0, 0, 2}});
+    AddPort({40, 0, 0, 1, {10, 0, 1, 2}});
+    CFlowData& flow = Flow("A", 1006);
+    flow.txVlanId = 20;
+    const wickmere::Ipv4View ip = flow.GetIPv4Header();
+    const std::vector<uint8_t> source = {10, 0, 0, 77};
+    const std::vector<uint8_t> destination = {10, 0, 1, 88};
+    std::copy(source.begin(), source.end(), ip.source);
+    std::copy(destination.begin(), destination.end(), ip.destination);
+    *ip.typeOfService = 0xB8;
+    const wickmere::MacView mac = flow.GetMacHeader();
+    const std::vector<uint8_t> sourceMac = {0x02, 1, 2, 3, 4, 5};
+    std::copy(sourceMac.begin(), sourceMac.end(), mac.source);
+    flow.GetFlowRecord()->frameLength = 300;
+    const int32_t id = flow.flowId;
+    tx.ipv4Networks[0].vlanListPresent = 0;
+    runner_.then([](tbxui::Dialog& d) { d.controls().userClick(wickmere::customMsgBox::IDC_YES); });
+
+    Object().MarkPagesDirty(20008);
+    ASSERT_EQ(flow.GetFlowType(), 1003);
+    const wickmere::Ipv4View after = flow.GetIPv4Header();
+    EXPECT_EQ(std::vector<uint8_t>(after.source, after.source + 4), source);
+    EXPECT_EQ(std::vector<uint8_t>(after.destination, after.destination + 4), destination);
+    EXPECT_EQ(*after.typeOfService, 0xB8);
+    EXPECT_EQ(std::vector<uint8_t>(flow.GetMacHeader().source, flow.GetMacHeader().source + 6),
+              sourceMac);
+    EXPECT_EQ(flow.GetFlowRecord()->frameLength, 300);
+    EXPECT_EQ(flow.flowId, id);
+}
+
+TEST_F(PageSync, AFlowTakenOutOfIpv6KeepsItsSettingsAndItsIpv4Side) {
+    AddPort({40, 0, 0, 0, {10, 0, 0, 2}}).engine.ipv6Enable = 0;
+    AddPort({40, 0, 0, 1, {10, 0, 1, 2}});
+    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 0));
+    CFlowData& flow = *Object().m_flows.flows.back();
+    ASSERT_EQ(flow.IPv6DestinationLength(), 4);
+    const uint8_t destination[4] = {10, 0, 1, 99};
+    flow.SetIPv6Address(0, destination, 4);
+    flow.GetFlowRecord()->frameLength = 300;
+    const int32_t id = flow.flowId;
+
+    Object().MarkPagesDirty(20004);
+    EXPECT_EQ(flow.txIPv6, 0);
+    ASSERT_EQ(flow.IPv6DestinationLength(), 4);
+    EXPECT_EQ(std::vector<uint8_t>(flow.IPv6Destination(), flow.IPv6Destination() + 4),
+              (std::vector<uint8_t>{10, 0, 1, 99}));
+    // The IPv6 source cannot stay: the port's IPv4 address takes its place.
+    ASSERT_EQ(flow.IPv6SourceLength(), 4);
+    EXPECT_EQ(std::vector<uint8_t>(flow.IPv6Source(), flow.IPv6Source() + 4),
+              (std::vector<uint8_t>{10, 0, 0, 2}));
+    EXPECT_EQ(flow.GetFlowRecord()->frameLength, 300);
+    EXPECT_EQ(flow.flowId, id);
+}
+
 TEST_F(PageSync, MacRefreshKeepsTheHeadersFourthAndFifthBytes) {
     wickmere::CPortData& tx = AddPort({40, 0, 0, 0, {10, 0, 0, 2}});
     AddPort({40, 0, 0, 1, {10, 0, 1, 2}});
