@@ -80,7 +80,7 @@ std::string Fixed5(double value) {
 }
 
 // At most `decimals` digits after the point; at most 20 characters without one.
-std::string LimitDecimalText(std::string text, int32_t decimals) {
+std::string LimitDecimalText(const std::string& text, int32_t decimals) {
     const size_t point = text.find('.');
     if (point == std::string::npos) {
         return text.substr(0, kMaxTextWithoutPoint);

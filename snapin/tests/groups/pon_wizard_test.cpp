@@ -37,7 +37,7 @@ protected:
         flow.txVlanId = 10;
         return flow;
     }
-    void Group(const std::string& name, std::vector<uint32_t> flows) {
+    void Group(const std::string& name, const std::vector<uint32_t>& flows) {
         auto group = std::make_unique<CGroupData>(name);
         for (const uint32_t f : flows) {
             group->AddFlow(f);
