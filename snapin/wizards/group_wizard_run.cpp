@@ -179,13 +179,13 @@ void CGroup::GenerateWaterfallPriorityGroups(CFlowWizard& wizard) {
     // One group per value: the transmitter positions whose picker value it is take part.
     const auto byValue = [&](int32_t values, const char* kind, auto matches, auto tos, auto vlan) {
         for (int32_t v = 0; v < values; ++v) {
-            uint32_t flags = 0;
-            for (int32_t t = 0; t < transmitters && t < 32; ++t) {
-                if (matches(t, v)) {
-                    flags |= 1u << uint32_t(t);
-                }
+            TransmitterFlags flags{false, std::vector<bool>(size_t(std::max(transmitters, 0)))};
+            bool any = false;
+            for (int32_t t = 0; t < transmitters; ++t) {
+                flags.enabled[size_t(t)] = matches(t, v);
+                any = any || flags.enabled[size_t(t)];
             }
-            if (flags == 0) {
+            if (!any) {
                 continue;
             }
             BuildWaterfallPairsForTransmitters(flags, transmitters, selection.receivers,

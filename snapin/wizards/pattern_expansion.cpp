@@ -97,15 +97,15 @@ std::vector<WaterfallWindow> WaterfallWindows(size_t count, int32_t transmitters
 }
 
 WizPairList WaterfallWindowPairs(const std::vector<const CSubnetData*>& selection,
-                                 const WaterfallWindow& window, uint32_t transmitterFlags) {
+                                 const WaterfallWindow& window,
+                                 const TransmitterFlags& transmitterFlags) {
     WizPairList pairs;
     if (window.receivers == 0) {
         return pairs;
     }
-    constexpr size_t kFlagBits = 32;
     size_t start = 0;
     for (size_t p = 0; p < window.transmitters; ++p) {
-        if (p < kFlagBits && (transmitterFlags >> p & 1u) == 0) {
+        if (!transmitterFlags.Includes(p)) {
             continue;
         }
         const CSubnetData* tx = selection[window.firstTransmitter + p];
@@ -118,8 +118,8 @@ WizPairList WaterfallWindowPairs(const std::vector<const CSubnetData*>& selectio
     return pairs;
 }
 
-void BuildWaterfallPairsForTransmitters(uint32_t transmitterFlags, int32_t transmitters,
-                                        int32_t receivers, int32_t interleave,
+void BuildWaterfallPairsForTransmitters(const TransmitterFlags& transmitterFlags,
+                                        int32_t transmitters, int32_t receivers, int32_t interleave,
                                         const CWizPattern& page, WizPairList& pairs) {
     const std::vector<const CSubnetData*>& selection = page.Waterfall().endPoints;
     for (const WaterfallWindow& window :

@@ -35,16 +35,24 @@ struct WaterfallWindow {
 // below 1 ends the cutting after the first window.
 std::vector<WaterfallWindow> WaterfallWindows(size_t count, int32_t transmitters, int32_t receivers,
                                               int32_t interleave);
-// A window's pairs: each transmitter whose position in the window is enabled (bit p of
-// `transmitterFlags`), in order, to every receiver once around, starting one past the first
-// receiver of the previous such transmitter.
+// The transmitter positions of a window that take part: every one, or those whose flag is set.
+struct TransmitterFlags {
+    bool all = true;
+    std::vector<bool> enabled; // by position; a position past the list takes no part
+    bool Includes(size_t position) const {
+        return all || (position < enabled.size() && enabled[position]);
+    }
+};
+inline const TransmitterFlags kAllTransmitters{};
+// A window's pairs: each transmitter whose position in the window takes part, in order, to every
+// receiver once around, starting one past the first receiver of the previous such transmitter.
 WizPairList WaterfallWindowPairs(const std::vector<const CSubnetData*>& selection,
-                                 const WaterfallWindow& window, uint32_t transmitterFlags);
-inline constexpr uint32_t kAllTransmitters = ~0u;
+                                 const WaterfallWindow& window,
+                                 const TransmitterFlags& transmitterFlags);
 // Every window's pairs of the page's waterfall selection, appended to `pairs`, with only the
 // enabled transmitter positions taking part.
-void BuildWaterfallPairsForTransmitters(uint32_t transmitterFlags, int32_t transmitters,
-                                        int32_t receivers, int32_t interleave,
+void BuildWaterfallPairsForTransmitters(const TransmitterFlags& transmitterFlags,
+                                        int32_t transmitters, int32_t receivers, int32_t interleave,
                                         const CWizPattern& page, WizPairList& pairs);
 
 } // namespace wickmere

@@ -423,9 +423,19 @@ TEST_F(Patterns, WaterfallWindowsAndMessages) {
               (std::vector<std::string>{"0>2", "0>3", "1>3", "1>2", "2>4", "2>5", "3>5", "3>4"}))
         << "the window at 4 has no receivers";
     pairs.clear();
-    BuildWaterfallPairsForTransmitters(0b10, 2, 2, 2, page, pairs);
+    BuildWaterfallPairsForTransmitters({false, {false, true}}, 2, 2, 2, page, pairs);
     EXPECT_EQ(PairTexts(pairs), (std::vector<std::string>{"1>2", "1>3", "3>4", "3>5"}))
         << "only the enabled position turns the receivers";
+    // Positions past the 32nd take part only when enabled, as the first ones do.
+    std::vector<const CSubnetData*> wide(40, page.Waterfall().endPoints[0]);
+    wide.push_back(page.Waterfall().endPoints[1]);
+    const WaterfallWindow window{0, 40, 40, 1};
+    TransmitterFlags first{false, std::vector<bool>(40)};
+    first.enabled[0] = true;
+    EXPECT_EQ(WaterfallWindowPairs(wide, window, first).size(), 1u);
+    TransmitterFlags last{false, std::vector<bool>(40)};
+    last.enabled[39] = true;
+    EXPECT_EQ(WaterfallWindowPairs(wide, window, last).size(), 1u);
     EXPECT_EQ(WaterfallWindows(6, 2, 2, 4).size(), 1u) << "a step of 0 cuts one window";
 }
 
