@@ -152,23 +152,12 @@ tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
     w.ports = {0, 1};
     w.candidateVlans = {10, 20, 4096};
     CCosWizard& wizard = cos->wizard;
-    const auto factory = [&wizard](tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
-        std::map<tbxui::ControlId, QWidget*> grids;
-        if (&page == &wizard.PortPage()) {
-            grids[IDC_COS_PORT_GRID] = new tbxui::qt::GridView(wizard.PortPage().Grid(), nullptr);
-        } else if (&page == &wizard.VlanPage()) {
-            grids[IDC_COS_VLAN_GRID] = new tbxui::qt::GridView(wizard.VlanPage().Grid(), nullptr);
-        } else {
-            grids[IDC_COS_RATE_GRID] = new tbxui::qt::GridView(wizard.RatePage().Grid(), nullptr);
-        }
-        return binder.buildForm(nullptr, grids);
-    };
     wizard.setActivePage(pageIndex);
     wizard.PortPage().Grid().SetChosen(0, true);
     wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInVlan, "60");
     wizard.RatePage().Grid().setValue(1, CGridCoSRate::kColInPort, "60");
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    s.window = std::make_unique<tbxui::qt::WizardWindow>(wizard);
     s.controls = &wizard.page(pageIndex).controls();
     s.keep = std::move(cos);
     return s;

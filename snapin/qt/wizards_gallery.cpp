@@ -145,16 +145,6 @@ tbxui::qt::GallerySample varyingBytesSample() {
     return panelSample(std::move(sample), std::move(panel));
 }
 
-// A panel's controls as a widget of the page that hosts it.
-QWidget* hostedPanel(tbxui::Dialog& panel) {
-    auto* holder = new QWidget;
-    auto* binder = new tbxui::qt::ControlBinder(panel.controls(), holder);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(binder->buildForm(holder));
-    return holder;
-}
-
 // The pattern pictures as the gallery finds them: the share folder beside the programs.
 void RegisterPatternPictures() {
     const std::filesystem::path folder =
@@ -175,20 +165,8 @@ struct GroupWizardSample {
 
 tbxui::qt::GallerySample groupWizardSample(std::shared_ptr<GroupWizardSample> made) {
     CFlowWizard& wizard = made->wizard;
-    const auto factory = [&wizard](tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
-        std::map<tbxui::ControlId, QWidget*> supplied;
-        if (&page == &wizard.Pattern()) {
-            if (tbxui::Dialog* shown = wizard.Pattern().ShownDialog(); shown != nullptr) {
-                supplied[CWizPattern::IDC_PATTERN_FRAME] = hostedPanel(*shown);
-            }
-        } else if (&page == &wizard.MultipleFlows() && wizard.Option().customFrames) {
-            supplied[CMultipleFlows::IDC_MF_PANEL_SLOT] =
-                hostedPanel(wizard.MultipleFlows().VaryingBytes());
-        }
-        return binder.buildPage(nullptr, supplied);
-    };
     tbxui::qt::GallerySample s;
-    auto window = std::make_unique<tbxui::qt::WizardWindow>(wizard, nullptr, factory);
+    auto window = std::make_unique<tbxui::qt::WizardWindow>(wizard);
     s.sized = window->pageWidget(wizard.activePage());
     s.window = std::move(window);
     s.controls = &wizard.page(wizard.activePage()).controls();

@@ -96,6 +96,7 @@ public:
     static constexpr const char* kNoPorts = "Please select ports for rate setting."; // 542
     explicit CCosWizardPagePort(CWickmereIn& object);
     CCosChoiceGrid& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_PORT_GRID, &grid_}}; }
     // The transmitting ports the choices stand for, ascending.
     const std::vector<int32_t>& Ports() const { return ports_; }
     void onCreate() override;
@@ -116,6 +117,7 @@ public:
     static constexpr const char* kNoVlans = "Please select VLANs for rate setting."; // 543
     explicit CCosWizardPageVLAN(CWickmereIn& object);
     CCosChoiceGrid& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_VLAN_GRID, &grid_}}; }
     void onCreate() override;
     void onSetActive() override;
     bool onWizardNext() override;
@@ -134,6 +136,7 @@ public:
         "Oversubscription : The total rate should be less than 100!";
     explicit CCosWizardPageRate(CWickmereIn& object);
     CGridCoSRate& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_RATE_GRID, &grid_}}; }
     void onCreate() override;
     bool onWizardFinish() override;
     // The total's text as typed: kept within 0.0001 to 100 and three decimals.

@@ -282,7 +282,6 @@ public:
     CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern,
                    CWizTraffic& traffic);
 
-    void onCreate() override;
     void onSetActive() override;
     bool onWizardFinish() override;
 
@@ -293,6 +292,10 @@ public:
 
     CGrpMultiFlows& VaryingBytes() { return varyingBytes_; }
     const CGrpMultiFlows& VaryingBytes() const { return varyingBytes_; }
+    // With custom frames the varying-bytes panel stands in the page's slot.
+    std::vector<HostedPanel> hostedPanels() override {
+        return {{IDC_MF_PANEL_SLOT, option_.customFrames ? &varyingBytes_ : nullptr}};
+    }
     void SetSheet(tbxui::Sheet* sheet) { sheet_ = sheet; }
 
     int32_t cyclicChoice = kNonCyclicFlows;

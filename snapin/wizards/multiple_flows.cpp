@@ -132,13 +132,6 @@ CMultipleFlows::CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWi
         kSize});
 }
 
-void CMultipleFlows::onCreate() {
-    if (option_.customFrames) {
-        varyingBytes_.SetCustomFrameIndex(traffic_.customFrameIndex);
-        varyingBytes_.begin();
-    }
-}
-
 // Step 1 and 2: the varying-bytes panel for custom frames, else the page's own choices.
 void CMultipleFlows::onSetActive() {
     tbxui::ControlSet& c = controls();
@@ -146,8 +139,12 @@ void CMultipleFlows::onSetActive() {
     for (tbxui::ControlId id : kOwnControls) {
         c.setVisible(id, !custom);
     }
+    hostedPanelChanged(IDC_MF_PANEL_SLOT);
     if (custom) {
         varyingBytes_.SetCustomFrameIndex(traffic_.customFrameIndex);
+        if (!varyingBytes_.isOpen()) { // the first time custom frames reach the page
+            varyingBytes_.begin();
+        }
         return;
     }
     UpdateFieldChoice();

@@ -256,6 +256,7 @@ void CWizPattern::ShowPatternDialog() {
         shown->LoadEndPoints();
         shown->loaded = true;
     }
+    hostedPanelChanged(IDC_PATTERN_FRAME);
     if (Multicast() && object_.m_multicastGroups.empty()) {
         Tell(kNoMulticastMessage);
     }

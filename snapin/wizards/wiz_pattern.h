@@ -140,8 +140,12 @@ public:
     CMulticastBackboneDlg& MulticastBackbonePanel() { return multicastBackbone_; }
     CMulticastMeshDlg& MulticastMeshPanel() { return multicastMesh_; }
     CMulticastPairDlg& MulticastPairPanel() { return multicastPair_; }
-    // The panel dialog the page shows (null before the page was first shown).
+    // The panel dialog the page shows (null before the page was first shown), in the frame's
+    // place.
     tbxui::Dialog* ShownDialog();
+    std::vector<HostedPanel> hostedPanels() override {
+        return {{IDC_PATTERN_FRAME, ShownDialog()}};
+    }
     CWickmereIn& Object() const { return object_; }
 
 private:

@@ -8,6 +8,28 @@ namespace tbxui {
 
 void Page::onEnable(bool enabled) { controls_.setWindowEnabled(enabled); }
 
+Dialog* Page::hostedPanel(ControlId slot) {
+    for (const HostedPanel& hosted : hostedPanels()) {
+        if (hosted.slot == slot) {
+            return hosted.panel;
+        }
+    }
+    return nullptr;
+}
+
+void Page::hostedPanelChanged(ControlId slot) {
+    std::vector<const void*> owners;
+    for (const auto& [owner, listener] : panelListeners_) {
+        owners.push_back(owner);
+    }
+    for (const void* owner : owners) {
+        if (auto it = panelListeners_.find(owner); it != panelListeners_.end()) {
+            auto listener = it->second; // the listener may replace or remove itself
+            listener(slot);
+        }
+    }
+}
+
 int32_t tabDropTarget(const std::vector<TabRect>& tabs, int32_t x, int32_t y) {
     for (size_t i = 0; i < tabs.size(); ++i) {
         const TabRect& t = tabs[i];

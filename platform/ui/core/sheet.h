@@ -7,11 +7,13 @@
 #include "ui/core/image_list.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tbxui {
 
+class Dialog;
 class Sheet;
 class GridModel;
 
@@ -44,6 +46,25 @@ public:
         GridModel* grid = nullptr;
     };
     virtual std::vector<SlotGrid> slotGrids() { return {}; }
+    // The dialogs whose controls the page shows in slots of its layout (without the dialogs'
+    // buttons); none by default. Every slot that may ever host one is listed, with nullptr
+    // while it hosts none. Asked once the page's window exists, and again for a slot the page
+    // names through hostedPanelChanged.
+    struct HostedPanel {
+        ControlId slot = 0;
+        Dialog* panel = nullptr;
+    };
+    virtual std::vector<HostedPanel> hostedPanels() { return {}; }
+    // The panel the page hosts in a slot now; nullptr for none.
+    Dialog* hostedPanel(ControlId slot);
+    // The page tells those showing it that another panel (or none) belongs in a slot: each
+    // listener asks hostedPanel again. One listener per owner; a listener removed while others
+    // run is not called.
+    void hostedPanelChanged(ControlId slot);
+    void addPanelListener(const void* owner, std::function<void(ControlId slot)> listener) {
+        panelListeners_[owner] = std::move(listener);
+    }
+    void removePanelListener(const void* owner) { panelListeners_.erase(owner); }
 
     // Called once, when the page is first shown: its window comes into being.
     virtual void onCreate() {}
@@ -81,6 +102,7 @@ private:
     std::string headerTitle_;
     std::string headerSubtitle_;
     uint32_t wizardButtons_ = 0;
+    std::map<const void*, std::function<void(ControlId)>> panelListeners_;
 };
 
 class ISheetObserver {

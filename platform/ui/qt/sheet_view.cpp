@@ -2,8 +2,8 @@
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
-#include "ui/qt/grid_view.h"
 #include "ui/qt/image_list_qt.h"
+#include "ui/qt/page_factory.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
@@ -15,33 +15,11 @@
 
 namespace tbxui::qt {
 
-namespace {
-
-// A sheet nested in a page ends its pages this many pixels inside its right and bottom edges.
-constexpr int kNestedPageInset = 5;
-
-} // namespace
-
 SheetView::SheetView(Sheet& sheet, QWidget* parent, PageFactory factory)
     : QWidget(parent), sheet_(sheet), factory_(std::move(factory)), bar_(new VetoTabBar(this)),
       stack_(new QStackedWidget(this)) {
     if (!factory_) {
-        // A page that holds a sheet shows it in its slot, in a view of its own; its grids show
-        // in their slots too.
-        factory_ = [](Page& page, ControlBinder& binder) {
-            std::map<ControlId, QWidget*> supplied;
-            for (const Page::SlotGrid& slot : page.slotGrids()) {
-                auto* grid = new GridView(*slot.grid, nullptr);
-                grid->setObjectName(QStringLiteral("ctl%1").arg(slot.slot));
-                supplied.emplace(slot.slot, grid);
-            }
-            if (const Page::Nested nested = page.nestedSheet(); nested.sheet != nullptr) {
-                auto* view = new SheetView(*nested.sheet);
-                view->setPageInset(kNestedPageInset);
-                supplied.emplace(nested.slot, view);
-            }
-            return binder.buildPage(nullptr, supplied);
-        };
+        factory_ = defaultPage;
     }
     auto* layout = new QVBoxLayout(this);
     // The pages set the sheet's width; tabs beyond it scroll on their row.

@@ -20,8 +20,8 @@ class VetoTabBar;
 class SheetView : public QWidget, public ISheetObserver {
     Q_OBJECT
 public:
-    // Makes the widget of a page; by default a form of the page's controls, with the page's
-    // nested sheet (Page::nestedSheet) in its slot.
+    // Makes the widget of a page; by default defaultPage (the page's controls with its grids,
+    // nested sheet and hosted panels in their slots).
     using PageFactory = std::function<QWidget*(Page& page, ControlBinder& binder)>;
 
     explicit SheetView(Sheet& sheet, QWidget* parent = nullptr, PageFactory factory = {});

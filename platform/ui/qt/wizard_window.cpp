@@ -5,6 +5,7 @@
 #include "ui/core/splash.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
+#include "ui/qt/page_factory.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,7 @@ QPixmap pictureOf(int32_t id) { return id ? QPixmap(toQt(imagePath(id))) : QPixm
 WizardWindow::WizardWindow(Wizard& wizard, QWidget* parent, SheetView::PageFactory factory)
     : QWizard(parent), wizard_(wizard), factory_(std::move(factory)) {
     if (!factory_) {
-        factory_ = [](Page&, ControlBinder& binder) { return binder.buildPage(nullptr); };
+        factory_ = defaultPage;
     }
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnStartPage);

@@ -1,7 +1,10 @@
 #include "samples/sample_sheet.h"
+#include "ui/core/dialog.h"
 #include "ui/core/prompt.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace tbxui;
 using namespace samples;
@@ -148,4 +151,51 @@ TEST(TabDrag, DropTargetAndThreshold) {
     }
     EXPECT_FALSE(tabDragStarted(10, 10, 12, 8));
     EXPECT_TRUE(tabDragStarted(10, 10, 13, 10));
+}
+
+namespace {
+
+// A page that hosts one of two panels in a slot, and the second in another slot only while
+// asked to.
+struct PanelPage : Page {
+    static constexpr ControlId kMain = 500;
+    static constexpr ControlId kExtra = 501;
+    PanelPage() : Page("Panels") {}
+    std::vector<HostedPanel> hostedPanels() override {
+        return {{kMain, second ? &b : &a}, {kExtra, extra ? &b : nullptr}};
+    }
+    Dialog a;
+    Dialog b;
+    bool second = false;
+    bool extra = false;
+};
+
+} // namespace
+
+TEST(HostedPanels, ThePageNamesEachSlotsPanelAndTellsItsListenersOfAChange) {
+    PanelPage page;
+    EXPECT_EQ(page.hostedPanel(PanelPage::kMain), &page.a);
+    EXPECT_EQ(page.hostedPanel(PanelPage::kExtra), nullptr);
+    EXPECT_EQ(page.hostedPanel(0), nullptr);
+
+    std::vector<std::string> heard;
+    const std::array<int, 2> owners{}; // listeners are called in owner order
+    const int& first = owners[0];
+    const int& second = owners[1];
+    page.addPanelListener(&first, [&](ControlId slot) {
+        heard.push_back("first " + std::to_string(slot));
+        page.removePanelListener(&second); // removed while the round runs: not called
+    });
+    page.addPanelListener(
+        &second, [&](ControlId slot) { heard.push_back("second " + std::to_string(slot)); });
+    page.second = true;
+    page.extra = true;
+    page.hostedPanelChanged(PanelPage::kMain);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 500"}));
+    EXPECT_EQ(page.hostedPanel(PanelPage::kMain), &page.b);
+    EXPECT_EQ(page.hostedPanel(PanelPage::kExtra), &page.b);
+
+    page.removePanelListener(&first);
+    page.hostedPanelChanged(PanelPage::kExtra);
+    EXPECT_EQ(heard.size(), 1u);
 }

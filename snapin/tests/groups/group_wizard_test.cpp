@@ -495,6 +495,47 @@ TEST_F(GroupWizard, CustomFramesTakeTheirLengthAndTheVaryingBytesPanel) {
     EXPECT_EQ(m.VaryingBytes().numberOfFlows, 3u);
 }
 
+// The pages name the panel their slot hosts, and say when it changes: the pattern's panel, and
+// the varying-bytes panel once custom frames are chosen, even after the multiple flows page was
+// first made without them (the panel then begins there).
+TEST_F(GroupWizard, PagesHostThePanelsOfTheirChoices) {
+    auto frame = std::make_unique<tagCustomFrameHdr>();
+    frame->name = "F60";
+    frame->length = 60;
+    frame->bytes.assign(frame->length, 0);
+    Object().m_customFrames.push_back(std::move(frame));
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    CMultipleFlows& m = ToMultipleFlows();
+    CWizPattern& p = Wizard().Pattern();
+    EXPECT_EQ(p.hostedPanel(CWizPattern::IDC_PATTERN_FRAME), &p.PairPanel());
+    EXPECT_EQ(m.hostedPanel(M::IDC_MF_PANEL_SLOT), nullptr);
+    std::vector<tbxui::ControlId> told;
+    const auto listen = [&told](tbxui::ControlId slot) { told.push_back(slot); };
+    p.addPanelListener(&told, listen);
+    m.addPanelListener(&told, listen);
+
+    for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(Wizard().back());
+    }
+    told.clear(); // the pattern page was passed on the way back
+    Page(0).userClick(O::IDC_OPT_CUSTOM_FRAMES);
+    Page(0).userClick(O::IDC_OPT_BACKBONE);
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(p.hostedPanel(CWizPattern::IDC_PATTERN_FRAME), &p.FanoutPanel());
+    EXPECT_EQ(told, (std::vector<tbxui::ControlId>{CWizPattern::IDC_PATTERN_FRAME}));
+    p.FanoutPanel().controls().userCheckClick(IDC_FANOUT_A, 0, true);
+    p.FanoutPanel().controls().userCheckClick(IDC_FANOUT_B, 1, true);
+    ASSERT_TRUE(Wizard().next()) << Boxes().size();
+    ASSERT_TRUE(Wizard().next()) << Boxes().size();
+    EXPECT_EQ(m.hostedPanel(M::IDC_MF_PANEL_SLOT), &m.VaryingBytes());
+    EXPECT_EQ(told.back(), M::IDC_MF_PANEL_SLOT);
+    ASSERT_TRUE(m.VaryingBytes().isOpen());
+    EXPECT_FALSE(m.VaryingBytes().controls().isEnabled(kVaryField1.offset)) << "its rules ran";
+    p.removePanelListener(&told);
+    m.removePanelListener(&told);
+}
+
 // VLAN stacking only where a card of the pattern stacks tags.
 TEST_F(GroupWizard, StackingOnlyOnStackingCards) {
     for (const auto& [card, offered] :

@@ -1,0 +1,17 @@
+// The widget of a property page as the sheet view and the wizard window show it: the page's
+// controls, at least as large as the page's own size, with the page's grids, its nested sheet
+// and the controls of the dialogs it hosts in their slots. A hosted panel's widget is made anew
+// when the page says that slot's panel changed.
+#pragma once
+
+#include "ui/core/sheet.h"
+
+class QWidget;
+
+namespace tbxui::qt {
+
+class ControlBinder;
+
+QWidget* defaultPage(Page& page, ControlBinder& binder);
+
+} // namespace tbxui::qt
