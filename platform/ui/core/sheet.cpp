@@ -147,7 +147,7 @@ int32_t Sheet::querySiblings(int64_t wParam, int64_t lParam) {
     return 0;
 }
 
-void Sheet::setTabOrder(std::vector<int32_t> order) {
+void Sheet::setTabOrder(const std::vector<int32_t>& order) {
     tabs_.clear();
     for (int32_t page : order) {
         if (page >= 0 && page < pageCount() && tabOfPage(page) < 0) {

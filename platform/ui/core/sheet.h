@@ -191,7 +191,7 @@ public:
 
     // Tab positions hold page indices; hidden pages have no tab.
     const std::vector<int32_t>& tabOrder() const { return tabs_; }
-    void setTabOrder(std::vector<int32_t> order);
+    void setTabOrder(const std::vector<int32_t>& order);
     int32_t tabOfPage(int32_t page) const;
     // A page's tab item; a new page's tab shows its caption.
     const TabItem& tabItem(int32_t page) const { return items_.at(size_t(page)); }
