@@ -75,12 +75,7 @@ def file_scope_names(tokens):
         elif tok in ")]":
             parens = max(0, parens - 1)
         elif tok == "{":
-            kind = None
-            if i >= 1 and tokens[i - 1] == "namespace":
-                kind = ""
-            elif i >= 2 and tokens[i - 2] == "namespace":
-                kind = tokens[i - 1]
-            scopes.append(kind)
+            scopes.append(namespace_opened(tokens, i))
         elif tok == "}":
             if scopes:
                 scopes.pop()
@@ -90,6 +85,23 @@ def file_scope_names(tokens):
               and i + 1 < len(tokens) and tokens[i + 1] in ("(", "=", "[", "{", ";", ":", "<")):
             names.add(tok)
     return names
+
+
+def namespace_opened(tokens, brace):
+    """The namespace that the brace at index brace opens: its name ("" unnamed, the last part of a
+    nested name such as a::b), "extern" for a linkage block, whose names stand in the enclosing
+    scope, or None for any other block."""
+    i = brace - 1
+    if i >= 1 and tokens[i].startswith('"') and tokens[i - 1] == "extern":
+        return "extern"
+    name = ""
+    while i >= 0 and re.match(r"[A-Za-z_]\w*$", tokens[i]) and tokens[i] != "namespace":
+        name = name or tokens[i]
+        if i < 1 or tokens[i - 1] != "::":
+            i -= 1
+            break
+        i -= 2
+    return name if i >= 0 and tokens[i] == "namespace" else None
 
 
 def clash(group, source):
@@ -231,7 +243,7 @@ def main():
     p.add_argument("--build", default=os.path.join(ROOT, "build-nu"),
                    help="a build folder configured with -DTBX_UNITY_BUILD=OFF")
     p.add_argument("--size", type=int, default=8)
-    p.add_argument("--min", type=int, default=4)
+    p.add_argument("--min", type=int, default=2)
     p.add_argument("--targets", default="")
     p.add_argument("--verify", action="store_true")
     p.add_argument("--jobs", type=int, default=os.cpu_count())
