@@ -149,7 +149,7 @@ constexpr bool IsExtFeatureCardType(int32_t model) { return In(kExtFeatureModels
 
 // Texts of the cells.
 inline constexpr tbxui::Rgb kShadeColour{100, 255, 255};
-inline constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 inline constexpr tbxui::Rgb kButtonFace{192, 192, 192};
 inline constexpr std::array<std::string_view, 3> kIgmpVersionNames = {"None", "IGMP1", "IGMP2"};
 inline constexpr std::string_view kBackgroundChoices =

@@ -32,7 +32,7 @@ using tbxui::ControlKind;
 using tbxui::Notify;
 
 constexpr int32_t kNoticeBoxType = 48;
-constexpr tbxui::Rgb kWhite{255, 255, 255}; // the port pictures' mask colour
+using tbxui::kWhite; // the port pictures' mask colour
 // The sides of a flow's ATM circuit (CFlowData::SetAtmVc).
 constexpr int32_t kTransmitSide = 1, kReceiveSide = 0;
 constexpr uint32_t kMaxBytesToVary = 6;

@@ -23,7 +23,7 @@ constexpr int32_t kNoticeBoxType = 48;
 constexpr int32_t kQuestionBoxType = 52;
 constexpr int32_t kYesAnswer = 6;
 constexpr tbxui::Rgb kCurrentName{100, 255, 255};
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kReadOnlyCell{192, 192, 192};
 constexpr int32_t kNameShare = 8; // tenths of the client width
 constexpr uint8_t kEditorSpaceChar = 3;

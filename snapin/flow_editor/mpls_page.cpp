@@ -17,7 +17,7 @@ namespace wickmere::flow_editor {
 
 namespace {
 
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kButtonFace{212, 208, 200};
 constexpr int32_t kFittedRows = 32;
 constexpr std::array<const char*, CMPLS::kMaxLabels> kCountTexts = {"1", "2", "3", "4"};

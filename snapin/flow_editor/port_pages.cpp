@@ -16,7 +16,7 @@ namespace {
 
 using tbxui::ControlKind;
 
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kRed{255, 0, 0};
 constexpr const char* kRtpText = "RTP";
 constexpr uint32_t kRtpStep = 2;

@@ -22,7 +22,7 @@ namespace {
 using tbxui::ControlId;
 using tbxui::ControlKind;
 
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kRed{255, 0, 0};
 constexpr uint32_t kMaxVariableCount = 65535;
 

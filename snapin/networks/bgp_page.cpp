@@ -19,7 +19,7 @@ using tbxui::Notify;
 using Address = std::array<uint8_t, 4>;
 
 constexpr tbxui::Rgb kRed{255, 0, 0};
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr int32_t kMaxWord = 65535;
 constexpr int32_t kRunActive = 1;
 constexpr int32_t kMaxPrefix = 32;

@@ -17,7 +17,7 @@ namespace {
 using tbxui::CellStyle;
 
 constexpr tbxui::Rgb kShade{100, 255, 255};
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kButtonFace{212, 208, 200};
 constexpr const char* kEnabledLabel = "Enabled";
 constexpr const char* kViewLabel = "View...";

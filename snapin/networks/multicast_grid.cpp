@@ -15,7 +15,7 @@ namespace wickmere {
 namespace {
 
 constexpr size_t kInitialBuckets = 17;
-constexpr tbxui::Rgb kWhite{255, 255, 255};
+using tbxui::kWhite;
 constexpr tbxui::Rgb kLightCyan{100, 255, 255};
 constexpr tbxui::Rgb kNavy{0, 0, 128};
 constexpr std::string_view kVlanTip = "Click to change VLAN value";

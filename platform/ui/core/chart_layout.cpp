@@ -31,7 +31,6 @@ constexpr std::array<Rgb, 12> kPalette{{
 }};
 
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kFrame{128, 128, 128};
 constexpr int32_t kYDivisions = 5;
 constexpr double kSeriesTextSize = 7;

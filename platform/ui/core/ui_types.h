@@ -51,6 +51,7 @@ struct Rgb {
     friend constexpr bool operator==(Rgb, Rgb) = default;
 };
 static_assert(sizeof(Rgb) == 3);
+inline constexpr Rgb kWhite{255, 255, 255};
 
 // Windows virtual-key numbers handed to key handlers.
 inline constexpr int32_t VK_BACK = 8;

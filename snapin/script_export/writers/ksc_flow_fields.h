@@ -8,6 +8,10 @@
 
 namespace wickmere::ksc {
 
+// The flow's side words: 1 transmit, any other receive.
+inline constexpr int32_t kTxSide = 1;
+inline constexpr int32_t kRxSide = 0;
+
 // Step words of a flow record's variable fields.
 enum class StepWord : int {
     DestinationIp = 0,

@@ -3,6 +3,7 @@
 #include "core/wickmere_in.h"
 #include "ports/atm_port.h"
 #include "script_export/ksc_export.h"
+#include "script_export/writers/ksc_flow_fields.h"
 #include "script_export/writers/ksc_messages.h"
 
 #include <set>
@@ -15,8 +16,6 @@ namespace {
 constexpr const char* kIndexTitle = "index";
 constexpr uint8_t kBridgedLlc = 9;
 constexpr uint8_t kLongHeader = 10;
-constexpr int32_t kTxSide = 1; // the flow's side words: 1 transmit, any other receive
-constexpr int32_t kRxSide = 0;
 constexpr const char* kShortVcTitle =
     "\n\n   #hdr  name   Encap   RateCls   CDVT   PCR   Bst   TxEnable  RxEnable\n";
 constexpr const char* kLongVcTitle =
