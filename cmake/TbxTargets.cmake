@@ -111,7 +111,7 @@ function(tbx_check_only_test_code name)
     endif()
     set(launcher ${PROJECT_SOURCE_DIR}/tools/check-only-compile)
     if(CCACHE_PROGRAM)
-        list(APPEND launcher ${CCACHE_PROGRAM})
+        list(APPEND launcher ${TBX_CACHED_COMPILE})
     endif()
     set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                           CXX_COMPILER_LAUNCHER "${launcher}"
