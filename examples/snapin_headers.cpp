@@ -12,6 +12,7 @@
 // IP page and the ports 5004 and 5006 on the UDP page, runs the frame-loss test with it in G1 and
 // prints the stream of F3 that the emulator read back.
 //   snapin-headers CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
+#include "support/device_network.h"
 #include "support/virtual_snapin_host.h"
 
 #include "cards/card_page.h"
@@ -154,18 +155,7 @@ void AddObjectPort(CWickmereIn& object, std::vector<std::unique_ptr<VANTAPORT>>&
     r.burstSize = 1;
     r.loadMode = -1;
     // 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
-    FlowIPv4NetworkEntry e{};
-    const uint8_t address[4] = {10, 0, 0, uint8_t(number + 1)};
-    const uint8_t mask[4] = {255, 0, 0, 0};
-    const uint8_t gateway[4] = {10, 0, 0, 254};
-    std::memcpy(e.address, address, 4);
-    std::memcpy(e.mask, mask, 4);
-    std::memcpy(e.gateway, gateway, 4);
-    e.network[0] = 10;
-    const auto vlans = port->ipv4Networks.VlanIds(0);
-    port->ipv4Networks.Clear();
-    port->ipv4Networks.Append(e, vlans);
-    std::memcpy(r.ipAddress, address, 4);
+    tbx_examples::PutDeviceNetwork(*port, uint8_t(number + 1));
     object.m_ports.push_back(vanta.get());
     object.m_portEntries.push_back(std::move(port));
     object.m_portState.push_back(1);
