@@ -28,21 +28,17 @@ constexpr const char* kProgram = "snapin-demo-profile";
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE PROFILE\n",
-                     kProgram);
-        return 2;
-    }
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(argv[1]), error);
+    int argumentStatus = 0;
+    const auto config =
+        tbx_examples::SnapInArguments(kProgram, argc, argv, argumentStatus, "PROFILE");
     if (!config) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
-        return 1;
+        return argumentStatus;
     }
     const fs::path profile = fs::absolute(argv[4]);
     const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
     tbx_examples::InstallSnapIn(installation, argv[2], argv[3]);
     chassis_sim::ChassisEmulator emulator(*config);
+    std::string error;
     if (!emulator.StartOn("127.0.0.1", 0, error)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return 1;

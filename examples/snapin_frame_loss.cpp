@@ -9,8 +9,7 @@
 // search from 50 % (between 0 and 100 %, resolution 1 %, back-off 0.5, no loss accepted), and
 // prints the throughput found with the trial that found it.
 //   snapin-frame-loss CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
-#include "support/snapin_host.h"
-#include "support/virtual_flow_chassis.h"
+#include "support/virtual_snapin_host.h"
 
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
@@ -167,35 +166,15 @@ int RunFrameLoss(tbx_examples::RunThreadSession& host) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE\n",
-                     kProgram);
-        return 2;
-    }
-    std::string error;
-    auto config =
-        chassis_sim::ParseChassisConfig(tbx_examples::FrameLossChassisText(argv[1]), error);
+    int status = 0;
+    const auto config = tbx_examples::SnapInArguments(kProgram, argc, argv, status, nullptr,
+                                                      tbx_examples::FrameLossChassisText);
     if (!config) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
-        return 1;
+        return status;
     }
-    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
-    tbx_examples::InstallSnapIn(installation, argv[2], argv[3]);
-
-    // The emulator in this process, its traffic on the clock that the engine's waits advance.
-    chassis_sim::ManualSimClock clock;
-    tbx_examples::VirtualTime time(clock);
-    chassis_sim::ChassisEmulator emulator(*config);
-    emulator.Traffic().SetClock(&clock);
-    if (!emulator.StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-        return 1;
-    }
-    RillwayApi::InstallTimeSource(&time);
-
-    const int status =
-        tbx_examples::RunOnRunThreadHost(installation, kProgram, emulator.Port(), RunFrameLoss);
-    emulator.Stop();
-    RillwayApi::InstallTimeSource(nullptr);
-    return status;
+    return tbx_examples::RunOnVirtualChassis(
+        kProgram, *config, argv[2], argv[3],
+        [](tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator&) {
+            return RunFrameLoss(host);
+        });
 }

@@ -12,8 +12,8 @@
 // IP page and the ports 5004 and 5006 on the UDP page, runs the frame-loss test with it in G1 and
 // prints the stream of F3 that the emulator read back.
 //   snapin-headers CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
-#include "support/snapin_host.h"
-#include "support/virtual_flow_chassis.h"
+#include "support/device_network.h"
+#include "support/virtual_snapin_host.h"
 
 #include "cards/card_page.h"
 #include "core/wickmere_in.h"
@@ -155,18 +155,7 @@ void AddObjectPort(CWickmereIn& object, std::vector<std::unique_ptr<VANTAPORT>>&
     r.burstSize = 1;
     r.loadMode = -1;
     // 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
-    FlowIPv4NetworkEntry e{};
-    const uint8_t address[4] = {10, 0, 0, uint8_t(number + 1)};
-    const uint8_t mask[4] = {255, 0, 0, 0};
-    const uint8_t gateway[4] = {10, 0, 0, 254};
-    std::memcpy(e.address, address, 4);
-    std::memcpy(e.mask, mask, 4);
-    std::memcpy(e.gateway, gateway, 4);
-    e.network[0] = 10;
-    const auto vlans = port->ipv4Networks.VlanIds(0);
-    port->ipv4Networks.Clear();
-    port->ipv4Networks.Append(e, vlans);
-    std::memcpy(r.ipAddress, address, 4);
+    tbx_examples::PutDeviceNetwork(*port, uint8_t(number + 1));
     object.m_ports.push_back(vanta.get());
     object.m_portEntries.push_back(std::move(port));
     object.m_portState.push_back(1);
@@ -402,39 +391,15 @@ int RunF3(tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator& em
 
 int EditOnTheHost(const chassis_sim::ChassisConfig& config, const char* module,
                   const char* database) {
-    std::string error;
-    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
-    tbx_examples::InstallSnapIn(installation, module, database);
-    // The emulator in this process, its traffic on the clock that the engine's waits advance.
-    chassis_sim::ManualSimClock clock;
-    tbx_examples::VirtualTime time(clock);
-    chassis_sim::ChassisEmulator emulator(config);
-    emulator.Traffic().SetClock(&clock);
-    if (!emulator.StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-        return 1;
-    }
-    RillwayApi::InstallTimeSource(&time);
-    const int status = tbx_examples::RunOnRunThreadHost(
-        installation, kProgram, emulator.Port(),
-        [&emulator](tbx_examples::RunThreadSession& host) { return RunF3(host, emulator); });
-    emulator.Stop();
-    RillwayApi::InstallTimeSource(nullptr);
-    return status;
+    return tbx_examples::RunOnVirtualChassis(kProgram, config, module, database, RunF3);
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE\n",
-                     kProgram);
-        return 2;
-    }
-    std::string error;
-    const auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(argv[1]), error);
+    int status = 0;
+    const auto config = tbx_examples::SnapInArguments(kProgram, argc, argv, status);
     if (!config) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
-        return 1;
+        return status;
     }
     const int traffic = RunTrafficPage();
     const int custom = RunCustomFrame(*config);

@@ -5,8 +5,7 @@
 // runs the frame-loss test at 10 % for 1 s through the chassis's device and prints each flow's
 // frames sent, received and lost.
 //   snapin-wizard CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
-#include "support/snapin_host.h"
-#include "support/virtual_flow_chassis.h"
+#include "support/virtual_snapin_host.h"
 #include "support/wizard_demo.h"
 
 #include <cstdio>
@@ -36,33 +35,14 @@ int RunWizard(tbx_examples::RunThreadSession& host) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE\n",
-                     kProgram);
-        return 2;
-    }
-    std::string error;
-    auto config = chassis_sim::ParseChassisConfig(tbx_examples::FileText(argv[1]), error);
+    int status = 0;
+    const auto config = tbx_examples::SnapInArguments(kProgram, argc, argv, status);
     if (!config) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, argv[1], error.c_str());
-        return 1;
+        return status;
     }
-    const tbx_examples::DemoInstallation installation(kProgram, tbx_examples::kSnapInModule);
-    tbx_examples::InstallSnapIn(installation, argv[2], argv[3]);
-
-    // The emulator in this process, its traffic on the clock that the engine's waits advance.
-    chassis_sim::ManualSimClock clock;
-    tbx_examples::VirtualTime time(clock);
-    chassis_sim::ChassisEmulator emulator(*config);
-    emulator.Traffic().SetClock(&clock);
-    if (!emulator.StartOn("127.0.0.1", 0, error)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
-        return 1;
-    }
-    RillwayApi::InstallTimeSource(&time);
-    const int status =
-        tbx_examples::RunOnRunThreadHost(installation, kProgram, emulator.Port(), RunWizard);
-    emulator.Stop();
-    RillwayApi::InstallTimeSource(nullptr);
-    return status;
+    return tbx_examples::RunOnVirtualChassis(
+        kProgram, *config, argv[2], argv[3],
+        [](tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator&) {
+            return RunWizard(host);
+        });
 }

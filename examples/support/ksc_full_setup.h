@@ -14,6 +14,7 @@
 #include "groups/group_data.h"
 #include "networks/multicast_group.h"
 #include "ports/atm_port.h"
+#include "table_cells.h"
 
 #include <cstdint>
 #include <cstring>
@@ -52,30 +53,6 @@ inline wickmere::CFlowData& AddFlow(wickmere::CWickmereIn& o, const char* name, 
     wickmere::CFlowData& made = *flow;
     o.m_flows.AddFlow(std::move(flow));
     return made;
-}
-
-inline void LoadCell(std::vector<wickmere::tagCustomLoadData>& list, double load, int32_t min = 0,
-                     int32_t max = 0) {
-    wickmere::tagCustomLoadData cell;
-    cell.load = load;
-    if (max != 0) {
-        cell.random = std::make_unique<wickmere::RandomRange>();
-        cell.random->min = min;
-        cell.random->max = max;
-    }
-    list.push_back(std::move(cell));
-}
-
-inline void SizeCell(std::vector<wickmere::tagFrameLenData>& list, uint32_t size, int32_t min = 0,
-                     int32_t max = 0) {
-    wickmere::tagFrameLenData cell;
-    cell.frameSize = size;
-    if (max != 0) {
-        cell.random = std::make_unique<wickmere::RandomRange>();
-        cell.random->min = min;
-        cell.random->max = max;
-    }
-    list.push_back(std::move(cell));
 }
 
 // The flow on the ATM ports: the first VC of each side's port.
@@ -133,10 +110,10 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     auto& loads = o.m_customLoads;
     loads.iterations = 2;
     loads.sequences.resize(2);
-    LoadCell(loads.sequences[0], 50.0);
-    LoadCell(loads.sequences[0], wickmere::tagCustomLoadData::kRandomLoad, 10, 90);
-    LoadCell(loads.sequences[1], 30.0);
-    LoadCell(loads.sequences[1], 60.0);
+    AddLoadCell(loads.sequences[0], 50.0);
+    AddLoadCell(loads.sequences[0], wickmere::tagCustomLoadData::kRandomLoad, 10, 90);
+    AddLoadCell(loads.sequences[1], 30.0);
+    AddLoadCell(loads.sequences[1], 60.0);
     for (const auto& port : o.m_portEntries) {
         port->engine.loadMode = -1;
     }
@@ -149,10 +126,10 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     auto& sizes = o.m_frameLengths;
     sizes.iterations = 2;
     sizes.sequences.resize(2);
-    SizeCell(sizes.sequences[0], 128);
-    SizeCell(sizes.sequences[0], 512);
-    SizeCell(sizes.sequences[1], 256);
-    SizeCell(sizes.sequences[1], wickmere::tagFrameLenData::kRandomSize, 64, 1518);
+    AddSizeCell(sizes.sequences[0], 128);
+    AddSizeCell(sizes.sequences[0], 512);
+    AddSizeCell(sizes.sequences[1], 256);
+    AddSizeCell(sizes.sequences[1], wickmere::tagFrameLenData::kRandomSize, 64, 1518);
     // Two rate sequences, in Mbit/s and in percent.
     o.m_rateRows.sequences = {{1, 10, 20}, {0, 25, 50}};
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "demo_host.h"
+#include "device_network.h"
 
+#include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -90,6 +93,27 @@ public:
     void RestoreWindow() override {}
     std::string status;
 };
+
+// The chassis of the arguments CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE and then `more`
+// (none: nothing more), parsed from what `chassisText` reads of the file; none, with the usage or
+// the error said as `program` and `status` the program's exit status, when there is none.
+inline std::optional<chassis_sim::ChassisConfig>
+SnapInArguments(const char* program, int argc, char** argv, int& status, const char* more = nullptr,
+                std::string (*chassisText)(const std::filesystem::path&) = FileText) {
+    if (argc != (more == nullptr ? 4 : 5)) {
+        std::fprintf(stderr, "usage: %s CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE%s%s\n",
+                     program, more == nullptr ? "" : " ", more == nullptr ? "" : more);
+        status = 2;
+        return std::nullopt;
+    }
+    std::string error;
+    auto config = chassis_sim::ParseChassisConfig(chassisText(argv[1]), error);
+    if (!config) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, argv[1], error.c_str());
+        status = 1;
+    }
+    return config;
+}
 
 // An emulator of the chassis described by `text` (read from `file`), listening on a loopback
 // port; null, said on the standard error as `program`, when the text or the start fails.
@@ -239,18 +263,7 @@ inline int32_t PrepareDemoPort(wickmere::CWickmereIn& object, int32_t number, ui
     if (port == nullptr) {
         return -1;
     }
-    FlowIPv4NetworkEntry e{};
-    const uint8_t address[4] = {10, 0, 0, lastOctet};
-    const uint8_t mask[4] = {255, 0, 0, 0};
-    const uint8_t gateway[4] = {10, 0, 0, 254};
-    std::memcpy(e.address, address, 4);
-    std::memcpy(e.mask, mask, 4);
-    std::memcpy(e.gateway, gateway, 4);
-    e.network[0] = 10;
-    const auto vlans = port->ipv4Networks.VlanIds(0);
-    port->ipv4Networks.Clear();
-    port->ipv4Networks.Append(e, vlans);
-    std::memcpy(port->engine.ipAddress, address, 4);
+    tbx_examples::PutDeviceNetwork(*port, lastOctet);
     port->engine.loadMode = -1;
     return index;
 }

@@ -3,6 +3,7 @@
 // run as one frame-loss iteration at 10 % through the real flow engine in virtual time.
 #pragma once
 
+#include "support/device_network.h"
 #include "support/run_folder.h"
 #include "support/virtual_flow_chassis.h"
 
@@ -141,18 +142,7 @@ private:
         if (port->GetPortClass() == kFlowPortEthernet) {
             // 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
             r.speed = kRecordsSpeed100Mb;
-            FlowIPv4NetworkEntry e{};
-            const uint8_t address[4] = {10, 0, 0, lastOctet};
-            const uint8_t mask[4] = {255, 0, 0, 0};
-            const uint8_t gateway[4] = {10, 0, 0, 254};
-            std::memcpy(e.address, address, 4);
-            std::memcpy(e.mask, mask, 4);
-            std::memcpy(e.gateway, gateway, 4);
-            e.network[0] = 10;
-            const auto vlans = port->ipv4Networks.VlanIds(0);
-            port->ipv4Networks.Clear();
-            port->ipv4Networks.Append(e, vlans);
-            std::memcpy(r.ipAddress, address, 4);
+            tbx_examples::PutDeviceNetwork(*port, lastOctet);
         }
         object_.m_ports.push_back(vanta.get());
         object_.m_portEntries.push_back(std::move(port));

@@ -1,16 +1,24 @@
 // What the gallery samples over a snap-in object of their own share: a folder of the sample's in
 // the temporary directory with the host program's folder, removed with it, and the snap-in object
-// of the host program there.
+// of the host program there; the host's records of the sample's ports.
 #pragma once
 
 #include "core/host_program.h"
 #include "core/wickmere_in.h"
+#include "ports/port_data.h"
+
+#include "ibenchkit/snapin_records.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace wickmere::qt {
 
@@ -38,6 +46,34 @@ public:
 private:
     static inline std::atomic<int> count_{0};
     std::filesystem::path dir_;
+};
+
+// The host's records of a sample's ports, kept while its snap-in object lives: ports of slot 1 on
+// the link "Lab", of one card model behind one controller.
+class SamplePorts {
+public:
+    SamplePorts(int32_t card, int32_t controller) : card_(card), controller_(controller) {}
+
+    // Port `number` added to `object` with its data `entry`, marked 1 in `flags` (the object's
+    // port states or active marks).
+    void Add(CWickmereIn& object, int32_t number, std::unique_ptr<CPortData> entry,
+             std::vector<int32_t>& flags) {
+        auto vanta = std::make_unique<VANTAPORT>();
+        vanta->nSlot = 1;
+        vanta->nPort = number;
+        vanta->nController = controller_;
+        vanta->nCardModel = card_;
+        std::strcpy(vanta->szLinkName, "Lab");
+        object.m_ports.push_back(vanta.get());
+        object.m_portEntries.push_back(std::move(entry));
+        flags.push_back(1);
+        vantas_.push_back(std::move(vanta));
+    }
+
+private:
+    int32_t card_;
+    int32_t controller_;
+    std::vector<std::unique_ptr<VANTAPORT>> vantas_;
 };
 
 } // namespace wickmere::qt

@@ -30,16 +30,7 @@ struct Ipv6Sample {
     Ipv6Sample() : folder("wickmere-ipv6-gallery") {
         object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
-            auto vanta = std::make_unique<VANTAPORT>();
-            vanta->nSlot = 1;
-            vanta->nPort = p;
-            vanta->nController = kSampleController;
-            vanta->nCardModel = kSampleCard;
-            std::strcpy(vanta->szLinkName, "Lab");
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::make_unique<CPortData>(kSampleCard));
-            object->m_portActive.push_back(1);
-            vantas.push_back(std::move(vanta));
+            ports.Add(*object, p, std::make_unique<CPortData>(kSampleCard), object->m_portActive);
         }
         Ipv6NetworkList& first = object->m_portEntries[0]->ipv6Networks;
         first.SetVlanEnabled(0, true);
@@ -51,7 +42,7 @@ struct Ipv6Sample {
 
     SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
-    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    SamplePorts ports{kSampleCard, kSampleController};
 };
 
 tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {

@@ -51,12 +51,6 @@ struct NetworksSample {
     NetworksSample() : folder("wickmere-networks-gallery") {
         object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
-            auto vanta = std::make_unique<VANTAPORT>();
-            vanta->nSlot = 1;
-            vanta->nPort = p;
-            vanta->nController = kSampleController;
-            vanta->nCardModel = kSampleCard;
-            std::strcpy(vanta->szLinkName, "Lab");
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.rsvpTeEnable = CNetworkGrid::kRsvpTeOn;
             const uint8_t own[4] = {10, 1, uint8_t(p + 1), 2};
@@ -73,10 +67,7 @@ struct NetworksSample {
             entry.vlanListPresent = 1;
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {uint16_t(10 * (p + 1)), uint16_t(10 * (p + 1) + 1)});
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portActive.push_back(1);
-            vantas.push_back(std::move(vanta));
+            ports.Add(*object, p, std::move(port), object->m_portActive);
         }
         CPortData& first = *object->m_portEntries[0];
         for (uint8_t n = 2; n <= 3; ++n) {
@@ -91,7 +82,7 @@ struct NetworksSample {
 
     SampleFolder folder;
     tbx::com::Ref<CWickmereIn> object;
-    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    SamplePorts ports{kSampleCard, kSampleController};
     tbxui::MemoryDialogRunner runner;
 };
 

@@ -27,12 +27,6 @@ struct PickerSample {
     PickerSample() : folder("wickmere-pickers-gallery") {
         object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
-            auto vanta = std::make_unique<VANTAPORT>();
-            vanta->nSlot = 1;
-            vanta->nPort = p;
-            vanta->nController = kSampleController;
-            vanta->nCardModel = kSampleCard;
-            std::strcpy(vanta->szLinkName, "Lab");
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.slot = 1;
             port->engine.port = uint32_t(p);
@@ -41,10 +35,7 @@ struct PickerSample {
             std::memcpy(entry.address, address, 4);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {});
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
-            vantas.push_back(std::move(vanta));
+            ports.Add(*object, p, std::move(port), object->m_portState);
         }
         pattern = std::make_unique<CWizPattern>(*object);
         pattern->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
@@ -58,7 +49,7 @@ struct PickerSample {
         object = {};
     }
     SampleFolder folder;
-    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    SamplePorts ports{kSampleCard, kSampleController};
     tbx::com::Ref<CWickmereIn> object;
     std::unique_ptr<CWizPattern> pattern;
 };

@@ -37,12 +37,6 @@ struct WizardSample {
     WizardSample() : folder("wickmere-wizards-gallery") {
         object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
-            auto vanta = std::make_unique<VANTAPORT>();
-            vanta->nSlot = 1;
-            vanta->nPort = p;
-            vanta->nController = kSampleController;
-            vanta->nCardModel = kSampleCard;
-            std::strcpy(vanta->szLinkName, "Lab");
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.slot = 1;
             port->engine.port = uint32_t(p);
@@ -55,10 +49,7 @@ struct WizardSample {
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, p == 0 ? std::vector<uint16_t>{10, 20}
                                                     : std::vector<uint16_t>{});
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
-            vantas.push_back(std::move(vanta));
+            ports.Add(*object, p, std::move(port), object->m_portState);
         }
     }
     ~WizardSample() {
@@ -66,7 +57,7 @@ struct WizardSample {
         object = {};
     }
     SampleFolder folder;
-    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    SamplePorts ports{kSampleCard, kSampleController};
     tbx::com::Ref<CWickmereIn> object;
 };
 

@@ -1,8 +1,7 @@
 // The Diffserv class dialog: the value typed in hexadecimal or binary and the per-hop behaviour
 // lists following each other, the code point list with its duplicate and illegal-value
 // messages, Shift-adding, and one code point per transmitter in waterfall mode.
-#include "recording_host.h"
-#include "records_fixture.h"
+#include "wizard_pattern_fixture.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/group_wizard_rate_grids.h"
 #include "wizards/traffic_class_pickers.h"
@@ -24,35 +23,17 @@ using namespace wickmere;
 
 constexpr int32_t kExtCard = 42;
 
-class DiffServ : public RecordsTest {
+class DiffServ : public WizardPatternTest {
 protected:
     void SetUp() override {
-        RecordsTest::SetUp();
-        BindHost(Object(), host_, ports_);
-        Object().Sheet().SetDialogRunner(&runner_);
+        WizardPatternTest::SetUp();
         tbxui::installPrompts(&prompts_);
         dialog_.emplace(Object());
     }
     void TearDown() override {
-        Object().activeGroupWizard = nullptr;
-        pattern_.reset();
         dialog_.reset();
         tbxui::installPrompts(nullptr);
-        Object().Sheet().SetDialogRunner(nullptr);
-        RecordsTest::TearDown();
-    }
-    // The running wizard's pattern: one transmitter on a card of that model.
-    void Transmitter(int32_t cardModel) {
-        for (int32_t n = 0; n < 2; ++n) {
-            AddPort({cardModel, 0, 1, n, {10, 0, uint8_t(n), 2}});
-            std::strcpy(vantas_.back()->szLinkName, "Lab");
-            vantas_.back()->nController = 6;
-            Object().m_portState.push_back(1);
-        }
-        pattern_ = std::make_unique<CWizPattern>(Object());
-        pattern_->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
-        pattern_->AppendPair(&pattern_->EndPoints()[0], &pattern_->EndPoints()[1]);
-        Object().activeGroupWizard = pattern_.get();
+        WizardPatternTest::TearDown();
     }
     // Opens the dialog; the script acts while it is open and leaves it open.
     void Open(tbxui::MemoryDialogRunner::Script script) {
@@ -84,12 +65,8 @@ protected:
         return out;
     }
 
-    RecordingHost host_;
-    ibenchkit::VantaPortArray ports_;
-    tbxui::MemoryDialogRunner runner_;
     tbxui::ScriptedPrompt prompts_;
     std::optional<CDiffServDlg> dialog_;
-    std::unique_ptr<CWizPattern> pattern_;
 };
 
 TEST_F(DiffServ, TypedValuesSelectTheirBehaviourAndClass) {

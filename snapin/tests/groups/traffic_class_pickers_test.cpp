@@ -1,8 +1,7 @@
 // The group wizard's class-of-service pickers: the codec choice kept in the settings file, the
 // level pickers' refusal of an empty choice and their rate setting, and the waterfall pickers'
 // level per transmitter with what OK and Cancel leave behind.
-#include "recording_host.h"
-#include "records_fixture.h"
+#include "wizard_pattern_fixture.h"
 #include "wizards/group_wizard_rate_grids.h"
 #include "wizards/traffic_class_pickers.h"
 #include "wizards/wiz_pattern.h"
@@ -22,32 +21,8 @@ constexpr int32_t kExtCard = 42;
 constexpr int32_t kPlainCard = 41;
 constexpr int32_t kExclamationOk = 48;
 
-class Pickers : public RecordsTest {
+class Pickers : public WizardPatternTest {
 protected:
-    void SetUp() override {
-        RecordsTest::SetUp();
-        BindHost(Object(), host_, ports_);
-        Object().Sheet().SetDialogRunner(&runner_);
-    }
-    void TearDown() override {
-        Object().Sheet().SetDialogRunner(nullptr);
-        Object().activeGroupWizard = nullptr;
-        pattern_.reset();
-        RecordsTest::TearDown();
-    }
-    // The running wizard's pattern: one transmitter on a card of that model.
-    void Transmitter(int32_t cardModel) {
-        for (int32_t n = 0; n < 2; ++n) {
-            AddPort({cardModel, 0, 1, n, {10, 0, uint8_t(n), 2}});
-            std::strcpy(vantas_.back()->szLinkName, "Lab");
-            vantas_.back()->nController = 6;
-            Object().m_portState.push_back(1);
-        }
-        pattern_ = std::make_unique<CWizPattern>(Object());
-        pattern_->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
-        pattern_->AppendPair(&pattern_->EndPoints()[0], &pattern_->EndPoints()[1]);
-        Object().activeGroupWizard = pattern_.get();
-    }
     int32_t Run(tbxui::Dialog& dialog, tbxui::MemoryDialogRunner::Script script) {
         runner_.then(std::move(script));
         return runner_.runModal(dialog);
@@ -65,11 +40,6 @@ protected:
     }
     const CWickmereIn& Object() const { return *object_; }
     using RecordsTest::Object;
-
-    RecordingHost host_;
-    ibenchkit::VantaPortArray ports_;
-    tbxui::MemoryDialogRunner runner_;
-    std::unique_ptr<CWizPattern> pattern_;
 };
 
 TEST_F(Pickers, CodecBoxesFollowTheStoredSetting) {

@@ -2,47 +2,23 @@
 // flow engine into the emulated flow-test chassis: a custom-frame flow from the LLC-SNAP
 // template's defaults on the Delta-400A sends those 22 bytes first, and an IPv6 flow with an
 // empty Hop-by-Hop header and UDP carries that header's record as the page stored it.
+#include "delta400a_engine_fixture.h"
 #include "flow_editor/custom_frame_flow.h"
 #include "flow_editor/custom_frame_list.h"
 #include "flow_editor/header_templates.h"
 #include "flow_editor/ipv6_ext_records.h"
-#include "recording_host.h"
-#include "records_fixture.h"
-#include "support/snapin_records_run.h"
-#include "support/virtual_flow_chassis.h"
-#include "test_paths.h"
-
-#include "chassis_config.h"
-#include "chassis_emulator.h"
-#include "flowengine/flow_exports.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace wickmere_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kDelta400AModel = 47;
-constexpr uint32_t kDelta400ASlot = 2;
-constexpr chassis_sim::PortAddress kTxAddress{0, kDelta400ASlot, 0};
-constexpr int32_t kSpeed1Gb = 64;
 constexpr int32_t kCrcBytes = 4;
 constexpr uint16_t kPrefixLength = 64;
-
-std::vector<std::string>& EngineErrors() {
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-int32_t KeepError(FlowErrorRecord* record) {
-    EngineErrors().emplace_back(record->text);
-    return 1;
-}
 
 wickmere::IPv6Bytes Address(uint8_t net, uint8_t host) {
     wickmere::IPv6Bytes a{0x20, 0x01, 0x0D, 0xB8, 0, net};
@@ -50,29 +26,16 @@ wickmere::IPv6Bytes Address(uint8_t net, uint8_t host) {
     return a;
 }
 
-class FrameHeadersEngine : public RecordsTest {
+class FrameHeadersEngine : public Delta400AEngineTest {
 protected:
     void SetUp() override {
-        RecordsTest::SetUp();
-        BindHost(Object(), host_, vantaList_);
+        Delta400AEngineTest::SetUp();
         for (uint8_t p = 0; p < 2; ++p) {
-            auto& port = AddPort(
-                {kDelta400AModel, 0, int32_t(kDelta400ASlot), p, {10, 0, 0, uint8_t(p + 1)}});
-            FlowPortRecord& r = port.engine;
-            std::memcpy(r.ipAddress, port.ipv4Networks[0].address, sizeof r.ipAddress);
-            std::snprintf(r.portName, sizeof r.portName, "D400-%u", p);
-            r.startLoad = 10.0;
-            r.burstSize = 1;
-            r.loadMode = -1;
-            r.speed = kSpeed1Gb;
-            r.ipv6Enable = 1;
+            wickmere::CPortData& port = *Object().m_portEntries[p];
+            std::memcpy(port.engine.ipAddress, port.ipv4Networks[0].address,
+                        sizeof port.engine.ipAddress);
             port.ipv6Networks.Append(kPrefixLength, {Address(p, 2), Address(p, 16), Address(p, 1)});
         }
-        Object().m_portActive = {1, 1};
-    }
-    void TearDown() override {
-        FlowClear();
-        RecordsTest::TearDown();
     }
 
     wickmere::CFlowData& AddFlow(std::unique_ptr<wickmere::CFlowData> made) {
@@ -85,44 +48,6 @@ protected:
         record.automationMode = 1;
         return flow;
     }
-
-    // The ports, the flow and the set-up with the snap-in's custom frame table go to the engine,
-    // which defines the streams on the emulated chassis; the transmit port's streams.
-    std::vector<chassis_sim::StreamEntry> Download(wickmere::CFlowData& flow) {
-        std::ifstream in(FLOWTEST_CHASSIS);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
-        EXPECT_TRUE(config) << error;
-        if (!config) {
-            return {};
-        }
-        tbx_examples::VirtualFlowChassis chassis(*config);
-        EXPECT_TRUE(chassis.Start(error)) << error;
-        EXPECT_TRUE(chassis.Link());
-        FlowClear();
-        EngineErrors().clear();
-        FlowSetErrorCallBack(KeepError);
-        for (auto& port : Object().m_portEntries) {
-            EXPECT_EQ(FlowAddPort(port->GetEnginePort()), 1);
-        }
-        EXPECT_EQ(FlowAddFlow(flow.GetApiRecord()), 1);
-        const std::filesystem::path folder = dir_ / "run";
-        std::filesystem::create_directories(folder);
-        FlowLatencySetupRecord setup{};
-        tbx_examples::FillRunSetup(setup.common, kFlowTestFrameLoss, folder);
-        EXPECT_TRUE(Object().BuildCustomFrameTable(setup.common.customFrames));
-        EXPECT_EQ(FlowAddSetup(&setup.common), 1);
-        Object().FreeCustomFrameTable(setup.common.customFrames);
-        EXPECT_EQ(FlowSetupPort(), 1);
-        EXPECT_EQ(FlowSetupFlow(), 1);
-        EXPECT_TRUE(EngineErrors().empty()) << ::testing::PrintToString(EngineErrors());
-        return chassis.Emulator().Tbx50().StreamTraffic().Streams(kTxAddress);
-    }
-
-    RecordingHost host_;
-    ibenchkit::VantaPortArray vantaList_;
 };
 
 TEST_F(FrameHeadersEngine, ACustomFrameFlowFromTheLlcSnapDefaultsSendsThemFirst) {
@@ -135,7 +60,7 @@ TEST_F(FrameHeadersEngine, ACustomFrameFlowFromTheLlcSnapDefaultsSendsThemFirst)
     ASSERT_EQ(flow.GetFlowType(), kFlowCustomFrame);
     flow.GetFlowRecord()->frameLength = 128 - kCrcBytes;
 
-    const auto streams = Download(flow);
+    const auto streams = Download(flow, true);
     ASSERT_EQ(streams.size(), 1u);
     const chassis_sim::StreamCustomHeader& header = streams[0].custom_header;
     ASSERT_TRUE(header.present);
@@ -157,7 +82,7 @@ TEST_F(FrameHeadersEngine, AnEmptyHopByHopHeaderReachesTheCardAsThePageStoredIt)
                                        chain.Record(0));
     flow.GetFlowRecord()->frameLength = 200;
 
-    const auto streams = Download(flow);
+    const auto streams = Download(flow, true);
     ASSERT_FALSE(streams.empty());
     const auto& headers = streams[0].extension_headers;
     ASSERT_EQ(headers.size(), 1u);

@@ -18,6 +18,7 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"
+#include "support/device_network.h"
 #include "support/wizard_demo.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
@@ -167,18 +168,7 @@ protected:
         if (port == nullptr) {
             return -1;
         }
-        FlowIPv4NetworkEntry e{};
-        const uint8_t address[4] = {10, 0, 0, lastOctet};
-        const uint8_t mask[4] = {255, 0, 0, 0};
-        const uint8_t gateway[4] = {10, 0, 0, 254};
-        std::memcpy(e.address, address, 4);
-        std::memcpy(e.mask, mask, 4);
-        std::memcpy(e.gateway, gateway, 4);
-        e.network[0] = 10;
-        const auto vlans = port->ipv4Networks.VlanIds(0);
-        port->ipv4Networks.Clear();
-        port->ipv4Networks.Append(e, vlans);
-        std::memcpy(port->engine.ipAddress, address, 4);
+        tbx_examples::PutDeviceNetwork(*port, lastOctet);
         port->engine.loadMode = -1;
         return index;
     }

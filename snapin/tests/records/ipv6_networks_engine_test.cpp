@@ -1,73 +1,19 @@
 // Networks the IPv6 networks grid made, taken by the real flow engine on the emulated flow-test
 // chassis: an IPv6 flow on network 1 of a Delta-400A port passes the engine's network checks,
 // and its stream carries the router address typed into the grid.
+#include "delta400a_engine_fixture.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_grid.h"
 #include "networks/ipv6_setup_page.h"
-#include "recording_host.h"
-#include "records_fixture.h"
-#include "support/snapin_records_run.h"
-#include "support/virtual_flow_chassis.h"
-#include "test_paths.h"
-
-#include "chassis_config.h"
-#include "chassis_emulator.h"
-#include "flowengine/flow_exports.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace wickmere_test {
 namespace {
 
 using wickmere::IPv6Grid;
 
-constexpr int32_t kDelta400AModel = 47;
-constexpr uint32_t kDelta400ASlot = 2;
-constexpr chassis_sim::PortAddress kTxAddress{0, kDelta400ASlot, 0};
-constexpr int32_t kSpeed1Gb = 64;
-
-std::vector<std::string>& EngineErrors() {
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-int32_t KeepError(FlowErrorRecord* record) {
-    EngineErrors().emplace_back(record->text);
-    return 1;
-}
-
-class Ipv6NetworksEngine : public RecordsTest {
-protected:
-    void SetUp() override {
-        RecordsTest::SetUp();
-        BindHost(Object(), host_, vantaList_);
-        for (uint32_t p = 0; p < 2; ++p) {
-            auto& port = AddPort({kDelta400AModel,
-                                  0,
-                                  int32_t(kDelta400ASlot),
-                                  int32_t(p),
-                                  {10, 0, 0, uint8_t(p + 1)}});
-            FlowPortRecord& r = port.engine;
-            std::snprintf(r.portName, sizeof r.portName, "D400-%u", p);
-            r.startLoad = 10.0;
-            r.burstSize = 1;
-            r.loadMode = -1;
-            r.speed = kSpeed1Gb;
-            r.ipv6Enable = 1;
-        }
-        Object().m_portActive = {1, 1};
-    }
-    void TearDown() override {
-        FlowClear();
-        RecordsTest::TearDown();
-    }
-
-    RecordingHost host_;
-    ibenchkit::VantaPortArray vantaList_;
-};
+using Ipv6NetworksEngine = Delta400AEngineTest;
 
 TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     // The page's grid: one wizard network on each port, a router typed for the first port's.
@@ -110,32 +56,8 @@ TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     *indexes.txIndex = flow.txAddressIndex;
     *indexes.rxIndex = flow.rxAddressIndex;
 
-    std::ifstream in(FLOWTEST_CHASSIS);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto config = chassis_sim::ParseChassisConfig(text.str(), error);
-    ASSERT_TRUE(config) << error;
-    tbx_examples::VirtualFlowChassis chassis(*config);
-    ASSERT_TRUE(chassis.Start(error)) << error;
-    ASSERT_TRUE(chassis.Link());
-    FlowClear();
-    EngineErrors().clear();
-    FlowSetErrorCallBack(KeepError);
-    for (auto& port : Object().m_portEntries) {
-        ASSERT_EQ(FlowAddPort(port->GetEnginePort()), 1);
-    }
-    ASSERT_EQ(FlowAddFlow(flow.GetApiRecord()), 1);
-    const std::filesystem::path folder = dir_ / "run";
-    std::filesystem::create_directories(folder);
-    FlowLatencySetupRecord setup{};
-    tbx_examples::FillRunSetup(setup.common, kFlowTestFrameLoss, folder);
-    ASSERT_EQ(FlowAddSetup(&setup.common), 1);
-    EXPECT_EQ(FlowSetupPort(), 1);
-    EXPECT_EQ(FlowSetupFlow(), 1);
     // No question about the source address outside its network, nor any other complaint.
-    EXPECT_TRUE(EngineErrors().empty()) << ::testing::PrintToString(EngineErrors());
-    const auto streams = chassis.Emulator().Tbx50().StreamTraffic().Streams(kTxAddress);
+    const auto streams = Download(flow, false);
     ASSERT_FALSE(streams.empty()) << ::testing::PrintToString(EngineErrors());
     EXPECT_EQ(streams[0].frame.ipv6.router, router);
     EXPECT_EQ(streams[0].frame.ipv6.source, list.AddressesOf(1).wizardAddress);

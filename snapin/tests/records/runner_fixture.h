@@ -5,6 +5,7 @@
 
 #include "recording_host.h"
 #include "records_fixture.h"
+#include "support/device_network.h"
 #include "support/virtual_flow_chassis.h"
 #include "test_paths.h"
 
@@ -67,18 +68,7 @@ protected:
         r.port = uint32_t(number);
         r.speed = kSpeed100Mb;
         r.loadMode = -1;
-        FlowIPv4NetworkEntry e{};
-        const uint8_t address[4] = {10, 0, 0, lastOctet};
-        const uint8_t mask[4] = {255, 0, 0, 0};
-        const uint8_t gateway[4] = {10, 0, 0, 254};
-        std::memcpy(e.address, address, 4);
-        std::memcpy(e.mask, mask, 4);
-        std::memcpy(e.gateway, gateway, 4);
-        e.network[0] = 10;
-        const auto vlans = port->ipv4Networks.VlanIds(0);
-        port->ipv4Networks.Clear();
-        port->ipv4Networks.Append(e, vlans);
-        std::memcpy(r.ipAddress, address, 4);
+        tbx_examples::PutDeviceNetwork(*port, lastOctet);
         Object().m_ports.push_back(vanta.get());
         Object().m_portEntries.push_back(std::move(port));
         Object().m_portState.push_back(1);

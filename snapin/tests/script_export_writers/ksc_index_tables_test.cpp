@@ -4,6 +4,7 @@
 #include "ksc_script_check.h"
 #include "networks/lsp_store.h"
 #include "ports/atm_port.h"
+#include "support/table_cells.h"
 
 #include <sys/stat.h>
 
@@ -44,17 +45,6 @@ public:
                 row += c;
         }
         return row;
-    }
-    void Cell(std::vector<wickmere::tagCustomLoadData>& list, double load, int32_t min = 0,
-              int32_t max = 0) {
-        wickmere::tagCustomLoadData cell;
-        cell.load = load;
-        if (max != 0) {
-            cell.random = std::make_unique<wickmere::RandomRange>();
-            cell.random->min = min;
-            cell.random->max = max;
-        }
-        list.push_back(std::move(cell));
     }
     wickmere::CFlowData& ImixFlow(int32_t tx, int32_t rx, wickmere::ImixStep& step) {
         wickmere::CFlowData& flow = Flow("I", kFlowUdp, tx, rx);
@@ -98,10 +88,10 @@ TEST_F(KscIndexTables, LoadListsAreNamedOnlyWhereTheTableWritesThem) {
     auto& loads = Object().m_customLoads;
     loads.iterations = 2;
     loads.sequences.resize(3);
-    Cell(loads.sequences[0], 50.0);
-    Cell(loads.sequences[0], -1.0, 10, 90);
-    Cell(loads.sequences[1], -2.0);
-    Cell(loads.sequences[1], 30.0);
+    tbx_examples::AddLoadCell(loads.sequences[0], 50.0);
+    tbx_examples::AddLoadCell(loads.sequences[0], -1.0, 10, 90);
+    tbx_examples::AddLoadCell(loads.sequences[1], -2.0);
+    tbx_examples::AddLoadCell(loads.sequences[1], 30.0);
     Object().m_params.steppedLoading = 0;
     Export();
     EXPECT_EQ(Index(), "\nindex\n"
@@ -121,7 +111,7 @@ TEST_F(KscIndexTables, LoadListsAreNamedOnlyWhereTheTableWritesThem) {
     Port(0, 2, 2).engine.loadMode = -1;
     Flow("F1", kFlowUdp, 0, 1).GetFlowRecord()->load = 20.0f;
     Object().m_customLoads.sequences.resize(1);
-    Cell(Object().m_customLoads.sequences[0], 50.0);
+    tbx_examples::AddLoadCell(Object().m_customLoads.sequences[0], 50.0);
     Object().m_params.steppedLoading = 0;
     Export();
     EXPECT_EQ(Index(), "\nindex\n   loads   ldPort0    \n\n\n\n");
@@ -135,20 +125,10 @@ TEST_F(KscIndexTables, FrameSizeListsByRowWithRandomRanges) {
     auto& sizes = Object().m_frameLengths;
     sizes.iterations = 3;
     sizes.sequences.resize(3);
-    const auto add = [](auto& list, uint32_t size, int32_t min = 0, int32_t max = 0) {
-        wickmere::tagFrameLenData cell;
-        cell.frameSize = size;
-        if (max != 0) {
-            cell.random = std::make_unique<wickmere::RandomRange>();
-            cell.random->min = min;
-            cell.random->max = max;
-        }
-        list.push_back(std::move(cell));
-    };
-    add(sizes.sequences[0], 64);
-    add(sizes.sequences[0], 0, 100, 200);
-    add(sizes.sequences[0], 1518);
-    add(sizes.sequences[2], 128);
+    tbx_examples::AddSizeCell(sizes.sequences[0], 64);
+    tbx_examples::AddSizeCell(sizes.sequences[0], 0, 100, 200);
+    tbx_examples::AddSizeCell(sizes.sequences[0], 1518);
+    tbx_examples::AddSizeCell(sizes.sequences[2], 128);
     Object().m_params.frameLenTabeling = 1;
     Export();
     EXPECT_EQ(Index(), "\nindex\n"

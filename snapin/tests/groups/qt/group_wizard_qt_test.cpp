@@ -4,6 +4,7 @@
 #include "flows/flow_data.h"
 #include "groups/groups_page.h"
 #include "ports/port_data.h"
+#include "qt/gallery_sample.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"
 #include "wizards/cos_wizard.h"
@@ -57,12 +58,6 @@ protected:
         BindHost(*object, *host, ports);
         tbxui::installPrompts(&prompts);
         for (int32_t p = 0; p < kPorts; ++p) {
-            auto vanta = std::make_unique<VANTAPORT>();
-            vanta->nSlot = kSlot;
-            vanta->nPort = p;
-            vanta->nController = kController;
-            vanta->nCardModel = kGigabitCard;
-            std::strcpy(vanta->szLinkName, "Lab");
             auto port = std::make_unique<CPortData>(kGigabitCard);
             port->engine.slot = kSlot;
             port->engine.port = uint32_t(p);
@@ -71,10 +66,7 @@ protected:
             std::memcpy(entry.network, network, 4);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {});
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
-            vantas.push_back(std::move(vanta));
+            vantas.Add(*object, p, std::move(port), object->m_portState);
         }
         object->m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
         page = std::make_unique<CGroup>(*object, clipboard);
@@ -91,7 +83,7 @@ protected:
     RecordingHost* host = hostRef.get();
     ibenchkit::VantaPortArray ports;
     tbx::com::Ref<CWickmereIn> object;
-    std::vector<std::unique_ptr<VANTAPORT>> vantas;
+    wickmere::qt::SamplePorts vantas{kGigabitCard, kController};
     tbxui::PolicyPrompt prompts;
     tbxui::MemoryClipboard clipboard;
     tbxui::qt::QtDialogRunner runner;
