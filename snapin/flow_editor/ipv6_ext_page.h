@@ -61,8 +61,8 @@ public:
     static constexpr tbxui::DialogUnits kPageSize{346, 342};
     static constexpr uint32_t kMaxDataBytes = 128;
     static constexpr const char* kOrderNote = "The Hop by Hop extension header should precede all "
-                                              "other headers per the IPv6 specification in "
-                                              "RFC-2460.";
+                                              "other headers as the IPv6 standard "
+                                              "RFC-2460 requires.";
     static constexpr const char* kExceedsFrame = "Extension header length exceeded the frame size";
     static constexpr const char* kExceedsMaximum =
         "Extension header length exceeded the maximum allowed in frame";
