@@ -2,6 +2,7 @@
 #include "flow_editor/custom_frame_list.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_sheet.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "ports/atm_port.h"
 #include "ports/port_data.h"
@@ -19,17 +20,7 @@ namespace {
 
 using namespace wickmere;
 using namespace wickmere::flow_editor;
-
-class SheetHost : public IFlowSheetHost {
-public:
-    CFlowData* GetSelectedFlow() override { return selected; }
-    bool IsVoiceEdition() const override { return false; }
-    int32_t SaveSelectedFlow() override { return 1; }
-    void SetVlanRefreshPending() override {}
-    void UpdateFlowIcon(int32_t /*item*/) override { ++icons; }
-    CFlowData* selected = nullptr;
-    int32_t icons = 0;
-};
+using wickmere_test::SheetHost;
 
 constexpr int32_t kGigabit = 42;
 constexpr int32_t kAtmCard = 60;

@@ -1,4 +1,5 @@
 #include "flow_editor/flow_sheet.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 
 using namespace wickmere::flow_editor;
 using wickmere::CFlowData;
+using wickmere_test::SheetHost;
 
 using Log = std::vector<std::string>;
 
@@ -37,17 +39,6 @@ public:
     using RecordingPage::RecordingPage;
     VariableBoxes GetVariableBoxes() const override { return boxes; }
     VariableBoxes boxes{};
-};
-
-class Host : public IFlowSheetHost {
-public:
-    CFlowData* GetSelectedFlow() override { return selected; }
-    bool IsVoiceEdition() const override { return voice; }
-    int32_t SaveSelectedFlow() override { return 1; }
-    void SetVlanRefreshPending() override {}
-    void UpdateFlowIcon(int32_t /*item*/) override {}
-    CFlowData* selected = nullptr;
-    bool voice = false;
 };
 
 // The pages in member order, as their tabs read.
@@ -86,7 +77,7 @@ protected:
     }
 
     Log log;
-    Host host;
+    SheetHost host;
     std::unique_ptr<RecordingTraffic> traffic;
     std::unique_ptr<RecordingPage<FlowPage>> pages[kPageKinds];
     std::unique_ptr<CFlowSheet> sheet;

@@ -3,6 +3,7 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "ports/port_data.h"
 #include "records/recording_host.h"
@@ -21,16 +22,7 @@ namespace {
 
 using namespace wickmere;
 using namespace wickmere::flow_editor;
-
-class SheetHost : public IFlowSheetHost {
-public:
-    CFlowData* GetSelectedFlow() override { return selected; }
-    bool IsVoiceEdition() const override { return false; }
-    int32_t SaveSelectedFlow() override { return 1; }
-    void SetVlanRefreshPending() override {}
-    void UpdateFlowIcon(int32_t /*item*/) override {}
-    CFlowData* selected = nullptr;
-};
+using wickmere_test::SheetHost;
 
 constexpr int32_t kGigabit = 42;
 constexpr int32_t kNoExtensionCard = 43;

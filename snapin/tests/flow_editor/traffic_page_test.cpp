@@ -7,6 +7,7 @@
 #include "flow_editor/ip_page.h"
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/traffic_page.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "networks/multicast_group.h"
 #include "ports/atm_port.h"
@@ -27,24 +28,7 @@ namespace {
 
 using namespace wickmere;
 using namespace wickmere::flow_editor;
-
-class SheetHost : public IFlowSheetHost {
-public:
-    CFlowData* GetSelectedFlow() override { return selected; }
-    bool IsVoiceEdition() const override { return voice; }
-    int32_t SaveSelectedFlow() override {
-        ++saves;
-        return selected != nullptr && sheet != nullptr ? sheet->SaveFlow(*selected) : 1;
-    }
-    void SetVlanRefreshPending() override { vlanRefresh = true; }
-    void UpdateFlowIcon(int32_t /*item*/) override { ++icons; }
-    CFlowData* selected = nullptr;
-    CFlowSheet* sheet = nullptr;
-    bool voice = false;
-    bool vlanRefresh = false;
-    int32_t saves = 0;
-    int32_t icons = 0;
-};
+using wickmere_test::SheetHost;
 
 constexpr int32_t kNamedController = 6;
 

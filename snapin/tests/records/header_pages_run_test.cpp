@@ -8,6 +8,7 @@
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/vlan_page.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ports/port_data.h"
@@ -21,17 +22,6 @@ namespace {
 using namespace wickmere::flow_editor;
 
 constexpr int16_t kFrameLossTest = 0;
-
-class OneFlow : public IFlowSheetHost {
-public:
-    wickmere::CFlowData* GetSelectedFlow() override { return flow; }
-    bool IsVoiceEdition() const override { return false; }
-    int32_t SaveSelectedFlow() override { return sheet->SaveFlow(*flow); }
-    void SetVlanRefreshPending() override {}
-    void UpdateFlowIcon(int32_t /*item*/) override {}
-    wickmere::CFlowData* flow = nullptr;
-    CFlowSheet* sheet = nullptr;
-};
 
 class HeaderPagesRun : public RunnerTest {
 protected:
@@ -55,8 +45,8 @@ TEST_F(HeaderPagesRun, TheHeaderPagesFieldsReachTheStream) {
     tx.ipv4Networks.SetVlanIds(0, {20});
     tx.ipv4Networks[0].vlanListPresent = 1;
     wickmere::CFlowData& flow = *Object().m_flows.flows.front();
-    OneFlow host;
-    host.flow = &flow;
+    SheetHost host;
+    host.selected = &flow;
     CFlowSheet sheet(host, Object());
     host.sheet = &sheet;
     tbxui::ControlSet& traffic = sheet.Traffic().controls();
@@ -132,8 +122,8 @@ protected:
 
 TEST_F(MplsFlowRun, TheMplsPagesLabelsReachTheStreamTopFirst) {
     wickmere::CFlowData& flow = *Object().m_flows.flows.front();
-    OneFlow host;
-    host.flow = &flow;
+    SheetHost host;
+    host.selected = &flow;
     CFlowSheet sheet(host, Object());
     host.sheet = &sheet;
     tbxui::ControlSet& traffic = sheet.Traffic().controls();

@@ -3,6 +3,7 @@
 // page's voice frame.
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
+#include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ports/port_data.h"
@@ -21,17 +22,6 @@ constexpr uint16_t kCodecFramesPerPacket = 4;
 constexpr int16_t kFrameLossTest = 0;
 constexpr uint32_t kVoiceFrameWithCrc = 218; // 1008 on a G.711 port
 constexpr uint32_t kCrc = 4;
-
-class SelectedFlow : public IFlowSheetHost {
-public:
-    wickmere::CFlowData* GetSelectedFlow() override { return flow; }
-    bool IsVoiceEdition() const override { return true; }
-    int32_t SaveSelectedFlow() override { return sheet->SaveFlow(*flow); }
-    void SetVlanRefreshPending() override {}
-    void UpdateFlowIcon(int32_t /*item*/) override {}
-    wickmere::CFlowData* flow = nullptr;
-    CFlowSheet* sheet = nullptr;
-};
 
 class VoiceFlowRun : public RunnerTest {
 protected:
@@ -65,8 +55,9 @@ protected:
 TEST_F(VoiceFlowRun, ARtpVoiceFlowOfThePageRunsAsTheDelta110sUdpStream) {
     ASSERT_TRUE(Object().VoiceEdition());
     wickmere::CFlowData& flow = *Object().m_flows.flows.front();
-    SelectedFlow host;
-    host.flow = &flow;
+    SheetHost host;
+    host.selected = &flow;
+    host.voice = true;
     CFlowSheet sheet(host, Object());
     host.sheet = &sheet;
     tbxui::ControlSet& c = sheet.Traffic().controls();
