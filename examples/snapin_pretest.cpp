@@ -9,7 +9,6 @@
 #include "support/virtual_flow_chassis.h"
 
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "tbx/com/creation.h"
@@ -30,7 +29,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -40,7 +38,6 @@ namespace com = tbx::com;
 
 constexpr const char* kModuleName = "Wickmere.so";
 constexpr int16_t kFrameLength = 124;
-constexpr int32_t kCrcLength = 4;
 constexpr int32_t kFullLearning = 3;
 constexpr std::array<chassis_sim::PortAddress, 2> kPorts = {{{0, 0, 2}, {0, 0, 3}}};
 
@@ -96,23 +93,9 @@ private:
 };
 
 bool BuildSetup(wickmere::CWickmereIn& object) {
-    const int32_t a = tbx_examples::PrepareDemoPort(object, 2, 1);
-    const int32_t b = tbx_examples::PrepareDemoPort(object, 3, 2);
-    if (a < 0 || b < 0) {
+    if (!tbx_examples::AddDemoFlowPair(object, kFlowUdp, kFrameLength)) {
         return false;
     }
-    for (const auto& [name, tx, rx] : {std::tuple{"F1", a, b}, std::tuple{"F2", b, a}}) {
-        auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowUdp, tx, rx);
-        flow->GetFlowRecord()->frameLength = kFrameLength;
-        flow->crcLength = kCrcLength;
-        flow->LoadMacsFromPorts();
-        flow->LoadIPv4FromPorts();
-        object.m_flows.AddFlow(std::move(flow));
-    }
-    auto group = std::make_unique<wickmere::CGroupData>("G1");
-    group->AddFlow(0, true);
-    group->AddFlow(1, true);
-    object.m_groups.push_back(std::move(group));
     object.m_learning.mode = kFullLearning;
     return true;
 }

@@ -268,17 +268,17 @@ inline int32_t PrepareDemoPort(wickmere::CWickmereIn& object, int32_t number, ui
     return index;
 }
 
-// The demo set-up: flows F1 (slot 0 port 2 to port 3) and F2 (back) in group G1, 64-byte frames
-// at 50, 75 and 100 % for 2 s each. False when a port is missing.
-inline bool BuildDemoSetup(wickmere::CWickmereIn& object) {
+// Flows F1 (slot 0 port 2 to port 3) and F2 (back) of a type and frame length (without its CRC)
+// in group G1, their addresses from their ports. False when a port is missing.
+inline bool AddDemoFlowPair(wickmere::CWickmereIn& object, int32_t type, int16_t frameLength) {
     const int32_t a = PrepareDemoPort(object, 2, 1);
     const int32_t b = PrepareDemoPort(object, 3, 2);
     if (a < 0 || b < 0) {
         return false;
     }
     for (const auto& [name, tx, rx] : {std::tuple{"F1", a, b}, std::tuple{"F2", b, a}}) {
-        auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowIp, tx, rx);
-        flow->GetFlowRecord()->frameLength = kDemoFrameLength;
+        auto flow = std::make_unique<wickmere::CFlowData>(name, type, tx, rx);
+        flow->GetFlowRecord()->frameLength = frameLength;
         flow->crcLength = kDemoCrcLength;
         flow->LoadMacsFromPorts();
         flow->LoadIPv4FromPorts();
@@ -288,6 +288,15 @@ inline bool BuildDemoSetup(wickmere::CWickmereIn& object) {
     group->AddFlow(0, true);
     group->AddFlow(1, true);
     object.m_groups.push_back(std::move(group));
+    return true;
+}
+
+// The demo set-up: the demo flow pair of IP flows, 64-byte frames at 50, 75 and 100 % for 2 s
+// each. False when a port is missing.
+inline bool BuildDemoSetup(wickmere::CWickmereIn& object) {
+    if (!AddDemoFlowPair(object, kFlowIp, kDemoFrameLength)) {
+        return false;
+    }
     auto& p = object.m_params;
     p.steppedLoading = 1;
     p.numberOfLoads = 3;
