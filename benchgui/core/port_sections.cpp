@@ -21,7 +21,6 @@ constexpr int32_t kHubsPerChassis = 4;
 constexpr size_t kMacDigits = 12;
 constexpr size_t kGenericLength = 98;
 constexpr size_t kShortGenericLength = 73;
-constexpr size_t kNetsIPs = 20;
 constexpr uint16_t kLinkFullDuplexPause = 0x01A0;
 constexpr uint16_t kLinkFullDuplex = 0x0020;
 constexpr uint8_t kAutoNegotiationOn = 1;

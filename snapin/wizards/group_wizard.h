@@ -317,7 +317,6 @@ private:
     int32_t TypedCount() const;
     bool Refuse(const std::string& text);
 
-    CWickmereIn& object_;
     CGroupWizOption& option_;
     CWizPattern& pattern_;
     CWizTraffic& traffic_;

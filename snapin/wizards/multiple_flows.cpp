@@ -66,7 +66,7 @@ constexpr std::array<tbxui::ControlId, 15> kOwnControls{
 
 CMultipleFlows::CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern,
                                CWizTraffic& traffic)
-    : tbxui::Page(kCaption), object_(object), option_(option), pattern_(pattern), traffic_(traffic),
+    : tbxui::Page(kCaption), option_(option), pattern_(pattern), traffic_(traffic),
       varyingBytes_(object) {
     setHeader(kTitle, "");
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext | tbxui::kWizardFinish);

@@ -19,9 +19,6 @@ namespace RillwayApi {
 
 namespace {
 
-// Cards whose histograms the WAN feature control switches on.
-constexpr int32_t kWanHistogramCards[] = {34, 43, 44};
-
 constexpr char kDumpRule[] = "=========================\n";
 constexpr char kLineEnd[] = "\n";
 

@@ -18,6 +18,12 @@
 #include <string>
 #include <vector>
 
+// The engine asks for its row blocks with a new that may fail and reports the failure: under the
+// address sanitizer a request too large to serve fails too, rather than ending the program.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 namespace {
 
 using namespace RillwayApi;
@@ -89,9 +95,10 @@ bool RefusesHugeAllocations() {
     return !(mode >> value) || value != 1;
 }
 
-// The sanitizers' allocators end the process at such a request instead of failing it.
+// The thread sanitizer's allocator ends the process at such a request instead of failing it (the
+// address sanitizer's is told below to fail it, as the system's allocator does).
 constexpr bool kAllocatorStopsAtHugeRequests =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
     true;
 #else
     false;
