@@ -1,5 +1,7 @@
 # Common compile settings and helpers shared by every deliverable.
 
+include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
+
 add_library(tbx_options INTERFACE)
 
 # The system directory (the Windows directory of the original programs): where bare settings
@@ -266,13 +268,7 @@ function(tbx_apply_unity_groups)
     endforeach()
     foreach(unit IN LISTS units)
         set(file ${unity_dir}/${unit}.cpp)
-        set(old "")
-        if(EXISTS ${file})
-            file(READ ${file} old)
-        endif()
-        if(NOT old STREQUAL unit_text_${unit})
-            file(WRITE ${file} "${unit_text_${unit}}")
-        endif()
+        tbx_write_unity_unit(${file} "${unit_text_${unit}}")
         target_sources(${unit_target_${unit}} PRIVATE ${file})
     endforeach()
     # GCC takes a source included into a unit for a header, and warns of a class of that source
