@@ -11,16 +11,23 @@
 
 namespace tbx_examples {
 
+// A cell's random range from `min` to `max`, none when `max` is 0.
+inline std::unique_ptr<wickmere::RandomRange> RandomCellRange(int32_t min, int32_t max) {
+    if (max == 0) {
+        return nullptr;
+    }
+    auto range = std::make_unique<wickmere::RandomRange>();
+    range->min = min;
+    range->max = max;
+    return range;
+}
+
 // A load cell of `load`, random between `min` and `max` when `max` is not 0.
 inline void AddLoadCell(std::vector<wickmere::tagCustomLoadData>& list, double load,
                         int32_t min = 0, int32_t max = 0) {
     wickmere::tagCustomLoadData cell;
     cell.load = load;
-    if (max != 0) {
-        cell.random = std::make_unique<wickmere::RandomRange>();
-        cell.random->min = min;
-        cell.random->max = max;
-    }
+    cell.random = RandomCellRange(min, max);
     list.push_back(std::move(cell));
 }
 
@@ -29,11 +36,7 @@ inline void AddSizeCell(std::vector<wickmere::tagFrameLenData>& list, uint32_t s
                         int32_t min = 0, int32_t max = 0) {
     wickmere::tagFrameLenData cell;
     cell.frameSize = size;
-    if (max != 0) {
-        cell.random = std::make_unique<wickmere::RandomRange>();
-        cell.random->min = min;
-        cell.random->max = max;
-    }
+    cell.random = RandomCellRange(min, max);
     list.push_back(std::move(cell));
 }
 
