@@ -78,10 +78,10 @@ constexpr Rename kRenames[] = {
 };
 
 bool containsNoCase(const std::string& text, std::string_view part) {
-    return std::ranges::search(text, part, [](char a, char b) {
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) ==
                       std::toupper(static_cast<unsigned char>(b));
-           }).begin() != text.end();
+           }) != text.end();
 }
 
 template <class Fn> void passOver(Fn step) {

@@ -36,8 +36,6 @@ constexpr const char* kThroughputHeadings[kThroughputColumns] = {
     "Max. Rate(%)", "Resolution (%)",  "Acceptable Loss(%)"};
 constexpr const char* kOtherHeadings[kOtherColumns] = {"Frame Size", "Initial Rate(%)",
                                                        "Max. Rate(%)", "Step Rate(%)"};
-constexpr ControlId kGridSlots[kSizeGrids] = {IDC_SIZES_F1BOOK1, IDC_SIZES_F1BOOK2_0,
-                                              IDC_SIZES_F1BOOK2_1, IDC_SIZES_F1BOOK2_2};
 
 // The keys a grid takes: control and digit keys, A to F, the keypad's digits and point and the
 // full stop.

@@ -21,10 +21,12 @@
 extern char** environ;
 
 namespace chassis_sim {
+
+using Bytes = CardProcessSim::Bytes;
+
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = CardProcessSim::Bytes;
 
 constexpr uint16_t kCreate = 0x0830, kDestroy = 0x0831, kQuery = 0x0832, kRead = 0x0833,
                    kWrite = 0x0834, kSignal = 0x0835, kDownload = 0x0808, kUpload = 0x0809;

@@ -78,8 +78,6 @@ bool IsKeptCardMessage(uint16_t code) {
 
 // Error codes the emulated controller reports.
 constexpr uint16_t kErrorRefused = 0x0010;
-constexpr uint16_t kErrorBadRecord = 0x0011;
-constexpr uint16_t kErrorUnknownCode = 0x0001;
 // A processor card reads a stream back; a port's status word.
 constexpr uint16_t kStreamReadBack = 0x1020;
 constexpr uint16_t kPortStatus = 0x0620;

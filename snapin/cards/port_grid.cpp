@@ -15,8 +15,6 @@
 
 namespace wickmere {
 
-using namespace cards;
-
 namespace {
 
 constexpr int32_t kReadInactive = 0;
@@ -32,7 +30,6 @@ constexpr int32_t kLabelPpp = 22;
 constexpr int32_t kLabelHdlc = 207;
 constexpr int32_t kLabelAtm = 1;
 constexpr int32_t kAsIdBits = 0xFFFF;
-constexpr size_t kPatternBlock = 18;
 
 struct SpeedValue {
     std::string_view text;
@@ -83,15 +80,15 @@ std::string Number(int64_t v) { return std::to_string(v); }
 
 } // namespace
 
-const CardModelRow* cards::FindCardModelByCode(int32_t code) {
+const cards::CardModelRow* cards::FindCardModelByCode(int32_t code) {
     const auto it = std::ranges::find(kCardModelMenuTable, code, &CardModelRow::code);
     return it != kCardModelMenuTable.end() ? &*it : nullptr;
 }
-const CardModelRow* cards::FindCardModelByText(std::string_view text) {
+const cards::CardModelRow* cards::FindCardModelByText(std::string_view text) {
     const auto it = std::ranges::find(kCardModelMenuTable, text, &CardModelRow::text);
     return it != kCardModelMenuTable.end() ? &*it : nullptr;
 }
-const CardModelRow* cards::FindCardModelByCommand(int32_t command) {
+const cards::CardModelRow* cards::FindCardModelByCommand(int32_t command) {
     const auto it = std::ranges::find(kCardModelMenuTable, command, &CardModelRow::command);
     return it != kCardModelMenuTable.end() ? &*it : nullptr;
 }
@@ -118,9 +115,9 @@ CPortData* CPortGrid::Port(int32_t index) const {
 
 tbxui::Rgb CPortGrid::PortRowColour(bool enabled, int32_t row) {
     if (!enabled) {
-        return kButtonFace;
+        return cards::kButtonFace;
     }
-    return row % 2 == 0 ? kShadeColour : kWhite;
+    return row % 2 == 0 ? cards::kShadeColour : cards::kWhite;
 }
 
 void CPortGrid::SetCell(int32_t r, int32_t c, std::string_view text) { setValue(r, c, text); }
@@ -197,50 +194,50 @@ void CPortGrid::StylePortRows(int32_t ports) {
         };
         using namespace tbxui;
         std::string models;
-        for (const auto& row : kCardModelMenuTable) {
+        for (const auto& row : cards::kCardModelMenuTable) {
             models += std::string(row.text) + "\n";
         }
         std::string igmp;
-        for (auto name : kIgmpVersionNames) {
+        for (auto name : cards::kIgmpVersionNames) {
             igmp += std::string(name) + "\n";
         }
-        kind(kColPort, kCellEdit);
-        kind(kColModel, kCellDropList, models);
-        kind(kColTestLoad, kCellDropList, "Step\nCustom\n");
-        kind(kColInterface, kCellDropList, "Copper\nFiber");
-        kind(kColReadState, kCellDropList, "Active\nInactive\nListening\n");
-        kind(kColSpeed, kCellDropList, "1000M\n100M\n10M\n");
-        kind(kColDuplex, kCellDropList, "Full\nHalf\n");
-        kind(kColAutoNegotiation, kCellDropList,
+        kind(cards::kColPort, kCellEdit);
+        kind(cards::kColModel, kCellDropList, models);
+        kind(cards::kColTestLoad, kCellDropList, "Step\nCustom\n");
+        kind(cards::kColInterface, kCellDropList, "Copper\nFiber");
+        kind(cards::kColReadState, kCellDropList, "Active\nInactive\nListening\n");
+        kind(cards::kColSpeed, kCellDropList, "1000M\n100M\n10M\n");
+        kind(cards::kColDuplex, kCellDropList, "Full\nHalf\n");
+        kind(cards::kColAutoNegotiation, kCellDropList,
              "Force Symmetric\nForce Link Partner\nEnable\nDisable");
-        kind(kColAddrResolution, kCellCheckBox, {}, "Enabled", true);
-        kind(kColMultiuser, kCellCheckBox, {}, "Reserve");
-        kind(kColDic, kCellCheckBox, {}, {}, true);
-        kind(kColIpv6, kCellCheckBox, {}, "Enabled", true);
-        kind(kColMulticast, kCellDropList, igmp);
-        kind(kColMac, kCellMacMask);
+        kind(cards::kColAddrResolution, kCellCheckBox, {}, "Enabled", true);
+        kind(cards::kColMultiuser, kCellCheckBox, {}, "Reserve");
+        kind(cards::kColDic, kCellCheckBox, {}, {}, true);
+        kind(cards::kColIpv6, kCellCheckBox, {}, "Enabled", true);
+        kind(cards::kColMulticast, kCellDropList, igmp);
+        kind(cards::kColMac, kCellMacMask);
         tbxui::CellStyle mask;
         mask.mask = std::string(kMacCellMask);
         mask.maskPrompt = ' ';
         mask.toolTip = "Press Insert to toggle Insert Mode";
-        setCellStyle(r, kColMac, mask);
-        kind(kColBackground, kCellComboBox, kBackgroundChoices);
-        kind(kColFlowControl, kCellCheckBox, {}, "Enabled", true);
-        kind(kColRxVlan, kCellEdit);
-        SetCell(r, kColRxVlan, "N/A");
-        kind(kColCodec, kCellDropList, "G.711 A-Law\nG.711 u-Law\nG.723.1\nG.729\n");
-        kind(kColPosCrc, kCellDropList, "16 Bits\n32 Bits");
-        kind(kColPosEncapsulation, kCellDropList, "Standard PPP\nCisco HDLC");
-        kind(kColPosPpp, kCellPushButton, {}, "Setup...");
-        kind(kColScramble, kCellCheckBox, {}, "Scramble", true);
-        kind(kColPathSignal, kCellEdit);
-        kind(kColFraming, kCellDropList, "SONET\nSDH");
-        kind(kColClock, kCellDropList, "Internal Clock\nLoop Timed");
-        kind(kColBgp, kCellCheckBox, {}, "Enabled", true);
-        kind(kColAsId, kCellNumeric);
+        setCellStyle(r, cards::kColMac, mask);
+        kind(cards::kColBackground, kCellComboBox, cards::kBackgroundChoices);
+        kind(cards::kColFlowControl, kCellCheckBox, {}, "Enabled", true);
+        kind(cards::kColRxVlan, kCellEdit);
+        SetCell(r, cards::kColRxVlan, "N/A");
+        kind(cards::kColCodec, kCellDropList, "G.711 A-Law\nG.711 u-Law\nG.723.1\nG.729\n");
+        kind(cards::kColPosCrc, kCellDropList, "16 Bits\n32 Bits");
+        kind(cards::kColPosEncapsulation, kCellDropList, "Standard PPP\nCisco HDLC");
+        kind(cards::kColPosPpp, kCellPushButton, {}, "Setup...");
+        kind(cards::kColScramble, kCellCheckBox, {}, "Scramble", true);
+        kind(cards::kColPathSignal, kCellEdit);
+        kind(cards::kColFraming, kCellDropList, "SONET\nSDH");
+        kind(cards::kColClock, kCellDropList, "Internal Clock\nLoop Timed");
+        kind(cards::kColBgp, kCellCheckBox, {}, "Enabled", true);
+        kind(cards::kColAsId, kCellNumeric);
         const bool offline = !object_.m_ports.empty() && object_.m_ports[0] != nullptr &&
                              object_.m_ports[0]->nCardModel == -1;
-        Enable(r, kColModel, offline, offline);
+        Enable(r, cards::kColModel, offline, offline);
     }
     SetupAtmColumns(ports);
 }
@@ -257,28 +254,28 @@ void CPortGrid::LoadPortInfo() {
     const int32_t ports = PortCount();
     setRowCount(0);
     setRowCount(ports);
-    setColCount(kLastColumn);
+    setColCount(cards::kLastColumn);
     multicastLoaded_ = true;
     object_.ClearIdList();
     object_.m_changes.portsChanged = 1;
     object_.m_changes.flowsPortRefresh = 1;
-    if (rowCount() < kMinimumRows) {
-        setRowCount(kMinimumRows);
+    if (rowCount() < cards::kMinimumRows) {
+        setRowCount(cards::kMinimumRows);
     }
     // Rows a load with fewer ports left disabled take part again.
     for (int32_t r = kRowStart; r <= rowCount(); ++r) {
         tbxui::CellStyle rowStyle;
         rowStyle.enabled = r <= ports;
         rowStyle.readOnly = r > ports;
-        rowStyle.interior = kWhite;
+        rowStyle.interior = cards::kWhite;
         setRowStyle(r, rowStyle);
     }
-    for (int32_t c = 0; c <= kLastColumn; ++c) {
-        if (c != kColCodec || object_.VoiceEdition()) {
-            SetCell(0, c, kColumnHeaders[size_t(c)]);
+    for (int32_t c = 0; c <= cards::kLastColumn; ++c) {
+        if (c != cards::kColCodec || object_.VoiceEdition()) {
+            SetCell(0, c, cards::kColumnHeaders[size_t(c)]);
         }
     }
-    setColHidden(kColCodec, !object_.VoiceEdition());
+    setColHidden(cards::kColCodec, !object_.VoiceEdition());
     if (ports > 0) {
         StylePortRows(ports);
     }
@@ -291,10 +288,10 @@ void CPortGrid::LoadPortInfo() {
     int32_t first = std::max(2, ports - ports % 2);
     for (int32_t r = first; r <= rowCount(); r += 2) {
         tbxui::CellStyle shade;
-        shade.interior = kShadeColour;
+        shade.interior = cards::kShadeColour;
         setRowStyle(r, shade);
     }
-    fitColWidths({0, 0, std::min(rowCount(), kMinimumRows), kLastColumn});
+    fitColWidths({0, 0, std::min(rowCount(), cards::kMinimumRows), cards::kLastColumn});
 }
 
 void CPortGrid::LoadMultiuserCell(int32_t port) {
@@ -321,9 +318,9 @@ void CPortGrid::SetMultiuser(int32_t r, std::string_view label, std::string_view
                              bool enabled) {
     tbxui::CellStyle s;
     s.label = std::string(label);
-    setCellStyle(r, kColMultiuser, s);
-    SetCell(r, kColMultiuser, value);
-    Enable(r, kColMultiuser, enabled, enabled);
+    setCellStyle(r, cards::kColMultiuser, s);
+    SetCell(r, cards::kColMultiuser, value);
+    Enable(r, cards::kColMultiuser, enabled, enabled);
 }
 
 void CPortGrid::LoadRow(int32_t i) {
@@ -333,29 +330,30 @@ void CPortGrid::LoadRow(int32_t i) {
     const int32_t r = i + 1;
     std::string name = vanta != nullptr ? vanta->FormatName() : std::string();
     object_.ApplyPortAlias(name);
-    SetCell(r, kColPort, name);
+    SetCell(r, cards::kColPort, name);
     if (vanta != nullptr) {
         LoadMultiuserCell(i);
     }
     if (vanta == nullptr || vanta->nCardModel == -1) {
-        if (const auto* row = FindCardModelByCode(data.CardModel())) {
-            SetCell(r, kColModel, row->text);
+        if (const auto* row = cards::FindCardModelByCode(data.CardModel())) {
+            SetCell(r, cards::kColModel, row->text);
         }
     } else {
-        SetCell(r, kColModel, vanta->szModelName);
+        SetCell(r, cards::kColModel, vanta->szModelName);
     }
-    SetCell(r, kColFlowControl, Number(data.engine.flowControl));
+    SetCell(r, cards::kColFlowControl, Number(data.engine.flowControl));
     std::string background;
     if (data.engine.randomBackground != 0) {
         background = "Random";
     } else {
         const std::string_view pattern = data.BackgroundPattern();
-        const auto it = std::ranges::find(kBackgroundNames, pattern, &BackgroundName::pattern);
-        if (it != kBackgroundNames.end()) {
+        const auto it =
+            std::ranges::find(cards::kBackgroundNames, pattern, &cards::BackgroundName::pattern);
+        if (it != cards::kBackgroundNames.end()) {
             background = it->name;
         }
     }
-    SetCell(r, kColBackground, background);
+    SetCell(r, cards::kColBackground, background);
     SetupPortRow(i, false);
     ApplyLineCells(i);
 }
@@ -364,15 +362,15 @@ void CPortGrid::LoadRow(int32_t i) {
 // Row set-up
 
 int32_t CPortGrid::GetInterfaceRule(int32_t model, int16_t& interface) {
-    if (In(kCopperModels, model)) {
+    if (cards::In(cards::kCopperModels, model)) {
         interface = 1;
         return 1;
     }
-    if (In(kFiberModels, model)) {
+    if (cards::In(cards::kFiberModels, model)) {
         interface = 0;
         return 1;
     }
-    if (In(kSelectableInterfaceModels, model)) {
+    if (cards::In(cards::kSelectableInterfaceModels, model)) {
         if (interface != 0 && interface != 1) {
             interface = 1;
         }
@@ -397,16 +395,16 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
     int32_t scrambling = 1, resolution = 1;
     std::string mac = MakeMacText(p);
 
-    Enable(r, kColMac, cls == kFlowPortEthernet);
-    Enable(r, kColAddrResolution, cls == kFlowPortEthernet);
-    Enable(r, kColRxVlan, cls == kFlowPortEthernet && IsExtFeatureCardType(model));
-    SetCell(r, kColDic, "0");
+    Enable(r, cards::kColMac, cls == kFlowPortEthernet);
+    Enable(r, cards::kColAddrResolution, cls == kFlowPortEthernet);
+    Enable(r, cards::kColRxVlan, cls == kFlowPortEthernet && cards::IsExtFeatureCardType(model));
+    SetCell(r, cards::kColDic, "0");
     if (data.Is10GigCard()) {
-        SetCell(r, kColDic, e.medium.ethernet.lanPhyRateFlag != 0 ? "1" : "0");
+        SetCell(r, cards::kColDic, e.medium.ethernet.lanPhyRateFlag != 0 ? "1" : "0");
     }
-    Enable(r, kColDic, data.Is10GigCard());
-    if (model == kUsbCardModel) {
-        Enable(r, kColAutoNegotiation, false);
+    Enable(r, cards::kColDic, data.Is10GigCard());
+    if (model == cards::kUsbCardModel) {
+        Enable(r, cards::kColAutoNegotiation, false);
     } else {
         std::string text = "Disable";
         if (cls == kFlowPortEthernet) {
@@ -420,113 +418,115 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
                 text = a == 0 ? "Registers Untouched" : (a == 2 || a == 3) ? "Enable" : "Disable";
             }
         }
-        SetCell(r, kColAutoNegotiation, text);
+        SetCell(r, cards::kColAutoNegotiation, text);
     }
     const bool fiber = e.recordWord == 0;
-    const bool fixedSpeed =
-        In(kFixedSpeedModels, model) || (In(kSelectableInterfaceModels, model) && fiber);
+    const bool fixedSpeed = cards::In(cards::kFixedSpeedModels, model) ||
+                            (cards::In(cards::kSelectableInterfaceModels, model) && fiber);
     speed = SetupSpeedCell(fixedSpeed, p, model, speed);
-    const bool duplexFree =
-        cls == kFlowPortEthernet && !In(kFullDuplexOnlyModels, model) && !Same(speed, "1000M");
+    const bool duplexFree = cls == kFlowPortEthernet &&
+                            !cards::In(cards::kFullDuplexOnlyModels, model) &&
+                            !Same(speed, "1000M");
     if (!duplexFree) {
-        SetCell(r, kColDuplex, "Full");
+        SetCell(r, cards::kColDuplex, "Full");
     }
-    Enable(r, kColDuplex, duplexFree);
-    Enable(r, kColFlowControl, cls == kFlowPortEthernet);
+    Enable(r, cards::kColDuplex, duplexFree);
+    Enable(r, cards::kColFlowControl, cls == kFlowPortEthernet);
     const bool line = cls == kFlowPortPos || cls == kFlowPortAtm;
-    Enable(r, kColFraming, line);
-    Enable(r, kColClock, line);
-    for (int32_t c : {kColPathSignal, kColPosCrc, kColPosEncapsulation, kColScramble, kColPosPpp}) {
+    Enable(r, cards::kColFraming, line);
+    Enable(r, cards::kColClock, line);
+    for (int32_t c : {cards::kColPathSignal, cards::kColPosCrc, cards::kColPosEncapsulation,
+                      cards::kColScramble, cards::kColPosPpp}) {
         Enable(r, c, cls == kFlowPortPos);
     }
     if (!fromCommand) {
         SetupTestLoadCell(p);
     }
-    const bool ipv6 = IsIPv6TxCardType(model);
+    const bool ipv6 = cards::IsIPv6TxCardType(model);
     if (!ipv6) {
         e.ipv6Enable = 0;
     }
-    SetCell(r, kColIpv6, e.ipv6Enable == 1 ? "1" : "0");
-    Enable(r, kColIpv6, ipv6);
+    SetCell(r, cards::kColIpv6, e.ipv6Enable == 1 ? "1" : "0");
+    Enable(r, cards::kColIpv6, ipv6);
     if (data.Is10GigCard()) {
-        Choices(r, kColInterface, "LAN\nWAN");
+        Choices(r, cards::kColInterface, "LAN\nWAN");
         const bool firmware = data.TenGigFirmwareFlag() != 0;
         const bool wan = firmware && e.medium.ethernet.wanPhyInterface != 0;
-        SetCell(r, kColInterface, wan ? "WAN" : "LAN");
-        Enable(r, kColInterface, firmware);
+        SetCell(r, cards::kColInterface, wan ? "WAN" : "LAN");
+        Enable(r, cards::kColInterface, firmware);
         if (wan) {
-            Enable(r, kColFraming, true);
-            Enable(r, kColScramble, true);
+            Enable(r, cards::kColFraming, true);
+            Enable(r, cards::kColScramble, true);
             framing = e.medium.ethernet.wanPhyMode == 1 ? "SDH" : "SONET";
             scrambling = e.medium.ethernet.wanPhyScramble;
         }
     } else {
-        Choices(r, kColInterface, "Copper\nFiber");
+        Choices(r, cards::kColInterface, "Copper\nFiber");
         int16_t interface = e.recordWord;
         const int32_t fixed = GetInterfaceRule(model, interface);
-        SetCell(r, kColInterface, interface == 1 ? "Copper" : "Fiber");
-        Enable(r, kColInterface, fixed == 0);
+        SetCell(r, cards::kColInterface, interface == 1 ? "Copper" : "Fiber");
+        Enable(r, cards::kColInterface, fixed == 0);
     }
     const bool igmp = CWickmereIn::IsListedCardType(model);
     if (fromCommand) {
-        SetCell(r, kColMulticast, igmp ? "IGMP2" : "None");
-        Enable(r, kColMulticast, igmp, igmp);
+        SetCell(r, cards::kColMulticast, igmp ? "IGMP2" : "None");
+        Enable(r, cards::kColMulticast, igmp, igmp);
         return;
     }
     if (cls == kFlowPortWan) {
-        SetCell(r, kColAutoNegotiation, "Disable");
+        SetCell(r, cards::kColAutoNegotiation, "Disable");
     } else if (cls == kFlowPortPos) {
         SetupPosLoad(p, data, speed, framing, clock, crc, encapsulation, pathSignal, scrambling);
         duplex = "Full";
         resolution = 0;
-        SetCell(r, kColAutoNegotiation, "Disable");
+        SetCell(r, cards::kColAutoNegotiation, "Disable");
     } else if (cls == kFlowPortAtm) {
         duplex = "Full";
         resolution = 0;
-        SetCell(r, kColAutoNegotiation, "Disable");
+        SetCell(r, cards::kColAutoNegotiation, "Disable");
     } else {
         SetupEthernetLoad(p, data, speed, duplex, resolution);
         mac = object_.FormatPortMac(data, p, false);
         char tpid[16];
         std::snprintf(tpid, sizeof tpid, "0x%04x", unsigned(e.medium.ethernet.vlanTpid));
-        SetCell(r, kColRxVlan, tpid);
+        SetCell(r, cards::kColRxVlan, tpid);
         if (data.IsWanPhy()) {
             framing = e.medium.ethernet.wanPhyMode == 1 ? "SDH" : "SONET";
             scrambling = e.medium.ethernet.wanPhyScramble;
-            Enable(r, kColFraming, true);
-            Enable(r, kColScramble, true);
+            Enable(r, cards::kColFraming, true);
+            Enable(r, cards::kColScramble, true);
         }
     }
-    SetCell(r, kColBgp, e.recordFlag != 0 ? "1" : "0");
-    const bool rsvp = IsMplsCapableCardType(model) && e.rsvpTeEnable == 1;
-    Enable(r, kColBgp, !rsvp, !rsvp);
-    SetCell(r, kColAsId, Number(uint16_t(e.recordWord2)));
-    Enable(r, kColAsId, true);
-    SetCell(r, kColSpeed, speed);
-    SetCell(r, kColDuplex, duplex);
-    SetCell(r, kColAddrResolution, resolution != 0 ? "1" : "0");
-    SetCell(r, kColMac, mac);
+    SetCell(r, cards::kColBgp, e.recordFlag != 0 ? "1" : "0");
+    const bool rsvp = cards::IsMplsCapableCardType(model) && e.rsvpTeEnable == 1;
+    Enable(r, cards::kColBgp, !rsvp, !rsvp);
+    SetCell(r, cards::kColAsId, Number(uint16_t(e.recordWord2)));
+    Enable(r, cards::kColAsId, true);
+    SetCell(r, cards::kColSpeed, speed);
+    SetCell(r, cards::kColDuplex, duplex);
+    SetCell(r, cards::kColAddrResolution, resolution != 0 ? "1" : "0");
+    SetCell(r, cards::kColMac, mac);
     const int32_t state =
         size_t(p) < object_.m_portState.size() ? object_.m_portState[size_t(p)] : kReadActive;
     readState = state == kReadActive      ? "Active"
                 : state == kReadListening ? "Listening"
                                           : "Inactive";
-    SetCell(r, kColReadState, readState);
-    SetCell(r, kColFraming, framing);
-    SetCell(r, kColClock, clock);
-    SetCell(r, kColPathSignal, pathSignal);
-    SetCell(r, kColPosCrc, crc);
-    SetCell(r, kColPosEncapsulation, encapsulation);
-    if (In(kPosNoCrcChoiceModels, model)) {
-        Enable(r, kColPosCrc, false);
+    SetCell(r, cards::kColReadState, readState);
+    SetCell(r, cards::kColFraming, framing);
+    SetCell(r, cards::kColClock, clock);
+    SetCell(r, cards::kColPathSignal, pathSignal);
+    SetCell(r, cards::kColPosCrc, crc);
+    SetCell(r, cards::kColPosEncapsulation, encapsulation);
+    if (cards::In(cards::kPosNoCrcChoiceModels, model)) {
+        Enable(r, cards::kColPosCrc, false);
     }
-    SetCell(r, kColScramble, Number(scrambling));
+    SetCell(r, cards::kColScramble, Number(scrambling));
     const int32_t version = igmp && e.igmpVersion <= 2 ? e.igmpVersion : 0;
     if (version != 0 && state != kReadInactive) {
         object_.InsertId(p);
     }
-    SetCell(r, kColMulticast, kIgmpVersionNames[size_t(version)]);
-    Enable(r, kColMulticast, igmp, igmp);
+    SetCell(r, cards::kColMulticast, cards::kIgmpVersionNames[size_t(version)]);
+    Enable(r, cards::kColMulticast, igmp, igmp);
     ApplyAutoNegotiationCell(p);
 }
 
@@ -572,8 +572,8 @@ void CPortGrid::SetupPosLoad(int32_t p, CPortData& data, std::string& speed, std
         pathSignal = text;
     }
     }
-    Choices(r, kColSpeed, "OC3c/STM-1\nOC12c/STM-4\n");
-    speed = value(r, kColSpeed);
+    Choices(r, cards::kColSpeed, "OC3c/STM-1\nOC12c/STM-4\n");
+    speed = value(r, cards::kColSpeed);
 }
 
 void CPortGrid::SetupEthernetLoad(int32_t p, CPortData& data, std::string& speed,
@@ -584,15 +584,15 @@ void CPortGrid::SetupEthernetLoad(int32_t p, CPortData& data, std::string& speed
     static constexpr std::array<int32_t, 12> kKeepChoices = {24, 32, 38, 42, 47, 49,
                                                              69, 70, 71, 72, 74, 9876};
     static constexpr std::array<int32_t, 3> kGigabitCopper = {32, 38, 9876};
-    if (!In(kKeepChoices, model) || In(kGigabitCopper, model)) {
-        Choices(r, kColSpeed, "10M\n100M\n");
+    if (!cards::In(kKeepChoices, model) || cards::In(kGigabitCopper, model)) {
+        Choices(r, cards::kColSpeed, "10M\n100M\n");
     }
     if (data.Is10GigCard()) {
-        Choices(r, kColSpeed, "10000M\n");
+        Choices(r, cards::kColSpeed, "10000M\n");
         duplex = "Full";
     }
-    if (!In(kGigabitCopper, model) && !data.Is10GigCard()) {
-        if (model == kUsbCardModel) {
+    if (!cards::In(kGigabitCopper, model) && !data.Is10GigCard()) {
+        if (model == cards::kUsbCardModel) {
             if (e.speed == 2) {
                 speed = e.usbMode == 1 ? "USB" : "10M";
             }
@@ -605,7 +605,8 @@ void CPortGrid::SetupEthernetLoad(int32_t p, CPortData& data, std::string& speed
     }
     resolution = e.dutType == kDutNoResolution ? 0 : 1;
     const int32_t codec = e.medium.ethernet.codecType;
-    SetCell(r, kColCodec, kCodecTexts[size_t(codec >= 1 && codec <= 4 ? codec - 1 : 0)]);
+    SetCell(r, cards::kColCodec,
+            cards::kCodecTexts[size_t(codec >= 1 && codec <= 4 ? codec - 1 : 0)]);
 }
 
 void CPortGrid::ResetPosRow(int32_t p) {
@@ -620,29 +621,29 @@ void CPortGrid::ResetPosRow(int32_t p) {
     const std::string crc = pos.crcSize == uint32_t(kCrc16) ? "16 Bits" : "32 Bits";
     const std::string encapsulation =
         pos.encapsulation == kEncapHdlc ? "Cisco HDLC" : "Standard PPP";
-    pos.scramble = uint32_t(ReadInt(value(r, kColScramble)));
+    pos.scramble = uint32_t(ReadInt(value(r, cards::kColScramble)));
     const int32_t model = port->CardModel();
     std::string speed = "OC12c/STM-4";
     std::string choices = "OC3c/STM-1\nOC12c/STM-4\n";
     if (model == 41 || model == 48) {
         speed = "OC48c/STM-16";
         choices = "OC3c/STM-1\nOC12c/STM-4\nOC48c/STM-16\n";
-    } else if (In(kPosNoCrcChoiceModels, model)) {
+    } else if (cards::In(cards::kPosNoCrcChoiceModels, model)) {
         speed = "OC192c/STM-64";
         choices = "OC192c/STM-64";
     }
-    Choices(r, kColSpeed, choices);
+    Choices(r, cards::kColSpeed, choices);
     CWickmereIn::InitPppParameters(pos.ppp);
-    SetCell(r, kColSpeed, speed);
-    SetCell(r, kColDuplex, "Full");
-    SetCell(r, kColReadState, "Active");
-    SetCell(r, kColFraming, framing);
-    SetCell(r, kColClock, clock);
-    SetCell(r, kColPathSignal, "0x16 PPP");
-    SetCell(r, kColPosCrc, crc);
-    Enable(r, kColPosCrc, !In(kPosNoCrcChoiceModels, model));
-    SetCell(r, kColPosEncapsulation, encapsulation);
-    SetCell(r, kColScramble, Number(pos.scramble));
+    SetCell(r, cards::kColSpeed, speed);
+    SetCell(r, cards::kColDuplex, "Full");
+    SetCell(r, cards::kColReadState, "Active");
+    SetCell(r, cards::kColFraming, framing);
+    SetCell(r, cards::kColClock, clock);
+    SetCell(r, cards::kColPathSignal, "0x16 PPP");
+    SetCell(r, cards::kColPosCrc, crc);
+    Enable(r, cards::kColPosCrc, !cards::In(cards::kPosNoCrcChoiceModels, model));
+    SetCell(r, cards::kColPosEncapsulation, encapsulation);
+    SetCell(r, cards::kColScramble, Number(pos.scramble));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -652,7 +653,7 @@ std::string CPortGrid::SetupSpeedCell(bool fixed, int32_t p, int32_t model, std:
     const int32_t r = p + 1;
     CPortData* port = Port(p);
     if (fixed) {
-        if (In(kSelectableInterfaceModels, model)) {
+        if (cards::In(cards::kSelectableInterfaceModels, model)) {
             if (port != nullptr && port->engine.recordWord == 0) {
                 text = "1000M";
             }
@@ -660,15 +661,15 @@ std::string CPortGrid::SetupSpeedCell(bool fixed, int32_t p, int32_t model, std:
             for (const auto& f : kFixedSpeeds) {
                 if (Contains(f.models, model)) {
                     text = f.value;
-                    Choices(r, kColSpeed, f.choices);
+                    Choices(r, cards::kColSpeed, f.choices);
                 }
             }
-            if (Is10GigCardType(model)) {
-                Enable(r, kColAutoNegotiation, false);
+            if (cards::Is10GigCardType(model)) {
+                Enable(r, cards::kColAutoNegotiation, false);
             }
         }
     } else {
-        text = value(r, kColSpeed);
+        text = value(r, cards::kColSpeed);
         const int32_t mode = port != nullptr ? port->engine.speed : 0;
         auto keep = [&](std::string_view a, std::string_view b, std::string_view otherwise) {
             if (text != a && text != b) {
@@ -679,25 +680,25 @@ std::string CPortGrid::SetupSpeedCell(bool fixed, int32_t p, int32_t model, std:
         static constexpr std::array<int32_t, 10> kGigabit = {32, 38, 42, 49, 69,
                                                              70, 71, 72, 74, 9876};
         static constexpr std::array<int32_t, 3> kSonet = {36, 57, 58};
-        if (In(kFast, model)) {
-            Choices(r, kColSpeed, "10M\n100M\n");
+        if (cards::In(kFast, model)) {
+            Choices(r, cards::kColSpeed, "10M\n100M\n");
             keep("10M", "100M", "100M");
-        } else if (model == kUsbCardModel) {
-            Choices(r, kColSpeed, "10M\nUSB\n");
+        } else if (model == cards::kUsbCardModel) {
+            Choices(r, cards::kColSpeed, "10M\nUSB\n");
             keep("10M", "USB", "10M");
-        } else if (In(kGigabit, model)) {
-            Choices(r, kColSpeed, "10M\n100M\n1000M\n");
+        } else if (cards::In(kGigabit, model)) {
+            Choices(r, cards::kColSpeed, "10M\n100M\n1000M\n");
             text = mode == 2 ? "10M" : mode == 8 ? "100M" : "1000M";
-        } else if (In(kSonet, model)) {
-            Choices(r, kColSpeed, "OC3c/STM-1\nOC12c/STM-4\n");
+        } else if (cards::In(kSonet, model)) {
+            Choices(r, cards::kColSpeed, "OC3c/STM-1\nOC12c/STM-4\n");
             keep("OC3c/STM-1", "OC12c/STM-4", mode == 1 ? "OC3c/STM-1" : "OC12c/STM-4");
         } else if (model == 62) {
-            Choices(r, kColSpeed, "OC3c\nOC12c");
+            Choices(r, cards::kColSpeed, "OC3c\nOC12c");
             keep("OC3c", "OC12c", mode == 0 ? "OC3c" : "OC12c");
         }
     }
-    SetCell(r, kColSpeed, text);
-    Enable(r, kColSpeed, !fixed);
+    SetCell(r, cards::kColSpeed, text);
+    Enable(r, cards::kColSpeed, !fixed);
     return text;
 }
 
@@ -708,9 +709,9 @@ void CPortGrid::SetupTestLoadCell(int32_t p) {
     }
     const int32_t r = p + 1;
     if (object_.m_params.steppedLoading == 1) {
-        Choices(r, kColTestLoad, "Step");
-        SetCell(r, kColTestLoad, "Step");
-        Enable(r, kColTestLoad, false);
+        Choices(r, cards::kColTestLoad, "Step");
+        SetCell(r, cards::kColTestLoad, "Step");
+        Enable(r, cards::kColTestLoad, false);
         port->engine.loadMode = -1;
         return;
     }
@@ -722,15 +723,15 @@ void CPortGrid::SetupTestLoadCell(int32_t p) {
         }
         const bool random =
             size_t(s) < loads.randomSequence.size() && loads.randomSequence[size_t(s)] != 0;
-        if (random && !SupportsRandomLoadSequence(port->CardModel())) {
+        if (random && !cards::SupportsRandomLoadSequence(port->CardModel())) {
             continue;
         }
         offered.push_back("Seq " + std::to_string(s + 1));
     }
-    Enable(r, kColTestLoad, true);
+    Enable(r, cards::kColTestLoad, true);
     if (offered.empty()) {
-        Choices(r, kColTestLoad, "N/A");
-        SetCell(r, kColTestLoad, "N/A");
+        Choices(r, cards::kColTestLoad, "N/A");
+        SetCell(r, cards::kColTestLoad, "N/A");
         port->engine.loadMode = -1;
         return;
     }
@@ -738,20 +739,20 @@ void CPortGrid::SetupTestLoadCell(int32_t p) {
     for (const auto& text : offered) {
         list += (list.empty() ? "" : "\n") + text;
     }
-    Choices(r, kColTestLoad, list);
+    Choices(r, cards::kColTestLoad, list);
     // Whole entries: "Seq 1" is not offered by a list that holds only "Seq 10".
     const std::string own = "Seq " + std::to_string(port->engine.loadMode + 1);
     if (std::ranges::find(offered, own) != offered.end()) {
-        SetCell(r, kColTestLoad, own);
+        SetCell(r, cards::kColTestLoad, own);
     } else {
-        SetCell(r, kColTestLoad, offered.front());
+        SetCell(r, cards::kColTestLoad, offered.front());
         port->engine.loadMode = ReadInt(offered.front().substr(4)) - 1;
     }
 }
 
 void CPortGrid::SetupAtmColumns(int32_t rows) {
     std::string injections;
-    for (auto text : kErrorInjectionTexts) {
+    for (auto text : cards::kErrorInjectionTexts) {
         injections += std::string(text) + "\n";
     }
     struct AtmColumn {
@@ -762,14 +763,14 @@ void CPortGrid::SetupAtmColumns(int32_t rows) {
         std::string_view value;
     };
     const std::array<AtmColumn, 8> columns = {{
-        {kColAtmCellScramble, tbxui::kCellDropList, "Off\nPayload", {}, "Payload"},
-        {kColAtmHecCoset, tbxui::kCellCheckBox, {}, "Enabled", "0"},
-        {kColAtmIdleCell, tbxui::kCellPushButton, {}, "Setup...", {}},
-        {kColAtmHecError, tbxui::kCellDropList, "Pass\nDiscard\nCorrect", {}, "Correct"},
-        {kColAtmErrorCount, tbxui::kCellDropList, "Individual\nBlock", {}, "Individual"},
-        {kColAtmVcInterleave, tbxui::kCellEdit, {}, {}, "1"},
-        {kColAtmErrorInjection, tbxui::kCellDropList, injections, {}, "No Error"},
-        {kColAtmPathSignal, tbxui::kCellDropList, "ATM\nPPP\nHDLC", {}, "ATM"},
+        {cards::kColAtmCellScramble, tbxui::kCellDropList, "Off\nPayload", {}, "Payload"},
+        {cards::kColAtmHecCoset, tbxui::kCellCheckBox, {}, "Enabled", "0"},
+        {cards::kColAtmIdleCell, tbxui::kCellPushButton, {}, "Setup...", {}},
+        {cards::kColAtmHecError, tbxui::kCellDropList, "Pass\nDiscard\nCorrect", {}, "Correct"},
+        {cards::kColAtmErrorCount, tbxui::kCellDropList, "Individual\nBlock", {}, "Individual"},
+        {cards::kColAtmVcInterleave, tbxui::kCellEdit, {}, {}, "1"},
+        {cards::kColAtmErrorInjection, tbxui::kCellDropList, injections, {}, "No Error"},
+        {cards::kColAtmPathSignal, tbxui::kCellDropList, "ATM\nPPP\nHDLC", {}, "ATM"},
     }};
     for (int32_t r = kRowStart; r <= rows; ++r) {
         for (const auto& col : columns) {
@@ -816,9 +817,9 @@ void CPortGrid::ApplyLineCells(int32_t p) {
             if (atm->vcInterleave != 0) {
                 interleave = Number(atm->vcInterleave);
             }
-            for (size_t k = 1; k < kErrorInjectionTexts.size(); ++k) {
+            for (size_t k = 1; k < cards::kErrorInjectionTexts.size(); ++k) {
                 if (atm->errorInjection == 1u << (k - 1)) {
-                    injection = kErrorInjectionTexts[k];
+                    injection = cards::kErrorInjectionTexts[k];
                 }
             }
         }
@@ -830,18 +831,18 @@ void CPortGrid::ApplyLineCells(int32_t p) {
     }
     const bool atm = cls == kFlowPortAtm;
     const bool lineOn = atm || cls == kFlowPortPos || port->IsWanPhy();
-    SetCell(r, kColFraming, framing);
-    Enable(r, kColFraming, lineOn);
-    SetCell(r, kColClock, clock);
-    Enable(r, kColClock, atm || cls == kFlowPortPos);
+    SetCell(r, cards::kColFraming, framing);
+    Enable(r, cards::kColFraming, lineOn);
+    SetCell(r, cards::kColClock, clock);
+    Enable(r, cards::kColClock, atm || cls == kFlowPortPos);
     const std::array<std::pair<int32_t, std::string*>, 7> cells = {{
-        {kColAtmCellScramble, &scramble},
-        {kColAtmHecCoset, &coset},
-        {kColAtmIdleCell, nullptr},
-        {kColAtmHecError, &hecError},
-        {kColAtmErrorCount, &errorCount},
-        {kColAtmVcInterleave, &interleave},
-        {kColAtmErrorInjection, &injection},
+        {cards::kColAtmCellScramble, &scramble},
+        {cards::kColAtmHecCoset, &coset},
+        {cards::kColAtmIdleCell, nullptr},
+        {cards::kColAtmHecError, &hecError},
+        {cards::kColAtmErrorCount, &errorCount},
+        {cards::kColAtmVcInterleave, &interleave},
+        {cards::kColAtmErrorInjection, &injection},
     }};
     for (const auto& [column, text] : cells) {
         if (text != nullptr) {
@@ -849,11 +850,11 @@ void CPortGrid::ApplyLineCells(int32_t p) {
         }
         Enable(r, column, atm);
     }
-    SetCell(r, kColAtmPathSignal, pathSignal);
+    SetCell(r, cards::kColAtmPathSignal, pathSignal);
     tbxui::CellStyle s;
     s.enabled = false;
     s.interior = PortRowColour(atm, r);
-    setCellStyle(r, kColAtmPathSignal, s);
+    setCellStyle(r, cards::kColAtmPathSignal, s);
 }
 
 void CPortGrid::StoreAtmCells(int32_t p) {
@@ -863,22 +864,22 @@ void CPortGrid::StoreAtmCells(int32_t p) {
         return;
     }
     const int32_t r = p + 1;
-    atm->framingMode = GetCellText(r, kColFraming) == "SDH" ? 1 : 0;
-    atm->clockSource = GetCellText(r, kColClock) == "Loop Timed" ? 1 : 0;
-    const std::string scramble = GetCellText(r, kColAtmCellScramble);
+    atm->framingMode = GetCellText(r, cards::kColFraming) == "SDH" ? 1 : 0;
+    atm->clockSource = GetCellText(r, cards::kColClock) == "Loop Timed" ? 1 : 0;
+    const std::string scramble = GetCellText(r, cards::kColAtmCellScramble);
     atm->cellScrambling = scramble == "Header"    ? 1
                           : scramble == "Payload" ? 2
                           : scramble == "Both"    ? 3
                                                   : 0;
-    atm->hecCoset = ReadInt(GetCellText(r, kColAtmHecCoset)) != 0 ? 1 : 0;
-    const std::string hec = GetCellText(r, kColAtmHecError);
+    atm->hecCoset = ReadInt(GetCellText(r, cards::kColAtmHecCoset)) != 0 ? 1 : 0;
+    const std::string hec = GetCellText(r, cards::kColAtmHecError);
     atm->hecErrorMode = hec == "Pass" ? 0 : hec == "Discard" ? 1 : 2;
-    atm->errorCountMode = GetCellText(r, kColAtmErrorCount) == "Block" ? 1 : 0;
-    atm->vcInterleave = uint32_t(ReadInt(GetCellText(r, kColAtmVcInterleave)));
-    const std::string injection = GetCellText(r, kColAtmErrorInjection);
-    const auto it = std::ranges::find(kErrorInjectionTexts, injection);
-    if (it != kErrorInjectionTexts.end()) {
-        const auto k = size_t(it - kErrorInjectionTexts.begin());
+    atm->errorCountMode = GetCellText(r, cards::kColAtmErrorCount) == "Block" ? 1 : 0;
+    atm->vcInterleave = uint32_t(ReadInt(GetCellText(r, cards::kColAtmVcInterleave)));
+    const std::string injection = GetCellText(r, cards::kColAtmErrorInjection);
+    const auto it = std::ranges::find(cards::kErrorInjectionTexts, injection);
+    if (it != cards::kErrorInjectionTexts.end()) {
+        const auto k = size_t(it - cards::kErrorInjectionTexts.begin());
         atm->errorInjection = k == 0 ? 0 : 1u << (k - 1);
     }
 }
@@ -889,10 +890,10 @@ void CPortGrid::ApplyAutoNegotiationCell(int32_t p) {
         return;
     }
     const int32_t r = p + 1;
-    std::string text = value(r, kColAutoNegotiation);
+    std::string text = value(r, cards::kColAutoNegotiation);
     std::string_view list;
     if (port->UsesGigabitAutoNegotiation()) {
-        if (value(r, kColInterface) != "Copper") {
+        if (value(r, cards::kColInterface) != "Copper") {
             if (text == "Enable") {
                 text = "Force Symmetric";
             }
@@ -912,11 +913,11 @@ void CPortGrid::ApplyAutoNegotiationCell(int32_t p) {
     tbxui::CellStyle s;
     s.control = tbxui::kCellDropList;
     s.choices = std::string(list);
-    setCellStyle(r, kColAutoNegotiation, s);
-    SetCell(r, kColAutoNegotiation, text);
+    setCellStyle(r, cards::kColAutoNegotiation, s);
+    SetCell(r, cards::kColAutoNegotiation, text);
     // The USB card's and the 10-gigabit cards' cells stay as the row set-up left them: disabled.
-    Enable(r, kColAutoNegotiation,
-           port->GetPortClass() == kFlowPortEthernet && port->CardModel() != kUsbCardModel &&
+    Enable(r, cards::kColAutoNegotiation,
+           port->GetPortClass() == kFlowPortEthernet && port->CardModel() != cards::kUsbCardModel &&
                !port->Is10GigCard());
 }
 
@@ -925,7 +926,7 @@ void CPortGrid::StoreSpeed(int32_t p) {
     if (port == nullptr) {
         return;
     }
-    const std::string text = GetCellText(p + 1, kColSpeed);
+    const std::string text = GetCellText(p + 1, cards::kColSpeed);
     if (text == kTenGigSpeed.text) {
         port->engine.speed = kTenGigSpeed.mode;
         return;
@@ -945,9 +946,9 @@ void CPortGrid::StoreDuplex(int32_t p) {
     if (port == nullptr) {
         return;
     }
-    const bool free =
-        port->GetPortClass() != kFlowPortPos && !In(kDuplexStoreFullModels, port->CardModel());
-    port->engine.duplex = free && GetCellText(p + 1, kColDuplex) == "Half" ? 1 : 0;
+    const bool free = port->GetPortClass() != kFlowPortPos &&
+                      !cards::In(cards::kDuplexStoreFullModels, port->CardModel());
+    port->engine.duplex = free && GetCellText(p + 1, cards::kColDuplex) == "Half" ? 1 : 0;
 }
 
 void CPortGrid::StoreAutoNegotiation(int32_t p) {
@@ -955,7 +956,7 @@ void CPortGrid::StoreAutoNegotiation(int32_t p) {
     if (port == nullptr) {
         return;
     }
-    const std::string text = GetCellText(p + 1, kColAutoNegotiation);
+    const std::string text = GetCellText(p + 1, cards::kColAutoNegotiation);
     uint8_t v = 0;
     if (text == "Disable") {
         v = 1;
@@ -970,8 +971,9 @@ void CPortGrid::StoreAutoNegotiation(int32_t p) {
 void CPortGrid::RefreshBgpColumn() {
     for (int32_t p = 0; p < PortCount(); ++p) {
         const CPortData& port = *Port(p);
-        const bool rsvp = IsMplsCapableCardType(port.CardModel()) && port.engine.rsvpTeEnable == 1;
-        Enable(p + 1, kColBgp, !rsvp, !rsvp);
+        const bool rsvp =
+            cards::IsMplsCapableCardType(port.CardModel()) && port.engine.rsvpTeEnable == 1;
+        Enable(p + 1, cards::kColBgp, !rsvp, !rsvp);
     }
     redraw();
 }
@@ -1023,7 +1025,7 @@ void CPortGrid::UpdateAtmPortList(int32_t p, bool add) {
 
 bool CPortGrid::IsDuplicatePortName(std::string_view name, int32_t row) const {
     for (int32_t r = kRowStart; r <= rowCount(); ++r) {
-        if (r != row && Same(GetCellText(r, kColPort), name)) {
+        if (r != row && Same(GetCellText(r, cards::kColPort), name)) {
             return true;
         }
     }
@@ -1040,7 +1042,7 @@ int32_t CPortGrid::ParsePathSignal(std::string_view text) {
 }
 
 void CPortGrid::StoreBackground(int32_t p, CPortData& data) {
-    const std::string text = GetCellText(p + 1, kColBackground);
+    const std::string text = GetCellText(p + 1, cards::kColBackground);
     data.engine.randomBackground = 0;
     data.SetBackgroundPattern("");
     if (text == "Random") {
@@ -1049,8 +1051,8 @@ void CPortGrid::StoreBackground(int32_t p, CPortData& data) {
         return;
     }
     // The first pattern of a name is the one stored: "All Ones" goes in as "FFFF".
-    const auto it = std::ranges::find(kBackgroundNames, text, &BackgroundName::name);
-    if (it != kBackgroundNames.end()) {
+    const auto it = std::ranges::find(cards::kBackgroundNames, text, &cards::BackgroundName::name);
+    if (it != cards::kBackgroundNames.end()) {
         data.SetBackgroundPattern(std::string(it->pattern).c_str());
     }
 }
@@ -1059,13 +1061,13 @@ void CPortGrid::StorePosRow(int32_t p, CPortData& data) {
     auto& pos = data.engine.medium.pos;
     const int32_t r = p + 1;
     // Both ways: a port set back to SONET is stored as SONET.
-    pos.framingMode = GetCellText(r, kColFraming) == "SDH" ? 1 : 0;
-    pos.posMode = GetCellText(r, kColClock) == "Loop Timed" ? 1 : 0;
-    pos.crcSize = GetCellText(r, kColPosCrc) == "16 Bits" ? kCrc16 : kCrc32;
+    pos.framingMode = GetCellText(r, cards::kColFraming) == "SDH" ? 1 : 0;
+    pos.posMode = GetCellText(r, cards::kColClock) == "Loop Timed" ? 1 : 0;
+    pos.crcSize = GetCellText(r, cards::kColPosCrc) == "16 Bits" ? kCrc16 : kCrc32;
     pos.encapsulation =
-        GetCellText(r, kColPosEncapsulation) == "Standard PPP" ? kEncapPpp : kEncapHdlc;
-    pos.scramble = uint32_t(ReadInt(GetCellText(r, kColScramble)));
-    const std::string label = GetCellText(r, kColPathSignal);
+        GetCellText(r, cards::kColPosEncapsulation) == "Standard PPP" ? kEncapPpp : kEncapHdlc;
+    pos.scramble = uint32_t(ReadInt(GetCellText(r, cards::kColScramble)));
+    const std::string label = GetCellText(r, cards::kColPathSignal);
     pos.payloadType = uint8_t(label == "0x01 ATM"    ? kLabelAtm
                               : label == "0x16 PPP"  ? kLabelPpp
                               : label == "0xCF HDLC" ? kLabelHdlc
@@ -1078,20 +1080,21 @@ void CPortGrid::StoreEthernetRow(int32_t p, CPortData& data) {
     const int32_t r = p + 1;
     StoreDuplex(p);
     e.dutType =
-        ReadInt(GetCellText(r, kColAddrResolution)) != 0 ? kDutResolution : kDutNoResolution;
+        ReadInt(GetCellText(r, cards::kColAddrResolution)) != 0 ? kDutResolution : kDutNoResolution;
     StoreAutoNegotiation(p);
-    if (const int32_t codec = CodecFromText(GetCellText(r, kColCodec)); codec != 0) {
+    if (const int32_t codec = cards::CodecFromText(GetCellText(r, cards::kColCodec)); codec != 0) {
         e.medium.ethernet.codecType = uint8_t(codec);
     }
-    const MacBytes mac = macFromText(GetCellText(r, kColMac));
+    const MacBytes mac = macFromText(GetCellText(r, cards::kColMac));
     std::copy(mac.begin(), mac.end(), e.medium.ethernet.macAddress);
-    std::string tpid = GetCellText(r, kColRxVlan);
+    std::string tpid = GetCellText(r, cards::kColRxVlan);
     e.medium.ethernet.vlanTpid = uint16_t(std::strtoul(tpid.c_str(), nullptr, 16));
     if (data.Is10GigCard()) {
-        if (Same(GetCellText(r, kColInterface), "WAN")) {
+        if (Same(GetCellText(r, cards::kColInterface), "WAN")) {
             e.medium.ethernet.wanPhyInterface = 1;
-            e.medium.ethernet.wanPhyScramble = uint8_t(ReadInt(GetCellText(r, kColScramble)));
-            e.medium.ethernet.wanPhyMode = GetCellText(r, kColFraming) == "SDH" ? 1 : 0;
+            e.medium.ethernet.wanPhyScramble =
+                uint8_t(ReadInt(GetCellText(r, cards::kColScramble)));
+            e.medium.ethernet.wanPhyMode = GetCellText(r, cards::kColFraming) == "SDH" ? 1 : 0;
         } else {
             e.medium.ethernet.wanPhyInterface = 0;
         }
@@ -1105,15 +1108,16 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
         e.loadMode = -1;
     } else {
         int32_t n = 0;
-        e.loadMode =
-            std::sscanf(GetCellText(r, kColTestLoad).c_str(), "Seq %d", &n) == 1 ? n - 1 : -1;
+        e.loadMode = std::sscanf(GetCellText(r, cards::kColTestLoad).c_str(), "Seq %d", &n) == 1
+                         ? n - 1
+                         : -1;
     }
-    e.flowControl = uint8_t(ReadInt(GetCellText(r, kColFlowControl)));
+    e.flowControl = uint8_t(ReadInt(GetCellText(r, cards::kColFlowControl)));
     e.usbMode = 0;
-    e.recordFlag = ReadInt(GetCellText(r, kColBgp));
-    e.recordWord2 = int16_t(ReadInt(GetCellText(r, kColAsId)) & kAsIdBits);
+    e.recordFlag = ReadInt(GetCellText(r, cards::kColBgp));
+    e.recordWord2 = int16_t(ReadInt(GetCellText(r, cards::kColAsId)) & kAsIdBits);
     if (data.Is10GigCard()) {
-        e.medium.ethernet.lanPhyRateFlag = ReadInt(GetCellText(r, kColDic)) != 0 ? 1 : 0;
+        e.medium.ethernet.lanPhyRateFlag = ReadInt(GetCellText(r, cards::kColDic)) != 0 ? 1 : 0;
     }
     StoreSpeed(p);
     StoreBackground(p, data);
@@ -1130,7 +1134,7 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     default:
         break;
     }
-    const std::string state = GetCellText(r, kColReadState);
+    const std::string state = GetCellText(r, cards::kColReadState);
     const int32_t read = state == "Inactive"    ? kReadInactive
                          : state == "Listening" ? kReadListening
                                                 : kReadActive;
@@ -1140,14 +1144,14 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     object_.m_portState[size_t(p)] = read;
     if (multicastLoaded_ && read != kReadInactive &&
         CWickmereIn::IsListedCardType(data.CardModel())) {
-        const int32_t version = IgmpVersionFromText(GetCellText(r, kColMulticast));
+        const int32_t version = cards::IgmpVersionFromText(GetCellText(r, cards::kColMulticast));
         object_.SetIgmpVersion(p, uint8_t(version));
         if (version != 0) {
             object_.InsertId(p);
         }
     }
-    e.ipv6Enable = uint8_t(ReadInt(GetCellText(r, kColIpv6)));
-    e.recordWord = GetCellText(r, kColInterface) == "Copper" ? 1 : 0;
+    e.ipv6Enable = uint8_t(ReadInt(GetCellText(r, cards::kColIpv6)));
+    e.recordWord = GetCellText(r, cards::kColInterface) == "Copper" ? 1 : 0;
 }
 
 bool CPortGrid::SavePortInfo() {
@@ -1158,7 +1162,7 @@ bool CPortGrid::SavePortInfo() {
         object_.ClearIdList();
     }
     for (int32_t p = 0; p < PortCount(); ++p) {
-        const std::string name = GetCellText(p + 1, kColPort);
+        const std::string name = GetCellText(p + 1, cards::kColPort);
         if (name.empty() || IsDuplicatePortName(name, p + 1)) {
             return false;
         }
@@ -1175,7 +1179,7 @@ int32_t CPortGrid::GetCrcSize(int32_t p) const {
     if (!window_) {
         return int32_t(port->engine.medium.pos.crcSize);
     }
-    return GetCellText(p + 1, kColPosCrc) == "16 Bits" ? kCrc16 : kCrc32;
+    return GetCellText(p + 1, cards::kColPosCrc) == "16 Bits" ? kCrc16 : kCrc32;
 }
 
 int32_t CPortGrid::GetCodec(int32_t p) const {
@@ -1186,7 +1190,7 @@ int32_t CPortGrid::GetCodec(int32_t p) const {
     if (!window_) {
         return port->engine.medium.ethernet.codecType;
     }
-    const int32_t codec = CodecFromText(GetCellText(p + 1, kColCodec));
+    const int32_t codec = cards::CodecFromText(GetCellText(p + 1, cards::kColCodec));
     return codec != 0 ? codec : 1;
 }
 
@@ -1194,7 +1198,8 @@ void CPortGrid::RefreshTestLoadCells() {
     {
         tbxui::GridUpdateLock lock(*this);
         for (int32_t p = 0; p < PortCount(); ++p) {
-            if (Same(value(p + 1, kColTestLoad), "Step") && object_.m_params.steppedLoading == 1) {
+            if (Same(value(p + 1, cards::kColTestLoad), "Step") &&
+                object_.m_params.steppedLoading == 1) {
                 break;
             }
             SetupTestLoadCell(p);
@@ -1210,7 +1215,7 @@ void CPortGrid::StoreMacCells() {
     for (int32_t p = 0; p < PortCount(); ++p) {
         CPortData& port = *Port(p);
         if (port.GetPortClass() == kFlowPortEthernet) {
-            const MacBytes mac = macFromText(value(p + 1, kColMac));
+            const MacBytes mac = macFromText(value(p + 1, cards::kColMac));
             std::copy(mac.begin(), mac.end(), port.engine.medium.ethernet.macAddress);
         }
     }
@@ -1229,20 +1234,20 @@ void CPortGrid::ShowColumnFamilies(bool ethernet, bool atm, bool pos, bool bgp) 
         {atm, {21, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}},
         {bgp, {33, 34}},
     }};
-    std::array<bool, kLastColumn + 1> marked{};
+    std::array<bool, cards::kLastColumn + 1> marked{};
     for (const auto& family : families) {
         for (int32_t c : family.columns) {
             marked[size_t(c)] = marked[size_t(c)] || family.shown;
         }
     }
     int32_t last = 0;
-    for (int32_t c = 0; c <= kLastColumn; ++c) {
+    for (int32_t c = 0; c <= cards::kLastColumn; ++c) {
         setColHidden(c, !marked[size_t(c)]);
         if (marked[size_t(c)]) {
             last = c;
         }
     }
-    fitColWidths({0, last, std::min(rowCount(), kMinimumRows), last}, false);
+    fitColWidths({0, last, std::min(rowCount(), cards::kMinimumRows), last}, false);
     widenLastColumn();
     redraw();
 }

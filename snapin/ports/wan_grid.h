@@ -30,7 +30,7 @@ enum WanCommand : int32_t {
     kCmdWanFillDecrement = 33143,
     kCmdWanExpandAll = 33227,
     kCmdWanCollapseAll = 33228,
-    kCmdSelectAllInPort = 33229,
+    kCmdWanSelectAllInPort = 33229,
 };
 enum WanMenu : int32_t {
     kWanMenuNone = 0,

@@ -35,8 +35,8 @@ constexpr int32_t kSmallestRandomMax = kImixMinFrame + 1;
 constexpr const char* kNotes[] = {
     "1. Frame size includes Layer 2 header + CRC.",
     "2. Enter R for random frame sizes.",
-    "3. For Ethernet, frame sizes less than 64 bytes will be padded with zeroes to make it 64 "
-    "bytes",
+    ("3. For Ethernet, frame sizes less than 64 bytes will be padded with zeroes to make it 64 "
+     "bytes"),
     "4. Double-click on any item to edit.",
 };
 

@@ -118,7 +118,6 @@ private:
     std::unique_ptr<RowWatch> watch_;
     int32_t currentImix_ = -1;
     int32_t currentFrame_ = -1;
-    bool closing_ = false;
 };
 
 // The total of a table's shares.

@@ -98,7 +98,8 @@ TEST_F(LanCardTest, TransmitAndVariableFieldModesReadBackAsSet) {
         ASSERT_GE(card->GetStructure(ETH_TRANSMIT_INFO, 0, 0, 0, &back, sizeof back, 0), 0);
         EXPECT_EQ(back.ucTransmitMode, mode);
     }
-    for (const uint8_t vfd : {HVFD_NONE, HVFD_RANDOM, HVFD_INCR, HVFD_DECR, HVFD_STATIC}) {
+    for (const uint8_t vfd : std::initializer_list<uint8_t>{HVFD_NONE, HVFD_RANDOM, HVFD_INCR,
+                                                            HVFD_DECR, HVFD_STATIC}) {
         ETHTransmit t = DefaultTransmit();
         t.ucVFD1Mode = vfd;
         t.iVFD1Range = 2;

@@ -111,6 +111,8 @@ public:
     TriggerRecord* PortTrigger(int32_t port) override {
         return port >= 0 && port < 2 ? &triggers_[static_cast<size_t>(port)] : nullptr;
     }
+    using CardDriver::GetVersionInfo;
+    using CardDriver::GetVersionRecord;
     int32_t GetVersionInfo(int32_t* record) override { return CardDriver::GetVersionInfo(record); }
     int32_t GetVersionRecord(uint8_t* record) override {
         return CardDriver::GetVersionRecord(record);

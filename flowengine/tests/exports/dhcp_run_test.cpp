@@ -79,8 +79,8 @@ TEST_F(DhcpRunTest, FlowsTakeThePoolsAddressesIntoTheirStreamsAndTheLog) {
     }
     const std::string log = Log();
     const char* lines[] = {
-        "Flow: F1\tSource IP Address: 10.1.0.100\tNetmask: 255.0.0.0\tGateway: 10.0.0.254\tPort: "
-        "P1\r\n",
+        ("Flow: F1\tSource IP Address: 10.1.0.100\tNetmask: 255.0.0.0\tGateway: 10.0.0.254\tPort: "
+         "P1\r\n"),
         "Flow: F2\tSource IP Address: 10.1.0.101\t",
         "Flow: F3\tSource IP Address: 10.1.0.102\t",
     };

@@ -31,9 +31,9 @@ class LatencyOverTimeResultsTest : public core_test::EngineCoreTest {
 protected:
     struct Probe : CLatencyOverTimeTest {
         CLatencyOverTimeDatabase* Give() {
-            auto database = std::make_unique<CLatencyOverTimeDatabase>();
-            auto* kept = database.get();
-            mReportDatabase = std::move(database);
+            auto owned = std::make_unique<CLatencyOverTimeDatabase>();
+            auto* kept = owned.get();
+            mReportDatabase = std::move(owned);
             return kept;
         }
     };

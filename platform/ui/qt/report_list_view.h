@@ -30,6 +30,7 @@ public:
     using QTreeWidget::itemAt;
 
 protected:
+    using QTreeWidget::selectionChanged; // Qt's slot, beside the list model's notice
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
