@@ -7,6 +7,7 @@
 #include "core/text_log.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "flowtests/qos_tracker.h"
+#include "tbx/testkit/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 
 // The engine asks for its row blocks with a new that may fail and reports the failure: under the
 // address sanitizer a request too large to serve fails too, rather than ending the program.
-#if defined(__SANITIZE_ADDRESS__)
+#if TBX_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
@@ -98,7 +99,7 @@ bool RefusesHugeAllocations() {
 // The thread sanitizer's allocator ends the process at such a request instead of failing it (the
 // address sanitizer's is told below to fail it, as the system's allocator does).
 constexpr bool kAllocatorStopsAtHugeRequests =
-#if defined(__SANITIZE_THREAD__)
+#if TBX_THREAD_SANITIZER
     true;
 #else
     false;

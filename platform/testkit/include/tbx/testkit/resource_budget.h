@@ -4,6 +4,8 @@
 // swell that figure, so there the memory budget is not judged (the time budget still is, scaled).
 #pragma once
 
+#include "tbx/testkit/sanitizers.h"
+
 #include <chrono>
 #include <cstddef>
 #include <fstream>
@@ -11,7 +13,7 @@
 
 namespace tbx::testkit {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if TBX_ADDRESS_SANITIZER || TBX_THREAD_SANITIZER
 inline constexpr bool kMemoryMeasured = false;
 // Instrumented code built without optimisation runs this many times slower at most.
 inline constexpr int kSlowdown = 20;
