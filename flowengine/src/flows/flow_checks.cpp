@@ -32,6 +32,16 @@ constexpr double kSecondsPerMillisecond = 0.001;
 constexpr double kPercent = 100.0;
 constexpr int32_t kNoMinimum = -1;
 
+// A frame rate as the card's 32-bit field holds it: a rate beyond the field's range (which the
+// packet count check then refuses) is held at its largest value rather than wrapped.
+uint32_t FrameRateField(double rate) {
+    constexpr uint32_t kLargest = std::numeric_limits<uint32_t>::max();
+    if (!(rate > 0.0)) {
+        return 0;
+    }
+    return rate >= kLargest ? kLargest : static_cast<uint32_t>(rate);
+}
+
 // Minimum frame lengths per flow type.
 struct TypeMinimum {
     int32_t flowType;
@@ -413,10 +423,10 @@ void CFlow::FillBurstExtension(L3StreamExtension& extension, double frameRate,
                                uint32_t firstStreamIndex, double portLoad, uint32_t burstSize,
                                const std::string& countText) {
     InitStreamExtension(extension);
-    extension.ulFrameRate = static_cast<uint32_t>(frameRate);
+    extension.ulFrameRate = FrameRateField(frameRate);
     FillExtensionChecks(&extension);
     if (burstSize != 1 && portLoad > 0.0) {
-        extension.ulFrameRate = static_cast<uint32_t>((kPercent / portLoad) * frameRate);
+        extension.ulFrameRate = FrameRateField((kPercent / portLoad) * frameRate);
     }
     extension.ucRandomBGEnable = mTxPort->RandomData() ? 1 : 0;
 
