@@ -34,7 +34,16 @@ protected:
     void put(const std::string& key, const std::string& value) {
         ASSERT_TRUE(profile::writeString(data.SigFilePath, kSection, key, value));
     }
-    SCConfigureDUT load(std::string_view model, SCConfigureDUT record = {}) {
+    // Records compared byte by byte start from zero bytes, padding included (an initialiser
+    // list sets the members only).
+    static SCConfigureDUT Blank() {
+        SCConfigureDUT record;
+        std::memset(&record, 0, sizeof record);
+        return record;
+    }
+    SCConfigureDUT load(std::string_view model, const SCConfigureDUT& from = Blank()) {
+        SCConfigureDUT record;
+        std::memcpy(&record, &from, sizeof record);
         const profile::Document doc(data.SigFilePath);
         ReadAtmPortSettings(doc, record, kSection, 7, model);
         return record;

@@ -17,7 +17,9 @@
 #include "ui/core/modeless.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -151,14 +153,15 @@ TEST_F(ChassisConnect, AFailedOrTimedOutLinkIsReportedAndThePassGoesOn) {
     app_->DisconnectChassis();
     const size_t scanned = app_->Ports().size();
 
-    // A probe that gets no answer: the time-out of the settings ends the attempt.
-    std::atomic<bool> release{false};
+    // A probe that gets no answer: the time-out of the settings ends the attempt. The abandoned
+    // probe's thread may look at its flag after the test has ended, so the flag is shared.
+    auto release = std::make_shared<std::atomic<bool>>(false);
     host::ConnectServices services;
     services.boxes = &boxes_;
     services.timers = &clock_;
     services.pumpOne = [this] { clock_.advance(1000); };
-    services.probe = [&release](const std::string&, const std::string&) {
-        while (!release) {
+    services.probe = [release](const std::string&, const std::string&) {
+        while (!*release) {
             std::this_thread::yield();
         }
         return true;
@@ -167,7 +170,7 @@ TEST_F(ChassisConnect, AFailedOrTimedOutLinkIsReportedAndThePassGoesOn) {
     app_->Connections() = {Tcp("127.0.0.1", live.Port(), "Live")};
     prompt_.answer(tbxui::IDOK);
     app_->ConnectChassis();
-    release = true;
+    *release = true;
     ASSERT_EQ(prompt_.asked.size(), 2u);
     EXPECT_EQ(prompt_.asked[1].text, "Error -1: Connect to Tarnbox failed on link: 127.0.0.1");
     EXPECT_FALSE(app_->Connected());

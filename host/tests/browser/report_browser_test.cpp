@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace host_test {
@@ -233,10 +232,14 @@ protected:
                            Quoted((dir_ / "browser.log").string()),
                        status);
         ASSERT_EQ(status, 0) << "the browser failed:\n" << ReadLog();
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(dom, found, std::regex("<pre id=\"result\">([^<]*)</pre>")))
-            << dom;
-        std::istringstream lines(Unescaped(found[1]));
+        // The result block by hand: a regular expression recurses once a character of it.
+        const std::string open = "<pre id=\"result\">";
+        const size_t start = dom.find(open);
+        ASSERT_NE(start, std::string::npos) << dom;
+        const size_t end = dom.find('<', start + open.size());
+        ASSERT_EQ(dom.compare(end, 6, "</pre>"), 0) << dom;
+        std::istringstream lines(
+            Unescaped(dom.substr(start + open.size(), end - start - open.size())));
         std::string line;
         std::getline(lines, line);
         ASSERT_EQ(line, "DONE") << "the checker did not finish within its time";

@@ -242,6 +242,7 @@ TEST(QtControlLooks, AnEditableComboCarriesTypedAndPickedTexts) {
 
 // The programs' editable combos complete nothing: what the user typed is what the box holds.
 TEST(QtControlLooks, AnEditableComboCompletesNothing) {
+    int picks = 0; // outlives the form: closing it commits the edited text once more
     ControlSet c;
     c.add(1, ControlKind::Combo);
     c.add(2, ControlKind::Edit);
@@ -260,7 +261,6 @@ TEST(QtControlLooks, AnEditableComboCompletesNothing) {
     EXPECT_EQ(c.selection(1), -1);
 
     // Enter picks no item either, even when the text names one.
-    int picks = 0;
     c.on(1, Notify::SelEndOk, [&](const ControlEvent&) { ++picks; });
     combo->setFocus();
     combo->lineEdit()->selectAll();
