@@ -26,6 +26,14 @@ if(TBX_SANITIZER_FLAGS)
     target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
 
+# A library loaded with a component server stays loaded when the server unloads: clang's shared
+# libraries are marked so (GCC's builds keep them loaded as well). Otherwise Qt and the other
+# libraries that only a server needs would unload with it, and the leak checker would count their
+# global state, no longer mapped, as leaked.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_link_options("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TBX_UNLOADABLE>>>>:LINKER:-z,nodelete>")
+endif()
+
 # The linker: lld where it is installed (it links the test programs several times faster than the
 # system's default linker, and a warm build is mostly linking); the default one otherwise.
 include(CheckLinkerFlag)
