@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tbx/com/object.h"
@@ -90,6 +91,68 @@ TEST(Ref, AdoptDetachAndPut) {
     EXPECT_EQ(destroyed, 0);
     other.reset();
     EXPECT_EQ(destroyed, 1);
+}
+
+namespace {
+
+// Assignments made in a template to a reference whose type does not depend on it, where a
+// compiler may handle the temporary of `= {}` apart from plain code's.
+template <class Tag> struct Holder {
+    com::Ref<IWidget> ref;
+    void clear() { ref = {}; }
+    void clearWithNull() { ref = nullptr; }
+    void copyFrom(const com::Ref<IWidget>& other) { ref = other; }
+    void moveFrom(com::Ref<IWidget>& other) { ref = std::move(other); }
+    void moveFromDerived(com::Ref<LocalWidget>& other) { ref = std::move(other); }
+    void copySelf() {
+        const com::Ref<IWidget>& same = ref;
+        ref = same;
+    }
+    void moveSelf() {
+        com::Ref<IWidget>& same = ref;
+        ref = std::move(same);
+    }
+};
+
+} // namespace
+
+TEST(Ref, EveryAssignmentGivesBackWhatItHeld) {
+    int first = 0;
+    int second = 0;
+    Holder<void> h;
+    h.ref = com::makeObject<LocalWidget>(&first);
+    h.clear();
+    EXPECT_FALSE(h.ref);
+    EXPECT_EQ(first, 1) << "= {}";
+
+    h.ref = com::makeObject<LocalWidget>(&first);
+    h.clearWithNull();
+    EXPECT_EQ(first, 2) << "= nullptr";
+
+    com::Ref<IWidget> other = com::makeObject<LocalWidget>(&second);
+    h.ref = com::makeObject<LocalWidget>(&first);
+    h.copyFrom(other);
+    EXPECT_EQ(first, 3) << "copied over";
+    EXPECT_EQ(h.ref.get(), other.get());
+    h.copySelf();
+    h.moveSelf();
+    EXPECT_EQ(h.ref.get(), other.get()) << "assigned itself";
+    other.reset();
+    EXPECT_EQ(second, 0) << "the copy holds a reference of its own";
+    h.clear();
+    EXPECT_EQ(second, 1);
+
+    com::Ref<IWidget> moved = com::makeObject<LocalWidget>(&second);
+    h.ref = com::makeObject<LocalWidget>(&first);
+    h.moveFrom(moved);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(first, 4) << "moved over";
+    com::Ref<LocalWidget> derived = com::makeObject<LocalWidget>(&first);
+    h.moveFromDerived(derived);
+    EXPECT_FALSE(derived);
+    EXPECT_EQ(second, 2) << "moved over from a derived class";
+    h.clear();
+    EXPECT_EQ(first, 5);
 }
 
 TEST(Ref, DerefOfAnEmptyReferenceFailsLikeACall) {

@@ -10,6 +10,18 @@ using namespace wickmere;
 
 using OptionsTab = SetupPagesTest;
 
+// The page P made over `object` in a sheet of its own and gone again, then the object's last
+// reference given back as a host gives it back when it unloads the snap-in: the object it was.
+template <class P> const CWickmereIn* OpenCloseAndRelease(tbx::com::Ref<CWickmereIn>& object) {
+    const CWickmereIn* raw = object.get();
+    {
+        Opened<P> opened(*object);
+        EXPECT_TRUE(opened.page.realised());
+    }
+    object = {};
+    return raw;
+}
+
 TEST_F(OptionsTab, SavesGeneralThenResultsAndKeepsTheTabOnARefusal) {
     auto* tab = dynamic_cast<COptionsEx*>(object->Sheet().GetPage(kOptionsPage));
     ASSERT_NE(tab, nullptr);
@@ -37,6 +49,28 @@ TEST_F(OptionsTab, SavesGeneralThenResultsAndKeepsTheTabOnARefusal) {
     sheet.Results().controls().userClick(IDC_RES_FILTER);
     EXPECT_TRUE(tab->onKillActive());
     EXPECT_EQ(object->m_frameLossFilter.enabled, 1);
+}
+
+TEST_F(OptionsTab, ObjectGoesWithItsLastReferenceOnceThePagesOverItAreGone) {
+    // The host's references: its own and the fixture's object's.
+    const auto hostReferences = [this] {
+        host->addRef();
+        return host->release();
+    };
+    const uint32_t before = hostReferences();
+    const auto bound = [this] {
+        tbx::com::Ref<CWickmereIn> made = MakeObject();
+        BindHost(*made, *host, ports);
+        return made;
+    };
+    tbx::com::Ref<CWickmereIn> general = bound();
+    tbx::com::Ref<CWickmereIn> results = bound();
+    tbx::com::Ref<CWickmereIn> tab = bound();
+    EXPECT_EQ(hostReferences(), before + 3);
+    EXPECT_FALSE(CWickmereIn::IsLive(OpenCloseAndRelease<COptions>(general)));
+    EXPECT_FALSE(CWickmereIn::IsLive(OpenCloseAndRelease<COptionsResults>(results)));
+    EXPECT_FALSE(CWickmereIn::IsLive(OpenCloseAndRelease<COptionsEx>(tab)));
+    EXPECT_EQ(hostReferences(), before) << "each object gave the host's reference back";
 }
 
 TEST_F(OptionsTab, LockedWithTheSetup) {

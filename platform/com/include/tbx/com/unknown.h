@@ -6,6 +6,7 @@
 // the object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -70,17 +71,28 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
     noexcept : p_(other.detach()) {}
-    Ref& operator=(Ref other) noexcept {
-        std::swap(p_, other.p_);
+    // Each assignment gives back what the reference held itself: none leaves it to a temporary's
+    // destructor (clang 14 never destroys the one that `ref = {}` makes in a template).
+    Ref& operator=(const Ref& other) {
+        if (other.p_ != nullptr) {
+            other.p_->addRef();
+        }
+        replace(other.p_);
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) {
+            replace(other.detach());
+        }
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) noexcept {
+        reset();
         return *this;
     }
     ~Ref() { reset(); }
 
-    void reset() {
-        if (T* p = std::exchange(p_, nullptr)) {
-            p->release();
-        }
-    }
+    void reset() { replace(nullptr); }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -107,6 +119,14 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.p_ == nullptr; }
 
 private:
+    // Holds `p` (taking over the caller's reference on it), then releases what it held before:
+    // last, as that release may destroy an object that owns `p`.
+    void replace(T* p) {
+        if (T* old = std::exchange(p_, p)) {
+            old->release();
+        }
+    }
+
     T* p_ = nullptr;
 };
 
