@@ -89,7 +89,8 @@ TEST_F(LanCardTest, TransmitSettingsRunAndReadBack) {
 TEST_F(LanCardTest, TransmitAndVariableFieldModesReadBackAsSet) {
     LanCardDriver* card = CardAt(kSlot);
     constexpr uint8_t kCardModes[] = {0, 1, 3, 2, 4};
-    for (uint8_t mode = 0; mode < std::size(kCardModes); ++mode) {
+    constexpr uint8_t kModeCount = std::size(kCardModes);
+    for (uint8_t mode = 0; mode < kModeCount; ++mode) {
         ETHTransmit t = DefaultTransmit();
         t.ucTransmitMode = mode;
         ASSERT_GE(card->SetStructure(ETH_TRANSMIT, 0, 0, 0, &t, sizeof t, 0), 0) << int{mode};

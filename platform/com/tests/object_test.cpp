@@ -63,7 +63,7 @@ TEST(Object, LastReleaseDestroysOnce) {
         first.push_back(w);
         second.push_back(w); // the same object in two lists
         com::Ref<IWidget> moved = std::move(w);
-        EXPECT_FALSE(w);
+        EXPECT_FALSE(w); // NOLINT(bugprone-use-after-move): a moved-from reference is empty
         EXPECT_EQ(moved->addRef(), 4u);
         EXPECT_EQ(moved->release(), 3u);
     }
