@@ -189,13 +189,23 @@ int32_t Controller::Send(MessagePtr message) {
 
 bool Controller::AllQueuesEmpty() const {
     // Outgoing before outstanding: the writer puts a message into the outstanding queue before
-    // taking it off the outgoing one.
+    // taking it off the outgoing one. The hand-overs after the queues: one opens before its
+    // requests leave the outstanding queue and closes once they are in the receive queue.
     for (auto card = cards_.Begin(); !card.AtEnd(); card.Next()) {
         if (!card.Current().outgoing.IsEmpty() || !card.Current().outstanding.IsEmpty()) {
             return false;
         }
     }
-    return true;
+    return returning_.load() == 0;
+}
+
+Controller::ReturnScope::ReturnScope(Controller& controller) : controller_(controller) {
+    controller_.returning_.fetch_add(1);
+}
+
+Controller::ReturnScope::~ReturnScope() {
+    controller_.returning_.fetch_sub(1);
+    controller_.receive_event_.Set(); // a flush that found the hand-over open looks again
 }
 
 void Controller::Flush() {

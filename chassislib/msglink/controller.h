@@ -91,6 +91,19 @@ protected:
     // Hands a request that ended without its reply back to its caller with `status`; a request
     // nobody waits for is destroyed.
     void ReturnToCaller(MessagePtr request, int32_t status);
+    // Held while requests taken off a card's outstanding queue are handed back to their callers:
+    // a flush finds no empty queues meanwhile, so a caller never looks for a request that is on
+    // its way between the two queues (and takes its time-out for a lost link).
+    class ReturnScope {
+    public:
+        explicit ReturnScope(Controller& controller);
+        ~ReturnScope();
+        ReturnScope(const ReturnScope&) = delete;
+        ReturnScope& operator=(const ReturnScope&) = delete;
+
+    private:
+        Controller& controller_;
+    };
     // Read thread: signals the write event once the replies already received have been read,
     // at the latest before the next receive, so that a burst of completed requests wakes the
     // writer once and it refills the freed places together.
@@ -111,6 +124,7 @@ protected:
     std::atomic<int32_t> keep_alive_seconds_{1800};
 
 private:
+    std::atomic<int32_t> returning_{0}; // open ReturnScopes
     int32_t RunSteps(const char* tag, LogFile& log, void (Controller::*step)());
     int32_t RunKeepAlive();
     void WaitKeepAliveInterval();

@@ -34,6 +34,10 @@ MessageController::MessageController(std::unique_ptr<ControllerSocket> socket, i
 MessageController::~MessageController() { Shutdown(); }
 
 void MessageController::RetireExpired(CardRecord& card) {
+    if (card.outstanding.IsEmpty()) {
+        return; // only this thread fills it
+    }
+    const ReturnScope returning(*this);
     for (MessagePtr& request : card.outstanding.TakeExpired()) {
         LogPrint(write_log_, kLogDebug,
                  "d: [write] card %d msgid %d timed out!!! removing from outstanding queue\n",
@@ -82,6 +86,7 @@ void MessageController::WriteStep() {
         // While more messages wait, the messages are held and leave together in one send; the
         // writer pushes what it holds before it goes idle.
         if (SockWrite(bytes.data(), static_cast<int32_t>(bytes.size()), waiting > 0) < 0) {
+            const ReturnScope returning(*this);
             MessagePtr failed = card.outstanding.RemoveById(id);
             LogPrint(write_log_, kLogError, "e: [write] SockWrite Failed for msgid %d\n", id);
             if (failed != nullptr) {
