@@ -272,12 +272,18 @@ bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
     std::vector<LoadFault> unused;
     SigContext context{data, doc, ports, unused};
     const int32_t version = data.SigFileVersion;
-    const bool ok = doc.readable() && writable(target) && writeSetup(data, context) &&
-                    writePortSections(context) &&
-                    WriteSigSection(SigSection::PairSections, context) && doc.save();
+    std::string reason;
+    bool ok = false;
+    try {
+        ok = doc.readable() && writable(target) && writeSetup(data, context) &&
+             writePortSections(context) && WriteSigSection(SigSection::PairSections, context) &&
+             doc.save();
+    } catch (const tbx::secret::SecretError& e) {
+        reason = std::string(": ") + e.what(); // no key to seal the passwords with
+    }
     if (!ok) {
         data.SigFileVersion = version;
-        data.message("Unable to write " + target.string(), kMbCritical);
+        data.message("Unable to write " + target.string() + reason, kMbCritical);
         return false;
     }
     data.ConfigModified = kFalse;
