@@ -36,8 +36,8 @@ inline constexpr tbxui::ControlId IDC_GROUP_COS = 391;
 inline constexpr tbxui::ControlId IDC_GROUP_PON = 1459;
 inline constexpr tbxui::ControlId IDC_GROUP_NOTE = 1055;
 
-// The clipboard the set-up sheet's rate grid copies its rate blocks through, until the views
-// hand the screen's own to the page.
+// The clipboard the set-up sheet's rate grid copies its rate blocks through: the screen's, or
+// the module's own where nothing shows the sheet.
 tbxui::IClipboard& RateGridClipboard();
 
 class CGroup : public SetupPage {
@@ -63,6 +63,7 @@ public:
     CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard);
 
     CGrpFlows& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_GROUP_GRID, &grid_}}; }
     // The rate combo's "Edit Sequences " entry runs this; true when the sequences changed.
     void SetSequenceEditor(std::function<bool()> editor);
     // Runs after a group was added, renamed or deleted (the asymmetric test's group lists).

@@ -5,6 +5,7 @@
 #include "ui/core/ui_types.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tbxui {
 
@@ -16,6 +17,8 @@ struct SlotGrid {
     // A strip of this height in pixels, without scroll bars; 0: the grid fills its place and
     // scrolls.
     int32_t fixedHeight = 0;
+    // Runs once the view shows the grid, its font measuring the texts (columns fitted to them).
+    std::function<void()> viewReady = {};
 };
 
 } // namespace tbxui

@@ -25,6 +25,9 @@ std::map<ControlId, QWidget*> slotGridViews(const std::vector<SlotGrid>& grids) 
             view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             view->setFixedHeight(slot.fixedHeight);
         }
+        if (slot.viewReady) {
+            slot.viewReady();
+        }
         views.emplace(slot.slot, view);
     }
     return views;
