@@ -69,6 +69,17 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
     const bool empty = archive->Remaining() == 0 ||
                        std::filesystem::path(archive->Path()).extension() == kSettingsExtension;
     LoadTestParameters();
+    if ((same != 0 || empty) && m_portEntries.empty()) {
+        // A new object of a new profile (its settings file is the host's new one) or of one
+        // without a set-up: the archive gives no ports, every port of the host's list gets its
+        // defaults. An object that holds a set-up keeps it.
+        m_savedPorts.clear();
+        if (SyncPorts() > 0) {
+            m_pSheet->EnableSetup(1);
+        }
+        RebuildPortEntries(false);
+        ReloadPortPages();
+    }
     if (same == 0 && !empty) {
         if (gate > setup_versions::kNewest) {
             char notice[kNoticeSize] = {};
