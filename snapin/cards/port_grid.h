@@ -134,6 +134,7 @@ public:
         // The ATM idle cell dialog for a port index: true on OK.
         std::function<bool(int32_t port)> idleCell;
         // The context menu by name at the click, with the items removed; the chosen command.
+        // Empty: the menu (PortGridMenu) shows through the screen's pop-up menus.
         std::function<int32_t(const std::string& menu, const std::vector<std::string>& removed)>
             contextMenu;
         // The traffic page's port lists and controls.

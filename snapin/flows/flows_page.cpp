@@ -2,6 +2,7 @@
 
 #include "controls/value_prompt.h"
 #include "core/flow_list_hooks.h"
+#include "core/snapin_views.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
@@ -462,6 +463,15 @@ bool CFlow::OnContextMenu(int32_t x, int32_t y) {
     }
     if (showMenu_) {
         showMenu_(FlowMenu(), x, y);
+    } else if (tbxui::IPopupMenus* popups = viewPopupMenus()) {
+        // Menu 232's "Flow" pop-up at the pointer, its items in the states of the page's
+        // commands; the chosen one runs here.
+        tbxui::MenuTemplate items = FlowMenu().front().submenu;
+        tbxui::applyCommandStates(items, commands_);
+        if (const tbxui::CommandId chosen = popups->popupAt(items, tbxui::ScreenPoint{x, y});
+            chosen != 0) {
+            commands_.dispatch(chosen);
+        }
     }
     return true;
 }

@@ -132,7 +132,7 @@ public:
     IconCheckListBox& List() { return list_; }
     tbxui::CommandTable& Commands() { return commands_; }
     void SetDialogRunner(tbxui::IDialogRunner* runner) { dialogs_ = runner; }
-    // The right click's menu at the pointer; empty: none shows.
+    // The right click's menu at the pointer (a test's); empty: the screen's pop-up menus show it.
     void SetMenuShower(std::function<void(const tbxui::MenuTemplate&, int32_t, int32_t)> show) {
         showMenu_ = std::move(show);
     }

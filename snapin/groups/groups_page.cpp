@@ -1,5 +1,6 @@
 #include "groups/groups_page.h"
 
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
@@ -29,7 +30,10 @@ bool BlankAfterLeading(const std::string& text) {
 } // namespace
 
 tbxui::IClipboard& RateGridClipboard() {
-    static tbxui::MemoryClipboard clipboard;
+    if (tbxui::IClipboard* screen = viewClipboard()) {
+        return *screen;
+    }
+    static tbxui::MemoryClipboard clipboard; // no screen: the module's own
     return clipboard;
 }
 

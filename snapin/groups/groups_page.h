@@ -37,8 +37,8 @@ inline constexpr tbxui::ControlId IDC_GROUP_PON = 1459;
 inline constexpr tbxui::ControlId IDC_GROUP_NOTE = 1055;
 inline constexpr tbxui::ControlId IDC_GROUP_RENAME = 451; // the group list's label edit
 
-// The clipboard the set-up sheet's rate grid copies its rate blocks through, until the views
-// hand the screen's own to the page.
+// The clipboard the set-up sheet's rate grid copies its rate blocks through: the screen's, or
+// the module's own where nothing shows the sheet.
 tbxui::IClipboard& RateGridClipboard();
 
 class CGroup : public SetupPage {

@@ -149,6 +149,9 @@ public:
 
     // The context menu, its commands and the clipboard.
     void ShowContextMenu(int32_t row, int32_t col);
+    // Menu 687's first pop-up with the items' enabled flags (Copy Down, Fill Increment, Fill
+    // Decrement, Copy, Paste).
+    static tbxui::MenuTemplate ContextMenu(const std::array<bool, 5>& enabled);
     void OnCopyDown();
     void OnFillIncrement() { Fill(true); }
     void OnFillDecrement() { Fill(false); }
@@ -183,6 +186,9 @@ protected:
     void onButtonClicked(int32_t r, int32_t c) override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    // Ctrl+C and Ctrl+V copy and paste the percentages in the grid's own format.
+    bool onCopyKey() override;
+    bool onPasteKey() override;
     void composeColWidth(int32_t c, int32_t& width) const override;
 
 private:
