@@ -204,5 +204,61 @@ TEST_F(PagesBehindTheHost, TheMulticastGroupsOfAProfileSurviveItsPages) {
     EXPECT_EQ(opened.m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{0}));
 }
 
+// A profile opened without a chassis keeps every port's set-up: saved offline, it writes the
+// stored set-up back, and the next connect to the same chassis keeps it without a warning.
+TEST_F(PagesBehindTheHost, AProfileOpenedWithoutAChassisKeepsItsPortsThroughSaveAndConnect) {
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    CWickmereIn& object = Current();
+    object.DestroySetupScreen(); // the set-up alone is saved
+    wickmere::CPortData& port = *object.m_portEntries[1];
+    FlowIPv4NetworkEntry extra{};
+    const uint8_t network[4] = {10, 7, 0, 0};
+    std::copy(std::begin(network), std::end(network), extra.network);
+    extra.mask[0] = extra.mask[1] = extra.mask[2] = 255;
+    extra.gateway[0] = 10;
+    extra.gateway[1] = 7;
+    extra.gateway[3] = 1;
+    extra.vlanListPresent = 1;
+    port.ipv4Networks.Append(extra, {300});
+    port.networkFlags.resize(port.ipv4Networks.size());
+    port.engine.ipAddress[3] = 77;
+    const std::string key = CWickmereIn::PortKey(
+        int32_t(port.engine.hub), int32_t(port.engine.slot), int32_t(port.engine.port));
+    const auto keptSetUp = [&key](CWickmereIn& o, const std::string& when) {
+        for (const auto& entry : o.m_portEntries) {
+            const FlowPortRecord& r = entry->engine;
+            if (CWickmereIn::PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port)) != key) {
+                continue;
+            }
+            EXPECT_EQ(r.ipAddress[3], 77) << when;
+            ASSERT_EQ(entry->ipv4Networks.size(), 2u) << when;
+            const FlowIPv4NetworkEntry& n = entry->ipv4Networks[1];
+            EXPECT_EQ(n.network[1], 7) << when;
+            ASSERT_EQ(n.vlanIdCount, 1) << when;
+            EXPECT_EQ(n.vlanIds[0], 300) << when;
+            return;
+        }
+        ADD_FAILURE() << when << ": no port " << key;
+    };
+    const std::string online = (dir_ / "online.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(online));
+
+    Disconnect();
+    app_->BuildOfflinePorts();
+    ASSERT_TRUE(document_->OnOpenDocument(online));
+    keptSetUp(Current(), "opened offline");
+    const std::string offline = (dir_ / "offline.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(offline));
+    ASSERT_TRUE(document_->OnOpenDocument(offline));
+    keptSetUp(Current(), "saved offline and opened again");
+
+    frame_.boxes.clear();
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    EXPECT_TRUE(frame_.boxes.empty()) << frame_.boxes.front().first;
+    keptSetUp(Current(), "connected");
+}
+
 } // namespace
 } // namespace wickmere_test

@@ -4,6 +4,7 @@
 #include "archive/setup/setup_versions.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "ports/credentials.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,13 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
             Ask(notice, kBoxExclamation);
         }
         ArchiveCodec codec(*archive, gate);
+        TakeForeignKeyMessage(); // what an earlier load left is not this profile's
         LoadSetup(*this, codec);
+        // Passwords sealed under another user's key opened empty: the user hears it now,
+        // before the next save stores them empty.
+        if (const std::string notice = TakeForeignKeyMessage(); !notice.empty()) {
+            Ask(notice, kBoxExclamation);
+        }
     }
     FinishSerialize();
     return S_OK;
