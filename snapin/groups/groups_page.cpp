@@ -108,7 +108,15 @@ void CGroup::SetSequenceEditor(std::function<bool()> editor) {
     grid_.SetHooks(gridHooks_);
 }
 
+tbxui::IDialogRunner* CGroup::Runner() const {
+    return runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner();
+}
+
 void CGroup::onCreate() {
+    if (runner_ == nullptr && Runner() != nullptr) { // the sheet's runner: the rate steps too
+        gridHooks_.steps = RateStepsThrough(*Runner());
+        grid_.SetHooks(gridHooks_);
+    }
     current_ = -1;
     Progress("Loading groups and flows...");
     busy_ = true;
@@ -374,7 +382,7 @@ void CGroup::OnDelete() {
         return;
     }
     CDelGroup question;
-    if (runner_ == nullptr || runner_->runModal(question) != tbxui::IDOK) {
+    if (Runner() == nullptr || Runner()->runModal(question) != tbxui::IDOK) {
         return;
     }
     Progress("Deleting groups...");
@@ -439,22 +447,22 @@ void CGroup::OnCosWizard() {
         Message(kAddFlowFirst, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CCosWizard wizard(object_);
-    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*runner_));
-    if (runner_->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
+    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*Runner()));
+    if (Runner()->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
         ApplyCosRates(object_, grid_);
     }
 }
 
 void CGroup::OnImixEditor() {
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CIMIXEditor editor(object_);
-    runner_->runModal(editor);
+    Runner()->runModal(editor);
 }
 
 void CGroup::OnPonWizard() {
@@ -462,22 +470,22 @@ void CGroup::OnPonWizard() {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CPONWizard wizard(object_);
-    wizard.GroupPage().SetDialogRunner(runner_);
-    runner_->runModal(wizard);
+    wizard.GroupPage().SetDialogRunner(Runner());
+    Runner()->runModal(wizard);
 }
 
 void CGroup::OnInclude() {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || runner_ == nullptr) {
+    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || Runner() == nullptr) {
         return;
     }
     CGroupData& target = *object_.m_groups[size_t(current_)];
     CListGroupNamesDlg dialog(object_);
     dialog.SetTarget(&target);
-    if (runner_->runModal(dialog) != tbxui::IDOK) {
+    if (Runner()->runModal(dialog) != tbxui::IDOK) {
         return;
     }
     for (uint32_t f : target.flowIndexes) {

@@ -157,6 +157,8 @@ private:
 
     CWickmereIn& object_;
     CGrpFlows grid_;
+    // The page's dialogs run through the runner set here, else the set-up sheet's.
+    tbxui::IDialogRunner* Runner() const;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGrpFlows::Hooks gridHooks_;
     std::function<void()> groupsChanged_;

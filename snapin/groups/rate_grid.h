@@ -8,6 +8,7 @@
 #include "groups/cos_rate_table.h"
 #include "groups/rate_rules.h"
 #include "ui/core/clipboard.h"
+#include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
 #include <array>
