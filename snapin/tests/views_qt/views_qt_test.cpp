@@ -8,6 +8,7 @@
 #include "flow_editor/vlan_stack_dlg.h"
 #include "flows/flow_data.h"
 #include "flows/flows_page.h"
+#include "groups/groups_page.h"
 #include "networks/lsp_grid.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/network_setup_page.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,25 @@ TEST_F(SnapInOnScreen, SeveralSelectedFlowsOpenTheFlowMenu) {
     ASSERT_EQ(list->selectedItems().size(), 2);
     const MenuSeen one = RightClick(*list->viewport(), second.center(), QString());
     EXPECT_FALSE(one.items.isEmpty()) << "menu 232 opens for several flows";
+}
+
+TEST_F(SnapInOnScreen, TheGroupsPagesImixEditorButtonOpensTheEditorWithItsGrid) {
+    Show(kGroupsPage);
+    auto* button = Find<QPushButton>(kGroupsPage, IDC_GROUP_IMIX);
+    ASSERT_NE(button, nullptr);
+    QString title;
+    bool grid = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        title = window->windowTitle();
+        grid = window->findChild<tbxui::qt::GridView*>(QStringLiteral("ctl%1").arg(IDC_IMIX_GRID)) !=
+               nullptr;
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(title, QString::fromLatin1(CIMIXEditor::kCaption));
+    EXPECT_TRUE(grid);
 }
 
 // A dialog the module's runner shows: what it is, its grid's slot and the least rows it holds.
