@@ -1,7 +1,9 @@
 #include "groups/groups_page.h"
 
 #include "core/snapin_views.h"
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flows/flows_page.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
 #include "test_setup/imix_editor.h"
@@ -112,7 +114,17 @@ tbxui::IDialogRunner* CGroup::Runner() const {
     return runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner();
 }
 
+void CGroup::AttachButtonPictures() {
+    tbxui::ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const auto& [id, picture] : {std::pair{IDC_GROUP_ADD, kAddButtonPicture},
+                                     std::pair{IDC_GROUP_DELETE, kDeleteButtonPicture}}) {
+        c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
+    }
+}
+
 void CGroup::onCreate() {
+    AttachButtonPictures();
     if (runner_ == nullptr && Runner() != nullptr) { // the sheet's runner: the rate steps too
         gridHooks_.steps = RateStepsThrough(*Runner());
         grid_.SetHooks(gridHooks_);
