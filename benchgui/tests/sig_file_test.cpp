@@ -191,6 +191,42 @@ TEST_F(SigFile, AFileBeyondASaneSizeIsRefusedWithOneMessage) {
     EXPECT_NE(shown[0].text.find("too large"), std::string::npos);
 }
 
+// A file of other bytes, or text with no [Setup] section, is no configuration: the open one
+// stays as it was. An empty file is a new configuration and loads the defaults.
+TEST_F(SigFile, AFileThatIsNoConfigurationIsRefusedAndTheOpenOneStays) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"binary bytes", std::string("\x7f"
+                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0",
+                                     16)},
+        {"text without a Setup section", "[Other]\r\nVendorName=Them\r\n"},
+        {"text without any section", "just a note\r\n"},
+    };
+    for (const auto& c : cases) {
+        write(data.SigFilePath, c.bytes);
+        data.VendorName = "Kept";
+        data.ConfigModified = kTrue;
+        shown.clear();
+        EXPECT_FALSE(LoadSigFile(data, ports)) << c.what;
+        EXPECT_EQ(data.VendorName, "Kept") << c.what;
+        EXPECT_EQ(data.ConfigModified, kTrue) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].text, profile::resolve(data.SigFilePath).string() +
+                                     " is not a configuration file; it was not loaded.")
+            << c.what;
+    }
+    write(data.SigFilePath, "");
+    shown.clear();
+    EXPECT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Vendor");
+    EXPECT_TRUE(shown.empty());
+    write(data.SigFilePath, "[setup]\r\nVendorName=Ours\r\n");
+    EXPECT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Ours");
+}
+
 // The port and pair sections are reached through the section table: the save empties every
 // listed port's sections and writes the usable ones; the load picks the layout by version.
 struct Calls {

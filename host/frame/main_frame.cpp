@@ -162,6 +162,8 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
 CMainFrame::~CMainFrame() {
     ListenForDhcpResults(false);
     app_.SetMainFrame(nullptr);
+    // The progress box's window shows the frame's dialog: it goes with it.
+    boxes_.destroy(progress_);
 }
 
 void CMainFrame::SetWindow(ibenchkit::WindowRef window) {

@@ -120,8 +120,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
-            *this, RpfServices{Loomhall(), Sheet().DialogRunner(), viewPopupMenus(),
-                               viewClipboard(), {}});
+            *this,
+            RpfServices{Loomhall(), Sheet().DialogRunner(), viewPopupMenus(), viewClipboard(), {}});
     });
     groups->SetGroupsChangedHandler([&setupSheet] {
         if (CTestSetupIndividualTests* individual = setupSheet.IndividualTests()) {

@@ -421,6 +421,7 @@ private:
     void ExchangeOptions(ParameterIo& io);
     void ExchangeRunOptions(ParameterIo& io);
     void WritePortAliases(ParameterIo& io);
+    void KeepLoadedParametersInRange();
     template <class Rules, class Table>
     bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,
                        const typename Rules::Cell* const*& pointers, const uint32_t*& counts,

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -88,11 +89,17 @@ std::vector<double>& SavedMarkers() {
     return markers;
 }
 
+// Seconds as the engine's 32-bit milliseconds: the product in 64 bits, held to the record's range.
+uint32_t MillisecondsOf(uint32_t seconds) {
+    return uint32_t(
+        std::min<uint64_t>(uint64_t(seconds) * kMsPerSecond, std::numeric_limits<uint32_t>::max()));
+}
+
 } // namespace
 
 void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     const TestParameters& p = m_params;
-    record.Duration = p.frameCountOrDuration == 1 ? 0 : p.duration * kMsPerSecond;
+    record.Duration = p.frameCountOrDuration == 1 ? 0 : MillisecondsOf(p.duration);
     record.reportOverall = 1;
     record.reportGroupRecords = 1;
     record.reportTxPorts = 0;
@@ -125,10 +132,10 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     record.allowOversizedFrames = p.allowJumboFrame == 1 ? 1 : 0;
     record.staggerStart = uint32_t(m_options.staggerStartMs);
     record.transmitByFrameCount = p.frameCountOrDuration == 1 ? 1 : 0;
-    record.ArpExtraWaitTime = m_learning.arpDelay * kMsPerSecond;
-    record.CyclicArpingWaitTime = m_learning.cyclicArpDelay * kMsPerSecond;
+    record.ArpExtraWaitTime = MillisecondsOf(m_learning.arpDelay);
+    record.CyclicArpingWaitTime = MillisecondsOf(m_learning.cyclicArpDelay);
     record.AlternateKeyHash = m_options.alternateKey == 0 ? 1 : 0;
-    record.PreLearningPhaseDelay = m_learning.preLearningDelay * kMsPerSecond;
+    record.PreLearningPhaseDelay = MillisecondsOf(m_learning.preLearningDelay);
     record.noCyclicArpOption = m_learning.fastArp != 0 ? 1 : 0;
 }
 
@@ -149,7 +156,7 @@ void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
     record.sampleIterationEnabled = s.enabled;
     record.confirmPacketReceipt = s.confirmReceipt;
     record.sampleIterationPortLoad = s.load;
-    record.sampleIterationDuration = s.duration * kMsPerSecond;
+    record.sampleIterationDuration = MillisecondsOf(s.duration);
     record.igmpJoinDelay = s.delayAfterIgmpJoin;
     record.igmpPacing = uint32_t(s.delayBetweenIgmpEvents);
     record.keepIgmpMemberships = s.noLastIgmpLeave;

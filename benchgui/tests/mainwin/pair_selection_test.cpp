@@ -435,7 +435,10 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void file(const std::string& text) {
-        std::ofstream(data.SigFilePath, std::ios::binary) << text;
+        // Every configuration file holds its [Setup] section.
+        const bool hasSetup = text.starts_with("[Setup]");
+        std::ofstream(data.SigFilePath, std::ios::binary)
+            << (hasSetup ? "" : "[Setup]\r\n") << text;
     }
     void load() {
         pairs->InitPairLists();

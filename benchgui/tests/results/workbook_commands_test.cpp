@@ -13,6 +13,8 @@
 namespace benchgui {
 namespace {
 
+constexpr int32_t kWorkbookEntry = 1; // the save dialog's first entry, "Workbook (*.tbw)"
+
 using testing::BenchFixture;
 
 TEST(ColumnLetters, OneAndTwoLetters) {
@@ -49,7 +51,7 @@ TEST_F(WorkbookCommandsTest, PrintAreas) {
 TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     tbxui::ScriptedPrompt prompts;
     const std::string file = path("results.tbw").string();
-    prompts.answerFile(tbxui::FileAnswer{file, tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{file, kWorkbookEntry});
     data.ResultsUnsaved = kTrue;
     data.ReportRowCount = 3;
     data.LogRowCount = 2;
@@ -75,7 +77,7 @@ TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     data.ResultsUnsaved = kTrue;
     prompts.answerFile(std::nullopt);
     EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
-    prompts.answerFile(tbxui::FileAnswer{path("no/such/dir/r.tbw").string(), tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{path("no/such/dir/r.tbw").string(), kWorkbookEntry});
     EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
     EXPECT_EQ(data.ResultsUnsaved, kTrue);
     ASSERT_EQ(shown.size(), 1u);
@@ -145,7 +147,7 @@ TEST_F(WorkbookCommandsTest, ClosingAsksToSaveAndNeedsTheSave) {
     answers = {kAnswerCancel};
     EXPECT_FALSE(window.unload(tbxui::UnloadMode::Code));
     answers = {kAnswerYes};
-    prompts.answerFile(tbxui::FileAnswer{path("r.tbw").string(), tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{path("r.tbw").string(), kWorkbookEntry});
     EXPECT_TRUE(window.unload(tbxui::UnloadMode::Code));
     EXPECT_EQ(data.ResultsUnsaved, kFalse);
     EXPECT_EQ(shown.at(0).text, "Do you want to save the results?");
