@@ -703,9 +703,12 @@ void FrmMain1::Paint() {
     const int32_t port = tab >= 0 && tab < int32_t(tabs.items.size())
                              ? TabPortIndex(tabs.items[size_t(tab)].text)
                              : 0;
+    // What the tabs show already is not written again: each write would ask for a repaint.
     if (port >= 1) {
-        parts.displayPort(tab, port, true);
-    } else {
+        if (!panel_.Shows(tab, port)) {
+            parts.displayPort(tab, port, true);
+        }
+    } else if (!panel_.Shows(kNoTab, 0)) {
         parts.displayPort(kNoTab, 0, false);
     }
 }

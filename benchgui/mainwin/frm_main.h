@@ -159,7 +159,7 @@ public:
 
     void ShowConnectionState();
     // The paint handling: the selected tab shows the port its caption names again, or both tabs
-    // are blanked when it names none.
+    // are blanked when it names none; tabs that show that already are left as they are.
     void Paint();
     bool CheckConnected();
     // "<path> has changed, Do you want to save it?" with Yes, No and Cancel: the answer.
