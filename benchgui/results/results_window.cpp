@@ -62,6 +62,8 @@ constexpr std::array<const char*, 8> kIdleButtons = {
     "OpenResultFile", "SaveResultFile", "CopyResult", "PrintResult",
     "StartTest",      "TestSetup",      "AllCards",   "Chart"};
 
+constexpr tbxui::Rgb kPictureKeyColour{255, 0, 255}; // left transparent in the pictures
+
 tbxui::FormMenuItem item(const char* name, const char* caption, const char* shortcut = "") {
     tbxui::FormMenuItem i = tbxui::formMenuItem(name, -1, caption);
     i.shortcut = shortcut;
@@ -126,15 +128,19 @@ constexpr std::array<const char*, kTestTypes> kNotAvailable = {
 } // namespace
 
 ResultsWindow::ResultsWindow(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)), menus_(designMenus()) {
+    : data_(data), ports_(std::move(ports)),
+      toolImages_(kResultsToolPictureSize, kPictureKeyColour), menus_(designMenus()) {
     Form::setCaption(std::string("Results - ") + kUntitled);
     setBorder(tbxui::FormBorder::Sizable);
     setSize(kResultWidthTwips, kResultHeightTwips);
     for (size_t i = 0; i < kPanelDesign.size(); ++i) {
         status_.setText(int32_t(i), kPanelDesign[i]);
     }
+    toolbar_.setImages(&toolImages_);
+    int32_t image = 0;
     for (const auto& [key, tip] : kToolButtons) {
-        toolbar_.addButton(key, tip);
+        toolImages_.addResource(kPictureResultsToolFirst + image);
+        toolbar_.addButton(key, tip, image++);
     }
     toolbar_.addTextBox("TextIPConnections");
     toolbar_.onClick = [this](const std::string& key) { command(key); };

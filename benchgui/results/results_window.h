@@ -13,6 +13,7 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/form.h"
 #include "ui/core/form_menu.h"
+#include "ui/core/image_list.h"
 #include "ui/core/printer.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
@@ -26,6 +27,10 @@ inline constexpr int32_t kResultSheets = 6;
 inline constexpr tbxui::ControlId IDC_RESULT_F1BOOK1 = 1;
 inline constexpr int32_t kResultWidthTwips = 13170;
 inline constexpr int32_t kResultHeightTwips = 7710;
+// The tool bar's pictures (the program's resources, drawn by its Qt side), in the order of its
+// buttons, 16 pixels square.
+inline constexpr int32_t kPictureResultsToolFirst = 221;
+inline constexpr int32_t kResultsToolPictureSize = 16;
 
 class ResultsWindow : public tbxui::Form, public ResultsFace {
 public:
@@ -112,6 +117,7 @@ private:
     std::function<PortInfoList()> ports_;
     tbxui::Workbook book_;
     LogFills fills_;
+    tbxui::ImageList toolImages_;
     tbxui::ToolBar toolbar_;
     tbxui::StatusBar status_{kStatusPanels};
     tbxui::FormMenuBar menus_;

@@ -19,6 +19,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <array>
 #include <filesystem>
@@ -155,6 +157,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     std::array<std::string, kWorkbookSheets + 1> row10; // by sheet number
     std::vector<std::string> report;
     int connectionWindows = 0;
+    std::string toolButtonsWithoutPicture = "?";
 
     const int firstStatus = runProgram([&](GuiDriver& d) {
         connectionWindows = AddAndConnect(d, emulatorPort());
@@ -195,6 +198,17 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         // Throughput from the main window's button, back-to-back from the results window.
         d.click(kMainWindow, IDC_MAIN_COMMANDTHROUGHPUT);
         d.waitForWindow(kResultsWindow);
+        toolButtonsWithoutPicture = d.ask([] {
+            QStringList keys;
+            for (QToolBar* bar : GuiDriver::window(kResultsWindow)->findChildren<QToolBar*>()) {
+                for (QAction* a : bar->actions()) {
+                    if (qobject_cast<QWidgetAction*>(a) == nullptr && a->icon().isNull()) {
+                        keys << a->objectName();
+                    }
+                }
+            }
+            return keys.join(' ').toStdString();
+        });
         d.waitUntil("the throughput results",
                     [] { return runEnded() && !shownRow(kSheetRow).empty(); });
         d.chooseMenu(kResultsWindow, "mnuback2back");
@@ -255,6 +269,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     });
     EXPECT_EQ(firstStatus, 0);
     EXPECT_EQ(connectionWindows, 1) << "the connection dialog is drawn once";
+    EXPECT_EQ(toolButtonsWithoutPicture, "") << "the results window's tool bar shows pictures";
 
     // What the sheets showed: the 64-byte rows of the two tests run, and the report.
     EXPECT_TRUE(row10[kThroughput].starts_with("64 | ")) << row10[kThroughput];
