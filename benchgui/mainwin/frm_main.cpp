@@ -1168,6 +1168,9 @@ void FrmMain1::queryUnload(bool& cancel, UnloadMode) {
 }
 
 void FrmMain1::onUnload() {
+    // The results window then neither refuses to close nor asks to save its results.
+    data_.TestRunning = kFalse;
+    data_.ResultsUnsaved = kFalse;
     try {
         if (chassisList_) {
             chassisList_->DisconnectAll();
@@ -1177,6 +1180,9 @@ void FrmMain1::onUnload() {
             components_.utility->SaveConnConfirmRegistry(kAppTitle);
         }
         data_.Pairs.reset();
+        if (parts.unloadResults) {
+            parts.unloadResults();
+        }
     } catch (const tbx::ck::Error&) {
     }
     setTimer(kTimer1, false);

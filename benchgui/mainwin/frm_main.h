@@ -126,6 +126,8 @@ struct MainWindowParts {
     // View Results File: the results window shows a results file, modally, without set-up or
     // runs.
     std::function<void()> viewResultsFile;
+    // Unloads the results window, without its save question (the main window's unloading).
+    std::function<void()> unloadResults;
 };
 
 // A set-up dialog the Setup menu opens; its entry stays disabled until the dialog is given.
