@@ -201,6 +201,9 @@ void ResultsWindow::designWorkbook() {
     book_.setLastRow(tbxui::kWorkbookMaxRow);
     data_.LogRowCount = 1;
     data_.ReportRowCount = 0;
+    for (int32_t sheet = 1; sheet <= kResultSheets; ++sheet) {
+        FitColumns(book_, sheet);
+    }
     const int32_t test = data_.TestType >= kThroughput && data_.TestType <= kBack2Back
                              ? data_.TestType
                              : kThroughput;
@@ -234,6 +237,9 @@ bool ResultsWindow::SaveAs() {
         return false;
     }
     Form::setCaption("Results - " + path);
+    for (int32_t sheet = 1; sheet <= book_.sheetCount(); ++sheet) {
+        FitColumns(book_, sheet);
+    }
     return true;
 }
 
@@ -456,10 +462,19 @@ void ResultsWindow::queryUnload(bool& cancel, tbxui::UnloadMode) {
     }
 }
 
-void ResultsWindow::ConfigSheetHeading() { benchgui::ConfigSheetHeading(data_, ports_(), book_); }
+void ResultsWindow::ConfigSheetHeading() {
+    benchgui::ConfigSheetHeading(data_, ports_(), book_);
+    FitColumns(book_, book_.currentSheet());
+}
 
 void ResultsWindow::EnableResultControls() {
     const bool running = data_.TestRunning != kFalse;
+    if (!running) {
+        // The log sheets, written line by line through the run, fitted once it is over.
+        for (int32_t sheet = kLogSheetFirst; sheet <= book_.sheetCount(); ++sheet) {
+            FitColumns(book_, sheet);
+        }
+    }
     for (const char* menu : kRunStateMenus) {
         menus_.setEnabled(menu, -1, !running);
     }
@@ -480,10 +495,14 @@ void ResultsWindow::WriteSheetParameters() { benchgui::WriteSheetParameters(data
 
 void ResultsWindow::WriteStepResults(int32_t row, int32_t firstPairCol) {
     benchgui::WriteStepResults(data_, book_, row, firstPairCol);
+    FitColumns(book_, book_.currentSheet());
 }
 
 void ResultsWindow::ReadReport(const std::string& path, bool merge, bool header) {
     benchgui::ReadReport(data_, book_, path, merge, header);
+    for (int32_t sheet : {book_.currentSheet(), kReportSheet}) {
+        FitColumns(book_, sheet);
+    }
 }
 
 void ResultsWindow::setPanelText(int32_t panel, const std::string& text) {

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -40,6 +42,7 @@ using namespace std::chrono_literals;
 constexpr char kResultsWindow[] = "Results - ";
 constexpr char kSetupDialog[] = "Setup Test Configuration";
 constexpr int kSheetRow = 10;
+constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
 constexpr int kSaveTypes = 5;
 // GUI thread: the results window's workbook view.
@@ -67,6 +70,31 @@ std::string shownRow(int row) {
             (c > 0 ? " | " : "") + model->data(model->index(row - 1, c)).toString().toStdString();
     }
     return line;
+}
+
+// GUI thread: what of rows 1 to `rows` of the sheet on show the user cannot read: the sheet
+// scrolled away from its top, or cells whose text is wider than their column.
+std::string outOfSight(int rows) {
+    const QTableView* table = resultsBook()->table();
+    std::string faults;
+    if (table->verticalScrollBar()->value() != 0) {
+        faults += "scrolled to row " + std::to_string(table->rowAt(0) + 1) + "; ";
+    }
+    const QAbstractItemModel* model = table->model();
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex at = model->index(r, c);
+            const QString text = model->data(at).toString();
+            const QVariant font = model->data(at, Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());
+            if (!text.isEmpty() &&
+                metrics.horizontalAdvance(text) + margins > table->columnWidth(c)) {
+                faults += "\"" + text.toStdString() + "\" cut; ";
+            }
+        }
+    }
+    return faults;
 }
 
 // GUI thread: whether the results window's commands are back (no run going on).
@@ -228,7 +256,15 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
                 return resultsBook()->sheetTabs()->currentIndex() == sheet - 1;
             });
             row10[size_t(sheet)] = d.ask([] { return shownRow(kSheetRow); });
+            const std::string unreadable = d.ask([] { return outOfSight(kSheetRow); });
+            if (!unreadable.empty()) {
+                ADD_FAILURE() << "sheet " << sheet << ": " << unreadable;
+            }
             if (sheet == kReportSheet) {
+                const std::string reportOut = d.ask([] { return outOfSight(kReportRows); });
+                if (!reportOut.empty()) {
+                    ADD_FAILURE() << "Reports: " << reportOut;
+                }
                 report = d.ask([] {
                     std::vector<std::string> lines;
                     for (int r = 1; !shownRow(r).empty() || r < 3; ++r) {
