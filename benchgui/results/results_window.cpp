@@ -224,10 +224,11 @@ void ResultsWindow::StopTest() {
 }
 
 void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
-                                tbxui::IClipboard* clipboard) {
+                                tbxui::IClipboard* clipboard, tbxui::IDialogRunner* dialogs) {
     prompts_ = prompts;
     printer_ = printer;
     clipboard_ = clipboard;
+    dialogs_ = dialogs;
 }
 
 bool ResultsWindow::SaveAs() {
@@ -431,7 +432,7 @@ void ResultsWindow::command(const std::string& name) {
     } else if (name == "IDD_SHEET_PRINT_SETUP" && printer_ != nullptr) {
         printer_->printerSetupDialog();
     } else if (name == "Chart") {
-        ChartResults(data_, book_);
+        ChartResults(data_, book_, dialogs_, prompts_);
     } else if (name == "IDD_HELP_CHART_WIZARD") {
         tbxui::help().showHelp(
             (std::filesystem::path(tbxui::programDir()) / kChartHelpFile).string(), 0);

@@ -11,6 +11,7 @@
 
 #include "ui/core/bars.h"
 #include "ui/core/clipboard.h"
+#include "ui/core/dialog.h"
 #include "ui/core/form.h"
 #include "ui/core/form_menu.h"
 #include "ui/core/image_list.h"
@@ -54,7 +55,7 @@ public:
     void StopTest();
     // The services the document commands use; a command whose service is missing does nothing.
     void useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
-                     tbxui::IClipboard* clipboard);
+                     tbxui::IClipboard* clipboard, tbxui::IDialogRunner* dialogs = nullptr);
     // The folder the open dialog starts in (the connection components' results folder).
     std::function<std::string()> resultsFolder;
     // Shows the program's about box.
@@ -124,6 +125,7 @@ private:
     tbxui::IPromptService* prompts_ = nullptr;
     tbxui::IPrintService* printer_ = nullptr;
     tbxui::IClipboard* clipboard_ = nullptr;
+    tbxui::IDialogRunner* dialogs_ = nullptr;
     std::string ssErrorText_;
 };
 

@@ -10,12 +10,14 @@
 #include "benchgui/setup/frm_setup.h"
 
 #include "ui/core/workbook.h"
+#include "ui/qt/chart_view.h"
 #include "ui/qt/workbook_view.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -41,6 +43,7 @@ using namespace std::chrono_literals;
 
 constexpr char kResultsWindow[] = "Results - ";
 constexpr char kSetupDialog[] = "Setup Test Configuration";
+constexpr char kChartSetup[] = "Chart";
 constexpr int kSheetRow = 10;
 constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
@@ -186,6 +189,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     std::vector<std::string> report;
     int connectionWindows = 0;
     std::string toolButtonsWithoutPicture = "?";
+    bool chartInSight = false;
 
     const int firstStatus = runProgram([&](GuiDriver& d) {
         connectionWindows = AddAndConnect(d, emulatorPort());
@@ -239,6 +243,31 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         });
         d.waitUntil("the throughput results",
                     [] { return runEnded() && !shownRow(kSheetRow).empty(); });
+        // A chart of rows 10 to 12 through its set-up; it shows where the user looks.
+        d.post([] {
+            QTableView* table = resultsBook()->table();
+            const auto centre = [table](int row, int col) {
+                return table->visualRect(table->model()->index(row - 1, col - 1)).center();
+            };
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(kSheetRow, 1));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              centre(kSheetRow + 2, 3));
+        });
+        d.pressToolButton(kResultsWindow, "Chart");
+        d.waitForWindow(kChartSetup);
+        d.post([] {
+            QTest::mouseClick(GuiDriver::window(kChartSetup)->findChild<QPushButton*>("IDOK"),
+                              Qt::LeftButton);
+        });
+        d.waitWindowGone(kChartSetup);
+        d.waitUntil("the chart in sight", [] {
+            const std::vector<tbxui::qt::ChartWidget*> charts = resultsBook()->charts();
+            const QWidget* viewport = resultsBook()->table()->viewport();
+            return charts.size() == 1 && charts[0]->isVisible() &&
+                   viewport->rect().intersects(charts[0]->geometry());
+        });
+        chartInSight = true;
+
         d.chooseMenu(kResultsWindow, "mnuback2back");
         d.answerMessage("No"); // the throughput results are not kept apart
         d.waitUntil("the back-to-back results", [] {
@@ -306,6 +335,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     EXPECT_EQ(firstStatus, 0);
     EXPECT_EQ(connectionWindows, 1) << "the connection dialog is drawn once";
     EXPECT_EQ(toolButtonsWithoutPicture, "") << "the results window's tool bar shows pictures";
+    EXPECT_TRUE(chartInSight);
 
     // What the sheets showed: the 64-byte rows of the two tests run, and the report.
     EXPECT_TRUE(row10[kThroughput].starts_with("64 | ")) << row10[kThroughput];
