@@ -190,6 +190,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     int connectionWindows = 0;
     std::string toolButtonsWithoutPicture = "?";
     bool chartInSight = false;
+    bool mainWindowMoved = true;
 
     const int firstStatus = runProgram([&](GuiDriver& d) {
         connectionWindows = AddAndConnect(d, emulatorPort());
@@ -201,6 +202,8 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         d.waitUntil("the pair", [] { return ListCount(kMainWindow, IDC_MAIN_LISTPAIRS) == 1; });
 
         // The test configuration: 64-byte frames, one one-second trial, the reports' names.
+        const auto mainGeometry = [] { return GuiDriver::window(kMainWindow)->geometry(); };
+        const QRect before = d.ask(mainGeometry);
         d.chooseMenu(kMainWindow, "mnuSetupTest");
         d.waitForWindow(kSetupDialog);
         const bool custom = d.ask([] {
@@ -226,6 +229,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
                    QString::fromStdString((dir_ / "reports" / "Back2Bk").string()));
         d.click(kSetupDialog, IDC_SETUP_COMMAND1);
         d.waitWindowGone(kSetupDialog);
+        mainWindowMoved = d.ask(mainGeometry) != before;
 
         // Throughput from the main window's button, back-to-back from the results window.
         d.click(kMainWindow, IDC_MAIN_COMMANDTHROUGHPUT);
@@ -336,6 +340,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     EXPECT_EQ(connectionWindows, 1) << "the connection dialog is drawn once";
     EXPECT_EQ(toolButtonsWithoutPicture, "") << "the results window's tool bar shows pictures";
     EXPECT_TRUE(chartInSight);
+    EXPECT_FALSE(mainWindowMoved) << "the test configuration leaves the main window as it was";
 
     // What the sheets showed: the 64-byte rows of the two tests run, and the report.
     EXPECT_TRUE(row10[kThroughput].starts_with("64 | ")) << row10[kThroughput];
