@@ -3,6 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
 
 add_library(tbx_options INTERFACE)
+include(${CMAKE_CURRENT_LIST_DIR}/TbxFonts.cmake)
 
 # The system directory (the Windows directory of the original programs): where bare settings
 # and defaults file names are sought when TBX_SYSTEM_DIR is not set.
@@ -83,8 +84,9 @@ function(tbx_add_test name)
     cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS;PRECOMPILED_HEADERS"
                           ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
-                                          GTest::gmock GTest::gtest_main)
+    # Every test program lays out text with the project's own fonts (cmake/TbxFonts.cmake).
+    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options tbx_project_fonts
+                                          ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # A precompiled header the compiler cannot use is an error, not a silent slow build.
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
     if(ARG_PRECOMPILED_HEADERS)
