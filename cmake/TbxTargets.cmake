@@ -103,27 +103,24 @@ function(tbx_add_test name)
         target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    tbx_check_only_test_code(${name} TEST_PROGRAM)
+    tbx_check_only_test_code(${name})
     tbx_add_test_shards(${name} ${ARG_SOURCES})
 endfunction()
 
 # A build made with TBX_CHECK_ONLY_TEST_CODE (./run test's optimised build: every test runs in the
 # address-sanitizer build, which compiles the test code with the same options) compiles the
-# sources of each test and benchmark program for their diagnostics only, warnings as errors, and
-# links no program; the programs tools/optimised-only-tests.txt names run there and are built in
-# full. Its test programs are left out of its default targets (TEST_PROGRAM): the
-# address-sanitizer build compiles every test source, with clang, warnings as errors, and ./run
-# test has GCC check those that differ from main (tools/changed-test-objects); ./run build
-# compiles them all with GCC. The benchmarks, which no other build compiles, stay in.
+# sources of each test program for their diagnostics only, warnings as errors, and links no
+# program; the programs tools/optimised-only-tests.txt names run there and are built in full. The
+# others are left out of its default targets: the address-sanitizer build compiles every test
+# source, with clang, warnings as errors, ./run test has GCC check those that differ from main
+# (tools/changed-test-objects), and ./run build compiles them all with GCC.
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/optimised-only-tests.txt TBX_LINKED_TEST_LINES REGEX "^[a-z]")
 set(TBX_LINKED_TEST_PROGRAMS "")
 foreach(line IN LISTS TBX_LINKED_TEST_LINES)
     string(REGEX REPLACE "[ \t].*" "" program "${line}")
     list(APPEND TBX_LINKED_TEST_PROGRAMS ${program})
 endforeach()
-# tbx_check_only_test_code(NAME [TEST_PROGRAM])
 function(tbx_check_only_test_code name)
-    cmake_parse_arguments(ARG "TEST_PROGRAM" "" "" ${ARGN})
     if(NOT TBX_CHECK_ONLY_TEST_CODE OR name IN_LIST TBX_LINKED_TEST_PROGRAMS)
         return()
     endif()
@@ -133,10 +130,8 @@ function(tbx_check_only_test_code name)
     endif()
     set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                           CXX_COMPILER_LAUNCHER "${launcher}"
-                          RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/tools/check-only-link)
-    if(ARG_TEST_PROGRAM)
-        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-    endif()
+                          RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/tools/check-only-link
+                          EXCLUDE_FROM_ALL TRUE)
 endfunction()
 
 # tbx_add_threaded_test(NAME FROM PROGRAM SOURCES...): in the thread-sanitizer build only, a
