@@ -3,6 +3,7 @@
 // and mark the host document as modified.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -145,7 +146,7 @@ private:
     CChannel* channel_;
     Layout layout_ = kPpp;
     int32_t selectAllColumn_ = 0;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     std::function<std::optional<AddPvcsRequest>(const AddPvcsRequest&)> addPvcs_;
     std::function<bool(CChannel&)> pppSetup_;
 };

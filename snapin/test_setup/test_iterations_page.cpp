@@ -635,7 +635,8 @@ TableServices CTestSetupGeneral::Services() const {
     if (servicesSet_) {
         return services_;
     }
-    return TableServices{snapin_.Loomhall(), snapin_.Sheet().DialogRunner(), nullptr, nullptr};
+    return TableServices{snapin_.Loomhall(), snapin_.Sheet().DialogRunner(), viewPopupMenus(),
+                         viewClipboard()};
 }
 
 void CTestSetupGeneral::OnSizesList() {

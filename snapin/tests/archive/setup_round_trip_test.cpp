@@ -263,6 +263,38 @@ TEST_F(SetupRoundTrip, PosPasswordsAreStoredSealedAndReadBack) {
     EXPECT_EQ(second.m_portEntries[2]->GetPortClass(), kFlowPortPos);
 }
 
+// A profile of another user's key opens its passwords empty and says so once, on open.
+TEST_F(SetupRoundTrip, PasswordsOfAnotherUsersKeyOpenEmptyWithTheNotice) {
+    AddHostPort(kPosCard, 0, 1, 1);
+    CWickmereIn& first = NewObject();
+    std::strcpy(first.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "s3cret-in");
+    Bytes stored = Store(first);
+    const auto other = tbx::secret::SecretBox::ForKeyFile(dir_ / "other" / "secret.key");
+    int32_t resealed = 0;
+    for (auto it = stored.begin();
+         (it = std::search(it, stored.end(), tbx::secret::kFieldMarker.begin(),
+                           tbx::secret::kFieldMarker.end())) != stored.end();
+         it += tbx::secret::kSealedFieldSize) {
+        const auto theirs = other.SealField("s3cret-in");
+        std::copy(theirs.begin(), theirs.end(), it);
+        ++resealed;
+    }
+    ASSERT_GT(resealed, 0);
+
+    CWickmereIn& second = NewObject();
+    Load(second, stored);
+    EXPECT_STREQ(second.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "");
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].first,
+              "Stored passwords protected under another user's key were left empty.");
+    EXPECT_EQ(host_.boxes[0].second, 48);
+    // The user's own profile opens without it.
+    host_.boxes.clear();
+    CWickmereIn& third = NewObject();
+    Load(third, Store(first));
+    EXPECT_TRUE(host_.boxes.empty());
+}
+
 } // namespace
 
 namespace {
