@@ -954,7 +954,7 @@ void FrmMain1::FileOpen() {
     commonDialog_.filter = kSigFilter;
     commonDialog_.filterIndex = 1;
     const std::optional<std::string> chosen = commonDialog_.showOpen(*services_.prompts);
-    if (!chosen) {
+    if (!chosen || refusedSigFile(*chosen)) {
         return;
     }
     data_.SigFilePath = *chosen;
@@ -1071,13 +1071,22 @@ void FrmMain1::FileRecent(int32_t index) {
         return;
     }
     const FormMenuItem* entry = menus_.find("Recent", index);
-    if (entry == nullptr) {
+    if (entry == nullptr || refusedSigFile(entry->caption)) {
         return;
     }
     setMousePointer(kPointerHourglass);
     data_.SigFilePath = entry->caption;
     AddToRecentFiles(data_, *this);
     loadingTail();
+}
+
+// A file that is no configuration is refused before anything of the open one changes.
+bool FrmMain1::refusedSigFile(const std::string& path) {
+    const std::string refusal = SigFileRefusal(path);
+    if (!refusal.empty()) {
+        data_.message(refusal, kMbCritical);
+    }
+    return !refusal.empty();
 }
 
 void FrmMain1::FileExit() { unload(UnloadMode::Code); }

@@ -252,6 +252,7 @@ private:
     bool askToSave();
     void deleteScratchFile() const;
     void loadingTail();
+    bool refusedSigFile(const std::string& path); // shows why a file cannot be opened
     void showSavingNotice();
     void enableConnect(bool enabled);
     void setTimer(int32_t id, bool on);

@@ -9,7 +9,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace tbxui {
@@ -750,35 +752,67 @@ bool Workbook::readNative(std::string_view data) {
     return true;
 }
 
+// Lines (CR LF or LF) and tab-separated fields are taken one at a time, and only as far as the
+// sheet reaches: what lies beyond its last row or column is never split.
 void Workbook::readTab(std::string_view data) {
     Sheet s = namedSheet("Sheet1");
-    const auto rows = splitTsv(data);
-    for (size_t i = 0; i < rows.size() && i < size_t(kWorkbookMaxRow); ++i) {
-        for (size_t j = 0; j < rows[i].size() && j < size_t(kWorkbookMaxCol); ++j) {
-            if (rows[i][j].empty()) {
-                continue;
-            }
-            Cell cell;
-            if (auto n = parseDouble(rows[i][j])) {
-                cell.number = *n;
-            } else {
-                cell.text = rows[i][j];
-            }
-            s.cells[{int32_t(i + 1), int32_t(j + 1)}] = std::move(cell);
-            s.lastCol = std::max(s.lastCol, int32_t(j + 1));
+    size_t start = 0;
+    for (int32_t row = 1; start < data.size() && row <= kWorkbookMaxRow; ++row) {
+        size_t nl = data.find('\n', start);
+        if (nl == std::string_view::npos) {
+            nl = data.size();
         }
-        s.lastRow = std::max(s.lastRow, int32_t(i + 1));
+        std::string_view line = data.substr(start, nl - start);
+        start = nl + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        size_t fieldStart = 0;
+        for (int32_t col = 1; col <= kWorkbookMaxCol; ++col) {
+            const size_t tab = line.find('\t', fieldStart);
+            const std::string_view field = line.substr(
+                fieldStart, tab == std::string_view::npos ? line.npos : tab - fieldStart);
+            if (!field.empty()) {
+                Cell cell;
+                if (auto n = parseDouble(field)) {
+                    cell.number = *n;
+                } else {
+                    cell.text = field;
+                }
+                s.cells[{row, col}] = std::move(cell);
+                s.lastCol = std::max(s.lastCol, col);
+            }
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            fieldStart = tab + 1;
+        }
+        s.lastRow = std::max(s.lastRow, row);
     }
     sheets_ = {std::move(s)};
     current_ = 1;
 }
 
 int32_t Workbook::read(const std::string& path, int32_t& fileType) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kWorkbookMaxFileBytes) {
+        return kWbCannotRead;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return kWbCannotRead;
     }
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return readData(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            fileType);
+    } catch (const std::bad_alloc&) {
+        return kWbCannotRead; // the workbook keeps what it held
+    }
+}
+
+int32_t Workbook::readData(const std::string& data, int32_t& fileType) {
     if (data.starts_with(kMagic)) {
         if (!readNative(data)) {
             return kWbCannotRead;

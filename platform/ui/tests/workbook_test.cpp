@@ -260,6 +260,41 @@ TEST(Workbook, SaveDialogTakesTheTypeOfTheEntryChosen) {
         const std::vector<FileFilter> entries = parseFileFilter(p.fileRequests.at(0).filter);
         ASSERT_EQ(entries.size(), std::size(kCases));
     }
+}
+
+// A tab file is split only as far as the sheet reaches; a file past the size bound is refused
+// unread.
+TEST(Workbook, ATabFileIsReadUpToTheSheetsBoundsAndAnOversizedOneNotAtAll) {
+    TempDir dir;
+    {
+        std::ofstream wide(dir.file("wide.txt"), std::ios::binary);
+        std::string row;
+        for (int32_t c = 1; c <= kWorkbookMaxCol + 5; ++c) {
+            row += std::to_string(c) + "\t";
+        }
+        for (int32_t r = 1; r <= kWorkbookMaxRow + 10; ++r) {
+            wide << (r == kWorkbookMaxRow       ? row
+                     : r == kWorkbookMaxRow + 1 ? "beyond"
+                                                : "1")
+                 << "\r\n";
+        }
+        std::ofstream big(dir.file("big.txt"), std::ios::binary);
+        big << std::string(kWorkbookMaxFileBytes + 1, '\n');
+    }
+    Workbook wb;
+    int32_t type = 0;
+    ASSERT_EQ(wb.read(dir.file("wide.txt"), type), kWbOk);
+    EXPECT_EQ(wb.lastRow(), kWorkbookMaxRow);
+    EXPECT_EQ(wb.lastCol(), kWorkbookMaxCol);
+    EXPECT_EQ(wb.numberAt(kWorkbookMaxRow, kWorkbookMaxCol), kWorkbookMaxCol);
+    EXPECT_EQ(wb.numberAt(1, 1), 1);
+
+    wb.setTextAt(1, 1, "keep");
+    EXPECT_EQ(wb.read(dir.file("big.txt"), type), kWbCannotRead);
+    EXPECT_EQ(wb.textAt(1, 1), "keep");
+}
+
+TEST(Workbook, SaveDialogPreselectsTheWorkbookTypeAndReportsCancel) {
     Workbook wb;
     ScriptedPrompt p;
     p.answerFile(std::nullopt);
