@@ -9,8 +9,8 @@
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/menus.h"
-#include "ui/qt/slot_views.h"
 #include "ui/qt/services.h"
+#include "ui/qt/slot_views.h"
 #include "ui/qt/windows.h"
 
 #include <QApplication>

@@ -441,8 +441,8 @@ const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
 
 std::vector<std::string> layoutFaults(GallerySample& sample) {
-    std::vector<std::string> faults = layoutFaults(*sample.window, sample.controls,
-                                                   sample.horizontalScrollAllowed, sample.sized);
+    std::vector<std::string> faults =
+        layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed, sample.sized);
     gridRowFaults(*sample.window, sample.gridRows, faults);
     return faults;
 }

@@ -143,7 +143,8 @@ public:
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         const int32_t tab = sheet->tabOfPage(page);
-        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {}, view->tabBar()->tabRect(tab).center());
+        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {},
+                          view->tabBar()->tabRect(tab).center());
         EXPECT_EQ(sheet->activePage(), page);
         return *view;
     }
@@ -188,8 +189,8 @@ TEST_P(GridMenus, ARightClickOpensTheGridsMenuAndItsEntryRuns) {
     const MenuSeen seen = RightClickCell(*grid, c.row, c.col, c.choose);
     ASSERT_FALSE(seen.items.isEmpty()) << "no menu opened";
     for (const QString& entry : c.entries) {
-        EXPECT_TRUE(seen.items.contains(entry)) << entry.toStdString() << " in "
-                                                << seen.items.join(", ").toStdString();
+        EXPECT_TRUE(seen.items.contains(entry))
+            << entry.toStdString() << " in " << seen.items.join(", ").toStdString();
     }
     ASSERT_TRUE(seen.chosen);
     c.check(*this, grid->grid());
@@ -203,13 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SnapInOnScreen&, tbxui::GridModel& grid) {
                          EXPECT_EQ(grid.value(1, cards::kColDuplex), "Half");
                      }},
-        GridMenuCase{"NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1, 0, 1, 1,
-                     QStringList{"Network &Wizard ...", "&Delete Networks", "&Expand All",
-                                 "&Collapse All"},
-                     "&Collapse All",
-                     [](SnapInOnScreen&, tbxui::GridModel& grid) {
-                         EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
-                     }},
+        GridMenuCase{
+            "NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1, 0, 1, 1,
+            QStringList{"Network &Wizard ...", "&Delete Networks", "&Expand All", "&Collapse All"},
+            "&Collapse All",
+            [](SnapInOnScreen&, tbxui::GridModel& grid) {
+                EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
+            }},
         GridMenuCase{"LspLabel", kMplsPage, CMPLSSetup::IDC_LSP_GRID, -1, 0, 0, CMGrid::kColName,
                      QStringList{"&Add LSP", "&Delete LSP"}, "&Add LSP",
                      [](SnapInOnScreen& screen, tbxui::GridModel&) {
@@ -241,8 +242,8 @@ TEST_F(SnapInOnScreen, TheGroupsPagesImixEditorButtonOpensTheEditorWithItsGrid) 
         QWidget* window = QApplication::activeModalWidget();
         ASSERT_NE(window, nullptr);
         title = window->windowTitle();
-        grid = window->findChild<tbxui::qt::GridView*>(QStringLiteral("ctl%1").arg(IDC_IMIX_GRID)) !=
-               nullptr;
+        grid = window->findChild<tbxui::qt::GridView*>(
+                   QStringLiteral("ctl%1").arg(IDC_IMIX_GRID)) != nullptr;
         QTest::keyClick(window, Qt::Key_Escape);
     });
     QTest::mouseClick(button, Qt::LeftButton);
@@ -306,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                    IDC_IMIX_GRID, 1}, // its headings until an IMIX is chosen
         DialogCase{"VlanStackEditor",
                    [](CWickmereIn&) {
-                       return std::make_unique<flow_editor::VlanStackDlg>(0, [](const std::string&) {});
+                       return std::make_unique<flow_editor::VlanStackDlg>(
+                           0, [](const std::string&) {});
                    },
                    flow_editor::VlanStackDlg::IDC_STACK_GRID, 9},
         DialogCase{"GroupWizardRates",
