@@ -49,6 +49,29 @@ TEST(SnapInViews, TheLoadsTableOpensWithItsGridAndItsCellMenuCopiesAndPastes) {
     EXPECT_EQ(pasted, first) << "Copy and Paste of the cell menu ran";
 }
 
+TEST(SnapInViews, ARightClickOnTheLspGridsLabelHeadingAddsAPath) {
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    const Place grid{{}, QStringLiteral("ctl201")};
+    std::vector<QString> entries;
+    int before = 0;
+    int after = 0;
+    const int status = journey.Run([&](Driver& user) {
+        user.tabTo(QStringLiteral("MPLS LSP"));
+        before = user.rowCount(grid);
+        user.rightClickCell(grid, 0, 1);
+        entries = user.popupEntries();
+        user.choosePopupEntry(QStringLiteral("Add LSP"));
+        after = user.rowCount(grid);
+        user.chooseMenuEntry({"File", "Exit"});
+        user.answerMessageBox(QStringLiteral("No"));
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(entries,
+              (std::vector<QString>{QStringLiteral("Add LSP"), QStringLiteral("Delete LSP")}));
+    EXPECT_EQ(after, before + 1);
+}
+
 TEST(SnapInViews, TheGroupsPagesImixEditorOpensWithItsGrid) {
     const journey::Installation installation;
     journey::Journey journey(installation);
