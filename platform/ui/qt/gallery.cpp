@@ -364,11 +364,12 @@ void gridRowFaults(QWidget& window, const std::vector<std::pair<QString, int>>& 
     }
 }
 
+// The grid or list a probe right-clicks; nullptr when the window has none of that name.
 QWidget* probedWidget(QWidget& window, const GallerySample::MenuProbe& probe) {
-    if (window.objectName() == probe.widget) {
-        return &window;
+    if (auto* grid = window.findChild<GridView*>(probe.widget)) {
+        return grid;
     }
-    return window.findChild<QWidget*>(probe.widget);
+    return window.findChild<QListWidget*>(probe.widget);
 }
 
 // Right-clicks the probe's cell or item and answers the number of items of the menu that
