@@ -5,6 +5,10 @@
 // calculator the build put beside the program.
 #include "journey.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +88,48 @@ TEST(SnapInViews, TheGroupsPagesImixEditorOpensWithItsGrid) {
         user.key({editor, {}}, Qt::Key_Escape);
         user.waitWindowGone(editor);
         user.chooseMenuEntry({"File", "Exit"});
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Whether a shown widget of this name is a button with a picture or a label showing one.
+bool ShowsPicture(const QString& name) {
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != name || !w->isVisible()) {
+            continue;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            return !button->icon().isNull();
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            return !label->pixmap().isNull();
+        }
+    }
+    return false;
+}
+
+TEST(SnapInViews, TheListPagesButtonsAndTheDeleteGroupQuestionShowTheirPictures) {
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    const QString question = QStringLiteral("Delete Group(s)");
+    const int status = journey.Run([&](Driver& user) {
+        user.tabTo(QStringLiteral("Rillways"));
+        for (const char* button : {"ctl675", "ctl674", "ctl677"}) { // Add, Copy, Delete
+            const QString name = QString::fromLatin1(button);
+            user.waitUntil(name + " shows its bitmap", [name] { return ShowsPicture(name); });
+        }
+        user.tabTo(QStringLiteral("Groups"));
+        user.click({{}, QStringLiteral("Add")});
+        user.click({{}, QStringLiteral("Del")});
+        user.findWindow(question);
+        user.waitUntil(QStringLiteral("the question icon"),
+                       [] { return ShowsPicture(QStringLiteral("ctl386")); });
+        user.click({question, QStringLiteral("No")});
+        user.waitWindowGone(question);
+        user.chooseMenuEntry({"File", "Exit"});
+        if (user.messageBoxText()) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
     });
     EXPECT_EQ(status, 0);
 }
