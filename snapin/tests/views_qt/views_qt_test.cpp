@@ -21,6 +21,7 @@
 #include "wizards/group_wizard_rate_grids.h"
 
 // The Qt views after the snap-in's headers, which name members as Qt's keywords.
+#include "qt/check_list_view.h"
 #include "qt/gallery_sample.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/sheet_view.h"
@@ -218,11 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<GridMenuCase>& shown) { return shown.param.name; });
 
-TEST_F(SnapInOnScreen, SeveralSelectedFlowsOpenTheFlowMenu) {
+TEST_F(SnapInOnScreen, TheFlowsListIsDrawnItsWayAndSeveralSelectedFlowsOpenTheFlowMenu) {
     Show(kFlowsPage);
     auto* list = Find<QListWidget>(kFlowsPage, IDC_FLOW_LIST);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
+    EXPECT_NE(dynamic_cast<wickmere::qt::CheckListDelegate*>(list->itemDelegate()), nullptr)
+        << "the flows list is drawn as the snap-in draws it";
     const QRect first = list->visualItemRect(list->item(0));
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
