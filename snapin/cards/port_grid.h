@@ -115,6 +115,9 @@ public:
     static constexpr int32_t kCmdRelease = 32879;
     static constexpr int32_t kCmdRefresh = 32880;
 
+    static constexpr const char* kEmptyPortName = "Port name cannot be empty!";
+    static constexpr const char* kDuplicatePortName = "Duplicate Port Name: ";
+
     // Message box types.
     static constexpr int32_t kWarning = 48;
     static constexpr int32_t kYesNoWarning = 52;
@@ -273,6 +276,7 @@ private:
     std::function<uint32_t()> seed_;
     bool window_ = false;
     bool multicastLoaded_ = false;
+    int32_t loadedPorts_ = 0; // the port count of the last load
 };
 
 } // namespace wickmere

@@ -275,6 +275,8 @@ HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
         m_pSheet->CreateWindow(
             *reinterpret_cast<tbxui::SetupHost*>( // NOLINT(performance-no-int-to-ptr)
                 static_cast<std::uintptr_t>(parent)));
+        // Pages made with the sheet, before the port list was built, show the ports now.
+        ReloadPortPages();
     }
     return S_OK;
 }

@@ -5,6 +5,7 @@
 #include "core/snapin_views.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
@@ -288,6 +289,22 @@ void CFlow::ClearAll() {
             step->useCounts.clear();
         }
     }
+}
+
+void CFlow::ReloadPortLists() {
+    if (!realised()) {
+        return;
+    }
+    trafficRefreshPending_ = 0;
+    if (flow_editor::CTraffic* traffic = TrafficPage()) {
+        traffic->FillPortCombos();
+    }
+    auto* custom = dynamic_cast<flow_editor::CustomFrmPage*>(
+        sheet_->GetPage(flow_editor::PageKind::CustomFrame));
+    if (custom != nullptr && custom->realised()) {
+        custom->FillPortCombos();
+    }
+    ShowEditor(GetSelectedFlow() != nullptr);
 }
 
 void CFlow::ShowFlowAddresses(const CFlowData& flow) {

@@ -168,6 +168,9 @@ public:
     void FillList();
     void RebuildList();
     void ClearAll();
+    // The port list was rebuilt (a connect, a profile's ports): the Traffic and Custom Frame
+    // pages list the ports again and the selected flow shows on every page.
+    void ReloadPortLists();
     // DHCP learned the flow's addresses: the IP page shows them when the flow is the one edited.
     void ShowFlowAddresses(const CFlowData& flow);
     // The list repainted and the IP page's address display refreshed (after DHCP actions).

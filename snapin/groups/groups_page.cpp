@@ -56,6 +56,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     c.add(IDC_GROUP_COS, ControlKind::Button, "&CoS Wizard");
     c.add(IDC_GROUP_PON, ControlKind::Button, "PON Test Wizard");
     c.add(IDC_GROUP_NOTE, ControlKind::Static, kNote);
+    c.add(IDC_GROUP_RENAME, ControlKind::Edit).visible = false;
     for (const char* entry : kSortEntries) {
         c.addItem(IDC_GROUP_SORT, entry);
     }
@@ -76,11 +77,18 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_UNIT, tbxui::Notify::SelEndOk, [this] { OnUnitChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::CheckChange, [this] { OnGroupChecksChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::SelChange, [this] { OnGroupSelectionChanged(); });
+    on(IDC_GROUP_RENAME, tbxui::Notify::KillFocus, [this] { EndLabelEdit(true); });
+    c.setKeyFilter(IDC_GROUP_RENAME, [this](tbxui::ControlId, const tbxui::KeyPress& key) {
+        if (key.vk == tbxui::VK_RETURN || key.vk == tbxui::VK_ESCAPE) {
+            EndLabelEdit(key.vk == tbxui::VK_RETURN); // a single-line edit ignores both keys
+        }
+        return true;
+    });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({row({control(IDC_GROUP_ADD), control(IDC_GROUP_DELETE)}),
                      row({control(IDC_GROUP_WIZARD), control(IDC_GROUP_IMIX)}),
-                     control(IDC_GROUP_LIST).stretched(1)}),
+                     control(IDC_GROUP_LIST).stretched(1), control(IDC_GROUP_RENAME)}),
              column({slot(IDC_GROUP_GRID).stretched(1),
                      row({field("Sorted by :", IDC_GROUP_SORT), control(IDC_GROUP_VALIDATE),
                           field("Rate Unit :", IDC_GROUP_UNIT), control(IDC_GROUP_COS),
@@ -303,6 +311,9 @@ void CGroup::OnFlowCheckedMessage(int32_t flowIndex, int32_t checked) {
 }
 
 void CGroup::OnAdd() {
+    if (labelEditOpen_) {
+        EndLabelEdit(true);
+    }
     tbxui::ControlSet& c = controls();
     newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(object_.m_groups.size()));
     c.setFocus(IDC_GROUP_LIST);
@@ -311,6 +322,36 @@ void CGroup::OnAdd() {
         c.setItemSelected(IDC_GROUP_LIST, i, i == newItem_);
     }
     busy_ = false;
+    BeginLabelEdit(newItem_, NewGroupName());
+}
+
+std::string CGroup::NewGroupName() {
+    for (int32_t n = 1;; ++n) {
+        std::string name = "Group " + std::to_string(n);
+        if (!NameTaken(name, -1)) {
+            return name;
+        }
+    }
+}
+
+void CGroup::BeginLabelEdit(int32_t item, const std::string& text) {
+    tbxui::ControlSet& c = controls();
+    if (item < 0 || item >= c.itemCount(IDC_GROUP_LIST)) {
+        return;
+    }
+    labelEditOpen_ = true;
+    c.setText(IDC_GROUP_RENAME, text);
+    c.setVisible(IDC_GROUP_RENAME, true);
+    c.setTextSelection(IDC_GROUP_RENAME, 0, int32_t(text.size()));
+    c.setFocus(IDC_GROUP_RENAME);
+}
+
+void CGroup::EndLabelEdit(bool accepted) {
+    if (!labelEditOpen_) {
+        return;
+    }
+    const std::string& text = controls().text(IDC_GROUP_RENAME);
+    OnEndLabelEdit(accepted ? std::optional<std::string>(text) : std::nullopt);
 }
 
 bool CGroup::NameTaken(const std::string& text, int32_t item) {
@@ -330,6 +371,8 @@ bool CGroup::NameTaken(const std::string& text, int32_t item) {
 
 void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
     tbxui::ControlSet& c = controls();
+    labelEditOpen_ = false; // before a box takes the focus from the edit
+    c.setVisible(IDC_GROUP_RENAME, false);
     const bool adding = newItem_ >= 0;
     const int32_t item = adding ? newItem_ : CurrentSelection();
     newItem_ = -1;
@@ -533,6 +576,11 @@ void CGroup::OnGroupOption(uint32_t command) {
     switch (command) {
     case GroupOptionsMenu::kCmdInclude:
         OnInclude();
+        break;
+    case GroupOptionsMenu::kCmdRename:
+        if (const int32_t item = CurrentSelection(); item >= 0) {
+            BeginLabelEdit(item, controls().itemText(IDC_GROUP_LIST, item));
+        }
         break;
     case GroupOptionsMenu::kCmdEnable:
         OnEnable(true);

@@ -1,6 +1,7 @@
 // Loading the set-up into the flow engine before a run: the common part of the set-up record,
 // its tables, every flow, port and active group, and the two callbacks through which the engine
 // reports errors and progress while it loads.
+#include "cards/card_tables.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
 #include "groups/rate_rules.h"
@@ -232,6 +233,11 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
         r.optionBit = m_learning.uniqueMacInArp != 0 ? 1 : 0;
         r.timestampMode = m_settings.advancedScheduler != 0 ? kSchedulerAdvanced : kSchedulerPlain;
         r.burstCount = m_params.frameCountOrDuration == 1 ? m_params.burstCount : 0;
+        if (r.portType == kPortClassEthernet) {
+            // The voice frames of the port's codec, as its RTP flows are laid out.
+            auto& ethernet = r.medium.ethernet;
+            ethernet.codecFrames = cards::CodecFramesPerPacket(ethernet.codecType);
+        }
         const bool wanPhy = r.portType == kPortClassEthernet && port.IsWanPhy();
         if (wanPhy) {
             r.portType = kTenGigWanPhyType;
@@ -308,7 +314,9 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             *vlan.id = uint16_t(flow.txVlanId);
         }
         r.vlanId = uint16_t(flow.rxVlanId);
-        AddMplsLsps(flow);
+        if (!AddMplsLsps(flow)) {
+            return 0; // a label would carry the path's failure code
+        }
         if (FlowAddFlow(&r) == -1) {
             return 0;
         }

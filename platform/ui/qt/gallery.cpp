@@ -536,4 +536,13 @@ std::vector<GalleryShot> renderGallery(const QString& dir) {
     return shots;
 }
 
+std::string galleryListing(const GalleryShot& shot) {
+    std::string lines = shot.window + " [" + shot.state + "] " + std::to_string(shot.width) + "x" +
+                        std::to_string(shot.height) + " " + fromQt(shot.file) + "\n";
+    for (const std::string& fault : shot.faults) {
+        lines += "  fault: " + fault + "\n";
+    }
+    return lines;
+}
+
 } // namespace tbxui::qt

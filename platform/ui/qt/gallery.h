@@ -92,4 +92,8 @@ struct GalleryShot {
 // Renders every registered entry into `dir`, one PNG each, and writes "index.html" listing them.
 std::vector<GalleryShot> renderGallery(const QString& dir);
 
+// A shot's lines in the gallery program's listing: "window [state] WxH file", then a line
+// "  fault: ..." for each fault.
+std::string galleryListing(const GalleryShot& shot);
+
 } // namespace tbxui::qt
