@@ -1,6 +1,6 @@
-// The program as a user first meets it: it starts with the flow-test snap-in's set-up tabs and
-// ends through File > Exit with status 0 (and, in the address-sanitizer build, with a sound
-// heap: no window outlives what it shows).
+// The program as a user first meets it: it starts with the flow-test snap-in's set-up tabs, a
+// new profile replaces the first one, and it ends through File > Exit with status 0 (and, in the
+// address-sanitizer build, with a sound heap: no window outlives what it shows).
 #include "journey.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,13 @@ TEST(StartAndExit, ShowsTheSnapInsTabsAndEndsWithStatusZeroThroughFileExit) {
     const journey::Installation installation;
     journey::Journey journey(installation);
     std::vector<QString> tabs;
-    const int status = journey.Run([&tabs](Driver& user) {
+    std::vector<QString> tabsOfNew;
+    std::vector<QString> shortcuts;
+    const int status = journey.Run([&](Driver& user) {
         tabs = user.tabCaptions();
+        user.chooseMenuEntry({"File", "New"});
+        tabsOfNew = user.tabCaptions();
+        shortcuts = user.listRows({{}, "dock103"});
         user.chooseMenuEntry({"File", "Exit"});
     });
     EXPECT_EQ(status, 0);
@@ -23,6 +28,9 @@ TEST(StartAndExit, ShowsTheSnapInsTabsAndEndsWithStatusZeroThroughFileExit) {
                                         "ATM",        "Multicast",     "Groups",   "Rillways",
                                         "Test Setup", "BGP",           "MPLS LSP", "Options"};
     EXPECT_EQ(tabs, shown);
+    EXPECT_EQ(tabsOfNew, shown);
+    // The shortcut bar lists the snap-in's eight tests.
+    EXPECT_EQ(shortcuts.size(), 8u);
 }
 
 } // namespace
