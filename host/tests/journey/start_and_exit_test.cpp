@@ -18,7 +18,7 @@ struct EditionCase {
     journey::Edition edition;
     QString title;
     std::vector<QString> tests;
-    friend void PrintTo(const EditionCase& edition, std::ostream* out) { *out << edition.name; }
+    friend void PrintTo(const EditionCase& shown, std::ostream* out) { *out << shown.name; }
 };
 
 class StartAndExit : public ::testing::TestWithParam<EditionCase> {};
