@@ -22,6 +22,7 @@
 #include "tbx/com/server_module.h"
 
 #include "ui/qt/application.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/form_menus.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/owner_windows_qt.h"
@@ -192,7 +193,8 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);
     tbxui::qt::QtClipboard clipboard;
-    testRun.results().useServices(&prompts, &printer, &clipboard);
+    tbxui::qt::QtDialogRunner dialogs; // the chart set-up
+    testRun.results().useServices(&prompts, &printer, &clipboard, &dialogs);
     const std::unique_ptr<tbxui::qt::FormWindow> results =
         benchgui::qt::makeResultsWindow(testRun.results());
     testRun.showResultsModal = [&results](tbxui::Form& form) { showModalIn(*results, form); };

@@ -115,6 +115,37 @@ const RateKey kRateKeys[] = {
     {"BackOff", &M::TestBackOff, "5.0"},
 };
 
+// The ranges the setup dialog holds these keys' fields to: a value outside takes its key's
+// default and is reported, as one that does not fit its field.
+struct KeyRange {
+    const char* key;
+    int32_t lowest;
+    int32_t highest;
+};
+constexpr KeyRange kKeyRanges[] = {
+    {"TrialLength", 1, 999},      {"NumberofTrials", 1, 60},    {"DelayAfterTransmit", 1, 120},
+    {"LearningRetries", 1, 999},  {"MinPacketSize", 40, 65532}, {"MaxPacketSize", 40, 32767},
+    {"StepPacketSize", 1, 32767},
+};
+
+const KeyRange* rangeOf(std::string_view key) {
+    for (const KeyRange& range : kKeyRanges) {
+        if (key == range.key) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+// A value read outside its key's range takes `dflt`, reported under `key`.
+template <class V> void holdToRange(SigReader& r, std::string_view key, V dflt, V& field) {
+    const KeyRange* range = rangeOf(key);
+    if (range != nullptr && (int64_t(field) < range->lowest || int64_t(field) > range->highest)) {
+        r.fault(key);
+        field = dflt;
+    }
+}
+
 template <class Owner, class V> V& fieldOf(ModuleData& data, V Owner::*member) {
     if constexpr (std::is_same_v<Owner, TestParamStruct>) {
         return data.TestParams.*member;
@@ -134,6 +165,7 @@ void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
                 r.flag(k.key, k.dflt, field);
             } else {
                 r.integer(k.key, k.dflt, field);
+                holdToRange(r, k.key, static_cast<V>(k.dflt), field);
             }
         },
         k.field);

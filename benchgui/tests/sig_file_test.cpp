@@ -109,6 +109,35 @@ TEST_F(SigFile, ValuesThatDoNotFitTakeTheirDefaultsAndAreReported) {
     EXPECT_NE(text.find("[Setup] TestDuration 2=1E9"), std::string::npos);
 }
 
+// Values that fit their fields but lie outside their dialogs' ranges are treated alike.
+TEST_F(SigFile, ValuesOutsideTheirDialogsRangesTakeTheirDefaultsAndAreReported) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::function<int64_t(const ModuleData&)> field;
+        int64_t dflt;
+    } cases[] = {
+        {"TrialLength", "-1", [](const ModuleData& d) { return d.TestParams.TrialLength; }, 10},
+        {"MinPacketSize", "-1", [](const ModuleData& d) { return d.MinPacketSize; }, 64},
+        {"MaxPacketSize", "32768", [](const ModuleData& d) { return d.MaxPacketSize; }, 1518},
+        {"DelayAfterTransmit", "0",
+         [](const ModuleData& d) { return d.TestParams.DelayAfterTransmit; }, 2},
+        {"NumberofTrials", "61", [](const ModuleData& d) { return d.TestParams.NumberofTrials; },
+         50},
+    };
+    for (const auto& c : cases) {
+        write(data.SigFilePath, "");
+        setKey(c.key, c.value);
+        shown.clear();
+        ASSERT_TRUE(LoadSigFile(data, ports)) << c.key;
+        EXPECT_EQ(c.field(data), c.dflt) << c.key;
+        ASSERT_EQ(shown.size(), 1u) << c.key;
+        EXPECT_NE(shown[0].text.find(std::string("[Setup] ") + c.key + "=" + c.value),
+                  std::string::npos)
+            << shown[0].text;
+    }
+}
+
 TEST_F(SigFile, DefaultConfigurationSavedIntoAnEmptyFileEqualsTheGoldenFile) {
     LoadSigFile(data, ports);
     data.ConfigModified = kTrue;
@@ -199,7 +228,7 @@ TEST_F(SigFile, AFileThatIsNoConfigurationIsRefusedAndTheOpenOneStays) {
         std::string bytes;
     } cases[] = {
         {"binary bytes", std::string("\x7f"
-                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0",
+                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0\0",
                                      16)},
         {"text without a Setup section", "[Other]\r\nVendorName=Them\r\n"},
         {"text without any section", "just a note\r\n"},

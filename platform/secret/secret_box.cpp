@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -237,8 +238,20 @@ std::filesystem::path SecretBox::DefaultKeyFile() {
     return base / kVendorFolder / kKeyFileName;
 }
 
+void WipeText(std::string& text) {
+    text.resize(text.capacity()); // the bytes beyond the size may hold an earlier, longer text
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
+void GuardProcessMemory() {
+    static const bool guarded = ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+    (void)guarded;
+}
+
 SecretBox SecretBox::ForKeyFile(const std::filesystem::path& keyFile) {
     EnsureSodium();
+    GuardProcessMemory();
     auto key = LoadOrMakeKey(keyFile);
     SecretBox box(key);
     sodium_memzero(key.data(), key.size());

@@ -82,6 +82,14 @@ private:
     std::unique_ptr<Key> key_;
 };
 
+// Overwrites every byte of the text's buffer, then empties it: a password typed or opened does
+// not stay in freed memory.
+void WipeText(std::string& text);
+
+// Marks the process as one that holds passwords (a dialog of them opened, or the key read): it
+// leaves no core dump, and no other process of the user may read its memory. Once is enough.
+void GuardProcessMemory();
+
 // Says the foreign-key message once, however many values of a load were sealed under another
 // key.
 class ForeignKeyNotice {

@@ -243,6 +243,12 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     for (int32_t picture : kFoldPictures) {
         RegisterPicture(picture, picture); // the grid's expand cells ask for these numbers
     }
+    for (int32_t picture : kListPagePictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kMessageIcons) {
+        RegisterPicture(picture, picture); // the icon statics ask for these numbers
+    }
     p->testCount = int16_t(p->testNames.size());
     m_pTestLists = std::move(lists);
     p->RelatedTests = m_pTestLists->data();

@@ -190,7 +190,9 @@ public:
     // An MPLS flow's label stack into its engine record, last label first, and the paths it
     // names to the engine; a path's refusal stands in for its label (runners/
     // path_receiver_download.cpp).
-    void AddMplsLsps(CFlowData& flow);
+    // False, with the user told, when the engine refuses a path of the flow's label stack.
+    bool AddMplsLsps(CFlowData& flow);
+    void ReportRefusedPath(const CLSPStore& path, const CFlowData& flow, int32_t code) const;
     void FillLspRecord(const CLSPStore& path, const CFlowData& flow, FlowLspRecord& record);
     // The receiving ports of every multicast group, one entry per VLAN, to the engine.
     void AddMulticastRxInfo();

@@ -348,7 +348,18 @@ void CFlow::ShowEditor(bool shown) {
 
 // ---- Life cycle ----
 
+void CFlow::AttachButtonPictures() {
+    tbxui::ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const auto& [id, picture] : {std::pair{IDC_FLOW_ADD, kAddButtonPicture},
+                                     std::pair{IDC_FLOW_COPY, kCopyButtonPicture},
+                                     std::pair{IDC_FLOW_DELETE, kDeleteButtonPicture}}) {
+        c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
+    }
+}
+
 void CFlow::onCreate() {
+    AttachButtonPictures();
     object_.m_onFlowListRedraw = [this] { RedrawList(); };
     object_.m_refreshFlowRow = [this](const CFlowData& flow) {
         const auto& flows = object_.m_flows.flows;

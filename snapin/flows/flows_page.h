@@ -13,6 +13,7 @@
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/image_list.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,14 @@ inline constexpr tbxui::ControlId IDC_FLOW_RENAME = 451;
 inline constexpr uint32_t kFlowItemIcon = 388;
 inline constexpr uint32_t kIPv6ItemIcon = 389;
 inline constexpr uint32_t kCustomItemIcon = 756;
+// The bitmaps of the Copy, Add and Delete buttons (the groups page's Add and Delete too).
+inline constexpr int32_t kCopyButtonPicture = 664;
+inline constexpr int32_t kAddButtonPicture = 665;
+inline constexpr int32_t kDeleteButtonPicture = 667;
+// The list pages' pictures the snap-in registers: the custom frame icon and the buttons.
+inline constexpr std::array<int32_t, 4> kListPagePictures{int32_t(kCustomItemIcon),
+                                                         kCopyButtonPicture, kAddButtonPicture,
+                                                         kDeleteButtonPicture};
 inline constexpr uint32_t kVoiceRtpItemIcon = 263;
 inline constexpr uint32_t kVoiceOtherItemIcon = 265;
 uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition);
@@ -217,6 +226,9 @@ public:
     int32_t randomMaxLength = kRandomMaxLength;
 
 private:
+    // The Add, Copy and Delete buttons take their bitmaps.
+    void AttachButtonPictures();
+    tbxui::ImageList buttonPictures_{kSmallIconWidth, tbxui::Rgb{192, 192, 192}};
     void AddCommands();
     CFlowData* FlowAt(int32_t index) const;
     // The page's own dialog runner, else the set-up sheet's.

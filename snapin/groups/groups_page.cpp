@@ -1,7 +1,9 @@
 #include "groups/groups_page.h"
 
 #include "core/snapin_views.h"
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flows/flows_page.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
 #include "test_setup/imix_editor.h"
@@ -116,7 +118,25 @@ void CGroup::SetSequenceEditor(std::function<bool()> editor) {
     grid_.SetHooks(gridHooks_);
 }
 
+tbxui::IDialogRunner* CGroup::Runner() const {
+    return runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner();
+}
+
+void CGroup::AttachButtonPictures() {
+    tbxui::ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const auto& [id, picture] : {std::pair{IDC_GROUP_ADD, kAddButtonPicture},
+                                     std::pair{IDC_GROUP_DELETE, kDeleteButtonPicture}}) {
+        c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
+    }
+}
+
 void CGroup::onCreate() {
+    AttachButtonPictures();
+    if (runner_ == nullptr && Runner() != nullptr) { // the sheet's runner: the rate steps too
+        gridHooks_.steps = RateStepsThrough(*Runner());
+        grid_.SetHooks(gridHooks_);
+    }
     current_ = -1;
     Progress("Loading groups and flows...");
     busy_ = true;
@@ -417,7 +437,7 @@ void CGroup::OnDelete() {
         return;
     }
     CDelGroup question;
-    if (runner_ == nullptr || runner_->runModal(question) != tbxui::IDOK) {
+    if (Runner() == nullptr || Runner()->runModal(question) != tbxui::IDOK) {
         return;
     }
     Progress("Deleting groups...");
@@ -482,22 +502,22 @@ void CGroup::OnCosWizard() {
         Message(kAddFlowFirst, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CCosWizard wizard(object_);
-    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*runner_));
-    if (runner_->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
+    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*Runner()));
+    if (Runner()->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
         ApplyCosRates(object_, grid_);
     }
 }
 
 void CGroup::OnImixEditor() {
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CIMIXEditor editor(object_);
-    runner_->runModal(editor);
+    Runner()->runModal(editor);
 }
 
 void CGroup::OnPonWizard() {
@@ -505,22 +525,22 @@ void CGroup::OnPonWizard() {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CPONWizard wizard(object_);
-    wizard.GroupPage().SetDialogRunner(runner_);
-    runner_->runModal(wizard);
+    wizard.GroupPage().SetDialogRunner(Runner());
+    Runner()->runModal(wizard);
 }
 
 void CGroup::OnInclude() {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || runner_ == nullptr) {
+    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || Runner() == nullptr) {
         return;
     }
     CGroupData& target = *object_.m_groups[size_t(current_)];
     CListGroupNamesDlg dialog(object_);
     dialog.SetTarget(&target);
-    if (runner_->runModal(dialog) != tbxui::IDOK) {
+    if (Runner()->runModal(dialog) != tbxui::IDOK) {
         return;
     }
     for (uint32_t f : target.flowIndexes) {

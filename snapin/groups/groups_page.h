@@ -6,6 +6,7 @@
 
 #include "groups/rate_grid.h"
 #include "sheet/vanta_wizard.h"
+#include "controls/check_list_box.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/image_list.h"
@@ -164,6 +165,11 @@ private:
 
     CWickmereIn& object_;
     CGrpFlows grid_;
+    // The Add and Delete buttons take their bitmaps.
+    void AttachButtonPictures();
+    tbxui::ImageList buttonPictures_{kSmallIconWidth, tbxui::Rgb{192, 192, 192}};
+    // The page's dialogs run through the runner set here, else the set-up sheet's.
+    tbxui::IDialogRunner* Runner() const;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGrpFlows::Hooks gridHooks_;
     std::function<void()> groupsChanged_;

@@ -100,6 +100,9 @@ public:
     void SetPppSetupDialog(std::function<bool(CChannel&)> dialog) { pppSetup_ = std::move(dialog); }
 
     void OnAddPvcs();
+    // The first DLCI from `start` within 1 to 1022 that neither the port (on cards whose PVCs
+    // share the port's DLCIs) nor this channel holds; -1 when none is left.
+    int32_t FreeDlciFrom(int32_t start) const;
     void OnRemovePvcs();
     // Copy Down and the fills run on the first PVC grid of the port with a selection and go on
     // in the port's other PVC grids of the same kind with a selection in the same column.

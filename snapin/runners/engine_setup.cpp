@@ -314,7 +314,9 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             *vlan.id = uint16_t(flow.txVlanId);
         }
         r.vlanId = uint16_t(flow.rxVlanId);
-        AddMplsLsps(flow);
+        if (!AddMplsLsps(flow)) {
+            return 0; // a label would carry the path's failure code
+        }
         if (FlowAddFlow(&r) == -1) {
             return 0;
         }

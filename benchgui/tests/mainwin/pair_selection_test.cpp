@@ -448,6 +448,7 @@ protected:
 };
 
 TEST_F(PairFileTest, SavedPairsAndGroupReadBackTheSame) {
+    load(); // the defaults of a missing file, as the program starts with
     pairs->InitPairLists();
     add(9, 1);
     add(2, 3);

@@ -125,6 +125,23 @@ TEST_F(WorkbookCommandsTest, ChartNeedsARange) {
     EXPECT_EQ(book().selectedObject(), book().objects()[0].id);
 }
 
+// The chart lies over the last rows in use, not below every row the sheet offers, and its
+// set-up opens on it.
+TEST_F(WorkbookCommandsTest, ChartLiesOverTheRowsInUseAndOpensItsSetUp) {
+    book().setCurrentSheet(kThroughput);
+    book().setLastRow(tbxui::kWorkbookMaxRow); // the sheet offers every row
+    book().setTextAt(30, 1, "64");
+    book().setSelection(10, 1, 12, 3);
+    tbxui::MemoryDialogRunner dialogs;
+    tbxui::ScriptedPrompt prompts;
+    dialogs.then([](tbxui::Dialog& d) { d.pressOk(); });
+    ChartResults(data, book(), &dialogs, &prompts);
+    ASSERT_EQ(book().objects().size(), 1u);
+    EXPECT_EQ(book().objects()[0].row1, 11.0);
+    EXPECT_EQ(book().objects()[0].row2, 31.0);
+    EXPECT_EQ(dialogs.titlesShown, std::vector<std::string>{"Chart"});
+}
+
 } // namespace
 } // namespace benchgui
 

@@ -111,6 +111,12 @@ TEST_F(CraftedProfileOpen, EachIsRefusedAtOnceByNameAndTheOpenProfileStays) {
                     "INSERT INTO tblFrameLoss (ID, Txbps) VALUES (1, 'lots')");
          },
          "holds text in a numeric column"},
+        {"a name of 2 MB in a result row",
+         [](const fs::path& m) {
+             RunSql(m / host::kDatabaseName,
+                    "INSERT INTO tblFrameLoss (ID, Name) VALUES (1, hex(zeroblob(1048576)))");
+         },
+         "tblFrameLoss holds a text longer than any the program writes"},
         {"a column that refuses every row",
          [](const fs::path& m) {
              RunSql(m / host::kDatabaseName,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +209,26 @@ TEST_F(SecretBoxTest, OldPlainFieldReadsAsItStands) {
     field.fill(0);
     EXPECT_FALSE(SecretBox::IsSealedField(field));
     EXPECT_EQ(box.OpenField(field).value, "");
+}
+
+} // namespace
+
+namespace {
+
+// A text wiped leaves none of its bytes in its buffer; a process that read a key leaves no
+// core dump.
+TEST_F(SecretBoxTest, WipedTextsAndAGuardedProcessKeepNoPasswords) {
+    std::string text = "a password longer than the next";
+    text = "Tr0ub4dor&3";
+    const char* bytes = text.data();
+    const size_t room = text.capacity();
+    tbx::secret::WipeText(text);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(text.data(), bytes);
+    EXPECT_EQ(std::string_view(bytes, room), std::string(room, '\0'));
+
+    SecretBox::ForKeyFile(KeyFile("g"));
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
 }
 
 } // namespace

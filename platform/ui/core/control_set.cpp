@@ -325,6 +325,22 @@ void ControlSet::setPassword(ControlId id, bool password) {
     changed(id, Property::Text);
 }
 
+void ControlSet::wipePasswords() {
+    for (auto& [id, s] : controls_) {
+        if (!s.password) {
+            continue;
+        }
+        // Through a volatile pointer, so that the stores are not left out as dead.
+        s.text.resize(s.text.capacity());
+        volatile char* bytes = s.text.data();
+        for (size_t i = 0; i < s.text.size(); ++i) {
+            bytes[i] = '\0';
+        }
+        s.text.clear();
+        changed(id, Property::Text);
+    }
+}
+
 void ControlSet::setFont(ControlId id, ControlFont font) {
     mut(id).font = std::move(font);
     changed(id, Property::Font);

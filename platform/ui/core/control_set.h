@@ -277,6 +277,9 @@ public:
     void setTextSelection(ControlId id, int32_t start, int32_t length);
     void setColours(ControlId id, std::optional<Rgb> text, std::optional<Rgb> background);
     void setPassword(ControlId id, bool password);
+    // Overwrites the texts of the password edits, then empties them (a closing dialog's
+    // passwords do not stay in memory); no change is signalled to the window's code.
+    void wipePasswords();
     void setFont(ControlId id, ControlFont font);
     void setAlignment(ControlId id, TextAlign align);
     void setHideSelection(ControlId id, bool hide);

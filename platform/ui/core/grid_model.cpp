@@ -337,16 +337,23 @@ void GridModel::setRowCount(int32_t rows) {
 }
 
 void GridModel::setColCount(int32_t cols) {
+    const bool shrinks = std::max(cols, 0) < cols_;
     cols_ = std::max(cols, 0);
-    for (const std::unique_ptr<Row>& row : rowIndex_.contiguous()) {
-        if (row != nullptr) {
-            std::erase_if(row->values, [&](const auto& kv) { return kv.first > cols_; });
-            std::erase_if(row->cellStyles, [&](const auto& kv) { return kv.first > cols_; });
+    // Only fewer columns leave cells behind: a grid growing a column at a time touches no row.
+    if (shrinks) {
+        const auto dropBeyond = [&](auto& byColumn) {
+            byColumn.erase(byColumn.upper_bound(cols_), byColumn.end());
+        };
+        for (const std::unique_ptr<Row>& row : rowIndex_.contiguous()) {
+            if (row != nullptr) {
+                dropBeyond(row->values);
+                dropBeyond(row->cellStyles);
+            }
         }
+        dropBeyond(colStyles_);
+        dropBeyond(colWidths_);
+        hiddenCols_.erase(hiddenCols_.upper_bound(cols_), hiddenCols_.end());
     }
-    std::erase_if(colStyles_, [&](const auto& kv) { return kv.first > cols_; });
-    std::erase_if(colWidths_, [&](const auto& kv) { return kv.first > cols_; });
-    std::erase_if(hiddenCols_, [&](int32_t c) { return c > cols_; });
     curCol_ = std::min(curCol_, std::max(cols_, 1));
     notifyStructure();
 }

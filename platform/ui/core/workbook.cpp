@@ -200,6 +200,18 @@ std::string cellReference(int32_t row, int32_t col) {
 
 namespace {
 
+// The rows a text or HTML file holds of a sheet: up to the last row with a cell in it, never
+// beyond the sheet's last row (a sheet that offers every row keeps its empty tail out).
+template <class SheetT> int32_t rowsInUse(const SheetT& sheet) {
+    int32_t rows = 0;
+    for (const auto& [at, cell] : sheet.cells) {
+        if (!cell.empty() && at.first <= sheet.lastRow) {
+            rows = std::max(rows, at.first);
+        }
+    }
+    return rows;
+}
+
 // A cell's text as shown: a number under its pattern, else its text.
 template <class CellT> std::string shownText(const CellT& cell) {
     return cell.number ? formatWithPattern(*cell.number, cell.format) : cell.text;
@@ -594,10 +606,10 @@ std::string Workbook::writeNative() const {
 }
 
 std::string Workbook::writeTab(bool formatted) const {
-    // Every sheet up to its last row, in order; an empty line ends each sheet's rows.
+    // Every sheet up to its last row in use, in order; an empty line ends each sheet's rows.
     std::string out;
     for (const Sheet& s : sheets_) {
-        for (int32_t r = 1; r <= s.lastRow; ++r) {
+        for (int32_t r = 1, rows = rowsInUse(s); r <= rows; ++r) {
             for (int32_t c = 1; c <= s.lastCol; ++c) {
                 if (c > 1) {
                     out += '\t';
@@ -617,11 +629,11 @@ std::string Workbook::writeTab(bool formatted) const {
 }
 
 std::string Workbook::writeHtml(bool whole) const {
-    // A table a sheet, captioned with the sheet's name, each up to the sheet's last row.
+    // A table a sheet, captioned with the sheet's name, each up to the sheet's last row in use.
     std::string tables;
     for (const Sheet& s : sheets_) {
         tables += "<table border=\"1\">\r\n<caption>" + htmlEscape(s.name) + "</caption>\r\n";
-        for (int32_t r = 1; r <= s.lastRow; ++r) {
+        for (int32_t r = 1, rows = rowsInUse(s); r <= rows; ++r) {
             tables += "<tr>";
             for (int32_t c = 1; c <= s.lastCol; ++c) {
                 const auto cell = s.cells.find({r, c});

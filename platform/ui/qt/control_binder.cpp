@@ -309,6 +309,14 @@ void pushFont(QWidget* w, const ControlState& s) {
 
 // Qt draws a selection set by code in an edit without the focus, and the one kept while the
 // window is inactive; an edit that hides its selection shows it as plain text then.
+// Overwrites the characters the line edit holds: its text is shared with the copy it hands
+// out, so the copy's buffer is the widget's own.
+void wipeLineText(QLineEdit* edit) {
+    const QString held = edit->text();
+    auto* chars = const_cast<QChar*>(held.constData());
+    std::fill(chars, chars + held.size(), QChar(u'\0'));
+}
+
 void pushSelectionLook(QLineEdit* edit, const ControlState& s) {
     QPalette pal = edit->palette();
     const QPalette standard = edit->style()->standardPalette();
@@ -733,6 +741,9 @@ void ControlBinder::push(ControlId id) {
             edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         if (edit->text() != text) {
+            if (s.password && text.isEmpty()) {
+                wipeLineText(edit); // a wiped password: the widget's copy goes too
+            }
             edit->setText(text);
         }
         if (!s.mask.empty()) {

@@ -210,7 +210,8 @@ TEST(Workbook, UnreadableFilesLeaveTheWorkbookAsItWas) {
     EXPECT_EQ(workbookErrorText(kWbCancelled), "The dialog was cancelled");
 }
 
-// Text and HTML files hold every sheet up to its own last row, in the workbook's order.
+// Text and HTML files hold every sheet up to its own last row in use, in the workbook's order
+// (a sheet offering every row keeps its empty tail out; a cell beyond the last row stays out).
 TEST(Workbook, TextAndHtmlFilesHoldEverySheet) {
     TempDir dir;
     Workbook wb;
@@ -218,8 +219,9 @@ TEST(Workbook, TextAndHtmlFilesHoldEverySheet) {
     wb.setSheetName(2, "Second");
     wb.setTextAt(2, 1, "first");
     wb.setCurrentSheet(2);
-    wb.setLastRow(1);
     wb.setTextAt(1, 2, "second");
+    wb.setTextAt(3, 1, "cut");
+    wb.setLastRow(2);
     ASSERT_EQ(wb.write(dir.file("v.txt"), kFileTabValues), kWbOk);
     ASSERT_EQ(wb.write(dir.file("p.htm"), kFileHtml), kWbOk);
     EXPECT_EQ(slurp(dir.file("v.txt")), "\r\nfirst\r\n\r\n\tsecond\r\n\r\n");
