@@ -28,6 +28,10 @@ constexpr uint16_t kLastPort = 32000;
 constexpr int kFlowTestPorts = 24;
 constexpr int kEthernetAndPosPorts = 22;             // the two ATM ports have no networks
 const Place kPageGrid{{}, QStringLiteral("ctl201")}; // the Cards, IPv4 and IPv6 grids' slot
+// A field of a header page of the flow sheet: the source MAC and the source IP address.
+const std::pair<QString, QString> kHeaderFields[] = {
+    {QStringLiteral("Ethernet II"), QStringLiteral("ctl6601")},
+    {QStringLiteral("IP"), QStringLiteral("ctl6701")}};
 
 std::string ChassisFile(const char* name) {
     std::ifstream in(std::string(JOURNEY_CHASSIS_DIR) + "/" + name);
@@ -56,6 +60,7 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
     int networkRows = 0;
     int ipv6Rows = 0;
     QString flowSource;
+    std::vector<bool> headerFieldsEnabled;
     const int status = journey.Run([&](Driver& user) {
         // The connect pass shows its progress while the program starts: the pages are read
         // once the status bar counts the connection.
@@ -81,6 +86,12 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
         user.click({{}, QStringLiteral("Add")});
         user.key({{}, QStringLiteral("ctl451")}, Qt::Key_Return);
         flowSource = user.text({{}, QStringLiteral("ctl6403")});
+        // The flow's header pages take input.
+        for (const auto& [tab, control] : kHeaderFields) {
+            user.tabTo(tab);
+            headerFieldsEnabled.push_back(user.isEnabled({{}, control}));
+        }
+        user.tabTo(QStringLiteral("Traffic"));
         user.tabTo(QStringLiteral("Cards"));
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the new flow is not saved
@@ -95,6 +106,7 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
     EXPECT_EQ(networkRows, kEthernetAndPosPorts);
     EXPECT_EQ(ipv6Rows, kEthernetAndPosPorts);
     EXPECT_EQ(flowSource, names[0]);
+    EXPECT_EQ(headerFieldsEnabled, (std::vector<bool>{true, true}));
 }
 
 } // namespace
