@@ -68,6 +68,9 @@ TEST(Gallery, EveryWindowInEveryStateIsLaidOutWithoutFaults) {
         for (const std::string& fault : layoutFaults(sample)) {
             ADD_FAILURE() << fault;
         }
+        for (const std::string& fault : menuFaults(sample)) {
+            ADD_FAILURE() << fault;
+        }
     }
 }
 

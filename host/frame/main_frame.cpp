@@ -154,7 +154,10 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
     AddFrameCommands(commands);
     fullScreenView_.Attach(frame_, commands);
     frame_.queryClose = [this] { return QueryClose(); };
-    frame_.onClosing = [this] { frame_.saveBarState(windowSettings_, kBarStateSection); };
+    frame_.onClosing = [this] {
+        frame_.saveBarState(windowSettings_, kBarStateSection);
+        calculator_.reset(); // the calculator's window goes with the program's
+    };
     app_.SetMainFrame(this);
     ListenForDhcpResults(true);
 }

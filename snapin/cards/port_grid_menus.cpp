@@ -31,23 +31,23 @@ constexpr std::array<Item, 8> kSpeed{{{Cmd::kCmdSpeed10M, "&10M"},
                                       {Cmd::kCmdSpeedOc12, "OC1&2"},
                                       {Cmd::kCmdSpeedE1, "E1"},
                                       {Cmd::kCmdSpeedT1, "T1"}}};
-constexpr std::array<Item, 2> kDuplex{{{Cmd::kCmdDuplexHalf, "&Half"},
-                                       {Cmd::kCmdDuplexFull, "&Full"}}};
-constexpr std::array<Item, 2> kLink{{{Cmd::kCmdLinkEnable, "&Enable"},
-                                     {Cmd::kCmdLinkDisable, "&Disable"}}};
-constexpr std::array<Item, 4> kAutoNegotiation{{{Cmd::kCmdAutoEnable, "&Enable"},
-                                                {Cmd::kCmdAutoDisable, "&Disable"},
-                                                {Cmd::kCmdAutoForceSymmetric, "Force &Symmetric"},
-                                                {Cmd::kCmdAutoForceLinkPartner,
-                                                 "Force Link &Partner"}}};
+constexpr std::array<Item, 2> kDuplex{
+    {{Cmd::kCmdDuplexHalf, "&Half"}, {Cmd::kCmdDuplexFull, "&Full"}}};
+constexpr std::array<Item, 2> kLink{
+    {{Cmd::kCmdLinkEnable, "&Enable"}, {Cmd::kCmdLinkDisable, "&Disable"}}};
+constexpr std::array<Item, 4> kAutoNegotiation{
+    {{Cmd::kCmdAutoEnable, "&Enable"},
+     {Cmd::kCmdAutoDisable, "&Disable"},
+     {Cmd::kCmdAutoForceSymmetric, "Force &Symmetric"},
+     {Cmd::kCmdAutoForceLinkPartner, "Force Link &Partner"}}};
 constexpr std::array<Item, 2> kFlowControl{{{Cmd::kCmdFlowOn, "&On"}, {Cmd::kCmdFlowOff, "O&ff"}}};
 constexpr std::array<Item, 2> kCrc{{{Cmd::kCmdCrc16, "&16 Bits"}, {Cmd::kCmdCrc32, "&32 Bits"}}};
-constexpr std::array<Item, 2> kEncap{{{Cmd::kCmdEncapHdlc, "Cisco &HDLC"},
-                                      {Cmd::kCmdEncapPpp, "&Standard PPP"}}};
-constexpr std::array<Item, 2> kScramble{{{Cmd::kCmdScrambleOn, "&On"},
-                                         {Cmd::kCmdScrambleOff, "O&ff"}}};
-constexpr std::array<Item, 2> kFraming{{{Cmd::kCmdFramingSonet, "SONET"},
-                                        {Cmd::kCmdFramingSdh, "SDH"}}};
+constexpr std::array<Item, 2> kEncap{
+    {{Cmd::kCmdEncapHdlc, "Cisco &HDLC"}, {Cmd::kCmdEncapPpp, "&Standard PPP"}}};
+constexpr std::array<Item, 2> kScramble{
+    {{Cmd::kCmdScrambleOn, "&On"}, {Cmd::kCmdScrambleOff, "O&ff"}}};
+constexpr std::array<Item, 2> kFraming{
+    {{Cmd::kCmdFramingSonet, "SONET"}, {Cmd::kCmdFramingSdh, "SDH"}}};
 constexpr std::array<Item, 4> kPathSignal{{{Cmd::kCmdPathHdlc, "0x&CF HDLC"},
                                            {Cmd::kCmdPathPpp, "0x&16  PPP"},
                                            {Cmd::kCmdPathAtm, "0x&01  ATM"},
@@ -69,15 +69,13 @@ constexpr std::array<Item, 4> kMulticast{{{Cmd::kCmdMulticastNone, "&None"},
                                           {Cmd::kCmdMulticastNone + 1, "IGMP &1"},
                                           {Cmd::kCmdMulticastNone + 2, "IGMP &2"},
                                           {Cmd::kCmdMulticastIgmp3, "IGMP &3"}}};
-constexpr std::array<Item, 4> kCodec{{{33115, "G 711 A-Law"},
-                                      {33116, "G 711 U-Law"},
-                                      {33117, "G 723.1"},
-                                      {33119, "G 729"}}};
+constexpr std::array<Item, 4> kCodec{
+    {{33115, "G 711 A-Law"}, {33116, "G 711 U-Law"}, {33117, "G 723.1"}, {33119, "G 729"}}};
 constexpr std::array<Item, 3> kReadState{{{Cmd::kCmdReadActive, "Active"},
                                           {Cmd::kCmdReadInactive, "Inactive"},
                                           {Cmd::kCmdReadListening, "Listening"}}};
-constexpr std::array<Item, 2> kClock{{{Cmd::kCmdClockInternal, "Internal Clock"},
-                                      {Cmd::kCmdClockLoop, "Loop Timed"}}};
+constexpr std::array<Item, 2> kClock{
+    {{Cmd::kCmdClockInternal, "Internal Clock"}, {Cmd::kCmdClockLoop, "Loop Timed"}}};
 constexpr std::array<Item, 4> kMediaType{{{Cmd::kCmdMediaCopper, "&Copper"},
                                           {Cmd::kCmdMediaFiber, "&Fiber"},
                                           {Cmd::kCmdMediaLan, "LAN"},

@@ -169,10 +169,12 @@ void CWickmereIn::KeepLoadedParametersInRange() {
     keep.Real("StartLoad", p.startLoad, Iterations::kMinLoad, Iterations::kMaxLoad,
               newParams.startLoad);
     keep.Real("StepLoad", p.stepLoad, 0, Iterations::kMaxLoad, newParams.stepLoad);
-    const int32_t maxLoads =
-        Iterations::SteppedCount(p.startLoad, p.stepLoad, Iterations::kMaxLoad);
-    keep.Whole("NumLoads", p.numberOfLoads, 1, maxLoads,
-               std::min(newParams.numberOfLoads, maxLoads));
+    if (p.steppedLoading == 1) { // per-port loads take their count from their table
+        const int32_t maxLoads =
+            Iterations::SteppedCount(p.startLoad, p.stepLoad, Iterations::kMaxLoad);
+        keep.Whole("NumLoads", p.numberOfLoads, 1, maxLoads,
+                   std::min(newParams.numberOfLoads, maxLoads));
+    }
     keep.Whole("StartFrameSize", p.frameSizeStart, Iterations::kMinFrameSize,
                Iterations::kMaxFrameSize, newParams.frameSizeStart);
     keep.Whole("StepFrameSize", p.frameSizeStep, 0, Iterations::kMaxFrameSize,

@@ -167,10 +167,14 @@ int32_t CEthernet::SaveToFlow(CFlowData& flow) {
     const int32_t type = flow.GetFlowType();
     FlowFlowRecord& r = *flow.GetFlowRecord();
     if (HasMacSteps(type)) {
+        // As the IP steps: stored only for an address that varies, the word being its mode too.
+        const auto stepOf = [this](VariableBox box, uint32_t step, int32_t offset) {
+            return TrafficBox(box) ? int32_t(step | (uint32_t(offset) << kOffsetShift)) : 0;
+        };
         r.variableSteps[kVariableModeWord[size_t(VariableBox::DestinationMac)]] =
-            int32_t(m_dstStep | (uint32_t(m_dstOffset) << kOffsetShift));
+            stepOf(VariableBox::DestinationMac, m_dstStep, m_dstOffset);
         r.variableSteps[kVariableModeWord[size_t(VariableBox::SourceMac)]] =
-            int32_t(m_srcStep | (uint32_t(m_srcOffset) << kOffsetShift));
+            stepOf(VariableBox::SourceMac, m_srcStep, m_srcOffset);
     }
     const MacView mac = flow.GetMacHeader();
     if (HasMacHeader(type) && mac) {

@@ -931,8 +931,15 @@ int32_t CIp::SaveToFlow(CFlowData& flow) {
         return 0;
     }
     FlowFlowRecord& r = *flow.GetFlowRecord();
-    r.variableSteps[kVariableModeWord[size_t(VariableBox::SourceIp)]] = int32_t(m_srcStep);
-    r.variableSteps[kVariableModeWord[size_t(VariableBox::DestinationIp)]] = int32_t(m_dstStep);
+    // The step shares its word with the Traffic page's variable-field mode: it is stored only
+    // for a field that varies, or it would read back as that field's mode turned on.
+    const auto stepOf = [this](VariableBox box, uint32_t step) {
+        return TrafficBox(box) ? int32_t(step) : 0;
+    };
+    r.variableSteps[kVariableModeWord[size_t(VariableBox::SourceIp)]] =
+        stepOf(VariableBox::SourceIp, m_srcStep);
+    r.variableSteps[kVariableModeWord[size_t(VariableBox::DestinationIp)]] =
+        stepOf(VariableBox::DestinationIp, m_dstStep);
     r.keptValue1 = uint8_t(m_srcBitmask);
     r.keptValue2 = uint8_t(m_dstBitmask);
     r.stepBitOffset = uint8_t(m_srcOffset);

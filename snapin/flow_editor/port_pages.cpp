@@ -221,6 +221,8 @@ void PortPage::ShowRtpSides() {
     }
 }
 
+// The service lists in place of the RTP texts; the ports stay as the user or the flow has them
+// (the rules run at every enable, and a reset there would lose them each time).
 void PortPage::ShowServiceLists() {
     tbxui::ControlSet& c = controls();
     FillLists();
@@ -228,9 +230,6 @@ void PortPage::ShowServiceLists() {
         c.setVisible(side.rtp, false);
         c.setVisible(side.list, true);
         c.setEnabled(side.list, true);
-        m_ports.at(Index(side)) = 0;
-        const Guard guard(loading_);
-        c.setText(side.port, "0");
     }
 }
 

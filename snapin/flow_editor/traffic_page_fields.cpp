@@ -1,7 +1,7 @@
 // The Traffic page's protocol, frame-size, VLAN tag and variable-field controls, their checks and
 // their handlers.
-#include "flow_editor/cyclic_rules.h"
 #include "core/snapin_views.h"
+#include "flow_editor/cyclic_rules.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_type_change.h"
 #include "flow_editor/frame_size_area.h"

@@ -351,9 +351,9 @@ void CFlow::ShowEditor(bool shown) {
 void CFlow::AttachButtonPictures() {
     tbxui::ControlSet& c = controls();
     buttonPictures_.clear();
-    for (const auto& [id, picture] : {std::pair{IDC_FLOW_ADD, kAddButtonPicture},
-                                     std::pair{IDC_FLOW_COPY, kCopyButtonPicture},
-                                     std::pair{IDC_FLOW_DELETE, kDeleteButtonPicture}}) {
+    for (const auto& [id, picture] :
+         {std::pair{IDC_FLOW_ADD, kAddButtonPicture}, std::pair{IDC_FLOW_COPY, kCopyButtonPicture},
+          std::pair{IDC_FLOW_DELETE, kDeleteButtonPicture}}) {
         c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
     }
 }

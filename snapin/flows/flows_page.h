@@ -46,9 +46,8 @@ inline constexpr int32_t kCopyButtonPicture = 664;
 inline constexpr int32_t kAddButtonPicture = 665;
 inline constexpr int32_t kDeleteButtonPicture = 667;
 // The list pages' pictures the snap-in registers: the custom frame icon and the buttons.
-inline constexpr std::array<int32_t, 4> kListPagePictures{int32_t(kCustomItemIcon),
-                                                         kCopyButtonPicture, kAddButtonPicture,
-                                                         kDeleteButtonPicture};
+inline constexpr std::array<int32_t, 4> kListPagePictures{
+    int32_t(kCustomItemIcon), kCopyButtonPicture, kAddButtonPicture, kDeleteButtonPicture};
 inline constexpr uint32_t kVoiceRtpItemIcon = 263;
 inline constexpr uint32_t kVoiceOtherItemIcon = 265;
 uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition);

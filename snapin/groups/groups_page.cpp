@@ -126,7 +126,7 @@ void CGroup::AttachButtonPictures() {
     tbxui::ControlSet& c = controls();
     buttonPictures_.clear();
     for (const auto& [id, picture] : {std::pair{IDC_GROUP_ADD, kAddButtonPicture},
-                                     std::pair{IDC_GROUP_DELETE, kDeleteButtonPicture}}) {
+                                      std::pair{IDC_GROUP_DELETE, kDeleteButtonPicture}}) {
         c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
     }
 }

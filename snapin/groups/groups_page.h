@@ -4,9 +4,9 @@
 // chosen below it.
 #pragma once
 
+#include "controls/check_list_box.h"
 #include "groups/rate_grid.h"
 #include "sheet/vanta_wizard.h"
-#include "controls/check_list_box.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/image_list.h"

@@ -153,6 +153,14 @@ public:
     // Menu 687's first pop-up with the items' enabled flags (Copy Down, Fill Increment, Fill
     // Decrement, Copy, Paste).
     static tbxui::MenuTemplate ContextMenu(const std::array<bool, 5>& enabled);
+    // That menu through the screen's pop-up menus (the wizards' rate grids show it too): the
+    // chosen command, 0 when none was chosen or nothing shows menus.
+    static uint32_t ScreenMenu(const std::array<bool, 5>& enabled);
+    // Its Copy and Paste entries on a grid's text cells through the screen's clipboard; false
+    // for any other command.
+    static bool RunTextClipboardCommand(tbxui::GridModel& grid, uint32_t command);
+    // Whether the screen's clipboard holds text to paste.
+    static bool ScreenHasText();
     void OnCopyDown();
     void OnFillIncrement() { Fill(true); }
     void OnFillDecrement() { Fill(false); }

@@ -85,8 +85,8 @@ void CGrpFlows::ShowContextMenu(int32_t /*row*/, int32_t col) {
     uint32_t command = 0;
     if (hooks_.contextMenu) {
         command = hooks_.contextMenu(enabled);
-    } else if (tbxui::IPopupMenus* menus = viewPopupMenus()) {
-        command = menus->popup(ContextMenu(enabled));
+    } else {
+        command = ScreenMenu(enabled);
     }
     switch (command) {
     case kCmdCopyDown:
@@ -207,6 +207,33 @@ tbxui::MenuTemplate CGrpFlows::ContextMenu(const std::array<bool, 5>& enabled) {
         items[kItemOfFlag[i]].greyed = !enabled[i];
     }
     return items;
+}
+
+uint32_t CGrpFlows::ScreenMenu(const std::array<bool, 5>& enabled) {
+    tbxui::IPopupMenus* menus = viewPopupMenus();
+    return menus != nullptr ? uint32_t(menus->popup(ContextMenu(enabled))) : 0;
+}
+
+bool CGrpFlows::RunTextClipboardCommand(tbxui::GridModel& grid, uint32_t command) {
+    tbxui::IClipboard* clipboard = viewClipboard();
+    if (command == kCmdCopy) {
+        if (clipboard != nullptr && !grid.effectiveSelection().empty()) {
+            clipboard->setText(grid.copyText(grid.effectiveSelection().front()));
+        }
+        return true;
+    }
+    if (command == kCmdPaste) {
+        if (clipboard != nullptr && grid.canPaste(clipboard->hasText())) {
+            grid.pasteAtCurrent(clipboard->text());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CGrpFlows::ScreenHasText() {
+    const tbxui::IClipboard* clipboard = viewClipboard();
+    return clipboard != nullptr && clipboard->hasText();
 }
 
 bool CGrpFlows::onCopyKey() {

@@ -194,7 +194,7 @@ private:
     CWickmereIn& snapIn_;
     NetworkPageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
-    std::vector<std::unique_ptr<RowData>> rows_; // row 0 null; one per data row
+    std::vector<std::unique_ptr<RowData>> rows_;    // row 0 null; one per data row
     tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     int32_t lastMenu_ = 0;
     bool commandRunning_ = false;

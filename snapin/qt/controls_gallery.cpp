@@ -15,11 +15,11 @@
 #include "ui/core/splash.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
-#include "ui/qt/slot_views.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/prompt_service.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/slot_views.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -127,8 +127,7 @@ public:
         : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
         setWindowTitle(tbxui::qt::toQt(dialog.title()));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(
-            binder_->buildForm(this, tbxui::qt::slotGridViews(dialog.slotGrids())));
+        layout->addWidget(binder_->buildForm(this, tbxui::qt::slotGridViews(dialog.slotGrids())));
         if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
             resize(tbxui::qt::pixelsOf(*size, font()));
         }

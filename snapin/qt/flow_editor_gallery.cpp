@@ -346,9 +346,9 @@ tbxui::qt::GallerySample routeEditorSample() {
     auto sample = std::make_shared<RouteSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
-    s.gridRows = {
-        {QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID), 2}};
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(
+        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.gridRows = {{QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID), 2}};
     s.controls = &sample->dialog->controls();
     s.keep = std::move(sample);
     return s;

@@ -4,7 +4,6 @@
 #include "core/wickmere_in.h"
 #include "flows/flow_data.h"
 #include "flows/flows_page.h"
-#include "qt/check_list_view.h"
 
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"
@@ -75,9 +74,6 @@ tbxui::qt::GallerySample flowsSample(const std::vector<int32_t>& selected) {
     CFlow& page = sample->Page();
     sample->holder->addPage(page);
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->holder);
-    if (tbxui::qt::ControlBinder* binder = view->binder(0)) {
-        ShowCheckList(*binder, page.List(), &page.List());
-    }
     page.controls().userSelectItems(IDC_FLOW_LIST, selected);
     page.OnTimer();
     tbxui::qt::GallerySample s;

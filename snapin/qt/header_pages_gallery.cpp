@@ -188,7 +188,8 @@ tbxui::qt::GallerySample stackEditorSample(int32_t stacked) {
     keep->dialog.ExchangeTags(stacked, tags, 1);
     keep->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(keep->dialog, nullptr, !(keep->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(
+        keep->dialog, nullptr, !(keep->dialog).controls().has(tbxui::IDOK));
     s.gridRows = {{QStringLiteral("ctl%1").arg(VlanStackDlg::IDC_STACK_GRID), 2}};
     s.controls = &keep->dialog.controls();
     s.shown = [&dialog = keep->dialog] {

@@ -57,8 +57,9 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {
 tbxui::qt::GallerySample pageSample() {
     auto sample = std::make_shared<Ipv6Sample>();
     auto page = std::make_shared<Ipv6Setup>(*sample->object);
-    auto keep = std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(
-        sample, page);
+    auto keep =
+        std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(sample,
+                                                                                             page);
     tbxui::qt::GallerySample s = PageSample(keep, *page, [&page] {
         page->controls().setRadioIndex(Ipv6Setup::IDC_FULL_HEX, kCompactRadio);
         page->OnAddressFormat();

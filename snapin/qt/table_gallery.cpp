@@ -57,7 +57,8 @@ tbxui::qt::GallerySample tableSample(LoadsDlg::Mode mode,
     fill(sample->dialog->Grid());
     sample->dialog->Grid().setCurrentCell(1, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(
+        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
     const QString grid = QStringLiteral("ctl%1").arg(IDC_TABLE_GRID);
     s.gridRows = {{grid, 4}};
     s.menus = {{grid, 0, 1}, {grid, 1, 1}};

@@ -209,7 +209,8 @@ tbxui::qt::GallerySample ratePerFlowSample() {
     sample->dialog->begin();
     sample->dialog->Grid().setCurrentCell(2, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(
+        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
     const QString grid = QStringLiteral("ctl%1").arg(IDC_RPF_GRID);
     s.gridRows = {{grid, 3}};
     s.menus = {{grid, 2, 1}};

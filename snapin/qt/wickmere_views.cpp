@@ -1,16 +1,20 @@
 // The snap-in's windows on a Qt screen: the splash as the platform's splash view, its display
-// time on Qt timers, the set-up screen's dialogs run modally, and the custom frames table with
-// its grid and byte editor. Installed while the library is
+// time on Qt timers, the set-up screen's dialogs run modally, the pop-up menus and clipboard of
+// its pages' grids and lists, the flows list drawn in its own way in the pages the sheet view
+// makes, and the custom frames table with its grid and byte editor. Installed while the library is
 // loaded; in a program without a Qt application (the examples' in-memory user interface)
 // nothing is shown.
 #include "core/snapin_views.h"
 #include "flow_editor/custom_frame_table.h"
+#include "flows/flows_page.h"
+#include "qt/check_list_view.h"
 #include "qt/custom_frames_window.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/menus.h"
-#include "ui/qt/slot_views.h"
+#include "ui/qt/page_factory.h"
 #include "ui/qt/services.h"
+#include "ui/qt/slot_views.h"
 #include "ui/qt/windows.h"
 
 #include <QApplication>
@@ -65,9 +69,22 @@ private:
     tbxui::FakeClock noScreen_; // no event loop: the window stays until it is dismissed
 };
 
+// The flows page's list drawn as the snap-in draws it, in whichever sheet view shows the page.
+void DecorateSetupPage(tbxui::Page& page, tbxui::qt::ControlBinder& binder) {
+    if (auto* flows = dynamic_cast<CFlow*>(&page)) {
+        ShowCheckList(binder, flows->List(), &flows->List());
+    }
+}
+
 struct Installed {
-    Installed() { installSnapInViews(&views); }
-    ~Installed() { installSnapInViews(nullptr); }
+    Installed() {
+        installSnapInViews(&views);
+        tbxui::qt::addPageDecorator(this, DecorateSetupPage);
+    }
+    ~Installed() {
+        tbxui::qt::removePageDecorator(this);
+        installSnapInViews(nullptr);
+    }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
     QtSnapInViews views;

@@ -264,7 +264,8 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
 tbxui::qt::GallerySample rateDialogSample(bool codePoints) {
     auto sample = rateSample(codePoints);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(
+        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
     s.gridRows = {{QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID), 1}};
     s.controls = &sample->dialog->controls();
     s.horizontalScrollAllowed = true; // 20 rate columns

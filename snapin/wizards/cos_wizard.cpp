@@ -186,12 +186,19 @@ std::vector<std::pair<int32_t, int32_t>> CGridCoSRate::SelectedCells() const {
 
 bool CGridCoSRate::onRightClick(int32_t /*r*/, int32_t c, bool /*fromEditor*/) {
     const auto cells = SelectedCells();
-    if (c != kColInVlan || cells.empty() || cells.front().second != kColInVlan || !menu_) {
+    if (c != kColInVlan || cells.empty() || cells.front().second != kColInVlan) {
         return false;
     }
     const bool several = cells.size() >= 2;
-    const bool paste = canPasteText && canPasteText() && canPaste(true);
-    switch (menu_({several, several, several, true, paste})) {
+    const bool paste =
+        (canPasteText ? canPasteText() : CGrpFlows::ScreenHasText()) && canPaste(true);
+    const std::array<bool, 5> enabled{several, several, several, true, paste};
+    // The menu shows on the screen unless the caller shows it; Copy and Paste then run here.
+    const uint32_t chosen = menu_ ? menu_(enabled) : CGrpFlows::ScreenMenu(enabled);
+    if (!menu_ && CGrpFlows::RunTextClipboardCommand(*this, chosen)) {
+        return true;
+    }
+    switch (chosen) {
     case CGrpFlows::kCmdCopyDown:
         OnCopyDown();
         break;

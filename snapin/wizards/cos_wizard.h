@@ -64,7 +64,8 @@ public:
     void SetSteps(RateStepsRunner steps) { steps_ = std::move(steps); }
     // Menu 740 at a right click in "% in VLAN": the enabled flags of Copy Down, Fill Increment,
     // Fill Decrement, Copy and Paste; the chosen command, 0 for none. Copy and Paste are the
-    // view's own.
+    // view's own. Without one the menu shows on the screen and its Copy and Paste use the
+    // screen's clipboard.
     using ContextMenu = std::function<uint32_t(const std::array<bool, 5>& enabled)>;
     void SetContextMenu(ContextMenu menu) { menu_ = std::move(menu); }
     // Whether the view could paste text here.

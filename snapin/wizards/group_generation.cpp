@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 namespace wickmere {
@@ -685,6 +686,25 @@ private:
         }
     }
 
+    // A WAN end point names its own channel and PVC: the flow takes that PVC's (or the PPP
+    // link's) address and DLCI, and that channel in its WAN half, where the ports' load took the
+    // port's first channel and PVC.
+    void WanEnd(CFlowData& flow, const CSubnetData& end, int32_t side, uint8_t* address) const {
+        const CPortData* port = object_.GetPort(end.portIndex);
+        if (port == nullptr || port->GetPortClass() != kFlowPortWan || end.channel == nullptr) {
+            return;
+        }
+        int32_t dlci = 0;
+        if (end.pvc != nullptr) {
+            std::memcpy(address, end.pvc->address.data(), end.pvc->address.size());
+            dlci = end.pvc->dlci;
+        } else {
+            end.channel->GetPvcIpAddress(0, address);
+            dlci = end.channel->dataLink == kDataLinkFrameRelay ? end.channel->GetPvcDlci(0) : 0;
+        }
+        end.channel->FillFlowWanHeader(flow.GetWanHeader(), side, dlci);
+    }
+
     void HeaderFields(CFlowData& flow, int32_t protocol, bool ipv6Flow, bool multicast,
                       const CSubnetData& tx, const CSubnetData& rx) const {
         if (ipv6Flow) {
@@ -696,6 +716,10 @@ private:
             const int32_t rxNetwork = multicast ? 0 : std::max(rx.networkIndex, 0);
             flow.LoadMacsFromPorts(std::max(tx.networkIndex, 0), rxNetwork);
             flow.LoadIPv4FromPorts(std::max(tx.networkIndex, 0), rxNetwork);
+            WanEnd(flow, tx, 1, ip.source);
+            if (!multicast) {
+                WanEnd(flow, rx, 0, ip.destination);
+            }
         }
         // The ports of the protocol choice, whatever type the medium made of it.
         const int32_t kind = traffic_.GetFlowKind();

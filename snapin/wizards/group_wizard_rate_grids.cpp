@@ -299,7 +299,7 @@ bool CWizRateGrid::OneColumnSelected() const {
 }
 
 bool CWizRateGrid::onRightClick(int32_t /*r*/, int32_t c, bool /*fromEditor*/) {
-    if (!OneColumnSelected() || !menu_) {
+    if (!OneColumnSelected()) {
         return false;
     }
     const int32_t column = effectiveSelection().front().left;
@@ -316,9 +316,16 @@ bool CWizRateGrid::onRightClick(int32_t /*r*/, int32_t c, bool /*fromEditor*/) {
         rows += std::max(0, std::min(x.bottom, DataRows()) - std::max(x.top, 1) + 1);
     }
     const bool several = rows >= 2;
-    const bool paste = canPasteText && canPasteText() && canPaste(true);
+    const bool paste =
+        (canPasteText ? canPasteText() : CGrpFlows::ScreenHasText()) && canPaste(true);
     static_assert(kMenuEntries == 5);
-    switch (menu_({several, several, several, true, paste})) {
+    const std::array<bool, 5> enabled{several, several, several, true, paste};
+    // The menu shows on the screen unless the caller shows it; Copy and Paste then run here.
+    const uint32_t chosen = menu_ ? menu_(enabled) : CGrpFlows::ScreenMenu(enabled);
+    if (!menu_ && CGrpFlows::RunTextClipboardCommand(*this, chosen)) {
+        return true;
+    }
+    switch (chosen) {
     case CGrpFlows::kCmdCopyDown:
         OnCopyDown();
         break;

@@ -62,6 +62,8 @@ public:
 
     // Menu 703 at a right click: the enabled flags of Copy Down, Fill Increment, Fill
     // Decrement, Copy and Paste; the chosen command, 0 for none. Copy and Paste are the view's.
+    // Without one the menu shows on the screen and its Copy and Paste use the screen's
+    // clipboard.
     using ContextMenu = std::function<uint32_t(const std::array<bool, 5>& enabled)>;
     void SetContextMenu(ContextMenu menu) { menu_ = std::move(menu); }
     void SetSteps(RateStepsRunner steps) { steps_ = std::move(steps); }

@@ -8,6 +8,8 @@
 
 #include "bench_fixture.h"
 
+#include "tbx/settings/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -397,6 +399,21 @@ TEST(TestParamTexts, BoundedCopiesAtTheirOffsets) {
             EXPECT_EQ(bytes[f.offset + f.text.size() + 1], 0x55) << "the byte behind the NUL";
         }
     }
+}
+
+// A relative HTML folder (the configuration's default is "html") lies in the program's own
+// folder, never in the folder the program was started from; an absolute one stays.
+TEST(TestParamTexts, ARelativeHtmlFolderLiesInTheProgramsFolder) {
+    ModuleData data;
+    data.TestType = kThroughput;
+    const auto folderOf = [&data](const std::string& configured) {
+        data.HTMLOutputPath = configured;
+        FillTestParamTexts(data);
+        return std::string(data.TestParams.HTMLDirectory);
+    };
+    EXPECT_EQ(folderOf("html"), (tbx::settings::systemDirectory() / "html").string());
+    EXPECT_EQ(folderOf("/var/reports"), "/var/reports");
+    EXPECT_EQ(folderOf(""), "");
 }
 
 } // namespace

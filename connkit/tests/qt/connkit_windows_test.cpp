@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,40 @@ TEST(ConnkitWindows, TheConfirmationListsTwoLinesAndDoNotConnectKeepsTheChoice) 
     EXPECT_FALSE(dialog.OKHit());
     EXPECT_FALSE(dialog.loaded());
     SetConnectList(nullptr);
+}
+
+// As a program shows them, through the component's own windows: each dialog is one window, and
+// the connection editor's holds the address and number editors in their places.
+TEST(ConnkitWindows, TheComponentShowsEachDialogInOneWindowWithItsEditors) {
+    qt::useQtWindows();
+    SetWholeList(com::makeObject<TarnboxList>());
+    SetConnectList(com::makeObject<TarnboxList>());
+    const QString title = QStringLiteral("Setup Tarnbox Connections");
+    int windows = -1;
+    bool editorsShown = false;
+    QTimer::singleShot(0, [&] {
+        windows = 0;
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == title) {
+                ++windows;
+                shown = w;
+            }
+        }
+        ASSERT_NE(shown, nullptr);
+        auto* ip = shown->findChild<QLineEdit*>(QStringLiteral("IPBox"));
+        auto* number = shown->findChild<QLineEdit*>(QStringLiteral("NumberBox"));
+        editorsShown = ip != nullptr && number != nullptr && ip->isVisible() && number->isVisible();
+        QTest::mouseClick(
+            shown->findChild<QPushButton*>(tbxui::qt::controlName(IDC_CONNECT_COMMANDCANCEL)),
+            Qt::LeftButton);
+    });
+    connkit::showModal(formConnect());
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(editorsShown);
+    EXPECT_FALSE(formConnect().visible());
+    SetConnectList(nullptr);
+    SetWholeList(nullptr);
 }
 
 // The connection editor driven by the user: typing an address and a port into the library's

@@ -285,8 +285,7 @@ TEST_F(MainFrame, ACalculatorInstalledBesideTheProgramRegistersItselfAndOpens) {
     EXPECT_TRUE(prompt_.asked.empty()) << prompt_.asked.front().text;
     // The class store now knows the calculator: any program finds it by its class.
     tbx::com::Ref<ratecalc::ICalculator> found;
-    EXPECT_TRUE(
-        tbx::com::succeeded(tbx::com::createInstance(ratecalc::CLSID_Calculator, found)));
+    EXPECT_TRUE(tbx::com::succeeded(tbx::com::createInstance(ratecalc::CLSID_Calculator, found)));
     // Opened again it is the same window: no second registration, no message.
     commands_.dispatch(host::ID_FLOW_RATE_CALCULATOR);
     EXPECT_TRUE(prompt_.asked.empty());

@@ -364,11 +364,12 @@ void gridRowFaults(QWidget& window, const std::vector<std::pair<QString, int>>& 
     }
 }
 
+// The grid or list a probe right-clicks; nullptr when the window has none of that name.
 QWidget* probedWidget(QWidget& window, const GallerySample::MenuProbe& probe) {
-    if (window.objectName() == probe.widget) {
-        return &window;
+    if (auto* grid = window.findChild<GridView*>(probe.widget)) {
+        return grid;
     }
-    return window.findChild<QWidget*>(probe.widget);
+    return window.findChild<QListWidget*>(probe.widget);
 }
 
 // Right-clicks the probe's cell or item and answers the number of items of the menu that
@@ -441,8 +442,8 @@ const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
 
 std::vector<std::string> layoutFaults(GallerySample& sample) {
-    std::vector<std::string> faults = layoutFaults(*sample.window, sample.controls,
-                                                   sample.horizontalScrollAllowed, sample.sized);
+    std::vector<std::string> faults =
+        layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed, sample.sized);
     gridRowFaults(*sample.window, sample.gridRows, faults);
     return faults;
 }

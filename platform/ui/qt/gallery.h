@@ -58,10 +58,10 @@ struct GalleryRegistration {
     }
 };
 
-// What is wrong with a shown window: a slot of its layout that its view left empty, a visible text that is a bare number (other than a value
-// the presenter put into a static of the set), a label or group
-// title of its description not on a visible widget, a text cut by its widget, a table, list or
-// tree cell or a column heading too narrow for its text, a chart text cut at the chart's edge or
+// What is wrong with a shown window: a slot of its layout that its view left empty, a visible text
+// that is a bare number (other than a value the presenter put into a static of the set), a label or
+// group title of its description not on a visible widget, a text cut by its widget, a table, list
+// or tree cell or a column heading too narrow for its text, a chart text cut at the chart's edge or
 // drawn over its plot area, a table or list scrolling sideways, a size more than 10 % off the
 // description's dialog units.
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,

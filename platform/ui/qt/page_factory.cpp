@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace tbxui::qt {
 
@@ -20,6 +21,11 @@ namespace {
 constexpr int kNestedPageInset = 5;
 
 QString slotName(ControlId slot) { return QStringLiteral("ctl%1").arg(slot); }
+
+std::map<const void*, PageDecorator>& decorators() {
+    static std::map<const void*, PageDecorator> all;
+    return all;
+}
 
 // A slot that shows the controls of the panel its page hosts there, and follows the page when
 // another panel (or none) takes the slot.
@@ -76,7 +82,17 @@ QWidget* defaultPage(Page& page, ControlBinder& binder) {
     for (const Page::HostedPanel& hosted : page.hostedPanels()) {
         supplied.emplace(hosted.slot, new HostedPanelView(page, hosted.slot));
     }
-    return binder.buildPage(nullptr, supplied);
+    QWidget* widget = binder.buildPage(nullptr, supplied);
+    for (const auto& [owner, decorate] : decorators()) {
+        decorate(page, binder);
+    }
+    return widget;
 }
+
+void addPageDecorator(const void* owner, PageDecorator decorator) {
+    decorators()[owner] = std::move(decorator);
+}
+
+void removePageDecorator(const void* owner) { decorators().erase(owner); }
 
 } // namespace tbxui::qt

@@ -6,6 +6,8 @@
 
 #include "ui/core/sheet.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace tbxui::qt {
@@ -13,5 +15,12 @@ namespace tbxui::qt {
 class ControlBinder;
 
 QWidget* defaultPage(Page& page, ControlBinder& binder);
+
+// What a library's own views add to the pages the default factory makes (the snap-in's check
+// lists drawn as it draws them), run on each page once its widget exists; one decorator per
+// owner.
+using PageDecorator = std::function<void(Page& page, ControlBinder& binder)>;
+void addPageDecorator(const void* owner, PageDecorator decorator);
+void removePageDecorator(const void* owner);
 
 } // namespace tbxui::qt

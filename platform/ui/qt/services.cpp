@@ -42,6 +42,11 @@ QtTimerService::~QtTimerService() {
     for (auto& [id, timer] : timers_) {
         delete timer;
     }
+    // Stopped timers whose deferred deletion no event loop ran (stopped after the program's
+    // loop ended, or while a modal loop above it ran).
+    for (const QPointer<QTimer>& timer : retired_) {
+        delete timer.data();
+    }
 }
 
 void QtTimerService::start(int32_t id, int32_t periodMs, bool repeating,
@@ -65,6 +70,8 @@ void QtTimerService::stop(int32_t id) {
     if (it != timers_.end()) {
         it->second->stop();
         it->second->deleteLater(); // may be called from its own timeout
+        std::erase_if(retired_, [](const QPointer<QTimer>& gone) { return gone.isNull(); });
+        retired_.emplace_back(it->second);
         timers_.erase(it);
     }
 }

@@ -4,9 +4,11 @@
 #include "ui/core/clipboard.h"
 #include "ui/core/dispatch.h"
 
-#include <map>
+#include <QPointer>
+#include <QTimer>
 
-class QTimer;
+#include <map>
+#include <vector>
 
 namespace tbxui::qt {
 
@@ -28,6 +30,8 @@ public:
 
 private:
     std::map<int32_t, QTimer*> timers_;
+    // Stopped timers waiting for their deferred deletion; those still there go with the service.
+    std::vector<QPointer<QTimer>> retired_;
 };
 
 // Private formats travel as "application/x-tbx-<format name>", text as plain text in the code

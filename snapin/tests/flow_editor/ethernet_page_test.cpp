@@ -64,8 +64,11 @@ TEST_F(EthernetPage, LoadsAndStoresTheMacsAndTheirStepsWithOffsets) {
     c().setText(IDC_ETH_DST_STEP, "5");
     c().setSelection(IDC_ETH_DST_OFFSET, 2);
     c().setText(IDC_ETH_SRC_MAC, "00-11-22-33-44-FF");
+    traffic.boxes[size_t(VariableBox::DestinationMac)] = true; // the address varies
     EXPECT_EQ(Page().SaveToFlow(flow), 1);
     EXPECT_EQ(Field(flow, VariableBox::DestinationMac), 0x02000005);
+    // The source's box is off: its step is not stored, or its mode would read back on.
+    EXPECT_EQ(Field(flow, VariableBox::SourceMac), 0);
     EXPECT_EQ(mac.source[5], 0xFF);
     EXPECT_EQ(mac.source[1], 0x11);
     c().setText(IDC_ETH_DST_STEP, "16777216");

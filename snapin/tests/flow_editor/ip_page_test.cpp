@@ -2,6 +2,7 @@
 // record, a multicast destination, the subnet index that follows the source address, and the
 // subnet check with its "Subnet Error" dialog.
 #include "flow_editor/ip_page.h"
+#include "flow_editor/traffic_values.h"
 #include "header_pages_fixture.h"
 #include "ports/port_data.h"
 
@@ -143,6 +144,23 @@ TEST_F(IpPage, StepsAndBitmaskSizesKeepTheirLimits) {
     EXPECT_EQ(c().text(IDC_IP_SRC_STEP), "1");
     EXPECT_FALSE(c().isEnabled(IDC_IP_SRC_STEP));
     EXPECT_FALSE(c().isEnabled(IDC_IP_DST_STEP_LABEL));
+}
+
+// A step shares its record word with the Traffic page's mode of the field: stored only while the
+// field varies, so that a field turned off does not read back as varying.
+TEST_F(IpPage, AStepIsStoredOnlyForAFieldThatVaries) {
+    traffic.boxes[size_t(VariableBox::SourceIp)] = true;
+    CFlowData& flow = Open();
+    int32_t* steps = flow.GetFlowRecord()->variableSteps;
+    c().userType(IDC_IP_SRC_STEP, "5");
+    ASSERT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(steps[kVariableModeWord[size_t(VariableBox::SourceIp)]], 5);
+    traffic.boxes[size_t(VariableBox::SourceIp)] = false; // turned off on the Traffic page
+    ASSERT_EQ(Page().SaveToFlow(flow), 1);
+    EXPECT_EQ(steps[kVariableModeWord[size_t(VariableBox::SourceIp)]], 0);
+    EXPECT_EQ(steps[kVariableModeWord[size_t(VariableBox::DestinationIp)]], 0);
+    EXPECT_FALSE(
+        wickmere::flow_editor::LoadRecordValues(flow, 4).boxes[size_t(VariableBox::SourceIp)]);
 }
 
 TEST_F(IpPage, AMulticastFlowShowsItsGroupAndLosesItsDestinationDhcp) {

@@ -161,6 +161,23 @@ TEST_F(PortPages, AnIPv6FlowWhoseChainReachesTcpUsesTheTcpPage) {
     EXPECT_FALSE(C().isEnabled(IDC_PORT_SRC));
 }
 
+// In the voice edition a plain UDP flow shows the service lists and keeps its ports however often
+// the page's rules run.
+TEST_F(PortPages, TheVoiceEditionKeepsAPlainUdpFlowsPorts) {
+    VoiceEdition();
+    CFlowData& flow = OpenOn(kFlowUdp, PageKind::Udp, kVoiceCard);
+    EXPECT_TRUE(C().isVisible(IDC_PORT_SRC_LIST));
+    Type(IDC_PORT_SRC, "1234");
+    Type(IDC_PORT_DST, "80");
+    page_->EnableControls();
+    page_->EnableControls();
+    EXPECT_EQ(C().text(IDC_PORT_SRC), "1234");
+    EXPECT_EQ(C().text(IDC_PORT_DST), "80");
+    ASSERT_EQ(Store(), 1);
+    EXPECT_EQ(*flow.GetUdpHeader().source, 1234);
+    EXPECT_EQ(*flow.GetUdpHeader().destination, 80);
+}
+
 class RtpPorts : public PortPages {
 protected:
     void SetUp() override {

@@ -5,9 +5,13 @@
 #include "core/rand15.h"
 #include "group_wizard_fixture.h"
 #include "networks/multicast_group.h"
+#include "ports/wan_port.h"
 #include "wizards/group_generation.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 namespace wickmere_test {
 namespace {
@@ -209,6 +213,46 @@ TEST_F(Generation, IPv6ToAReceiverWithoutItMakesIPv4OnTheFirstNetworks) {
     EXPECT_EQ(Flow(1).GetFlowType(), kFlowIp);
     EXPECT_EQ(Flow(1).txIPv6, 0);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{kIpv4InsteadWarning}));
+}
+
+// A WAN end point on a PVC other than the first, or on another channel, gives its flows that
+// PVC's or channel's address, DLCI and channel, not those of the port's first channel.
+TEST_F(Generation, WanFlowsTakeTheAddressAndCircuitOfTheirEndPoint) {
+    constexpr int32_t kWanCard = 34;
+    Port(kEthernetCard);
+    CPortData& wanPort = Port(kWanCard);
+    Object().m_wanPorts.push_back(
+        std::make_unique<CWANPort>("WAN", 0, int32_t(wanPort.engine.slot), 0, kWanCard));
+    CT1E1Defn& line = *Object().m_wanPorts.back()->lines.front();
+    CChannel& relay = *line.channels.front(); // PVC16, 10.1.1.2
+    relay.dataLink = kDataLinkFrameRelay;
+    auto second = std::make_unique<CFRDefn>("PVC17", 17);
+    second->address = {10, 7, 7, 2};
+    relay.AddPvc(std::move(second));
+    auto ppp = std::make_unique<CChannel>(&line);
+    ppp->dataLink = kDataLinkPpp;
+    const uint8_t pppAddress[4] = {10, 9, 9, 2};
+    std::memcpy(ppp->ppp.block.localAddress, pppAddress, 4);
+    line.AddChannel(std::move(ppp));
+    Object().m_wanPorts.back()->RebuildChannelList();
+    Wizard();
+    // End points: the Ethernet port's network, then PVC16, PVC17 and the PPP channel.
+    ASSERT_EQ(Wizard().Pattern().EndPoints().size(), 4u);
+    Pairs({{2, 0}, {3, 0}});
+    Generate();
+    ASSERT_EQ(Object().m_flows.size(), 2u);
+    const struct {
+        std::array<uint8_t, 4> source;
+        uint16_t channel, dlci;
+    } expected[] = {{{10, 7, 7, 2}, 0, 17}, {{10, 9, 9, 2}, 1, 0}};
+    for (size_t f = 0; f < 2; ++f) {
+        const CFlowData& flow = Flow(f);
+        ASSERT_TRUE(flow.GetIPv4Header()) << f;
+        EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, expected[f].source.data(), 4)) << f;
+        ASSERT_NE(const_cast<CFlowData&>(flow).GetWanHeader(), nullptr) << f;
+        EXPECT_EQ(const_cast<CFlowData&>(flow).GetWanHeader()->channel, expected[f].channel) << f;
+        EXPECT_EQ(const_cast<CFlowData&>(flow).GetWanHeader()->dlci, expected[f].dlci) << f;
+    }
 }
 
 TEST_F(Generation, NonCyclicMultipleFlowsStepTheSourceOverTheSubnet) {

@@ -21,6 +21,7 @@
 #include "wizards/group_wizard_rate_grids.h"
 
 // The Qt views after the snap-in's headers, which name members as Qt's keywords.
+#include "qt/check_list_view.h"
 #include "qt/gallery_sample.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/sheet_view.h"
@@ -143,7 +144,8 @@ public:
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         const int32_t tab = sheet->tabOfPage(page);
-        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {}, view->tabBar()->tabRect(tab).center());
+        QTest::mouseClick(view->tabBar(), Qt::LeftButton, {},
+                          view->tabBar()->tabRect(tab).center());
         EXPECT_EQ(sheet->activePage(), page);
         return *view;
     }
@@ -188,8 +190,8 @@ TEST_P(GridMenus, ARightClickOpensTheGridsMenuAndItsEntryRuns) {
     const MenuSeen seen = RightClickCell(*grid, c.row, c.col, c.choose);
     ASSERT_FALSE(seen.items.isEmpty()) << "no menu opened";
     for (const QString& entry : c.entries) {
-        EXPECT_TRUE(seen.items.contains(entry)) << entry.toStdString() << " in "
-                                                << seen.items.join(", ").toStdString();
+        EXPECT_TRUE(seen.items.contains(entry))
+            << entry.toStdString() << " in " << seen.items.join(", ").toStdString();
     }
     ASSERT_TRUE(seen.chosen);
     c.check(*this, grid->grid());
@@ -203,13 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SnapInOnScreen&, tbxui::GridModel& grid) {
                          EXPECT_EQ(grid.value(1, cards::kColDuplex), "Half");
                      }},
-        GridMenuCase{"NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1, 0, 1, 1,
-                     QStringList{"Network &Wizard ...", "&Delete Networks", "&Expand All",
-                                 "&Collapse All"},
-                     "&Collapse All",
-                     [](SnapInOnScreen&, tbxui::GridModel& grid) {
-                         EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
-                     }},
+        GridMenuCase{
+            "NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1, 0, 1, 1,
+            QStringList{"Network &Wizard ...", "&Delete Networks", "&Expand All", "&Collapse All"},
+            "&Collapse All",
+            [](SnapInOnScreen&, tbxui::GridModel& grid) {
+                EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
+            }},
         GridMenuCase{"LspLabel", kMplsPage, CMPLSSetup::IDC_LSP_GRID, -1, 0, 0, CMGrid::kColName,
                      QStringList{"&Add LSP", "&Delete LSP"}, "&Add LSP",
                      [](SnapInOnScreen& screen, tbxui::GridModel&) {
@@ -217,11 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<GridMenuCase>& shown) { return shown.param.name; });
 
-TEST_F(SnapInOnScreen, SeveralSelectedFlowsOpenTheFlowMenu) {
+TEST_F(SnapInOnScreen, TheFlowsListIsDrawnItsWayAndSeveralSelectedFlowsOpenTheFlowMenu) {
     Show(kFlowsPage);
     auto* list = Find<QListWidget>(kFlowsPage, IDC_FLOW_LIST);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
+    EXPECT_NE(dynamic_cast<wickmere::qt::CheckListDelegate*>(list->itemDelegate()), nullptr)
+        << "the flows list is drawn as the snap-in draws it";
     const QRect first = list->visualItemRect(list->item(0));
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -241,8 +245,8 @@ TEST_F(SnapInOnScreen, TheGroupsPagesImixEditorButtonOpensTheEditorWithItsGrid) 
         QWidget* window = QApplication::activeModalWidget();
         ASSERT_NE(window, nullptr);
         title = window->windowTitle();
-        grid = window->findChild<tbxui::qt::GridView*>(QStringLiteral("ctl%1").arg(IDC_IMIX_GRID)) !=
-               nullptr;
+        grid = window->findChild<tbxui::qt::GridView*>(
+                   QStringLiteral("ctl%1").arg(IDC_IMIX_GRID)) != nullptr;
         QTest::keyClick(window, Qt::Key_Escape);
     });
     QTest::mouseClick(button, Qt::LeftButton);
@@ -306,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                    IDC_IMIX_GRID, 1}, // its headings until an IMIX is chosen
         DialogCase{"VlanStackEditor",
                    [](CWickmereIn&) {
-                       return std::make_unique<flow_editor::VlanStackDlg>(0, [](const std::string&) {});
+                       return std::make_unique<flow_editor::VlanStackDlg>(
+                           0, [](const std::string&) {});
                    },
                    flow_editor::VlanStackDlg::IDC_STACK_GRID, 9},
         DialogCase{"GroupWizardRates",
