@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,7 @@ public:
     // at Close().
     CArchive(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
         if (mode_ == load && !path_.empty()) {
-            std::ifstream in(path_, std::ios::binary);
-            bytes_.assign(std::istreambuf_iterator<char>(in), {});
+            ReadWhole();
         }
     }
 
@@ -71,6 +69,19 @@ public:
     }
 
 private:
+    // The file's bytes in one sized read; a file that cannot be read, or changes size while it
+    // is read, gives the bytes that could be read.
+    void ReadWhole() {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size <= 0 || !in.seekg(0)) {
+            return;
+        }
+        bytes_.resize(static_cast<size_t>(size));
+        in.read(bytes_.data(), static_cast<std::streamsize>(size));
+        bytes_.resize(static_cast<size_t>(in.gcount()));
+    }
+
     std::string path_;
     Mode mode_;
     std::vector<char> bytes_;
