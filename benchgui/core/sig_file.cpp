@@ -6,7 +6,10 @@
 
 #include "tbx/settings/profile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 #include <variant>
@@ -112,6 +115,37 @@ const RateKey kRateKeys[] = {
     {"BackOff", &M::TestBackOff, "5.0"},
 };
 
+// The ranges the setup dialog holds these keys' fields to: a value outside takes its key's
+// default and is reported, as one that does not fit its field.
+struct KeyRange {
+    const char* key;
+    int32_t lowest;
+    int32_t highest;
+};
+constexpr KeyRange kKeyRanges[] = {
+    {"TrialLength", 1, 999},      {"NumberofTrials", 1, 60},    {"DelayAfterTransmit", 1, 120},
+    {"LearningRetries", 1, 999},  {"MinPacketSize", 40, 65532}, {"MaxPacketSize", 40, 32767},
+    {"StepPacketSize", 1, 32767},
+};
+
+const KeyRange* rangeOf(std::string_view key) {
+    for (const KeyRange& range : kKeyRanges) {
+        if (key == range.key) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+// A value read outside its key's range takes `dflt`, reported under `key`.
+template <class V> void holdToRange(SigReader& r, std::string_view key, V dflt, V& field) {
+    const KeyRange* range = rangeOf(key);
+    if (range != nullptr && (int64_t(field) < range->lowest || int64_t(field) > range->highest)) {
+        r.fault(key);
+        field = dflt;
+    }
+}
+
 template <class Owner, class V> V& fieldOf(ModuleData& data, V Owner::*member) {
     if constexpr (std::is_same_v<Owner, TestParamStruct>) {
         return data.TestParams.*member;
@@ -131,6 +165,7 @@ void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
                 r.flag(k.key, k.dflt, field);
             } else {
                 r.integer(k.key, k.dflt, field);
+                holdToRange(r, k.key, static_cast<V>(k.dflt), field);
             }
         },
         k.field);
@@ -263,6 +298,23 @@ void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
     ReadTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
 }
 
+// Control characters other than tabs and line ends mark a file that is no text file.
+bool isText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    for (char c = 0; in.get(c);) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+    }
+    return !in.bad();
+}
+
+bool isSetupSection(const std::string& name) {
+    return std::equal(name.begin(), name.end(), std::begin(kSetup), std::end(kSetup) - 1,
+                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
 } // namespace
 
 bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
@@ -272,24 +324,46 @@ bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
     std::vector<LoadFault> unused;
     SigContext context{data, doc, ports, unused};
     const int32_t version = data.SigFileVersion;
-    const bool ok = doc.readable() && writable(target) && writeSetup(data, context) &&
-                    writePortSections(context) &&
-                    WriteSigSection(SigSection::PairSections, context) && doc.save();
+    std::string reason;
+    bool ok = false;
+    try {
+        ok = doc.readable() && writable(target) && writeSetup(data, context) &&
+             writePortSections(context) && WriteSigSection(SigSection::PairSections, context) &&
+             doc.save();
+    } catch (const tbx::secret::SecretError& e) {
+        reason = std::string(": ") + e.what(); // no key to seal the passwords with
+    }
     if (!ok) {
         data.SigFileVersion = version;
-        data.message("Unable to write " + target.string(), kMbCritical);
+        data.message("Unable to write " + target.string() + reason, kMbCritical);
         return false;
     }
     data.ConfigModified = kFalse;
     return true;
 }
 
+std::string SigFileRefusal(const std::string& sigFilePath) {
+    const std::string file = resolvedPath(sigFilePath);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0) {
+        return {};
+    }
+    if (fs::file_size(file, ec) > kMaxSigFileBytes) {
+        return file + " is too large to be a configuration file; it was not loaded.";
+    }
+    const std::string notConfiguration = file + " is not a configuration file; it was not loaded.";
+    if (!isText(file)) {
+        return notConfiguration;
+    }
+    const std::vector<std::string> sections = tbx::settings::profile::sectionNames(file);
+    const bool hasSetup = std::any_of(sections.begin(), sections.end(), isSetupSection);
+    return hasSetup ? std::string() : notConfiguration;
+}
+
 bool LoadSigFile(ModuleData& data, const PortInfoList& ports) {
     const std::string file = resolvedPath(data.SigFilePath);
-    std::error_code ec;
-    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kMaxSigFileBytes) {
-        data.message(file + " is too large to be a configuration file; it was not loaded.",
-                     kMbCritical);
+    if (const std::string refusal = SigFileRefusal(data.SigFilePath); !refusal.empty()) {
+        data.message(refusal, kMbCritical);
         return false;
     }
     std::vector<LoadFault> faults;

@@ -22,10 +22,15 @@ inline constexpr uintmax_t kMaxSigFileBytes = 16u << 20;
 // the answer is false.
 bool SaveSigFile(ModuleData& data, const PortInfoList& ports);
 
+// Why the file cannot be loaded as a configuration, empty when it can: it is too large, holds
+// bytes no text file holds, or has text but no [Setup] section. A missing or empty file can be
+// loaded (it gives the defaults).
+std::string SigFileRefusal(const std::string& sigFilePath);
+
 // Reads the configuration; a missing file or key gives the defaults. A value that does not fit
 // its field takes the key's default, the load goes on, one message names the file and every
 // such key and value, and ConfigModified is set; otherwise ConfigModified is cleared. False
-// when the file was refused unread (too large).
+// when the file was refused unread (SigFileRefusal shown; the configuration is left as it was).
 bool LoadSigFile(ModuleData& data, const PortInfoList& ports);
 
 } // namespace benchgui

@@ -197,14 +197,15 @@ std::string sealed(std::string_view plain) {
     return tbx::secret::SecretBox::ForUser().SealText(plain);
 }
 
-tbx::secret::OpenedValue opened(std::string_view stored) {
+tbx::secret::OpenedValue opened(std::string_view stored, tbx::secret::ForeignKeyNotice& notice) {
     if (!stored.starts_with(tbx::secret::kTextMarker)) {
         return {std::string(stored), tbx::secret::StoredForm::Plain};
     }
     try {
         return tbx::secret::SecretBox::ForUser().OpenText(stored);
-    } catch (const tbx::secret::SecretError&) {
-        return {{}, tbx::secret::StoredForm::ForeignKey};
+    } catch (const tbx::secret::SecretError& e) {
+        notice.NoteKeyFault(e.what()); // no key of the user's own to open it with
+        return {{}, tbx::secret::StoredForm::Plain};
     }
 }
 
@@ -296,7 +297,7 @@ void readKey(const SigReader& r, const WanKey& k, SCFrameRelay& record, ReadStat
         storeText(record, k.offset, r.rawText(k.key, k.text));
         break;
     case Kind::Password: {
-        const tbx::secret::OpenedValue value = opened(r.rawText(k.key, k.text));
+        const tbx::secret::OpenedValue value = opened(r.rawText(k.key, k.text), state.notice);
         state.notice.Note(value);
         storeText(record, k.offset, value.value);
         break;
@@ -360,13 +361,9 @@ bool WriteWanPortSettings(Document& doc, const SCFrameRelay& record, std::string
         if (!ofLine(k, t1e1)) {
             continue;
         }
-        try {
-            SigWriter w(doc, std::string(section));
-            w.text(k.key, keyText(k, record, echoRequest));
-            ok = w.ok() && ok;
-        } catch (const tbx::secret::SecretError&) {
-            ok = false; // no key to seal with: the password is not written
-        }
+        SigWriter w(doc, std::string(section));
+        w.text(k.key, keyText(k, record, echoRequest));
+        ok = w.ok() && ok;
     }
     return ok;
 }

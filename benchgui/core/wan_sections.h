@@ -20,7 +20,8 @@ inline constexpr int32_t kWanSerialKeyCount = 71;
 bool IsT1E1WanPort(std::optional<std::string_view> cardModel);
 
 // The keys of the port's line kind and the common keys, in their order; false when a write
-// failed (the keys after it are still written).
+// failed (the keys after it are still written). Throws tbx::secret::SecretError when there is
+// no key to seal the passwords with.
 bool WriteWanPortSettings(tbx::settings::profile::Document& doc, const SCFrameRelay& record,
                           std::string_view section, std::optional<std::string_view> cardModel,
                           int16_t echoRequest);

@@ -2,6 +2,7 @@
 
 #include "benchgui/results/progress_log.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,17 @@ void wholeImport(ModuleData& data, tbxui::Workbook& book, const ReportLines& rep
     book.setCurrentSheet(kReportSheet);
     bool header = printHeader;
     int32_t blanks = 0;
+    // The sheet ends at its last row: a longer report is cut there, the rows written kept.
     auto writeRow = [&](std::string_view text) {
+        if (data.ReportRowCount >= tbxui::kWorkbookMaxRow) {
+            return false;
+        }
         ++data.ReportRowCount;
         book.setTextAt(data.ReportRowCount, 1, text);
+        return true;
+    };
+    auto skipRows = [&](int32_t rows) {
+        data.ReportRowCount = int16_t(std::min(data.ReportRowCount + rows, tbxui::kWorkbookMaxRow));
     };
     for (const std::string& line : report.lines) {
         if (!header && has(line, kFrameSize)) {
@@ -82,15 +91,14 @@ void wholeImport(ModuleData& data, tbxui::Workbook& book, const ReportLines& rep
             ++blanks;
             continue;
         }
-        if (blanks >= 2) {
-            writeRow("");
+        if ((blanks >= 2 && !writeRow("")) || !writeRow(line)) {
+            break;
         }
-        writeRow(line);
         blanks = 0;
     }
-    data.ReportRowCount = int16_t(data.ReportRowCount + kRowsAfterBlock);
+    skipRows(kRowsAfterBlock);
     book.setActiveCell(data.ReportRowCount, 1);
-    data.ReportRowCount = int16_t(data.ReportRowCount + kRowsAfterBlock);
+    skipRows(kRowsAfterBlock);
     book.setLastRow(data.ReportRowCount + kRowsNearEnd > tbxui::kWorkbookMaxRow
                         ? tbxui::kWorkbookMaxRow
                         : data.ReportRowCount + kRowsAhead);

@@ -23,6 +23,8 @@ class PortSections : public BenchFixture {
 protected:
     void SetUp() override {
         data.SigFilePath = path("ports.sig").string();
+        // Every configuration file holds its [Setup] section.
+        ASSERT_TRUE(profile::clearSection(data.SigFilePath, "Setup"));
         InstallPortSections();
     }
     void TearDown() override {

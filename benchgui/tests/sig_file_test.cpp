@@ -109,6 +109,35 @@ TEST_F(SigFile, ValuesThatDoNotFitTakeTheirDefaultsAndAreReported) {
     EXPECT_NE(text.find("[Setup] TestDuration 2=1E9"), std::string::npos);
 }
 
+// Values that fit their fields but lie outside their dialogs' ranges are treated alike.
+TEST_F(SigFile, ValuesOutsideTheirDialogsRangesTakeTheirDefaultsAndAreReported) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::function<int64_t(const ModuleData&)> field;
+        int64_t dflt;
+    } cases[] = {
+        {"TrialLength", "-1", [](const ModuleData& d) { return d.TestParams.TrialLength; }, 10},
+        {"MinPacketSize", "-1", [](const ModuleData& d) { return d.MinPacketSize; }, 64},
+        {"MaxPacketSize", "32768", [](const ModuleData& d) { return d.MaxPacketSize; }, 1518},
+        {"DelayAfterTransmit", "0",
+         [](const ModuleData& d) { return d.TestParams.DelayAfterTransmit; }, 2},
+        {"NumberofTrials", "61", [](const ModuleData& d) { return d.TestParams.NumberofTrials; },
+         50},
+    };
+    for (const auto& c : cases) {
+        write(data.SigFilePath, "");
+        setKey(c.key, c.value);
+        shown.clear();
+        ASSERT_TRUE(LoadSigFile(data, ports)) << c.key;
+        EXPECT_EQ(c.field(data), c.dflt) << c.key;
+        ASSERT_EQ(shown.size(), 1u) << c.key;
+        EXPECT_NE(shown[0].text.find(std::string("[Setup] ") + c.key + "=" + c.value),
+                  std::string::npos)
+            << shown[0].text;
+    }
+}
+
 TEST_F(SigFile, DefaultConfigurationSavedIntoAnEmptyFileEqualsTheGoldenFile) {
     LoadSigFile(data, ports);
     data.ConfigModified = kTrue;
@@ -189,6 +218,42 @@ TEST_F(SigFile, AFileBeyondASaneSizeIsRefusedWithOneMessage) {
     EXPECT_EQ(data.VendorName, "Kept");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("too large"), std::string::npos);
+}
+
+// A file of other bytes, or text with no [Setup] section, is no configuration: the open one
+// stays as it was. An empty file is a new configuration and loads the defaults.
+TEST_F(SigFile, AFileThatIsNoConfigurationIsRefusedAndTheOpenOneStays) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"binary bytes", std::string("\x7f"
+                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0\0",
+                                     16)},
+        {"text without a Setup section", "[Other]\r\nVendorName=Them\r\n"},
+        {"text without any section", "just a note\r\n"},
+    };
+    for (const auto& c : cases) {
+        write(data.SigFilePath, c.bytes);
+        data.VendorName = "Kept";
+        data.ConfigModified = kTrue;
+        shown.clear();
+        EXPECT_FALSE(LoadSigFile(data, ports)) << c.what;
+        EXPECT_EQ(data.VendorName, "Kept") << c.what;
+        EXPECT_EQ(data.ConfigModified, kTrue) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].text, profile::resolve(data.SigFilePath).string() +
+                                     " is not a configuration file; it was not loaded.")
+            << c.what;
+    }
+    write(data.SigFilePath, "");
+    shown.clear();
+    EXPECT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Vendor");
+    EXPECT_TRUE(shown.empty());
+    write(data.SigFilePath, "[setup]\r\nVendorName=Ours\r\n");
+    EXPECT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Ours");
 }
 
 // The port and pair sections are reached through the section table: the save empties every

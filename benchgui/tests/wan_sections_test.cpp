@@ -295,6 +295,7 @@ TEST_F(WanSections, TheLoadSaysOnceThatPasswordsWereLeftEmpty) {
     InstallPortSections();
     InstallWanSections();
     const PortInfoList ports = {{0, 0, 0, 10, 1, "Lambda-580"}, {0, 1, 0, 10, 1, "Lambda-600"}};
+    ASSERT_TRUE(LoadSigFile(data, ports)); // the defaults, as the program starts with
     data.EchoRequest = 1;
     ASSERT_TRUE(SaveSigFile(data, ports));
     EXPECT_EQ(profile::getString(data.SigFilePath, "000001000", "EchoRequest", "", 255), "1");

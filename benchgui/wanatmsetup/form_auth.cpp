@@ -1,5 +1,7 @@
 #include "benchgui/wanatmsetup/form_auth.h"
 
+#include "secret/secret_box.h"
+
 #include "benchgui/wanatmsetup/wan_fields.h"
 
 namespace benchgui {
@@ -62,7 +64,10 @@ FormAuth::FormAuth(ModuleData& data, PortInfoList ports) : data_(data), ports_(s
     c.on(IDC_AUTH_CANCEL, Notify::Click, [this](const ControlEvent&) { CommandCancel(); });
 }
 
+void FormAuth::onUnload() { controls().wipePasswords(); }
+
 void FormAuth::onLoad() {
+    tbx::secret::GuardProcessMemory();
     const int32_t n = data_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports_.size())) {
         const PortInfo& port = ports_[size_t(n - 1)];

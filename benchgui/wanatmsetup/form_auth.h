@@ -42,6 +42,8 @@ public:
 
 protected:
     void onLoad() override;
+    // The typed passwords are wiped as the form closes, however it closes.
+    void onUnload() override;
 
 private:
     void applyVisibility();

@@ -173,7 +173,9 @@ public:
     std::filesystem::path MakeSessionDirectory(const std::string& name);
     void RemoveSessionDirectory(const std::filesystem::path& path);
     void RemoveSessionOf(const std::string& settingsPath);
-    void Serialize(ibenchkit::CArchive& archive);
+    // Loads the set-up from the archive, or stores it into the archive and the settings file;
+    // false when a write of the storing step into the settings file failed.
+    bool Serialize(ibenchkit::CArchive& archive);
 
     // Record sets, runs and commits.
     void OpenRecordSets();
@@ -333,7 +335,7 @@ private:
     bool CloseDatabase();
     bool ClearTablesOf(int32_t type);
     std::vector<int32_t> RelatedTypes(int32_t index) const;
-    void WriteResultKeys();
+    bool WriteResultKeys(); // false when a write failed
     void StartRunThread(int32_t type);
     void RunDhcpAction(int32_t action);
     void ReadResultKeys();
@@ -343,8 +345,9 @@ private:
     // in display order.
     std::vector<CResultsView*> ResultsViewsOfAllTests();
     CResultsView* ShownResultsView() const;
-    // Saving: the set-up into the session's archive, then the session packed into a profile
-    // file (a failure shown) with the database closed, which ReopenAfterPack opens again.
+    // Saving: the set-up into the session's archive and settings file (a failure shown), then
+    // the session packed into a profile file (a failure shown) with the database closed, which
+    // ReopenAfterPack opens again.
     bool StoreSetupArchive();
     bool PackSession(const std::string& path);
     void ReopenAfterPack();

@@ -96,10 +96,11 @@ bool CLoomhallDoc::OnOpenDocument(const std::string& path) {
     return true;
 }
 
-void CLoomhallDoc::Serialize(CArchive& archive) {
+bool CLoomhallDoc::Serialize(CArchive& archive) {
     frame_.ShowProgressBox("Processing profile data...");
+    bool written = true;
     if (archive.IsStoring()) {
-        WriteResultKeys();
+        written = WriteResultKeys();
     } else {
         std::string progID;
         app_.GetSnapInProgID(app_.Signature(), progID);
@@ -111,6 +112,7 @@ void CLoomhallDoc::Serialize(CArchive& archive) {
         ReadResultKeys();
     }
     int32_t error = 0;
+    const uint32_t failedBefore = kit_->FailedSetupWrites();
     try {
         Check(kit_->SnapIn().Serialize(&archive, &error));
     } catch (...) {
@@ -118,13 +120,20 @@ void CLoomhallDoc::Serialize(CArchive& archive) {
         throw;
     }
     frame_.HideProgressBox();
+    return written && kit_->FailedSetupWrites() == failedBefore;
 }
 
+// A settings file that missed a write (a full disk) would be packed with the values of an
+// earlier save beside the new archive: nothing is packed, and the failure is shown.
 bool CLoomhallDoc::StoreSetupArchive() {
     CArchive archive((fs::path(settingsPath_).parent_path() / kArchiveName).string(),
                      CArchive::store);
-    Serialize(archive);
-    return archive.Close();
+    const bool settingsWritten = Serialize(archive);
+    if (!settingsWritten || !archive.Close()) {
+        Message(kPackFailed, tbxui::MB_ICONSTOP);
+        return false;
+    }
+    return true;
 }
 
 bool CLoomhallDoc::PackSession(const std::string& path) {

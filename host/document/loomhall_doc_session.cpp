@@ -9,6 +9,7 @@
 #include "host/results/dao_jumbo.h"
 #include "host/views/dummy_grid.h"
 #include "tbx/settings/profile.h"
+#include "ui/core/grid_model.h"
 #include "ui/core/path_text.h"
 
 #include <algorithm>
@@ -42,6 +43,21 @@ constexpr const char* kContainerPatterns[] = {"setup.*", kDatabaseName};
 
 constexpr const char* kResultsDir = "Results";
 constexpr const char* kRogueFile = "Rogue.txt";
+
+// The stray-frame files of old profiles ("Results/<test>/Rogue.txt"): the grid that reads one
+// refuses it beyond its own bound with a message naming it, so it is unpacked up to well past
+// that bound.
+constexpr uint64_t kMaxStrayFileBytes = uint64_t{64} << 20;
+static_assert(kMaxStrayFileBytes > tbxui::GridModel::kMaxPastedFileBytes);
+
+// The members of a profile the host reads, each bounded far above the largest it writes; any
+// other member is never unpacked.
+constexpr tbx::archive::KnownMember kKnownMembers[] = {
+    {kSettingsName, profile::kMaxFileBytes},
+    {kArchiveName, ibenchkit::kMaxArchiveBytes},
+    {kDatabaseName, tbx::archive::kFreeSpaceOnly},
+    {"Results/*/Rogue.txt", kMaxStrayFileBytes},
+};
 constexpr const char* kDefaultDuration = "10";
 // Versions from this one on carry two more digits, folded in when they are compared.
 constexpr int32_t kLongVersionFrom = 1300000;
@@ -120,7 +136,7 @@ std::string CLoomhallDoc::ExpandResults(const std::string& profilePath, bool* re
     std::vector<tbx::archive::RefusedMember> refusedMembers;
     bool expanded = false;
     try {
-        expanded = services_.container.Expand(profilePath, session, &refusedMembers);
+        expanded = services_.container.Expand(profilePath, session, kKnownMembers, &refusedMembers);
     } catch (const std::bad_alloc&) {
         // Memory running out is a damaged container: nothing of it stays.
         refusedMembers.assign(1, {{}, tbx::archive::MemberRefusal::Damaged});

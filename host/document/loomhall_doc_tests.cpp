@@ -32,16 +32,16 @@ constexpr ResultKeys kResultKeys[] = {
 
 } // namespace
 
-void CLoomhallDoc::WriteResultKeys() {
+bool CLoomhallDoc::WriteResultKeys() {
     const SNAPINPROPERTY& p = kit_->Property();
-    profile::writeString(settingsPath_, "GENERAL", "Signature", p.productName);
-    profile::writeString(settingsPath_, "GENERAL", "Version", p.profileVersion);
+    bool ok = profile::writeString(settingsPath_, "GENERAL", "Signature", p.productName);
+    ok = profile::writeString(settingsPath_, "GENERAL", "Version", p.profileVersion) && ok;
     for (const ResultKeys& k : kResultKeys) {
-        profile::writeInt(settingsPath_, "RESULT", k.unitKey, bandwidthUnits_[k.type]);
-        profile::writeInt(settingsPath_, "RESULT", k.adjustKey, bpsAdjust_[k.type]);
+        ok = profile::writeInt(settingsPath_, "RESULT", k.unitKey, bandwidthUnits_[k.type]) && ok;
+        ok = profile::writeInt(settingsPath_, "RESULT", k.adjustKey, bpsAdjust_[k.type]) && ok;
     }
-    profile::writeInt(settingsPath_, "RESULT", "BandwidthUnit", bandwidthUnit_);
-    profile::writeString(settingsPath_, "RESULT", "TrackerField", trackerFieldName_);
+    ok = profile::writeInt(settingsPath_, "RESULT", "BandwidthUnit", bandwidthUnit_) && ok;
+    return profile::writeString(settingsPath_, "RESULT", "TrackerField", trackerFieldName_) && ok;
 }
 
 void CLoomhallDoc::ReadResultKeys() {

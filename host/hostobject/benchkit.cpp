@@ -307,8 +307,9 @@ HRESULT CBenchkit::XLoomhall::WriteSetupInt(const char* section, const char* key
     if (owner_ == nullptr) {
         return kHostGone;
     }
-    if (owner_->document_ != nullptr) {
-        tbx::settings::profile::writeInt(owner_->settingsPath_, section, key, value);
+    if (owner_->document_ != nullptr &&
+        !tbx::settings::profile::writeInt(owner_->settingsPath_, section, key, value)) {
+        ++owner_->failedSetupWrites_;
     }
     return com::S_OK;
 }
@@ -318,9 +319,10 @@ HRESULT CBenchkit::XLoomhall::WriteSetupString(const char* section, const char* 
     if (owner_ == nullptr) {
         return kHostGone;
     }
-    if (owner_->document_ != nullptr) {
-        tbx::settings::profile::writeString(owner_->settingsPath_, section, key,
-                                            text != nullptr ? text : "");
+    if (owner_->document_ != nullptr &&
+        !tbx::settings::profile::writeString(owner_->settingsPath_, section, key,
+                                             text != nullptr ? text : "")) {
+        ++owner_->failedSetupWrites_;
     }
     return com::S_OK;
 }

@@ -61,6 +61,9 @@ public:
     bool InMessageBox() const { return inBox_.load(); }
     // References held on the callback interface (the host's own included).
     uint32_t ReferenceCount() const;
+    // Writes of the snap-in into the settings file that did not take place (a full disk), so
+    // far; a save compares the count before and after its storing step.
+    uint32_t FailedSetupWrites() const { return failedSetupWrites_.load(); }
 
     // Where the host puts the binding record's window and port list, and what the callback
     // interface acts on.
@@ -92,6 +95,7 @@ private:
     IStatusLog* log_ = nullptr;
     IBenchkitDocument* document_ = nullptr;
     std::atomic<bool> inBox_{false};
+    std::atomic<uint32_t> failedSetupWrites_{0};
     tbx::com::Ref<IVantaSnapIn> snapIn_;
     XLoomhall* loomhall_;
     IHostFrame* frame_ = nullptr;

@@ -17,6 +17,10 @@ namespace db = tbx::db;
 namespace {
 
 constexpr const char* kRefused = "The result database %s cannot be used: %s.";
+// The longest text a column may hold: far above its declared width (at most 255 characters, a
+// few bytes each), and for a column without one (a memo) far above any comment typed.
+constexpr int64_t kMaxTextBytes = int64_t{64} << 10;
+constexpr int64_t kMaxMemoBytes = int64_t{1} << 20;
 
 struct CloseConnection {
     void operator()(sqlite3* connection) const { sqlite3_close(connection); }
@@ -129,25 +133,44 @@ std::string SchemaCheck::CheckTable(db::Database& database, const db::TableInfo&
     return {};
 }
 
-// Text or binary data in a numeric column: reading the table back fails on it.
+// Whether a row of the table meets the condition; nullopt when the table cannot be read.
+std::optional<bool> AnyRow(sqlite3* connection, const std::string& table,
+                           const std::string& condition) {
+    const auto found = Texts(connection, "SELECT 1 FROM " + db::detail::quoteName(table) +
+                                             " WHERE " + condition + " LIMIT 1");
+    return found ? std::optional(!found->empty()) : std::nullopt;
+}
+
+// Text or binary data in a numeric column: reading the table back fails on it. A text past its
+// column's bound is none the program wrote, and reading it would take its whole length into
+// memory with every row.
 std::string SchemaCheck::CheckValues(sqlite3* connection, const db::TableInfo& wanted) const {
-    std::string condition;
+    std::string numeric;
+    std::string tooLong;
     for (const db::ColumnInfo& c : wanted.columns) {
+        const std::string name = db::detail::quoteName(c.name);
         if (IsNumeric(c.type)) {
-            condition += (condition.empty() ? "" : " OR ") + std::string("typeof(") +
-                         db::detail::quoteName(c.name) + ") IN ('text', 'blob')";
+            numeric += (numeric.empty() ? "" : " OR ") + std::string("typeof(") + name +
+                       ") IN ('text', 'blob')";
+        } else {
+            const int64_t width = c.size > 0 ? kMaxTextBytes : kMaxMemoBytes;
+            tooLong += (tooLong.empty() ? "" : " OR ") + std::string("length(CAST(") + name +
+                       " AS BLOB)) > " + std::to_string(width);
         }
     }
-    if (condition.empty()) {
-        return {};
-    }
-    const auto found = Texts(connection, "SELECT 1 FROM " + db::detail::quoteName(wanted.name) +
-                                             " WHERE " + condition + " LIMIT 1");
-    if (!found) {
-        return Refuse("the table " + wanted.name + " cannot be read");
-    }
-    if (!found->empty()) {
-        return Refuse("the table " + wanted.name + " holds text in a numeric column");
+    for (const auto& [condition, why] :
+         {std::pair{numeric, " holds text in a numeric column"},
+          std::pair{tooLong, " holds a text longer than any the program writes"}}) {
+        if (condition.empty()) {
+            continue;
+        }
+        const std::optional<bool> found = AnyRow(connection, wanted.name, condition);
+        if (!found) {
+            return Refuse("the table " + wanted.name + " cannot be read");
+        }
+        if (*found) {
+            return Refuse("the table " + wanted.name + why);
+        }
     }
     return {};
 }

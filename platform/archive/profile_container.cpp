@@ -116,13 +116,30 @@ std::optional<MemberRefusal> WriteMember(const ZipReader& archive, size_t index,
     return std::nullopt;
 }
 
+// Every member, bound only by the free space.
+constexpr KnownMember kAnyMember[] = {{"*", kFreeSpaceOnly}};
+
+// The bound of the member at `relative`, or nothing when the caller does not know it.
+std::optional<uint64_t> BoundOf(const fs::path& relative, std::span<const KnownMember> known) {
+    const std::string name = relative.generic_string();
+    for (const KnownMember& member : known) {
+        if (MatchesPattern(name, member.pattern)) {
+            return member.maxSize;
+        }
+    }
+    return std::nullopt;
+}
+
 // The check a member fails before anything of it is written, if any.
-std::optional<MemberRefusal> Precheck(const ZipEntry& entry, uint64_t room) {
+std::optional<MemberRefusal> Precheck(const ZipEntry& entry, uint64_t bound, uint64_t room) {
     if (!entry.readable) {
         return MemberRefusal::Damaged;
     }
     if (!ClaimFitsPackedSize(entry)) {
         return MemberRefusal::OverBound;
+    }
+    if (entry.size > bound) {
+        return MemberRefusal::Damaged; // no profile the host wrote holds one this large
     }
     if (entry.size > room) {
         return MemberRefusal::NoSpace;
@@ -133,8 +150,8 @@ std::optional<MemberRefusal> Precheck(const ZipEntry& entry, uint64_t room) {
 // Writes the members that pass every check below `root`; what was written joins `made`, what
 // was refused joins `refused`.
 void ExpandMembers(const fs::path& profilePath, const fs::path& root,
-                   const FreeSpaceQuery& freeSpace, std::vector<fs::path>& made,
-                   std::vector<RefusedMember>& refused) {
+                   std::span<const KnownMember> known, const FreeSpaceQuery& freeSpace,
+                   std::vector<fs::path>& made, std::vector<RefusedMember>& refused) {
     const ZipReader archive(profilePath);
     uint64_t room = freeSpace(root);
     for (size_t i = 0; i < archive.Count(); ++i) {
@@ -148,11 +165,16 @@ void ExpandMembers(const fs::path& profilePath, const fs::path& root,
             refused.push_back({entry->name, MemberRefusal::UnsafePath});
             continue;
         }
-        if (entry->name.back() == '/') {
+        const bool folder = entry->name.back() == '/';
+        const std::optional<uint64_t> bound = BoundOf(folder ? relative / "" : relative, known);
+        if (!bound) {
+            continue; // not one the caller reads: never expanded
+        }
+        if (folder) {
             MakeFolders(root / relative, made);
             continue;
         }
-        if (const std::optional<MemberRefusal> why = Precheck(*entry, room)) {
+        if (const std::optional<MemberRefusal> why = Precheck(*entry, *bound, room)) {
             refused.push_back({entry->name, *why});
             continue;
         }
@@ -239,13 +261,19 @@ const char* RefusalText(MemberRefusal why) {
 
 bool ProfileContainer::Expand(const fs::path& profilePath, const fs::path& sessionDir,
                               std::vector<RefusedMember>* refused) const {
+    return Expand(profilePath, sessionDir, kAnyMember, refused);
+}
+
+bool ProfileContainer::Expand(const fs::path& profilePath, const fs::path& sessionDir,
+                              std::span<const KnownMember> known,
+                              std::vector<RefusedMember>* refused) const {
     if (!Available()) {
         return false;
     }
     std::vector<fs::path> made;
     std::vector<RefusedMember> found;
     try {
-        ExpandMembers(profilePath, sessionDir, freeSpace_, made, found);
+        ExpandMembers(profilePath, sessionDir, known, freeSpace_, made, found);
     } catch (const std::bad_alloc&) {
         RemoveMade(made, 0); // answered as a damaged profile
         found.assign(1, RefusedMember{{}, MemberRefusal::Damaged});

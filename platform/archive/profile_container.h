@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,21 @@ uint64_t SystemFreeSpace(const std::filesystem::path& directory);
 inline constexpr uint64_t kMaxInflateRatio = 1032;
 inline constexpr uint64_t kInflateSlack = 1024;
 
+// A member the caller knows, by its path within the profile (a pattern as MatchesPattern takes
+// it, '/' between folders), and the most its data may expand to. A member over its bound is
+// refused as damaged before anything of it is inflated; members the caller does not know are
+// passed over, never written.
+struct KnownMember {
+    const char* pattern;
+    uint64_t maxSize;
+};
+// The bound of a member that only the free space bounds (the result database).
+inline constexpr uint64_t kFreeSpaceOnly = std::numeric_limits<uint64_t>::max();
+
 // Why a member of a profile was not written.
 enum class MemberRefusal {
     UnsafePath,  // absolute, climbing with "..", or otherwise leaving the session directory
-    Damaged,     // damaged, encrypted or packed other than stored or deflated
+    Damaged,     // damaged, encrypted, packed other than stored or deflated, or over its bound
     OverBound,   // claims more than deflate can yield from its packed size
     NoSpace,     // the members so far would take more than the free space
     WriteFailed, // its file could not be made or written
@@ -66,6 +79,10 @@ public:
     // refused member joins `refused` when given (memory running out as one entry with an empty
     // name), so that the caller can refuse a profile whose needed members were not written.
     bool Expand(const std::filesystem::path& profilePath, const std::filesystem::path& sessionDir,
+                std::vector<RefusedMember>* refused = nullptr) const;
+    // As above, for the members in `known` alone, each held to its bound.
+    bool Expand(const std::filesystem::path& profilePath, const std::filesystem::path& sessionDir,
+                std::span<const KnownMember> known,
                 std::vector<RefusedMember>* refused = nullptr) const;
 
     // Packs the files below `baseDir` whose names match one of `patterns` ('*' and '?',

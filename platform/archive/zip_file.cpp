@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace tbx::archive {
 namespace {
@@ -32,6 +33,90 @@ bool IsReadableFile(const std::filesystem::path& path) {
     return regular;
 }
 
+// The archive's output: libzip writes straight into the open temporary file of the save (left
+// to it, libzip would make a temporary file of its own beside that one). It reads as a missing
+// file, so that libzip starts a new archive.
+class DescriptorSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd) { zip_error_init(&error_); }
+    ~DescriptorSink() { zip_error_fini(&error_); }
+    DescriptorSink(const DescriptorSink&) = delete;
+    DescriptorSink& operator=(const DescriptorSink&) = delete;
+
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        return static_cast<DescriptorSink*>(state)->Handle(data, length, command);
+    }
+
+private:
+    zip_int64_t Fail(int zipError) {
+        zip_error_set(&error_, zipError, errno);
+        return -1;
+    }
+
+    zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_STAT:
+            errno = ENOENT;
+            return Fail(ZIP_ER_READ);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_BEGIN_WRITE:
+            return ftruncate(fd_, 0) == 0 && lseek(fd_, 0, SEEK_SET) == 0 ? 0 : Fail(ZIP_ER_WRITE);
+        case ZIP_SOURCE_WRITE:
+            return Write(static_cast<const unsigned char*>(data), length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
+            return seek != nullptr && lseek(fd_, seek->offset, seek->whence) >= 0
+                       ? 0
+                       : Fail(ZIP_ER_SEEK);
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t at = lseek(fd_, 0, SEEK_CUR);
+            return at >= 0 ? zip_int64_t{at} : Fail(ZIP_ER_TELL);
+        }
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_READ:
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL:
+        case ZIP_SOURCE_COMMIT_WRITE:   // the temporary file is committed by its owner
+        case ZIP_SOURCE_ROLLBACK_WRITE: // and dropped by it
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t Write(const unsigned char* data, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            const ssize_t n = write(fd_, data + done, length - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return Fail(ZIP_ER_WRITE);
+            }
+            done += static_cast<zip_uint64_t>(n);
+        }
+        return static_cast<zip_int64_t>(length);
+    }
+
+    int fd_;
+    zip_error_t error_;
+};
+
 } // namespace
 
 bool ZipWriter::AddFile(const std::string& name, const std::filesystem::path& source) {
@@ -44,10 +129,15 @@ bool ZipWriter::AddFile(const std::string& name, const std::filesystem::path& so
     return true;
 }
 
-bool ZipWriter::WriteMembers(const std::filesystem::path& archivePath) const {
-    int error = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_TRUNCATE, &error);
+bool ZipWriter::WriteMembers(int fd) const {
+    DescriptorSink sink(fd);
+    zip_source_t* output = zip_source_function_create(DescriptorSink::Callback, &sink, nullptr);
+    if (output == nullptr) {
+        return false;
+    }
+    zip_t* archive = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, nullptr);
     if (archive == nullptr) {
+        zip_source_free(output);
         return false;
     }
     for (const Member& member : members_) {
@@ -79,7 +169,7 @@ bool ZipWriter::Save(const std::filesystem::path& path) const {
         return false;
     }
     const bool written = members_.empty() ? temp.Write(kEmptyArchive.data(), kEmptyArchive.size())
-                                          : WriteMembers(temp.Path());
+                                          : WriteMembers(temp.Descriptor());
     return written && temp.Commit();
 }
 

@@ -31,7 +31,7 @@ private:
         std::string name;
         std::filesystem::path source;
     };
-    bool WriteMembers(const std::filesystem::path& archivePath) const;
+    bool WriteMembers(int fd) const; // into the open file `fd`
 
     std::vector<Member> members_;
 };

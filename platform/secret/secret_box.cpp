@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -31,23 +33,24 @@ void EnsureSodium() {
     }
 }
 
-// Reads exactly the key's bytes from an open file.
-bool ReadKey(int fd, std::array<uint8_t, kKeySize>& key) {
-    size_t got = 0;
-    while (got < key.size()) {
-        const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
-        if (n <= 0) {
-            return false;
-        }
-        got += size_t(n);
-    }
-    uint8_t extra = 0;
-    return ::read(fd, &extra, 1) == 0;
+std::string KeyFault(const std::filesystem::path& keyFile, const char* what) {
+    return "The key file " + keyFile.string() + " " + what + ": " + std::strerror(errno) + ".";
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+// The key file is not one this library wrote: it is left as it is, never replaced, since it may
+// be the only copy of the key that earlier passwords were sealed under.
+std::string DamagedKey(const std::filesystem::path& keyFile, off_t size) {
+    return "The key file " + keyFile.string() + " is damaged: it holds " + std::to_string(size) +
+           " bytes instead of a " + std::to_string(kKeySize) +
+           "-byte key. Passwords cannot be stored until it is moved away.";
+}
+
+bool ReadAll(int fd, uint8_t* data, size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::read(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return false;
         }
@@ -57,40 +60,130 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-std::array<uint8_t, kKeySize> LoadOrMakeKey(const std::filesystem::path& keyFile) {
-    std::array<uint8_t, kKeySize> key{};
-    int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        const bool ok = ReadKey(fd, key);
-        ::close(fd);
-        if (!ok) {
-            throw SecretError("The key file " + keyFile.string() + " holds no key.");
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        return key;
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
     }
-    if (errno != ENOENT) {
-        throw SecretError("The key file " + keyFile.string() + " cannot be read.");
+    return true;
+}
+
+// What reading the key file found.
+enum class KeyRead { Read, Missing, Empty };
+
+KeyRead ReadKeyFile(const std::filesystem::path& keyFile, std::array<uint8_t, kKeySize>& key) {
+    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return KeyRead::Missing;
+        }
+        throw SecretError(KeyFault(keyFile, "cannot be read"));
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const std::string fault = KeyFault(keyFile, "cannot be read");
+        ::close(fd);
+        throw SecretError(fault);
+    }
+    const bool whole = info.st_size == off_t(kKeySize) && ReadAll(fd, key.data(), key.size());
+    ::close(fd);
+    if (info.st_size == 0) {
+        return KeyRead::Empty;
+    }
+    if (!whole) {
+        throw SecretError(DamagedKey(keyFile, info.st_size));
+    }
+    return KeyRead::Read;
+}
+
+// The key's folder, made for the user alone when missing.
+void MakeKeyFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    const auto folder = keyFile.parent_path();
-    if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        ::chmod(folder.c_str(), kKeyFolderMode);
+    if (folder.empty() || std::filesystem::exists(folder, ec)) {
+        return;
+    }
+    std::filesystem::create_directories(folder, ec);
+    ::chmod(folder.c_str(), kKeyFolderMode);
+}
+
+// Holds an exclusive lock on the key's folder, so that processes make the key in turn.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Writes a new key into a temporary file of the key's folder and puts it in place whole: linked
+// under the key's name when there is none (another process may have linked its own meanwhile:
+// then false, and that key is read), renamed over an empty file that an interrupted first run
+// of an older version left. Throws when the key cannot be made.
+bool PlaceNewKey(const std::filesystem::path& keyFile, bool overEmpty, const FolderLock& folderLock,
+                 std::array<uint8_t, kKeySize>& key) {
+    const std::filesystem::path folder = keyFile.parent_path();
+    std::string temp = (folder / ("." + keyFile.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw SecretError(KeyFault(keyFile, "cannot be made"));
     }
     randombytes_buf(key.data(), key.size());
-    fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyFileMode);
-    if (fd < 0 && errno == EEXIST) {
-        return LoadOrMakeKey(keyFile); // made by another process meanwhile
+    bool ok =
+        ::fchmod(fd, kKeyFileMode) == 0 && WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    const int placed = !ok         ? -1
+                       : overEmpty ? ::rename(temp.c_str(), keyFile.c_str())
+                                   : ::link(temp.c_str(), keyFile.c_str());
+    const int placeError = errno;
+    ::unlink(temp.c_str()); // after a rename the name is gone already
+    if (placed != 0 && ok && placeError == EEXIST) {
+        return false;
     }
-    if (fd < 0) {
-        throw SecretError("The key file " + keyFile.string() + " cannot be made.");
+    if (placed != 0) {
+        errno = placeError;
+        throw SecretError(KeyFault(keyFile, "cannot be made"));
     }
-    ::fchmod(fd, kKeyFileMode);
-    const bool written = WriteAll(fd, key.data(), key.size());
-    ::close(fd);
-    if (!written) {
-        ::unlink(keyFile.c_str());
-        throw SecretError("The key file " + keyFile.string() + " cannot be written.");
+    if (folderLock.fd() >= 0) {
+        ::fsync(folderLock.fd()); // the new name on disk too
+    }
+    return true;
+}
+
+std::array<uint8_t, kKeySize> LoadOrMakeKey(const std::filesystem::path& keyFile) {
+    std::array<uint8_t, kKeySize> key{};
+    KeyRead found = ReadKeyFile(keyFile, key);
+    if (found == KeyRead::Read) {
+        return key;
+    }
+    MakeKeyFolder(keyFile.parent_path());
+    const FolderLock lock(keyFile.parent_path());
+    // Read again under the lock: another process may have made the key meanwhile.
+    found = ReadKeyFile(keyFile, key);
+    if (found == KeyRead::Read || PlaceNewKey(keyFile, found == KeyRead::Empty, lock, key)) {
+        return key;
+    }
+    // Linked meanwhile by a process that took no lock: its key is the one.
+    if (ReadKeyFile(keyFile, key) != KeyRead::Read) {
+        throw SecretError("The key file " + keyFile.string() + " cannot be read.");
     }
     return key;
 }
@@ -145,8 +238,20 @@ std::filesystem::path SecretBox::DefaultKeyFile() {
     return base / kVendorFolder / kKeyFileName;
 }
 
+void WipeText(std::string& text) {
+    text.resize(text.capacity()); // the bytes beyond the size may hold an earlier, longer text
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
+void GuardProcessMemory() {
+    static const bool guarded = ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+    (void)guarded;
+}
+
 SecretBox SecretBox::ForKeyFile(const std::filesystem::path& keyFile) {
     EnsureSodium();
+    GuardProcessMemory();
     auto key = LoadOrMakeKey(keyFile);
     SecretBox box(key);
     sodium_memzero(key.data(), key.size());

@@ -52,8 +52,11 @@ class SecretBox {
 public:
     // The user's key file: $XDG_CONFIG_HOME (else ~/.config)/BrannockSystems/secret.key.
     static std::filesystem::path DefaultKeyFile();
-    // Reads the key, or makes a new one (file mode 0600) when the file is missing. Throws
-    // SecretError when the file cannot be read or made, or holds no key.
+    // Reads the key, or makes a new one (file mode 0600, in a folder made 0700) when the file is
+    // missing or empty: written and synced under a temporary name, then put in place whole, so
+    // that no process ever reads half a key; processes that make it at once agree on one.
+    // Throws SecretError, naming the file and why, when it cannot be read or made, or holds
+    // anything but a key (such a file is never replaced).
     static SecretBox ForKeyFile(const std::filesystem::path& keyFile);
     // The box of DefaultKeyFile(), made once a process.
     static const SecretBox& ForUser();
@@ -79,6 +82,14 @@ private:
     std::unique_ptr<Key> key_;
 };
 
+// Overwrites every byte of the text's buffer, then empties it: a password typed or opened does
+// not stay in freed memory.
+void WipeText(std::string& text);
+
+// Marks the process as one that holds passwords (a dialog of them opened, or the key read): it
+// leaves no core dump, and no other process of the user may read its memory. Once is enough.
+void GuardProcessMemory();
+
 // Says the foreign-key message once, however many values of a load were sealed under another
 // key.
 class ForeignKeyNotice {
@@ -88,12 +99,25 @@ public:
             seen_ = true;
         }
     }
-    bool Seen() const { return seen_; }
+    // The user's own key could not be had (the SecretError's text): said instead, as the
+    // values were left empty for that reason.
+    void NoteKeyFault(std::string fault) {
+        if (fault_.empty()) {
+            fault_ = std::move(fault);
+        }
+    }
+    bool Seen() const { return seen_ || !fault_.empty(); }
     // The message for the end of the load, empty when none is due.
-    std::string Message() const { return seen_ ? kForeignKeyMessage : std::string(); }
+    std::string Message() const {
+        if (!fault_.empty()) {
+            return fault_ + " Stored passwords were left empty.";
+        }
+        return seen_ ? kForeignKeyMessage : std::string();
+    }
 
 private:
     bool seen_ = false;
+    std::string fault_;
 };
 
 } // namespace tbx::secret

@@ -1,6 +1,7 @@
 #include "cards/pos_dialogs.h"
 
 #include "ports/port_data.h"
+#include "secret/secret_box.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -116,7 +117,18 @@ void CPPPSetup::doExchange(tbxui::DataExchange& dx) {
     dx.ip4(IDC_PPP_PEER_IP, m_peer);
 }
 
+CPPPSetup::~CPPPSetup() { WipePasswords(); }
+
+void CPPPSetup::WipePasswords() {
+    controls().wipePasswords();
+    tbx::secret::WipeText(m_inPassword);
+    tbx::secret::WipeText(m_outPassword);
+}
+
+void CPPPSetup::onCancel() { WipePasswords(); }
+
 void CPPPSetup::onInit() {
+    tbx::secret::GuardProcessMemory();
     if (port_.GetPortClass() == kFlowPortPos) {
         const FlowPppSettings& ppp = port_.engine.medium.pos.ppp;
         m_incomingAuth = AuthIndex(ppp.ownAuthentication);
@@ -171,6 +183,7 @@ bool CPPPSetup::onOK() {
         return false;
     }
     if (port_.GetPortClass() != kFlowPortPos) {
+        WipePasswords();
         return true;
     }
     FlowPppSettings& ppp = port_.engine.medium.pos.ppp;
@@ -190,6 +203,7 @@ bool CPPPSetup::onOK() {
     StoreText(ppp.peerUserName, m_inUser);
     StoreText(ppp.peerPassword, m_inPassword);
     std::copy(m_peer.begin(), m_peer.end(), ppp.peerIpAddress);
+    WipePasswords();
     return true;
 }
 

@@ -48,15 +48,21 @@ public:
 
     // The port's record; the user's change of an authentication box marks the document.
     CPPPSetup(CPortData& port, std::function<void()> markModified = {});
+    ~CPPPSetup() override;
+    CPPPSetup(const CPPPSetup&) = delete;
+    CPPPSetup& operator=(const CPPPSetup&) = delete;
 
 protected:
     void onInit() override;
     bool onOK() override;
+    void onCancel() override;
     void doExchange(tbxui::DataExchange& dx) override;
 
 private:
     void OnAuthChanged(tbxui::ControlId box, bool byUser);
     void UpdateChapChoice();
+    // The passwords typed or shown go from the dialog's controls and members as it closes.
+    void WipePasswords();
 
     CPortData& port_;
     std::function<void()> markModified_;

@@ -435,7 +435,10 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void file(const std::string& text) {
-        std::ofstream(data.SigFilePath, std::ios::binary) << text;
+        // Every configuration file holds its [Setup] section.
+        const bool hasSetup = text.starts_with("[Setup]");
+        std::ofstream(data.SigFilePath, std::ios::binary)
+            << (hasSetup ? "" : "[Setup]\r\n") << text;
     }
     void load() {
         pairs->InitPairLists();
@@ -445,6 +448,7 @@ protected:
 };
 
 TEST_F(PairFileTest, SavedPairsAndGroupReadBackTheSame) {
+    load(); // the defaults of a missing file, as the program starts with
     pairs->InitPairLists();
     add(9, 1);
     add(2, 3);

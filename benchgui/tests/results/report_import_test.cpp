@@ -66,6 +66,29 @@ TEST(ReportLines, CarriageReturnsEndLines) {
     EXPECT_EQ(GetNumberFromTextLine("label   100000", 8), "  100000");
 }
 
+// A report longer than the sheet stops at the sheet's last row: the rows written before it are
+// kept, and the counter never wraps to write over the first ones.
+TEST_F(ReportImportTest, AReportLongerThanTheSheetStopsAtItsLastRow) {
+    // Enough lines for a 16-bit counter to wrap round past the sheet's first rows.
+    constexpr int32_t kLines = 70000;
+    std::vector<std::string> lines = {"Frame size   64"};
+    for (int32_t i = 0; i < kLines; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
+    const std::string p = file(report(lines));
+    data.ReportRowCount = 2;
+    book.setCurrentSheet(kReportSheet);
+    book.setTextAt(1, 1, "first");
+    book.setTextAt(2, 1, "second");
+    book.setCurrentSheet(2);
+    ReadReport(data, book, p, false, false);
+    EXPECT_EQ(row(1), "first");
+    EXPECT_EQ(row(2), "second");
+    EXPECT_EQ(row(3), "Frame size   64");
+    EXPECT_EQ(row(tbxui::kWorkbookMaxRow), "line " + std::to_string(tbxui::kWorkbookMaxRow - 4));
+    EXPECT_EQ(data.ReportRowCount, tbxui::kWorkbookMaxRow);
+}
+
 TEST_F(ReportImportTest, WholeImportFoldsBlankLinesAndCountsRows) {
     const std::string p = file(report({"Title Throughput Test Results", "Version 3", "", "",
                                        "Frame size   64", "one", "", "two", "", "", "three"}));

@@ -10,6 +10,7 @@
 namespace benchgui {
 namespace {
 
+using tbxui::ControlId;
 using tbxui::ControlSet;
 using testing::WanSubDialogTest;
 
@@ -74,6 +75,25 @@ TEST_F(AuthDialog, AnUnknownIncomingWordLoadsAsNoneAndHidesTheRows) {
     EXPECT_EQ(p.uipppWeWish, 0x81);
     EXPECT_EQ(p.ucpppCHAPAlgo, kPppChapMs);
     EXPECT_STREQ(reinterpret_cast<const char*>(p.ucpppPeerID), "peer");
+}
+
+// However the form closes, the passwords typed into it are gone from its boxes.
+TEST_F(AuthDialog, ClosingWipesThePasswordBoxes) {
+    for (const ControlId button : {IDC_AUTH_OK, IDC_AUTH_CANCEL}) {
+        open(true, {});
+        through<FormAuth>(IDC_WAN_COMMANDAUTHENTICATE, [button](FormAuth& f) {
+            ControlSet& c = f.controls();
+            c.userSelect(IDC_AUTH_COMBOAUTHEN, c.findExact(IDC_AUTH_COMBOAUTHEN, "PAP"));
+            c.userType(IDC_AUTH_TEXTINCOMINGPASSWORD, "Tr0ub4dor");
+            c.userClick(button);
+            EXPECT_EQ(c.text(IDC_AUTH_TEXTINCOMINGPASSWORD), "");
+            EXPECT_EQ(c.text(IDC_AUTH_TEXTOUTGOINGPASSWORD), "");
+        });
+        if (button == IDC_AUTH_OK) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(data.WorkFrameRelay.PPPPaCfg.ucpppPeerPW),
+                         "Tr0ub4dor");
+        }
+    }
 }
 
 TEST_F(AuthDialog, NamesAndPasswordsTakeAtMost32Bytes) {

@@ -86,7 +86,13 @@ TEST_F(CraftedProfileOpen, EachIsRefusedAtOnceByNameAndTheOpenProfileStays) {
          [](const fs::path& m) {
              AppendToFile(m / host::kSettingsName, std::string(10 << 20, '\n'));
          },
-         "setup.ini is larger than"},
+         "setup.ini was not unpacked, as its data is damaged"},
+        {"setup.bin of zeros far past any set-up's size",
+         [](const fs::path& m) {
+             // Sparse: the zeros take no disk here, and deflate packs them a thousand to one.
+             fs::resize_file(m / host::kArchiveName, ibenchkit::kMaxArchiveBytes + 1);
+         },
+         "setup.bin was not unpacked, as its data is damaged"},
         {"a result database with a trigger that deletes new rows",
          [](const fs::path& m) {
              RunSql(m / host::kDatabaseName, "CREATE TRIGGER eat AFTER INSERT ON tblFrameLoss "
@@ -105,6 +111,12 @@ TEST_F(CraftedProfileOpen, EachIsRefusedAtOnceByNameAndTheOpenProfileStays) {
                     "INSERT INTO tblFrameLoss (ID, Txbps) VALUES (1, 'lots')");
          },
          "holds text in a numeric column"},
+        {"a name of 2 MB in a result row",
+         [](const fs::path& m) {
+             RunSql(m / host::kDatabaseName,
+                    "INSERT INTO tblFrameLoss (ID, Name) VALUES (1, hex(zeroblob(1048576)))");
+         },
+         "tblFrameLoss holds a text longer than any the program writes"},
         {"a column that refuses every row",
          [](const fs::path& m) {
              RunSql(m / host::kDatabaseName,
@@ -154,6 +166,23 @@ TEST_F(CraftedProfileOpen, AnOversizedStrayFrameFileIsLeftOutWithAMessage) {
     EXPECT_NE(text.find("is too large"), std::string::npos) << text;
     EXPECT_EQ(text.find(SessionRoot().string()), std::string::npos) << text;
     EXPECT_EQ(doc_->PathName(), crafted.string());
+}
+
+TEST_F(CraftedProfileOpen, AMemberTheHostDoesNotReadIsNeverUnpacked) {
+    const CraftedProfile padding{"a large member beside the profile's own",
+                                 [](const fs::path& m) {
+                                     std::ofstream(m / "padding.bin").close();
+                                     fs::resize_file(m / "padding.bin", uint64_t{64} << 20);
+                                 },
+                                 nullptr};
+    const fs::path crafted = Pack(padding, "padded.flo");
+    bool opened = false;
+    const auto spent =
+        tbx::testkit::measure([&] { opened = app_->OpenDocumentFile(crafted.string()); });
+    EXPECT_TRUE(opened);
+    EXPECT_LE(spent.time, tbx::testkit::timeBudget(kAnswerTime));
+    EXPECT_EQ(doc_->PathName(), crafted.string());
+    EXPECT_FALSE(fs::exists(fs::path(doc_->SettingsPath()).parent_path() / "padding.bin"));
 }
 
 TEST_F(CraftedProfileOpen, ASettingsFileOfLineEndsUpToTheLimitOpensAtOnce) {

@@ -176,3 +176,53 @@ TEST_F(ProfileExpandLimits, MemoryRunningOutIsReportedForTheWholeContainer) {
 }
 
 } // namespace
+
+namespace {
+
+// Members the caller names are held to their bounds before anything is inflated; members it
+// does not name are never unpacked.
+TEST_F(ProfileExpandLimits, OnlyKnownMembersAreUnpackedEachWithinItsBound) {
+    constexpr uint64_t kSetupBound = 10000;
+    const KnownMember known[] = {{"setup.ini", kSetupBound},
+                                 {"setup.bin", kSetupBound},
+                                 {"Results/*/Rogue.txt", kSetupBound},
+                                 {"Rillway.mdb", kFreeSpaceOnly}};
+    // Zeros that really inflate to what they claim, within deflate's ratio.
+    const RawMember bomb = Deflated("setup.bin", std::vector<unsigned char>(kSetupBound + 1, 0));
+    struct Row {
+        const char* what;
+        std::vector<RawMember> members;
+        std::vector<std::string> written;
+        std::vector<std::string> refused;
+    };
+    const Row rows[] = {
+        {"within the bounds",
+         {Stored("setup.ini", Noise(kSetupBound)), Deflated("Rillway.mdb", Noise(3 * kSetupBound)),
+          Deflated("results/0/rogue.txt", Bytes("x"))},
+         {"Rillway.mdb", "results", "results/0", "results/0/rogue.txt", "setup.ini"},
+         {}},
+        {"a member that expands past its bound",
+         {Stored("setup.ini", Bytes("ok")), bomb},
+         {"setup.ini"},
+         {"setup.bin"}},
+        {"unknown members",
+         {Stored("setup.ini", Bytes("ok")), Deflated("padding.bin", Noise(100)),
+          Stored("Rogue.txt", Bytes("x")), Stored("other/", {})},
+         {"setup.ini"},
+         {}},
+    };
+    for (const Row& row : rows) {
+        const fs::path out = session / row.what;
+        std::vector<RefusedMember> refused;
+        EXPECT_TRUE(ProfileContainer().Expand(Profile(row.members), out, known, &refused));
+        EXPECT_EQ(Contents(out), row.written) << row.what;
+        std::vector<std::string> names;
+        for (const RefusedMember& member : refused) {
+            EXPECT_EQ(member.why, MemberRefusal::Damaged) << row.what;
+            names.push_back(member.name);
+        }
+        EXPECT_EQ(names, row.refused) << row.what;
+    }
+}
+
+} // namespace

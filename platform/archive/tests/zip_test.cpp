@@ -3,7 +3,16 @@
 #include "test_dir.h"
 #include "zip_fixtures.h"
 
+#include "archive/file_util.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +43,53 @@ TEST(Zip, RoundTripOfStoredAndDeflatedMembers) {
                   fs::perms::others_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
         << "a temporary file was left beside the archive";
+}
+
+// Names in the folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A save killed midway leaves its temporary file; the next save of the same file removes it,
+// but not one a running save still holds, nor the user's files that start with the name.
+TEST(Zip, TheNextSaveRemovesTheTemporariesAKilledSaveLeft) {
+    TestDir dir;
+    const fs::path archive = dir.path() / "results.flo";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TempFile killed(archive);
+        const std::string half(1000, 'h');
+        killed.Write(reinterpret_cast<const unsigned char*>(half.data()), half.size());
+        _exit(killed.IsOpen() ? 0 : 1); // ends without a word, as a killed process does
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(Names(dir.path()).size(), 1u);
+    const std::string left = Names(dir.path()).front();
+    EXPECT_TRUE(left.starts_with(".results.flo.") && left.ends_with(".tmp")) << left;
+    dir.Write("results.flo.backup", "the user's");
+    dir.Write(".results.flo.Ab12Cd.txt", "the user's");
+    const fs::path running = dir.Write(".results.flo.Run123.tmp", "a save under way");
+    const int held = open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_EQ(Names(dir.path()).size(), 4u);
+
+    ZipWriter writer;
+    ASSERT_TRUE(writer.AddFile("a.txt", dir.Write("a.txt", "x")));
+    ASSERT_TRUE(writer.Save(archive));
+    close(held);
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{".results.flo.Ab12Cd.txt", ".results.flo.Run123.tmp",
+                                        "a.txt", "results.flo", "results.flo.backup"}));
+    EXPECT_EQ(ReadAll(archive).at("a.txt"), Bytes("x"));
 }
 
 TEST(Zip, ArchiveWithoutMembersIsStandard) {

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using tbx::secret::SecretBox;
@@ -57,11 +60,82 @@ TEST_F(SecretBoxTest, DefaultKeyFileFollowsTheConfigurationFolder) {
     }
 }
 
-TEST_F(SecretBoxTest, KeyFileOfWrongSizeIsRefused) {
+// A key file of the wrong size may be the only copy of a key cut short: it is named, said to
+// be damaged and left as it is, never replaced by a new key.
+TEST_F(SecretBoxTest, KeyFileOfWrongSizeIsRefusedByNameAndKept) {
     const auto file = KeyFile("b");
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << "short";
-    EXPECT_THROW(SecretBox::ForKeyFile(file), tbx::secret::SecretError);
+    for (const std::string& held : {std::string("short"), std::string(33, 'k')}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << held;
+        try {
+            SecretBox::ForKeyFile(file);
+            ADD_FAILURE() << held.size() << " bytes taken as a key";
+        } catch (const tbx::secret::SecretError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("is damaged"), std::string::npos) << text;
+        }
+        EXPECT_EQ(fs::file_size(file), held.size());
+    }
+    // The load's message says why the passwords were left empty.
+    tbx::secret::ForeignKeyNotice notice;
+    notice.NoteKeyFault("The key file k is damaged.");
+    EXPECT_TRUE(notice.Seen());
+    EXPECT_NE(notice.Message().find("The key file k is damaged."), std::string::npos);
+    EXPECT_EQ(notice.Message().find("another user"), std::string::npos);
+}
+
+// The empty file a first run killed between making and writing its key left holds no key: a
+// new one takes its place, in a folder only the user may enter, with no temporary left beside.
+TEST_F(SecretBoxTest, AnEmptyKeyFileIsReplacedByANewKey) {
+    const auto file = KeyFile("c");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file).close();
+    const std::string sealed = SecretBox::ForKeyFile(file).SealText("Quillet");
+    EXPECT_EQ(fs::file_size(file), tbx::secret::kKeySize);
+    EXPECT_EQ(SecretBox::ForKeyFile(file).OpenText(sealed).value, "Quillet");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+
+    const auto made = KeyFile("d");
+    SecretBox::ForKeyFile(made);
+    struct stat st {};
+    ASSERT_EQ(::stat(made.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Processes that start at once with no key file agree on one key: none reads half of another's.
+TEST_F(SecretBoxTest, ProcessesMakingTheKeyAtOnceAgreeOnOne) {
+    constexpr int kProcesses = 8;
+    const auto file = KeyFile("e");
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                const std::string sealed = SecretBox::ForKeyFile(file).SealText("Quillet");
+                std::ofstream(dir_ / ("sealed" + std::to_string(i))) << sealed;
+                ::_exit(0);
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto box = SecretBox::ForKeyFile(file);
+    for (int i = 0; i < kProcesses; ++i) {
+        std::string sealed;
+        std::ifstream(dir_ / ("sealed" + std::to_string(i))) >> sealed;
+        EXPECT_EQ(box.OpenText(sealed).value, "Quillet") << i;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
 }
 
 TEST_F(SecretBoxTest, TextFormSealsWithAFreshNonceAndOpens) {
@@ -135,6 +209,26 @@ TEST_F(SecretBoxTest, OldPlainFieldReadsAsItStands) {
     field.fill(0);
     EXPECT_FALSE(SecretBox::IsSealedField(field));
     EXPECT_EQ(box.OpenField(field).value, "");
+}
+
+} // namespace
+
+namespace {
+
+// A text wiped leaves none of its bytes in its buffer; a process that read a key leaves no
+// core dump.
+TEST_F(SecretBoxTest, WipedTextsAndAGuardedProcessKeepNoPasswords) {
+    std::string text = "a password longer than the next";
+    text = "Tr0ub4dor&3";
+    const char* bytes = text.data();
+    const size_t room = text.capacity();
+    tbx::secret::WipeText(text);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(text.data(), bytes);
+    EXPECT_EQ(std::string_view(bytes, room), std::string(room, '\0'));
+
+    SecretBox::ForKeyFile(KeyFile("g"));
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
 }
 
 } // namespace

@@ -89,10 +89,48 @@ std::string randomNamePart() {
     return part;
 }
 
+// Whether `name` is one of the temporary names createTemporary gives `target`'s files.
+bool isTemporaryName(std::string_view name, const std::string& target, const std::string& suffix) {
+    const std::string head = "." + target + ".";
+    if (name.size() != head.size() + kRandomPartLength + suffix.size() || !name.starts_with(head) ||
+        !name.ends_with(suffix)) {
+        return false;
+    }
+    return name.substr(head.size(), kRandomPartLength).find_first_not_of(kNameAlphabet) ==
+           std::string_view::npos;
+}
+
+// A replacement killed midway leaves its temporary file: those of `target` that no writer
+// holds locked any more are removed.
+void removeStaleTemporaries(const std::filesystem::path& target, const std::string& suffix) {
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!isTemporaryName(it->path().filename().string(), name, suffix)) {
+            continue;
+        }
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(it->path().c_str());
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
 // Creates a new temporary file beside `target` with `mode` (umask applies); never opens a file
-// or follows a link that is already there. The descriptor, or -1 with `temp` cleared.
+// or follows a link that is already there. The file is locked while it is written, so that
+// the next writer removes it only once its own writer is gone. The descriptor, or -1 with
+// `temp` cleared.
 int createTemporary(const std::filesystem::path& target, const std::string& suffix, mode_t mode,
                     std::filesystem::path& temp) {
+    removeStaleTemporaries(target, suffix);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const std::string part = randomNamePart();
         if (part.empty()) {
@@ -107,6 +145,7 @@ int createTemporary(const std::filesystem::path& target, const std::string& suff
         const int fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
+            ::flock(fd, LOCK_EX);
             return fd;
         }
         if (errno != EEXIST) {
@@ -182,11 +221,12 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes,
     bool ok = !exists || !options.keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, bytes);
     ok = ok && (!options.durable || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
     if (ok) {
         reachStage(WriteStage::BeforeRename);
+        // Renamed while still open and locked, so that no other writer takes it for stale.
         ok = ::rename(temp.c_str(), target.c_str()) == 0;
     }
+    ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;

@@ -97,7 +97,11 @@ bool lockedWrite(std::string_view name, const fs::path& file, Write write) {
     return write();
 }
 
+// A text over the size limit is never written: the file could not be read back.
 bool replaceText(const fs::path& file, std::string_view text) {
+    if (text.size() > detail::kMaxProfileBytes) {
+        return false;
+    }
     detail::ReplaceOptions options;
     options.tempSuffix = ".tmp";
     // Profiles are written one key at a time, often hundreds in a row; the rename alone keeps

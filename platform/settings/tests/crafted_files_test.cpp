@@ -130,6 +130,31 @@ TEST(CraftedProfileTest, EditsOfALargeFileKeepEveryOtherByte) {
     EXPECT_EQ(readBytes(file), "[A]\r\n; note\r\n" + blanks + "[B]\r\ny=4\r\n");
 }
 
+// The writer never makes a file its own reader refuses: the write that would cross the limit
+// fails, and the file keeps what it held and stays readable and writable.
+TEST(CraftedProfileTest, AWriteThatWouldCrossTheSizeLimitFailsAndKeepsTheFile) {
+    TempDir dir;
+    const auto file = dir / "setup.ini";
+    const std::string head = "[A]\r\nx=1\r\n[B]\r\n";
+    const std::string filler = "f=" + std::string(profile::kMaxFileBytes - head.size() - 12, 'f');
+    writeBytes(file, head + filler + "\r\n");
+    const std::string path = file.string();
+    const std::string before = readBytes(file);
+    ASSERT_LE(before.size(), profile::kMaxFileBytes);
+
+    EXPECT_FALSE(profile::writeString(path, "B", "key", "0123456789"));
+    EXPECT_FALSE(profile::writeString(path, "New", "k", "v"));
+    EXPECT_EQ(readBytes(file), before);
+    profile::Document doc(path);
+    ASSERT_TRUE(doc.writeString("A", "x", std::string(20, 'x')));
+    EXPECT_FALSE(doc.save());
+    EXPECT_EQ(readBytes(file), before);
+
+    EXPECT_EQ(profile::getString(path, "A", "x", "", 10), "1");
+    EXPECT_TRUE(profile::writeString(path, "A", "x", "2"));
+    EXPECT_TRUE(profile::refusal(path).empty());
+}
+
 // Store files: their header line, then `body`.
 std::string storeFile(const std::string& body) { return "; settings store, format 1\n" + body; }
 

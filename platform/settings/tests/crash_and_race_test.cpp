@@ -125,6 +125,12 @@ TEST_P(CrashTest, ProfileKeepsTheOldContentWhenTheWriterDies) {
     EXPECT_EQ(readBytes(ini), before);
     ASSERT_TRUE(profile::writeString(ini, "GENERAL", "Version", "2"));
     EXPECT_EQ(profile::getInt(ini, "GENERAL", "Version", 0), 2);
+    // The killed writer's temporary file went with the next write.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"setup.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, CrashTest,

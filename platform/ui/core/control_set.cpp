@@ -161,6 +161,20 @@ void ControlSet::setKeyFilter(ControlId id, KeyFilter filter) {
     keyFilters_[id] = std::move(filter);
 }
 
+void ControlSet::setContextMenu(ControlId id, ContextMenuHandler handler) {
+    state(id); // the control must exist
+    contextMenus_[id] = std::move(handler);
+}
+
+bool ControlSet::userContextMenu(ControlId id, int32_t x, int32_t y) {
+    const auto it = contextMenus_.find(id);
+    if (it == contextMenus_.end() || !takesInput(state(id))) {
+        return false;
+    }
+    const ContextMenuHandler handler = it->second; // the handler may replace itself
+    return handler(x, y);
+}
+
 void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter) {
     state(id); // the control must exist
     editFilters_[id] = std::move(filter);
@@ -309,6 +323,22 @@ void ControlSet::setColours(ControlId id, std::optional<Rgb> text, std::optional
 void ControlSet::setPassword(ControlId id, bool password) {
     mut(id).password = password;
     changed(id, Property::Text);
+}
+
+void ControlSet::wipePasswords() {
+    for (auto& [id, s] : controls_) {
+        if (!s.password) {
+            continue;
+        }
+        // Through a volatile pointer, so that the stores are not left out as dead.
+        s.text.resize(s.text.capacity());
+        volatile char* bytes = s.text.data();
+        for (size_t i = 0; i < s.text.size(); ++i) {
+            bytes[i] = '\0';
+        }
+        s.text.clear();
+        changed(id, Property::Text);
+    }
 }
 
 void ControlSet::setFont(ControlId id, ControlFont font) {

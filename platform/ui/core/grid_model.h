@@ -436,6 +436,10 @@ public:
     void toggleRowsBelow(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
+    // The user's Copy and Paste keys: a grid that copies its own way (a private clipboard
+    // format) takes them here; false leaves them to the view's text copy and paste.
+    bool copyKey() { return onCopyKey(); }
+    bool pasteKey() { return onPasteKey(); }
     void doubleClick(int32_t r, int32_t c);
     void userScrolled(ScrollDirection direction, ScrollStep step) { onScroll(direction, step); }
 
@@ -450,6 +454,8 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    virtual bool onCopyKey() { return false; }
+    virtual bool onPasteKey() { return false; }
     // A cell's value or own style is about to be stored: the hook may change both.
     virtual void storeStyle(int32_t, int32_t, CellStyle&, std::string&) {}
     // Asked when the grid's own conditions for a paste hold; false forbids it.

@@ -5,6 +5,7 @@
 #include "ui/core/chart_model.h"
 #include "ui/core/ui_types.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +19,9 @@ class IPrintService;
 
 inline constexpr int32_t kWorkbookMaxRow = 16384;
 inline constexpr int32_t kWorkbookMaxCol = 256;
+// The largest file read: a full sheet of results (every row, a dozen columns of numbers) takes
+// a few megabytes; a larger file is refused unread rather than held in memory.
+inline constexpr std::uintmax_t kWorkbookMaxFileBytes = std::uintmax_t{64} << 20;
 
 // File types; kFileWorkbook is the one a save dialog preselects.
 inline constexpr int32_t kFileTabValues = 1;    // tab text, values as stored
@@ -264,6 +268,7 @@ private:
     std::string writeNative() const;
     std::string writeTab(bool formatted) const;
     std::string writeHtml(bool whole) const;
+    int32_t readData(const std::string& data, int32_t& fileType);
     bool readNative(std::string_view data);
     void readTab(std::string_view data);
 

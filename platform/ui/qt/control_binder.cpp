@@ -9,9 +9,11 @@
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -307,6 +309,14 @@ void pushFont(QWidget* w, const ControlState& s) {
 
 // Qt draws a selection set by code in an edit without the focus, and the one kept while the
 // window is inactive; an edit that hides its selection shows it as plain text then.
+// Overwrites the characters the line edit holds: its text is shared with the copy it hands
+// out, so the copy's buffer is the widget's own.
+void wipeLineText(QLineEdit* edit) {
+    const QString held = edit->text();
+    auto* chars = const_cast<QChar*>(held.constData());
+    std::fill(chars, chars + held.size(), QChar(u'\0'));
+}
+
 void pushSelectionLook(QLineEdit* edit, const ControlState& s) {
     QPalette pal = edit->palette();
     const QPalette standard = edit->style()->standardPalette();
@@ -344,6 +354,10 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     w->installEventFilter(this);
     if (auto* list = qobject_cast<QListWidget*>(w); list != nullptr && s.checkList) {
         list->viewport()->installEventFilter(this); // presses on the check boxes
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        area != nullptr && controls_.hasContextMenu(id)) {
+        area->viewport()->installEventFilter(this); // right clicks on the items
     }
     if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
         for (int i = 0; i < 4; ++i) {
@@ -511,6 +525,7 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         if (it == supplied_->end()) {
             auto* empty = new QWidget(host); // keeps the place of what the view did not supply
             empty->setObjectName(controlName(node.control));
+            empty->setProperty(kEmptySlotProperty, true);
             return empty;
         }
         it->second->setParent(host);
@@ -726,6 +741,9 @@ void ControlBinder::push(ControlId id) {
             edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         if (edit->text() != text) {
+            if (s.password && text.isEmpty()) {
+                wipeLineText(edit); // a wiped password: the widget's copy goes too
+            }
             edit->setText(text);
         }
         if (!s.mask.empty()) {
@@ -909,6 +927,13 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
             if (list != nullptr && list->viewport() == watched) {
                 return checkListPress(id, list, *static_cast<QMouseEvent*>(event));
             }
+        }
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        const std::optional<ControlId> id = controlHolding(qobject_cast<QWidget*>(watched));
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        if (id && controls_.userContextMenu(*id, at.x(), at.y())) {
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress &&

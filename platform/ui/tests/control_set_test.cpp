@@ -508,3 +508,28 @@ TEST(ControlSet, FontAlignmentAndHiddenSelectionAreLooksThatRaiseNothing) {
         c.removeObserver(&seen);
     }
 }
+
+// A closing dialog's passwords leave no bytes behind in the controls' texts; the window's code
+// hears of no change, and the other edits keep their texts.
+TEST(ControlSet, WipedPasswordsLeaveNoBytesBehind) {
+    constexpr ControlId kSecret = 1;
+    constexpr ControlId kName = 2;
+    ControlSet c;
+    c.add(kSecret, ControlKind::Edit).password = true;
+    c.add(kName, ControlKind::Edit);
+    c.userType(kSecret, "a longer password than the last");
+    c.userType(kSecret, "Tr0ub4dor&3");
+    c.userType(kName, "peer");
+    std::vector<std::string> log;
+    c.on(kSecret, Notify::Change, [&](const ControlEvent&) { log.emplace_back("change"); });
+    const std::string& held = c.text(kSecret);
+    const char* bytes = held.data();
+    const size_t room = held.capacity();
+
+    c.wipePasswords();
+    EXPECT_EQ(c.text(kSecret), "");
+    EXPECT_EQ(c.text(kName), "peer");
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(c.text(kSecret).data(), bytes); // the same buffer, still the text's own
+    EXPECT_EQ(std::string_view(bytes, room), std::string(room, '\0'));
+}

@@ -170,6 +170,28 @@ TEST_F(PppSetup, PasswordsUpToThirtyOneCharacters) {
     tbxui::installPrompts(nullptr);
 }
 
+// However the dialog closes, the passwords typed into it are gone from its boxes; the record
+// keeps them when OK took them.
+TEST_F(PppSetup, ClosingWipesThePasswordBoxes) {
+    CPortData& port = PosPort();
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        CPPPSetup dialog(port);
+        dialog.begin();
+        dialog.controls().userSelect(IDC_PPP_OUT_AUTH, 1);
+        dialog.controls().userType(IDC_PPP_OUT_PASSWORD, ok ? "Tr0ub4dor" : "Typed-not-kept");
+        dialog.controls().userType(IDC_PPP_IN_PASSWORD, "Correct-horse");
+        const char* typed = dialog.controls().text(IDC_PPP_OUT_PASSWORD).data();
+        ok ? dialog.pressOk() : dialog.pressCancel();
+        EXPECT_FALSE(dialog.isOpen());
+        EXPECT_EQ(dialog.controls().text(IDC_PPP_OUT_PASSWORD), "");
+        EXPECT_EQ(dialog.controls().text(IDC_PPP_IN_PASSWORD), "");
+        EXPECT_EQ(dialog.controls().text(IDC_PPP_OUT_PASSWORD).data(), typed);
+        EXPECT_EQ(typed[0], '\0');
+    }
+    EXPECT_STREQ(port.engine.medium.pos.ppp.ownPassword, "Tr0ub4dor");
+}
+
 TEST(PathSignalDialog, TwoHexadecimalDigits) {
     tbxui::PolicyPrompt prompts;
     tbxui::installPrompts(&prompts);

@@ -3,6 +3,8 @@
 // whole set-up through it. A loading archive over no file holds nothing (a new profile).
 #pragma once
 
+#include "tbx/settings/whole_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,12 +14,17 @@
 
 namespace ibenchkit {
 
+// The largest set-up archive read. The largest set-ups written (100,000 flows) take about 30 MB;
+// a file beyond this bound is a damaged or forged one: a profile holding one is refused before
+// it is unpacked, and a loading archive over one holds nothing rather than read it whole.
+inline constexpr uint64_t kMaxArchiveBytes = uint64_t{256} << 20;
+
 class CArchive {
 public:
     enum Mode { store, load };
 
-    // Loading reads the file whole at once (an empty path: nothing to read); storing writes it
-    // at Close().
+    // Loading reads the file whole at once (an empty path: nothing to read; a file over
+    // kMaxArchiveBytes: nothing read); storing writes it at Close().
     CArchive(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
         if (mode_ == load && !path_.empty()) {
             ReadWhole();
@@ -58,28 +65,38 @@ public:
         position_ += size;
         return true;
     }
-    // Writes a storing archive to its file; false when that failed.
+    // Writes a storing archive to its file, through a temporary file renamed over it; false
+    // when that failed (the file then keeps what it held).
     bool Close() {
         if (mode_ != store || path_.empty()) {
             return true;
         }
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-        return static_cast<bool>(out.flush());
+        return tbx::settings::replaceWholeFile(path_, {bytes_.data(), bytes_.size()});
     }
 
 private:
-    // The file's bytes in one sized read; a file that cannot be read, or changes size while it
-    // is read, gives the bytes that could be read.
+    // The file's bytes in one sized read, when the file is within the bound; a file that
+    // cannot be read, or shrinks while it is read, gives the bytes that could be read.
     void ReadWhole() {
-        std::ifstream in(path_, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size <= 0 || !in.seekg(0)) {
+        std::ifstream in(path_, std::ios::binary);
+        if (!WithinBound(in)) {
+            return;
+        }
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (size <= 0 || !in.seekg(0, std::ios::beg)) {
             return;
         }
         bytes_.resize(static_cast<size_t>(size));
         in.read(bytes_.data(), static_cast<std::streamsize>(size));
         bytes_.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whether the stream's file is no larger than the bound; the stream is left at its start.
+    static bool WithinBound(std::ifstream& in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        return size >= 0 && static_cast<uint64_t>(size) <= kMaxArchiveBytes;
     }
 
     std::string path_;

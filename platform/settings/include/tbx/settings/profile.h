@@ -46,8 +46,9 @@ std::string getString(std::string_view file, std::string_view section, std::stri
                       std::string_view dflt, std::size_t bufSize);
 
 // Replaces the key's value in place, or appends the key at the end of its section, or the
-// section at the end of the file. False when the file cannot be written, or when a name or
-// the value cannot stand in a profile line (line breaks; '=' in a key; ']' in a section).
+// section at the end of the file. False when the file cannot be written, when a name or the
+// value cannot stand in a profile line (line breaks; '=' in a key; ']' in a section), or when
+// the file would grow past kMaxFileBytes (it then keeps what it held).
 bool writeString(std::string_view file, std::string_view section, std::string_view key,
                  std::string_view value);
 bool writeInt(std::string_view file, std::string_view section, std::string_view key, int32_t value);
@@ -85,7 +86,8 @@ public:
                           std::size_t bufSize) const;
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool clearSection(std::string_view section);
-    // Writes the text into the file (a changed text only); false when it cannot be written.
+    // Writes the text into the file (a changed text only); false when it cannot be written or
+    // is larger than kMaxFileBytes (the file then keeps what it held).
     bool save();
 
 private:
