@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/snapin_settings.h"
@@ -45,7 +46,10 @@ public:
     HRESULT GetSetupString(const char* section, const char* key, const char* dflt,
                            std::string* value) override {
         const std::string fallback = dflt != nullptr ? dflt : "";
-        if (replay != nullptr) {
+        if (replay != nullptr && std::string_view(section) == "GENERAL" &&
+            std::string_view(key) == "Version") {
+            *value = version;
+        } else if (replay != nullptr) {
             const auto found = replay->find({section, key});
             *value = found == replay->end() ? fallback : found->second;
         } else {
@@ -63,7 +67,10 @@ public:
     }
 
     const profile::Document* document = nullptr;
+    // Replayed values are read back as the host hands them: with the version of the profile
+    // it writes beside them.
     const Stored* replay = nullptr;
+    std::string version;
     Stored written;
 };
 
@@ -84,6 +91,7 @@ World& TheWorld() {
         property.pLoomhall = &w->host;
         property.pPorts = &w->ports;
         w->object->Initialize(&property);
+        w->host.version = property.profileVersion;
         return w;
     }();
     return *world;
