@@ -2,7 +2,6 @@
 
 #include "ascii_text.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace tbx::settings::detail {
@@ -41,16 +40,11 @@ std::string keyLine(std::string_view key, std::string_view value) {
 
 IniText::IniText(std::string text) : text_(std::move(text)) { parse(); }
 
-void IniText::parse() { lines_ = parseLines(0, text_.size()); }
-
-std::vector<IniText::Line> IniText::parseLines(std::size_t from, std::size_t to) const {
-    std::vector<Line> lines;
+void IniText::parse() {
+    lines_.clear();
     const std::string_view all(text_);
-    const auto offset = [&all](std::string_view part) {
-        return static_cast<std::size_t>(part.data() - all.data());
-    };
-    std::size_t pos = from;
-    while (pos < to) {
+    std::size_t pos = 0;
+    while (pos < all.size()) {
         const std::size_t nl = all.find('\n', pos);
         Line line;
         line.begin = pos;
@@ -58,35 +52,28 @@ std::vector<IniText::Line> IniText::parseLines(std::size_t from, std::size_t to)
         const std::string_view content =
             trimBlanks(all.substr(pos, line.next - pos - (nl == std::string_view::npos ? 0 : 1)));
         pos = line.next;
-        std::string_view name;
-        std::string_view value;
         if (!content.empty() && content.front() == '[') {
             line.kind = Kind::Header;
             const std::string_view inner = content.substr(1);
-            name = trimBlanks(inner.substr(0, inner.find(']')));
+            line.name = trimBlanks(inner.substr(0, inner.find(']')));
         } else if (!content.empty() && content.front() != ';') {
             const std::size_t eq = content.find('=');
             if (eq == std::string_view::npos) {
                 continue; // neither header nor key: kept as text, not indexed
             }
             line.kind = Kind::Key;
-            name = trimBlanks(content.substr(0, eq));
-            value = trimBlanks(content.substr(eq + 1));
-            line.valueAt = offset(value);
-            line.valueSize = value.size();
+            line.name = trimBlanks(content.substr(0, eq));
+            line.value = trimBlanks(content.substr(eq + 1));
         } else {
             continue;
         }
-        line.nameAt = offset(name);
-        line.nameSize = name.size();
-        lines.push_back(line);
+        lines_.push_back(line);
     }
-    return lines;
 }
 
 std::size_t IniText::findSection(std::string_view name) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header && equalsNoCase(nameOf(lines_[i]), name)) {
+        if (lines_[i].kind == Kind::Header && equalsNoCase(lines_[i].name, name)) {
             return i;
         }
     }
@@ -104,7 +91,7 @@ std::size_t IniText::sectionEnd(std::size_t header) const {
 std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (equalsNoCase(nameOf(lines_[i]), key)) {
+        if (equalsNoCase(lines_[i].name, key)) {
             return i;
         }
     }
@@ -113,31 +100,9 @@ std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
 
 bool IniText::terminated(std::size_t line) const { return text_[lines_[line].next - 1] == '\n'; }
 
-// Only the lines the edit touches are read again (from the start of the line holding `from` to
-// the end of the one holding `to`); the lines after them move by the edit's length.
 void IniText::splice(std::size_t from, std::size_t to, std::string_view insert) {
-    const std::size_t start = from == 0 ? 0 : text_.rfind('\n', from - 1) + 1; // npos + 1 is 0
-    const std::size_t lineEnd = to < text_.size() ? text_.find('\n', to) : npos;
-    const std::size_t oldEnd = lineEnd == npos ? text_.size() : lineEnd + 1;
     text_.replace(from, to - from, insert);
-    const std::size_t newEnd = oldEnd - (to - from) + insert.size();
-    const auto startsAtOrAfter = [](std::size_t at) {
-        return [at](const Line& line) { return line.begin >= at; };
-    };
-    const auto first = std::find_if(lines_.begin(), lines_.end(), startsAtOrAfter(start));
-    const auto last = std::find_if(first, lines_.end(), startsAtOrAfter(oldEnd));
-    const auto moved = [oldEnd, newEnd](std::size_t at) { return at - oldEnd + newEnd; };
-    for (auto it = last; it != lines_.end(); ++it) {
-        it->begin = moved(it->begin);
-        it->next = moved(it->next);
-        it->nameAt = moved(it->nameAt);
-        if (it->kind == Kind::Key) {
-            it->valueAt = moved(it->valueAt);
-        }
-    }
-    std::vector<Line> fresh = parseLines(start, newEnd);
-    const auto at = lines_.erase(first, last);
-    lines_.insert(at, fresh.begin(), fresh.end());
+    parse();
 }
 
 void IniText::appendSection(std::string_view section, std::string_view body) {
@@ -159,14 +124,14 @@ std::optional<std::string_view> IniText::value(std::string_view section,
     if (line == npos) {
         return std::nullopt;
     }
-    return valueOf(lines_[line]);
+    return lines_[line].value;
 }
 
 std::vector<std::string> IniText::sectionNames() const {
     NameList names;
     for (const Line& line : lines_) {
         if (line.kind == Kind::Header) {
-            names.add(nameOf(line));
+            names.add(line.name);
         }
     }
     return names.take();
@@ -180,7 +145,7 @@ std::vector<std::string> IniText::keyNames(std::string_view section) const {
     }
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        names.add(nameOf(lines_[i]));
+        names.add(lines_[i].name);
     }
     return names.take();
 }
@@ -193,7 +158,7 @@ bool IniText::setValue(std::string_view section, std::string_view key, std::stri
     }
     const std::size_t line = findKey(header, key);
     if (line != npos) {
-        const std::string replacement = keyLine(nameOf(lines_[line]), value);
+        const std::string replacement = keyLine(lines_[line].name, value);
         splice(lines_[line].begin, lines_[line].next, replacement);
         return true;
     }

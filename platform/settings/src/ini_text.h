@@ -35,27 +35,16 @@ public:
 
 private:
     enum class Kind { Header, Key };
-    // Offsets into the text, so that an edit moves the lines after it by its length alone.
     struct Line {
         std::size_t begin = 0;
         std::size_t next = 0; // first byte of the following line
         Kind kind = Kind::Key;
-        std::size_t nameAt = 0;
-        std::size_t nameSize = 0;
-        std::size_t valueAt = 0;
-        std::size_t valueSize = 0;
+        std::string_view name;
+        std::string_view value;
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    std::string_view nameOf(const Line& line) const {
-        return std::string_view(text_).substr(line.nameAt, line.nameSize);
-    }
-    std::string_view valueOf(const Line& line) const {
-        return std::string_view(text_).substr(line.valueAt, line.valueSize);
-    }
     void parse();
-    // The indexed lines that start from `from` up to `to` (a line end or the text's end).
-    std::vector<Line> parseLines(std::size_t from, std::size_t to) const;
     std::size_t findSection(std::string_view name) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::size_t findKey(std::size_t header, std::string_view key) const;
