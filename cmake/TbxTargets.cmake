@@ -3,6 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
 
 add_library(tbx_options INTERFACE)
+include(${CMAKE_CURRENT_LIST_DIR}/TbxFonts.cmake)
 
 # The system directory (the Windows directory of the original programs): where bare settings
 # and defaults file names are sought when TBX_SYSTEM_DIR is not set.
@@ -83,8 +84,9 @@ function(tbx_add_test name)
     cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS;PRECOMPILED_HEADERS"
                           ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options ${ARG_LIBS} GTest::gtest
-                                          GTest::gmock GTest::gtest_main)
+    # Every test program lays out text with the project's own fonts (cmake/TbxFonts.cmake).
+    target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options tbx_project_fonts
+                                          ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # A precompiled header the compiler cannot use is an error, not a silent slow build.
     target_compile_options(${name} PRIVATE ${TBX_TEST_CODE_OPTIONS} -Winvalid-pch)
     if(ARG_PRECOMPILED_HEADERS)
@@ -108,7 +110,10 @@ endfunction()
 # A build made with TBX_CHECK_ONLY_TEST_CODE (./run test's optimised build: every test runs in the
 # address-sanitizer build, which compiles the test code with the same options) compiles the
 # sources of each test program for their diagnostics only, warnings as errors, and links no
-# program; the programs tools/optimised-only-tests.txt names run there and are built in full.
+# program; the programs tools/optimised-only-tests.txt names run there and are built in full. The
+# others are left out of its default targets: the address-sanitizer build compiles every test
+# source, with clang, warnings as errors, ./run test has GCC check those that differ from main
+# (tools/changed-test-objects), and ./run build compiles them all with GCC.
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/optimised-only-tests.txt TBX_LINKED_TEST_LINES REGEX "^[a-z]")
 set(TBX_LINKED_TEST_PROGRAMS "")
 foreach(line IN LISTS TBX_LINKED_TEST_LINES)
@@ -125,7 +130,8 @@ function(tbx_check_only_test_code name)
     endif()
     set_target_properties(${name} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                           CXX_COMPILER_LAUNCHER "${launcher}"
-                          RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/tools/check-only-link)
+                          RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/tools/check-only-link
+                          EXCLUDE_FROM_ALL TRUE)
 endfunction()
 
 # tbx_add_threaded_test(NAME FROM PROGRAM SOURCES...): in the thread-sanitizer build only, a

@@ -32,12 +32,8 @@ int main(int argc, char** argv) {
     const auto app = tbxui::qt::makeApplication(qtArgc, argv);
     bool faulty = false;
     for (const tbxui::qt::GalleryShot& shot : tbxui::qt::renderGallery(tbxui::qt::toQt(out))) {
-        std::printf("%s [%s] %dx%d %s\n", shot.window.c_str(), shot.state.c_str(), shot.width,
-                    shot.height, tbxui::qt::fromQt(shot.file).c_str());
-        for (const std::string& fault : shot.faults) {
-            std::printf("  fault: %s\n", fault.c_str());
-            faulty = true;
-        }
+        std::fputs(tbxui::qt::galleryListing(shot).c_str(), stdout);
+        faulty = faulty || !shot.faults.empty();
     }
     return check && faulty ? 1 : 0;
 }

@@ -161,15 +161,24 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The legs alternate, program, direct, direct, program, on one emulator: a leg that costs more
+// for the runs before it would show in "later_over_earlier", the program's second leg over its
+// first (1 when a run costs the same whatever ran before).
 void BM_ThroughputOf25Sizes(benchmark::State& state) {
     Program program;
     double programSeconds = 0;
     double directSeconds = 0;
+    double earlier = 0;
+    double later = 0;
     for (auto _ : state) {
-        programSeconds += seconds([&] { program.window->TestButton(kThroughput); });
+        earlier += seconds([&] { program.window->TestButton(kThroughput); });
         directSeconds += seconds([&] { program.direct(); });
+        directSeconds += seconds([&] { program.direct(); });
+        later += seconds([&] { program.window->TestButton(kThroughput); });
     }
+    programSeconds = earlier + later;
     state.counters["program_over_direct"] = programSeconds / directSeconds;
+    state.counters["later_over_earlier"] = later / earlier;
     state.counters["report_rows"] = program.data.ReportRowCount;
 }
 BENCHMARK(BM_ThroughputOf25Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -51,7 +51,6 @@ void layoutLargeChart(benchmark::State& state) {
 }
 BENCHMARK(layoutLargeChart)->Arg(tbxui::kGraphManhattan)->Arg(tbxui::kGraphRibbon);
 
-constexpr int32_t kGrownRows = 2000;
 constexpr int32_t kGrownCols = 11;
 
 double secondsOf(const std::function<void()>& work) {
@@ -67,8 +66,10 @@ void fillRow(tbxui::GridModel& grid, int32_t r) {
 }
 
 // A grid growing a row at a time, each row inserted under the first and filled, as the network
-// lists grow, against the same rows made at once and filled; the counter is the ratio.
+// lists grow, against the same rows made at once and filled; the counter is the ratio, which
+// stays the same from 2,000 to 16,000 rows when an insert costs no more for a longer grid.
 void growGridByRowInserts(benchmark::State& state) {
+    const auto rows = static_cast<int32_t>(state.range(0));
     double inserting = 0;
     double filling = 0;
     for (auto _ : state) {
@@ -77,7 +78,7 @@ void growGridByRowInserts(benchmark::State& state) {
         grown.setRowCount(1);
         fillRow(grown, 1);
         inserting += secondsOf([&] {
-            for (int32_t r = 2; r <= kGrownRows; ++r) {
+            for (int32_t r = 2; r <= rows; ++r) {
                 grown.insertRows(2, 1);
                 fillRow(grown, 2);
             }
@@ -85,15 +86,15 @@ void growGridByRowInserts(benchmark::State& state) {
         tbxui::GridModel filled;
         filled.setColCount(kGrownCols);
         filling += secondsOf([&] {
-            filled.setRowCount(kGrownRows);
-            for (int32_t r = 1; r <= kGrownRows; ++r) {
+            filled.setRowCount(rows);
+            for (int32_t r = 1; r <= rows; ++r) {
                 fillRow(filled, r);
             }
         });
-        benchmark::DoNotOptimize(grown.value(kGrownRows, kGrownCols));
+        benchmark::DoNotOptimize(grown.value(rows, kGrownCols));
     }
     state.counters["inserts_over_fill"] = inserting / filling;
 }
-BENCHMARK(growGridByRowInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(growGridByRowInserts)->Arg(2000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -97,11 +97,22 @@ void storeScalar(PortStructure& row, const GenericField& f, int64_t v) {
     std::memcpy(at(row, f.offset), &w, sizeof w);
 }
 
-std::string hexByte(uint8_t b) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", b);
-    return text;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Upper-case hexadecimal digits of the value, at least `width` of them (zeros in front).
+std::string upperHex(uint64_t value, size_t width) {
+    char text[16];
+    size_t at = sizeof text;
+    do {
+        text[--at] = kHexDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0 && at > 0);
+    std::string out(width > sizeof text - at ? width - (sizeof text - at) : 0, '0');
+    out.append(text + at, sizeof text - at);
+    return out;
 }
+
+std::string hexByte(uint8_t b) { return {kHexDigits[b >> 4], kHexDigits[b & 0xF]}; }
 
 int64_t widest(size_t digits) {
     int64_t v = 1;
@@ -111,10 +122,14 @@ int64_t widest(size_t digits) {
     return v - 1;
 }
 
+// A value of 0 or more in decimal digits, at least `digits` of them (zeros in front).
 std::string decimal(int64_t v, size_t digits) {
     char text[24];
-    std::snprintf(text, sizeof text, "%0*lld", int(digits), static_cast<long long>(v));
-    return text;
+    const auto [end, failed] = std::to_chars(text, text + sizeof text, v);
+    const size_t length = failed == std::errc{} ? size_t(end - text) : 0;
+    std::string out(digits > length ? digits - length : 0, '0');
+    out.append(text, length);
+    return out;
 }
 
 // The number parse of "&H" and a group of hexadecimal digits.
@@ -208,9 +223,8 @@ void writeNetsIPs(SigWriter& w, const PortStructure& row) {
     std::string text;
     for (const uint32_t net : row.NetsIPs) {
         if (net != 0) {
-            char hex[12];
-            std::snprintf(hex, sizeof hex, "%X,", net);
-            text += hex;
+            text += upperHex(net, 1);
+            text += ',';
         }
     }
     w.text("NetsIPs", text);
@@ -445,13 +459,7 @@ void readLegacyPortSections(SigContext& context) {
 } // namespace
 
 std::string LongToHexPadded(uint32_t value, int32_t width) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%X", value);
-    std::string s = text;
-    if (int32_t(s.size()) < width) {
-        s.insert(0, size_t(width) - s.size(), '0');
-    }
-    return s;
+    return upperHex(value, size_t(std::max(width, 1)));
 }
 
 int16_t FindPortOfSlotNumber(const PortInfoList& ports, int32_t n) {
@@ -488,9 +496,7 @@ std::string GenericText(const PortStructure& row) {
             } else if (f.bytes == 1) {
                 text += hexByte(uint8_t(loadScalar(row, f)));
             } else {
-                char word[8];
-                std::snprintf(word, sizeof word, "%04X", unsigned(loadScalar(row, f)));
-                text += word;
+                text += upperHex(unsigned(loadScalar(row, f)), 4);
             }
             break;
         }

@@ -703,9 +703,12 @@ void FrmMain1::Paint() {
     const int32_t port = tab >= 0 && tab < int32_t(tabs.items.size())
                              ? TabPortIndex(tabs.items[size_t(tab)].text)
                              : 0;
+    // What the tabs show already is not written again: each write would ask for a repaint.
     if (port >= 1) {
-        parts.displayPort(tab, port, true);
-    } else {
+        if (!panel_.Shows(tab, port)) {
+            parts.displayPort(tab, port, true);
+        }
+    } else if (!panel_.Shows(kNoTab, 0)) {
         parts.displayPort(kNoTab, 0, false);
     }
 }
@@ -1174,6 +1177,9 @@ void FrmMain1::queryUnload(bool& cancel, UnloadMode) {
 }
 
 void FrmMain1::onUnload() {
+    // The results window then neither refuses to close nor asks to save its results.
+    data_.TestRunning = kFalse;
+    data_.ResultsUnsaved = kFalse;
     try {
         if (chassisList_) {
             chassisList_->DisconnectAll();
@@ -1183,6 +1189,9 @@ void FrmMain1::onUnload() {
             components_.utility->SaveConnConfirmRegistry(kAppTitle);
         }
         data_.Pairs.reset();
+        if (parts.unloadResults) {
+            parts.unloadResults();
+        }
     } catch (const tbx::ck::Error&) {
     }
     setTimer(kTimer1, false);

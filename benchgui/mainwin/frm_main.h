@@ -126,6 +126,8 @@ struct MainWindowParts {
     // View Results File: the results window shows a results file, modally, without set-up or
     // runs.
     std::function<void()> viewResultsFile;
+    // Unloads the results window, without its save question (the main window's unloading).
+    std::function<void()> unloadResults;
 };
 
 // A set-up dialog the Setup menu opens; its entry stays disabled until the dialog is given.
@@ -159,7 +161,7 @@ public:
 
     void ShowConnectionState();
     // The paint handling: the selected tab shows the port its caption names again, or both tabs
-    // are blanked when it names none.
+    // are blanked when it names none; tabs that show that already are left as they are.
     void Paint();
     bool CheckConnected();
     // "<path> has changed, Do you want to save it?" with Yes, No and Cancel: the answer.

@@ -287,8 +287,17 @@ void PortPanel::showSettings(int32_t tab, int32_t portIndex) {
     }
 }
 
+bool PortPanel::Shows(int32_t tab, int32_t portIndex) const {
+    if (tab < 0) {
+        return shownPorts_[0] == 0 && shownPorts_[1] == 0;
+    }
+    return tab < int32_t(shownPorts_.size()) && portIndex >= 1 &&
+           shownPorts_.at(size_t(tab)) == portIndex && c_.selection(tabStrip_) == tab;
+}
+
 void PortPanel::DisplayPort(int32_t tab, int32_t portIndex, bool activate) {
     if (tab < 0) {
+        shownPorts_ = {};
         for (int32_t t = 0; t < 2; ++t) {
             icons_.at(size_t(t)) = TabIcon::None;
             setCaption(t, " ");
@@ -303,6 +312,7 @@ void PortPanel::DisplayPort(int32_t tab, int32_t portIndex, bool activate) {
         return;
     }
     const PortInfo port = ports[size_t(portIndex - 1)];
+    shownPorts_.at(size_t(tab)) = portIndex;
     const int32_t active = c_.selection(tabStrip_);
     if (activate && active != tab) {
         c_.setSelection(tabStrip_, tab);

@@ -123,6 +123,9 @@ public:
 
     // Tab -1 blanks both tabs; tab 0 or 1 shows the port there (activating it when asked).
     void DisplayPort(int32_t tab, int32_t portIndex, bool activate);
+    // Whether DisplayPort(tab, portIndex) would show what the tabs show already: the window's
+    // repaint then leaves them be (rewriting them would only ask for the next repaint).
+    bool Shows(int32_t tab, int32_t portIndex) const;
     void ConfigDualMediaDuplex(int32_t tab);
     void ConfigDualMediaSpeed(int32_t tab);
     // Sets a control's own visibility flag; it shows while its page and frame do.
@@ -157,6 +160,7 @@ private:
     tbxui::ControlSet& c_;
     tbxui::ControlId tabStrip_;
     std::array<std::string, 2> captions_{" ", " "};
+    std::array<int32_t, 2> shownPorts_{}; // the port each tab last showed; 0 when blanked
     std::array<TabIcon, 2> icons_{TabIcon::None, TabIcon::None};
     std::array<bool, 2> generic_{}, atm_{}, tokenRing_{}, frameRelay_{};
     std::array<std::set<PortPanelControl>, 2> hidden_; // controls whose own flag is off

@@ -79,6 +79,8 @@ std::string MainRunHost::GetPortCardModel(int16_t hub, int16_t slot, int16_t por
     return {};
 }
 
+MainTestRun::~MainTestRun() { window_.parts.unloadResults = nullptr; }
+
 MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     : data_(data), window_(window), results_(data, [&window] { return window.portInfos(); }),
       host_(window, data) {
@@ -97,6 +99,11 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
         if (!window.visible()) {
             window.show();
         }
+    };
+    // The main window going: the results window goes too, and shows nothing again.
+    window.parts.unloadResults = [this] {
+        results_.afterUnload = nullptr;
+        results_.unload(tbxui::UnloadMode::Code);
     };
     results_.testCommandEnabled = [&window](int32_t testType) {
         return window.controls().isEnabled(

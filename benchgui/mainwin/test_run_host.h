@@ -33,6 +33,10 @@ public:
     // Installs the checks and the run as the window's parts; each run binds the benchmark
     // library's entry points from the window's loaded library.
     MainTestRun(FrmMain1& window, ModuleData& data);
+    // The window no longer unloads the results window that goes with this.
+    ~MainTestRun();
+    MainTestRun(const MainTestRun&) = delete;
+    MainTestRun& operator=(const MainTestRun&) = delete;
     ResultsWindow& results() { return results_; }
     TestRun& run() { return *run_; }
     // Shows the results window modally for View Results File (none: it is only loaded).

@@ -1,6 +1,7 @@
 #include "benchgui/qt/bench_pictures.h"
 
 #include "benchgui/mainwin/picture_ids.h"
+#include "benchgui/results/results_window.h"
 
 #include "ui/core/splash.h"
 
@@ -61,6 +62,16 @@ constexpr Tile kTiles[] = {
     {kPictureToolFirst + 7, kToolPictureSize, kBlue, "T"},
     {kPictureToolFirst + 8, kToolPictureSize, kGrey, "A"},
     {kPictureToolFirst + 9, kToolPictureSize, kTeal, "?"},
+    // The results window's tool bar, in the order of its buttons.
+    {kPictureResultsToolFirst + 0, kToolPictureSize, kAmber, "O"},
+    {kPictureResultsToolFirst + 1, kToolPictureSize, kBlue, "S"},
+    {kPictureResultsToolFirst + 2, kToolPictureSize, kTeal, "C"},
+    {kPictureResultsToolFirst + 3, kToolPictureSize, kGrey, "P"},
+    {kPictureResultsToolFirst + 4, kToolPictureSize, kBlue, "T"},
+    {kPictureResultsToolFirst + 5, kToolPictureSize, kGrey, "A"},
+    {kPictureResultsToolFirst + 6, kToolPictureSize, kRed, "X"},
+    {kPictureResultsToolFirst + 7, kToolPictureSize, kGreen, ">"},
+    {kPictureResultsToolFirst + 8, kToolPictureSize, kAmber, "G"},
 };
 
 // The user's cache folder of the program, private to the user.

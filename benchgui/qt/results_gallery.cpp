@@ -86,24 +86,11 @@ std::shared_ptr<ResultsSample> afterThroughput() {
     return s;
 }
 
-// Widens every column of every sheet to its longest text, as a user would to read them.
+// The sample's sheets fitted as the program fits them after its writes.
 void fitColumns(tbxui::Workbook& book) {
-    constexpr int32_t kCharWidth = 256;
-    constexpr int32_t kSlack = 3;
-    const int32_t shown = book.currentSheet();
     for (int32_t sheet = 1; sheet <= book.sheetCount(); ++sheet) {
-        book.setCurrentSheet(sheet);
-        for (int32_t c = 1; c <= book.lastCol(); ++c) {
-            size_t longest = 0;
-            for (int32_t r = 1; r <= std::min(book.lastRow(), 40); ++r) {
-                longest = std::max(longest, book.textAt(r, c).size());
-            }
-            if (longest > 0) {
-                book.setColWidth(c, int32_t(longest + kSlack) * kCharWidth);
-            }
-        }
+        FitColumns(book, sheet);
     }
-    book.setCurrentSheet(shown);
 }
 
 GallerySample sample(std::shared_ptr<ResultsSample> s) {

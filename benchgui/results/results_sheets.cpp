@@ -352,6 +352,26 @@ std::string PortAttributeText(ModuleData& data, const PortInfoList& ports,
     }
 }
 
+void FitColumns(tbxui::Workbook& book, int32_t sheet) {
+    constexpr int32_t kCharWidth = 256; // a column width's unit is 1/256 of a character
+    constexpr int32_t kSlack = 2;       // the characters wider than a digit
+    constexpr int32_t kRowsLooked = 500;
+    const int32_t shown = book.currentSheet();
+    book.setCurrentSheet(sheet);
+    const int32_t rows = std::min(book.lastRow(), kRowsLooked);
+    for (int32_t c = 1; c <= book.lastCol(); ++c) {
+        size_t longest = 0;
+        for (int32_t r = 1; r <= rows; ++r) {
+            longest = std::max(longest, book.textAt(r, c).size());
+        }
+        const int32_t wanted = longest == 0 ? 0 : int32_t(longest + kSlack) * kCharWidth;
+        if (wanted > book.colWidth(c)) {
+            book.setColWidth(c, wanted);
+        }
+    }
+    book.setCurrentSheet(shown);
+}
+
 void ConfigSheetHeading(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book) {
     const bool keep = data.RunAllActive != kFalse;
     try {

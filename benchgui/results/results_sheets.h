@@ -26,6 +26,9 @@ std::string PortAttributeText(ModuleData& data, const PortInfoList& ports,
 
 // Prepares the test's sheet, the report sheet and the first log sheet for a run.
 void ConfigSheetHeading(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book);
+// Widens each column of a sheet (the sheet on show stays) to the longest text of its first rows,
+// so that no label or value is cut; a column is never made narrower than it is.
+void FitColumns(tbxui::Workbook& book, int32_t sheet);
 void WriteSheetParameters(const ModuleData& data, tbxui::Workbook& book);
 void WriteStepResults(const ModuleData& data, tbxui::Workbook& book, int32_t row,
                       int32_t firstPairCol);

@@ -62,6 +62,8 @@ constexpr std::array<const char*, 8> kIdleButtons = {
     "OpenResultFile", "SaveResultFile", "CopyResult", "PrintResult",
     "StartTest",      "TestSetup",      "AllCards",   "Chart"};
 
+constexpr tbxui::Rgb kPictureKeyColour{255, 0, 255}; // left transparent in the pictures
+
 tbxui::FormMenuItem item(const char* name, const char* caption, const char* shortcut = "") {
     tbxui::FormMenuItem i = tbxui::formMenuItem(name, -1, caption);
     i.shortcut = shortcut;
@@ -126,15 +128,19 @@ constexpr std::array<const char*, kTestTypes> kNotAvailable = {
 } // namespace
 
 ResultsWindow::ResultsWindow(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)), menus_(designMenus()) {
+    : data_(data), ports_(std::move(ports)),
+      toolImages_(kResultsToolPictureSize, kPictureKeyColour), menus_(designMenus()) {
     Form::setCaption(std::string("Results - ") + kUntitled);
     setBorder(tbxui::FormBorder::Sizable);
     setSize(kResultWidthTwips, kResultHeightTwips);
     for (size_t i = 0; i < kPanelDesign.size(); ++i) {
         status_.setText(int32_t(i), kPanelDesign[i]);
     }
+    toolbar_.setImages(&toolImages_);
+    int32_t image = 0;
     for (const auto& [key, tip] : kToolButtons) {
-        toolbar_.addButton(key, tip);
+        toolImages_.addResource(kPictureResultsToolFirst + image);
+        toolbar_.addButton(key, tip, image++);
     }
     toolbar_.addTextBox("TextIPConnections");
     toolbar_.onClick = [this](const std::string& key) { command(key); };
@@ -195,6 +201,9 @@ void ResultsWindow::designWorkbook() {
     book_.setLastRow(tbxui::kWorkbookMaxRow);
     data_.LogRowCount = 1;
     data_.ReportRowCount = 0;
+    for (int32_t sheet = 1; sheet <= kResultSheets; ++sheet) {
+        FitColumns(book_, sheet);
+    }
     const int32_t test = data_.TestType >= kThroughput && data_.TestType <= kBack2Back
                              ? data_.TestType
                              : kThroughput;
@@ -215,10 +224,11 @@ void ResultsWindow::StopTest() {
 }
 
 void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
-                                tbxui::IClipboard* clipboard) {
+                                tbxui::IClipboard* clipboard, tbxui::IDialogRunner* dialogs) {
     prompts_ = prompts;
     printer_ = printer;
     clipboard_ = clipboard;
+    dialogs_ = dialogs;
 }
 
 bool ResultsWindow::SaveAs() {
@@ -228,6 +238,9 @@ bool ResultsWindow::SaveAs() {
         return false;
     }
     Form::setCaption("Results - " + path);
+    for (int32_t sheet = 1; sheet <= book_.sheetCount(); ++sheet) {
+        FitColumns(book_, sheet);
+    }
     return true;
 }
 
@@ -419,7 +432,7 @@ void ResultsWindow::command(const std::string& name) {
     } else if (name == "IDD_SHEET_PRINT_SETUP" && printer_ != nullptr) {
         printer_->printerSetupDialog();
     } else if (name == "Chart") {
-        ChartResults(data_, book_);
+        ChartResults(data_, book_, dialogs_, prompts_);
     } else if (name == "IDD_HELP_CHART_WIZARD") {
         tbxui::help().showHelp(
             (std::filesystem::path(tbxui::programDir()) / kChartHelpFile).string(), 0);
@@ -450,10 +463,19 @@ void ResultsWindow::queryUnload(bool& cancel, tbxui::UnloadMode) {
     }
 }
 
-void ResultsWindow::ConfigSheetHeading() { benchgui::ConfigSheetHeading(data_, ports_(), book_); }
+void ResultsWindow::ConfigSheetHeading() {
+    benchgui::ConfigSheetHeading(data_, ports_(), book_);
+    FitColumns(book_, book_.currentSheet());
+}
 
 void ResultsWindow::EnableResultControls() {
     const bool running = data_.TestRunning != kFalse;
+    if (!running) {
+        // The log sheets, written line by line through the run, fitted once it is over.
+        for (int32_t sheet = kLogSheetFirst; sheet <= book_.sheetCount(); ++sheet) {
+            FitColumns(book_, sheet);
+        }
+    }
     for (const char* menu : kRunStateMenus) {
         menus_.setEnabled(menu, -1, !running);
     }
@@ -474,10 +496,14 @@ void ResultsWindow::WriteSheetParameters() { benchgui::WriteSheetParameters(data
 
 void ResultsWindow::WriteStepResults(int32_t row, int32_t firstPairCol) {
     benchgui::WriteStepResults(data_, book_, row, firstPairCol);
+    FitColumns(book_, book_.currentSheet());
 }
 
 void ResultsWindow::ReadReport(const std::string& path, bool merge, bool header) {
     benchgui::ReadReport(data_, book_, path, merge, header);
+    for (int32_t sheet : {book_.currentSheet(), kReportSheet}) {
+        FitColumns(book_, sheet);
+    }
 }
 
 void ResultsWindow::setPanelText(int32_t panel, const std::string& text) {

@@ -11,8 +11,10 @@
 
 #include "ui/core/bars.h"
 #include "ui/core/clipboard.h"
+#include "ui/core/dialog.h"
 #include "ui/core/form.h"
 #include "ui/core/form_menu.h"
+#include "ui/core/image_list.h"
 #include "ui/core/printer.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
@@ -26,6 +28,10 @@ inline constexpr int32_t kResultSheets = 6;
 inline constexpr tbxui::ControlId IDC_RESULT_F1BOOK1 = 1;
 inline constexpr int32_t kResultWidthTwips = 13170;
 inline constexpr int32_t kResultHeightTwips = 7710;
+// The tool bar's pictures (the program's resources, drawn by its Qt side), in the order of its
+// buttons, 16 pixels square.
+inline constexpr int32_t kPictureResultsToolFirst = 221;
+inline constexpr int32_t kResultsToolPictureSize = 16;
 
 class ResultsWindow : public tbxui::Form, public ResultsFace {
 public:
@@ -49,7 +55,7 @@ public:
     void StopTest();
     // The services the document commands use; a command whose service is missing does nothing.
     void useServices(tbxui::IPromptService* prompts, tbxui::IPrintService* printer,
-                     tbxui::IClipboard* clipboard);
+                     tbxui::IClipboard* clipboard, tbxui::IDialogRunner* dialogs = nullptr);
     // The folder the open dialog starts in (the connection components' results folder).
     std::function<std::string()> resultsFolder;
     // Shows the program's about box.
@@ -112,12 +118,14 @@ private:
     std::function<PortInfoList()> ports_;
     tbxui::Workbook book_;
     LogFills fills_;
+    tbxui::ImageList toolImages_;
     tbxui::ToolBar toolbar_;
     tbxui::StatusBar status_{kStatusPanels};
     tbxui::FormMenuBar menus_;
     tbxui::IPromptService* prompts_ = nullptr;
     tbxui::IPrintService* printer_ = nullptr;
     tbxui::IClipboard* clipboard_ = nullptr;
+    tbxui::IDialogRunner* dialogs_ = nullptr;
     std::string ssErrorText_;
 };
 

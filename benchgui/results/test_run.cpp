@@ -4,10 +4,12 @@
 #include "benchgui/results/test_checks.h"
 
 #include "tbx/ck/conversions.h"
+#include "tbx/settings/profile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 namespace benchgui {
@@ -54,6 +56,16 @@ const std::string& reportFilename(const ModuleData& data) {
     }
 }
 
+// The HTML report folder handed to the library: a relative one lies in the program's own
+// folder (beside "benchkit.ini"), never in whatever folder the program was started from.
+std::string htmlFolder(const std::string& configured) {
+    const std::filesystem::path folder(configured);
+    if (configured.empty() || folder.is_absolute()) {
+        return configured;
+    }
+    return (tbx::settings::systemDirectory() / folder).string();
+}
+
 std::string versionText() {
     return kVersionTextPrefix + tbx::ck::format(kVersionMajor, "0") + "." +
            tbx::ck::format(kVersionMinor, "00");
@@ -88,7 +100,7 @@ void FillTestParamTexts(ModuleData& data) {
     const std::string& report = reportFilename(data);
     copyBounded(p.LogFileName, report);
     copyBounded(p.ReportFileName, report);
-    copyBounded(p.HTMLDirectory, data.HTMLOutputPath);
+    copyBounded(p.HTMLDirectory, htmlFolder(data.HTMLOutputPath));
     copyBounded(p.HTMLIndexFile, data.HTMLIndexFile);
     static_assert(sizeof(p.TestComment) >= kCommentField);
     copyBounded(p.TestComment, kCommentField, data.TestComment);

@@ -2,6 +2,8 @@
 
 #include "benchgui/results/progress_log.h"
 
+#include "ui/core/workbook_chart.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -21,6 +23,15 @@ constexpr int32_t kCopyAllActiveRow = 8;
 // is 0 or less, never more than the workbook holds.
 int32_t rowsInUse(int32_t counter, const tbxui::Workbook& book) {
     return std::min(counter <= 0 ? book.lastRow() : counter, tbxui::kWorkbookMaxRow);
+}
+
+bool rowIsEmpty(const tbxui::Workbook& book, int32_t row) {
+    for (int32_t c = 1; c <= book.lastCol(); ++c) {
+        if (!book.textAt(row, c).empty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 constexpr char kOpenFilter[] =
@@ -145,17 +156,29 @@ void CopyAllResults(tbxui::Workbook& book, tbxui::IClipboard& clipboard) {
     book.setActiveCell(kCopyAllActiveRow, 1);
 }
 
-void ChartResults(const ModuleData& data, tbxui::Workbook& book) {
+void ChartResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IDialogRunner* dialogs,
+                  tbxui::IPromptService* prompts) {
     const tbxui::WbRange s = book.selection();
     if (s.row1 == s.row2 && s.col1 == s.col2) {
         data.message(kSelectChartData, kMbOk);
         return;
     }
-    const auto base = int16_t(book.lastRow() - kChartRows);
+    // The sheet's last row is the last one that holds a cell: a sheet offers every row, and a
+    // chart below them all would be out of every user's sight.
+    int32_t used = book.lastRow();
+    while (used > 1 && rowIsEmpty(book, used)) {
+        --used;
+    }
+    const int32_t base = std::max(used - kChartRows, 0);
     const int32_t id = book.addObject(tbxui::kObjectChart, kChartLeft, base + 1.0, kChartRight,
                                       base + 1.0 + kChartRows);
-    if (id != 0) {
-        book.selectObject(id);
+    if (id == 0 || !book.selectObject(id)) {
+        return;
+    }
+    book.refresh(); // the view places the new chart
+    if (dialogs != nullptr && prompts != nullptr) {
+        tbxui::openChartSetup(book, *dialogs, *prompts);
+        book.refresh(); // and draws what its set-up chose
     }
 }
 

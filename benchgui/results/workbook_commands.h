@@ -5,6 +5,7 @@
 #include "benchgui/core/module_data.h"
 
 #include "ui/core/clipboard.h"
+#include "ui/core/dialog.h"
 #include "ui/core/printer.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
@@ -36,7 +37,11 @@ bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptServic
 void PrintResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IPrintService& printer);
 void CopyResults(const tbxui::Workbook& book, tbxui::IClipboard& clipboard);
 void CopyAllResults(tbxui::Workbook& book, tbxui::IClipboard& clipboard);
-// A chart over the selection below the sheet's last rows; a single cell gets the message.
-void ChartResults(const ModuleData& data, tbxui::Workbook& book);
+// A chart of the selection over the last 20 rows in use of the sheet (from row 1 when it has
+// fewer), then the chart set-up on it through `dialogs` (none: the chart stays as made); a single
+// cell gets the message.
+void ChartResults(const ModuleData& data, tbxui::Workbook& book,
+                  tbxui::IDialogRunner* dialogs = nullptr,
+                  tbxui::IPromptService* prompts = nullptr);
 
 } // namespace benchgui

@@ -38,6 +38,9 @@ constexpr CardLimit kCardLimits[] = {
     {CM_Delta_230A, CM_Delta_230A + 7, 2047},
 };
 
+// The VLAN tags one definition carries: the tag word of its Ethernet header.
+constexpr size_t kVlanTagsPerDefinition = 1;
+
 // One frame header on its way into block 6.
 struct WireHeader {
     uint16_t code;
@@ -55,21 +58,36 @@ template <typename Record> Record As(const ObjectHeader& header) {
     return record;
 }
 
-// The VLAN tag word of the last tag of the stream's last VLAN list; none without tags.
-std::optional<uint16_t> InnermostTag(const ObjectStream& stream) {
+// The tag control word of a stream's VLAN tag, none without tags. The card's Ethernet header
+// carries one tag word and no header of the definition carries another, so a stream whose VLAN
+// lists hold more than one tag in all (stacked tags) cannot be sent as it was set up: it is
+// refused, as a tag count beyond a list's room is.
+struct VlanTag {
+    bool refused = false;
     std::optional<uint16_t> word;
+};
+
+VlanTag StreamVlanTag(const ObjectStream& stream) {
+    VlanTag tag;
+    size_t tags = 0;
     for (const ObjectHeader& header : stream.headers) {
         if (header.kind != BK_HEADER_VLAN_LIST) {
             continue;
         }
         const auto list = As<BKVLANHeaderList>(header);
-        if (list.uiNumTags >= 1 && list.uiNumTags <= std::size(list.Tags)) {
-            const BKVLANTag& tag = list.Tags[list.uiNumTags - 1];
-            word = static_cast<uint16_t>((tag.ucPRI & 7u) << 13 | (tag.ucCFI & 1u) << 12 |
-                                         (tag.uiVID & 0xFFFu));
+        if (list.uiNumTags > std::size(list.Tags)) {
+            tag.refused = true;
+            return tag;
+        }
+        tags += list.uiNumTags;
+        if (list.uiNumTags >= 1) {
+            const BKVLANTag& own = list.Tags[list.uiNumTags - 1];
+            tag.word = static_cast<uint16_t>((own.ucPRI & 7u) << 13 | (own.ucCFI & 1u) << 12 |
+                                             (own.uiVID & 0xFFFu));
         }
     }
-    return word;
+    tag.refused = tags > kVlanTagsPerDefinition;
+    return tag;
 }
 
 WireHeader EthernetWire(const ObjectHeader& header, std::optional<uint16_t> tag) {
@@ -166,12 +184,17 @@ std::optional<WireHeader> LabelListWire(const ObjectHeader& header) {
     return Wire(kHeaderLabelList, wire);
 }
 
-// The frame headers of a stream in card order: the Ethernet header with the innermost VLAN tag,
-// a label list behind it, then the other headers as created. Null when a label list is too long.
+// The frame headers of a stream in card order: the Ethernet header with the stream's VLAN tag,
+// a label list behind it, then the other headers as created. Null when a label list is too long
+// or the stream has stacked VLAN tags.
 std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
     std::vector<WireHeader> headers;
     std::optional<WireHeader> labels;
-    const std::optional<uint16_t> tag = InnermostTag(stream);
+    const VlanTag vlan = StreamVlanTag(stream);
+    if (vlan.refused) {
+        return std::nullopt;
+    }
+    const std::optional<uint16_t> tag = vlan.word;
     for (const ObjectHeader& header : stream.headers) {
         switch (header.kind) {
         case BK_HEADER_ETHERNET:

@@ -10,6 +10,7 @@
 #include "ui/qt/owner_windows_qt.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <map>
 #include <memory>
@@ -23,23 +24,72 @@ std::map<tbxui::Form*, std::unique_ptr<tbxui::qt::FormWindow>>& formWindows() {
     return windows;
 }
 
-void dropFormWindows() { formWindows().clear(); }
+bool& dropPending() {
+    static bool pending = false;
+    return pending;
+}
+
+void dropFormWindows() {
+    formWindows().clear();
+    dropPending() = false;
+}
+
+// The windows go when the application object goes; a program that makes a new application
+// object later (a test running the program twice) has them dropped with that one too.
+void dropWithApplication() {
+    if (!dropPending()) {
+        qAddPostRoutine(dropFormWindows);
+        dropPending() = true;
+    }
+}
+
+// Shows a form modally in the one window the component made for it (with the editors its view
+// puts into the layout's slots), never in a second, plain window of its own.
+class ComponentFormRunner final : public tbxui::IFormRunner {
+public:
+    void showModal(tbxui::Form& form) override {
+        const auto found = formWindows().find(&form);
+        if (found == formWindows().end() || !found->second) {
+            fallback_.showModal(form);
+            return;
+        }
+        tbxui::qt::FormWindow& window = *found->second;
+        struct Ending : tbxui::IFormObserver {
+            tbxui::Form& form;
+            QEventLoop loop;
+            explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
+            ~Ending() override { form.removeObserver(this); }
+            Ending(const Ending&) = delete;
+            Ending& operator=(const Ending&) = delete;
+            void formChanged() override {
+                if (!form.visible()) {
+                    loop.quit();
+                }
+            }
+        } ending(form);
+        window.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (form.visible()) {
+            ending.loop.exec();
+        }
+        window.setWindowModality(Qt::NonModal);
+    }
+
+private:
+    tbxui::qt::QtFormRunner fallback_;
+};
 
 } // namespace
 
 void useQtWindows() {
     static tbxui::qt::QtOwnerWindows owners;
-    static const bool dropAtExit = [] {
-        qAddPostRoutine(dropFormWindows);
-        return true;
-    }();
-    (void)dropAtExit;
     ComponentUi& ui = componentUi();
     ui.owners = &owners;
     ui.doEvents = [] { QCoreApplication::processEvents(); };
-    static tbxui::qt::QtFormRunner runner;
+    static ComponentFormRunner runner;
     ui.runner = &runner;
     ui.makeView = [](tbxui::Form& form) {
+        dropWithApplication();
         std::unique_ptr<tbxui::qt::FormWindow>& window = formWindows()[&form];
         if (window) {
             return;

@@ -6,6 +6,8 @@
 #include "host/frame/shortcut_bar.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/hresult.h"
+#include "tbx/com/library.h"
+#include "tbx/com/server_module.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/prompt.h"
 #include "ui/core/splash.h"
@@ -19,6 +21,30 @@
 namespace host {
 
 namespace {
+
+// The calculator's server library as the installation puts it in the program's library folder.
+constexpr const char* kCalculatorServerFile = "libratecalc.so";
+
+// The calculator component by its class. A calculator installed beside the program and not yet
+// in the class store registers itself there first, as its installation does.
+bool CreateCalculator(const std::string& libraryDir, tbx::com::Ref<ratecalc::ICalculator>& out) {
+    namespace com = tbx::com;
+    if (com::succeeded(com::createInstance(ratecalc::CLSID_Calculator, out))) {
+        return true;
+    }
+    const std::filesystem::path file = std::filesystem::path(libraryDir) / kCalculatorServerFile;
+    if (libraryDir.empty() || !std::filesystem::exists(file)) {
+        return false;
+    }
+    com::Library server = com::loadLibrary(file.string());
+    const auto registerServer =
+        reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
+    const bool registered = registerServer != nullptr && com::succeeded(registerServer());
+    const bool made =
+        registered && com::succeeded(com::createInstance(ratecalc::CLSID_Calculator, out));
+    com::freeLibrary(server); // the class store's server keeps its own hold
+    return made;
+}
 
 // The message the snap-in's DHCP status callback sends with the engine's results.
 constexpr uint32_t kDhcpResultsMessage = 0x721;
@@ -136,6 +162,8 @@ CMainFrame::CMainFrame(CLoomhallApp& app, tbxui::CommandTable& commands,
 CMainFrame::~CMainFrame() {
     ListenForDhcpResults(false);
     app_.SetMainFrame(nullptr);
+    // The progress box's window shows the frame's dialog: it goes with it.
+    boxes_.destroy(progress_);
 }
 
 void CMainFrame::SetWindow(ibenchkit::WindowRef window) {
@@ -248,8 +276,7 @@ void CMainFrame::OnAppAbout() {
 }
 
 void CMainFrame::OnFlowRateCalculator() {
-    if (!calculator_ &&
-        tbx::com::failed(tbx::com::createInstance(ratecalc::CLSID_Calculator, calculator_))) {
+    if (!calculator_ && !CreateCalculator(app_.Installation().libraryDir, calculator_)) {
         calculator_.reset();
         tbxui::prompts().messageBox("Flow Rate Calculator is not installed !", {},
                                     tbxui::MB_ICONSTOP);

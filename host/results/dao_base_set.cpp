@@ -464,9 +464,8 @@ void CDaoBaseSet::InitSampling() {
     m_nSampleKeep = 0;
     m_bDetailSampling = false;
     m_bChartSampling = false;
-    filter.clear();
     try {
-        OpenOrRequery();
+        OpenSamplingRecords();
         if (!(isEOF() && isBOF())) {
             MeasureSamplingPeriod();
             const int32_t n = m_nSamplePeriod - m_nSampleKeep;
@@ -486,6 +485,11 @@ void CDaoBaseSet::InitSampling() {
         ShowDbError(error);
         CloseIfOpen();
     }
+}
+
+void CDaoBaseSet::OpenSamplingRecords() {
+    filter.clear();
+    OpenOrRequery();
 }
 
 void CDaoBaseSet::MeasureSamplingPeriod() {

@@ -84,6 +84,9 @@ public:
     virtual void FreeResultRecord(void* record);
     virtual bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
                                  const std::string& iteration, int32_t mode);
+    // The leading columns of the summary grid that the last FillSummaryGrid left as they were
+    // (0: it filled the grid afresh); the view fits the widths of the others only.
+    virtual int32_t SummaryColumnsKept() const { return 0; }
     virtual bool InitDetailGrid(tbxui::GridModel& grid);
     virtual bool FillDetailRows(tbxui::GridModel* grid, int32_t firstRow, int32_t lastRow,
                                 int32_t* last);
@@ -117,6 +120,9 @@ public:
     void BuildSamplePositions(int32_t count);
     int32_t GetLastSampleRow(int32_t records) const;
     void MeasureSamplingPeriod();
+    // Opens the set on the records the sampling is measured on: at least the first record's
+    // iteration and the record that starts the next (by default every record).
+    virtual void OpenSamplingRecords();
     bool ConfirmExportSize(int32_t records, int32_t fixedKB, int32_t kbPerTenRecords,
                            const char* name);
     static void WriteTableHeading(std::ostream& file, const std::string& loadHeading,

@@ -6,6 +6,7 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/prompt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <strings.h>
+#include <utility>
 
 namespace host {
 
@@ -159,6 +161,43 @@ void CDaoFrameLoss::AddResultRecord(void* record) {
 
 void CDaoFrameLoss::FreeResultRecord(void* record) { delete static_cast<FrameLossResult*>(record); }
 
+// A window of records from the first on that doubles until it holds the first record's name
+// again, or the last record: the sampling reads one iteration, whatever the run holds.
+void CDaoFrameLoss::OpenSamplingRecords() {
+    constexpr int64_t kFirstWindow = 64;
+    filter.clear();
+    const std::string kept = std::exchange(sort, {}); // the two ends by number, whatever the view
+    open(db::OpenType::Dynaset, "SELECT TOP 1 * FROM [tblFrameLoss] ORDER BY [No] DESC");
+    const bool empty = isEOF();
+    const int64_t last = m_No;
+    close();
+    if (!empty) {
+        open(db::OpenType::Dynaset, "SELECT TOP 1 * FROM [tblFrameLoss] ORDER BY [No]");
+    }
+    const int64_t first = m_No;
+    const std::string name = m_Name;
+    CloseIfOpen();
+    sort = kept;
+    if (empty) {
+        OpenOrRequery();
+        return;
+    }
+    for (int64_t width = kFirstWindow;; width *= 2) {
+        const bool whole = first + width > last;
+        filter = whole ? "" : "[No]<" + std::to_string(first + width);
+        OpenOrRequery();
+        if (whole) {
+            return;
+        }
+        for (moveNext(); !isEOF(); moveNext()) {
+            if (m_Name == name) {
+                moveFirst();
+                return;
+            }
+        }
+    }
+}
+
 bool CDaoFrameLoss::GetRecordNo(int32_t* no) {
     *no = m_No;
     return true;
@@ -179,6 +218,7 @@ void CDaoFrameLoss::ClearSummary(tbxui::GridModel& grid) {
 
 bool CDaoFrameLoss::FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
                                     const std::string& /*iteration*/, int32_t mode) {
+    m_summary.kept = 0;
     InitSampling();
     ibenchkit::IVantaSnapIn& snapIn = m_pDoc->ResultsSnapIn();
     ibenchkit::SnapInChartInfoArray charts;
@@ -193,17 +233,8 @@ bool CDaoFrameLoss::FillSummaryGrid(tbxui::GridModel& grid, const std::string& f
 
     // A frame size chosen in the view selects by its whole number; any other text selects none.
     int32_t size = 0;
-    const bool sizeValid = frameSize.empty() || ParseWholeNumber(frameSize, size);
-    filter = frameSize.empty() ? "Type=0" : "Type=0 AND Framesize=" + std::to_string(size);
-    OpenOrRequery();
-    int32_t totals = 0;
-    if (sizeValid && !isEOF()) {
-        moveLast();
-        totals = getRecordCount();
-    }
-    if (totals == 0) {
+    if (!frameSize.empty() && !ParseWholeNumber(frameSize, size)) {
         ClearSummary(grid);
-        close();
         return false;
     }
     if (frameSize != m_strLastSummaryFilter || mode != m_nLastSummaryMode) {
@@ -211,66 +242,139 @@ bool CDaoFrameLoss::FillSummaryGrid(tbxui::GridModel& grid, const std::string& f
         m_strLastSummaryFilter = frameSize;
         m_nLastSummaryMode = mode;
     }
+    const std::string sizeCondition =
+        frameSize.empty() ? "" : " AND Framesize=" + std::to_string(size);
     if (mode != 0) {
+        filter = "Type=0" + sizeCondition;
+        OpenOrRequery();
+        const bool totals = !isEOF();
         close();
+        if (!totals) {
+            ClearSummary(grid);
+            return false;
+        }
         return FillLossBySize(grid);
     }
     grid.setValue(0, 0, xAxis == 0 ? "Name/Load" : xAxis == 2 ? "Name/Iteration" : "Name");
-    const int32_t c0 = grid.colCount();
-    if (c0 >= totals) {
-        close();
-        return true;
+    FoldNewSummaryRecords(grid, sizeCondition, showFlows, xAxis);
+    close();
+    if (grid.colCount() == 0) {
+        m_summary.kept = 0;
+        ClearSummary(grid);
+        return false;
     }
-    if (totals <= 1 || c0 == 0) {
-        grid.setRowCount(2);
-        grid.setValue(1, 0, "Total");
+    return true;
+}
+
+// The summary's state belongs to the grid it filled last, as that grid still stands, and to
+// the records it selected; any other grid or selection starts afresh.
+void CDaoFrameLoss::StartSummaryIfNew(tbxui::GridModel& grid, const std::string& selection) {
+    if (m_summary.grid == &grid && m_summary.columns == grid.colCount() &&
+        m_summary.selection == selection) {
+        return;
     }
-    grid.setColCount(totals);
-    std::vector<int32_t> iterations;
-    setAbsolutePosition(c0);
-    for (int32_t c = c0 + 1; c <= totals && !isEOF(); ++c, moveNext()) {
-        iterations.push_back(m_ID);
-        grid.setValue(0, c, xAxis == 2 ? FormatText("%d", m_ID) : FormatText("%.3f%%", m_Load));
-        const double loss = SummaryLossPercent(std::atof(m_RxFrames.c_str()), m_LostFrames);
-        grid.setValue(1, c, NumberText(loss));
-        if (IsSmallLoss(loss)) {
-            grid.setCellStyle(1, c, SmallLossStyle());
-        }
+    if (grid.colCount() > 0) {
+        const std::string heading = grid.value(0, 0);
+        ClearSummary(grid);
+        grid.setValue(0, 0, heading);
     }
-    int32_t largestRow = 2;
-    for (size_t i = 0; i < iterations.size(); ++i) {
-        const int32_t c = c0 + 1 + static_cast<int32_t>(i);
-        const std::string id = std::to_string(iterations[i]);
-        filter = showFlows ? "((Type=1 OR Type=2) AND (ID=" + id + "))"
-                           : "((Type=1) AND (ID=" + id + "))";
-        requery();
-        if (!isEOF()) {
-            moveLast();
-            if (grid.rowCount() < getRecordCount() + 1) {
-                grid.setRowCount(getRecordCount() + 1);
-            }
-            moveFirst();
-        }
-        int32_t r = 2;
-        for (int32_t k = 2; !isEOF(); ++k, moveNext()) {
-            if (m_bChartSampling && !IsChartSample(k)) {
+    m_summary = SummaryState{};
+    m_summary.grid = &grid;
+    m_summary.selection = selection;
+}
+
+// Reads the records stored since the last call, in the order they were stored, in one query:
+// an iteration total makes the next column, a group (or flow) row goes to the next row of the
+// columns of its iteration. A column whose iteration had rows before its total was read takes
+// them with a query of its own afterwards.
+void CDaoFrameLoss::FoldNewSummaryRecords(tbxui::GridModel& grid, const std::string& sizeCondition,
+                                          bool showFlows, int32_t xAxis) {
+    const std::string selection =
+        "((Type=0" + sizeCondition + ") OR Type=1" + (showFlows ? " OR Type=2" : "") + ")";
+    StartSummaryIfNew(grid, selection + std::to_string(xAxis));
+    SummaryState& st = m_summary;
+    const int32_t firstNew = grid.colCount() + 1;
+    st.kept = grid.colCount();
+    filter = "[No]>" + std::to_string(st.lastNo) + " AND " + selection;
+    OpenOrRequery();
+    std::vector<int32_t> backfill;
+    {
+        const ReadTogether together(database());
+        for (; !isEOF(); moveNext()) {
+            st.lastNo = m_No;
+            if (m_Type == 0) {
+                const int32_t c = grid.colCount() + 1;
+                if (c == 1) {
+                    grid.setRowCount(2);
+                    grid.setValue(1, 0, "Total");
+                }
+                grid.setColCount(c);
+                grid.setValue(0, c,
+                              xAxis == 2 ? FormatText("%d", m_ID) : FormatText("%.3f%%", m_Load));
+                SetSummaryLoss(grid, 1, c);
+                st.columnsOf[m_ID].push_back(c);
+                st.places[c] = SummaryPlace{.iteration = m_ID};
+                if (st.idsWithRows.contains(m_ID)) {
+                    backfill.push_back(c);
+                }
                 continue;
             }
-            if (i == 0) {
-                grid.setValue(r, 0, m_Name);
+            st.idsWithRows.insert(m_ID);
+            const auto columns = st.columnsOf.find(m_ID);
+            if (columns == st.columnsOf.end()) {
+                continue;
             }
-            const double loss = SummaryLossPercent(std::atof(m_RxFrames.c_str()), m_LostFrames);
-            grid.setValue(r, c, NumberText(loss));
-            if (IsSmallLoss(loss)) {
-                grid.setCellStyle(r, c, SmallLossStyle());
+            for (const int32_t c : columns->second) {
+                PlaceSummaryRow(grid, c, c == 1 || c == firstNew);
             }
-            ++r;
         }
-        largestRow = std::max(largestRow, r);
     }
-    grid.setRowCount(largestRow - 1);
-    close();
-    return true;
+    for (const int32_t c : backfill) {
+        BackfillSummaryColumn(grid, c, showFlows);
+    }
+    if (grid.colCount() > 0) {
+        grid.setRowCount(st.largestRow - 1);
+    }
+    st.columns = grid.colCount();
+}
+
+void CDaoFrameLoss::SetSummaryLoss(tbxui::GridModel& grid, int32_t r, int32_t c) {
+    const double loss = SummaryLossPercent(std::atof(m_RxFrames.c_str()), m_LostFrames);
+    grid.setValue(r, c, NumberText(loss));
+    if (IsSmallLoss(loss)) {
+        grid.setCellStyle(r, c, SmallLossStyle());
+    }
+}
+
+// The current record as the next row of column c, unless chart sampling leaves it out.
+void CDaoFrameLoss::PlaceSummaryRow(tbxui::GridModel& grid, int32_t c, bool named) {
+    SummaryPlace& place = m_summary.places[c];
+    const int32_t k = place.records++;
+    if (m_bChartSampling && !IsChartSample(k)) {
+        return;
+    }
+    const int32_t r = place.nextRow++;
+    if (grid.rowCount() < r) {
+        grid.setRowCount(r);
+    }
+    if (named) {
+        grid.setValue(r, 0, m_Name);
+    }
+    SetSummaryLoss(grid, r, c);
+    m_summary.largestRow = std::max(m_summary.largestRow, place.nextRow);
+}
+
+void CDaoFrameLoss::BackfillSummaryColumn(tbxui::GridModel& grid, int32_t c, bool showFlows) {
+    SummaryPlace& place = m_summary.places[c];
+    place = SummaryPlace{.iteration = place.iteration};
+    filter = "[No]<=" + std::to_string(m_summary.lastNo) +
+             " AND ID=" + std::to_string(place.iteration) +
+             (showFlows ? " AND (Type=1 OR Type=2)" : " AND Type=1");
+    requery();
+    const ReadTogether together(database());
+    for (; !isEOF(); moveNext()) {
+        PlaceSummaryRow(grid, c, c == 1);
+    }
 }
 
 bool CDaoFrameLoss::FillLossBySize(tbxui::GridModel& grid) {

@@ -6,7 +6,10 @@
 #include "host/results/dao_base_set.h"
 
 #include <array>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -38,6 +41,7 @@ public:
     void FreeResultRecord(void* record) override;
     bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
                          const std::string& iteration, int32_t mode) override;
+    int32_t SummaryColumnsKept() const override { return m_summary.kept; }
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
@@ -73,13 +77,41 @@ public:
     double m_RxbpsL3 = 0;
     double m_RxbpsL2 = 0;
 
+protected:
+    void OpenSamplingRecords() override;
+
 private:
     // The layer-2 receive rate with the test's per-frame adjustment, in bits per second.
     double LayerTwoRate() const;
     void ClearSummary(tbxui::GridModel& grid);
 
+    // The summary grid is filled record by record as the records are stored.
+    struct SummaryPlace {
+        int32_t iteration = 0;
+        int32_t nextRow = 2;
+        int32_t records = 2; // the chart sampling's count of the column's records
+    };
+    struct SummaryState {
+        const tbxui::GridModel* grid = nullptr;
+        std::string selection;                             // what the records were selected by
+        int32_t columns = 0;                               // the columns the state knows of
+        int32_t lastNo = 0;                                // the last record read
+        std::map<int32_t, std::vector<int32_t>> columnsOf; // an iteration's columns
+        std::map<int32_t, SummaryPlace> places;            // by column
+        std::set<int32_t> idsWithRows;                     // iterations with rows read
+        int32_t largestRow = 2;
+        int32_t kept = 0; // the columns the last fill left as they were
+    };
+    void StartSummaryIfNew(tbxui::GridModel& grid, const std::string& selection);
+    void FoldNewSummaryRecords(tbxui::GridModel& grid, const std::string& sizeCondition,
+                               bool showFlows, int32_t xAxis);
+    void SetSummaryLoss(tbxui::GridModel& grid, int32_t r, int32_t c);
+    void PlaceSummaryRow(tbxui::GridModel& grid, int32_t c, bool named);
+    void BackfillSummaryColumn(tbxui::GridModel& grid, int32_t c, bool showFlows);
+
     std::string m_strLastSummaryFilter;
     int32_t m_nLastSummaryMode = 0;
+    SummaryState m_summary;
 };
 
 class CDaoFrameLossRogue : public CDaoBaseSet {

@@ -104,7 +104,19 @@ bool CTableView::FillSummary() {
                         ibenchkit::IVantaSnapIn::iid);
     }
     if (const tbxui::GridClientSize size = grid_.clientSize(); size.width > 0 && size.height > 0) {
-        grid_.fitColWidths({0, 0, grid_.rowCount(), grid_.colCount()});
+        // Columns the fill left as they were keep the widths their texts had; the name column
+        // and the new columns are fitted over every row.
+        const int32_t kept = recordSet_ != nullptr ? recordSet_->SummaryColumnsKept() : 0;
+        const int32_t rows = grid_.rowCount();
+        const int32_t cols = grid_.colCount();
+        if (kept <= 0) {
+            grid_.fitColWidths({0, 0, rows, cols});
+        } else {
+            grid_.fitColWidths({0, 0, rows, 0});
+            if (kept < cols) {
+                grid_.fitColWidths({0, kept + 1, rows, cols});
+            }
+        }
     }
     grid_.redraw();
     if (IResultTab* chart = view_.Pane(ResultTabKind::Chart)) {

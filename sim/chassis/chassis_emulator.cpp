@@ -81,6 +81,21 @@ bool ChassisEmulator::Start(uint16_t port, std::string& error) {
     return StartOn("127.0.0.1", port, error);
 }
 
+bool ChassisEmulator::StartInRange(uint16_t first, uint16_t last, std::string& error) {
+    // A prime step spreads the starting places of processes with neighbouring ids.
+    constexpr uint32_t kSpread = 7919;
+    const uint32_t span = uint32_t(last) - first + 1;
+    const uint32_t start = (static_cast<uint32_t>(::getpid()) * kSpread) % span;
+    for (uint32_t tried = 0; tried < span; ++tried) {
+        const auto port = static_cast<uint16_t>(first + (start + tried) % span);
+        if (Start(port, error)) {
+            return true;
+        }
+    }
+    error = "no free port from " + std::to_string(first) + " to " + std::to_string(last);
+    return false;
+}
+
 bool ChassisEmulator::StartOn(const std::string& host, uint16_t port, std::string& error) {
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -23,6 +23,12 @@
 
 namespace chassis_sim {
 
+// The TCP ports that the host's connection dialog accepts for a chassis, and the one it offers
+// first.
+inline constexpr uint16_t kFirstHostPort = 2048;
+inline constexpr uint16_t kLastHostPort = 32767;
+inline constexpr uint16_t kDefaultHostPort = 16385;
+
 class ChassisEmulator {
 public:
     explicit ChassisEmulator(ChassisConfig config = DefaultChassis());
@@ -33,6 +39,10 @@ public:
     // Listens on 127.0.0.1 at the port (0: the system chooses); false with error set when the
     // port cannot be had.
     bool Start(uint16_t port, std::string& error);
+    // Listens on 127.0.0.1 at a free port from `first` to `last` (tried from a place the process
+    // id chooses, so that emulators of programs running side by side seldom try the same ports);
+    // false with error set when every one is taken.
+    bool StartInRange(uint16_t first, uint16_t last, std::string& error);
     // The same on another loopback address (127.x.y.z).
     bool StartOn(const std::string& host, uint16_t port, std::string& error);
     void Stop();

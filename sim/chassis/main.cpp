@@ -1,6 +1,8 @@
 // chassis-emulator: serves one emulated chassis on a loopback TCP port until SIGTERM or SIGINT.
 //   chassis-emulator [--config FILE] [--port N]
-// Without --config the default chassis is served; port 0 (the default) lets the system choose.
+// Without --config the default chassis is served. Without --port it listens on 16385, the port
+// the host's connection dialog offers; port 0 takes any free port from 2048 to 32767, the ports
+// that dialog accepts, so scripts that start several emulators can connect the host to each.
 // The first line of standard output is "listening on 127.0.0.1:PORT". When it ends, it prints the
 // commands and message codes it did not understand to standard error, one line each.
 #include "chassis_emulator.h"
@@ -34,7 +36,7 @@ bool ReadPort(const char* text, uint16_t& port) {
 
 int main(int argc, char** argv) {
     std::string config_path;
-    uint16_t port = 0;
+    uint16_t port = chassis_sim::kDefaultHostPort;
     for (int i = 1; i < argc; ++i) {
         const bool has_value = i + 1 < argc;
         if (std::strcmp(argv[i], "--config") == 0 && has_value) {
@@ -66,7 +68,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     chassis_sim::ChassisEmulator emulator(config);
-    if (!emulator.Start(port, error)) {
+    const bool started = port == 0 ? emulator.StartInRange(chassis_sim::kFirstHostPort,
+                                                           chassis_sim::kLastHostPort, error)
+                                   : emulator.Start(port, error);
+    if (!started) {
         std::fprintf(stderr, "chassis-emulator: %s\n", error.c_str());
         return 1;
     }

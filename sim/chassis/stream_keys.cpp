@@ -10,7 +10,6 @@ constexpr uint16_t kIpv4Type = 0x0800, kIpv6Type = 0x86DD, kMplsType = 0x8847, k
 constexpr uint8_t kIpv4VersionLength = 0x45, kIpv6Version = 0x60;
 constexpr uint8_t kUdp = 17, kTcp = 6, kIcmp = 1;
 constexpr uint8_t kTimeToLive = 64;
-constexpr size_t kCrc = 4;
 constexpr uint32_t kModeNegative = 3, kModeFiltered = 7;
 // The trigger combinations: trigger 2 only, trigger 1 only, both, either.
 constexpr uint8_t kSecondOnly = 0, kFirstOnly = 1, kBoth = 2, kEither = 3;
@@ -57,9 +56,10 @@ std::vector<uint8_t> StreamFrameImage(const StreamEntry& stream) {
     for (const uint32_t label : f.labels) {
         Put(frame, label, 4);
     }
+    // The stream's length is its frame without the CRC.
     const size_t header = frame.size();
     const uint32_t payload =
-        stream.length > header + kCrc ? static_cast<uint32_t>(stream.length - header - kCrc) : 0;
+        stream.length > header ? static_cast<uint32_t>(stream.length - header) : 0;
     if (ipv6) {
         const uint8_t tc = f.ipv6.traffic_class;
         Put(frame, kIpv6Version | tc >> 4, 1);

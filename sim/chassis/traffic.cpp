@@ -460,12 +460,15 @@ int64_t TrafficSim::DepartureNs(const Run& run, uint64_t frame) {
     return run.start + (since + kPsPerNs / 2) / kPsPerNs;
 }
 
+int64_t TrafficSim::WireNs(const Run& run) {
+    const PortSettings& s = run.settings;
+    return std::llround((s.length + kCrcBytes) * 8.0 * s.bit_time_ns);
+}
+
 int64_t TrafficSim::ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut) {
     // On the wire for its bits with the CRC, then through the device with its jitter spread
     // over the frames.
-    const PortSettings& s = run.settings;
-    int64_t at =
-        DepartureNs(run, frame) + std::llround((s.length + kCrcBytes) * 8.0 * s.bit_time_ns);
+    int64_t at = DepartureNs(run, frame) + WireNs(run);
     if (dut) {
         const auto spread = static_cast<int64_t>((frame * 7919) % 201) - 100;
         at += dut->latency_ns + dut->jitter_ns * spread / 100;

@@ -263,6 +263,13 @@ private:
     // The instants frame `frame` of the run leaves its port and arrives through the path.
     static int64_t DepartureNs(const Run& run, uint64_t frame);
     static int64_t ArrivalNs(const Run& run, uint64_t frame, const std::optional<DutConfig>& dut);
+    // A frame's time on the wire, with its CRC.
+    static int64_t WireNs(const Run& run);
+    // Where the latency reads start among a run's `sent` frames: the first that leaves at or
+    // after the instant, and one at or before the first that can arrive at or after it.
+    static uint64_t FirstFrameLeavingFrom(const Run& run, uint64_t sent, int64_t instant);
+    static uint64_t FirstFrameArrivingFrom(const Run& run, uint64_t sent,
+                                           const std::optional<DutConfig>& dut, int64_t instant);
     // The earliest instant from `after` to `at` at which a frame matching the register left the
     // port or arrived at it.
     std::optional<int64_t> FirstDeparture(const PortState& state, const LatencyRegister& latency,

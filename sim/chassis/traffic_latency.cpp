@@ -3,6 +3,7 @@
 #include "traffic.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace chassis_sim {
 namespace {
@@ -11,15 +12,33 @@ constexpr int64_t kTickNs = 100;
 
 } // namespace
 
+// The first of a run's `sent` frames that leaves at or after the instant (sent when none):
+// departures grow with the frame number.
+uint64_t TrafficSim::FirstFrameLeavingFrom(const Run& run, uint64_t sent, int64_t instant) {
+    uint64_t low = 0;
+    uint64_t high = sent;
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (DepartureNs(run, middle) < instant) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 std::optional<int64_t> TrafficSim::FirstDeparture(const PortState& state,
                                                   const LatencyRegister& latency, int64_t after,
                                                   int64_t at) const {
     for (const Run& run : state.runs) {
+        if (run.end && *run.end <= after) {
+            continue; // every frame of an earlier run left before
+        }
         const uint64_t sent = Transmitted(run, at);
-        for (uint64_t frame = 0; frame < sent; ++frame) {
-            const int64_t left = DepartureNs(run, frame);
-            if (left >= after && latency.Matches(run.settings.contents, frame)) {
-                return left;
+        for (uint64_t frame = FirstFrameLeavingFrom(run, sent, after); frame < sent; ++frame) {
+            if (latency.Matches(run.settings.contents, frame)) {
+                return DepartureNs(run, frame);
             }
         }
     }
@@ -50,6 +69,21 @@ uint64_t TrafficSim::LatencyFrames(const LatencyRegister& latency, const Run& ru
     return ChosenFrames(frames, round, places);
 }
 
+// A frame number at or before the first of a run's `sent` frames that can arrive at or after the
+// instant: a frame that left a whole delay before it has come. A device that queues frames has
+// no such bound, and there every frame is looked at.
+uint64_t TrafficSim::FirstFrameArrivingFrom(const Run& run, uint64_t sent,
+                                            const std::optional<DutConfig>& dut, int64_t instant) {
+    if (dut && dut->capacity_fps > 0.0) {
+        return 0;
+    }
+    int64_t delay = WireNs(run) + 1; // and a nanosecond for the rounding
+    if (dut) {
+        delay += dut->latency_ns + std::abs(dut->jitter_ns);
+    }
+    return FirstFrameLeavingFrom(run, sent, instant - delay);
+}
+
 std::optional<int64_t> TrafficSim::FirstArrival(const PortAddress& port,
                                                 const LatencyRegister& latency, int64_t after,
                                                 int64_t at) const {
@@ -61,7 +95,8 @@ std::optional<int64_t> TrafficSim::FirstArrival(const PortAddress& port,
         }
         for (const Run& run : sender->runs) {
             const uint64_t sent = Transmitted(run, at);
-            for (uint64_t frame = 0; frame < sent; ++frame) {
+            for (uint64_t frame = FirstFrameArrivingFrom(run, sent, path.dut, after); frame < sent;
+                 ++frame) {
                 const int64_t came = ArrivalNs(run, frame, path.dut);
                 if (came >= after && came <= at && (!first || came < *first) &&
                     latency.Matches(run.settings.contents, frame)) {

@@ -55,6 +55,10 @@ public:
 
     bool IsStoring() const { return archive_.IsStoring(); }
     int32_t Version() const { return version_; }
+    // The file of this pass, and the number (from 0) of the next sealed password field in it:
+    // a field stored at the place it was loaded from can keep the bytes it was loaded with.
+    const std::string& Path() const { return archive_.Path(); }
+    uint32_t NextSealedField() { return sealedFields_++; }
 
     void WriteBytes(const void* data, size_t size) { archive_.Write(data, size); }
     // A stored count before its elements: throws ArchiveError when it is above `limit` or
@@ -140,6 +144,7 @@ private:
     ibenchkit::CArchive& archive_;
     int32_t version_;
     uint32_t mapCount_ = 0;
+    uint32_t sealedFields_ = 0;
     std::map<std::string, uint32_t, std::less<>> classIndex_; // class name → its number
 };
 

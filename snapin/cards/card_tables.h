@@ -182,6 +182,16 @@ inline constexpr std::array<std::string_view, 11> kErrorInjectionTexts = {
 inline constexpr std::array<std::string_view, 4> kCodecTexts = {"G.711 A-Law", "G.711 u-Law",
                                                                 "G.723.1", "G.729"};
 
+// Codec frames a voice packet carries, by codec (1 to 4 as the codec texts): the frames of the
+// RTP voice frame lengths the Traffic page gives (54 header bytes and 160 bytes of G.711, 20 of
+// G.723.1 or G.729), the counts the voice cards accept. 0 for any other codec.
+inline constexpr std::array<uint16_t, 4> kCodecFramesPerPacket = {4, 4, 1, 2};
+constexpr uint16_t CodecFramesPerPacket(int32_t codec) {
+    return codec >= 1 && codec <= int32_t(kCodecFramesPerPacket.size())
+               ? kCodecFramesPerPacket[size_t(codec - 1)]
+               : 0;
+}
+
 int32_t IgmpVersionFromText(std::string_view text);
 // 1 to 4 for the codec texts, 0 for any other.
 int32_t CodecFromText(std::string_view text);

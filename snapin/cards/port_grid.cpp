@@ -252,6 +252,7 @@ void CPortGrid::LoadPortInfo() {
         host->ShowProgress("Load port information...");
     }
     const int32_t ports = PortCount();
+    loadedPorts_ = ports;
     setRowCount(0);
     setRowCount(ports);
     setColCount(cards::kLastColumn);
@@ -1155,15 +1156,30 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
 }
 
 bool CPortGrid::SavePortInfo() {
+    if (!window_) {
+        return true; // nothing shown, nothing to store
+    }
+    if (loadedPorts_ != PortCount()) {
+        // The rows are those of an earlier port list: they store nothing, the grid shows the
+        // ports it has now.
+        LoadPortInfo();
+        return true;
+    }
     if (editorActive()) {
         transferEditorText();
     }
     if (multicastLoaded_) {
         object_.ClearIdList();
     }
+    // The rows are stored up to one whose name is empty or repeated; the refusal says why.
     for (int32_t p = 0; p < PortCount(); ++p) {
         const std::string name = GetCellText(p + 1, cards::kColPort);
-        if (name.empty() || IsDuplicatePortName(name, p + 1)) {
+        if (name.empty()) {
+            Message(kEmptyPortName);
+            return false;
+        }
+        if (IsDuplicatePortName(name, p + 1)) {
+            Message(kDuplicatePortName + name);
             return false;
         }
         StoreRow(p, *Port(p));

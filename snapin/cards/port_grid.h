@@ -115,6 +115,9 @@ public:
     static constexpr int32_t kCmdRelease = 32879;
     static constexpr int32_t kCmdRefresh = 32880;
 
+    static constexpr const char* kEmptyPortName = "Port name cannot be empty!";
+    static constexpr const char* kDuplicatePortName = "Duplicate Port Name: ";
+
     // Message box types.
     static constexpr int32_t kWarning = 48;
     static constexpr int32_t kYesNoWarning = 52;
@@ -131,6 +134,7 @@ public:
         // The ATM idle cell dialog for a port index: true on OK.
         std::function<bool(int32_t port)> idleCell;
         // The context menu by name at the click, with the items removed; the chosen command.
+        // Empty: the menu (PortGridMenu) shows through the screen's pop-up menus.
         std::function<int32_t(const std::string& menu, const std::vector<std::string>& removed)>
             contextMenu;
         // The traffic page's port lists and controls.
@@ -272,6 +276,7 @@ private:
     std::function<uint32_t()> seed_;
     bool window_ = false;
     bool multicastLoaded_ = false;
+    int32_t loadedPorts_ = 0; // the port count of the last load
 };
 
 } // namespace wickmere

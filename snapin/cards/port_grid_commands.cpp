@@ -2,6 +2,8 @@
 // column of many ports at once.
 #include "cards/port_grid.h"
 
+#include "cards/port_grid_menus.h"
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "networks/multicast_group.h"
 #include "ports/port_data.h"
@@ -193,10 +195,17 @@ bool CPortGrid::onRightClick(int32_t r, int32_t c, bool fromEditor) {
     if (!menu) {
         return false;
     }
+    int32_t command = 0;
     if (hooks_.contextMenu) {
-        if (const int32_t command = hooks_.contextMenu(menu->menu, menu->removed); command != 0) {
-            OnCommand(command);
+        command = hooks_.contextMenu(menu->menu, menu->removed);
+    } else if (tbxui::IPopupMenus* popups = viewPopupMenus()) {
+        if (const std::optional<tbxui::MenuTemplate> items =
+                PortGridMenu(menu->menu, menu->removed)) {
+            command = int32_t(popups->popup(*items));
         }
+    }
+    if (command != 0) {
+        OnCommand(command);
     }
     return true;
 }

@@ -231,11 +231,11 @@ void CPortGrid::ModifyReadState(int32_t r, const std::string& text) {
 bool CPortGrid::ValidatePort(int32_t r, std::string& text) {
     const std::string name = Trim(text);
     if (name.empty()) {
-        Message("Port name cannot be empty!");
+        Message(kEmptyPortName);
         return false;
     }
     if (IsDuplicatePortName(name, r)) {
-        Message("Duplicate Port Name: " + name);
+        Message(kDuplicatePortName + name);
         return false;
     }
     CPortData& port = *Port(r - 1);

@@ -170,6 +170,8 @@ IconCheckListBox::IconCheckListBox(tbxui::ControlSet& controls, tbxui::ControlId
                                    Selection selection, int32_t iconBase)
     : CheckListBox(controls, id, selection), iconBase_(iconBase) {
     controls.setImages(id, &icons_);
+    // A right click on the list reaches the flows page's menu.
+    controls.setContextMenu(id, [this](int32_t x, int32_t y) { return !OnRButtonDown(x, y); });
 }
 
 int32_t IconCheckListBox::IconImage(uint32_t number) {

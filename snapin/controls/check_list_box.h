@@ -32,6 +32,8 @@ inline constexpr int32_t kVoiceFlowIcon = 389;
 // flows list's icons, and the fold buttons of the grids' expand cells.
 inline constexpr std::array<int32_t, 3> kControlPictures{kCheckBitmap, kFlowIcon, kVoiceFlowIcon};
 inline constexpr std::array<int32_t, 3> kFoldPictures{284, 285, 287};
+// The system's question and exclamation icons, which icon statics ask for by these numbers.
+inline constexpr std::array<int32_t, 2> kMessageIcons{32514, 32515};
 // The system's small-icon width, as the UI layer draws small icons.
 inline constexpr int32_t kSmallIconWidth = 16;
 

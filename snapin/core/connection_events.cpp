@@ -1,8 +1,14 @@
 // Chassis connection events: the port list re-read from the host's port records, each port's
 // set-up kept across connection changes, and new ports given default settings.
+#include "cards/card_page.h"
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
+#include "flows/flows_page.h"
+#include "groups/groups_page.h"
+#include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
+#include "networks/multicast_setup_page.h"
+#include "networks/network_setup_page.h"
 #include "ports/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ports/port_list_tables.h"
@@ -67,8 +73,18 @@ IPv6Bytes AdvanceInPrefix(IPv6Bytes address, uint16_t prefixLength) {
 } // namespace
 
 HRESULT CWickmereIn::OnBeforeConnect() {
-    // The cards, IPv4 networks and multicast pages store their content here once they exist;
-    // until then the set-up holds everything already.
+    // What the user edited on the cards, IPv4 networks and multicast pages reaches the set-up
+    // before the port list changes: the pages load anew after the connect. Without the
+    // sheet's window the pages hold nothing of their own.
+    if (!m_pSheet->HasWindow()) {
+        return S_OK;
+    }
+    for (const int32_t number : {kCardsPage, kIpv4Page, kMulticastPage}) {
+        SetupPage* page = m_pSheet->GetPage(number);
+        if (page != nullptr && page->realised()) {
+            page->SaveSettings();
+        }
+    }
     return S_OK;
 }
 
@@ -108,6 +124,8 @@ int32_t CWickmereIn::SyncPorts() {
         }
     }
     m_portState.resize(m_ports.size(), 0);
+    // Every port of the list takes part in the set-up; the pages list the ports in use.
+    m_portActive.assign(m_ports.size(), 1);
     return int32_t(m_ports.size());
 }
 
@@ -125,18 +143,36 @@ void CWickmereIn::NamePort(size_t index) {
     }
 }
 
+bool CWickmereIn::SamePortList(size_t before) const {
+    if (before != m_ports.size() || before == 0 || m_portEntries.size() != before) {
+        return false;
+    }
+    for (size_t i = 0; i < before; ++i) {
+        const CPortData& entry = *m_portEntries[i];
+        const VANTAPORT& host = *m_ports[i];
+        if (entry.CardModel() != host.nCardModel || int32_t(entry.engine.hub) != host.nHub ||
+            int32_t(entry.engine.slot) != host.nSlot || int32_t(entry.engine.port) != host.nPort) {
+            return false;
+        }
+    }
+    return true;
+}
+
 HRESULT CWickmereIn::OnConnect() {
     const size_t before = m_portEntries.size();
     const size_t count = size_t(SyncPorts());
     m_pSheet->EnableSetup(count > 0 ? 1 : 0);
-    bool unchanged = before == count && count != 0;
-    for (size_t i = 0; unchanged && i < count; ++i) {
-        unchanged = m_portEntries[i]->CardModel() == m_ports[i]->nCardModel;
-    }
+    // Ports at the same places with the same cards keep their entries (a profile opened
+    // without a chassis holds its stored cards on its placeholder ports).
+    const bool unchanged = SamePortList(before);
     if (!unchanged && !m_flows.flows.empty()) {
         m_portMismatch = 1;
     }
     for (const auto& entry : m_portEntries) {
+        // A placeholder that got defaults holds nothing a chassis port takes back.
+        if (entry->CardModel() == kPlaceholderModel) {
+            continue;
+        }
         const FlowPortRecord& r = entry->engine;
         auto& saved = m_savedPorts[PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port))];
         if (!saved) {
@@ -147,10 +183,13 @@ HRESULT CWickmereIn::OnConnect() {
     }
     if (unchanged) {
         for (size_t i = 0; i < count; ++i) {
+            const auto& fw = m_ports[i]->CurFirmware;
+            m_portEntries[i]->SetFirmwareVersion(
+                {fw.nPreRelease, fw.nMajor, fw.nMinor, fw.nBuild, fw.nExtra});
             NamePort(i);
         }
     } else {
-        RebuildPorts();
+        RebuildPortEntries();
     }
     if (m_portMismatch != 0) {
         int32_t answer = kAnswerOk;
@@ -161,25 +200,65 @@ HRESULT CWickmereIn::OnConnect() {
             ClampFlowPorts();
         } else {
             tbxui::WaitCursor wait;
-            DeleteAllFlows();
+            auto* flowsPage = dynamic_cast<CFlow*>(m_pSheet->GetPage(kFlowsPage));
+            if (flowsPage != nullptr && flowsPage->realised()) {
+                flowsPage->ClearAll();
+            } else {
+                DeleteAllFlows();
+            }
             for (const auto& group : m_groups) {
                 group->ClearFlows();
+            }
+            if (auto* groups = dynamic_cast<CGroup*>(m_pSheet->GetPage(kGroupsPage));
+                groups != nullptr && groups->WindowExists()) {
+                groups->RefreshLists();
             }
             ClearImixUsage();
         }
         m_portMismatch = 0;
     }
-    if (auto* atm = dynamic_cast<ATMSetup*>(m_pSheet->GetPage(kAtmPage))) {
-        atm->Grid().LoadAtmPorts();
+    ReloadPortPages();
+    return S_OK;
+}
+
+void CWickmereIn::ReloadPortPages() {
+    // Every path's ingress port from the new port list, and the WAN and ATM grids (each does
+    // nothing before its window is made).
+    if (auto* mpls = dynamic_cast<CMPLSSetup*>(m_pSheet->GetPage(kMplsPage))) {
+        mpls->Grid().UpdatePortNames(true);
     }
     if (auto* wan = dynamic_cast<CWAN_Setup*>(m_pSheet->GetPage(kWanPage))) {
         wan->Grid().LoadPortInfo();
     }
-    // Every path's ingress port from the new port list.
-    if (auto* mpls = dynamic_cast<CMPLSSetup*>(m_pSheet->GetPage(kMplsPage))) {
-        mpls->Grid().UpdatePortNames(true);
+    if (auto* atm = dynamic_cast<ATMSetup*>(m_pSheet->GetPage(kAtmPage))) {
+        atm->Grid().LoadAtmPorts();
     }
-    return S_OK;
+    // The other pages are made with the sheet, before its window: without the window they
+    // show nothing, and they load when it is made.
+    if (!m_pSheet->HasWindow()) {
+        return;
+    }
+    const auto shown = [this](PageNumber number) -> SetupPage* {
+        SetupPage* page = m_pSheet->GetPage(number);
+        return page != nullptr && page->realised() ? page : nullptr;
+    };
+    // The cards grid first: its load makes the IGMP port list the multicast page shows.
+    if (auto* cards = dynamic_cast<CCard*>(shown(kCardsPage))) {
+        cards->Grid().LoadPortInfo();
+    }
+    if (auto* ipv4 = dynamic_cast<CNetworkSetup*>(shown(kIpv4Page))) {
+        ipv4->Grid().LoadPortInfo();
+    }
+    if (auto* ipv6 = dynamic_cast<Ipv6Setup*>(shown(kIpv6Page))) {
+        ipv6->Grid().LoadPortInfo();
+    }
+    m_changes.igmpPortListRebuilt = 1;
+    if (auto* multicast = dynamic_cast<CTabSetupMultiCast*>(shown(kMulticastPage))) {
+        multicast->LoadPortInfo();
+    }
+    if (auto* flows = dynamic_cast<CFlow*>(shown(kFlowsPage))) {
+        flows->ReloadPortLists();
+    }
 }
 
 void CWickmereIn::GiveDefaults(CPortData& entry, int32_t n) {
@@ -246,6 +325,11 @@ bool CWickmereIn::MainWindowUntitled() const {
 }
 
 void CWickmereIn::RebuildPorts() {
+    RebuildPortEntries();
+    ReloadPortPages();
+}
+
+void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
     int32_t same = 0;
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->CompareSetupPath(&same);
@@ -273,8 +357,11 @@ void CWickmereIn::RebuildPorts() {
         entry.engine.port = uint32_t(host.nPort);
         NamePort(i);
         if (same == 0) {
+            // A placeholder port (no chassis) takes its stored set-up with its stored card; a
+            // chassis port only when its card is the stored one.
             const auto saved = m_savedPorts.find(PortKey(host.nHub, host.nSlot, host.nPort));
-            if (saved != m_savedPorts.end() && saved->second->CardModel() == entry.CardModel()) {
+            if (saved != m_savedPorts.end() && (host.nCardModel == kPlaceholderModel ||
+                                                saved->second->CardModel() == entry.CardModel())) {
                 const std::string name = entry.engine.portName;
                 entry.CopySetupFrom(*saved->second);
                 entry.engine.hub = uint32_t(host.nHub);
@@ -308,9 +395,16 @@ void CWickmereIn::RebuildPorts() {
                 entry.engine.portName, host.nHub, host.nSlot, host.nPort, entry.CardModel()));
         }
     }
+    // The multicast port list from the ports' own IGMP versions.
+    for (size_t i = 0; i < m_portEntries.size(); ++i) {
+        if (m_portEntries[i]->engine.igmpVersion != 0) {
+            InsertId(int32_t(i));
+        }
+    }
     MarkPagesDirty(kPortsRefreshCode);
 
-    if (defaulted > 0 && realCards && !MainWindowUntitled() && m_pLoomhall != nullptr) {
+    if (warnOnDefaults && defaulted > 0 && realCards && !MainWindowUntitled() &&
+        m_pLoomhall != nullptr) {
         const std::string text = kDefaultsWarningHead + notice + kDefaultsWarningTail;
         int32_t answer = 0;
         m_pLoomhall->ShowMessageBox(text.c_str(), &answer, kExclamation);

@@ -68,16 +68,18 @@ struct ThroughputSettings {
     int32_t units = 0;      // 0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4 frames/s
     uint8_t exceedsLimits = 0;
     // StartRate, MinRate, MaxRate, StepRate, Resolution, AcceptableLoss; [1]: the keys with "2"
+    // A new set-up searches from line rate down to 1 %, in steps of 10 %, to a resolution of
+    // 1 %, backing off by half.
     struct Search {
-        double startRate = 0;
-        double minRate = 0;
-        double maxRate = 0;
-        double stepRate = 0;
-        double resolution = 0;
+        double startRate = 100;
+        double minRate = 1;
+        double maxRate = 100;
+        double stepRate = 10;
+        double resolution = 1;
         double acceptableLoss = 0;
-        float backoffScale = 0; // a fraction
-        int32_t stepCount = 0;  // iterations of the step search
-        int32_t asymMethod = 0; // 0 constant, 1 independent, 2 dependent
+        float backoffScale = 0.5F; // a fraction
+        int32_t stepCount = 0;     // iterations of the step search
+        int32_t asymMethod = 0;    // 0 constant, 1 independent, 2 dependent
     };
     std::array<Search, 2> search{};
     double background = 0; // percent
@@ -86,9 +88,9 @@ struct ThroughputSettings {
 };
 
 struct PerTestSettings {
-    double latencyOverTimeInterval = 0; // seconds
+    double latencyOverTimeInterval = 1; // seconds
     double snapStart = 0;               // seconds
-    int32_t snapCount = 0;
+    int32_t snapCount = 100;            // frames captured per flow
     ThroughputSettings throughput;
 };
 

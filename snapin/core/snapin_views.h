@@ -3,6 +3,8 @@
 // them (tests and tools on snapin_core) the windows live as models only.
 #pragma once
 
+#include "ui/core/clipboard.h"
+#include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/splash.h"
@@ -26,10 +28,20 @@ public:
     // What the Test Iterations page's "Custom Frames Table" runs: the table over a byte editor of
     // the screen's; empty when nothing shows it.
     virtual std::function<void()> CustomFramesTable(CWickmereIn& /*snapIn*/) { return {}; }
+    // The screen's pop-up menus, where the pages' and dialogs' grids and lists show their
+    // context menus; null when nothing shows them.
+    virtual tbxui::IPopupMenus* PopupMenus() { return nullptr; }
+    // The screen's clipboard; null without a screen.
+    virtual tbxui::IClipboard* Clipboard() { return nullptr; }
 };
 
 // The installed views; null when none is.
 SnapInViews* snapInViews();
 void installSnapInViews(SnapInViews* views);
+
+// The installed views' pop-up menus and clipboard; null when no views are installed or they
+// have none.
+tbxui::IPopupMenus* viewPopupMenus();
+tbxui::IClipboard* viewClipboard();
 
 } // namespace wickmere

@@ -5,10 +5,19 @@
 #include "core/snapin_settings.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "runners/message_box.h"
+#include "test_setup/individual_tests_page.h"
+#include "test_setup/learning_page.h"
+#include "test_setup/options_general_page.h"
+#include "test_setup/sample_iteration_page.h"
+#include "test_setup/test_iterations_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <strings.h>
+#include <type_traits>
 
 namespace wickmere {
 
@@ -91,7 +100,131 @@ std::vector<uint32_t> SplitSizes(const std::string& text) {
     return sizes;
 }
 
+constexpr int64_t kMaxInt32 = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMsPerSecond = 1000;
+constexpr const char* kCorrectedValues =
+    "These test parameters of the profile were outside their ranges and were set to their "
+    "defaults or limits: ";
+
+// Holds values read from the profile to the ranges their pages allow: a value below its range
+// takes its default, one above it the range's maximum. The keys it changed are noted for the
+// user.
+class RangeKeeper {
+public:
+    template <class T>
+    void Whole(const char* key, T& member, int64_t min, int64_t max, std::type_identity_t<T> dflt) {
+        const int64_t value = StoredValue(member);
+        if (value < min) {
+            member = dflt;
+        } else if (value > max) {
+            member = T(max);
+        } else {
+            return;
+        }
+        Note(key);
+    }
+    void Real(const char* key, double& member, double min, double max, double dflt) {
+        if (std::isnan(member) || member < min) {
+            member = dflt;
+        } else if (member > max) {
+            member = max;
+        } else {
+            return;
+        }
+        Note(key);
+    }
+    const std::string& Corrected() const { return corrected_; }
+
+private:
+    // The value as the profile holds it: an unsigned 32-bit member is stored as an int, so a
+    // negative number typed into the file reads back as its wrapped form.
+    template <class T> static int64_t StoredValue(T member) {
+        if constexpr (std::is_same_v<T, uint32_t>) {
+            return int64_t(int32_t(member));
+        } else {
+            return int64_t(member);
+        }
+    }
+    void Note(const char* key) {
+        corrected_ += (corrected_.empty() ? "" : ", ") + std::string(key);
+    }
+    std::string corrected_;
+};
+
 } // namespace
+
+void CWickmereIn::KeepLoadedParametersInRange() {
+    using Iterations = CTestSetupGeneral;
+    using Learning = CTestSetupLearning;
+    RangeKeeper keep;
+    TestParameters& p = m_params;
+    const TestParameters newParams;
+    keep.Whole("Duration", p.duration, 1, Iterations::kMaxTime, newParams.duration);
+    keep.Whole("Burst", p.burst, 1, Iterations::kMaxBurst, newParams.burst);
+    // The total frame count, burst size times burst count, is held in 64 bits to its range.
+    const int64_t maxBursts =
+        std::min<int64_t>(Iterations::kMaxSpin, int64_t(Iterations::kMaxFrames) / p.burst);
+    keep.Whole("BurstCount", p.burstCount, 1, maxBursts,
+               std::min<uint32_t>(newParams.burstCount, uint32_t(maxBursts)));
+    keep.Real("StartLoad", p.startLoad, Iterations::kMinLoad, Iterations::kMaxLoad,
+              newParams.startLoad);
+    keep.Real("StepLoad", p.stepLoad, 0, Iterations::kMaxLoad, newParams.stepLoad);
+    const int32_t maxLoads =
+        Iterations::SteppedCount(p.startLoad, p.stepLoad, Iterations::kMaxLoad);
+    keep.Whole("NumLoads", p.numberOfLoads, 1, maxLoads,
+               std::min(newParams.numberOfLoads, maxLoads));
+    keep.Whole("StartFrameSize", p.frameSizeStart, Iterations::kMinFrameSize,
+               Iterations::kMaxFrameSize, newParams.frameSizeStart);
+    keep.Whole("StepFrameSize", p.frameSizeStep, 0, Iterations::kMaxFrameSize,
+               newParams.frameSizeStep);
+    keep.Whole("StopFrameSize", p.frameSizeEnd, Iterations::kMinFrameSize,
+               Iterations::kMaxFrameSize, newParams.frameSizeEnd);
+
+    LearningSettings& l = m_learning;
+    const LearningSettings newLearning;
+    keep.Whole("LearnCount", l.count, 1, Learning::kMaxCount, newLearning.count);
+    keep.Whole("LearnFrameSize", l.frameSize, Learning::kMinFrameSize, Learning::kMaxFrameSize,
+               newLearning.frameSize);
+    keep.Whole("ARPDelay", l.arpDelay, 0, Learning::kMaxDelay, newLearning.arpDelay);
+    keep.Whole("CyclicARPDelay", l.cyclicArpDelay, 0, Learning::kMaxDelay,
+               newLearning.cyclicArpDelay);
+    keep.Whole("PreLearningDelay", l.preLearningDelay, 0, Learning::kMaxWait,
+               newLearning.preLearningDelay);
+
+    GlobalOptions& o = m_options;
+    const GlobalOptions newOptions;
+    keep.Whole("Tx to counter read delay (mS)", o.txToCounterDelayMs, 0, kMaxInt32,
+               newOptions.txToCounterDelayMs);
+    keep.Whole("Delay Before Transmit(mS)", o.delayBeforeTransmitMs, 0, kMaxInt32,
+               newOptions.delayBeforeTransmitMs);
+    keep.Whole("MPLS LSP setup timer(mS)", o.mplsSetupTimerMs, kMsPerSecond, kMaxInt32,
+               newOptions.mplsSetupTimerMs);
+
+    SampleIteration& s = m_sampleIteration;
+    const SampleIteration newSample;
+    keep.Whole("SampleIterDuration", s.duration, 1, CTestSetupSampleIteration::kMaxDuration,
+               newSample.duration);
+    keep.Real("SampleIterPortLoad", s.load, CTestSetupSampleIteration::kMinLoad,
+              CTestSetupSampleIteration::kMaxLoad, newSample.load);
+    keep.Whole("PacketrateSamplingInterval", s.packetRateInterval, COptions::kMinSamplingInterval,
+               kMaxInt32, newSample.packetRateInterval);
+
+    const PerTestSettings newPerTest;
+    keep.Real("Interval", m_perTest.latencyOverTimeInterval,
+              CTestSetupIndividualTests::kMinInterval, double(Iterations::kMaxTime),
+              newPerTest.latencyOverTimeInterval);
+    keep.Whole("Count", m_perTest.snapCount, 1, CTestSetupIndividualTests::kMaxCapture,
+               newPerTest.snapCount);
+    keep.Real("Start", m_perTest.snapStart, 0, CTestSetupIndividualTests::kMaxCaptureStart,
+              newPerTest.snapStart);
+
+    if (keep.Corrected().empty() || m_pLoomhall == nullptr) {
+        return;
+    }
+    const std::string text = kCorrectedValues + keep.Corrected() + ".";
+    int32_t answer = 0;
+    m_pLoomhall->ShowMessageBox(text.c_str(), &answer, kBoxExclamation);
+}
 
 void CWickmereIn::ExchangeLoads(ParameterIo& io) {
     TestParameters& p = m_params;
@@ -384,6 +517,7 @@ void CWickmereIn::LoadTestParameters() {
     }
     ParameterIo io(*m_pLoomhall, true, std::atoi(m_setupVersion.c_str()));
     ExchangeTestParameters(io);
+    KeepLoadedParametersInRange();
 }
 
 } // namespace wickmere

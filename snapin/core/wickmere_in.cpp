@@ -120,7 +120,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
-            *this, RpfServices{Loomhall(), Sheet().DialogRunner(), nullptr, nullptr, {}});
+            *this,
+            RpfServices{Loomhall(), Sheet().DialogRunner(), viewPopupMenus(), viewClipboard(), {}});
     });
     groups->SetGroupsChangedHandler([&setupSheet] {
         if (CTestSetupIndividualTests* individual = setupSheet.IndividualTests()) {
@@ -242,6 +243,12 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     for (int32_t picture : kFoldPictures) {
         RegisterPicture(picture, picture); // the grid's expand cells ask for these numbers
     }
+    for (int32_t picture : kListPagePictures) {
+        RegisterPicture(picture);
+    }
+    for (int32_t picture : kMessageIcons) {
+        RegisterPicture(picture, picture); // the icon statics ask for these numbers
+    }
     p->testCount = int16_t(p->testNames.size());
     m_pTestLists = std::move(lists);
     p->RelatedTests = m_pTestLists->data();
@@ -268,6 +275,8 @@ HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
         m_pSheet->CreateWindow(
             *reinterpret_cast<tbxui::SetupHost*>( // NOLINT(performance-no-int-to-ptr)
                 static_cast<std::uintptr_t>(parent)));
+        // Pages made with the sheet, before the port list was built, show the ports now.
+        ReloadPortPages();
     }
     return S_OK;
 }

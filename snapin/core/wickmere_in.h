@@ -137,6 +137,11 @@ public:
     // the number of ports; every port entry built anew.
     int32_t SyncPorts();
     void RebuildPorts();
+    // The entries alone, without the pages' reload; `warnOnDefaults` false for a new set-up,
+    // which has no configuration the chassis could fail to match.
+    void RebuildPortEntries(bool warnOnDefaults = true);
+    // The pages that show ports load them again (those whose windows exist).
+    void ReloadPortPages();
     // The port record helpers (core/port_setup.cpp).
     std::string GetPortDisplayName(size_t index) const;
     void InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const;
@@ -185,7 +190,9 @@ public:
     // An MPLS flow's label stack into its engine record, last label first, and the paths it
     // names to the engine; a path's refusal stands in for its label (runners/
     // path_receiver_download.cpp).
-    void AddMplsLsps(CFlowData& flow);
+    // False, with the user told, when the engine refuses a path of the flow's label stack.
+    bool AddMplsLsps(CFlowData& flow);
+    void ReportRefusedPath(const CLSPStore& path, const CFlowData& flow, int32_t code) const;
     void FillLspRecord(const CLSPStore& path, const CFlowData& flow, FlowLspRecord& record);
     // The receiving ports of every multicast group, one entry per VLAN, to the engine.
     void AddMulticastRxInfo();
@@ -399,6 +406,9 @@ private:
     bool MainWindowUntitled() const;
     // The display name and the profile's alias written into the port's record.
     void NamePort(size_t index);
+    // Whether the entries (`before` of them) stand for the host's ports at the same places
+    // with the same cards.
+    bool SamePortList(size_t before) const;
     void GiveDefaults(CPortData& entry, int32_t n);
     struct ChartText {
         const char* title;
@@ -421,6 +431,7 @@ private:
     void ExchangeOptions(ParameterIo& io);
     void ExchangeRunOptions(ParameterIo& io);
     void WritePortAliases(ParameterIo& io);
+    void KeepLoadedParametersInRange();
     template <class Rules, class Table>
     bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,
                        const typename Rules::Cell* const*& pointers, const uint32_t*& counts,

@@ -77,6 +77,8 @@ public:
     void OnPortChosen(bool transmit);
     void CheckFrameLength();
     void OnFrameLengthTyped();
+    // Both port lists refilled from the snap-in's active ports.
+    void FillPortCombos();
     void OnVaryLeft(int32_t field, bool bytesEdit);
     void OnCyclic();
     void OnField(int32_t field);
@@ -102,7 +104,6 @@ private:
     void AddControls();
     void AddHandlers();
     void Layout();
-    void FillPortCombos();
     void FillFrameCombo();
     void SelectPorts(const CFlowData& flow);
     void EnableVariableField(int32_t field);

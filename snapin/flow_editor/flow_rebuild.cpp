@@ -8,8 +8,10 @@
 #include "ports/wan_port.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace wickmere::flow_editor {
 
@@ -42,6 +44,9 @@ struct Kept {
     std::vector<KeptChainNode> chain; // without the terminator
     uint8_t trafficClass = 0;
     bool shortHead = false;
+    // UDP ports (source, destination) of a UDP flow, and whether it was an RTP one.
+    std::optional<std::array<uint16_t, 2>> udpPorts;
+    bool rtp = false;
     // VLAN.
     bool hasVlan = false;
     uint16_t priority = 0;
@@ -120,6 +125,10 @@ Kept KeepFlow(const CFlowData& flow, bool wasIPv6) {
         KeepIPv6(flow, kept);
     } else {
         KeepIPv4(flow, kept);
+    }
+    if (const PortsView udp = flow.GetUdpHeader()) {
+        kept.udpPorts = std::array<uint16_t, 2>{*udp.source, *udp.destination};
+        kept.rtp = flow.IsRtpFlow();
     }
     if (HasVlanTag(flow)) {
         kept.hasVlan = true;
@@ -247,12 +256,21 @@ void FillIPv4(CFlowData& flow, const Kept& kept, int32_t oldType, bool wasIPv6,
     }
 }
 
-void ResetUdpPorts(CFlowData& flow) {
-    if (const PortsView udp = flow.GetUdpHeader()) {
-        const uint16_t port = flow.IsRtpFlow() ? kRtpPort : 0;
-        *udp.source = port;
-        *udp.destination = port;
+// A UDP flow that stays one of its kind (plain UDP or RTP), as when a VLAN check tags or untags
+// it, keeps its ports; any other new UDP flow starts from its kind's ports.
+void SetUdpPorts(CFlowData& flow, const Kept& kept) {
+    const PortsView udp = flow.GetUdpHeader();
+    if (!udp) {
+        return;
     }
+    if (kept.udpPorts && kept.rtp == flow.IsRtpFlow()) {
+        *udp.source = (*kept.udpPorts)[0];
+        *udp.destination = (*kept.udpPorts)[1];
+        return;
+    }
+    const uint16_t port = flow.IsRtpFlow() ? kRtpPort : 0;
+    *udp.source = port;
+    *udp.destination = port;
 }
 
 void RestoreVlan(CFlowData& flow, const Kept& kept) {
@@ -287,7 +305,7 @@ void Rebuild(CFlowData& flow, int32_t newType, const Kept& kept, bool wasIPv6,
         FillIPv6(flow, kept, wasIPv6, context, keptTx, keptRx);
     } else if (newType != kFlowCustomFrame) {
         FillIPv4(flow, kept, oldType, wasIPv6, context, keptTx, keptRx);
-        ResetUdpPorts(flow);
+        SetUdpPorts(flow, kept);
     }
     flow.crcLength = kept.crcLength;
     RestoreVlan(flow, kept);

@@ -32,6 +32,7 @@ public:
     IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount);
 
     IPv6RouteGrid& Grid() { return grid_; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_RE_GRID, &grid_}}; }
     // The number of addresses OK stored.
     int32_t StoredCount() const { return stored_; }
 

@@ -1,6 +1,7 @@
 // The Traffic page's protocol, frame-size, VLAN tag and variable-field controls, their checks and
 // their handlers.
 #include "flow_editor/cyclic_rules.h"
+#include "core/snapin_views.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_type_change.h"
 #include "flow_editor/frame_size_area.h"
@@ -488,7 +489,7 @@ void CTraffic::OnEditTable() {
         return;
     }
     const FrameLenTable& table = snapIn_.m_frameLengths;
-    TableServices services{snapIn_.Loomhall(), runner, nullptr, nullptr};
+    TableServices services{snapIn_.Loomhall(), runner, viewPopupMenus(), viewClipboard()};
     LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapIn_, services,
                     table.iterations > 0 ? table.iterations : kDefaultTableSize,
                     table.SequenceCount() > 0 ? table.SequenceCount() : kDefaultTableSize);

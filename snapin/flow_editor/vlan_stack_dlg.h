@@ -76,6 +76,10 @@ public:
 
     VlanStackGrid& Grid() { return grid_; }
     FrameLayoutGrid& Strip() { return strip_; }
+    // The tag grid, and the layout strip at its fixed height.
+    std::vector<tbxui::SlotGrid> slotGrids() override {
+        return {{IDC_STACK_GRID, &grid_}, {IDC_STACK_LAYOUT, &strip_, kStripHeight * 2}};
+    }
 
 protected:
     void onInit() override;

@@ -14,7 +14,9 @@ namespace wickmere {
 
 class CFlowDataPtrArray {
 public:
-    static constexpr size_t kInitialIdBuckets = 1000000;
+    // The id map's buckets: twice the flows, at least these (a small list, a new one's map),
+    // at most the largest; a load of a few flows sets up no more than it needs.
+    static constexpr size_t kInitialIdBuckets = 64;
     static constexpr size_t kMaxIdBuckets = 100000000;
     static constexpr size_t kInitialRecordBuckets = 17;
 

@@ -2,8 +2,10 @@
 
 #include "controls/value_prompt.h"
 #include "core/flow_list_hooks.h"
+#include "core/snapin_views.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flow_data.h"
@@ -289,6 +291,22 @@ void CFlow::ClearAll() {
     }
 }
 
+void CFlow::ReloadPortLists() {
+    if (!realised()) {
+        return;
+    }
+    trafficRefreshPending_ = 0;
+    if (flow_editor::CTraffic* traffic = TrafficPage()) {
+        traffic->FillPortCombos();
+    }
+    auto* custom = dynamic_cast<flow_editor::CustomFrmPage*>(
+        sheet_->GetPage(flow_editor::PageKind::CustomFrame));
+    if (custom != nullptr && custom->realised()) {
+        custom->FillPortCombos();
+    }
+    ShowEditor(GetSelectedFlow() != nullptr);
+}
+
 void CFlow::ShowFlowAddresses(const CFlowData& flow) {
     CFlowData* selected = GetSelectedFlow();
     if (!realised() || selected != &flow) {
@@ -330,7 +348,18 @@ void CFlow::ShowEditor(bool shown) {
 
 // ---- Life cycle ----
 
+void CFlow::AttachButtonPictures() {
+    tbxui::ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const auto& [id, picture] : {std::pair{IDC_FLOW_ADD, kAddButtonPicture},
+                                     std::pair{IDC_FLOW_COPY, kCopyButtonPicture},
+                                     std::pair{IDC_FLOW_DELETE, kDeleteButtonPicture}}) {
+        c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
+    }
+}
+
 void CFlow::onCreate() {
+    AttachButtonPictures();
     object_.m_onFlowListRedraw = [this] { RedrawList(); };
     object_.m_refreshFlowRow = [this](const CFlowData& flow) {
         const auto& flows = object_.m_flows.flows;
@@ -445,6 +474,15 @@ bool CFlow::OnContextMenu(int32_t x, int32_t y) {
     }
     if (showMenu_) {
         showMenu_(FlowMenu(), x, y);
+    } else if (tbxui::IPopupMenus* popups = viewPopupMenus()) {
+        // Menu 232's "Flow" pop-up at the pointer, its items in the states of the page's
+        // commands; the chosen one runs here.
+        tbxui::MenuTemplate items = FlowMenu().front().submenu;
+        tbxui::applyCommandStates(items, commands_);
+        if (const tbxui::CommandId chosen = popups->popupAt(items, tbxui::ScreenPoint{x, y});
+            chosen != 0) {
+            commands_.dispatch(chosen);
+        }
     }
     return true;
 }

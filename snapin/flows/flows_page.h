@@ -13,6 +13,7 @@
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
+#include "ui/core/image_list.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,14 @@ inline constexpr tbxui::ControlId IDC_FLOW_RENAME = 451;
 inline constexpr uint32_t kFlowItemIcon = 388;
 inline constexpr uint32_t kIPv6ItemIcon = 389;
 inline constexpr uint32_t kCustomItemIcon = 756;
+// The bitmaps of the Copy, Add and Delete buttons (the groups page's Add and Delete too).
+inline constexpr int32_t kCopyButtonPicture = 664;
+inline constexpr int32_t kAddButtonPicture = 665;
+inline constexpr int32_t kDeleteButtonPicture = 667;
+// The list pages' pictures the snap-in registers: the custom frame icon and the buttons.
+inline constexpr std::array<int32_t, 4> kListPagePictures{int32_t(kCustomItemIcon),
+                                                         kCopyButtonPicture, kAddButtonPicture,
+                                                         kDeleteButtonPicture};
 inline constexpr uint32_t kVoiceRtpItemIcon = 263;
 inline constexpr uint32_t kVoiceOtherItemIcon = 265;
 uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition);
@@ -132,7 +141,7 @@ public:
     IconCheckListBox& List() { return list_; }
     tbxui::CommandTable& Commands() { return commands_; }
     void SetDialogRunner(tbxui::IDialogRunner* runner) { dialogs_ = runner; }
-    // The right click's menu at the pointer; empty: none shows.
+    // The right click's menu at the pointer (a test's); empty: the screen's pop-up menus show it.
     void SetMenuShower(std::function<void(const tbxui::MenuTemplate&, int32_t, int32_t)> show) {
         showMenu_ = std::move(show);
     }
@@ -160,6 +169,9 @@ public:
     void FillList();
     void RebuildList();
     void ClearAll();
+    // The port list was rebuilt (a connect, a profile's ports): the Traffic and Custom Frame
+    // pages list the ports again and the selected flow shows on every page.
+    void ReloadPortLists();
     // DHCP learned the flow's addresses: the IP page shows them when the flow is the one edited.
     void ShowFlowAddresses(const CFlowData& flow);
     // The list repainted and the IP page's address display refreshed (after DHCP actions).
@@ -214,6 +226,9 @@ public:
     int32_t randomMaxLength = kRandomMaxLength;
 
 private:
+    // The Add, Copy and Delete buttons take their bitmaps.
+    void AttachButtonPictures();
+    tbxui::ImageList buttonPictures_{kSmallIconWidth, tbxui::Rgb{192, 192, 192}};
     void AddCommands();
     CFlowData* FlowAt(int32_t index) const;
     // The page's own dialog runner, else the set-up sheet's.

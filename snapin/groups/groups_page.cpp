@@ -1,6 +1,9 @@
 #include "groups/groups_page.h"
 
+#include "core/snapin_views.h"
+#include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flows/flows_page.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
 #include "test_setup/imix_editor.h"
@@ -29,7 +32,10 @@ bool BlankAfterLeading(const std::string& text) {
 } // namespace
 
 tbxui::IClipboard& RateGridClipboard() {
-    static tbxui::MemoryClipboard clipboard;
+    if (tbxui::IClipboard* screen = viewClipboard()) {
+        return *screen;
+    }
+    static tbxui::MemoryClipboard clipboard; // no screen: the module's own
     return clipboard;
 }
 
@@ -50,6 +56,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     c.add(IDC_GROUP_COS, ControlKind::Button, "&CoS Wizard");
     c.add(IDC_GROUP_PON, ControlKind::Button, "PON Test Wizard");
     c.add(IDC_GROUP_NOTE, ControlKind::Static, kNote);
+    c.add(IDC_GROUP_RENAME, ControlKind::Edit).visible = false;
     for (const char* entry : kSortEntries) {
         c.addItem(IDC_GROUP_SORT, entry);
     }
@@ -70,11 +77,18 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_UNIT, tbxui::Notify::SelEndOk, [this] { OnUnitChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::CheckChange, [this] { OnGroupChecksChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::SelChange, [this] { OnGroupSelectionChanged(); });
+    on(IDC_GROUP_RENAME, tbxui::Notify::KillFocus, [this] { EndLabelEdit(true); });
+    c.setKeyFilter(IDC_GROUP_RENAME, [this](tbxui::ControlId, const tbxui::KeyPress& key) {
+        if (key.vk == tbxui::VK_RETURN || key.vk == tbxui::VK_ESCAPE) {
+            EndLabelEdit(key.vk == tbxui::VK_RETURN); // a single-line edit ignores both keys
+        }
+        return true;
+    });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({row({control(IDC_GROUP_ADD), control(IDC_GROUP_DELETE)}),
                      row({control(IDC_GROUP_WIZARD), control(IDC_GROUP_IMIX)}),
-                     control(IDC_GROUP_LIST).stretched(1)}),
+                     control(IDC_GROUP_LIST).stretched(1), control(IDC_GROUP_RENAME)}),
              column({slot(IDC_GROUP_GRID).stretched(1),
                      row({field("Sorted by :", IDC_GROUP_SORT), control(IDC_GROUP_VALIDATE),
                           field("Rate Unit :", IDC_GROUP_UNIT), control(IDC_GROUP_COS),
@@ -104,7 +118,25 @@ void CGroup::SetSequenceEditor(std::function<bool()> editor) {
     grid_.SetHooks(gridHooks_);
 }
 
+tbxui::IDialogRunner* CGroup::Runner() const {
+    return runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner();
+}
+
+void CGroup::AttachButtonPictures() {
+    tbxui::ControlSet& c = controls();
+    buttonPictures_.clear();
+    for (const auto& [id, picture] : {std::pair{IDC_GROUP_ADD, kAddButtonPicture},
+                                     std::pair{IDC_GROUP_DELETE, kDeleteButtonPicture}}) {
+        c.setButtonImage(id, &buttonPictures_, buttonPictures_.addResource(kImageBase + picture));
+    }
+}
+
 void CGroup::onCreate() {
+    AttachButtonPictures();
+    if (runner_ == nullptr && Runner() != nullptr) { // the sheet's runner: the rate steps too
+        gridHooks_.steps = RateStepsThrough(*Runner());
+        grid_.SetHooks(gridHooks_);
+    }
     current_ = -1;
     Progress("Loading groups and flows...");
     busy_ = true;
@@ -279,6 +311,9 @@ void CGroup::OnFlowCheckedMessage(int32_t flowIndex, int32_t checked) {
 }
 
 void CGroup::OnAdd() {
+    if (labelEditOpen_) {
+        EndLabelEdit(true);
+    }
     tbxui::ControlSet& c = controls();
     newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(object_.m_groups.size()));
     c.setFocus(IDC_GROUP_LIST);
@@ -287,6 +322,36 @@ void CGroup::OnAdd() {
         c.setItemSelected(IDC_GROUP_LIST, i, i == newItem_);
     }
     busy_ = false;
+    BeginLabelEdit(newItem_, NewGroupName());
+}
+
+std::string CGroup::NewGroupName() {
+    for (int32_t n = 1;; ++n) {
+        std::string name = "Group " + std::to_string(n);
+        if (!NameTaken(name, -1)) {
+            return name;
+        }
+    }
+}
+
+void CGroup::BeginLabelEdit(int32_t item, const std::string& text) {
+    tbxui::ControlSet& c = controls();
+    if (item < 0 || item >= c.itemCount(IDC_GROUP_LIST)) {
+        return;
+    }
+    labelEditOpen_ = true;
+    c.setText(IDC_GROUP_RENAME, text);
+    c.setVisible(IDC_GROUP_RENAME, true);
+    c.setTextSelection(IDC_GROUP_RENAME, 0, int32_t(text.size()));
+    c.setFocus(IDC_GROUP_RENAME);
+}
+
+void CGroup::EndLabelEdit(bool accepted) {
+    if (!labelEditOpen_) {
+        return;
+    }
+    const std::string& text = controls().text(IDC_GROUP_RENAME);
+    OnEndLabelEdit(accepted ? std::optional<std::string>(text) : std::nullopt);
 }
 
 bool CGroup::NameTaken(const std::string& text, int32_t item) {
@@ -306,6 +371,8 @@ bool CGroup::NameTaken(const std::string& text, int32_t item) {
 
 void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
     tbxui::ControlSet& c = controls();
+    labelEditOpen_ = false; // before a box takes the focus from the edit
+    c.setVisible(IDC_GROUP_RENAME, false);
     const bool adding = newItem_ >= 0;
     const int32_t item = adding ? newItem_ : CurrentSelection();
     newItem_ = -1;
@@ -370,7 +437,7 @@ void CGroup::OnDelete() {
         return;
     }
     CDelGroup question;
-    if (runner_ == nullptr || runner_->runModal(question) != tbxui::IDOK) {
+    if (Runner() == nullptr || Runner()->runModal(question) != tbxui::IDOK) {
         return;
     }
     Progress("Deleting groups...");
@@ -435,22 +502,22 @@ void CGroup::OnCosWizard() {
         Message(kAddFlowFirst, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CCosWizard wizard(object_);
-    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*runner_));
-    if (runner_->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
+    wizard.RatePage().Grid().SetSteps(RateStepsThrough(*Runner()));
+    if (Runner()->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
         ApplyCosRates(object_, grid_);
     }
 }
 
 void CGroup::OnImixEditor() {
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CIMIXEditor editor(object_);
-    runner_->runModal(editor);
+    Runner()->runModal(editor);
 }
 
 void CGroup::OnPonWizard() {
@@ -458,22 +525,22 @@ void CGroup::OnPonWizard() {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
         return;
     }
-    if (runner_ == nullptr) {
+    if (Runner() == nullptr) {
         return;
     }
     CPONWizard wizard(object_);
-    wizard.GroupPage().SetDialogRunner(runner_);
-    runner_->runModal(wizard);
+    wizard.GroupPage().SetDialogRunner(Runner());
+    Runner()->runModal(wizard);
 }
 
 void CGroup::OnInclude() {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || runner_ == nullptr) {
+    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || Runner() == nullptr) {
         return;
     }
     CGroupData& target = *object_.m_groups[size_t(current_)];
     CListGroupNamesDlg dialog(object_);
     dialog.SetTarget(&target);
-    if (runner_->runModal(dialog) != tbxui::IDOK) {
+    if (Runner()->runModal(dialog) != tbxui::IDOK) {
         return;
     }
     for (uint32_t f : target.flowIndexes) {
@@ -509,6 +576,11 @@ void CGroup::OnGroupOption(uint32_t command) {
     switch (command) {
     case GroupOptionsMenu::kCmdInclude:
         OnInclude();
+        break;
+    case GroupOptionsMenu::kCmdRename:
+        if (const int32_t item = CurrentSelection(); item >= 0) {
+            BeginLabelEdit(item, controls().itemText(IDC_GROUP_LIST, item));
+        }
         break;
     case GroupOptionsMenu::kCmdEnable:
         OnEnable(true);

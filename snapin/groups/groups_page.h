@@ -6,6 +6,7 @@
 
 #include "groups/rate_grid.h"
 #include "sheet/vanta_wizard.h"
+#include "controls/check_list_box.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
 #include "ui/core/image_list.h"
@@ -35,9 +36,10 @@ inline constexpr tbxui::ControlId IDC_GROUP_UNIT = 1056;
 inline constexpr tbxui::ControlId IDC_GROUP_COS = 391;
 inline constexpr tbxui::ControlId IDC_GROUP_PON = 1459;
 inline constexpr tbxui::ControlId IDC_GROUP_NOTE = 1055;
+inline constexpr tbxui::ControlId IDC_GROUP_RENAME = 451; // the group list's label edit
 
-// The clipboard the set-up sheet's rate grid copies its rate blocks through, until the views
-// hand the screen's own to the page.
+// The clipboard the set-up sheet's rate grid copies its rate blocks through: the screen's, or
+// the module's own where nothing shows the sheet.
 tbxui::IClipboard& RateGridClipboard();
 
 class CGroup : public SetupPage {
@@ -63,6 +65,7 @@ public:
     CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard);
 
     CGrpFlows& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_GROUP_GRID, &grid_}}; }
     // The rate combo's "Edit Sequences " entry runs this; true when the sequences changed.
     void SetSequenceEditor(std::function<bool()> editor);
     // Runs after a group was added, renamed or deleted (the asymmetric test's group lists).
@@ -113,6 +116,12 @@ public:
     void OnAdd();
     // The label edit of the current item ended: nothing for a cancelled edit.
     void OnEndLabelEdit(std::optional<std::string> text);
+    // The list's label edit on an item: the edit over the list with `text`, all of it
+    // selected; Enter or the focus leaving ends it, Escape cancels it.
+    void BeginLabelEdit(int32_t item, const std::string& text);
+    bool LabelEditOpen() const { return labelEditOpen_; }
+    // The name a new group is offered: "Group <n>", the first n no group has.
+    std::string NewGroupName();
     void OnDelete();
     void OnValidate() { grid_.ValidateRates(false); }
     void OnSortChanged();
@@ -126,7 +135,7 @@ public:
     // saying why when they are grayed; the pointer over the list shows the hint for them.
     std::array<bool, 4> GroupOptionsState();
     void OnGroupListHover();
-    // A command of the options menu; Rename is the view's label edit.
+    // A command of the options menu; Rename opens the label edit on the current group.
     void OnGroupOption(uint32_t command);
     // The group list: its boxes, or its selection, changed.
     void OnGroupChecksChanged();
@@ -156,6 +165,11 @@ private:
 
     CWickmereIn& object_;
     CGrpFlows grid_;
+    // The Add and Delete buttons take their bitmaps.
+    void AttachButtonPictures();
+    tbxui::ImageList buttonPictures_{kSmallIconWidth, tbxui::Rgb{192, 192, 192}};
+    // The page's dialogs run through the runner set here, else the set-up sheet's.
+    tbxui::IDialogRunner* Runner() const;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGrpFlows::Hooks gridHooks_;
     std::function<void()> groupsChanged_;
@@ -165,6 +179,8 @@ private:
     bool gridEnabled_ = true;
     bool recalculate_ = false;
     int32_t newItem_ = -1; // the item an Add is naming
+    bool labelEditOpen_ = false;
+    void EndLabelEdit(bool accepted);
 };
 
 } // namespace wickmere

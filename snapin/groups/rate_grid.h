@@ -8,6 +8,7 @@
 #include "groups/cos_rate_table.h"
 #include "groups/rate_rules.h"
 #include "ui/core/clipboard.h"
+#include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
 #include <array>
@@ -149,6 +150,9 @@ public:
 
     // The context menu, its commands and the clipboard.
     void ShowContextMenu(int32_t row, int32_t col);
+    // Menu 687's first pop-up with the items' enabled flags (Copy Down, Fill Increment, Fill
+    // Decrement, Copy, Paste).
+    static tbxui::MenuTemplate ContextMenu(const std::array<bool, 5>& enabled);
     void OnCopyDown();
     void OnFillIncrement() { Fill(true); }
     void OnFillDecrement() { Fill(false); }
@@ -183,6 +187,9 @@ protected:
     void onButtonClicked(int32_t r, int32_t c) override;
     bool onRightClick(int32_t r, int32_t c, bool fromEditor) override;
     bool onKeyDown(int32_t vk, bool shift) override;
+    // Ctrl+C and Ctrl+V copy and paste the percentages in the grid's own format.
+    bool onCopyKey() override;
+    bool onPasteKey() override;
     void composeColWidth(int32_t c, int32_t& width) const override;
 
 private:

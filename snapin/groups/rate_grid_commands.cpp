@@ -1,5 +1,6 @@
 // The rate grid's context menu, its fill commands and the rates copied through the clipboard
 // as a block of little-endian doubles ended by -10.
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "groups/rate_grid.h"
 
@@ -81,7 +82,12 @@ void CGrpFlows::ShowContextMenu(int32_t /*row*/, int32_t col) {
     const bool fills = several && firstCode && *firstCode >= kRateEven;
     const std::array<bool, 5> enabled{several, fills, fills, true,
                                       clipboard_.hasText() || CanPasteRates()};
-    const uint32_t command = hooks_.contextMenu ? hooks_.contextMenu(enabled) : 0;
+    uint32_t command = 0;
+    if (hooks_.contextMenu) {
+        command = hooks_.contextMenu(enabled);
+    } else if (tbxui::IPopupMenus* menus = viewPopupMenus()) {
+        command = menus->popup(ContextMenu(enabled));
+    }
     switch (command) {
     case kCmdCopyDown:
         OnCopyDown();
@@ -187,6 +193,30 @@ void CGrpFlows::Fill(bool increment) {
             current = std::max(current + step, 0.0);
         }
     }
+}
+
+tbxui::MenuTemplate CGrpFlows::ContextMenu(const std::array<bool, 5>& enabled) {
+    tbxui::MenuTemplate items{tbxui::menuCommand(kCmdCopyDown, "Copy Down"),
+                              tbxui::menuCommand(kCmdFillIncrement, "Fill Increment"),
+                              tbxui::menuCommand(kCmdFillDecrement, "Fill Decrement"),
+                              tbxui::menuSeparator(),
+                              tbxui::menuCommand(kCmdCopy, "Copy\tCtrl+C"),
+                              tbxui::menuCommand(kCmdPaste, "Paste\tCtrl+V")};
+    constexpr std::array<size_t, 5> kItemOfFlag{0, 1, 2, 4, 5};
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        items[kItemOfFlag[i]].greyed = !enabled[i];
+    }
+    return items;
+}
+
+bool CGrpFlows::onCopyKey() {
+    CopyRates(true);
+    return true;
+}
+
+bool CGrpFlows::onPasteKey() {
+    PasteRates(true);
+    return true;
 }
 
 void CGrpFlows::CopyRates(bool fromKeys) {

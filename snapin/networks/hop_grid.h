@@ -51,6 +51,7 @@ public:
     MPLSLABEL(LspList& lsps, int32_t lspIndex);
 
     CHopGrid& Grid() { return grid_; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_HOP_GRID, &grid_}}; }
     // The first hop IP that a later row repeats (without regard to case), or nothing.
     std::optional<std::string> FindDuplicateHop() const;
 

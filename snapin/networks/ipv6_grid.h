@@ -3,6 +3,7 @@
 // go straight into the port's network list, and the page's flags tell the other pages.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "core/rand15.h"
 #include "networks/ipv6_address_text.h"
 #include "ports/network_lists.h"
@@ -177,7 +178,7 @@ private:
     CWickmereIn& snapIn_;
     Ipv6PageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     IPv6DisplayFormat format_ = IPv6DisplayFormat::NoLeadingZero;
     int32_t rowsChanged_ = 0;
     int32_t randomFill_ = 0;

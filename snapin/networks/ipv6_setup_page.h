@@ -39,6 +39,7 @@ public:
     void OnAddressFormat();
 
     IPv6Grid& Grid() { return grid_; }
+    std::vector<SlotGrid> slotGrids() override { return {{IDC_IPV6_GRID, &grid_}}; }
     Ipv6PageFlags& Flags() { return flags_; }
     int32_t AddressFormat() const { return addressFormat_; }
 

@@ -3,6 +3,7 @@
 // dialogs behind the button columns, and Add LSP, Delete LSP and Copy Down.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "networks/lsp_dialogs.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -90,7 +91,7 @@ private:
     std::string portChoices_;
     std::array<uint8_t, 4> parsedAddress_{};
     tbxui::IDialogRunner* runner_ = nullptr;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     bool created_ = false;
 };
 

@@ -326,12 +326,13 @@ void CMulticastGrid::StripeRows(int32_t first, int32_t last) {
 }
 
 void CMulticastGrid::StoreGroups() {
-    auto& groups = snapIn_.m_multicastGroups;
-    groups.clear();
-    snapIn_.m_changes.multicastGroupsChanged = 1;
+    // Without port columns the grid shows no group: the set-up keeps its groups.
     if (colCount() == 0) {
         return;
     }
+    auto& groups = snapIn_.m_multicastGroups;
+    groups.clear();
+    snapIn_.m_changes.multicastGroupsChanged = 1;
     int32_t column = 1;
     int32_t port = PortOfColumn(column);
     CMulticastIPGroup* current = nullptr;

@@ -2,6 +2,7 @@
 // IGMP-enabled port, and under it the VLAN rows that say on which VLANs a receiver joins.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -112,7 +113,7 @@ private:
     CWickmereIn& snapIn_;
     std::unordered_map<int32_t, int32_t> columnToPort_;
     std::unordered_map<int32_t, int32_t> portToColumn_;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     std::function<void(int32_t, int32_t)> pageMessages_;
     std::function<void(tbxui::CommandId)> extraCommands_;
 };

@@ -40,7 +40,13 @@ void CTabSetupMultiCast::LoadPortInfo() {
     }
 }
 
-void CTabSetupMultiCast::onCreate() { dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner()); }
+void CTabSetupMultiCast::onCreate() {
+    dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    // The grid shows the set-up's groups from the start: leaving the page stores the grid
+    // into the groups, so an unloaded grid would store none.
+    snapIn_.m_changes.igmpPortListRebuilt = 1;
+    LoadPortInfo();
+}
 
 void CTabSetupMultiCast::onSetActive() {
     dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner());

@@ -3,6 +3,7 @@
 // snap-in object keeps; the page's change flags tell the other pages.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "flowengine/flow_records.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
@@ -194,7 +195,7 @@ private:
     NetworkPageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
     std::vector<std::unique_ptr<RowData>> rows_; // row 0 null; one per data row
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     int32_t lastMenu_ = 0;
     bool commandRunning_ = false;
 };

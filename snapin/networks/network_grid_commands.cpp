@@ -84,10 +84,16 @@ int32_t CNetworkGrid::AddNetworks(int32_t row, int32_t count, std::string& netwo
     for (size_t n = 0; n < port.ipv4Networks.size(); ++n) {
         held.insert(Value(ToAddress(port.ipv4Networks[n].network)));
     }
-    int32_t duplicateSteps = 0;
+    // Each step past a network the port holds meets one of its own networks, or one just added
+    // after the mask's networks wrapped: more steps than both together, or than the mask has
+    // networks, mean every network of the mask is taken.
+    const int32_t prefix = PrefixLength(bits);
+    const uint64_t stepLimit =
+        std::min(uint64_t(1) << prefix, uint64_t(existing) + uint64_t(count));
+    uint64_t duplicateSteps = 0;
     int32_t insertAt = LastRowOfPort(row) + 1;
     for (int32_t i = 0; i < count; ++i) {
-        while (held.contains(Value(net)) && duplicateSteps < count) {
+        while (held.contains(Value(net)) && duplicateSteps < stepLimit) {
             net = NextNetwork(net, bits);
             ++duplicateSteps;
         }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
-splash pictures with the edition's name, the flows list's small icons, the port lists' picture,
+splash pictures with the edition's name, the flows list's small icons, the list pages' bitmap
+buttons, the system's question and warning icons, the port lists' picture,
 the check list boxes' check images, the grid's fold buttons, the multicast patterns' pictures and
 the options page's stepwise run buttons with the arrow between them.
 Files are named by their resource number, as the snap-in registers them."""
@@ -36,8 +37,16 @@ TESTS = [  # icon, bitmap, letter, colour
     (144, 315, 'S', (128, 96, 0)), (229, 734, 'P', (64, 64, 64)), (244, 246, 'V', (0, 64, 128)),
 ]
 SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
-# The small icons of the flows list (16 x 16): flow kinds.
-FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48))]
+# The small icons of the flows list (16 x 16): flow kinds (a custom frame's 756).
+FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48)), (756, 'C', (128, 0, 96))]
+# The flows and groups pages' bitmap buttons (16 x 16): Copy, Add, Delete.
+LIST_BUTTONS = [(664, 'C', (0, 96, 160)), (665, 'A', (0, 128, 64)), (667, 'D', (160, 0, 0))]
+# The system's message icons (32 x 32) the dialogs show in their icon statics: the question
+# mark on a blue disc and the exclamation mark on a yellow triangle.
+QUESTION_ICON = 32514
+WARNING_ICON = 32515
+QUESTION_MARK = [".###.", "#...#", "...#.", "..#..", "..#..", ".....", "..#.."]
+EXCLAMATION_MARK = ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."]
 PORT_BITMAP = 162    # the flow sheet's port lists (20 x 20)
 CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
 FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
@@ -155,6 +164,28 @@ def pattern_picture(nodes, edges):
     return png(width, height, pixel)
 
 
+def glyph_at(mark, x, y, left, top, scale):
+    gx, gy = (x - left) // scale, (y - top) // scale
+    return 0 <= gy < len(mark) and 0 <= gx < len(mark[0]) and mark[gy][gx] == '#'
+
+
+def message_icon(kind):
+    size = 32
+    question = kind == QUESTION_ICON
+
+    def pixel(x, y):
+        if question:
+            inside = (x - 15.5) ** 2 + (y - 15.5) ** 2 <= 15 ** 2
+            ground, mark, ink = (0, 64, 192), QUESTION_MARK, (255, 255, 255)
+        else:
+            inside = y >= 2 and abs(x - 15.5) <= (y - 1) / 2.0
+            ground, mark, ink = (255, 208, 0), EXCLAMATION_MARK, (0, 0, 0)
+        if not inside:
+            return (255, 255, 255)
+        return ink if glyph_at(mark, x, y, 9, 7 if question else 9, 3) else ground
+    return png(size, size, pixel)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for icon, bitmap, letter, colour in TESTS:
@@ -164,6 +195,12 @@ def main(folder):
     for number, letter, colour in FLOW_ICONS:
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(tile(16, letter, colour))
+    for number, letter, colour in LIST_BUTTONS:
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(tile(16, letter, colour))
+    for number in (QUESTION_ICON, WARNING_ICON):
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(message_icon(number))
     with open(os.path.join(folder, '%d.png' % PORT_BITMAP), 'wb') as out:
         out.write(tile(20, 'P', (0, 96, 96)))
     with open(os.path.join(folder, '%d.png' % CHECK_BITMAP), 'wb') as out:

@@ -2,6 +2,7 @@
 // Edits go straight into the ports' CATMPort records and mark the host document as modified.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -199,7 +200,7 @@ private:
     std::function<void(CATMPort&, AtmVcRecord&)> bridgedDialog_;
     std::function<uint8_t()> random_;
     bool randomSeeded_ = false;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     bool burstDisabled_ = false;
     bool initialized_ = false;
 };

@@ -173,7 +173,9 @@ void CATMPort::MakeDefaultVcAddress(AtmVcRecord& vc) const {
     }
     const int32_t n = index + 1;
     char text[40] = {};
-    if (hub * kHubSlotScale + slot + port + 1 <= kShortAddressLimit) {
+    // The short form holds n in one octet; a larger n takes the long form, or it would wrap onto
+    // the address of another port.
+    if (hub * kHubSlotScale + slot + port + 1 <= kShortAddressLimit && n < kShortAddressLimit) {
         std::snprintf(text, sizeof text, "192085%03d002", n);
     } else {
         std::snprintf(text, sizeof text, "192%03d%03d002", n / kShortAddressLimit,

@@ -4,6 +4,11 @@
 #include "tbx/settings/profile.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace wickmere {
 
@@ -14,6 +19,45 @@ constexpr int32_t kSettingLimit = 512;
 tbx::secret::ForeignKeyNotice& Notice() {
     static tbx::secret::ForeignKeyNotice notice;
     return notice;
+}
+
+// The sealed bytes of each password field last loaded or stored, with the text they hold, by
+// its place: the archive's file and the field's number among the sealed fields of the pass. A
+// field stored again at its place with the same text writes the same bytes, so an unchanged
+// set-up stores the same archive; a changed text, or a field at another place, is sealed
+// afresh. Bounded: past the limit it starts afresh.
+class SealedFieldMemory {
+public:
+    using Place = std::pair<std::string, uint32_t>;
+    std::optional<tbx::secret::SealedField> Find(const Place& place, std::string_view text) {
+        const std::lock_guard hold(lock_);
+        const auto it = fields_.find(place);
+        if (it == fields_.end() || it->second.text != text) {
+            return std::nullopt;
+        }
+        return it->second.sealed;
+    }
+    void Keep(Place place, std::string text, const tbx::secret::SealedField& sealed) {
+        const std::lock_guard hold(lock_);
+        if (fields_.size() >= kLimit && !fields_.contains(place)) {
+            fields_.clear();
+        }
+        fields_[std::move(place)] = Entry{std::move(text), sealed};
+    }
+
+private:
+    static constexpr size_t kLimit = 4096;
+    struct Entry {
+        std::string text;
+        tbx::secret::SealedField sealed;
+    };
+    std::mutex lock_;
+    std::map<Place, Entry> fields_;
+};
+
+SealedFieldMemory& SealedFields() {
+    static SealedFieldMemory memory;
+    return memory;
 }
 
 void CopyText(const std::string& text, char (&field)[kCredentialSize]) {
@@ -39,12 +83,18 @@ std::string DefaultPppCredential(bool wan) {
 }
 
 void WriteSealedField(ArchiveCodec& codec, const char (&field)[kCredentialSize]) {
-    const std::string text(field, strnlen(field, kCredentialSize - 1));
-    const auto sealed = tbx::secret::SecretBox::ForUser().SealField(text);
-    codec.WriteBytes(sealed.data(), sealed.size());
+    std::string text(field, strnlen(field, kCredentialSize - 1));
+    SealedFieldMemory::Place place{codec.Path(), codec.NextSealedField()};
+    std::optional<tbx::secret::SealedField> sealed = SealedFields().Find(place, text);
+    if (!sealed) {
+        sealed = tbx::secret::SecretBox::ForUser().SealField(text);
+        SealedFields().Keep(std::move(place), std::move(text), *sealed);
+    }
+    codec.WriteBytes(sealed->data(), sealed->size());
 }
 
 void ReadSealedField(ArchiveCodec& codec, char (&field)[kCredentialSize]) {
+    SealedFieldMemory::Place place{codec.Path(), codec.NextSealedField()};
     tbx::secret::SealedField bytes{};
     codec.ReadBytes(bytes.data(), kCredentialSize);
     size_t size = kCredentialSize;
@@ -55,6 +105,10 @@ void ReadSealedField(ArchiveCodec& codec, char (&field)[kCredentialSize]) {
     const auto opened = tbx::secret::SecretBox::ForUser().OpenField(std::span(bytes).first(size));
     Notice().Note(opened);
     CopyText(opened.value, field);
+    if (opened.form == tbx::secret::StoredForm::Sealed) {
+        SealedFields().Keep(std::move(place),
+                            std::string(field, strnlen(field, kCredentialSize - 1)), bytes);
+    }
 }
 
 void SerializeTextField(ArchiveCodec& codec, char (&field)[kCredentialSize]) {

@@ -140,7 +140,14 @@ CChannelAddDlg::CChannelAddDlg(CWANPort* port, int32_t initialT1)
 
 void CChannelAddDlg::doExchange(tbxui::DataExchange& dx) {
     dx.int32(IDC_WAN_COUNT, m_count);
-    dx.int32(IDC_WAN_SECOND, m_ds0s);
+    // A channel has at least one DS0 and at most a line's.
+    int32_t lineDs0s = kT1Ds0Count;
+    if (port_ != nullptr) {
+        for (const auto& line : port_->lines) {
+            lineDs0s = std::max(lineDs0s, line->ds0Count);
+        }
+    }
+    dx.int32(IDC_WAN_SECOND, m_ds0s, 1, lineDs0s);
     // Line numbers start at 1: 0 would name the line before the first.
     const int32_t lines = port_ != nullptr ? std::max<int32_t>(int32_t(port_->lines.size()), 1) : 1;
     dx.int32(IDC_WAN_INITIAL_T1, m_initialT1, 1, lines);

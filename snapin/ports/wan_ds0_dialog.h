@@ -45,6 +45,7 @@ public:
 
     explicit CChannelDS0Dlg(CT1E1Defn* line);
     CDS0GridWnd& Grid() { return grid_; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_DS0_GRID, &grid_}}; }
     // Each channel of the line takes the DS0s ticked in its row; the line's DS0 map follows.
     void ApplyToLine();
     int32_t helpContext() const override { return kHelpContext; }

@@ -3,6 +3,7 @@
 // straight into the snap-in object's WAN records and mark the host document as modified.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
@@ -101,7 +102,7 @@ private:
     bool modalOpen_ = false;
     bool loadWaiting_ = false; // a load came in while a dialog was open
     tbxui::TimerService* timers_ = nullptr;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
 };
 
 // Fits a WAN grid's columns to their texts; the row headings leave room for the expand button.

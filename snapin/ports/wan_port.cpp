@@ -668,7 +668,17 @@ int32_t CWANPort::FindChannelInList(const CChannel* channel) const {
 }
 
 void CWANPort::NextChannelName(std::string* channelName, int32_t* number) const {
-    *channelName = "Ch" + std::to_string(channelList.size() + 1);
+    // "Ch" and the channel count plus one, or the next number whose name no channel holds (after
+    // a removal the count's name may be taken).
+    const auto taken = [this](const std::string& name) {
+        return std::any_of(channelList.begin(), channelList.end(),
+                           [&name](const CChannel* c) { return c->name == name; });
+    };
+    size_t next = channelList.size() + 1;
+    while (taken("Ch" + std::to_string(next))) {
+        ++next;
+    }
+    *channelName = "Ch" + std::to_string(next);
     int32_t highest = 0;
     for (const CChannel* c : channelList) {
         highest = std::max(highest, c->channelNumber);

@@ -26,7 +26,7 @@ inline constexpr int32_t kLambda630A = 34;
 inline constexpr int32_t kLambda620A = 43;
 inline constexpr int32_t kLambda610A = 44;
 inline constexpr int32_t kFirstDlci = 16;
-inline constexpr int32_t kDlciLimit = 1024;
+inline constexpr int32_t kDlciLimit = 1023; // one past the highest DLCI a PVC takes
 
 // The PPP parameters of a PPP channel (268 bytes).
 struct PppParameterBlock {

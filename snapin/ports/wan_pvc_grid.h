@@ -3,6 +3,7 @@
 // and mark the host document as modified.
 #pragma once
 
+#include "core/snapin_views.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -99,6 +100,9 @@ public:
     void SetPppSetupDialog(std::function<bool(CChannel&)> dialog) { pppSetup_ = std::move(dialog); }
 
     void OnAddPvcs();
+    // The first DLCI from `start` within 1 to 1022 that neither the port (on cards whose PVCs
+    // share the port's DLCIs) nor this channel holds; -1 when none is left.
+    int32_t FreeDlciFrom(int32_t start) const;
     void OnRemovePvcs();
     // Copy Down and the fills run on the first PVC grid of the port with a selection and go on
     // in the port's other PVC grids of the same kind with a selection in the same column.
@@ -142,7 +146,7 @@ private:
     CChannel* channel_;
     Layout layout_ = kPpp;
     int32_t selectAllColumn_ = 0;
-    tbxui::IPopupMenus* popups_ = nullptr;
+    tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own
     std::function<std::optional<AddPvcsRequest>(const AddPvcsRequest&)> addPvcs_;
     std::function<bool(CChannel&)> pppSetup_;
 };

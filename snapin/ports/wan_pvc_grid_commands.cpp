@@ -216,6 +216,21 @@ void Store(uint8_t (&to)[4], const std::array<uint8_t, 4>& from) {
 
 } // namespace
 
+int32_t CWANChildGrid::FreeDlciFrom(int32_t start) const {
+    for (int32_t v = std::max(start, kMinDlci); v <= kMaxDlci; ++v) {
+        std::string name;
+        v = port_->NextFreeDlci(v, &name); // the port's own DLCIs, on cards that share them
+        if (v < 0 || v > kMaxDlci) {
+            return -1;
+        }
+        const auto holds = [v](const std::unique_ptr<CFRDefn>& pvc) { return pvc->dlci == v; };
+        if (std::none_of(channel_->pvcs.begin(), channel_->pvcs.end(), holds)) {
+            return v;
+        }
+    }
+    return -1;
+}
+
 void CWANChildGrid::OnAddPvcs() {
     if (channel_ == nullptr || port_ == nullptr || !addPvcs_) {
         return;
@@ -235,11 +250,14 @@ void CWANChildGrid::OnAddPvcs() {
     if (!answer) {
         return;
     }
+    // Each new PVC takes the next DLCI from the first one asked that no PVC holds yet.
+    int32_t next = answer->firstDlci;
     for (int32_t i = 0; i < answer->count; ++i) {
-        const int32_t dlci = port_->NextFreeDlci(answer->firstDlci, &name);
+        const int32_t dlci = FreeDlciFrom(next);
         if (dlci < 0) {
             break;
         }
+        next = dlci + 1;
         auto pvc = std::make_unique<CFRDefn>("PVC" + std::to_string(dlci), dlci);
         pvc->address = answer->address;
         pvc->netmask = answer->netmask;

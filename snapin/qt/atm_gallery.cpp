@@ -68,35 +68,18 @@ struct AtmSample {
     tbx::com::Ref<CWickmereIn> object;
 };
 
-class AtmWindow final : public QWidget {
-public:
-    explicit AtmWindow(ATMSetup& page)
-        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(page.caption()));
-        auto* grid = new tbxui::qt::GridView(page.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(ATMSetup::IDC_ATM_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{ATMSetup::IDC_ATM_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 tbxui::qt::GallerySample atmPageSample() {
     auto sample = std::make_shared<AtmSample>();
     auto& page = dynamic_cast<ATMSetup&>(*sample->object->Sheet().GetPage(kAtmPage));
-    page.onCreate();
-    page.Grid().setCurrentCell(1, ATMGrid::kColVpi);
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<AtmWindow>(page);
-    page.Grid().fitColWidths({0, ATMGrid::kColPort, page.Grid().rowCount(), ATMGrid::kColumnCount});
-    s.controls = &page.controls();
+    tbxui::qt::GallerySample s = PageSample(sample, page, [&page] {
+        page.Grid().setCurrentCell(1, ATMGrid::kColVpi);
+        page.Grid().fitColWidths(
+            {0, ATMGrid::kColPort, page.Grid().rowCount(), ATMGrid::kColumnCount});
+    });
     s.horizontalScrollAllowed = true;
-    s.keep = std::move(sample);
+    const QString grid = QStringLiteral("ctl%1").arg(ATMSetup::IDC_ATM_GRID);
+    s.gridRows = {{grid, 2}};
+    s.menus = {{grid, 1, ATMGrid::kColPort}};
     return s;
 }
 

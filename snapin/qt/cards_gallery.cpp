@@ -66,36 +66,19 @@ struct CardsSample {
     tbx::com::Ref<CWickmereIn> object;
 };
 
-class CardsWindow final : public QWidget {
-public:
-    explicit CardsWindow(CCard& page)
-        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(page.caption()));
-        auto* grid = new tbxui::qt::GridView(page.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_CARDS_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{IDC_CARDS_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 tbxui::qt::GallerySample cardsSample() {
     auto sample = std::make_shared<CardsSample>();
     auto& page = dynamic_cast<CCard&>(*sample->object->Sheet().GetPage(kCardsPage));
-    page.onCreate();
-    page.Grid().setCurrentCell(1, 1);
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<CardsWindow>(page);
-    // The widths again, now that the view measures the texts in its own font.
-    page.Grid().fitColWidths({0, 0, page.Grid().rowCount(), kLastColumnOfGrid});
-    s.controls = &page.controls();
+    const int32_t ports = int32_t(sample->object->m_ports.size());
+    tbxui::qt::GallerySample s = PageSample(sample, page, [&page] {
+        page.Grid().setCurrentCell(1, 1);
+        // The widths again, now that the view measures the texts in its own font.
+        page.Grid().fitColWidths({0, 0, page.Grid().rowCount(), kLastColumnOfGrid});
+    });
     s.horizontalScrollAllowed = true;
-    s.keep = std::move(sample);
+    const QString grid = QStringLiteral("ctl%1").arg(IDC_CARDS_GRID);
+    s.gridRows = {{grid, ports}};
+    s.menus = {{grid, 1, cards::kColSpeed}, {grid, 1, cards::kColMac}};
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/core/splash.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"
+#include "ui/qt/slot_views.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/grid_view.h"
 #include "ui/qt/prompt_service.h"
@@ -119,14 +120,15 @@ GallerySample ExportSample() {
     return s;
 }
 
-// A page's controls with the widgets its view supplies, at the page's size.
+// A sample page's controls with the widgets of the grids it declares, at the page's size.
 class SampleWindow final : public QDialog {
 public:
-    SampleWindow(tbxui::Dialog& dialog, const std::map<tbxui::ControlId, QWidget*>& supplied)
+    explicit SampleWindow(tbxui::Dialog& dialog)
         : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
         setWindowTitle(tbxui::qt::toQt(dialog.title()));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, supplied));
+        layout->addWidget(
+            binder_->buildForm(this, tbxui::qt::slotGridViews(dialog.slotGrids())));
         if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
             resize(tbxui::qt::pixelsOf(*size, font()));
         }
@@ -189,7 +191,7 @@ private:
 GallerySample CheckListsSample() {
     RegisterPictures();
     auto page = std::make_shared<CheckListsPage>();
-    auto window = std::make_unique<SampleWindow>(*page, std::map<tbxui::ControlId, QWidget*>{});
+    auto window = std::make_unique<SampleWindow>(*page);
     ShowCheckList(window->Binder(), page->TwoState());
     ShowCheckList(window->Binder(), page->ThreeState());
     ShowCheckList(window->Binder(), page->Flows(), &page->Flows());
@@ -251,6 +253,7 @@ public:
         grid_.setRowHidden(kFoldedNetwork, true); // the second port's networks folded
     }
     tbxui::GridModel& Grid() { return grid_; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{kGrid, &grid_}}; }
     // Fits the columns to their texts as the view's font draws them.
     void FitColumns() { grid_.fitColWidths({0, 1, grid_.rowCount(), kColumns}, false); }
 
@@ -287,11 +290,8 @@ private:
 GallerySample CellGridSample() {
     RegisterPictures();
     auto page = std::make_shared<CellGridPage>();
-    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(CellGridPage::kGrid));
     GallerySample s;
-    s.window = std::make_unique<SampleWindow>(
-        *page, std::map<tbxui::ControlId, QWidget*>{{CellGridPage::kGrid, grid}});
+    s.window = std::make_unique<SampleWindow>(*page);
     s.controls = &page->controls();
     s.shown = [page = page.get()] { page->FitColumns(); };
     s.keep = std::move(page);

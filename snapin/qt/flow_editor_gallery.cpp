@@ -328,26 +328,6 @@ tbxui::qt::GallerySample extHeadersSample(const std::vector<const char*>& kinds)
         });
 }
 
-class RouteEditorWindow final : public QDialog {
-public:
-    explicit RouteEditorWindow(flow_editor::IPv6ExtRouteEdit& dialog)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(
-            QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(
-            binder_->buildForm(this, {{flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 struct RouteSample {
     RouteSample() : flows(false) {
         record[4] = 0x20;
@@ -366,7 +346,9 @@ tbxui::qt::GallerySample routeEditorSample() {
     auto sample = std::make_shared<RouteSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<RouteEditorWindow>(*sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.gridRows = {
+        {QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID), 2}};
     s.controls = &sample->dialog->controls();
     s.keep = std::move(sample);
     return s;

@@ -84,6 +84,9 @@ tbxui::qt::GallerySample flowsSample(const std::vector<int32_t>& selected) {
     s.controls = &page.controls();
     s.sized = view->pageWidget(0);
     s.window = std::move(view);
+    if (selected.size() > 1) { // menu 232 is for several flows
+        s.menus = {{QStringLiteral("ctl%1").arg(IDC_FLOW_LIST), selected.front(), 0}};
+    }
     s.keep = std::move(sample);
     return s;
 }

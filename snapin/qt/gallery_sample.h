@@ -8,11 +8,16 @@
 #include "ports/port_data.h"
 
 #include "ibenchkit/snapin_records.h"
+#include "ui/core/sheet.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/gallery.h"
+#include "ui/qt/sheet_view.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -75,5 +80,42 @@ private:
     int32_t controller_;
     std::vector<std::unique_ptr<VANTAPORT>> vantas_;
 };
+
+// A page of the set-up sheet as the host shows it: in the sheet view with the default page
+// factory (which makes the grids, nested sheets and panels the page declares), alone in a
+// sheet of the sample's. The page is created as the sheet shows it; `state` then brings the
+// sample's state about.
+template <typename Sample>
+tbxui::qt::GallerySample PageSample(std::shared_ptr<Sample> sample, tbxui::Page& page,
+                                    const std::function<void()>& state = {}) {
+    struct Held {
+        std::shared_ptr<Sample> sample;
+        tbxui::Sheet holder; // goes before the sample that owns the page
+    };
+    auto held = std::make_shared<Held>();
+    held->sample = std::move(sample);
+    held->holder.addPage(page);
+    auto view = std::make_unique<tbxui::qt::SheetView>(held->holder);
+    if (state) {
+        state();
+    }
+    tbxui::qt::GallerySample s;
+    s.controls = &page.controls();
+    s.sized = view->pageWidget(0);
+    s.window = std::move(view);
+    s.keep = std::move(held);
+    return s;
+}
+
+// A dialog as the module's dialog runner shows it (its declared grids in their slots), begun.
+template <typename Sample>
+tbxui::qt::GallerySample ModalSample(std::shared_ptr<Sample> sample, tbxui::Dialog& dialog) {
+    tbxui::qt::GallerySample s;
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(dialog, nullptr,
+                                                         !dialog.controls().has(tbxui::IDOK));
+    s.controls = &dialog.controls();
+    s.keep = std::move(sample);
+    return s;
+}
 
 } // namespace wickmere::qt

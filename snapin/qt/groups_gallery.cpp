@@ -71,37 +71,19 @@ struct GroupsSample {
     SampleFolder folder;
     std::array<VANTAPORT, 2> hostPorts{};
     tbx::com::Ref<CWickmereIn> object;
-    tbxui::MemoryClipboard clipboard;
     std::unique_ptr<CGroup> page;
-};
-
-class PageWindow final : public QDialog {
-public:
-    PageWindow(tbxui::Page& page, const std::map<tbxui::ControlId, QWidget*>& supplied)
-        : binder_(new tbxui::qt::ControlBinder(page.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(page.caption()));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, supplied));
-        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
 };
 
 tbxui::qt::GallerySample groupsSample(int32_t order) {
     auto sample = std::make_shared<GroupsSample>();
     sample->object->m_groupSortOrder = order;
-    sample->page = std::make_unique<CGroup>(*sample->object, sample->clipboard);
-    sample->page->onCreate();
-    auto* grid = new tbxui::qt::GridView(sample->page->Grid(), &sample->clipboard);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_GROUP_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<PageWindow>(
-        *sample->page, std::map<tbxui::ControlId, QWidget*>{{IDC_GROUP_GRID, grid}});
-    s.controls = &sample->page->controls();
+    sample->page = std::make_unique<CGroup>(*sample->object, RateGridClipboard());
+    tbxui::qt::GallerySample s = PageSample(sample, *sample->page);
+    const QString grid = QStringLiteral("ctl%1").arg(IDC_GROUP_GRID);
+    s.gridRows = {{grid, int(sample->object->m_flows.size())}};
+    if (order != CGrpFlows::kByGroup) { // sorted by group the grid says why it has no menu
+        s.menus = {{grid, 1, CGrpFlows::kColPercent}};
+    }
     // The columns fill the grid's width as it is once shown.
     s.shown = [page = sample->page.get()] {
         page->Grid().setColWidth(CGrpFlows::kColName, page->Grid().colWidth(CGrpFlows::kColName));

@@ -177,29 +177,6 @@ tbxui::qt::GallerySample pageSample(PageKind kind, const std::function<void(Flow
     return s;
 }
 
-// The stack editor's controls with its tag grid and its layout strip in their slots.
-class StackEditorWindow final : public QWidget {
-public:
-    explicit StackEditorWindow(VlanStackDlg& dialog) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        auto* strip = new tbxui::qt::GridView(dialog.Strip(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(VlanStackDlg::IDC_STACK_GRID));
-        strip->setObjectName(QStringLiteral("ctl%1").arg(VlanStackDlg::IDC_STACK_LAYOUT));
-        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setFixedHeight(VlanStackDlg::kStripHeight * 2);
-        auto* binder = new tbxui::qt::ControlBinder(dialog.controls(), this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(binder->buildForm(
-            this, {{VlanStackDlg::IDC_STACK_GRID, grid}, {VlanStackDlg::IDC_STACK_LAYOUT, strip}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-};
-
 tbxui::qt::GallerySample stackEditorSample(int32_t stacked) {
     struct Keep {
         VlanStackDlg dialog{0, [](const std::string&) {}};
@@ -211,7 +188,8 @@ tbxui::qt::GallerySample stackEditorSample(int32_t stacked) {
     keep->dialog.ExchangeTags(stacked, tags, 1);
     keep->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<StackEditorWindow>(keep->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(keep->dialog, nullptr, !(keep->dialog).controls().has(tbxui::IDOK));
+    s.gridRows = {{QStringLiteral("ctl%1").arg(VlanStackDlg::IDC_STACK_GRID), 2}};
     s.controls = &keep->dialog.controls();
     s.shown = [&dialog = keep->dialog] {
         dialog.Grid().fitColWidths({0, 0, dialog.Grid().rowCount(), dialog.Grid().colCount()});

@@ -41,28 +41,11 @@ struct ImixSample {
     std::unique_ptr<CIMIXEditor> dialog;
 };
 
-class ImixWindow final : public QDialog {
-public:
-    explicit ImixWindow(CIMIXEditor& dialog)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_IMIX_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{IDC_IMIX_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 tbxui::qt::GallerySample imixSample() {
     auto sample = std::make_shared<ImixSample>();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<ImixWindow>(*sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.gridRows = {{QStringLiteral("ctl%1").arg(IDC_IMIX_GRID), 1}};
     s.controls = &sample->dialog->controls();
     s.keep = std::move(sample);
     return s;

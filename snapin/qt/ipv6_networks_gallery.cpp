@@ -54,37 +54,21 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {
     return s;
 }
 
-// The page's controls with the grid's view in its slot, at the page's size.
-class PageWindow final : public QWidget {
-public:
-    PageWindow(Ipv6Setup& page, QWidget* grid) {
-        setWindowTitle(tbxui::qt::toQt(page.caption()));
-        auto* binder = new tbxui::qt::ControlBinder(page.controls(), this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(binder->buildForm(this, {{Ipv6Setup::IDC_IPV6_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-};
-
 tbxui::qt::GallerySample pageSample() {
     auto sample = std::make_shared<Ipv6Sample>();
     auto page = std::make_shared<Ipv6Setup>(*sample->object);
-    page->onCreate();
-    page->controls().setRadioIndex(Ipv6Setup::IDC_FULL_HEX, kCompactRadio);
-    page->OnAddressFormat();
-    page->Grid().ExpandPort(1);
-    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(Ipv6Setup::IDC_IPV6_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<PageWindow>(*page, grid);
-    s.controls = &page->controls();
+    auto keep = std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(
+        sample, page);
+    tbxui::qt::GallerySample s = PageSample(keep, *page, [&page] {
+        page->controls().setRadioIndex(Ipv6Setup::IDC_FULL_HEX, kCompactRadio);
+        page->OnAddressFormat();
+        page->Grid().ExpandPort(1);
+    });
     s.horizontalScrollAllowed = true;
     s.shown = [page = page.get()] { page->Grid().FitColumns(); };
-    s.keep = std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(
-        sample, page);
+    const QString grid = QStringLiteral("ctl%1").arg(Ipv6Setup::IDC_IPV6_GRID);
+    s.gridRows = {{grid, int(sample->object->m_ports.size())}};
+    s.menus = {{grid, 1, 1}};
     return s;
 }
 

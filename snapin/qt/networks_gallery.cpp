@@ -97,35 +97,17 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog,
     return s;
 }
 
-// The page's controls with the grid's view in its slot, at the page's size.
-class PageWindow final : public QWidget {
-public:
-    PageWindow(CNetworkSetup& page, QWidget* grid) {
-        setWindowTitle(tbxui::qt::toQt(page.caption()));
-        auto* binder = new tbxui::qt::ControlBinder(page.controls(), this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(binder->buildForm(this, {{CNetworkSetup::IDC_NETWORK_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = page.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-};
-
 tbxui::qt::GallerySample networksPageSample() {
     auto sample = std::make_shared<NetworksSample>();
     auto page = std::make_shared<CNetworkSetup>(*sample->object);
-    page->onCreate();
-    page->Grid().Expand(1);
-    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(CNetworkSetup::IDC_NETWORK_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<PageWindow>(*page, grid);
-    s.controls = &page->controls();
+    auto keep = std::make_shared<
+        std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CNetworkSetup>>>(sample, page);
+    tbxui::qt::GallerySample s = PageSample(keep, *page, [&page] { page->Grid().Expand(1); });
     s.horizontalScrollAllowed = true;
     s.shown = [page = page.get()] { page->Grid().FitColumns(); };
-    s.keep = std::make_shared<
-        std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CNetworkSetup>>>(sample, page);
+    const QString grid = QStringLiteral("ctl%1").arg(CNetworkSetup::IDC_NETWORK_GRID);
+    s.gridRows = {{grid, int(sample->object->m_ports.size())}};
+    s.menus = {{grid, 1, 1}, {grid, 1, 2}};
     return s;
 }
 
@@ -155,22 +137,6 @@ tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
     }
     return dialogSample(editor, sample);
 }
-
-// A window of a control set with a grid's view in one slot, at the set's size.
-class SlotWindow final : public QWidget {
-public:
-    SlotWindow(const std::string& title, tbxui::ControlSet& controls, tbxui::ControlId slot,
-               QWidget* grid) {
-        setWindowTitle(tbxui::qt::toQt(title));
-        auto* binder = new tbxui::qt::ControlBinder(controls, this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(binder->buildForm(this, {{slot, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-};
 
 // A window of a control set alone, at the set's size.
 class FormWindow final : public QWidget {
@@ -213,16 +179,13 @@ tbxui::qt::GallerySample mplsPageSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
     auto page = std::make_shared<CMPLSSetup>(*sample->object);
-    page->Grid().InitialUpdate();
-    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(CMPLSSetup::IDC_LSP_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SlotWindow>(page->caption(), page->controls(),
-                                            CMPLSSetup::IDC_LSP_GRID, grid);
-    s.controls = &page->controls();
-    s.keep =
+    auto keep =
         std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CMPLSSetup>>>(
             sample, page);
+    tbxui::qt::GallerySample s = PageSample(keep, *page);
+    const QString grid = QStringLiteral("ctl%1").arg(CMPLSSetup::IDC_LSP_GRID);
+    s.gridRows = {{grid, 1}};
+    s.menus = {{grid, 0, CMGrid::kColName}, {grid, 1, CMGrid::kColName}};
     return s;
 }
 
@@ -245,16 +208,13 @@ tbxui::qt::GallerySample multicastPageSample() {
     AddSampleGroups(object);
     object.m_changes.igmpPortListRebuilt = 1;
     auto page = std::make_shared<CTabSetupMultiCast>(object);
-    page->LoadPortInfo();
-    auto* grid = new tbxui::qt::GridView(page->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(CTabSetupMultiCast::IDC_MULTICAST_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SlotWindow>(page->caption(), page->controls(),
-                                            CTabSetupMultiCast::IDC_MULTICAST_GRID, grid);
-    s.controls = &page->controls();
-    s.keep = std::make_shared<
+    auto keep = std::make_shared<
         std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(sample,
                                                                                          page);
+    tbxui::qt::GallerySample s = PageSample(keep, *page, [&page] { page->LoadPortInfo(); });
+    const QString grid = QStringLiteral("ctl%1").arg(CTabSetupMultiCast::IDC_MULTICAST_GRID);
+    s.gridRows = {{grid, 2}};
+    s.menus = {{grid, 1, 0}};
     return s;
 }
 
@@ -409,15 +369,11 @@ tbxui::qt::GallerySample hopDialogSample() {
     AddSamplePaths(*sample->object);
     auto dialog = std::make_shared<MPLSLABEL>(sample->object->m_lsps, 2);
     dialog->begin();
-    auto* grid = new tbxui::qt::GridView(dialog->Grid(), nullptr);
-    grid->setObjectName(QStringLiteral("ctl%1").arg(MPLSLABEL::IDC_HOP_GRID));
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SlotWindow>("Setup Hop", dialog->controls(),
-                                            MPLSLABEL::IDC_HOP_GRID, grid);
-    s.controls = &dialog->controls();
-    s.keep =
+    tbxui::qt::GallerySample s = ModalSample(
         std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<MPLSLABEL>>>(
-            sample, dialog);
+            sample, dialog),
+        *dialog);
+    s.gridRows = {{QStringLiteral("ctl%1").arg(MPLSLABEL::IDC_HOP_GRID), 3}};
     return s;
 }
 

@@ -50,24 +50,6 @@ struct TableSample {
     std::unique_ptr<LoadsDlg> dialog;
 };
 
-class TableWindow final : public QDialog {
-public:
-    explicit TableWindow(LoadsDlg& dialog)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_TABLE_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{IDC_TABLE_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 tbxui::qt::GallerySample tableSample(LoadsDlg::Mode mode,
                                      const std::function<void(TableGridBase&)>& fill) {
     auto sample = std::make_shared<TableSample>(mode);
@@ -75,7 +57,10 @@ tbxui::qt::GallerySample tableSample(LoadsDlg::Mode mode,
     fill(sample->dialog->Grid());
     sample->dialog->Grid().setCurrentCell(1, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<TableWindow>(*sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    const QString grid = QStringLiteral("ctl%1").arg(IDC_TABLE_GRID);
+    s.gridRows = {{grid, 4}};
+    s.menus = {{grid, 0, 1}, {grid, 1, 1}};
     s.controls = &sample->dialog->controls();
     s.horizontalScrollAllowed = true;
     s.keep = std::move(sample);

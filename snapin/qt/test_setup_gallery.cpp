@@ -196,28 +196,6 @@ tbxui::qt::GallerySample randomLoadSample(const char* caption) {
     return dialogSample(std::move(dialog));
 }
 
-// The custom loads per flow: its grid in the dialog's slot.
-class RatePerFlowWindow final : public QDialog {
-public:
-    explicit RatePerFlowWindow(CRatePerFlowMultiIters& dialog)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_RPF_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{IDC_RPF_GRID, grid}}));
-        // The columns as wide as the view's font shows their texts.
-        CGridRPFMultiIters& model = dialog.Grid();
-        model.fitColWidths(tbxui::CellRange{0, 0, model.rowCount(), model.colCount()});
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 struct RatePerFlowSample {
     SetupSample setup;
     std::unique_ptr<CRatePerFlowMultiIters> dialog;
@@ -231,7 +209,10 @@ tbxui::qt::GallerySample ratePerFlowSample() {
     sample->dialog->begin();
     sample->dialog->Grid().setCurrentCell(2, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<RatePerFlowWindow>(*sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    const QString grid = QStringLiteral("ctl%1").arg(IDC_RPF_GRID);
+    s.gridRows = {{grid, 3}};
+    s.menus = {{grid, 2, 1}};
     s.controls = &sample->dialog->controls();
     s.horizontalScrollAllowed = true;
     s.keep = std::move(sample);

@@ -80,39 +80,23 @@ struct WanSample {
     std::unique_ptr<CWANPort> port;
 };
 
-// A page's or dialog's controls with a grid's view in its slot, at the description's size.
-class SlotWindow final : public QWidget {
-public:
-    SlotWindow(const std::string& title, tbxui::ControlSet& controls, tbxui::ControlId slot,
-               tbxui::GridModel& grid) {
-        setWindowTitle(tbxui::qt::toQt(title));
-        auto* view = new tbxui::qt::GridView(grid, nullptr, this);
-        view->setObjectName(QStringLiteral("ctl%1").arg(slot));
-        auto* binder = new tbxui::qt::ControlBinder(controls, this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(binder->buildForm(this, {{slot, view}}));
-        if (const std::optional<tbxui::DialogUnits> size = controls.layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-};
-
 tbxui::qt::GallerySample wanPageSample() {
     auto sample = std::make_shared<WanSample>();
     sample->AddWanPorts();
     auto& page = dynamic_cast<CWAN_Setup&>(*sample->object->Sheet().GetPage(kWanPage));
-    page.onCreate();
     CWANGrid& grid = page.Grid();
-    grid.expandRow(1);
-    CWANChannelGrid& channels = *grid.ChannelGrid(1);
-    channels.expandRow(1);
-    channels.expandRow(2);
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SlotWindow>(page.caption(), page.controls(),
-                                            CWAN_Setup::IDC_WAN_GRID, grid);
-    s.controls = &page.controls();
+    CWANChannelGrid* expanded = nullptr;
+    tbxui::qt::GallerySample s = PageSample(sample, page, [&grid, &expanded] {
+        grid.expandRow(1);
+        expanded = grid.ChannelGrid(1);
+        expanded->expandRow(1);
+        expanded->expandRow(2);
+    });
+    CWANChannelGrid& channels = *expanded;
     s.horizontalScrollAllowed = true;
+    const QString name = QStringLiteral("ctl%1").arg(CWAN_Setup::IDC_WAN_GRID);
+    s.gridRows = {{name, 1}};
+    s.menus = {{name, 1, 0}};
     // Widths fitted again with the view's font.
     s.shown = [&grid, &channels] {
         grid.FillPortRows();
@@ -121,7 +105,6 @@ tbxui::qt::GallerySample wanPageSample() {
             pvcs->fitColWidths({0, 0, pvcs->rowCount(), pvcs->colCount()});
         }
     };
-    s.keep = std::move(sample);
     return s;
 }
 
@@ -135,15 +118,13 @@ tbxui::qt::GallerySample ds0Sample() {
     keep->dialog =
         std::make_unique<CChannelDS0Dlg>(keep->sample.object->m_wanPorts.front()->lines[0].get());
     keep->dialog->begin();
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SlotWindow>(keep->dialog->title(), keep->dialog->controls(),
-                                            CChannelDS0Dlg::IDC_DS0_GRID, keep->dialog->Grid());
-    s.controls = &keep->dialog->controls();
+    CChannelDS0Dlg& dialog = *keep->dialog;
+    tbxui::qt::GallerySample s = ModalSample(keep, dialog);
     s.horizontalScrollAllowed = true;
-    s.shown = [&grid = keep->dialog->Grid()] {
+    s.shown = [&grid = dialog.Grid()] {
         grid.fitColWidths({0, 0, grid.rowCount(), CDS0GridWnd::kDs0Columns});
     };
-    s.keep = std::move(keep);
+    s.gridRows = {{QStringLiteral("ctl%1").arg(CChannelDS0Dlg::IDC_DS0_GRID), 3}};
     return s;
 }
 

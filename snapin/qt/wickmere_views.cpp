@@ -8,6 +8,8 @@
 #include "qt/custom_frames_window.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/dialog_runner.h"
+#include "ui/qt/menus.h"
+#include "ui/qt/slot_views.h"
 #include "ui/qt/services.h"
 #include "ui/qt/windows.h"
 
@@ -37,6 +39,10 @@ public:
         return std::make_shared<tbxui::qt::SplashView>(splash);
     }
     tbxui::IDialogRunner* Dialogs() override { return HasScreen() ? &dialogs_ : nullptr; }
+    tbxui::IPopupMenus* PopupMenus() override { return HasScreen() ? &popups_ : nullptr; }
+    tbxui::IClipboard* Clipboard() override {
+        return HasScreen() ? &tbxui::qt::screenClipboard() : nullptr;
+    }
     std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
         if (!HasScreen()) {
             return {};
@@ -54,6 +60,7 @@ public:
 
 private:
     tbxui::qt::QtDialogRunner dialogs_;
+    tbxui::qt::QtPopupMenus popups_; // the presenters set their menus' item states
     std::unique_ptr<tbxui::qt::QtTimerService> timers_;
     tbxui::FakeClock noScreen_; // no event loop: the window stays until it is dismissed
 };

@@ -261,31 +261,13 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
     return sample;
 }
 
-class RateWindow final : public QDialog {
-public:
-    explicit RateWindow(CWizRateDialog& dialog)
-        : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {
-        setWindowTitle(tbxui::qt::toQt(dialog.title()));
-        auto* grid = new tbxui::qt::GridView(dialog.Grid(), nullptr, this);
-        grid->setObjectName(QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID));
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(binder_->buildForm(this, {{IDC_WIZ_RATE_GRID, grid}}));
-        if (const std::optional<tbxui::DialogUnits> size = dialog.controls().layout().size) {
-            resize(tbxui::qt::pixelsOf(*size, font()));
-        }
-    }
-
-private:
-    tbxui::qt::ControlBinder* binder_;
-};
-
 tbxui::qt::GallerySample rateDialogSample(bool codePoints) {
     auto sample = rateSample(codePoints);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<RateWindow>(*sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.gridRows = {{QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID), 1}};
     s.controls = &sample->dialog->controls();
     s.horizontalScrollAllowed = true; // 20 rate columns
-    s.shown = [dialog = sample->dialog.get()] { dialog->Grid().FitColumns(); };
     s.keep = std::move(sample);
     return s;
 }

@@ -1,6 +1,7 @@
 // Loading the set-up into the flow engine before a run: the common part of the set-up record,
 // its tables, every flow, port and active group, and the two callbacks through which the engine
 // reports errors and progress while it loads.
+#include "cards/card_tables.h"
 #include "core/wickmere_in.h"
 #include "groups/group_data.h"
 #include "groups/rate_rules.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -88,11 +90,17 @@ std::vector<double>& SavedMarkers() {
     return markers;
 }
 
+// Seconds as the engine's 32-bit milliseconds: the product in 64 bits, held to the record's range.
+uint32_t MillisecondsOf(uint32_t seconds) {
+    return uint32_t(
+        std::min<uint64_t>(uint64_t(seconds) * kMsPerSecond, std::numeric_limits<uint32_t>::max()));
+}
+
 } // namespace
 
 void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     const TestParameters& p = m_params;
-    record.Duration = p.frameCountOrDuration == 1 ? 0 : p.duration * kMsPerSecond;
+    record.Duration = p.frameCountOrDuration == 1 ? 0 : MillisecondsOf(p.duration);
     record.reportOverall = 1;
     record.reportGroupRecords = 1;
     record.reportTxPorts = 0;
@@ -125,10 +133,10 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     record.allowOversizedFrames = p.allowJumboFrame == 1 ? 1 : 0;
     record.staggerStart = uint32_t(m_options.staggerStartMs);
     record.transmitByFrameCount = p.frameCountOrDuration == 1 ? 1 : 0;
-    record.ArpExtraWaitTime = m_learning.arpDelay * kMsPerSecond;
-    record.CyclicArpingWaitTime = m_learning.cyclicArpDelay * kMsPerSecond;
+    record.ArpExtraWaitTime = MillisecondsOf(m_learning.arpDelay);
+    record.CyclicArpingWaitTime = MillisecondsOf(m_learning.cyclicArpDelay);
     record.AlternateKeyHash = m_options.alternateKey == 0 ? 1 : 0;
-    record.PreLearningPhaseDelay = m_learning.preLearningDelay * kMsPerSecond;
+    record.PreLearningPhaseDelay = MillisecondsOf(m_learning.preLearningDelay);
     record.noCyclicArpOption = m_learning.fastArp != 0 ? 1 : 0;
 }
 
@@ -149,7 +157,7 @@ void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
     record.sampleIterationEnabled = s.enabled;
     record.confirmPacketReceipt = s.confirmReceipt;
     record.sampleIterationPortLoad = s.load;
-    record.sampleIterationDuration = s.duration * kMsPerSecond;
+    record.sampleIterationDuration = MillisecondsOf(s.duration);
     record.igmpJoinDelay = s.delayAfterIgmpJoin;
     record.igmpPacing = uint32_t(s.delayBetweenIgmpEvents);
     record.keepIgmpMemberships = s.noLastIgmpLeave;
@@ -225,6 +233,11 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
         r.optionBit = m_learning.uniqueMacInArp != 0 ? 1 : 0;
         r.timestampMode = m_settings.advancedScheduler != 0 ? kSchedulerAdvanced : kSchedulerPlain;
         r.burstCount = m_params.frameCountOrDuration == 1 ? m_params.burstCount : 0;
+        if (r.portType == kPortClassEthernet) {
+            // The voice frames of the port's codec, as its RTP flows are laid out.
+            auto& ethernet = r.medium.ethernet;
+            ethernet.codecFrames = cards::CodecFramesPerPacket(ethernet.codecType);
+        }
         const bool wanPhy = r.portType == kPortClassEthernet && port.IsWanPhy();
         if (wanPhy) {
             r.portType = kTenGigWanPhyType;
@@ -301,7 +314,9 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             *vlan.id = uint16_t(flow.txVlanId);
         }
         r.vlanId = uint16_t(flow.rxVlanId);
-        AddMplsLsps(flow);
+        if (!AddMplsLsps(flow)) {
+            return 0; // a label would carry the path's failure code
+        }
         if (FlowAddFlow(&r) == -1) {
             return 0;
         }

@@ -3,10 +3,12 @@
 #include "core/wickmere_in.h"
 #include "networks/lsp_store.h"
 #include "networks/multicast_group.h"
+#include "runners/message_box.h"
 
 #include "flowengine/flow_exports.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -43,6 +45,11 @@ template <size_t N> void CopyCut(char (&field)[N], const std::string& text) {
 
 // A path's label value: the path index n is kept as -n-1.
 constexpr size_t PathIndex(int32_t value) { return size_t(~value); }
+
+constexpr const char* kRefusedPath =
+    "The label-switched path \"%s\" of flow \"%s\" could not be set up (%d).\nThe test was not "
+    "started.";
+constexpr size_t kRefusedPathTextSize = 512;
 
 } // namespace
 
@@ -95,10 +102,22 @@ void CWickmereIn::FillLspRecord(const CLSPStore& path, const CFlowData& flow,
     record.hopCount = path.explicitRouteEnabled == 1 ? written : 0;
 }
 
-void CWickmereIn::AddMplsLsps(CFlowData& flow) {
+void CWickmereIn::ReportRefusedPath(const CLSPStore& path, const CFlowData& flow,
+                                    int32_t code) const {
+    if (m_pLoomhall == nullptr) {
+        return;
+    }
+    char text[kRefusedPathTextSize];
+    std::snprintf(text, sizeof text, kRefusedPath, path.labelName.c_str(), flow.name.c_str(),
+                  int(code));
+    int32_t answer = 0;
+    m_pLoomhall->ShowMessageBox(text, &answer, kBoxError);
+}
+
+bool CWickmereIn::AddMplsLsps(CFlowData& flow) {
     FlowMplsLabelStack* stack = flow.IsMplsFlow() ? flow.GetMplsRecord() : nullptr;
     if (stack == nullptr) {
-        return;
+        return true;
     }
     const size_t count = std::min<size_t>(flow.labelCount, flow.labels.size());
     stack->labelCount = uint32_t(count);
@@ -116,8 +135,9 @@ void CWickmereIn::AddMplsLsps(CFlowData& flow) {
         CLSPStore& path = *m_lsps[PathIndex(label.label)];
         const bool own = path.IsDefault();
         if (!own && path.addedToEngine != 0 && path.engineLspReference < 0) {
-            entry.label = uint32_t(path.engineLspReference); // failed before: not offered again
-            continue;
+            // Failed before in this load: not offered again, and no flow sends its code.
+            ReportRefusedPath(path, flow, path.engineLspReference);
+            return false;
         }
         FlowLspRecord record;
         FillLspRecord(path, flow, record);
@@ -125,12 +145,14 @@ void CWickmereIn::AddMplsLsps(CFlowData& flow) {
         if (answer >= 0) {
             continue;
         }
-        entry.label = uint32_t(answer);
         if (!own) {
             path.addedToEngine = 1;
             path.engineLspReference = answer;
         }
+        ReportRefusedPath(path, flow, answer);
+        return false;
     }
+    return true;
 }
 
 void CWickmereIn::AddMulticastRxInfo() {

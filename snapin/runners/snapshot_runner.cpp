@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace wickmere {
@@ -114,7 +115,9 @@ private:
         record.reportStreamRecords = 1;
         auto& tail = reinterpret_cast<FlowSnapshotSetupRecord&>(record).snapshot;
         tail.captureCount = uint32_t(object_.m_perTest.snapCount);
-        tail.captureStartMs = uint32_t(object_.m_perTest.snapStart * kMilliseconds);
+        // The page's latest start in seconds is beyond the record's 32-bit milliseconds.
+        tail.captureStartMs = uint32_t(std::clamp(object_.m_perTest.snapStart * kMilliseconds, 0.0,
+                                                  double(std::numeric_limits<uint32_t>::max())));
     }
     size_t EntrySize() const override { return sizeof(tagSnapResult); }
     void* MakeRow(const void* entry, RowContext& context) override {

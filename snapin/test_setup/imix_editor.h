@@ -77,6 +77,7 @@ public:
     ~CIMIXEditor() override;
 
     CGridFrameList& Grid() { return grid_; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_IMIX_GRID, &grid_}}; }
     ImixTable* CurrentImix() const;
     int32_t CurrentImixIndex() const { return currentImix_; }
     int32_t CurrentFrameIndex() const { return currentFrame_; }

@@ -55,6 +55,7 @@ public:
         return mode == kFrameSizeMode ? kFrameSizeHelp : kDialog;
     }
     TableGridBase& Grid() { return *grid; }
+    std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_TABLE_GRID, grid}}; }
     LoadGrid& Loads() { return loadGrid; }
     FrameTblGrid& FrameSizes() { return frameGrid; }
 

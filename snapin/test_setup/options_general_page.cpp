@@ -28,6 +28,8 @@ using tbxui::ControlSet;
 constexpr int32_t kMsPerSecond = 1000;
 constexpr double kSecondsPerMs = 0.001;
 constexpr int64_t kMaxUnsigned = std::numeric_limits<uint32_t>::max();
+// The longest delay and timer in seconds whose milliseconds the set-up's int keeps.
+constexpr int32_t kMaxMsSeconds = std::numeric_limits<int32_t>::max() / kMsPerSecond;
 constexpr size_t kSamplingTextMax = 19;
 constexpr int32_t kRunActive = 1;
 constexpr int32_t kLearnNone = 1;
@@ -160,7 +162,7 @@ COptions::COptions(CWickmereIn& snapin)
     }
     on(IDC_OPT_LSP_TIMER, tbxui::Notify::Change, [this] {
         ReportChange();
-        ClampEditText(IDC_OPT_LSP_TIMER, 1, kMaxUnsigned);
+        ClampEditText(IDC_OPT_LSP_TIMER, 1, kMaxMsSeconds);
     });
     on(IDC_OPT_STAGGER, tbxui::Notify::Change, [this] {
         ReportChange();
@@ -273,12 +275,12 @@ void COptions::DoDataExchange(tbxui::DataExchange& dx) {
     dx.uint32(IDC_OPT_STAGGER, m_stagger);
     dx.check(IDC_OPT_ALTERNATE_KEY, m_alternateKey);
     dx.check(IDC_OPT_STRAY_FRAMES, m_strayFrames);
-    dx.int32(IDC_OPT_DELAY_BEFORE, m_delayBefore, 0);
+    dx.int32(IDC_OPT_DELAY_BEFORE, m_delayBefore, 0, kMaxMsSeconds);
     dx.real(IDC_OPT_COUNTER_DELAY, m_counterDelay, 0,
             std::numeric_limits<int32_t>::max() * kSecondsPerMs);
     dx.int32(IDC_OPT_SEED, m_seed);
     dx.radio(IDC_OPT_STANDARD_SCHEDULER, m_scheduler);
-    dx.uint32(IDC_OPT_LSP_TIMER, m_lspTimer, 1);
+    dx.uint32(IDC_OPT_LSP_TIMER, m_lspTimer, 1, uint32_t(kMaxMsSeconds));
     dx.check(IDC_OPT_LSP_RETRY, m_lspRetry);
     dx.check(IDC_OPT_PACKET_RATE, m_packetRate);
     // The sampling interval within 3 .. the test duration less a second, both ways.

@@ -2,6 +2,7 @@
 
 #include "core/rand15.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wickmere {
@@ -32,7 +33,8 @@ void RandGenerator::SetRange(int32_t min, int32_t max, int32_t step) {
         values_.push_back(min);
     } else {
         const uint64_t count = uint64_t(high - low) + 1;
-        const auto stride = uint64_t(step < 1 ? 1 : step);
+        const uint64_t spread = (count + kMaxValues - 1) / kMaxValues;
+        const uint64_t stride = std::max<uint64_t>(uint64_t(step < 1 ? 1 : step), spread);
         values_.reserve(size_t((count + stride - 1) / stride));
         for (uint64_t k = 0; k < count; k += stride) {
             values_.push_back(int32_t(low + uint32_t(k)));

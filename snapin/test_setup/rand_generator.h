@@ -13,6 +13,9 @@ namespace wickmere {
 class RandGenerator {
 public:
     static constexpr int32_t kFractionCount = 10000;
+    // The most values the list holds: a wider range is listed with a stride that spreads this
+    // many values over it (a range of 4 G values would take 16 GB).
+    static constexpr uint64_t kMaxValues = uint64_t(1) << 20;
 
     // min < max as unsigned numbers and step >= 1 are what callers give; min >= max holds the
     // single value min, a step below 1 counts as 1. The seed counts only with a fixed sequence;

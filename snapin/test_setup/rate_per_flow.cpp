@@ -1,5 +1,6 @@
 #include "test_setup/rate_per_flow.h"
 
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "flows/flow_data.h"
 #include "groups/rate_rules.h"
@@ -263,7 +264,15 @@ void CRPFConversionDlg::doExchange(tbxui::DataExchange& dx) {
 // --- the grid ---
 
 CGridRPFMultiIters::CGridRPFMultiIters(CWickmereIn& setup, RpfServices services)
-    : setup_(setup), services_(std::move(services)) {}
+    : setup_(setup), services_(std::move(services)) {
+    // Menus and clipboard the caller does not hand over are the screen's.
+    if (services_.menus == nullptr) {
+        services_.menus = viewPopupMenus();
+    }
+    if (services_.clipboard == nullptr) {
+        services_.clipboard = viewClipboard();
+    }
+}
 
 void CGridRPFMultiIters::Initialize() {
     tbxui::CellStyle standard;

@@ -205,6 +205,12 @@ public:
 
     CRatePerFlowMultiIters(CWickmereIn& setup, RpfServices services);
     CGridRPFMultiIters& Grid() { return m_grid; }
+    // The grid with its columns as wide as the view's font shows their texts.
+    std::vector<tbxui::SlotGrid> slotGrids() override {
+        return {{IDC_RPF_GRID, &m_grid, 0, [this] {
+                     m_grid.fitColWidths({0, 0, m_grid.rowCount(), m_grid.colCount()});
+                 }}};
+    }
     int32_t helpContext() const override { return kDialog; }
 
     int32_t m_rows = 10;    // iterations

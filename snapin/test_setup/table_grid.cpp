@@ -1,5 +1,6 @@
 #include "test_setup/table_grid.h"
 
+#include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "test_setup/rand_dialogs.h"
 #include "ui/core/ui_types.h"
@@ -122,6 +123,13 @@ double CellNumber(const std::string& text) { return std::strtod(text.c_str(), nu
 TableGridBase::TableGridBase(Kind kind, CWickmereIn& setup, TableServices services,
                              const char* formatName, int32_t columnMenu)
     : setup_(setup), services_(services), kind_(kind), columnMenu_(columnMenu) {
+    // Menus and clipboard the caller does not hand over are the screen's.
+    if (services_.menus == nullptr) {
+        services_.menus = viewPopupMenus();
+    }
+    if (services_.clipboard == nullptr) {
+        services_.clipboard = viewClipboard();
+    }
     if (services_.clipboard != nullptr) {
         clipboardFormat_ = services_.clipboard->registerFormat(formatName);
     }

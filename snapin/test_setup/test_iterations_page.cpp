@@ -550,7 +550,8 @@ void CTestSetupGeneral::ApplyFrameCountRule(FrameSource source) {
     uint64_t total = unsignedOf(c.text(IDC_TI_TOTAL));
     uint64_t count = unsignedOf(c.text(IDC_TI_BURST_COUNT));
     if (source == FrameSource::Total) {
-        count = total / burst;
+        // A total below one burst still sends one burst: a burst count of 0 sends nothing.
+        count = std::max<uint64_t>(total / burst, 1);
         total = burst * count;
     } else if (count * burst > kMaxFrames) {
         count = kMaxFrames / burst;
@@ -634,7 +635,8 @@ TableServices CTestSetupGeneral::Services() const {
     if (servicesSet_) {
         return services_;
     }
-    return TableServices{snapin_.Loomhall(), snapin_.Sheet().DialogRunner(), nullptr, nullptr};
+    return TableServices{snapin_.Loomhall(), snapin_.Sheet().DialogRunner(), viewPopupMenus(),
+                         viewClipboard()};
 }
 
 void CTestSetupGeneral::OnSizesList() {

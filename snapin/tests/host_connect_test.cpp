@@ -30,6 +30,8 @@
 #include "wickmere_host_fixture.h"
 
 #include <cctype>
+#include <functional>
+#include <limits>
 
 namespace wickmere_test {
 namespace {
@@ -557,6 +559,82 @@ TEST_F(ParametersInTheProfile, OnlyAnAliasThatDiffersBeyondCaseIsWritten) {
     tbx::settings::profile::writeString(file, "COMMON", "NumLoads", "77");
     profile.LoadTestParameters();
     EXPECT_NE(profile.m_params.numberOfLoads, 77);
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+// Values of a profile's settings file outside the pages' ranges: below a range they take their
+// default, above it its maximum, and the user is told which keys changed; the run's record holds
+// the seconds as milliseconds without wrapping.
+TEST_F(ParametersInTheProfile, ValuesOutsideTheirRangesAreCorrectedOnLoad) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* stored;
+        std::function<double(const wickmere::CWickmereIn&)> read;
+        double expected;
+    };
+    using O = const wickmere::CWickmereIn&;
+    const Case cases[] = {
+        {"COMMON", "Duration", "-5", [](O o) { return o.m_params.duration; }, 30},
+        {"COMMON", "Duration", "5000000", [](O o) { return o.m_params.duration; }, 259200},
+        {"COMMON", "Burst", "0", [](O o) { return o.m_params.burst; }, 1},
+        {"COMMON", "BurstCount", "-2", [](O o) { return o.m_params.burstCount; }, 2500000},
+        {"COMMON", "NumLoads", "500", [](O o) { return o.m_params.numberOfLoads; }, 10},
+        {"COMMON", "StartLoad", "-3.00000", [](O o) { return o.m_params.startLoad; }, 10},
+        {"COMMON", "StopFrameSize", "70000", [](O o) { return o.m_params.frameSizeEnd; }, 65536},
+        {"COMMON", "LearnCount", "0", [](O o) { return o.m_learning.count; }, 1},
+        {"COMMON", "ARPDelay", "-1", [](O o) { return o.m_learning.arpDelay; }, 0},
+        {"COMMON", "Delay Before Transmit(mS)", "-1294967296",
+         [](O o) { return o.m_options.delayBeforeTransmitMs; }, 0},
+        {"COMMON", "MPLS LSP setup timer(mS)", "0",
+         [](O o) { return o.m_options.mplsSetupTimerMs; }, 30000},
+        {"COMMON", "SampleIterDuration", "-2", [](O o) { return o.m_sampleIteration.duration; },
+         10},
+        {"LATENCY_OVER_TIME", "Interval", "0.",
+         [](O o) { return o.m_perTest.latencyOverTimeInterval; }, 1},
+        {"SNAP", "Count", "0", [](O o) { return o.m_perTest.snapCount; }, 100},
+    };
+    for (const Case& c : cases) {
+        frame_.boxes.clear();
+        object_->m_setupVersion = "0300000";
+        Write(c.section, c.key, c.stored);
+        object_->LoadTestParameters();
+        EXPECT_EQ(c.read(*object_), c.expected) << c.key << "=" << c.stored;
+        ASSERT_EQ(frame_.boxes.size(), 1u) << c.key;
+        EXPECT_EQ(frame_.boxes[0].second, 48);
+        EXPECT_NE(frame_.boxes[0].first.find(std::string(": ") + c.key + "."), std::string::npos)
+            << frame_.boxes[0].first;
+        int32_t error = 0;
+        object_->SaveTestParameters(&error); // the corrected value is what the profile keeps
+    }
+
+    // Values in range are kept without a word; a burst count is held so that bursts times their
+    // size stay a 32-bit frame count.
+    frame_.boxes.clear();
+    Write("COMMON", "Duration", "259200");
+    Write("COMMON", "Burst", "1000");
+    Write("COMMON", "BurstCount", "2147483647");
+    object_->LoadTestParameters();
+    EXPECT_EQ(object_->m_params.duration, 259200u);
+    EXPECT_EQ(object_->m_params.burstCount, 4294967u);
+    ASSERT_EQ(frame_.boxes.size(), 1u);
+    EXPECT_NE(frame_.boxes[0].first.find("BurstCount"), std::string::npos);
+    FlowSetupRecord record{};
+    object_->FillCommonSetup(record);
+    EXPECT_EQ(record.Duration, 259200000u);
+
+    // A value set in memory beyond the pages' reach still gives the record its longest time, not
+    // a wrapped one.
+    object_->m_params.duration = 5000000;
+    object_->m_learning.arpDelay = 5000000;
+    object_->FillCommonSetup(record);
+    EXPECT_EQ(record.Duration, std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(record.ArpExtraWaitTime, std::numeric_limits<uint32_t>::max());
 }
 
 } // namespace

@@ -224,6 +224,7 @@ private:
     void OnStackEditor();
     void UpdateStackText();
     void UpdateStacking();
+    void FillCustomFrames();
     bool StoreAndCheck();
     bool CheckPriorityChoice();
     bool Refuse(const std::string& text, tbxui::ControlId focus);

@@ -189,6 +189,10 @@ public:
     static constexpr tbxui::DialogUnits kSize{417, 217};
     explicit CWizRateDialog(CWickmereIn& object);
     virtual CWizRateGrid& Grid() = 0;
+    // The grid with its columns fitted to their texts (20 rate columns).
+    std::vector<tbxui::SlotGrid> slotGrids() override {
+        return {{IDC_WIZ_RATE_GRID, &Grid(), 0, [this] { Grid().FitColumns(); }}};
+    }
 
 protected:
     void onInit() override;

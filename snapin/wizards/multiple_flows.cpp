@@ -140,6 +140,7 @@ void CMultipleFlows::onSetActive() {
         c.setVisible(id, !custom);
     }
     hostedPanelChanged(IDC_MF_PANEL_SLOT);
+    UpdateFlowLimits(); // custom frames are bounded by the cards as other flows are
     if (custom) {
         varyingBytes_.SetCustomFrameIndex(traffic_.customFrameIndex);
         if (!varyingBytes_.isOpen()) { // the first time custom frames reach the page
@@ -153,7 +154,6 @@ void CMultipleFlows::onSetActive() {
         flowPattern = kSequentialFlows;
     }
     c.setEnabled(IDC_MF_STAGGERED, !noStagger);
-    UpdateFlowLimits();
     UpdateDhcp();
     ShowChoices();
 }

@@ -448,10 +448,12 @@ bool CPONWizardAsymThruput::Exchange(bool toData) {
     for (size_t side = 0; side < 2; ++side) {
         Direction& d = m_directions[side];
         for (size_t row = 0; row < kRates; ++row) {
-            if (row == kBackoff) {
-                dx.real(RateEdit(side, row), d.rates[row], kMinBackoff, kMaxBackoff);
+            const ControlId edit = RateEdit(side, row);
+            if (row == kBackoff && c.isEnabled(edit)) {
+                // Only a backoff the user can reach is held to its range.
+                dx.real(edit, d.rates[row], kMinBackoff, kMaxBackoff);
             } else {
-                dx.real(RateEdit(side, row), d.rates[row]);
+                dx.real(edit, d.rates[row]);
             }
         }
         dx.real(kLossEdit[side], d.acceptableLoss);

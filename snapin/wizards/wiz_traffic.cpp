@@ -303,15 +303,7 @@ void CWizTraffic::onCreate() {
     }
     c.setEnabled(IDC_TRF_IMIX, !object_.m_imixTables.empty() && !CustomFrames());
     c.setEnabled(IDC_TRF_IMIX_COMBO, false);
-    if (CustomFrames()) {
-        for (const auto& frame : object_.m_customFrames) {
-            c.addItem(IDC_TRF_CUSTOM_FRAME, frame->name);
-        }
-        if (!object_.m_customFrames.empty()) {
-            c.setSelection(IDC_TRF_CUSTOM_FRAME, 0);
-            frameLength = int32_t(object_.m_customFrames.front()->length) + kCrcBytes;
-        }
-    }
+    FillCustomFrames();
     c.setText(IDC_TRF_GROUP_PREFIX, groupPrefix);
     c.setText(IDC_TRF_FLOW_PREFIX, flowPrefix);
     SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
@@ -320,7 +312,25 @@ void CWizTraffic::onCreate() {
     UpdatePortControls();
 }
 
+// The set-up's custom frames, the first chosen with its length and CRC: once custom frames are
+// chosen, also when they were chosen after the page was first made.
+void CWizTraffic::FillCustomFrames() {
+    tbxui::ControlSet& c = controls();
+    if (!CustomFrames() || c.itemCount(IDC_TRF_CUSTOM_FRAME) != 0) {
+        return;
+    }
+    for (const auto& frame : object_.m_customFrames) {
+        c.addItem(IDC_TRF_CUSTOM_FRAME, frame->name);
+    }
+    if (!object_.m_customFrames.empty()) {
+        c.setSelection(IDC_TRF_CUSTOM_FRAME, 0);
+        frameLength = int32_t(object_.m_customFrames.front()->length) + kCrcBytes;
+        SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
+    }
+}
+
 void CWizTraffic::onSetActive() {
+    FillCustomFrames();
     tbxui::ControlSet& c = controls();
     const bool waterfall = Waterfall();
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext |

@@ -6,65 +6,17 @@
 #include "benchgui/mainwin/test_run_host.h"
 
 #include "mainwin/main_window_fixture.h"
+#include "mainwin/virtual_clocks.h"
 
-#include "host/bench_hooks.h"
-#include "link/link_clock.h"
 #include "test_paths.h"
-#include "traffic.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace benchgui::testing {
-
-// The library's waits advance the emulator's clock.
-class VirtualClock final : public benchlib::BenchClock {
-public:
-    explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
-    int64_t NowMs() override { return clock_.NowNs() / kNsPerMs; }
-    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
-
-private:
-    static constexpr int64_t kNsPerMs = 1000000;
-    chassis_sim::ManualSimClock& clock_;
-};
-
-// The chassis library's clock on the same time: the test thread's own waits (the pauses between
-// settings and the wait for a synchronised start) pass at once and move it on, while waits for
-// the emulator's replies and the library's other threads keep the real time they need.
-class VirtualLinkClock final : public qvtbx::LinkClock {
-public:
-    VirtualLinkClock(chassis_sim::ManualSimClock& clock, qvtbx::LinkClock& steady)
-        : clock_(clock), steady_(steady) {}
-    int64_t NowMs() override { return clock_.NowNs() / kNsPerMs; }
-    bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
-        if (fd < 0) {
-            clock_.AdvanceMs(milliseconds);
-            return false;
-        }
-        return steady_.WaitReady(fd, writable, milliseconds);
-    }
-    void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
-                       int32_t milliseconds) override {
-        if (std::this_thread::get_id() == testThread_) {
-            clock_.AdvanceMs(milliseconds);
-            return;
-        }
-        steady_.WaitCondition(condition, lock, milliseconds);
-    }
-
-private:
-    static constexpr int64_t kNsPerMs = 1000000;
-    chassis_sim::ManualSimClock& clock_;
-    qvtbx::LinkClock& steady_;
-    std::thread::id testThread_ = std::this_thread::get_id();
-};
 
 class BenchRunTest : public MainWindowTest {
 protected:

@@ -1,6 +1,7 @@
 #include "mainwin/main_window_fixture.h"
 #include "test_paths.h"
 
+#include "benchgui/core/card_types.h"
 #include "benchgui/core/sig_file.h"
 
 #include "ui/core/help.h"
@@ -389,23 +390,31 @@ TEST_F(MainWindowTest, TheHelpButtonShowsTheAboutBoxWithTheLibrariesVersions) {
 }
 
 // The paint handling shows the port the selected tab's caption names, or blanks both tabs.
+// A repaint shows the port that the selected tab names, or blanks both tabs when it names none;
+// what the tabs show already is not written again (each write would ask for the next repaint).
 TEST_F(MainWindowTest, RepaintShowsTheSelectedTabsPortOrBlanksTheTabs) {
-    std::vector<std::tuple<int32_t, int32_t, bool>> shown;
-    parts.displayPort = [&](int32_t tab, int32_t port, bool activate) {
-        shown.emplace_back(tab, port, activate);
-    };
     FrmMain1& w = Window();
+    w.usePortSource([] { return PortInfoList(7, PortInfo{0, 4, 2, kCtFastX, 1, "Eta660", 0}); });
+    std::vector<std::tuple<int32_t, int32_t, bool>> shown;
+    w.parts.displayPort = [&shown, real = w.parts.displayPort](int32_t tab, int32_t port,
+                                                               bool activate) {
+        shown.emplace_back(tab, port, activate);
+        real(tab, port, activate);
+    };
     ControlSet& c = w.controls();
     c.clearItems(IDC_MAIN_SSTAB1);
     c.addItem(IDC_MAIN_SSTAB1, "Tx Port");
     c.addItem(IDC_MAIN_SSTAB1, "007 - (01,04,02)");
     c.setSelection(IDC_MAIN_SSTAB1, 1);
     w.Paint();
+    w.Paint();
     c.setSelection(IDC_MAIN_SSTAB1, 0);
     w.Paint();
-    // Selecting tab 1 is a tab change, which shows its port first; tab 0 names no port.
-    EXPECT_EQ(shown, (std::vector<std::tuple<int32_t, int32_t, bool>>{
-                         {1, 7, true}, {1, 7, true}, {kNoTab, 0, false}}));
+    w.Paint();
+    // Tab 1 shows port 7 once; tab 0 names no port, so both tabs are blanked, once.
+    EXPECT_EQ(shown,
+              (std::vector<std::tuple<int32_t, int32_t, bool>>{{1, 7, true}, {kNoTab, 0, false}}));
+    EXPECT_EQ(w.portPanel().caption(1), " ");
 }
 
 TEST_F(MainWindowTest, ShowCardAttributesHidesAndShowsThePortTabs) {

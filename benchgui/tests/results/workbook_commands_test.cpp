@@ -13,6 +13,8 @@
 namespace benchgui {
 namespace {
 
+constexpr int32_t kWorkbookEntry = 1; // the save dialog's first entry, "Workbook (*.tbw)"
+
 using testing::BenchFixture;
 
 TEST(ColumnLetters, OneAndTwoLetters) {
@@ -49,7 +51,7 @@ TEST_F(WorkbookCommandsTest, PrintAreas) {
 TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     tbxui::ScriptedPrompt prompts;
     const std::string file = path("results.tbw").string();
-    prompts.answerFile(tbxui::FileAnswer{file, tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{file, kWorkbookEntry});
     data.ResultsUnsaved = kTrue;
     data.ReportRowCount = 3;
     data.LogRowCount = 2;
@@ -75,7 +77,7 @@ TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     data.ResultsUnsaved = kTrue;
     prompts.answerFile(std::nullopt);
     EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
-    prompts.answerFile(tbxui::FileAnswer{path("no/such/dir/r.tbw").string(), tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{path("no/such/dir/r.tbw").string(), kWorkbookEntry});
     EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
     EXPECT_EQ(data.ResultsUnsaved, kTrue);
     ASSERT_EQ(shown.size(), 1u);
@@ -123,6 +125,23 @@ TEST_F(WorkbookCommandsTest, ChartNeedsARange) {
     EXPECT_EQ(book().selectedObject(), book().objects()[0].id);
 }
 
+// The chart lies over the last rows in use, not below every row the sheet offers, and its
+// set-up opens on it.
+TEST_F(WorkbookCommandsTest, ChartLiesOverTheRowsInUseAndOpensItsSetUp) {
+    book().setCurrentSheet(kThroughput);
+    book().setLastRow(tbxui::kWorkbookMaxRow); // the sheet offers every row
+    book().setTextAt(30, 1, "64");
+    book().setSelection(10, 1, 12, 3);
+    tbxui::MemoryDialogRunner dialogs;
+    tbxui::ScriptedPrompt prompts;
+    dialogs.then([](tbxui::Dialog& d) { d.pressOk(); });
+    ChartResults(data, book(), &dialogs, &prompts);
+    ASSERT_EQ(book().objects().size(), 1u);
+    EXPECT_EQ(book().objects()[0].row1, 11.0);
+    EXPECT_EQ(book().objects()[0].row2, 31.0);
+    EXPECT_EQ(dialogs.titlesShown, std::vector<std::string>{"Chart"});
+}
+
 } // namespace
 } // namespace benchgui
 
@@ -145,7 +164,7 @@ TEST_F(WorkbookCommandsTest, ClosingAsksToSaveAndNeedsTheSave) {
     answers = {kAnswerCancel};
     EXPECT_FALSE(window.unload(tbxui::UnloadMode::Code));
     answers = {kAnswerYes};
-    prompts.answerFile(tbxui::FileAnswer{path("r.tbw").string(), tbxui::kFileWorkbook});
+    prompts.answerFile(tbxui::FileAnswer{path("r.tbw").string(), kWorkbookEntry});
     EXPECT_TRUE(window.unload(tbxui::UnloadMode::Code));
     EXPECT_EQ(data.ResultsUnsaved, kFalse);
     EXPECT_EQ(shown.at(0).text, "Do you want to save the results?");

@@ -2,6 +2,7 @@
 
 #include "host/bench_ui.h"
 #include "port/port_chassis_call.h"
+#include "report/report_paths.h"
 #include "util/bench_error.h"
 
 #include "api/qvtbxw32.h"
@@ -33,10 +34,12 @@ std::string ActiveMediaText(const BenchPort& port) {
 BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, TestParamStruct* params,
                                  ProgressCallback progress, MessageCallback message)
     : PairRecords(pairs), PairCount(pairCount), Progress(progress), Message(message) {
-    BenchDumpPortStructures(pairs, pairCount);
     BenchProgressCallback = progress;
     BenchMessageCallback = message;
     Settings = BuildBenchSettings(*params);
+    std::string dumpFolder = Settings->HTMLDirectory;
+    BenchNormaliseHtmlDirectory(dumpFolder);
+    BenchDumpPortStructures(dumpFolder, pairs, pairCount);
     BenchCurrentSettings = Settings.get();
     BenchSetShowErrors(Settings->StopOnError != 0);
 
@@ -61,7 +64,7 @@ BenchTestEngine::BenchTestEngine(PortPairStruct* pairs, uint32_t pairCount, Test
     iCollisionAllowance = kCollisionsPerSecond;
     BenchResetCounters();
     BenchDetectRunMode();
-    BenchDumpLineSettings(kLineSettingsFile, pairs, pairCount);
+    BenchDumpLineSettings(dumpFolder, kLineSettingsFile, pairs, pairCount);
 
     if (Progress == nullptr && !BenchStatusPanelOpen()) {
         BenchOpenStatusPanel(BenchAbortFromStatusPanel);

@@ -61,11 +61,14 @@ void BenchCloseLog();
 // Status codes of log lines.
 inline constexpr int32_t kStatusLogCounters = 6;
 
-// The diagnostic files of a test start, in the current directory: the caller's port records
-// ("dump42.txt") and their T1/E1 line settings (the file named). Both return 0.
-int32_t BenchDumpPortStructures(const PortPairStruct* pairs, uint32_t pairCount);
-int32_t BenchDumpLineSettings(const char* fileName, const PortPairStruct* pairs,
-                              uint32_t pairCount);
+// The diagnostic files of a test start, in the folder of the HTML reports that the test's
+// settings name (`folder`, ending in a separator): the caller's port records ("dump42.txt")
+// and their T1/E1 line settings (the file named). Both return 0; with no folder they write
+// nothing, so that nothing lands in the working folder.
+int32_t BenchDumpPortStructures(const std::string& folder, const PortPairStruct* pairs,
+                                uint32_t pairCount);
+int32_t BenchDumpLineSettings(const std::string& folder, const char* fileName,
+                              const PortPairStruct* pairs, uint32_t pairCount);
 
 class BenchTestEngine : public BenchTestObject {
 public:

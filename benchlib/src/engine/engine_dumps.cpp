@@ -225,8 +225,12 @@ void WriteLineSettings(BenchTextFile& file, const FRT1E1LineCfg& line) {
 
 } // namespace
 
-int32_t BenchDumpPortStructures(const PortPairStruct* pairs, uint32_t pairCount) {
-    auto file = BenchTextFile::Open(kPortDumpFile, "wt");
+int32_t BenchDumpPortStructures(const std::string& folder, const PortPairStruct* pairs,
+                                uint32_t pairCount) {
+    if (folder.empty()) {
+        return 0;
+    }
+    auto file = BenchTextFile::Open(folder + kPortDumpFile, "wt");
     if (file == nullptr) {
         return 0;
     }
@@ -243,9 +247,12 @@ int32_t BenchDumpPortStructures(const PortPairStruct* pairs, uint32_t pairCount)
     return 0;
 }
 
-int32_t BenchDumpLineSettings(const char* fileName, const PortPairStruct* pairs,
-                              uint32_t pairCount) {
-    auto file = BenchTextFile::Open(fileName, "wt");
+int32_t BenchDumpLineSettings(const std::string& folder, const char* fileName,
+                              const PortPairStruct* pairs, uint32_t pairCount) {
+    if (folder.empty()) {
+        return 0;
+    }
+    auto file = BenchTextFile::Open(folder + fileName, "wt");
     if (file == nullptr) {
         return 0;
     }

@@ -79,7 +79,8 @@ void BenchUpdateHtmlIndex(BenchSettings& s) {
         return;
     }
     BenchNormaliseHtmlDirectory(s.HTMLDirectory);
-    if (s.HTMLIndexFile.empty()) {
+    // Without a folder of their own the pages are not written: never into the working folder.
+    if (s.HTMLDirectory.empty() || s.HTMLIndexFile.empty()) {
         return;
     }
     const std::string indexPath = s.HTMLDirectory + s.HTMLIndexFile;

@@ -113,9 +113,10 @@ struct BenchSettings {
 std::unique_ptr<BenchSettings> BuildBenchSettings(const TestParamStruct& params);
 
 // Runs while a settings record is built: with HTML output on, checks HTMLDirectory (a directory
-// that cannot be entered is dropped, one not ending in "/" or "\" gets "/"), creates the index
-// page when it is empty and, with NewHTMLReport 1, names a new HTML report and adds its row.
-// Fills HTMLIndexPath, HTMLFileName and HTMLReportPath.
+// not there yet is made, one that cannot be entered is dropped, one not ending in "/" or "\"
+// gets "/"), creates the index page when it is empty and, with NewHTMLReport 1, names a new HTML
+// report and adds its row. Fills HTMLIndexPath, HTMLFileName and HTMLReportPath; without a
+// usable directory it fills none of them, and no page is written.
 void BenchUpdateHtmlIndex(BenchSettings& settings);
 
 // The settings of the running test (the engine sets it while it holds them); null outside a

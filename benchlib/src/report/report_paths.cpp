@@ -114,6 +114,8 @@ void BenchNormaliseHtmlDirectory(std::string& directory) {
     if (directory.empty()) {
         return;
     }
+    std::error_code error;
+    std::filesystem::create_directories(directory, error); // a folder not there yet is made
     if (!CanEnter(directory)) {
         directory.clear();
         return;

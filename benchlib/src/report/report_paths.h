@@ -22,8 +22,9 @@ std::string BenchResolveReportPath(const char* source, size_t size);
 // The suffix of an HTML report's name.
 inline constexpr char kHtmlSuffix[] = ".html";
 
-// Checks an HTML directory: one that cannot be entered is dropped; a separator is added when it
-// ends without one (a path it then makes too long is refused where the path is composed).
+// Checks an HTML directory: one that does not exist is made (with its parents), one that still
+// cannot be entered is dropped; a separator is added when it ends without one (a path it then
+// makes too long is refused where the path is composed).
 void BenchNormaliseHtmlDirectory(std::string& directory);
 
 // Creates the index page's head and closing line when the page at `path` is empty; false when it

@@ -1,8 +1,9 @@
 // The diagnostic files of a test start: the caller's port records in "dump42.txt" (PPP
-// passwords hidden) and their T1/E1 line settings in "Dump.Txt", in the current directory.
+// passwords hidden) and their T1/E1 line settings in "Dump.Txt", in the HTML report folder.
 #include "engine_test_support.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -302,11 +303,23 @@ protected:
     }
 };
 
+// The dumps go into the HTML folder of the test's settings (made when it is not there yet),
+// never into the working folder.
 TEST_F(EngineDumpsTest, ATestStartDumpsThePortRecordsWithoutTheirPasswords) {
     FillTransmitRecord();
+    const std::string folder = files / "html/reports";
+    std::snprintf(params.HTMLDirectory, sizeof params.HTMLDirectory, "%s", folder.c_str());
     Build(kTxSlot, kRxSlot);
-    EXPECT_EQ(bench_test::FileBytes(workdir / "dump42.txt"), kPortDump);
-    EXPECT_EQ(bench_test::FileBytes(workdir / "Dump.Txt"), kLineDump);
+    EXPECT_EQ(bench_test::FileBytes(folder + "/dump42.txt"), kPortDump);
+    EXPECT_EQ(bench_test::FileBytes(folder + "/Dump.Txt"), kLineDump);
+    EXPECT_FALSE(std::filesystem::exists(workdir / "dump42.txt"));
+    EXPECT_FALSE(std::filesystem::exists(workdir / "Dump.Txt"));
+}
+
+TEST_F(EngineDumpsTest, WithoutAnHtmlFolderNoDumpIsWritten) {
+    FillTransmitRecord();
+    Build(kTxSlot, kRxSlot);
+    EXPECT_TRUE(std::filesystem::is_empty(workdir.path()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -169,15 +170,20 @@ TEST_F(BenchFilesTest, UnusableDirectoriesAndPathsAddNoRow) {
     EXPECT_EQ(off.HTMLIndexPath, "");
     EXPECT_EQ(FileBytes(dir / "index.html"), "");
 
-    // A directory that cannot be entered is dropped: the index goes to the current directory,
-    // which here is unwritable by name (a directory of that name exists), so nothing is named.
-    BenchSettings missing = HtmlSettings(dir / "missing", 1);
-    missing.HTMLIndexFile = dir.path(); // an index that cannot be opened
+    // A folder not there yet is made; one that cannot be made is dropped, and then no page is
+    // named at all: nothing goes to the working folder.
+    BenchSettings made = HtmlSettings(dir / "new/html", 1);
+    BenchUpdateHtmlIndex(made);
+    EXPECT_EQ(made.HTMLIndexPath, dir / "new/html/index.html");
+    EXPECT_EQ(made.HTMLReportPath, dir / "new/html/Jan 5083015.html");
+    std::ofstream(dir / "plain") << "a file";
+    BenchSettings missing = HtmlSettings(dir / "plain/html", 1);
     BenchUpdateHtmlIndex(missing);
     EXPECT_EQ(missing.HTMLDirectory, "");
-    EXPECT_EQ(missing.HTMLIndexPath, dir.path());
+    EXPECT_EQ(missing.HTMLIndexPath, "");
     EXPECT_EQ(missing.HTMLFileName, "");
     EXPECT_EQ(missing.HTMLReportPath, "");
+    EXPECT_FALSE(std::filesystem::exists(workdir / "index.html"));
 
     // An index path beyond 259 characters is never cut.
     BenchSettings too_long = HtmlSettings(dir.path(), 1);

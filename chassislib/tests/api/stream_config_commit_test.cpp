@@ -184,15 +184,15 @@ TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
 }
 
 TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCopies) {
-    // Ethernet, a VLAN list of two tags (the flow's own last), one label and IPv4; three copies
-    // stepping the own tag's VLAN id and the label by 1, the step records' counts left 0.
+    // Ethernet, a VLAN list of the flow's own tag, one label and IPv4; three copies stepping the
+    // tag's VLAN id and the label by 1, the step records' counts left 0.
     using namespace stream_object;
     ASSERT_EQ(CreateStreams(handle, 1), 1);
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
-    tags.uiNumTags = 2;
-    tags.Tags[0].uiVID = 10;
-    tags.Tags[1].uiVID = 100;
+    tags.uiNumTags = 1;
+    tags.Tags[0].uiVID = 100;
+    tags.Tags[1].uiVID = 10; // past the count: never sent
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 1;
@@ -202,7 +202,7 @@ TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCo
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
     ASSERT_EQ(CopyStream(handle, 1, 3), 0);
     BKVLANHeaderList tag_step{};
-    tag_step.Tags[1].uiVID = 1;
+    tag_step.Tags[0].uiVID = 1;
     ASSERT_EQ(CopyHeader(handle, 1, 1, 3, BK_HEADER_VLAN_LIST, tag_step), 0);
     BKMPLSHeaderList label_step{};
     label_step.Labels[0].ulLabel = 1;
@@ -240,6 +240,30 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
     EXPECT_EQ(stream_object::Commit(other, 0), -5);
     EXPECT_TRUE(NewCodesToCard().empty());
     BKDestroyStreamConfigObject(other);
+
+    // The card's Ethernet header carries one VLAN tag: stacked tags, in one list or in two, are
+    // refused rather than sent as the innermost tag alone.
+    BKVLANHeaderList stacked{};
+    stacked.uiNumTags = 2;
+    stacked.Tags[0] = {0x88A8, 6, 0, 300, {}};
+    stacked.Tags[1] = {0x8100, 3, 0, 200, {}};
+    BKVLANHeaderList single{};
+    single.uiNumTags = 1;
+    single.Tags[0] = {0x8100, 3, 0, 200, {}};
+    const std::vector<std::vector<BKVLANHeaderList>> refused = {{stacked}, {single, single}};
+    for (const std::vector<BKVLANHeaderList>& lists : refused) {
+        const auto tagged = static_cast<uint32_t>(BKCreateStreamConfigObject());
+        ASSERT_EQ(stream_object::CreateStreams(tagged, 1), 1);
+        ASSERT_EQ(stream_object::CreateHeader(tagged, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}),
+                  0);
+        for (const BKVLANHeaderList& list : lists) {
+            ASSERT_EQ(stream_object::CreateHeader(tagged, 1, BK_HEADER_VLAN_LIST, list), 0);
+        }
+        ASSERT_EQ(stream_object::CreateHeader(tagged, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
+        EXPECT_EQ(stream_object::Commit(tagged, 0), -5) << lists.size() << " lists";
+        EXPECT_TRUE(NewCodesToCard().empty());
+        BKDestroyStreamConfigObject(tagged);
+    }
 }
 
 TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {

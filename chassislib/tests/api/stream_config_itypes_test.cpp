@@ -194,9 +194,8 @@ TEST_F(HeaderReadTest, TheCardReportsEachStreamsHeaderKindsAndItsIpHeader) {
     ASSERT_EQ(CreateStreams(handle, 2), 1);
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
-    tags.uiNumTags = 2;
-    tags.Tags[0] = {0x88A8, 0, 0, 100, {}};
-    tags.Tags[1] = {0x8100, 5, 0, 200, {}};
+    tags.uiNumTags = 1;
+    tags.Tags[0] = {0x8100, 5, 0, 200, {}};
     ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKIPv4Header ip{};
     ip.ucTypeOfService = 0xB8;

@@ -10,6 +10,7 @@
 #include "core/flow_errors.h"
 #include "flows/flow.h"
 #include "flowtests/atm_load_boundaries.h"
+#include "flowtests/received_frame_length.h"
 #include "flowtests/result_chunk_pool.h"
 #include "flowtests/row_cursor.h"
 #include "flowtests/rx_record_reader.h"
@@ -140,8 +141,9 @@ private:
         }
     }
 
-    // Each record of an expected flow's stream becomes a pooled result, filed with the flow; a
-    // record of an inactive flow is left; any other is a stray stream.
+    // Each record of an expected flow's stream becomes a pooled result, filed with the flow, its
+    // received bit rate over the flow's received frame length when that is fixed; a record of an
+    // inactive flow is left; any other is a stray stream.
     void ReadRecords(RW_CPort* port, bool expectsFlows) {
         const auto records = mRecords.Read(*port, L3_HIST_V2_LATENCY_PER_STREAM_INFO,
                                            port->GetHistogramRecordCount());
@@ -164,6 +166,9 @@ private:
             }
             result->Init();
             result->FromLatencyRecord(record, *port);
+            if (flow->HasFixedFrameLength()) {
+                result->SetRxBitRate(ReceivedFrameLength(*flow));
+            }
             flow->AddResultRecord({record.streamId, destination, result});
             return true;
         });

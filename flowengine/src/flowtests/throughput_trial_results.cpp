@@ -1,5 +1,6 @@
 #include "flowtests/throughput_trial_results.h"
 #include "flowtests/collection_log.h"
+#include "flowtests/received_frame_length.h"
 
 #include "core/api_flag.h"
 #include "core/flow_errors.h"
@@ -35,12 +36,6 @@ int32_t ReceivePortIndex(const CFlow& flow, const RW_CPort& port) {
     return found == ports.end() ? kResultNa : static_cast<int32_t>(found - ports.begin());
 }
 
-// The length less the flow's extra header, which flows on a virtual channel keep.
-int32_t LessHeader(CFlow& flow, int32_t length) {
-    const bool virtualChannel = flow.TxPort() != nullptr && flow.TxPort()->IsAtmPort();
-    return virtualChannel ? length : length - flow.HeaderOverhead();
-}
-
 // The flow's frame length less its CRC adjustment, and that less its extra header; -1 both when
 // its lengths vary.
 std::pair<int32_t, int32_t> FlowLengths(CFlow& flow) {
@@ -48,7 +43,7 @@ std::pair<int32_t, int32_t> FlowLengths(CFlow& flow) {
         return {kResultNa, kResultNa};
     }
     const auto length = static_cast<int32_t>(flow.FrameLength()) - flow.CrcAdjustment();
-    return {length, LessHeader(flow, length)};
+    return {length, LessExtraHeader(flow, length)};
 }
 
 uint64_t ExpectedAt(CFlow& flow, uint32_t index, uint64_t transmitted) {
@@ -97,8 +92,7 @@ void ThroughputTrialResults::FileStreamResult(CFlow& flow, RW_CPort& port,
                                               bool sequenceTracking) {
     if (&flow != mFiling.flow) {
         // The received bits count the flow's frames without their extra header.
-        mFiling = {&flow, LessHeader(flow, static_cast<int32_t>(flow.FrameLength())),
-                   ReceivePortIndex(flow, port)};
+        mFiling = {&flow, ReceivedFrameLength(flow), ReceivePortIndex(flow, port)};
     }
     result.SetSequenceTracking(sequenceTracking);
     result.SetRxBitRate(mFiling.frameLength);

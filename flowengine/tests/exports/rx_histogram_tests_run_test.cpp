@@ -90,6 +90,26 @@ protected:
         return row;
     }
 
+    // The received bit rate of the flow row and of every group row: the received frames' rate
+    // times the flow's received frame length (its frames less the Ethernet header's 14 bytes),
+    // which only the transmit bit rate's length exceeds.
+    template <typename Row> void ExpectReceivedBitRates() const {
+        ASSERT_NE(rowBlock, nullptr);
+        const auto* rows = static_cast<const Row*>(rowBlock);
+        for (uint32_t r = 0; r <= groupRows; ++r) {
+            SCOPED_TRACE(r);
+            const RxResultRowHead& head = rows[r].head;
+            ASSERT_GT(head.rxFrameRate, 0.0);
+            const double received = head.rxFrameRate * kBitsPerByte * (kFlowLength - kLessHeader);
+            EXPECT_NEAR(head.rxBitRate, received, received * 1e-9);
+            EXPECT_NEAR(head.txBitRate, head.txFrameRate * kBitsPerByte * kFlowLength,
+                        head.txBitRate * 1e-9);
+        }
+    }
+    static constexpr double kBitsPerByte = 8.0;
+    static constexpr double kLessHeader = 14.0;
+    static constexpr double kFlowLength = ip_flow_test::kFrameLength;
+
     static inline RxHistogramTestsRun* current_ = nullptr;
     const void* rowBlock = nullptr;
     const void* strayBlock = nullptr;
@@ -109,6 +129,7 @@ TEST_F(RxHistogramTestsRun, FrameLossTestReportsTheDevicesLossPerFlow) {
     EXPECT_EQ(row.rxFrames + row.lostFrames, row.expectedFrames);
     EXPECT_NEAR(row.lossPercent, 0.1, 0.01);
     EXPECT_GT(row.head.rxFrameRate, 0.0);
+    ExpectReceivedBitRates<tagFrameLossResult>();
 }
 
 TEST_F(RxHistogramTestsRun, LatencyTestAveragesTheDevicesLatency) {
@@ -121,6 +142,7 @@ TEST_F(RxHistogramTestsRun, LatencyTestAveragesTheDevicesLatency) {
     EXPECT_NEAR(row.latency.minimum, 36.0, 0.1);
     EXPECT_NEAR(row.latency.maximum, 44.0, 0.1);
     EXPECT_DOUBLE_EQ(row.latency.spread, row.latency.maximum - row.latency.minimum);
+    ExpectReceivedBitRates<tagLatencyResult>();
 }
 
 // The device delays by 40 us give or take 4 (360 to 440 ticks of 100 ns): a quarter of the frames
@@ -144,6 +166,7 @@ TEST_F(RxHistogramTestsRun, JitterBucketsAddUpToTheReceivedFrames) {
     EXPECT_EQ(row.buckets[1], row.rxFrames - 2 * (row.rxFrames / 4));
     // Middles 190, 400 and 440 weighed a quarter, a half and a quarter: 98 tenths of a us.
     EXPECT_EQ(row.deviationTenths, 98u);
+    ExpectReceivedBitRates<tagJitterResult>();
 }
 
 // One jumbo row holds the loss, the latencies and the buckets of the same iteration.
@@ -161,6 +184,7 @@ TEST_F(RxHistogramTestsRun, JumboRowCarriesLossLatencyAndBuckets) {
     // 360 to 440 ticks all fall between the bounds 200 and 500.
     EXPECT_EQ(row.buckets[5], row.rxFrames);
     EXPECT_EQ(row.secondDeviationTenths, kDeviationNotMeasured);
+    ExpectReceivedBitRates<tagJumboResult>();
 }
 
 // F1 is meant for P3 but the device delivers it to P2, which expects no flow: P2's port entry

@@ -223,10 +223,7 @@ TEST_F(IcmpFlowTest, ALaterFlowModifiesFromItsOwnIndexAndStepsTypeAndCode) {
     }
 }
 
-TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagListAndTheIcmpHeader) {
-    CICMPFlow* flow = AddIcmpFlow("D400", "D400R", 3, 10, 2);
-    flow->DefineStreamObjects(1);
-    EXPECT_TRUE(errors.empty()) << errors.front().text;
+TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagAndTheIcmpHeaderAndRefuseStackedTags) {
     auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("D400"));
     ASSERT_NE(port, nullptr);
     BKStreamConfigCommit commit{};
@@ -234,6 +231,9 @@ TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagListAndTheIcmpHeader) {
     commit.iHub = static_cast<int32_t>(port->Hub());
     commit.iSlot = static_cast<int32_t>(port->Slot());
     commit.iPort = static_cast<int32_t>(port->Port());
+    CICMPFlow* flow = AddIcmpFlow("D400", "D400R", 3, 10);
+    flow->DefineStreamObjects(1);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
     ASSERT_GE(BKCommitStreamConfigObject(&commit), 0);
     const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta400);
     ASSERT_EQ(streams.size(), 3U);
@@ -242,8 +242,15 @@ TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagListAndTheIcmpHeader) {
         EXPECT_EQ(streams[k].destination_ip, Ip(10, 0, 0, 1) + k);
         EXPECT_EQ(std::ranges::count(streams[k].headers, chassis_sim::kHeaderIcmp), 1);
         EXPECT_TRUE(streams[k].frame.vlan_tagged);
+        EXPECT_EQ(streams[k].frame.vlan_tag, 5 << 13 | 1 << 12 | 10);
     }
     EXPECT_EQ(flow->StreamIds().size(), 3U);
+
+    // Two stacked tags above the own one: the card's one tag word cannot carry them.
+    AddIcmpFlow("D400", "D400R", 1, 10, 2)->DefineStreamObjects(1);
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    EXPECT_EQ(BKCommitStreamConfigObject(&commit), -5);
+    EXPECT_EQ(Streams(kDelta400).size(), 3U);
 }
 
 TEST_F(IcmpFlowTest, FieldValuesOverTheFrameImage) {

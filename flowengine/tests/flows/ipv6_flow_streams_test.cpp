@@ -85,7 +85,6 @@ TEST_F(IPv6FlowTest, TypedFirstStreamOnTheDelta110) {
 
 TEST_F(IPv6FlowTest, StreamObjectsWithCopiesOnTheDelta400) {
     IPv6FlowRecord source("V6C", "V6D", {Header(0, {{1, 1}}), UdpHeader(5000, 6000)}, 100);
-    source.StackTags(2);
     source.record.variableCount = 4;
     source.record.variableSteps[CFlow::kStepDestinationIp] = 1;
     source.record.variableSteps[CFlow::kStepSourcePort] = 2;

@@ -266,13 +266,17 @@ TEST_P(VlanTransportClassTest, TypedStreamsUseTheTaggedForms) {
     }
 }
 
-TEST_P(VlanTransportClassTest, StreamObjectsCarryEveryTagInTheTagList) {
+TEST_P(VlanTransportClassTest, StreamObjectsCarryTheOwnTagAndRefuseAStackTheCardCannotCarry) {
     const ClassCase& c = GetParam();
-    CFlow* flow = AddVlanFlow(c.type, "D400", "D400R", 3, kOwnVlan, 2);
-    flow->DefineStreamObjects(1);
+    auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("D400"));
+    ASSERT_NE(port, nullptr);
+    CFlow* single = AddVlanFlow(c.type, "D400", "D400R", 3, kOwnVlan);
+    single->DefineStreamObjects(1);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
-    Commit("D400");
-    const std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta400);
+    port->AddTxFlow(single);
+    port->CommitStreams();
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    std::vector<chassis_sim::StreamEntry> streams = Streams(kDelta400);
     ASSERT_EQ(streams.size(), 3U);
     for (uint32_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
@@ -280,13 +284,33 @@ TEST_P(VlanTransportClassTest, StreamObjectsCarryEveryTagInTheTagList) {
                   (std::vector<uint16_t>{chassis_sim::kHeaderEthernet, chassis_sim::kHeaderVlan,
                                          chassis_sim::kHeaderIpv4, c.transportKind}));
         EXPECT_TRUE(streams[k].frame.vlan_tagged);
-        EXPECT_EQ(streams[k].frame.vlan_tag, 3 << 13 | kOwnVlan) << "the own tag innermost";
+        EXPECT_EQ(streams[k].frame.vlan_tag, 3 << 13 | kOwnVlan);
         EXPECT_EQ(streams[k].destination_ip, Ip(10, 0, 0, 1) + k);
         EXPECT_EQ(streams[k].frame.source_port, kSourcePort + 2 * k);
     }
-    // The list holds the stacked tags as the record gave them, the own tag last.
+
+    // The card's definition carries one tag: a flow with stacked tags is refused at the commit
+    // and reported, and the card keeps the streams it had instead of single-tagged frames.
+    CFlow* stacked = AddVlanFlow(c.type, "D400", "D400R", 2, kOwnVlan, 2);
+    stacked->DefineStreamObjects(1); // a commit starts the port's next object afresh
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
+    port->AddTxFlow(stacked);
+    time.sleeps.clear();
+    port->CommitStreams();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(errors[0].code, -500);
+    const std::string call = "Function Name: BKCommitStreamConfigObject(&bkCommit), \n Error: ";
+    EXPECT_EQ(errors[0].text.substr(0, call.size()), call);
+    EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200})) << "tried three times";
+    streams = Streams(kDelta400);
+    ASSERT_EQ(streams.size(), 3U) << "nothing of the refused commit reached the card";
+    for (const chassis_sim::StreamEntry& stream : streams) {
+        EXPECT_EQ(stream.frame.vlan_tag, 3 << 13 | kOwnVlan);
+    }
+    // The list the refused streams held: the stacked tags as the record gave them, the own tag
+    // last.
     BKVLANHeaderList list{};
-    static_cast<CEthernetFlow*>(flow)->FillVlanHeaderList(list, 3, 0, kOwnVlan);
+    static_cast<CEthernetFlow*>(stacked)->FillVlanHeaderList(list, 3, 0, kOwnVlan);
     static_assert(sizeof list == 468);
     ASSERT_EQ(list.uiNumTags, 3);
     const uint16_t expected[3][4] = {{0x9100, 2, 0, 100}, {0x88A8, 5, 1, 200}, {0x8100, 3, 0, 10}};

@@ -6,6 +6,7 @@
 #include "host/frame/shortcut_bar.h"
 #include "host_fixture.h"
 
+#include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"
 #include "ui/core/splash.h"
@@ -276,6 +277,19 @@ TEST_F(MainFrame, TheWebPageAndAMissingCalculatorAndLogAnswerTheirCommands) {
     EXPECT_EQ(prompt_.asked[0].type, uint32_t(tbxui::MB_ICONSTOP));
     EXPECT_EQ(prompt_.asked[1].text,
               "File " + Installation().programDir + "/DHCPLog.txt not found");
+}
+
+TEST_F(MainFrame, ACalculatorInstalledBesideTheProgramRegistersItselfAndOpens) {
+    InstallModule(RATECALC_SERVER, "libratecalc.so");
+    commands_.dispatch(host::ID_FLOW_RATE_CALCULATOR);
+    EXPECT_TRUE(prompt_.asked.empty()) << prompt_.asked.front().text;
+    // The class store now knows the calculator: any program finds it by its class.
+    tbx::com::Ref<ratecalc::ICalculator> found;
+    EXPECT_TRUE(
+        tbx::com::succeeded(tbx::com::createInstance(ratecalc::CLSID_Calculator, found)));
+    // Opened again it is the same window: no second registration, no message.
+    commands_.dispatch(host::ID_FLOW_RATE_CALCULATOR);
+    EXPECT_TRUE(prompt_.asked.empty());
 }
 
 TEST_F(MainFrame, AboutOpensTheAboutBoxWithTheLibraryVersion) {

@@ -218,6 +218,61 @@ TEST_F(FrameLossTest, ARepeatedSummaryAddsNewIterationsOnly) {
     EXPECT_EQ(grid.value(2, 0), "Group 1");
 }
 
+// The summary reads the records in the order they were stored: an iteration's groups stored
+// before its total still reach its column, and two totals of one iteration (two frame sizes)
+// both show that iteration's groups, as the columns always showed them.
+TEST_F(FrameLossTest, EveryColumnShowsItsIterationsGroupsWhateverOrderTheyCameIn) {
+    FrameLossResult* large = Flow(2, "Total", 0, 100, 96, 4);
+    large->frameSize = 1518;
+    Commit({Flow(1, "Total", 0, 100, 99, 1), Flow(1, "Group 1", 1, 100, 99, 1),
+            Flow(2, "Group 1", 1, 100, 98, 2), Flow(2, "Group 2", 1, 100, 90, 10),
+            Flow(2, "Total", 0, 100, 98, 2), large});
+    doc.snapIn->charts.resize(1);
+    doc.snapIn->charts[0].XAxisKind = 2;
+    CDaoFrameLoss set(doc, db);
+    tbxui::GridModel grid;
+    ASSERT_TRUE(set.FillSummaryGrid(grid, "", "", 0));
+    ASSERT_EQ(grid.colCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.value(2, 0), "Group 1");
+    const char* const expected[3][3] = {{"1", "2", "4"}, {"1", "2", "2"}, {"", "10", "10"}};
+    for (int32_t r = 1; r <= 3; ++r) {
+        for (int32_t c = 1; c <= 3; ++c) {
+            EXPECT_EQ(grid.value(r, c), expected[r - 1][c - 1]) << r << ", " << c;
+        }
+    }
+    // Only the iterations of one frame size: the other total's column is not there.
+    tbxui::GridModel small;
+    ASSERT_TRUE(set.FillSummaryGrid(small, "64", "", 0));
+    EXPECT_EQ(small.colCount(), 2);
+    EXPECT_EQ(small.value(3, 2), "10");
+}
+
+// The sampling reads the run's first iteration however long it is, and a run of one iteration
+// whole.
+TEST_F(FrameLossTest, TheSamplingPeriodIsTheFirstIterationsLength) {
+    for (const int32_t iterations : {1, 3}) {
+        SCOPED_TRACE(iterations);
+        ASSERT_NO_FATAL_FAILURE(TearDown());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        std::vector<void*> rows;
+        for (int32_t id = 1; id <= iterations; ++id) {
+            rows.push_back(Flow(id, "Total", 0, 10, 10, 0));
+            rows.push_back(Flow(id, "Group 1", 1, 10, 10, 0));
+            for (int32_t f = 0; f < 148; ++f) {
+                rows.push_back(Flow(id, "Flow " + std::to_string(f), 2, 10, 10, 0));
+            }
+        }
+        Commit(rows);
+        CDaoFrameLoss set(doc, db);
+        tbxui::GridModel grid;
+        ASSERT_TRUE(set.FillSummaryGrid(grid, "", "", 0));
+        EXPECT_EQ(set.SamplePeriod(), 150);
+        EXPECT_EQ(set.SampleKeep(), 2);
+        EXPECT_EQ(grid.colCount(), iterations);
+    }
+}
+
 class SampledFrameLoss : public CDaoFrameLoss {
 public:
     using CDaoFrameLoss::CDaoFrameLoss;

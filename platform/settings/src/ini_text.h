@@ -1,7 +1,8 @@
 // The text of one profile file, with the look-ups and the line edits of the profile functions.
 // Edits touch only the lines they concern; every other byte of the text is kept. Only section
 // headers and key lines are indexed: blank lines, comments and other text cost no memory beyond
-// their bytes, and every look-up and edit is linear in the text.
+// their bytes. A look-up is linear in the indexed lines (the section found last is found at
+// once); an edit indexes again only the lines it changed and moves the places of those behind.
 #pragma once
 
 #include "tbx/settings/profile.h"
@@ -35,25 +36,35 @@ public:
 
 private:
     enum class Kind { Header, Key };
+    // A line by its places in the text, which stay good while the text grows.
     struct Line {
         std::size_t begin = 0;
         std::size_t next = 0; // first byte of the following line
         Kind kind = Kind::Key;
-        std::string_view name;
-        std::string_view value;
+        std::size_t nameAt = 0;
+        std::size_t nameLength = 0;
+        std::size_t valueAt = 0;
+        std::size_t valueLength = 0;
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    void parse();
+    // The indexed lines of text_[from, to), both at line starts (or the text's end).
+    std::vector<Line> parse(std::size_t from, std::size_t to) const;
+    std::string_view nameOf(const Line& line) const;
+    std::string_view valueOf(const Line& line) const;
     std::size_t findSection(std::string_view name) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::size_t findKey(std::size_t header, std::string_view key) const;
     bool terminated(std::size_t line) const;
     void appendSection(std::string_view section, std::string_view body);
     void splice(std::size_t from, std::size_t to, std::string_view insert);
+    std::size_t lineStart(std::size_t at) const;
+    std::size_t firstLineFrom(std::size_t at) const; // the first indexed line beginning at or after
 
     std::string text_;
     std::vector<Line> lines_;
+    // The header the last look-up found, by its place in the text; npos when none is known.
+    mutable std::size_t foundHeaderAt_ = npos;
 };
 
 } // namespace tbx::settings::detail

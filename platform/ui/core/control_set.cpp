@@ -161,6 +161,20 @@ void ControlSet::setKeyFilter(ControlId id, KeyFilter filter) {
     keyFilters_[id] = std::move(filter);
 }
 
+void ControlSet::setContextMenu(ControlId id, ContextMenuHandler handler) {
+    state(id); // the control must exist
+    contextMenus_[id] = std::move(handler);
+}
+
+bool ControlSet::userContextMenu(ControlId id, int32_t x, int32_t y) {
+    const auto it = contextMenus_.find(id);
+    if (it == contextMenus_.end() || !takesInput(state(id))) {
+        return false;
+    }
+    const ContextMenuHandler handler = it->second; // the handler may replace itself
+    return handler(x, y);
+}
+
 void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter) {
     state(id); // the control must exist
     editFilters_[id] = std::move(filter);

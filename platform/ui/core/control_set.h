@@ -247,6 +247,14 @@ public:
     // it runs after the key filter, when that one accepts the key.
     void setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter);
     bool hasEditFilter(ControlId id) const { return editFilters_.contains(id); }
+    // What a right click (or the menu key) on the control opens, at a screen point; the handler
+    // answers whether it took the click.
+    using ContextMenuHandler = std::function<bool(int32_t x, int32_t y)>;
+    void setContextMenu(ControlId id, ContextMenuHandler handler);
+    bool hasContextMenu(ControlId id) const { return contextMenus_.contains(id); }
+    // The user asked for the control's context menu at a screen point; false when the control
+    // has none or its handler did not take the click (the view's own menu may show then).
+    bool userContextMenu(ControlId id, int32_t x, int32_t y);
     void addObserver(IControlObserver* observer);
     void removeObserver(IControlObserver* observer);
 
@@ -399,6 +407,7 @@ private:
     std::map<std::pair<ControlId, Notify>, Handler> handlers_;
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
+    std::map<ControlId, ContextMenuHandler> contextMenus_;
     std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
     std::map<ControlId, ControlId> arrowBuddies_; // edit -> the spin its Up and Down keys press
     std::vector<IControlObserver*> observers_;

@@ -5,11 +5,13 @@
 #include "ui/core/application.h"
 #include "ui/core/control_set.h"
 #include "ui/core/data_exchange.h"
+#include "ui/core/slot_grid.h"
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tbxui {
 
@@ -32,6 +34,9 @@ public:
     // A dialog of fixed size (about boxes): its window cannot be resized.
     bool fixedSize() const { return fixedSize_; }
     void setFixedSize(bool fixed) { fixedSize_ = fixed; }
+    // The grids the dialog shows in slots of its layout; none by default. Asked when the
+    // dialog's window is made, after begin.
+    virtual std::vector<SlotGrid> slotGrids() { return {}; }
 
     // The runner's side: what happens when the dialog opens and when the user closes it.
     void begin();

@@ -239,12 +239,62 @@ bool GridModel::inCounts(int32_t r, int32_t c) const {
     return r >= 0 && c >= 0 && r <= rows_ && c <= cols_;
 }
 
+void GridModel::RowIndex::moveGapTo(size_t at) {
+    if (at < gapBegin_) {
+        std::move_backward(slots_.begin() + ptrdiff_t(at), slots_.begin() + ptrdiff_t(gapBegin_),
+                           slots_.begin() + ptrdiff_t(gapEnd_));
+    } else if (at > gapBegin_) {
+        std::move(slots_.begin() + ptrdiff_t(gapEnd_),
+                  slots_.begin() + ptrdiff_t(gapEnd_ + at - gapBegin_),
+                  slots_.begin() + ptrdiff_t(gapBegin_));
+    }
+    gapEnd_ = at + gapLength();
+    gapBegin_ = at;
+}
+
+void GridModel::RowIndex::resize(size_t count) {
+    // Entries come and go at the end, behind the gap, which stays where it is while entries
+    // behind it remain.
+    if (count >= gapBegin_) {
+        slots_.resize(count + gapLength());
+    } else {
+        slots_.resize(count);
+        gapBegin_ = gapEnd_ = count;
+    }
+}
+
+void GridModel::RowIndex::insert(size_t at, size_t count) {
+    if (gapLength() < count) {
+        // Room for as many rows again as the index holds, so that inserts cost amortised
+        // constant time a row.
+        const size_t rows = size();
+        moveGapTo(rows);
+        slots_.resize(rows + std::max(count, rows));
+        gapEnd_ = slots_.size();
+    }
+    moveGapTo(at);
+    gapBegin_ += count; // the gap's slots are empty: they become the new entries
+}
+
+void GridModel::RowIndex::erase(size_t from, size_t to) {
+    moveGapTo(to);
+    for (size_t r = from; r < to; ++r) {
+        slots_[r].reset();
+    }
+    gapBegin_ = from;
+}
+
+std::span<std::unique_ptr<GridModel::Row>> GridModel::RowIndex::contiguous() {
+    moveGapTo(size());
+    return {slots_.data(), size()};
+}
+
 const GridModel::Row* GridModel::rowAt(int32_t r) const {
-    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_[size_t(r)].get() : nullptr;
+    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_.at(size_t(r)).get() : nullptr;
 }
 
 GridModel::Row* GridModel::storedRow(int32_t r) {
-    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_[size_t(r)].get() : nullptr;
+    return r >= 0 && size_t(r) < rowIndex_.size() ? rowIndex_.at(size_t(r)).get() : nullptr;
 }
 
 GridModel::Row* GridModel::rowFor(int32_t r) {
@@ -254,7 +304,7 @@ GridModel::Row* GridModel::rowFor(int32_t r) {
     if (size_t(r) >= rowIndex_.size()) {
         rowIndex_.resize(size_t(r) + 1);
     }
-    std::unique_ptr<Row>& row = rowIndex_[size_t(r)];
+    std::unique_ptr<Row>& row = rowIndex_.at(size_t(r));
     if (row == nullptr) {
         row = std::make_unique<Row>();
     }
@@ -266,8 +316,9 @@ void GridModel::renumberChildren(int32_t from) {
         return;
     }
     for (size_t r = size_t(std::max(from, 0)); r < rowIndex_.size(); ++r) {
-        if (rowIndex_[r] != nullptr && rowIndex_[r]->child != nullptr) {
-            rowIndex_[r]->child->parentRow_ = int32_t(r);
+        if (const std::unique_ptr<Row>& row = rowIndex_.at(r);
+            row != nullptr && row->child != nullptr) {
+            row->child->parentRow_ = int32_t(r);
         }
     }
 }
@@ -286,16 +337,23 @@ void GridModel::setRowCount(int32_t rows) {
 }
 
 void GridModel::setColCount(int32_t cols) {
+    const bool shrinks = std::max(cols, 0) < cols_;
     cols_ = std::max(cols, 0);
-    for (const std::unique_ptr<Row>& row : rowIndex_) {
-        if (row != nullptr) {
-            std::erase_if(row->values, [&](const auto& kv) { return kv.first > cols_; });
-            std::erase_if(row->cellStyles, [&](const auto& kv) { return kv.first > cols_; });
+    // Only fewer columns leave cells behind: a grid growing a column at a time touches no row.
+    if (shrinks) {
+        const auto dropBeyond = [&](auto& byColumn) {
+            byColumn.erase(byColumn.upper_bound(cols_), byColumn.end());
+        };
+        for (const std::unique_ptr<Row>& row : rowIndex_.contiguous()) {
+            if (row != nullptr) {
+                dropBeyond(row->values);
+                dropBeyond(row->cellStyles);
+            }
         }
+        dropBeyond(colStyles_);
+        dropBeyond(colWidths_);
+        hiddenCols_.erase(hiddenCols_.upper_bound(cols_), hiddenCols_.end());
     }
-    std::erase_if(colStyles_, [&](const auto& kv) { return kv.first > cols_; });
-    std::erase_if(colWidths_, [&](const auto& kv) { return kv.first > cols_; });
-    std::erase_if(hiddenCols_, [&](int32_t c) { return c > cols_; });
     curCol_ = std::min(curCol_, std::max(cols_, 1));
     notifyStructure();
 }
@@ -305,9 +363,7 @@ void GridModel::insertRows(int32_t at, int32_t count) {
         return;
     }
     if (size_t(at) < rowIndex_.size()) {
-        std::vector<std::unique_ptr<Row>> fresh(static_cast<size_t>(count));
-        rowIndex_.insert(rowIndex_.begin() + at, std::make_move_iterator(fresh.begin()),
-                         std::make_move_iterator(fresh.end()));
+        rowIndex_.insert(size_t(at), size_t(count));
         renumberChildren(at + count);
     }
     rows_ += count;
@@ -323,8 +379,7 @@ void GridModel::removeRows(int32_t from, int32_t to) {
     const int32_t count = to - from + 1;
     const auto gone = takeChildren(from, to);
     if (size_t(from) < rowIndex_.size()) {
-        const auto last = std::min(size_t(to) + 1, rowIndex_.size());
-        rowIndex_.erase(rowIndex_.begin() + from, rowIndex_.begin() + ptrdiff_t(last));
+        rowIndex_.erase(size_t(from), std::min(size_t(to) + 1, rowIndex_.size()));
         renumberChildren(from);
     }
     rows_ -= count;
@@ -343,9 +398,10 @@ void GridModel::moveRows(int32_t from, int32_t to, int32_t dest) {
     if (rowIndex_.size() < size_t(rows_) + 1) {
         rowIndex_.resize(size_t(rows_) + 1);
     }
-    const auto first = rowIndex_.begin() + from;
-    const auto last = rowIndex_.begin() + to + 1;
-    const auto d = rowIndex_.begin() + dest;
+    const std::span<std::unique_ptr<Row>> rows = rowIndex_.contiguous();
+    const auto first = rows.begin() + from;
+    const auto last = rows.begin() + to + 1;
+    const auto d = rows.begin() + dest;
     if (d < first) {
         std::rotate(d, first, last);
     } else {
@@ -362,9 +418,9 @@ void GridModel::reorderRows(int32_t first, const std::vector<int32_t>& order) {
     std::vector<std::unique_ptr<Row>> moved;
     moved.reserve(order.size());
     for (int32_t r : order) {
-        moved.push_back(std::move(rowIndex_[size_t(r)]));
+        moved.push_back(std::move(rowIndex_.at(size_t(r))));
     }
-    std::ranges::move(moved, rowIndex_.begin() + first);
+    std::ranges::move(moved, rowIndex_.contiguous().begin() + first);
     renumberChildren(first);
 }
 
@@ -744,7 +800,7 @@ std::vector<std::unique_ptr<GridModel>> GridModel::takeChildren(int32_t from, in
     std::vector<std::unique_ptr<GridModel>> taken;
     const auto last = int64_t(std::min(size_t(to) + 1, rowIndex_.size()));
     for (int64_t r = std::max(from, 0); r < last; ++r) {
-        if (const std::unique_ptr<Row>& row = rowIndex_[size_t(r)];
+        if (const std::unique_ptr<Row>& row = rowIndex_.at(size_t(r));
             row != nullptr && row->child != nullptr) {
             taken.push_back(std::move(row->child));
         }
@@ -819,7 +875,7 @@ void GridModel::collapseAll() {
 std::vector<int32_t> GridModel::expandedRows() const {
     std::vector<int32_t> rows;
     for (size_t r = 0; r < rowIndex_.size(); ++r) {
-        if (rowIndex_[r] != nullptr && rowIndex_[r]->child != nullptr) {
+        if (rowIndex_.at(r) != nullptr && rowIndex_.at(r)->child != nullptr) {
             rows.push_back(int32_t(r));
         }
     }

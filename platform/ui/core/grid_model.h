@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,10 @@ public:
     void toggleRowsBelow(int32_t r, int32_t c);
     // Right click on a cell, also from an open editor; answers whether a hook swallowed it.
     bool rightClick(int32_t r, int32_t c, bool fromEditor);
+    // The user's Copy and Paste keys: a grid that copies its own way (a private clipboard
+    // format) takes them here; false leaves them to the view's text copy and paste.
+    bool copyKey() { return onCopyKey(); }
+    bool pasteKey() { return onPasteKey(); }
     void doubleClick(int32_t r, int32_t c);
     void userScrolled(ScrollDirection direction, ScrollStep step) { onScroll(direction, step); }
 
@@ -449,6 +454,8 @@ protected:
     virtual bool onRightClick(int32_t, int32_t, bool) { return false; }
     virtual void onDoubleClick(int32_t, int32_t) {}
     virtual bool onKeyDown(int32_t, bool) { return false; }
+    virtual bool onCopyKey() { return false; }
+    virtual bool onPasteKey() { return false; }
     // A cell's value or own style is about to be stored: the hook may change both.
     virtual void storeStyle(int32_t, int32_t, CellStyle&, std::string&) {}
     // Asked when the grid's own conditions for a paste hold; false forbids it.
@@ -499,6 +506,31 @@ private:
         bool expandOff = false;
         std::unique_ptr<GridModel> child;
     };
+    // The index of the rows: a gap buffer, whose free slots stand where the last insertion or
+    // removal was, so that a run of inserts at one place (a list growing under its first row,
+    // or at its end) costs each insert its own rows and not the rows behind it. Moving the gap
+    // to another place moves the slots in between, once.
+    class RowIndex {
+    public:
+        size_t size() const { return slots_.size() - gapLength(); }
+        std::unique_ptr<Row>& at(size_t r) { return slots_[slot(r)]; }
+        const std::unique_ptr<Row>& at(size_t r) const { return slots_[slot(r)]; }
+        void resize(size_t count);
+        // Empty entries before entry at (at most size()).
+        void insert(size_t at, size_t count);
+        // Drops entries [from, to).
+        void erase(size_t from, size_t to);
+        // The entries as one run, for the moves that reorder them.
+        std::span<std::unique_ptr<Row>> contiguous();
+
+    private:
+        size_t gapLength() const { return gapEnd_ - gapBegin_; }
+        size_t slot(size_t r) const { return r < gapBegin_ ? r : r + gapLength(); }
+        void moveGapTo(size_t at);
+        std::vector<std::unique_ptr<Row>> slots_;
+        size_t gapBegin_ = 0; // the free slots [gapBegin_, gapEnd_), always empty
+        size_t gapEnd_ = 0;
+    };
     const Row* rowAt(int32_t r) const; // nullptr: nothing stored for the row
     Row* storedRow(int32_t r);
     Row* rowFor(int32_t r); // makes the row's entry when missing; nullptr for a negative row
@@ -529,7 +561,7 @@ private:
 
     int32_t rows_ = 0;
     int32_t cols_ = 0;
-    std::vector<std::unique_ptr<Row>> rowIndex_;
+    RowIndex rowIndex_;
     int32_t childGrids_ = 0; // the rows holding a child grid
     std::map<int32_t, CellStyle> colStyles_;
     CellStyle standard_;

@@ -5,6 +5,7 @@
 #include "ui/core/control_set.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/image_list.h"
+#include "ui/core/slot_grid.h"
 
 #include <functional>
 #include <map>
@@ -41,10 +42,7 @@ public:
     virtual Nested nestedSheet() { return {}; }
     // The grids the page shows in slots of its layout; none by default. Asked once the page's
     // window exists.
-    struct SlotGrid {
-        ControlId slot = 0;
-        GridModel* grid = nullptr;
-    };
+    using SlotGrid = tbxui::SlotGrid;
     virtual std::vector<SlotGrid> slotGrids() { return {}; }
     // The dialogs whose controls the page shows in slots of its layout (without the dialogs'
     // buttons); none by default. Every slot that may ever host one is listed, with nullptr

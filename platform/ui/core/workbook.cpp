@@ -200,6 +200,23 @@ std::string cellReference(int32_t row, int32_t col) {
 
 namespace {
 
+// The rows a text or HTML file holds of a sheet: up to the last row with a cell in it, never
+// beyond the sheet's last row (a sheet that offers every row keeps its empty tail out).
+template <class SheetT> int32_t rowsInUse(const SheetT& sheet) {
+    int32_t rows = 0;
+    for (const auto& [at, cell] : sheet.cells) {
+        if (!cell.empty() && at.first <= sheet.lastRow) {
+            rows = std::max(rows, at.first);
+        }
+    }
+    return rows;
+}
+
+// A cell's text as shown: a number under its pattern, else its text.
+template <class CellT> std::string shownText(const CellT& cell) {
+    return cell.number ? formatWithPattern(*cell.number, cell.format) : cell.text;
+}
+
 // "B12" into (12, 2); nothing unless letters then digits, both within the sheet's bounds.
 std::optional<std::pair<int32_t, int32_t>> parseCell(std::string_view text) {
     size_t i = 0;
@@ -589,17 +606,22 @@ std::string Workbook::writeNative() const {
 }
 
 std::string Workbook::writeTab(bool formatted) const {
+    // Every sheet up to its last row in use, in order; an empty line ends each sheet's rows.
     std::string out;
-    const Sheet& s = sheet();
-    for (int32_t r = 1; r <= s.lastRow; ++r) {
-        for (int32_t c = 1; c <= s.lastCol; ++c) {
-            if (c > 1) {
-                out += '\t';
+    for (const Sheet& s : sheets_) {
+        for (int32_t r = 1, rows = rowsInUse(s); r <= rows; ++r) {
+            for (int32_t c = 1; c <= s.lastCol; ++c) {
+                if (c > 1) {
+                    out += '\t';
+                }
+                const auto cell = s.cells.find({r, c});
+                if (cell != s.cells.end()) {
+                    const Cell& shown = cell->second;
+                    out += shown.number && !formatted ? formatGeneral(*shown.number, 15)
+                                                      : shownText(shown);
+                }
             }
-            const Cell* cell = cellAt(r, c);
-            if (cell != nullptr) {
-                out += cell->number && !formatted ? formatGeneral(*cell->number, 15) : textAt(r, c);
-            }
+            out += "\r\n";
         }
         out += "\r\n";
     }
@@ -607,21 +629,28 @@ std::string Workbook::writeTab(bool formatted) const {
 }
 
 std::string Workbook::writeHtml(bool whole) const {
-    std::string table = "<table border=\"1\">\r\n";
-    const Sheet& s = sheet();
-    for (int32_t r = 1; r <= s.lastRow; ++r) {
-        table += "<tr>";
-        for (int32_t c = 1; c <= s.lastCol; ++c) {
-            table += "<td>" + htmlEscape(textAt(r, c)) + "</td>";
+    // A table a sheet, captioned with the sheet's name, each up to the sheet's last row in use.
+    std::string tables;
+    for (const Sheet& s : sheets_) {
+        tables += "<table border=\"1\">\r\n<caption>" + htmlEscape(s.name) + "</caption>\r\n";
+        for (int32_t r = 1, rows = rowsInUse(s); r <= rows; ++r) {
+            tables += "<tr>";
+            for (int32_t c = 1; c <= s.lastCol; ++c) {
+                const auto cell = s.cells.find({r, c});
+                tables += "<td>" +
+                          (cell != s.cells.end() ? htmlEscape(shownText(cell->second)) : "") +
+                          "</td>";
+            }
+            tables += "</tr>\r\n";
         }
-        table += "</tr>\r\n";
+        tables += "</table>\r\n";
     }
-    table += "</table>\r\n";
     if (!whole) {
-        return table;
+        return tables;
     }
-    return "<html>\r\n<head><title>" + htmlEscape(s.name) + "</title></head>\r\n<body>\r\n" +
-           table + "</body>\r\n</html>\r\n";
+    const std::string title = sheets_.empty() ? std::string() : htmlEscape(sheet().name);
+    return "<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n" + tables +
+           "</body>\r\n</html>\r\n";
 }
 
 int32_t Workbook::write(const std::string& path, int32_t fileType) const {
@@ -806,22 +835,43 @@ int32_t Workbook::readData(const std::string& data, int32_t& fileType) {
 
 int32_t Workbook::saveDialog(IPromptService& prompts, const std::string& title, std::string& path,
                              int32_t& fileType) const {
+    // The dialog's entries in their order, each with its file type: the dialog answers the
+    // position of the entry chosen.
+    struct SaveEntry {
+        const char* filter;
+        int32_t fileType;
+    };
+    static constexpr SaveEntry kSaveEntries[] = {
+        {"Workbook (*.tbw)|*.tbw|", kFileWorkbook},
+        {"Tab text, values (*.txt)|*.txt|", kFileTabValues},
+        {"Tab text, as shown (*.txt)|*.txt|", kFileTabFormatted},
+        {"HTML page (*.htm)|*.htm|", kFileHtml},
+        {"HTML table (*.htm)|*.htm|", kFileHtmlData},
+    };
     FileRequest request;
     request.title = title;
     request.defaultName = std::string(trimBlanks(path));
-    request.filter = "Workbook (*.tbw)|*.tbw|Tab text, values (*.txt)|*.txt|"
-                     "Tab text, as shown (*.txt)|*.txt|HTML page (*.htm)|*.htm|"
-                     "HTML table (*.htm)|*.htm||";
-    request.filterIndex =
-        fileType >= kFileTabValues && fileType <= kFileHtmlData ? fileType : kFileWorkbook;
+    request.filterIndex = 1; // the workbook, unless the type asked for is another entry's
+    int32_t position = 1;
+    for (const SaveEntry& entry : kSaveEntries) {
+        request.filter += entry.filter;
+        if (entry.fileType == fileType) {
+            request.filterIndex = position;
+        }
+        ++position;
+    }
+    request.filter += "|";
     request.defaultExt = "tbw";
     request.flags = kOverwritePrompt | kHideReadOnly | kPathMustExist;
     auto answer = prompts.saveFile(request);
     if (!answer) {
         return kWbCancelled;
     }
+    const int32_t chosen = answer->filterIndex;
     path = answer->path;
-    fileType = answer->filterIndex;
+    fileType = chosen >= 1 && chosen <= int32_t(std::size(kSaveEntries))
+                   ? kSaveEntries[size_t(chosen - 1)].fileType
+                   : kFileWorkbook;
     return kWbOk;
 }
 

@@ -25,8 +25,9 @@ inline constexpr ChartKind kChartKinds[] = {
 
 class ChartSetupDialog : public Dialog {
 public:
-    static constexpr ControlId kKind = 1;
-    static constexpr ControlId kRange = 2;
+    // Clear of IDOK and IDCANCEL, so that the dialog's window gives it its OK and Cancel buttons.
+    static constexpr ControlId kKind = 100;
+    static constexpr ControlId kRange = 101;
     static constexpr const char* kBadRange = "Please enter a cell range such as A1:C5.";
 
     ChartSetupDialog(WbObject& chart, IPromptService& prompts);

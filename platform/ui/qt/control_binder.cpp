@@ -9,9 +9,11 @@
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -353,6 +355,10 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
     if (auto* list = qobject_cast<QListWidget*>(w); list != nullptr && s.checkList) {
         list->viewport()->installEventFilter(this); // presses on the check boxes
     }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        area != nullptr && controls_.hasContextMenu(id)) {
+        area->viewport()->installEventFilter(this); // right clicks on the items
+    }
     if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
         for (int i = 0; i < 4; ++i) {
             ip->field(i)->installEventFilter(this); // its fields take the focus
@@ -519,6 +525,7 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         if (it == supplied_->end()) {
             auto* empty = new QWidget(host); // keeps the place of what the view did not supply
             empty->setObjectName(controlName(node.control));
+            empty->setProperty(kEmptySlotProperty, true);
             return empty;
         }
         it->second->setParent(host);
@@ -920,6 +927,13 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
             if (list != nullptr && list->viewport() == watched) {
                 return checkListPress(id, list, *static_cast<QMouseEvent*>(event));
             }
+        }
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        const std::optional<ControlId> id = controlHolding(qobject_cast<QWidget*>(watched));
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        if (id && controls_.userContextMenu(*id, at.x(), at.y())) {
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress &&

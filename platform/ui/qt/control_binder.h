@@ -21,6 +21,9 @@ class QWidget;
 
 namespace tbxui::qt {
 
+// The dynamic property (true) of the place a layout keeps for a slot its view did not fill.
+inline constexpr char kEmptySlotProperty[] = "tbxEmptySlot";
+
 class ControlBinder : public QObject, public IControlObserver {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "ui/qt/control_binder.h"
 #include "ui/qt/gallery.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/slot_views.h"
 #include "ui/qt/wizard_window.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,16 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons,
     : QDialog(parent), dialog_(dialog), binder_(new ControlBinder(dialog.controls(), this)) {
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(binder_->buildForm(this, supplied));
+    // The grids the presenter declares fill the slots the caller did not.
+    std::map<ControlId, QWidget*> slotWidgets = slotGridViews(dialog.slotGrids());
+    for (const auto& [slot, widget] : supplied) {
+        if (const auto it = slotWidgets.find(slot); it != slotWidgets.end()) {
+            delete it->second;
+            slotWidgets.erase(it);
+        }
+        slotWidgets.emplace(slot, widget);
+    }
+    layout->addWidget(binder_->buildForm(this, slotWidgets));
     if (dialog.fixedSize()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }

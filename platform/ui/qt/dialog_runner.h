@@ -18,7 +18,8 @@ class WizardWindow;
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    // `supplied`: the widgets of the layout's slots (a table), which the window takes.
+    // The grids the dialog declares stand in their slots; `supplied`: widgets for other slots
+    // (or instead of a declared grid), which the window takes.
     DialogWindow(Dialog& dialog, QWidget* parent = nullptr, bool withButtons = true,
                  const std::map<ControlId, QWidget*>& supplied = {});
     ~DialogWindow() override;

@@ -66,8 +66,19 @@ void FormWindow::formChanged() {
     } else {
         unsetCursor();
     }
-    // Twips become pixels with the screen's logical dots per inch.
+    // Twips become pixels with the screen's logical dots per inch. Until the window first shows,
+    // each change places it anew; from then on the form's placement is applied when it changes,
+    // and any other change of the form (its caption, its mouse pointer) leaves the window where
+    // and as large as the user has it.
     const TwipsRect& at = form_.placement();
+    const Placement placement{at, form_.moved(), form_.centredOnScreen()};
+    if (shown_ && placement == applied_) {
+        if (form_.visible() != isVisible()) {
+            setVisible(form_.visible());
+        }
+        return;
+    }
+    applied_ = placement;
     if (at.width > 0 && at.height > 0) {
         resize(twipsToPixels(at.width, logicalDpiX()), twipsToPixels(at.height, logicalDpiY()));
     }
@@ -84,6 +95,7 @@ void FormWindow::formChanged() {
     if (form_.visible() != isVisible()) {
         setVisible(form_.visible());
     }
+    shown_ = shown_ || isVisible();
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

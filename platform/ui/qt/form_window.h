@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tbxui::qt {
 
@@ -31,8 +32,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The form's placement as last applied to the window.
+    struct Placement {
+        TwipsRect at;
+        bool moved = false;
+        bool centred = false;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
     Form& form_;
     ControlBinder* binder_;
+    std::optional<Placement> applied_;
+    bool shown_ = false; // the window has shown once
 };
 
 class QtFormRunner : public IFormRunner {

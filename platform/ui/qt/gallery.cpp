@@ -2,18 +2,22 @@
 
 #include "ui/qt/chart_view.h"
 #include "ui/qt/control_binder.h"
+#include "ui/qt/grid_view.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/widgets.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,10 +27,12 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tbxui::qt {
 
@@ -333,6 +339,71 @@ void sizeFaults(const QWidget& window, const WindowLayout& layout,
     }
 }
 
+// A slot whose widget the view did not supply keeps an empty place.
+void emptySlotFaults(QWidget& window, std::vector<std::string>& faults) {
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->property(kEmptySlotProperty).toBool() && w->isVisibleTo(&window)) {
+            faults.push_back("slot " + nameOf(w) + " is empty");
+        }
+    }
+}
+
+void gridRowFaults(QWidget& window, const std::vector<std::pair<QString, int>>& expected,
+                   std::vector<std::string>& faults) {
+    for (const auto& [name, rows] : expected) {
+        auto* grid = window.findChild<GridView*>(name);
+        if (grid == nullptr) {
+            faults.push_back("no grid " + fromQt(name));
+            continue;
+        }
+        const int32_t shown = grid->grid().rowCount();
+        if (shown < rows) {
+            faults.push_back(fromQt(name) + " holds " + std::to_string(shown) +
+                             " rows where its sample has " + std::to_string(rows));
+        }
+    }
+}
+
+QWidget* probedWidget(QWidget& window, const GallerySample::MenuProbe& probe) {
+    if (window.objectName() == probe.widget) {
+        return &window;
+    }
+    return window.findChild<QWidget*>(probe.widget);
+}
+
+// Right-clicks the probe's cell or item and answers the number of items of the menu that
+// opened (0: none), which is closed at once.
+int menuOpenedBy(QWidget& target, const GallerySample::MenuProbe& probe) {
+    QWidget* receiver = &target;
+    QPoint at;
+    if (auto* grid = qobject_cast<GridView*>(&target)) {
+        const auto* model = static_cast<const GridTableModel*>(grid->model());
+        at = grid->visualRect(model->cellIndex(probe.row, probe.column)).center();
+        receiver = grid->viewport();
+    } else if (auto* list = qobject_cast<QListWidget*>(&target)) {
+        if (QListWidgetItem* item = list->item(probe.row)) {
+            at = list->visualItemRect(item).center();
+        }
+        receiver = list->viewport();
+    } else {
+        return 0;
+    }
+    int items = 0;
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            items = int(menu->actions().size());
+            menu->close();
+        }
+    });
+    watch.start(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, receiver->mapToGlobal(at));
+    QCoreApplication::sendEvent(receiver, &event);
+    watch.stop();
+    return items;
+}
+
 QString slug(const std::string& text) {
     QString out;
     for (const QChar c : toQt(text).toLower()) {
@@ -370,13 +441,33 @@ const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
 
 std::vector<std::string> layoutFaults(GallerySample& sample) {
-    return layoutFaults(*sample.window, sample.controls, sample.horizontalScrollAllowed,
-                        sample.sized);
+    std::vector<std::string> faults = layoutFaults(*sample.window, sample.controls,
+                                                   sample.horizontalScrollAllowed, sample.sized);
+    gridRowFaults(*sample.window, sample.gridRows, faults);
+    return faults;
+}
+
+std::vector<std::string> menuFaults(GallerySample& sample) {
+    std::vector<std::string> faults;
+    for (const GallerySample::MenuProbe& probe : sample.menus) {
+        const std::string where = fromQt(probe.widget) + " at (" + std::to_string(probe.row) +
+                                  ", " + std::to_string(probe.column) + ")";
+        QWidget* target = probedWidget(*sample.window, probe);
+        if (target == nullptr) {
+            faults.push_back("no grid or list " + where + " to right-click");
+            continue;
+        }
+        if (menuOpenedBy(*target, probe) == 0) {
+            faults.push_back("a right click on " + where + " opens no menu");
+        }
+    }
+    return faults;
 }
 
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
                                       bool horizontalScrollAllowed, const QWidget* sized) {
     std::vector<std::string> faults;
+    emptySlotFaults(window, faults);
     textFaults(window, controls, faults);
     cellFaults(window, faults);
     listCellFaults(window, faults);
@@ -437,10 +528,20 @@ std::vector<GalleryShot> renderGallery(const QString& dir) {
                          sample.window->height(),
                          layoutFaults(sample)};
         sample.window->grab().save(QDir(dir).filePath(shot.file));
+        std::ranges::move(menuFaults(sample), std::back_inserter(shot.faults));
         shots.push_back(std::move(shot));
     }
     writeIndex(dir, shots);
     return shots;
+}
+
+std::string galleryListing(const GalleryShot& shot) {
+    std::string lines = shot.window + " [" + shot.state + "] " + std::to_string(shot.width) + "x" +
+                        std::to_string(shot.height) + " " + fromQt(shot.file) + "\n";
+    for (const std::string& fault : shot.faults) {
+        lines += "  fault: " + fault + "\n";
+    }
+    return lines;
 }
 
 } // namespace tbxui::qt

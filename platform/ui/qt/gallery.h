@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -27,6 +28,17 @@ struct GallerySample {
     std::function<void()> shown;          // brings the state about once the window shows
     // The widget the description's size is that of (a sheet's page); nullptr: the window.
     const QWidget* sized = nullptr;
+    // The grids the sample's data fills: the grid's name ("ctl201") and the least number of
+    // rows it holds below its heading row.
+    std::vector<std::pair<QString, int>> gridRows;
+    // Where a right click opens a menu as the window's presenter offers it: the grid's or
+    // list's name and the cell (a list's item in `row`, `column` 0).
+    struct MenuProbe {
+        QString widget;
+        int row = 0;
+        int column = 0;
+    };
+    std::vector<MenuProbe> menus;
 };
 
 struct GalleryEntry {
@@ -46,7 +58,7 @@ struct GalleryRegistration {
     }
 };
 
-// What is wrong with a shown window: a visible text that is a bare number (other than a value
+// What is wrong with a shown window: a slot of its layout that its view left empty, a visible text that is a bare number (other than a value
 // the presenter put into a static of the set), a label or group
 // title of its description not on a visible widget, a text cut by its widget, a table, list or
 // tree cell or a column heading too narrow for its text, a chart text cut at the chart's edge or
@@ -55,8 +67,12 @@ struct GalleryRegistration {
 std::vector<std::string> layoutFaults(QWidget& window, const ControlSet* controls,
                                       bool horizontalScrollAllowed = false,
                                       const QWidget* sized = nullptr);
-// The faults of a shown sample.
+// The faults of a shown sample: its layout faults, and a grid holding fewer rows than the
+// sample's data gives it.
 std::vector<std::string> layoutFaults(GallerySample& sample);
+// The menus of a shown sample: each right click of its probes must open a menu with items
+// (the menu is closed again, choosing nothing).
+std::vector<std::string> menuFaults(GallerySample& sample);
 
 // A sample shown and laid out as on screen, ready to be checked and grabbed.
 void showForGallery(GallerySample& sample);
@@ -75,5 +91,9 @@ struct GalleryShot {
 
 // Renders every registered entry into `dir`, one PNG each, and writes "index.html" listing them.
 std::vector<GalleryShot> renderGallery(const QString& dir);
+
+// A shot's lines in the gallery program's listing: "window [state] WxH file", then a line
+// "  fault: ..." for each fault.
+std::string galleryListing(const GalleryShot& shot);
 
 } // namespace tbxui::qt

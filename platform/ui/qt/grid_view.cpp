@@ -822,6 +822,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (vk != 0 && grid_.keyDown(vk, (event->modifiers() & Qt::ShiftModifier) != 0)) {
         return;
     }
+    if ((event->matches(QKeySequence::Copy) && grid_.copyKey()) ||
+        (event->matches(QKeySequence::Paste) && grid_.pasteKey())) {
+        return;
+    }
     if (event->matches(QKeySequence::Copy) && clipboard_ != nullptr) {
         const CellRange r = grid_.effectiveSelection().front();
         clipboard_->setText(grid_.copyText(r));

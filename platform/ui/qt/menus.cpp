@@ -117,7 +117,9 @@ void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands) {
 
 CommandId QtPopupMenus::exec(const MenuTemplate& items, const QPoint& at) {
     MenuTemplate shown = items;
-    applyCommandStates(shown, commands_);
+    if (commands_ != nullptr) {
+        applyCommandStates(shown, *commands_);
+    }
     QMenu menu;
     addItems(menu, shown, nullptr);
     QAction* chosen = menu.exec(at);

@@ -15,13 +15,16 @@ void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands);
 // Pop-ups at the cursor or at a point; the chosen command is answered, not run.
 class QtPopupMenus : public IPopupMenus {
 public:
-    explicit QtPopupMenus(CommandTable& commands) : commands_(commands) {}
+    explicit QtPopupMenus(CommandTable& commands) : commands_(&commands) {}
+    // Menus whose items keep the states of their templates (a presenter's own menus, which
+    // set them before they show).
+    QtPopupMenus() = default;
     CommandId popup(const MenuTemplate& menu) override;
     CommandId popupAt(const MenuTemplate& menu, ScreenPoint at) override;
 
 private:
     CommandId exec(const MenuTemplate& items, const QPoint& at);
-    CommandTable& commands_;
+    CommandTable* commands_ = nullptr;
 };
 
 // Screen places of the widgets a lookup gives for control ids (a control binder's).

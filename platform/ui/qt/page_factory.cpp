@@ -2,8 +2,8 @@
 
 #include "ui/core/dialog.h"
 #include "ui/qt/control_binder.h"
-#include "ui/qt/grid_view.h"
 #include "ui/qt/sheet_view.h"
+#include "ui/qt/slot_views.h"
 
 #include <QString>
 #include <QVBoxLayout>
@@ -67,12 +67,7 @@ private:
 } // namespace
 
 QWidget* defaultPage(Page& page, ControlBinder& binder) {
-    std::map<ControlId, QWidget*> supplied;
-    for (const Page::SlotGrid& slot : page.slotGrids()) {
-        auto* grid = new GridView(*slot.grid, nullptr);
-        grid->setObjectName(slotName(slot.slot));
-        supplied.emplace(slot.slot, grid);
-    }
+    std::map<ControlId, QWidget*> supplied = slotGridViews(page.slotGrids());
     if (const Page::Nested nested = page.nestedSheet(); nested.sheet != nullptr) {
         auto* view = new SheetView(*nested.sheet);
         view->setPageInset(kNestedPageInset);

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -206,7 +207,8 @@ void WorkbookTableModel::refresh() {
 
 WorkbookView::WorkbookView(Workbook& book, QWidget* parent)
     : QWidget(parent), book_(book), model_(new WorkbookTableModel(book, this)),
-      table_(new WorkbookTable(book, this)), tabs_(new QTabBar(this)) {
+      table_(new WorkbookTable(book, this)), tabs_(new QTabBar(this)),
+      shownSheet_(book.currentSheet()) {
     table_->setModel(model_);
     table_->setItemDelegate(new WorkbookCellDelegate(book, static_cast<WorkbookTable*>(table_)));
     table_->setCornerButtonEnabled(false);
@@ -262,7 +264,19 @@ void WorkbookView::startEdit() {
 
 void WorkbookView::takeFocus() { table_->setFocus(Qt::OtherFocusReason); }
 
-void WorkbookView::currentSheetChanged() { refresh(); }
+void WorkbookView::currentSheetChanged() {
+    // Each sheet keeps where the user scrolled it; one never shown opens at its top left.
+    const QPoint scrolled(table_->horizontalScrollBar()->value(),
+                          table_->verticalScrollBar()->value());
+    if (shownSheet_ != 0) {
+        scrolls_[shownSheet_] = scrolled;
+    }
+    refresh();
+    shownSheet_ = book_.currentSheet();
+    const QPoint back = scrolls_[shownSheet_];
+    table_->horizontalScrollBar()->setValue(back.x());
+    table_->verticalScrollBar()->setValue(back.y());
+}
 
 void WorkbookView::selectionChanged() {
     if (!showing_) {
@@ -312,8 +326,13 @@ void WorkbookView::userSelected() {
 void WorkbookView::showSelection() {
     const QScopedValueRollback<bool> guard(showing_, true);
     QItemSelectionModel& shown = *table_->selectionModel();
+    // The active cell that code puts (a writer moving along its rows) leaves the sheet where the
+    // user sees it, now and when the view shows next; only the user's own moves scroll it.
+    const bool autoScroll = table_->hasAutoScroll();
+    table_->setAutoScroll(false);
     shown.setCurrentIndex(model_->index(book_.row() - 1, book_.col() - 1),
                           QItemSelectionModel::NoUpdate);
+    table_->setAutoScroll(autoScroll);
     const WbRange s = book_.selection();
     const QModelIndex first = model_->index(s.row1 - 1, s.col1 - 1);
     if (!first.isValid()) {

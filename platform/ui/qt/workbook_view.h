@@ -7,8 +7,10 @@
 #include "ui/core/workbook.h"
 
 #include <QAbstractTableModel>
+#include <QPoint>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -71,6 +73,8 @@ private:
     WorkbookTableModel* model_;
     QTableView* table_;
     QTabBar* tabs_;
+    std::map<int32_t, QPoint> scrolls_; // where each sheet was scrolled when another was shown
+    int32_t shownSheet_;
 };
 
 } // namespace tbxui::qt

@@ -172,6 +172,77 @@ TEST(GridModel, RowsNothingWasStoredForMoveLikeTheOthers) {
     EXPECT_EQ(g.rowCount(), 8);
 }
 
+// Inserts, removals and moves at places far apart and near each other, with the count growing
+// and shrinking between them, keep every row's cells where a plain list of the rows has them.
+TEST(GridModel, RowsKeepTheirPlacesThroughChangesAllOverTheGrid) {
+    GridModel grid;
+    grid.setColCount(1);
+    std::vector<std::string> expected(1); // row 0, the headings
+    const auto check = [&](int step) {
+        ASSERT_EQ(grid.rowCount() + 1, int32_t(expected.size())) << step;
+        for (size_t r = 1; r < expected.size(); ++r) {
+            ASSERT_EQ(grid.value(int32_t(r), 1), expected[r]) << "row " << r << ", step " << step;
+        }
+    };
+    uint32_t seed = 7;
+    const auto next = [&](int32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(bound));
+    };
+    int named = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int32_t rows = grid.rowCount();
+        switch (next(5)) {
+        case 0: { // insert and fill a few rows anywhere
+            const int32_t at = 1 + next(rows + 1), count = 1 + next(3);
+            grid.insertRows(at, count);
+            expected.insert(expected.begin() + at, size_t(count), "");
+            for (int32_t k = 0; k < count; ++k) {
+                const std::string text = "r" + std::to_string(named++);
+                grid.setValue(at + k, 1, text);
+                expected[size_t(at + k)] = text;
+            }
+            break;
+        }
+        case 1: // insert under the first row, as a list grows
+            grid.insertRows(std::min(2, rows + 1), 1);
+            expected.insert(expected.begin() + std::min(2, rows + 1), "");
+            break;
+        case 2: // remove a run
+            if (rows > 0) {
+                const int32_t from = 1 + next(rows), to = std::min(rows, from + next(3));
+                grid.removeRows(from, to);
+                expected.erase(expected.begin() + from, expected.begin() + to + 1);
+            }
+            break;
+        case 3: // move a run
+            if (rows > 2) {
+                const int32_t from = 1 + next(rows - 1), to = from;
+                const int32_t dest = next(2) == 0 ? 1 : rows + 1;
+                if (dest < from || dest > to + 1) {
+                    grid.moveRows(from, to, dest);
+                    const std::string moved = expected[size_t(from)];
+                    expected.erase(expected.begin() + from);
+                    expected.insert(expected.begin() + (dest < from ? dest : dest - 1), moved);
+                }
+            }
+            break;
+        default: { // the count grows by a row at the end, or shrinks by one
+            const bool grow = next(3) != 0 || rows == 0;
+            grid.setRowCount(rows + (grow ? 1 : -1));
+            expected.resize(size_t(grid.rowCount()) + 1);
+            if (grow) {
+                const std::string text = "e" + std::to_string(named++);
+                grid.setValue(grid.rowCount(), 1, text);
+                expected.back() = text;
+            }
+            break;
+        }
+        }
+        check(step);
+    }
+}
+
 TEST(GridModel, SortPutsEmptyCellsFirstAndComparesNumbersByValue) {
     GridModel g;
     g.setRowCount(5);

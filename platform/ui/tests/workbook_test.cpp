@@ -177,11 +177,11 @@ TEST(Workbook, TextAndHtmlFiles) {
     ASSERT_EQ(wb.write(dir.file("v.txt"), kFileTabValues), kWbOk);
     ASSERT_EQ(wb.write(dir.file("f.txt"), kFileTabFormatted), kWbOk);
     ASSERT_EQ(wb.write(dir.file("d.htm"), kFileHtmlData), kWbOk);
-    EXPECT_EQ(slurp(dir.file("v.txt")), "2\t<a&b>\r\n");
-    EXPECT_EQ(slurp(dir.file("f.txt")), "2.00\t<a&b>\r\n");
+    EXPECT_EQ(slurp(dir.file("v.txt")), "2\t<a&b>\r\n\r\n");
+    EXPECT_EQ(slurp(dir.file("f.txt")), "2.00\t<a&b>\r\n\r\n");
     EXPECT_EQ(slurp(dir.file("d.htm")),
-              "<table border=\"1\">\r\n<tr><td>2.00</td><td>&lt;a&amp;b&gt;</td></tr>\r\n"
-              "</table>\r\n");
+              "<table border=\"1\">\r\n<caption>Sheet1</caption>\r\n"
+              "<tr><td>2.00</td><td>&lt;a&amp;b&gt;</td></tr>\r\n</table>\r\n");
     EXPECT_EQ(wb.write(dir.file("x"), 99), kWbBadArgument);
     EXPECT_EQ(wb.write(dir.file("no/such/dir/x.tbw"), kFileWorkbook), kWbCannotWrite);
 
@@ -208,6 +208,58 @@ TEST(Workbook, UnreadableFilesLeaveTheWorkbookAsItWas) {
         EXPECT_EQ(wb.textAt(1, 1), "keep");
     }
     EXPECT_EQ(workbookErrorText(kWbCancelled), "The dialog was cancelled");
+}
+
+// Text and HTML files hold every sheet up to its own last row in use, in the workbook's order
+// (a sheet offering every row keeps its empty tail out; a cell beyond the last row stays out).
+TEST(Workbook, TextAndHtmlFilesHoldEverySheet) {
+    TempDir dir;
+    Workbook wb;
+    wb.setSheetCount(2);
+    wb.setSheetName(2, "Second");
+    wb.setTextAt(2, 1, "first");
+    wb.setCurrentSheet(2);
+    wb.setTextAt(1, 2, "second");
+    wb.setTextAt(3, 1, "cut");
+    wb.setLastRow(2);
+    ASSERT_EQ(wb.write(dir.file("v.txt"), kFileTabValues), kWbOk);
+    ASSERT_EQ(wb.write(dir.file("p.htm"), kFileHtml), kWbOk);
+    EXPECT_EQ(slurp(dir.file("v.txt")), "\r\nfirst\r\n\r\n\tsecond\r\n\r\n");
+    const std::string page = slurp(dir.file("p.htm"));
+    EXPECT_NE(page.find("<caption>Sheet1</caption>\r\n<tr><td></td></tr>\r\n"
+                        "<tr><td>first</td></tr>\r\n</table>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<caption>Second</caption>\r\n<tr><td></td><td>second</td></tr>"),
+              std::string::npos);
+    EXPECT_TRUE(page.starts_with("<html>"));
+}
+
+// The dialog answers the position of the entry chosen; each position saves its own type, and
+// the type asked for is the entry preselected (the workbook when it is none of them).
+TEST(Workbook, SaveDialogTakesTheTypeOfTheEntryChosen) {
+    struct Case {
+        int32_t position;
+        int32_t fileType;
+    };
+    constexpr Case kCases[] = {{1, kFileWorkbook},
+                               {2, kFileTabValues},
+                               {3, kFileTabFormatted},
+                               {4, kFileHtml},
+                               {5, kFileHtmlData}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.position);
+        Workbook wb;
+        ScriptedPrompt p;
+        p.answerFile(FileAnswer{"/tmp/r", c.position});
+        std::string path(256, ' ');
+        int32_t type = c.fileType;
+        EXPECT_EQ(wb.saveDialog(p, "", path, type), kWbOk);
+        EXPECT_EQ(p.fileRequests.at(0).filterIndex, c.position);
+        EXPECT_EQ(type, c.fileType);
+        EXPECT_EQ(path, "/tmp/r");
+        const std::vector<FileFilter> entries = parseFileFilter(p.fileRequests.at(0).filter);
+        ASSERT_EQ(entries.size(), std::size(kCases));
+    }
 }
 
 // A tab file is split only as far as the sheet reaches; a file past the size bound is refused
@@ -245,15 +297,13 @@ TEST(Workbook, ATabFileIsReadUpToTheSheetsBoundsAndAnOversizedOneNotAtAll) {
 TEST(Workbook, SaveDialogPreselectsTheWorkbookTypeAndReportsCancel) {
     Workbook wb;
     ScriptedPrompt p;
-    p.answerFile(std::nullopt).answerFile(FileAnswer{"/tmp/r.htm", kFileHtml});
+    p.answerFile(std::nullopt);
     std::string path(256, ' ');
     int32_t type = 0;
     EXPECT_EQ(wb.saveDialog(p, "", path, type), kWbCancelled);
-    EXPECT_EQ(p.fileRequests.at(0).filterIndex, kFileWorkbook);
+    EXPECT_EQ(p.fileRequests.at(0).filterIndex, 1);
+    EXPECT_EQ(parseFileFilter(p.fileRequests.at(0).filter).at(0).description, "Workbook (*.tbw)");
     EXPECT_EQ(p.fileRequests.at(0).defaultName, "");
-    EXPECT_EQ(wb.saveDialog(p, "", path, type), kWbOk);
-    EXPECT_EQ(path, "/tmp/r.htm");
-    EXPECT_EQ(type, kFileHtml);
 }
 
 TEST(Workbook, EndOfEditMayReplaceTheTextOrCancel) {

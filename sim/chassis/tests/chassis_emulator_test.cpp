@@ -122,6 +122,9 @@ TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigtermWithWhatItDidNo
     ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
     unsigned port = 0;
     ASSERT_EQ(sscanf(line, "listening on 127.0.0.1:%u\n", &port), 1) << line;
+    // Any free port, but one the host's connection dialog accepts.
+    EXPECT_GE(port, chassis_sim::kFirstHostPort);
+    EXPECT_LE(port, chassis_sim::kLastHostPort);
     const int fd = Connect(static_cast<uint16_t>(port));
     EXPECT_NE(Exchange(fd, "ver\r\n").find("HV = TBX-40CC"), std::string::npos);
     for (const char* command : {"AH FROB 0 0 0\r\n", "sr\r\n", "AH FROB 0 0 0\r\n", "NIX\r\n"}) {
@@ -143,6 +146,37 @@ TEST(ChassisEmulatorProgram, PrintsItsPortAndEndsCleanlyOnSigtermWithWhatItDidNo
     EXPECT_EQ(printed, "chassis-emulator: commands not understood:\n"
                        "     2 x FROB 0 0 0\n"
                        "     1 x NIX\n");
+}
+
+TEST(ChassisEmulatorProgram, ListensByDefaultOnThePortTheHostsConnectionDialogOffers) {
+    {
+        // A port another program holds cannot be the default's proof.
+        chassis_sim::ChassisEmulator probe;
+        std::string error;
+        if (!probe.Start(chassis_sim::kDefaultHostPort, error)) {
+            GTEST_SKIP() << error;
+        }
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(CHASSIS_EMULATOR_PROGRAM, "chassis-emulator", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[128] = {};
+    const bool printed = fgets(line, sizeof line, lines) != nullptr;
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fclose(lines);
+    ASSERT_TRUE(printed);
+    EXPECT_STREQ(line, "listening on 127.0.0.1:16385\n");
 }
 
 TEST(ChassisEmulatorProgram, RefusesABadChassisFile) {

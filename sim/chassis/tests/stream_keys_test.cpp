@@ -53,6 +53,19 @@ TEST(StreamFrameImage, CarriesTheTypeOfServiceBehindTheTag) {
     EXPECT_EQ(tagged[19], 0xE0);
 }
 
+// A stream's length is its frame without the CRC: the IP header's length field holds all of the
+// frame behind the link header.
+TEST(StreamFrameImage, TheIpLengthIsTheFrameBehindTheLinkHeader) {
+    const auto length16 = [](const std::vector<uint8_t>& frame, size_t at) {
+        return frame[at] << 8 | frame[at + 1];
+    };
+    EXPECT_EQ(length16(StreamFrameImage(Ipv4Stream(0)), 16), 128 - 14);
+    EXPECT_EQ(length16(StreamFrameImage(Ipv4Stream(0, true)), 20), 128 - 18);
+    StreamEntry ipv6 = Ipv4Stream(0);
+    ipv6.headers = {kHeaderEthernet, kHeaderIpv6};
+    EXPECT_EQ(length16(StreamFrameImage(ipv6), 18), 128 - 14 - 40) << "the IPv6 payload length";
+}
+
 TEST(StreamKeyConfig, KeyBitsReplaceTheIdsBitsUnderTheMask) {
     StreamKeyConfig keys;
     EXPECT_EQ(keys.KeyedId(0x0003, StreamFrameImage(Ipv4Stream(0xA0))), 0x0003u); // no key set

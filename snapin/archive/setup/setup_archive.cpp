@@ -124,6 +124,7 @@ public:
             if (o_.m_portMismatch != 0 && !ConfirmMismatch()) {
                 PutBack();
                 RestoreFlowIdCounter(keptFlowIds);
+                o_.ReloadPortPages();
                 return;
             }
             PlacePorts();
@@ -131,9 +132,12 @@ public:
         } catch (...) {
             PutBack();
             RestoreFlowIdCounter(keptFlowIds);
+            o_.ReloadPortPages();
             throw;
         }
         Commit();
+        // The pages show the loaded set-up's ports (while the sheet's window exists).
+        o_.ReloadPortPages();
     }
 
 private:
@@ -206,7 +210,7 @@ private:
         if (!o_.m_ports.empty()) {
             o_.m_pSheet->EnableSetup(1);
         }
-        o_.RebuildPorts();
+        o_.RebuildPortEntries();
     }
 
     void PutBack() {

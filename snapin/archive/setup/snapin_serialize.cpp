@@ -4,6 +4,7 @@
 #include "archive/setup/setup_versions.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "ports/credentials.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,17 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
     const bool empty = archive->Remaining() == 0 ||
                        std::filesystem::path(archive->Path()).extension() == kSettingsExtension;
     LoadTestParameters();
+    if ((same != 0 || empty) && m_portEntries.empty()) {
+        // A new object of a new profile (its settings file is the host's new one) or of one
+        // without a set-up: the archive gives no ports, every port of the host's list gets its
+        // defaults. An object that holds a set-up keeps it.
+        m_savedPorts.clear();
+        if (SyncPorts() > 0) {
+            m_pSheet->EnableSetup(1);
+        }
+        RebuildPortEntries(false);
+        ReloadPortPages();
+    }
     if (same == 0 && !empty) {
         if (gate > setup_versions::kNewest) {
             char notice[kNoticeSize] = {};
@@ -77,7 +89,13 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
             Ask(notice, kBoxExclamation);
         }
         ArchiveCodec codec(*archive, gate);
+        TakeForeignKeyMessage(); // what an earlier load left is not this profile's
         LoadSetup(*this, codec);
+        // Passwords sealed under another user's key opened empty: the user hears it now,
+        // before the next save stores them empty.
+        if (const std::string notice = TakeForeignKeyMessage(); !notice.empty()) {
+            Ask(notice, kBoxExclamation);
+        }
     }
     FinishSerialize();
     return S_OK;

@@ -119,6 +119,10 @@ void CKSCExport::WriteLoadTable() {
         std::string line = "   loads   ldPort" + std::to_string(p) + "    ";
         for (std::size_t k = 0; k < iterations && k < cells.size(); ++k) {
             const tagCustomLoadData& cell = cells[k];
+            // The run leaves an empty cell out of the port's loads; so does the script.
+            if (cell.load == tagCustomLoadData::kEmptyLoad) {
+                continue;
+            }
             if (cell.load != kRandomLoad) {
                 line += FormatReal(cell.load) + "   ";
             } else if (cell.random != nullptr) {
@@ -147,6 +151,9 @@ void CKSCExport::WriteFrameSizeTable() {
         std::string line = "   framesizes   fz" + std::to_string(r + 1) + "    ";
         for (std::size_t k = 0; k < iterations && k < cells.size(); ++k) {
             const tagFrameLenData& cell = cells[k];
+            // The run leaves an empty cell out of the flow's sizes; so does the script.
+            if (cell.frameSize == tagFrameLenData::kEmptySize)
+                continue;
             if (cell.frameSize != tagFrameLenData::kRandomSize)
                 line += FormatUnsigned(cell.frameSize) + "   ";
             else if (cell.random != nullptr)

@@ -2,6 +2,7 @@
 // stores again to the same bytes.
 #include "setup_archive_fixture.h"
 
+#include "ports/wan_port.h"
 #include "secret/secret_box.h"
 
 #include <algorithm>
@@ -260,6 +261,75 @@ TEST_F(SetupRoundTrip, PosPasswordsAreStoredSealedAndReadBack) {
     EXPECT_STREQ(loaded.peerPassword, "s3cret-out");
     EXPECT_STREQ(loaded.ownUserName, "alice");
     EXPECT_EQ(second.m_portEntries[2]->GetPortClass(), kFlowPortPos);
+}
+
+// A profile of another user's key opens its passwords empty and says so once, on open.
+TEST_F(SetupRoundTrip, PasswordsOfAnotherUsersKeyOpenEmptyWithTheNotice) {
+    AddHostPort(kPosCard, 0, 1, 1);
+    CWickmereIn& first = NewObject();
+    std::strcpy(first.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "s3cret-in");
+    Bytes stored = Store(first);
+    const auto other = tbx::secret::SecretBox::ForKeyFile(dir_ / "other" / "secret.key");
+    int32_t resealed = 0;
+    for (auto it = stored.begin();
+         (it = std::search(it, stored.end(), tbx::secret::kFieldMarker.begin(),
+                           tbx::secret::kFieldMarker.end())) != stored.end();
+         it += tbx::secret::kSealedFieldSize) {
+        const auto theirs = other.SealField("s3cret-in");
+        std::copy(theirs.begin(), theirs.end(), it);
+        ++resealed;
+    }
+    ASSERT_GT(resealed, 0);
+
+    CWickmereIn& second = NewObject();
+    Load(second, stored);
+    EXPECT_STREQ(second.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "");
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].first,
+              "Stored passwords protected under another user's key were left empty.");
+    EXPECT_EQ(host_.boxes[0].second, 48);
+    // The user's own profile opens without it.
+    host_.boxes.clear();
+    CWickmereIn& third = NewObject();
+    Load(third, Store(first));
+    EXPECT_TRUE(host_.boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A set-up stored again unchanged stores the same bytes, its sealed POS and WAN passwords
+// included; loaded and stored again it still does; a password changed is sealed afresh, the
+// others keep their bytes.
+TEST_F(SetupRoundTrip, AnUnchangedSetUpWithPasswordsStoresTheSameBytes) {
+    AddHostPort(kPosCard, 0, 1, 1);
+    AddHostPort(wickmere::kLambda630A, 0, 2, 0);
+    CWickmereIn& first = NewObject();
+    FlowPppSettings& ppp = first.m_portEntries[2]->engine.medium.pos.ppp;
+    std::strcpy(ppp.ownPassword, "s3cret-in");
+    std::strcpy(ppp.peerPassword, "s3cret-out");
+    ASSERT_EQ(first.m_wanPorts.size(), 1u);
+    wickmere::CChannel& channel = *first.m_wanPorts[0]->channelList.at(0);
+    std::strcpy(channel.ppp.block.passwordIn, "wan-secret");
+    const Bytes stored = Store(first);
+    EXPECT_EQ(Store(first), stored);
+
+    CWickmereIn& second = NewObject();
+    Load(second, stored);
+    ASSERT_EQ(second.m_wanPorts.size(), 1u);
+    EXPECT_STREQ(second.m_wanPorts[0]->channelList.at(0)->ppp.block.passwordIn, "wan-secret");
+    EXPECT_EQ(Store(second), stored);
+
+    std::strcpy(second.m_portEntries[2]->engine.medium.pos.ppp.peerPassword, "changed");
+    const Bytes changed = Store(second);
+    ASSERT_EQ(changed.size(), stored.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        differing += stored[i] != changed[i] ? 1 : 0;
+    }
+    EXPECT_GT(differing, 0u);
+    EXPECT_LE(differing, tbx::secret::kSealedFieldSize - tbx::secret::kFieldMarker.size());
 }
 
 } // namespace

@@ -82,6 +82,42 @@ TEST(FlowRebuild, TaggingNetworkKeepsIdAddressesAndCommonPart) {
     ExpectAddresses(flow);
 }
 
+// A UDP flow that a VLAN check tags or untags stays the same UDP flow and keeps its ports; a
+// flow that becomes UDP, or changes between plain UDP and RTP, takes its kind's ports.
+TEST(FlowRebuild, UdpPortsStayThroughATagChange) {
+    struct Case {
+        const char* name;
+        int32_t from;
+        int32_t to;
+        bool tagging;
+        int32_t type;
+        uint16_t source, destination;
+    };
+    const Case cases[] = {
+        {"tagged UDP untagged", kFlowVlanUdp, kFlowVlanUdp, false, kFlowUdp, 1234, 5678},
+        {"UDP tagged", kFlowUdp, kFlowUdp, true, kFlowVlanUdp, 1234, 5678},
+        {"tagged RTP untagged", kFlowVlanRtp, kFlowVlanRtp, false, kFlowRtp, 1234, 5678},
+        {"UDP to RTP", kFlowUdp, kFlowRtp, false, kFlowRtp, kRtpPort, kRtpPort},
+        {"TCP to UDP", kFlowTcp, kFlowUdp, false, kFlowUdp, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CFlowData flow("F1", c.from, 0, 1);
+        flow.txVlanId = flow.rxVlanId = 100;
+        if (const PortsView udp = flow.GetUdpHeader()) {
+            *udp.source = 1234;
+            *udp.destination = 5678;
+        }
+        TypeChangeContext context;
+        context.txIPv4 = context.rxIPv4 = {c.tagging, {100}};
+        ASSERT_TRUE(ChangeFlowType(&flow, c.to, context)) << c.name;
+        ASSERT_EQ(flow.GetFlowType(), c.type) << c.name;
+        const PortsView udp = flow.GetUdpHeader();
+        ASSERT_TRUE(udp) << c.name;
+        EXPECT_EQ(*udp.source, c.source) << c.name;
+        EXPECT_EQ(*udp.destination, c.destination) << c.name;
+    }
+}
+
 TEST(FlowRebuild, VlanIdsFollowTheNetworks) {
     struct Case {
         NetworkVlans network;

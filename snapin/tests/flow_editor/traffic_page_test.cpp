@@ -7,6 +7,7 @@
 #include "flow_editor/ip_page.h"
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/traffic_page.h"
+#include "flow_editor/vlan_page.h"
 #include "flow_sheet_host_double.h"
 #include "flows/flow_data.h"
 #include "networks/multicast_group.h"
@@ -342,6 +343,24 @@ TEST_F(TrafficPage, AFlowWithoutAddressesTakesItsPortsOnATypeChange) {
     std::memcpy(flow.GetIPv4Header().source, own, 4);
     ASSERT_TRUE(page.ChangeFlowType(&flow, kFlowUdp));
     EXPECT_EQ(0, std::memcmp(flow.GetIPv4Header().source, own, 4));
+}
+
+// Untagging a UDP flow on the VLAN tab makes it a plain UDP flow with the ports it had.
+TEST_F(TrafficPage, AFlowUntaggedOnTheVlanTabKeepsItsUdpPorts) {
+    Port(42, true);
+    Port(42, true);
+    CFlowData& flow = Flow(kFlowVlanUdp);
+    flow.SetIpProtocol(17);
+    flow.txVlanId = flow.rxVlanId = 100;
+    *flow.GetUdpHeader().source = 1234;
+    *flow.GetUdpHeader().destination = 5678;
+    Open(flow);
+    ASSERT_TRUE(sheet_->setActivePage(sheet_->PageIndex(PageKind::Vlan)));
+    tbxui::ControlSet& vlan = sheet_->GetPage(PageKind::Vlan)->controls();
+    vlan.userSelect(IDC_VLAN_TX, vlan.findExact(IDC_VLAN_TX, "4096"));
+    ASSERT_EQ(flow.GetFlowType(), kFlowUdp);
+    EXPECT_EQ(*flow.GetUdpHeader().source, 1234);
+    EXPECT_EQ(*flow.GetUdpHeader().destination, 5678);
 }
 
 TEST_F(TrafficPage, AnIPv6FlowRefusesGreAndGoesBackToItsChainsProtocol) {

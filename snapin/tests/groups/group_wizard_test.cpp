@@ -486,13 +486,39 @@ TEST_F(GroupWizard, CustomFramesTakeTheirLengthAndTheVaryingBytesPanel) {
     CMultipleFlows& m = Wizard().MultipleFlows();
     EXPECT_FALSE(Page(3).isVisible(M::IDC_MF_COUNT)) << "the panel stands in";
     tbxui::ControlSet& panel = m.VaryingBytes().controls();
-    panel.userType(IDC_VARY_FLOWS, "8001");
-    EXPECT_EQ(Wizard().finish(), 0) << "the page's own card limit is not worked out for them";
+    panel.userType(IDC_VARY_FLOWS, "600");
+    EXPECT_EQ(Wizard().finish(), 0) << "the transmitting card bounds custom frames too";
     ASSERT_EQ(prompts_.asked.size(), 1u);
-    EXPECT_EQ(prompts_.asked[0].text, "Number of flows cannot be greater than 8000.");
+    EXPECT_EQ(prompts_.asked[0].text, "Number of flows cannot be greater than 511.");
     panel.userType(IDC_VARY_FLOWS, "3");
     EXPECT_EQ(Wizard().finish(), tbxui::ID_WIZFINISH);
     EXPECT_EQ(m.VaryingBytes().numberOfFlows, 3u);
+}
+
+// Custom frames chosen after the characteristics page was first shown still fill its frame list.
+TEST_F(GroupWizard, CustomFramesChosenLaterFillTheCharacteristicsList) {
+    for (uint32_t length : {60u, 100u}) {
+        auto frame = std::make_unique<tagCustomFrameHdr>();
+        frame->name = "F" + std::to_string(length);
+        frame->length = length;
+        frame->bytes.assign(length, 0);
+        Object().m_customFrames.push_back(std::move(frame));
+    }
+    Port(kEthernetCard);
+    Port(kEthernetCard);
+    ToCharacteristics();
+    EXPECT_EQ(Page(2).itemCount(T::IDC_TRF_CUSTOM_FRAME), 0);
+    ASSERT_TRUE(Wizard().back());
+    ASSERT_TRUE(Wizard().back());
+    Page(0).userClick(O::IDC_OPT_CUSTOM_FRAMES);
+    ASSERT_TRUE(Wizard().next());
+    ASSERT_TRUE(Wizard().next()) << Boxes().size();
+    tbxui::ControlSet& c = Page(2);
+    EXPECT_EQ(c.itemCount(T::IDC_TRF_CUSTOM_FRAME), 2);
+    EXPECT_EQ(c.selection(T::IDC_TRF_CUSTOM_FRAME), 0);
+    EXPECT_EQ(c.text(T::IDC_TRF_FRAME_LENGTH), "64") << "the first frame's length and CRC";
+    ASSERT_TRUE(Wizard().next());
+    EXPECT_EQ(Wizard().Traffic().customFrameIndex, 0);
 }
 
 // The pages name the panel their slot hosts, and say when it changes: the pattern's panel, and

@@ -84,6 +84,42 @@ protected:
     std::unique_ptr<CGroup> page_;
 };
 
+// Add opens the list's label edit with a free name: Enter takes it (or what the user typed),
+// the focus leaving takes it too, Escape drops the new item; the page shows its rate grid in
+// the slot of control 1049.
+TEST_F(GroupsPage, AddNamesTheNewGroupThroughTheLabelEdit) {
+    Flows(2);
+    Group("Group 1", {0});
+    CGroup& page = Page();
+    const std::vector<tbxui::Page::SlotGrid> slots = page.slotGrids();
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].slot, IDC_GROUP_GRID);
+    EXPECT_EQ(slots[0].grid, &page.Grid());
+
+    const tbxui::KeyPress enter{tbxui::VK_RETURN};
+    const tbxui::KeyPress escape{tbxui::VK_ESCAPE};
+    C().userClick(IDC_GROUP_ADD);
+    ASSERT_TRUE(page.LabelEditOpen());
+    EXPECT_TRUE(C().isVisible(IDC_GROUP_RENAME));
+    EXPECT_EQ(C().text(IDC_GROUP_RENAME), "Group 2");
+    C().userKey(IDC_GROUP_RENAME, enter);
+    EXPECT_FALSE(C().isVisible(IDC_GROUP_RENAME));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Group 1", "Group 2"}));
+
+    C().userClick(IDC_GROUP_ADD);
+    C().userType(IDC_GROUP_RENAME, "Voice");
+    C().userFocusAway();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Group 1", "Group 2", "Voice"}));
+
+    C().userClick(IDC_GROUP_ADD);
+    C().userKey(IDC_GROUP_RENAME, escape);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Group 1", "Group 2", "Voice"}));
+    ASSERT_EQ(Object().m_groups.size(), 3u);
+    EXPECT_EQ(Object().m_groups[1]->name, "Group 2");
+    EXPECT_EQ(Object().m_groups[2]->name, "Voice");
+    EXPECT_TRUE(host_.boxes.empty());
+}
+
 TEST_F(GroupsPage, NamesAreRefusedWhenEmptyOrTakenInAnyCase) {
     Flows(2);
     Group("Alpha", {0});

@@ -175,6 +175,38 @@ TEST_F(PonWizard, FinishWritesTheSearchAndMarksTheDocumentCancelChangesNothing) 
     EXPECT_EQ(host_.modifiedCalls, (std::vector<int32_t>{1}));
 }
 
+// A backoff the rate page disables (a Constant basis, or the step search) cannot be corrected, so
+// it is not held to its range: the wizard finishes on a new set-up, and on one whose backoff was
+// stored as 0, keeping the stored backoff.
+TEST_F(PonWizard, FinishIgnoresTheBackoffsItDisables) {
+    TwoGroups();
+    const struct {
+        const char* name;
+        float storedBackoff;
+    } cases[] = {{"a new set-up", ThroughputSettings::Search{}.backoffScale},
+                 {"a backoff stored as 0", 0.0F}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ThroughputSettings& t = Object().m_perTest.throughput;
+        t = ThroughputSettings{};
+        t.search[0].backoffScale = t.search[1].backoffScale = k.storedBackoff;
+        host_.boxes.clear();
+        const int32_t answer = Run([&](CPONWizard& w) {
+            tbxui::ControlSet& g = w.GroupPage().controls();
+            g.setText(IDC_PON_UP_GROUP, "Up");
+            g.setText(IDC_PON_DOWN_GROUP, "Down");
+            ASSERT_TRUE(w.next());
+            tbxui::ControlSet& c = w.RatePage().controls();
+            EXPECT_FALSE(c.isEnabled(IDC_PON_UP_INITIAL + 5)); // Constant: backoff disabled
+            EXPECT_EQ(w.finish(), tbxui::ID_WIZFINISH) << LastBox();
+        });
+        EXPECT_EQ(answer, tbxui::ID_WIZFINISH);
+        EXPECT_EQ(LastBox(), "");
+        EXPECT_FLOAT_EQ(t.search[0].backoffScale, k.storedBackoff);
+        EXPECT_EQ(t.upstreamGroup, "Up");
+    }
+}
+
 TEST_F(PonWizard, RatesOutOfOrderKeepTheWizardOpen) {
     TwoGroups();
     Run([&](CPONWizard& w) {

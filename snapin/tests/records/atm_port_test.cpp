@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 using wickmere::AtmVcRecord;
@@ -53,6 +56,33 @@ TEST_F(AtmPort, FarHubsTakeTheLongAddressForm) {
     CATMPort port("ATM", 13, 3, 0, 59);
     const uint8_t address[4] = {192, 0, 5, 2};
     EXPECT_EQ(std::memcmp(port.FindVc(0, 32)->entry.address, address, 4), 0);
+}
+
+// The default address names the port's list position n; a position beyond one octet takes the
+// long form, so that ports 45, 301 and 557 get distinct addresses.
+TEST_F(AtmPort, DefaultAddressesOfFarListPositionsStayDistinct) {
+    struct Case {
+        int32_t n; // list position + 1
+        std::array<uint8_t, 4> address;
+    };
+    const Case cases[] = {{45, {192, 85, 45, 2}},
+                          {255, {192, 85, 255, 2}},
+                          {256, {192, 1, 0, 2}},
+                          {301, {192, 1, 45, 2}},
+                          {557, {192, 2, 45, 2}}};
+    int32_t atmPort = 0;
+    for (const Case& c : cases) {
+        while (int32_t(Object().m_portEntries.size()) < c.n - 1) {
+            const auto i = int32_t(Object().m_portEntries.size());
+            AddPort({42, 0, 1, i, {10, uint8_t(i >> 8), uint8_t(i), 3}});
+        }
+        AddPort({59, 0, 3, atmPort, {10, 9, uint8_t(atmPort), 3}});
+        CATMPort port("ATM", 0, 3, atmPort++, 59);
+        const AtmVcRecord* vc = port.FindVc(0, 32);
+        ASSERT_NE(vc, nullptr) << c.n;
+        EXPECT_EQ(std::memcmp(vc->entry.address, c.address.data(), 4), 0)
+            << c.n << ": " << int(vc->entry.address[1]) << "." << int(vc->entry.address[2]);
+    }
 }
 
 TEST_F(AtmPort, ArchiveListsVcsByIdAndNumbersThemAgain) {

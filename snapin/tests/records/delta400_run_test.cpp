@@ -198,10 +198,11 @@ TEST_F(Delta400AMplsRunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
     ExpectAllThrough(rows);
 }
 
-// A path the engine refuses (here: offered while the engine is busy, its answer -1) is offered
-// once in a load: the second flow on it carries the same code without a call. The next load
-// offers it again, and the path the engine then takes is established for both flows.
-TEST_F(Delta400AMplsRunTest, TwoFlowsOnAFailingPathCallOncePerLoad) {
+// A path the engine refuses (here: offered while the engine is busy) stops the load with a
+// message naming it and its flow: no flow goes to the engine with the failure code as its label.
+// The next load offers it again, and the path the engine then takes is established for both
+// flows.
+TEST_F(Delta400AMplsRunTest, APathTheEngineRefusesStopsTheLoadAndIsOfferedAgain) {
     AddMplsFlow("M1");
     AddMplsFlow("M2");
     const auto emulator = ConnectWithAgent();
@@ -210,15 +211,18 @@ TEST_F(Delta400AMplsRunTest, TwoFlowsOnAFailingPathCallOncePerLoad) {
     ASSERT_EQ(Calls().records.size(), 1u);
     const int32_t refused = Calls().answers[0];
     EXPECT_LT(refused, 0);
-    for (size_t f = 0; f < 2; ++f) {
-        const FlowMplsLabelStack& stack = *Object().m_flows.at(f)->GetMplsRecord();
-        ASSERT_EQ(stack.labelCount, 1u) << f;
-        EXPECT_EQ(int32_t(stack.labels[0].label), refused) << f;
-    }
-    EXPECT_EQ(Object().m_lsps[1]->engineLspReference, refused);
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0].first, "The label-switched path \"Dynamic LSP1\" of flow \"M1\" could "
+                                    "not be set up (" +
+                                        std::to_string(refused) + ").\nThe test was not started.");
+    EXPECT_EQ(host_.boxes[0].second, 16);
     EXPECT_EQ(RillwayApi::CMplsLSPRegistry::Instance().Count(), 0u);
-    FreeRows<FrameLossResult>(kFrameLoss, ResultKind::Results);
-    FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
+    EXPECT_TRUE(Blocks<FrameLossResult>(kFrameLoss).empty()) << "no trial ran";
+    EXPECT_TRUE(emulator->Emulator()
+                    .Tbx50()
+                    .StreamTraffic()
+                    .Streams(chassis_sim::PortAddress{0, kSlot, 2})
+                    .empty());
     host_.blocks.clear();
     host_.boxes.clear();
 

@@ -133,7 +133,7 @@ TEST_F(GroupRecord, LoadedGroupsNameOnlyLoadedFlows) {
 TEST(FlowCollection, IdLookupsFollowRemovalsAndClears) {
     wickmere::ResetFlowIdCounter();
     CFlowDataPtrArray flows;
-    EXPECT_EQ(flows.IdBucketCount(), 1000000u);
+    EXPECT_EQ(flows.IdBucketCount(), CFlowDataPtrArray::kInitialIdBuckets);
     for (int i = 0; i < 3; ++i) {
         flows.AddFlow(std::make_unique<CFlowData>("F", 1002, 0, 1));
     }
@@ -173,6 +173,25 @@ TEST(FlowCollection, SixHundredThousandFlowsRebuildWithTwiceTheBuckets) {
     flows.RebuildIndexMap();
     EXPECT_EQ(flows.IdBucketCount(), 1200000u);
     EXPECT_EQ(flows.IndexOfId(599999), 599999);
+}
+
+// A load of a few flows sets up a map of their size, not a million buckets each time.
+TEST(FlowCollection, AFewFlowsRebuildASmallIdMap) {
+    CFlowDataPtrArray flows;
+    for (int i = 0; i < 40; ++i) {
+        flows.flows.push_back(std::make_unique<CFlowData>());
+        flows.flows.back()->flowId = 1000 + i;
+    }
+    flows.RebuildIndexMap();
+    EXPECT_EQ(flows.IdBucketCount(), 80u);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(flows.IndexOfId(1000 + i), i);
+    }
+    EXPECT_EQ(flows.IndexOfId(999), -1);
+    flows.flows.resize(3);
+    flows.RebuildIndexMap();
+    EXPECT_EQ(flows.IdBucketCount(), CFlowDataPtrArray::kInitialIdBuckets);
+    EXPECT_EQ(flows.IndexOfId(1002), 2);
 }
 
 TEST(FlowCollection, LaidOutBucketsFindKeysSharingALowNibbleAndSkipItsGaps) {

@@ -75,14 +75,17 @@ TEST_F(MulticastGrid, GroupWithTwoReceiversLoadsAndStoresBack) {
     EXPECT_EQ(stored.GetVlanLists(), (std::vector<std::vector<int32_t>>{{2, 4096}, {5, 10, 20}}));
 }
 
-TEST_F(MulticastGrid, NoIgmpPortLeavesGridAndListEmpty) {
+TEST_F(MulticastGrid, NoIgmpPortLeavesTheGridEmptyAndTheGroupsKept) {
     Ports({});
     AddGroup("225.0.0.1", {2}, {});
     grid_->LoadGroups();
     EXPECT_EQ(grid_->colCount(), 0);
     EXPECT_EQ(grid_->rowCount(), 0);
+    // A grid that shows no group stores none: the set-up's groups stay for the flows that
+    // name them.
     grid_->StoreGroups();
-    EXPECT_TRUE(Object().m_multicastGroups.empty());
+    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
+    EXPECT_EQ(Object().m_multicastGroups[0]->GetAddress(), "225.0.0.1");
 }
 
 TEST_F(MulticastGrid, InsertedVlansWrapIntoTheValidRange) {

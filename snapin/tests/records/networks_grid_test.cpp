@@ -187,6 +187,28 @@ TEST_F(NetworkGridTest, TheWizardGivesTheSecondPortTheNetworksAfterTheFirstPorts
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The wizard steps past every network a port already has in its way, however many there are,
+// and still adds the networks asked for.
+TEST_F(NetworkGridTest, TheWizardStepsPastMoreHeldNetworksThanItAdds) {
+    FlowIPv4NetworkEntry e = Port(1).ipv4Networks[0];
+    for (const uint8_t third :
+         {uint8_t(3), uint8_t(4), uint8_t(5)}) { // where the second port's networks would start
+        e.network[0] = 10;
+        e.network[1] = 0;
+        e.network[2] = third;
+        Port(1).ipv4Networks.Append(e);
+    }
+    grid_->LoadPortInfo();
+    grid_->selectRows(1, 2);
+    ScriptWizard("2");
+    grid_->NetworkWizardCommand();
+    ASSERT_EQ(Port(0).ipv4Networks.size(), 3u);
+    ASSERT_EQ(Port(1).ipv4Networks.size(), 6u);
+    EXPECT_EQ(Bytes(Port(1).ipv4Networks[4].network), (Address{10, 0, 6, 0}));
+    EXPECT_EQ(Bytes(Port(1).ipv4Networks[5].network), (Address{10, 0, 7, 0}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(NetworkGridTest, APortTakesAtMost8000NetworksAndTheWizardWarnsOnce) {
     AddNetworks(0, 7994); // 7995 in all
     AddNetworks(1, 7994);

@@ -17,7 +17,8 @@ namespace {
 using namespace wickmere::flow_editor;
 
 constexpr int32_t kG711ALaw = 1;
-// Four 40-byte G.711 frames a packet: the 160 bytes of voice the page's 218 bytes carry.
+// Four 40-byte G.711 frames a packet: the 160 bytes of voice the page's 218 bytes carry; the
+// snap-in gives the port that count from its codec.
 constexpr uint16_t kCodecFramesPerPacket = 4;
 constexpr int16_t kFrameLossTest = 0;
 constexpr uint32_t kVoiceFrameWithCrc = 218; // 1008 on a G.711 port
@@ -40,7 +41,6 @@ protected:
         BindHost(Object(), host_, hostPorts_);
         for (auto& port : Object().m_portEntries) {
             port->engine.medium.ethernet.codecType = kG711ALaw;
-            port->engine.medium.ethernet.codecFrames = kCodecFramesPerPacket;
         }
     }
     void TearDown() override {
@@ -81,6 +81,7 @@ TEST_F(VoiceFlowRun, ARtpVoiceFlowOfThePageRunsAsTheDelta110sUdpStream) {
     EXPECT_EQ(stream.frame.source_port, wickmere::kRtpPort);
     EXPECT_EQ(stream.frame.destination_port, wickmere::kRtpPort);
     EXPECT_EQ(stream.length, kVoiceFrameWithCrc - kCrc);
+    EXPECT_EQ(Object().m_portEntries[0]->engine.medium.ethernet.codecFrames, kCodecFramesPerPacket);
 }
 
 } // namespace

@@ -43,7 +43,6 @@ protected:
         Object().m_groups.clear();
         for (auto& port : Object().m_portEntries) {
             port->engine.medium.ethernet.codecType = uint8_t(wickmere::flow_editor::kCodecG711ALaw);
-            port->engine.medium.ethernet.codecFrames = 2;
         }
         AddVoiceFlow("V1", 0, 1);
         AddVoiceFlow("V2", 1, 0);
@@ -107,7 +106,8 @@ TEST_F(VoiceQualityRunTest, TheVoiceFlowsFillTheVoiceFrameLossLatencyAndJitterTa
         EXPECT_EQ(rows[r]->id, 1) << r;
     }
     const VoiceResultRecord& v1 = *rows[3];
-    EXPECT_NEAR(v1.avePsqm, 1.894, 0.0005);
+    // Four G.711 frames a packet (the snap-in's count for the codec, the 218-byte frames).
+    EXPECT_NEAR(v1.avePsqm, 1.993, 0.0005);
     EXPECT_NEAR(v1.aveLatency, 40.0, 0.0005);
     EXPECT_LE(v1.minPsqm, v1.avePsqm);
     EXPECT_GE(v1.maxPsqm, v1.avePsqm);

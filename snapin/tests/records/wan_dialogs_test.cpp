@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using wickmere::CWANPort;
@@ -75,6 +77,35 @@ TEST_F(WanDialogsTest, AddChannelsRefusesTooManyAndALineBeforeTheFirst) {
     EXPECT_TRUE(StaysOpen(lineZero, {{wickmere::IDC_WAN_INITIAL_T1, "0"}}));
     EXPECT_TRUE(prompts_.scriptDone());
     EXPECT_EQ(lineZero.Created(), 0);
+}
+
+// A channel needs at least one DS0 and no more than a line holds; a channel added after a removal
+// takes a name no other channel has.
+TEST_F(WanDialogsTest, AddChannelsNeedsDs0sAndNamesEachChannelOnce) {
+    CWANPort port("WAN", 0, 5, 0, wickmere::kLambda630A);
+    port.RebuildChannelList();
+    const int32_t before = port.GetChannelCount();
+    for (const char* ds0s : {"0", "-1", "25"}) {
+        prompts_.answer(tbxui::IDOK); // the range message
+        wickmere::CChannelAddDlg dialog(&port, 1);
+        EXPECT_TRUE(StaysOpen(dialog, {{wickmere::IDC_WAN_SECOND, ds0s}})) << ds0s;
+        ASSERT_EQ(prompts_.asked.size(), 1u) << ds0s;
+        EXPECT_EQ(prompts_.asked.back().text, "Enter a whole number between 1 and 24.");
+        prompts_.asked.clear();
+        EXPECT_EQ(port.GetChannelCount(), before) << ds0s;
+    }
+
+    wickmere::CChannelAddDlg three(&port, 1);
+    EXPECT_FALSE(
+        StaysOpen(three, {{wickmere::IDC_WAN_COUNT, "3"}, {wickmere::IDC_WAN_SECOND, "1"}}));
+    ASSERT_EQ(port.GetChannelCount(), before + 3);
+    ASSERT_NE(port.RemoveChannel(port.GetChannel(1)), nullptr);
+    wickmere::CChannelAddDlg one(&port, 1);
+    EXPECT_FALSE(StaysOpen(one, {{wickmere::IDC_WAN_SECOND, "1"}}));
+    std::set<std::string> names;
+    for (int32_t i = 0; i < port.GetChannelCount(); ++i) {
+        EXPECT_TRUE(names.insert(port.GetChannel(i)->name).second) << port.GetChannel(i)->name;
+    }
 }
 
 TEST_F(WanDialogsTest, CommonPppParametersKeepSixteenBitsAndReachEveryChannel) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using wickmere::CChannel;
@@ -127,6 +129,45 @@ TEST_F(WanPvcGridTest, AddPvcsIncrementsTheAddressAndRemoveNeedsWholeRows) {
     grid_->RunCommand(CWANChildGrid::kCmdRemovePvcs);
     EXPECT_EQ(channel_.pvcs.size(), 1u);
     EXPECT_EQ(grid_->rowCount(), 1);
+}
+
+// Add PVCs gives each new PVC its own DLCI, past those the channel (and on the Lambda-630A the
+// port) already holds, and never one beyond the DLCI cell's 1022.
+TEST_F(WanPvcGridTest, AddedPvcsTakeDistinctFreeDlcisWithinTheCellsRange) {
+    struct Case {
+        const char* name;
+        int32_t card;
+        std::vector<int32_t> existing;
+        int32_t first, count;
+        std::vector<int32_t> dlcis; // of all the channel's PVCs afterwards
+    };
+    const Case cases[] = {
+        {"Lambda-620A from 16", wickmere::kLambda620A, {17}, 16, 3, {17, 16, 18, 19}},
+        {"Lambda-630A to the top", wickmere::kLambda630A, {}, 1021, 4, {1021, 1022}},
+        {"Lambda-620A to the top", wickmere::kLambda620A, {1022}, 1020, 4, {1022, 1020, 1021}},
+    };
+    for (const Case& c : cases) {
+        wickmere::CWANPort port("WAN", 0, 5, 0, c.card);
+        channel_.dataLink = wickmere::kDataLinkFrameRelay;
+        channel_.pvcs.clear();
+        for (int32_t d : c.existing) {
+            channel_.pvcs.push_back(std::make_unique<CFRDefn>("PVC" + std::to_string(d), d));
+        }
+        grid_ = std::make_unique<CWANChildGrid>(Object(), &port, &channel_);
+        grid_->onInitialUpdate();
+        grid_->SetAddPvcsDialog([&c](const wickmere::AddPvcsRequest& asked) {
+            wickmere::AddPvcsRequest answer = asked;
+            answer.firstDlci = c.first;
+            answer.count = c.count;
+            return std::optional(answer);
+        });
+        grid_->RunCommand(CWANChildGrid::kCmdAddPvcs);
+        std::vector<int32_t> dlcis;
+        for (const auto& pvc : channel_.pvcs) {
+            dlcis.push_back(pvc->dlci);
+        }
+        EXPECT_EQ(dlcis, c.dlcis) << c.name;
+    }
 }
 
 TEST_F(WanPvcGridTest, PppMagicAndAuthenticationRules) {

@@ -94,11 +94,12 @@ TEST_F(KscIndexTables, LoadListsAreNamedOnlyWhereTheTableWritesThem) {
     tbx_examples::AddLoadCell(loads.sequences[1], 30.0);
     Object().m_params.steppedLoading = 0;
     Export();
-    EXPECT_EQ(Index(), "\nindex\n"
-                       "#   name  Iter1  Iter2\n"
-                       "   loads   ldPort0    50.00000   10:90   \n"
-                       "   loads   ldPort1    -2.00000   30.00000   \n"
-                       "\n\n\n");
+    EXPECT_EQ(Index(),
+              "\nindex\n"
+              "#   name  Iter1  Iter2\n"
+              "   loads   ldPort0    50.00000   10:90   \n"
+              "   loads   ldPort1    30.00000   \n" // the empty cell left out, as the run does
+              "\n\n\n");
     EXPECT_NE(PortsRow(0).find(" ldPort0 "), std::string::npos);
     EXPECT_NE(PortsRow(1).find(" ldPort1 "), std::string::npos);
     for (int port : {2, 3})
@@ -128,13 +129,14 @@ TEST_F(KscIndexTables, FrameSizeListsByRowWithRandomRanges) {
     tbx_examples::AddSizeCell(sizes.sequences[0], 64);
     tbx_examples::AddSizeCell(sizes.sequences[0], 0, 100, 200);
     tbx_examples::AddSizeCell(sizes.sequences[0], 1518);
+    tbx_examples::AddSizeCell(sizes.sequences[2], wickmere::tagFrameLenData::kEmptySize);
     tbx_examples::AddSizeCell(sizes.sequences[2], 128);
     Object().m_params.frameLenTabeling = 1;
     Export();
     EXPECT_EQ(Index(), "\nindex\n"
                        "#   Name  Iter1  Iter2  Iter3\n"
                        "   framesizes   fz1    64   100:200   1518   \n"
-                       "   framesizes   fz3    128   \n"
+                       "   framesizes   fz3    128   \n" // the empty cell left out
                        "\n\n\n");
     EXPECT_NE(Section("\ndefineflows\n", "").find(" fz3 "), std::string::npos);
 }

@@ -100,6 +100,7 @@ TEST_F(IndividualTestsPage, GroupPairs) {
     object->m_perTest.throughput.search[1].asymMethod = Page::kDependent;
     object->m_perTest.throughput.upstreamGroup = "Up";
     object->m_perTest.throughput.downstreamGroup = "Down";
+    object->m_perTest.snapCount = 0;
     Individual p(*object);
     EXPECT_EQ(p.c().text(IDC_IT_UP_GROUP), "Up");
     EXPECT_EQ(p.c().text(IDC_IT_DOWN_GROUP), "Down");
@@ -266,6 +267,32 @@ TEST_F(IndividualTestsPage, ConstantBasesDisableTheirEdits) {
     EXPECT_EQ(p.c().selection(IDC_IT_DOWN_BASIS), Page::kIndependent);
     EXPECT_FALSE(p.c().isEnabled(IDC_IT_UP_BASIS));
     EXPECT_FALSE(p.c().isEnabled(IDC_IT_DOWN_BASIS));
+}
+
+} // namespace
+} // namespace wickmere_test
+
+namespace wickmere_test {
+namespace {
+
+// A new set-up opens the page with a search, an interval and a capture count its tests run with,
+// and saving the untouched page keeps them.
+TEST_F(IndividualTestsPage, ANewSetUpOpensWithValuesItsTestsRunWith) {
+    Individual p(*object);
+    const std::pair<int32_t, const char*> rates[] = {
+        {Page::kInitial, "100.00000"},  {Page::kMinimum, "1.00000"},
+        {Page::kMaximum, "100.00000"},  {Page::kStepRate, "10.00000"},
+        {Page::kResolution, "1.00000"}, {Page::kBackoff, "50"}};
+    for (const auto& [row, text] : rates) {
+        EXPECT_EQ(p.c().text(Page::RateEdit(0, row)), text) << row;
+    }
+    ASSERT_EQ(p.page.CommitToSetup(), 1) << (Boxes().empty() ? "" : Boxes()[0]);
+    const ThroughputSettings::Search& s = object->m_perTest.throughput.search[0];
+    EXPECT_DOUBLE_EQ(s.startRate, 100);
+    EXPECT_DOUBLE_EQ(s.resolution, 1);
+    EXPECT_FLOAT_EQ(s.backoffScale, 0.5F);
+    EXPECT_DOUBLE_EQ(object->m_perTest.latencyOverTimeInterval, 1);
+    EXPECT_EQ(object->m_perTest.snapCount, 100);
 }
 
 } // namespace

@@ -108,17 +108,37 @@ TEST_F(OptionsGeneralPage, StoredConversions) {
     EXPECT_EQ(object->m_options.adjustStop, 0);
 }
 
+// Seconds the set-up keeps as int milliseconds: a delay before transmit beyond them is refused
+// with the page's message and stores nothing, an LSP timer is cut to the longest while typed.
+TEST_F(OptionsGeneralPage, SecondsBeyondTheStoredMillisecondsAreRefusedOrCut) {
+    General g(*object);
+    tbxui::ControlSet& c = g.c();
+    c.userType(IDC_OPT_DELAY_BEFORE, "3000000");
+    scripted.answer(tbxui::IDOK);
+    EXPECT_FALSE(g.page.SaveToSetup());
+    ASSERT_EQ(scripted.asked.size(), 1u);
+    EXPECT_EQ(scripted.asked[0].text, "Enter a whole number between 0 and 2147483.");
+    EXPECT_EQ(object->m_options.delayBeforeTransmitMs, GlobalOptions{}.delayBeforeTransmitMs);
+    c.userType(IDC_OPT_DELAY_BEFORE, "2147483");
+    c.userType(IDC_OPT_LSP_TIMER, "5000000");
+    EXPECT_EQ(c.text(IDC_OPT_LSP_TIMER), "2147483");
+    ASSERT_TRUE(g.page.SaveToSetup());
+    EXPECT_EQ(object->m_options.delayBeforeTransmitMs, 2147483000);
+    EXPECT_EQ(object->m_options.mplsSetupTimerMs, 2147483000);
+}
+
 TEST_F(OptionsGeneralPage, EditsClampedWhileTyping) {
     General g(*object);
     tbxui::ControlSet& c = g.c();
     const struct {
         tbxui::ControlId id;
         const char *typed, *kept;
-    } cases[] = {{IDC_OPT_LSP_TIMER, "0", "1"},
-                 {IDC_OPT_LSP_TIMER, "4294967296", "4294967295"},
-                 {IDC_OPT_LSP_TIMER, "12", "12"},
-                 {IDC_OPT_STAGGER, "99999999999", "4294967295"},
-                 {IDC_OPT_STAGGER, "0", "0"}};
+    } cases[] = {
+        {IDC_OPT_LSP_TIMER, "0", "1"},
+        {IDC_OPT_LSP_TIMER, "4294967296", "2147483"}, // its milliseconds fit the set-up's int
+        {IDC_OPT_LSP_TIMER, "12", "12"},
+        {IDC_OPT_STAGGER, "99999999999", "4294967295"},
+        {IDC_OPT_STAGGER, "0", "0"}};
     for (const auto& k : cases) {
         c.userType(k.id, k.typed);
         EXPECT_EQ(c.text(k.id), k.kept) << k.typed;

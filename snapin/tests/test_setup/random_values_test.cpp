@@ -85,6 +85,27 @@ TEST(RandGeneratorTest, RangesStepsAndDegenerateRanges) {
     EXPECT_EQ(RandGenerator(1, 4, false, 0, 0).Values().size(), 4u); // a step of 0 counts as 1
 }
 
+// A range too wide to list whole is listed with a stride over all of it, never billions of values.
+TEST(RandGeneratorTest, AWholeThirtyTwoBitRangeIsListedSpread) {
+    const struct {
+        int32_t min, max, step;
+        uint64_t size;
+        uint32_t last;
+    } cases[] = {{0, -1, 1, RandGenerator::kMaxValues, 0xFFFFF000u},
+                 {100, 100 + int32_t(RandGenerator::kMaxValues) - 1, 1, RandGenerator::kMaxValues,
+                  100 + uint32_t(RandGenerator::kMaxValues) - 1},
+                 {0, -1, 1 << 16, 1u << 16, 0xFFFF0000u}};
+    for (const auto& c : cases) {
+        std::vector<int32_t> values =
+            Sorted(RandGenerator(c.min, c.max, false, c.step, 0).Values());
+        ASSERT_EQ(values.size(), c.size) << c.max;
+        std::vector<uint32_t> unsignedValues(values.begin(), values.end());
+        std::sort(unsignedValues.begin(), unsignedValues.end());
+        EXPECT_EQ(unsignedValues.front(), uint32_t(c.min)) << c.max;
+        EXPECT_EQ(unsignedValues.back(), c.last) << c.max;
+    }
+}
+
 // Where each position's value came from, between two orders of distinct values.
 std::vector<size_t> PermutationBetween(const std::vector<int32_t>& before,
                                        const std::vector<int32_t>& after) {

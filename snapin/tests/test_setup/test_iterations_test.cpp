@@ -61,6 +61,7 @@ TEST_F(TestIterationsPage, TheFrameCountRule) {
         {"total 2500 in bursts of 1000", IDC_TI_TOTAL, "1000", "2500", "2", "2000"},
         {"5000000 bursts of 1000", IDC_TI_BURST_COUNT, "1000", "5000000", "4294967", "4294967000"},
         {"a burst count times a size", IDC_TI_BURST_COUNT, "10", "7", "7", "70"},
+        {"a total below one burst sends one", IDC_TI_TOTAL, "1000", "999", "1", "1000"},
     };
     for (const Case& c : cases) {
         General g(*object);
@@ -70,7 +71,17 @@ TEST_F(TestIterationsPage, TheFrameCountRule) {
         EXPECT_EQ(g.c().text(IDC_TI_BURST_COUNT), c.count) << c.name;
         EXPECT_EQ(g.c().text(IDC_TI_TOTAL), c.total) << c.name;
         EXPECT_TRUE(host->boxes.empty()) << c.name;
+        ASSERT_EQ(g.page.CommitToSetup(), 1) << c.name;
+        EXPECT_EQ(std::to_string(object->m_params.burstCount), c.count) << c.name;
     }
+    // A total of 0 is raised to 1 with its message, and that too is one burst.
+    General g(*object);
+    g.c().userClick(IDC_TI_FRAME_COUNT);
+    g.c().setText(IDC_TI_BURST_SIZE, "1000");
+    Leave(g, IDC_TI_TOTAL, "0");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Minimum \"Frame count\" is 1."});
+    EXPECT_EQ(g.c().text(IDC_TI_BURST_COUNT), "1");
+    EXPECT_EQ(g.c().text(IDC_TI_TOTAL), "1000");
 }
 
 TEST_F(TestIterationsPage, MinimumsAreRaisedWithTheirMessages) {

@@ -1,0 +1,19 @@
+// The benchmark program as a whole: the application object, the main window and its dialogs,
+// the results window, brought up and run until the main window unloads.
+#pragma once
+
+#include "ui/core/dispatch.h"
+
+namespace benchgui {
+
+struct ProgramOptions {
+    // Where the program's waits (the splash, the pause before a test starts) pass while events
+    // keep flowing; the application's own pump, on the steady clock, when none is given.
+    tbxui::IEventPump* pump = nullptr;
+};
+
+// Runs the program; its exit status: 0 after the main window unloaded, 1 when the start-up
+// ended it (a library missing or not loadable).
+int RunBenchkit(int argc, char** argv, const ProgramOptions& options = {});
+
+} // namespace benchgui

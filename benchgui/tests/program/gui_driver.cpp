@@ -1,0 +1,256 @@
+#include "gui_driver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <thread>
+
+namespace benchgui::testing {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+template <class W> W* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<W*>(w); found != nullptr && found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* required(QWidget* w, const QString& what) {
+    if (w == nullptr) {
+        qFatal("no %s", qPrintable(what));
+    }
+    return w;
+}
+
+} // namespace
+
+void GuiDriver::post(std::function<void()> action) const {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
+                              Qt::QueuedConnection);
+}
+
+void GuiDriver::waitUntil(const std::string& what, const std::function<bool()>& holds) const {
+    const auto end = std::chrono::steady_clock::now() + deadline_;
+    while (!ask(holds)) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw DriverTimeout("waited in vain for " + what +
+                                "; windows on show:" + windowsOnShow());
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+std::string GuiDriver::windowsOnShow() const {
+    return ask([] {
+        std::string list;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                list += " [" + w->windowTitle().toStdString() + "]";
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    list += " saying \"" + box->text().toStdString() + "\"";
+                }
+            }
+        }
+        return list;
+    });
+}
+
+bool GuiDriver::messageOnShow() { return shown<QMessageBox>() != nullptr; }
+
+QWidget* GuiDriver::window(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const bool prompt =
+            qobject_cast<QMessageBox*>(w) != nullptr || qobject_cast<QFileDialog*>(w) != nullptr;
+        if (w->isVisible() && !prompt && w->windowTitle().startsWith(title)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* GuiDriver::control(const QString& title, int id) {
+    QWidget* w = window(title);
+    return w == nullptr ? nullptr : w->findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+}
+
+void GuiDriver::waitForWindow(const QString& title) const {
+    waitUntil("the window " + title.toStdString(), [title] { return window(title) != nullptr; });
+}
+
+void GuiDriver::waitWindowGone(const QString& title) const {
+    waitUntil("the window " + title.toStdString() + " to close",
+              [title] { return window(title) == nullptr; });
+}
+
+void GuiDriver::click(const QString& title, int id) const {
+    waitUntil("an enabled control " + std::to_string(id) + " in " + title.toStdString(),
+              [title, id] {
+                  QWidget* c = control(title, id);
+                  return c != nullptr && c->isEnabled() && c->isVisible();
+              });
+    post([title, id] { QTest::mouseClick(required(control(title, id), title), Qt::LeftButton); });
+}
+
+void GuiDriver::typeIntoNamed(const QString& title, const QString& name,
+                              const QString& text) const {
+    const auto find = [title, name] {
+        QWidget* w = window(title);
+        return w == nullptr ? nullptr : w->findChild<QLineEdit*>(name);
+    };
+    waitUntil("the box " + name.toStdString() + " in " + title.toStdString(),
+              [find] { return find() != nullptr && find()->isEnabled(); });
+    post([find, text] {
+        QLineEdit* box = find();
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_End);
+        for (qsizetype i = box->text().size(); i > 0; --i) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(box, text);
+    });
+}
+
+void GuiDriver::typeInto(const QString& title, int id, const QString& text) const {
+    typeIntoNamed(title, QStringLiteral("ctl%1").arg(id), text);
+}
+
+void GuiDriver::clickListRow(const QString& title, int id, int row) const {
+    waitUntil("row " + std::to_string(row) + " of list " + std::to_string(id), [title, id, row] {
+        auto* list = qobject_cast<QListWidget*>(control(title, id));
+        return list != nullptr && list->count() > row;
+    });
+    post([title, id, row] {
+        auto* list = qobject_cast<QListWidget*>(control(title, id));
+        QListWidgetItem* item = list->item(row);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    });
+}
+
+void GuiDriver::clickTab(const QString& title, int id, int index) const {
+    const auto bar = [title, id]() -> QTabBar* {
+        QWidget* c = control(title, id);
+        if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+            return tabs->tabBar();
+        }
+        return c == nullptr ? nullptr : qobject_cast<QTabBar*>(c);
+    };
+    waitUntil("the tabs " + std::to_string(id),
+              [bar, index] { return bar() != nullptr && bar()->count() > index; });
+    post([bar, index] {
+        QTabBar* tabs = bar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    });
+}
+
+void GuiDriver::chooseMenu(const QString& title, const QString& menuName) const {
+    const auto find = [title, menuName]() -> QAction* {
+        QWidget* w = window(title);
+        if (w == nullptr) {
+            return nullptr;
+        }
+        for (QAction* a : w->findChildren<QAction*>()) {
+            if (a->property("menuName").toString() == menuName) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    waitUntil("the enabled menu entry " + menuName.toStdString(),
+              [find] { return find() != nullptr && find()->isEnabled(); });
+    post([find] { find()->trigger(); });
+}
+
+void GuiDriver::pressToolButton(const QString& title, const QString& key) const {
+    const auto find = [title, key]() -> QWidget* {
+        QWidget* w = window(title);
+        if (w == nullptr) {
+            return nullptr;
+        }
+        for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+            for (QAction* a : bar->actions()) {
+                if (a->objectName() == key && a->isEnabled()) {
+                    return bar->widgetForAction(a);
+                }
+            }
+        }
+        return nullptr;
+    };
+    waitUntil("the tool button " + key.toStdString(), [find] { return find() != nullptr; });
+    post([find] { QTest::mouseClick(find(), Qt::LeftButton); });
+}
+
+void GuiDriver::answerMessage(const QString& button) const {
+    const auto find = [button]() -> QPushButton* {
+        QMessageBox* box = shown<QMessageBox>();
+        if (box == nullptr) {
+            return nullptr;
+        }
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            if (withoutMnemonic(b->text()) == button) {
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    waitUntil("a message box with " + button.toStdString(), [find] { return find() != nullptr; });
+    post([find] { QTest::mouseClick(find(), Qt::LeftButton); });
+}
+
+QString GuiDriver::messageText() const {
+    waitUntil("a message box", [] { return shown<QMessageBox>() != nullptr; });
+    return ask([] {
+        QMessageBox* box = shown<QMessageBox>();
+        return box == nullptr ? QString() : box->text();
+    });
+}
+
+QStringList GuiDriver::fileTypes() const {
+    waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
+    return ask([] {
+        QFileDialog* dialog = shown<QFileDialog>();
+        return dialog == nullptr ? QStringList() : dialog->nameFilters();
+    });
+}
+
+void GuiDriver::chooseFile(const QString& path, int typeIndex) const {
+    waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
+    post([path, typeIndex] {
+        QFileDialog* dialog = shown<QFileDialog>();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (typeIndex >= 0 && types != nullptr) {
+            types->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int i = 0; i < typeIndex; ++i) {
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+} // namespace benchgui::testing

@@ -1,0 +1,223 @@
+#include "program_fixture.h"
+
+#include "benchgui/app/benchkit_program.h"
+#include "benchgui/mainwin/libraries.h"
+#include "connkit/form_connect.h"
+#include "connkit/form_connect_confirm.h"
+
+#include "test_paths.h"
+
+#include "ui/qt/application.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace benchgui::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::seconds kDefaultDeadline{180};
+constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
+constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
+constexpr char kGetLinkClock[] = "_ZN5qvtbx12GetLinkClockEv";
+
+// The program's waits (the splash, the pause before a run) pass at once while events run.
+class PassingPump final : public tbxui::IEventPump {
+public:
+    bool pumpOne() override { return qt_.pumpOne(); }
+    void processEvents() override { qt_.processEvents(); }
+    void waitPumping(int64_t) override { qt_.processEvents(); }
+
+private:
+    tbxui::qt::QtEventPump qt_;
+};
+
+} // namespace
+
+std::chrono::seconds ProgramDeadline() {
+    const char* set = std::getenv("BENCHKIT_JOURNEY_DEADLINE");
+    return set != nullptr ? std::chrono::seconds(std::atoi(set)) : kDefaultDeadline;
+}
+
+void BenchkitProgramTest::SetUp() {
+    char pattern[] = "/tmp/benchkit-program.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* sub : {"home", "system", "work", "out", "reports"}) {
+        fs::create_directories(dir_ / sub);
+    }
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("TBX_SYSTEM_DIR", (dir_ / "system").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    outerDir_ = fs::current_path();
+    fs::current_path(dir_ / "work");
+    startEmulator();
+    installClocks();
+}
+void BenchkitProgramTest::TearDown() {
+    if (installClock_ != nullptr) {
+        installClock_(nullptr);
+    }
+    if (setLinkClock_ != nullptr) {
+        setLinkClock_(nullptr);
+    }
+    if (emulator_) {
+        emulator_->Stop();
+    }
+    fs::current_path(outerDir_);
+    std::error_code ec;
+    if (std::getenv("BENCHKIT_JOURNEY_KEEP") == nullptr) {
+        fs::remove_all(dir_, ec);
+    }
+}
+
+int BenchkitProgramTest::runProgram(const std::function<void(GuiDriver&)>& user) {
+    ended_ = false;
+    std::thread driverThread([&] {
+        GuiDriver driver(ProgramDeadline());
+        try {
+            waitForApplication();
+            user(driver);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            endProgram(driver);
+        }
+    });
+    char name[] = "benchkit";
+    char* argv[] = {name, nullptr};
+    PassingPump pump;
+    const int status = RunBenchkit(1, argv, {&pump});
+    ended_ = true;
+    driverThread.join();
+    return status;
+}
+
+void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
+    const auto end = std::chrono::steady_clock::now() + ProgramDeadline();
+    while (!ended_) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw DriverTimeout("the program did not end; windows on show:" + d.windowsOnShow());
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void BenchkitProgramTest::startEmulator() {
+    std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/rate-tests.chassis");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto config = chassis_sim::ParseChassisConfig(text.str(), error);
+    ASSERT_TRUE(config) << error;
+    emulator_ = std::make_unique<chassis_sim::ChassisEmulator>(*config);
+    emulator_->Traffic().SetClock(&time_);
+    ASSERT_TRUE(emulator_->StartOn("127.0.0.1", 0, error)) << error;
+}
+// The libraries the program loads, loaded first by the same paths: the program's copies are
+// these, with their waits on the emulator's clock.
+void BenchkitProgramTest::installClocks() {
+    bench_ = tbx::com::loadLibrary((fs::path(BENCHGUI_LIB_DIR) / kBenchLibraryFile).string());
+    chassis_ = tbx::com::loadLibrary((fs::path(BENCHGUI_LIB_DIR) / kChassisLibraryFile).string());
+    ASSERT_TRUE(bench_);
+    ASSERT_TRUE(chassis_);
+    installClock_ =
+        reinterpret_cast<void (*)(benchlib::BenchClock*)>(tbx::com::symbol(bench_, kInstallClock));
+    setLinkClock_ =
+        reinterpret_cast<void (*)(qvtbx::LinkClock*)>(tbx::com::symbol(chassis_, kSetLinkClock));
+    const auto steadyClock =
+        reinterpret_cast<qvtbx::LinkClock& (*)()>(tbx::com::symbol(chassis_, kGetLinkClock));
+    ASSERT_NE(installClock_, nullptr);
+    ASSERT_NE(setLinkClock_, nullptr);
+    ASSERT_NE(steadyClock, nullptr);
+    linkClock_ = std::make_unique<VirtualLinkClock>(time_, steadyClock());
+    installClock_(&clock_);
+    setLinkClock_(linkClock_.get());
+}
+void BenchkitProgramTest::waitForApplication() const {
+    const auto end = std::chrono::steady_clock::now() + ProgramDeadline();
+    while (QCoreApplication::instance() == nullptr && !ended_) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw DriverTimeout("the program did not start");
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+// After a failed step: the open dialogs are left and the event loops ended until the program
+// returns; a program that still does not end fails the whole run.
+void BenchkitProgramTest::endProgram(GuiDriver& driver) const {
+    const auto end = std::chrono::steady_clock::now() + ProgramDeadline();
+    while (!ended_) {
+        if (std::chrono::steady_clock::now() > end) {
+            std::fprintf(stderr, "benchkit did not end after a failed step\n");
+            std::abort();
+        }
+        driver.post([] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                w->close();
+            }
+            QCoreApplication::exit(1);
+        });
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// GUI thread: the text of a status bar panel of a window.
+std::string PanelText(const QString& window, int panel) {
+    QWidget* w = GuiDriver::window(window);
+    auto* label =
+        w == nullptr ? nullptr : w->findChild<QLabel*>(QStringLiteral("panel%1").arg(panel));
+    return label == nullptr ? std::string() : label->text().toStdString();
+}
+
+// GUI thread: the number of entries of a list of a window.
+int ListCount(const QString& window, int control) {
+    auto* list = qobject_cast<QListWidget*>(GuiDriver::control(window, control));
+    return list == nullptr ? -1 : list->count();
+}
+
+// The user adds the emulator to the connection list, typing its address and port into the
+// connection dialog, and connects; the number of connection dialogs that were on show.
+int AddAndConnect(const GuiDriver& d, const std::string& port) {
+    // The connection list: the address and the port typed into the dialog's boxes.
+    d.waitForWindow(kMainWindow);
+    d.chooseMenu(kMainWindow, "mnuSetupConnection");
+    d.waitForWindow(kConnectionsDialog);
+    const int connectionWindows = d.ask([] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            n += w->isVisible() && w->windowTitle() == kConnectionsDialog ? 1 : 0;
+        }
+        return n;
+    });
+    d.typeIntoNamed(kConnectionsDialog, "IPBox", "127.0.0.1");
+    d.typeIntoNamed(kConnectionsDialog, "NumberBox", QString::fromStdString(port));
+    d.click(kConnectionsDialog, connkit::IDC_CONNECT_COMMANDADD);
+    d.waitUntil("the new connection in the list", [] {
+        return ListCount(kConnectionsDialog, connkit::IDC_CONNECT_LISTCONNECTIONS) == 1;
+    });
+    d.click(kConnectionsDialog, connkit::IDC_CONNECT_COMMANDOK);
+    d.waitWindowGone(kConnectionsDialog);
+
+    // Connect, confirmed.
+    d.chooseMenu(kMainWindow, "mnuConnect");
+    d.waitForWindow(kConfirmDialog);
+    d.click(kConfirmDialog, connkit::IDC_CONFIRM_COMMANDOK);
+    d.waitUntil("the connection", [] { return PanelText(kMainWindow, 1) == "Connected"; });
+
+    return connectionWindows;
+}
+
+} // namespace benchgui::testing

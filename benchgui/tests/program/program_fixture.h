@@ -1,0 +1,74 @@
+// The benchmark program run as a whole in the test's process: its start function on the main
+// thread, on Qt's offscreen platform, with the real libraries, against the chassis emulator in
+// virtual time, and its user on a driver thread that plays it only through its windows. Nothing
+// is written into the program's settings by the test: the program runs in a home, a system
+// folder and a working folder of its own.
+#pragma once
+
+#include "chassis_emulator.h"
+#include "gui_driver.h"
+#include "mainwin/virtual_clocks.h"
+
+#include "tbx/com/library.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace benchgui::testing {
+
+// Every wait's deadline: long enough for the address-sanitizer build on a busy machine
+// (BENCHKIT_JOURNEY_DEADLINE seconds, when set, while a test is being written).
+std::chrono::seconds ProgramDeadline();
+
+inline constexpr char kMainWindow[] = "Benchwise - ";
+inline constexpr char kConnectionsDialog[] = "Setup Tarnbox Connections";
+inline constexpr char kConfirmDialog[] = "Tarnbox Connection Confirmation";
+
+class BenchkitProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the program on this thread while `user` plays it from another; the program's exit
+    // status. A user step that failed or timed out has the program ended all the same.
+    int runProgram(const std::function<void(GuiDriver&)>& user);
+    // The user's last step: the program ends (the main thread returned from its start).
+    void waitForEnd(const GuiDriver& d) const;
+    std::string emulatorPort() const { return std::to_string(emulator_->Port()); }
+    const tbx::com::Library& chassisLibrary() const { return chassis_; }
+
+    std::filesystem::path dir_;
+    std::atomic<bool> ended_ = false;
+    std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
+
+private:
+    void startEmulator();
+    void installClocks();
+    void waitForApplication() const;
+    void endProgram(GuiDriver& driver) const;
+
+    std::filesystem::path outerDir_;
+    chassis_sim::ManualSimClock time_;
+    VirtualClock clock_{time_};
+    std::unique_ptr<VirtualLinkClock> linkClock_;
+    tbx::com::Library bench_;
+    tbx::com::Library chassis_;
+    void (*installClock_)(benchlib::BenchClock*) = nullptr;
+    void (*setLinkClock_)(qvtbx::LinkClock*) = nullptr;
+};
+
+// GUI thread: the text of a status bar panel of a window; the number of entries of a list.
+std::string PanelText(const QString& window, int panel);
+int ListCount(const QString& window, int control);
+
+// The user adds the emulator to the connection list, typing its address and port into the
+// connection dialog, and connects; the number of connection dialogs that were on show.
+int AddAndConnect(const GuiDriver& d, const std::string& port);
+
+} // namespace benchgui::testing

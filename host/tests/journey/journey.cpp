@@ -1,0 +1,865 @@
+#include "journey.h"
+
+#include "host/program/host_program.h"
+#include "test_paths.h"
+#include "ui/qt/application.h"
+#include "ui/qt/grid_view.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace journey {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The wait between two looks for something that is not there yet.
+constexpr std::chrono::milliseconds kPollPause{10};
+// Each wait of a step ends after this long by default (the address-sanitizer build is slow).
+constexpr std::chrono::milliseconds kDefaultDeadline{60000};
+// The exit status a journey gives the program's loops when it ends a program itself.
+constexpr int kAbandoned = 99;
+
+// A shown text as a user reads it: without the mnemonic marks ("&&" is an "&") and without a
+// menu entry's shortcut after its tab.
+QString plain(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\t')) {
+            break;
+        }
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+QString shownText(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return plain(button->text());
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return plain(label->text());
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        return text->toPlainText();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        return box->currentText();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return plain(group->title());
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        return spin->text();
+    }
+    if (widget->isWindow()) {
+        return widget->windowTitle();
+    }
+    return {};
+}
+
+QMainWindow* mainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<QMainWindow*>(widget); main != nullptr && main->isVisible()) {
+            return main;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* windowTitled(const QString& title) {
+    if (title.isEmpty()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr ? modal : mainWindow();
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == title) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QString shownWindows() {
+    QStringList titles;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            titles << QStringLiteral("\"%1\" (%2)")
+                          .arg(widget->windowTitle(), widget->metaObject()->className());
+        }
+    }
+    return titles.join(QStringLiteral(", "));
+}
+
+// The shown control of the window with this object name, else the first showing this text.
+QWidget* controlIn(QWidget* window, const QString& control) {
+    if (window == nullptr || control.isEmpty()) {
+        return window;
+    }
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (child->objectName() == control && child->isVisible() && child->window() == window) {
+            return child;
+        }
+    }
+    for (QWidget* child : children) {
+        if (child->isVisible() && child->window() == window && shownText(child) == control &&
+            !qobject_cast<QLineEdit*>(child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+QString describe(const Place& place) {
+    const QString window = place.window.isEmpty() ? QStringLiteral("the active window")
+                                                  : "window \"" + place.window + "\"";
+    return place.control.isEmpty() ? window : "\"" + place.control + "\" in " + window;
+}
+
+// Where an item view takes its clicks and menus.
+QWidget* clickTarget(QWidget* widget) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+        return view->viewport();
+    }
+    return widget;
+}
+
+void rightClickAt(QWidget* target, const QPoint& at) {
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QTest::mouseRelease(target, Qt::RightButton, {}, at);
+    // A real right click also brings the context menu event; the test's mouse events do not.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menu);
+}
+
+QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
+    if (auto* grid = qobject_cast<tbxui::qt::GridView*>(&view)) {
+        if (auto* model = qobject_cast<tbxui::qt::GridTableModel*>(grid->model())) {
+            return model->cellIndex(row, column);
+        }
+    }
+    return view.model()->index(row, column);
+}
+
+enum class CellClick { Left, Double, Right };
+
+void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick how) {
+    auto* items = qobject_cast<QAbstractItemView*>(view.data());
+    if (items == nullptr) {
+        return;
+    }
+    const QModelIndex at = cellIndex(*items, row, column);
+    items->scrollTo(at);
+    const QPoint point = items->visualRect(at).center();
+    switch (how) {
+    case CellClick::Left:
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, point);
+        break;
+    case CellClick::Double:
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(items->viewport(), Qt::LeftButton, {}, point);
+        break;
+    case CellClick::Right:
+        rightClickAt(items->viewport(), point);
+        break;
+    }
+}
+
+QString menuEntryText(const QAction* action) {
+    return plain(action->text()) + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+}
+
+std::vector<QString> entriesOf(const QMenu& menu) {
+    std::vector<QString> entries;
+    for (const QAction* action : menu.actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            entries.push_back(menuEntryText(action));
+        }
+    }
+    return entries;
+}
+
+QAction* entryOf(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* action : actions) {
+        if (action->isVisible() && !action->isSeparator() && plain(action->text()) == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* shownPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QMessageBox* shownMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+QTabBar* tabBarIn(QWidget* window, const QString& caption) {
+    const QList<QWidget*> windows =
+        window != nullptr ? QList<QWidget*>{window} : QApplication::topLevelWidgets();
+    for (QWidget* top : windows) {
+        if (!top->isVisible()) {
+            continue;
+        }
+        for (QTabBar* bar : top->findChildren<QTabBar*>()) {
+            if (!bar->isVisible()) {
+                continue;
+            }
+            if (caption.isEmpty()) {
+                return bar;
+            }
+            for (int i = 0; i < bar->count(); ++i) {
+                if (plain(bar->tabText(i)) == caption) {
+                    return bar;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+int tabIndex(const QTabBar& bar, const QString& caption) {
+    for (int i = 0; i < bar.count(); ++i) {
+        if (plain(bar.tabText(i)) == caption) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void setVariable(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
+
+} // namespace
+
+// ---- Installation
+
+Installation::Installation(Edition edition) : edition_(edition) {
+    root_ = fs::temp_directory_path() /
+            ("journey-" + std::to_string(::getpid()) + "-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path built = JOURNEY_PROGRAM_DIR;
+    for (const char* folder : {"bin", "files", "home", "home/.config", "system"}) {
+        fs::create_directories(root_ / folder);
+    }
+    fs::copy_file(built / (Host().baseName + ".ini"), SettingsFile());
+    for (const char* shared : {"Rillway.mdb", "HTML_Files", "rtproxy"}) {
+        fs::create_symlink(built / shared, ProgramDir() / shared);
+    }
+    fs::create_directory_symlink(fs::path(JOURNEY_SHARE_DIR), root_ / "share");
+    startDir_ = fs::current_path();
+    const std::pair<const char*, fs::path> variables[] = {
+        {"HOME", root_ / "home"},
+        {"XDG_CONFIG_HOME", root_ / "home/.config"},
+        {"TBX_SYSTEM_DIR", root_ / "system"},
+        // The snap-in finds the program that loaded it (its settings file and its edition) here.
+        {"TBX_HOST_PROGRAM", ProgramDir() / Host().baseName},
+        {"QT_QPA_PLATFORM", "offscreen"}};
+    for (const auto& [name, value] : variables) {
+        const char* before = std::getenv(name);
+        savedEnvironment_.emplace_back(name, before != nullptr ? std::optional<std::string>(before)
+                                                               : std::nullopt);
+        setVariable(name, value);
+    }
+}
+
+Installation::~Installation() {
+    for (const auto& [name, before] : savedEnvironment_) {
+        if (before) {
+            ::setenv(name.c_str(), before->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+    std::error_code ignored;
+    fs::current_path(startDir_, ignored);
+    fs::remove_all(root_, ignored);
+}
+
+host::HostInstallation Installation::Host() const {
+    host::HostInstallation install;
+    install.programDir = ProgramDir().string();
+    install.baseName = edition_ == Edition::Voice ? "Parlan" : "rillwy";
+    install.libraryDir = JOURNEY_LIBRARY_DIR;
+    return install;
+}
+
+fs::path Installation::SettingsFile() const { return ProgramDir() / (Host().baseName + ".ini"); }
+
+// ---- Driver
+
+struct Driver::Shared {
+    std::mutex mutex;
+    QObject* gate = nullptr; // on the program's thread; null once the program has ended
+};
+
+Driver::Driver(QObject& gate, std::chrono::milliseconds deadline)
+    : shared_(std::make_shared<Shared>()), deadline_(deadline) {
+    shared_->gate = &gate;
+}
+
+Driver::~Driver() = default;
+
+void Driver::ProgramEnded() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->gate = nullptr;
+}
+
+void Driver::post(std::function<void()> work) {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->gate == nullptr) {
+        throw StepFailed("the program has ended");
+    }
+    QMetaObject::invokeMethod(shared_->gate, std::move(work), Qt::QueuedConnection);
+}
+
+template <class T> T Driver::ask(const QString& what, std::function<T()> work) {
+    auto answer = std::make_shared<std::promise<T>>();
+    std::future<T> future = answer->get_future();
+    post([answer, work = std::move(work)] {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+                answer->set_value();
+            } else {
+                answer->set_value(work());
+            }
+        } catch (...) {
+            answer->set_exception(std::current_exception());
+        }
+    });
+    if (future.wait_for(deadline_) != std::future_status::ready) {
+        throw StepFailed("the program's thread gave no answer in " +
+                         std::to_string(deadline_.count()) + " ms while asked for " + utf8(what));
+    }
+    try {
+        return future.get();
+    } catch (const std::future_error&) { // the program ended with the question unanswered
+        throw StepFailed("the program ended while asked for " + utf8(what));
+    }
+}
+
+void Driver::waitUntil(const QString& what, std::function<bool()> condition) {
+    const auto end = std::chrono::steady_clock::now() + deadline_;
+    while (!ask<bool>(what, condition)) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw StepFailed("waited " + std::to_string(deadline_.count()) + " ms for " +
+                             utf8(what) +
+                             "; shown windows: " + utf8(ask<QString>(what, shownWindows)));
+        }
+        std::this_thread::sleep_for(kPollPause);
+    }
+}
+
+QPointer<QWidget> Driver::waitForWidget(const QString& what,
+                                        const std::function<QWidget*()>& find) {
+    // Made and read on the program's thread; the driver only hands it back.
+    auto found = std::make_shared<QPointer<QWidget>>();
+    waitUntil(what, [found, find] {
+        *found = find();
+        return !found->isNull();
+    });
+    return *found;
+}
+
+QPointer<QWidget> Driver::control(const Place& place) {
+    return waitForWidget(describe(place) + ", shown and enabled", [place]() -> QWidget* {
+        QWidget* widget = controlIn(windowTitled(place.window), place.control);
+        return widget != nullptr && widget->isEnabled() ? widget : nullptr;
+    });
+}
+
+void Driver::findWindow(const QString& title) {
+    waitForWidget("window \"" + title + "\"", [title] { return windowTitled(title); });
+}
+
+void Driver::waitWindowGone(const QString& title) {
+    waitUntil("window \"" + title + "\" to close",
+              [title] { return windowTitled(title) == nullptr; });
+}
+
+QString Driver::modalTitle() {
+    return ask<QString>("the modal dialog", [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr ? modal->windowTitle() : QString();
+    });
+}
+
+void Driver::waitFor(const Place& place) {
+    waitForWidget(describe(place),
+                  [place] { return controlIn(windowTitled(place.window), place.control); });
+}
+
+void Driver::click(const Place& place) {
+    const QPointer<QWidget> widget = control(place);
+    post([widget] {
+        if (widget) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+        }
+    });
+}
+
+void Driver::doubleClick(const Place& place) {
+    const QPointer<QWidget> widget = control(place);
+    post([widget] {
+        if (widget) {
+            QWidget* target = clickTarget(widget);
+            QTest::mouseDClick(target, Qt::LeftButton);
+        }
+    });
+}
+
+void Driver::rightClick(const Place& place) {
+    const QPointer<QWidget> widget = control(place);
+    post([widget] {
+        if (widget) {
+            QWidget* target = clickTarget(widget);
+            rightClickAt(target, target->rect().center());
+        }
+    });
+}
+
+void Driver::setChecked(const Place& place, bool checked) {
+    const QPointer<QWidget> widget = control(place);
+    const bool now = ask<bool>(describe(place) + "'s check", [widget] {
+        auto* button = qobject_cast<QAbstractButton*>(widget.data());
+        return button != nullptr && button->isChecked();
+    });
+    if (now != checked) {
+        click(place);
+    }
+}
+
+void Driver::typeInto(const Place& place, const QString& text) {
+    const QPointer<QWidget> widget = control(place);
+    post([widget, text] {
+        if (!widget) {
+            return;
+        }
+        QWidget* edit = widget;
+        if (auto* box = qobject_cast<QComboBox*>(widget.data());
+            box != nullptr && box->isEditable()) {
+            edit = box->lineEdit();
+        } else if (qobject_cast<QLineEdit*>(widget.data()) == nullptr) {
+            if (auto* inner = widget->findChild<QLineEdit*>()) {
+                edit = inner; // a spin box's or address control's (first) field
+            }
+        }
+        edit->setFocus(Qt::MouseFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+            line->selectAll();
+        }
+        QTest::keyClicks(edit, text);
+    });
+}
+
+void Driver::key(const Place& place, int key, Qt::KeyboardModifiers modifiers) {
+    const QPointer<QWidget> widget =
+        place.window.isEmpty() && place.control.isEmpty()
+            ? waitForWidget("the widget with the focus", [] { return QApplication::focusWidget(); })
+            : control(place);
+    post([widget, key, modifiers] {
+        if (widget) {
+            QTest::keyClick(widget, Qt::Key(key), modifiers);
+        }
+    });
+}
+
+void Driver::chooseItem(const Place& place, const QString& item) {
+    const QPointer<QWidget> widget = control(place);
+    const bool chosen = ask<bool>("item \"" + item + "\" of " + describe(place), [widget, item] {
+        if (auto* box = qobject_cast<QComboBox*>(widget.data())) {
+            const int index = box->findText(item);
+            if (index < 0) {
+                return false;
+            }
+            // As a user picks it from the open list: the box reports it activated.
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+            return true;
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget.data())) {
+            const QModelIndexList found = view->model()->match(
+                view->model()->index(0, 0), Qt::DisplayRole, item, 1, Qt::MatchExactly);
+            if (found.isEmpty()) {
+                return false;
+            }
+            view->scrollTo(found.front());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(found.front()).center());
+            return true;
+        }
+        return false;
+    });
+    if (!chosen) {
+        throw StepFailed("no item \"" + utf8(item) + "\" in " + utf8(describe(place)));
+    }
+}
+
+QString Driver::text(const Place& place) {
+    const QPointer<QWidget> widget = waitForWidget(
+        describe(place), [place] { return controlIn(windowTitled(place.window), place.control); });
+    return ask<QString>("the text of " + describe(place),
+                        [widget] { return widget ? shownText(widget) : QString(); });
+}
+
+bool Driver::isEnabled(const Place& place) {
+    const QPointer<QWidget> widget = waitForWidget(
+        describe(place), [place] { return controlIn(windowTitled(place.window), place.control); });
+    return ask<bool>("whether " + describe(place) + " is enabled",
+                     [widget] { return widget && widget->isEnabled(); });
+}
+
+void Driver::chooseMenuEntry(std::initializer_list<QString> path) {
+    const std::vector<QString> entries(path);
+    const QString what = "menu entry " + QStringList(path).join(QStringLiteral(" > "));
+    if (entries.size() < 2) {
+        throw StepFailed(utf8(what) + ": a menu and an entry are needed");
+    }
+    waitUntil(what + " (the main window's menu bar)", [] {
+        return QApplication::activeModalWidget() == nullptr && mainWindow() != nullptr;
+    });
+    // Each menu opens as a user opens it (so its entries are brought up to date), the last
+    // entry is clicked; a failure leaves no menu open.
+    const auto failure = std::make_shared<QString>();
+    ask<void>(what, [entries, failure] {
+        QMenuBar* bar = mainWindow()->menuBar();
+        QAction* top = entryOf(bar->actions(), entries.front());
+        if (top == nullptr || top->menu() == nullptr) {
+            *failure = "no menu \"" + entries.front() + "\" in the menu bar";
+            return;
+        }
+        QMenu* menu = top->menu();
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(top).bottomLeft()));
+        for (size_t i = 1; i < entries.size(); ++i) {
+            QAction* entry = entryOf(menu->actions(), entries[i]);
+            if (entry == nullptr || !entry->isEnabled()) {
+                const std::vector<QString> shown = entriesOf(*menu);
+                *failure = "menu " + entries[i - 1] + " has " +
+                           (entry == nullptr ? "no entry \"" + entries[i] + "\""
+                                             : "\"" + entries[i] + "\" greyed") +
+                           "; its entries: " +
+                           QStringList(shown.begin(), shown.end()).join(QStringLiteral(", "));
+                menu->hide();
+                return;
+            }
+            if (i + 1 < entries.size()) {
+                if (entry->menu() == nullptr) {
+                    *failure = "\"" + entries[i] + "\" opens no submenu";
+                    menu->hide();
+                    return;
+                }
+                // Clicked, a submenu entry opens its submenu from the menu.
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                menu = entry->menu();
+                if (!menu->isVisible()) {
+                    menu->popup(QCursor::pos());
+                }
+            }
+        }
+        QAction* last = entryOf(menu->actions(), entries.back());
+        QPointer<QMenu> shown = menu;
+        const QPoint at = menu->actionGeometry(last).center();
+        // The click runs the entry's command, which may open a modal dialog: it is posted.
+        QMetaObject::invokeMethod(
+            menu, [shown, at] { QTest::mouseClick(shown, Qt::LeftButton, {}, at); },
+            Qt::QueuedConnection);
+    });
+    if (!failure->isEmpty()) {
+        throw StepFailed(utf8(what + ": " + *failure));
+    }
+}
+
+std::vector<QString> Driver::menuEntries(const QString& menuText) {
+    return ask<std::vector<QString>>("the entries of menu " + menuText, [menuText] {
+        QMainWindow* main = mainWindow();
+        QAction* top = main != nullptr ? entryOf(main->menuBar()->actions(), menuText) : nullptr;
+        if (top == nullptr || top->menu() == nullptr) {
+            return std::vector<QString>{};
+        }
+        QMenu* menu = top->menu();
+        emit menu->aboutToShow(); // as when opened
+        return entriesOf(*menu);
+    });
+}
+
+std::vector<QString> Driver::popupEntries() {
+    waitForWidget("a pop-up menu", [] { return shownPopup(); });
+    return ask<std::vector<QString>>("the pop-up menu's entries", [] {
+        QMenu* menu = shownPopup();
+        return menu != nullptr ? entriesOf(*menu) : std::vector<QString>{};
+    });
+}
+
+void Driver::choosePopupEntry(const QString& entryText) {
+    waitForWidget("a pop-up menu", [] { return shownPopup(); });
+    const bool found = ask<bool>("pop-up entry " + entryText, [entryText] {
+        QMenu* menu = shownPopup();
+        QAction* entry = menu != nullptr ? entryOf(menu->actions(), entryText) : nullptr;
+        if (entry == nullptr || !entry->isEnabled()) {
+            return false;
+        }
+        QPointer<QMenu> shown = menu;
+        const QPoint at = menu->actionGeometry(entry).center();
+        QMetaObject::invokeMethod(
+            menu, [shown, at] { QTest::mouseClick(shown, Qt::LeftButton, {}, at); },
+            Qt::QueuedConnection);
+        return true;
+    });
+    if (!found) {
+        const std::vector<QString> entries = popupEntries();
+        throw StepFailed(
+            "the pop-up menu has no enabled entry \"" + utf8(entryText) +
+            "\"; its entries: " + utf8(QStringList(entries.begin(), entries.end()).join(", ")));
+    }
+}
+
+std::vector<QString> Driver::tabCaptions(const Place& place) {
+    const QPointer<QWidget> bar = waitForWidget("a tab bar in " + describe(place), [place] {
+        QWidget* found = controlIn(windowTitled(place.window), place.control);
+        return place.control.isEmpty() ? tabBarIn(found, {}) : qobject_cast<QTabBar*>(found);
+    });
+    return ask<std::vector<QString>>("the tab captions", [bar] {
+        std::vector<QString> captions;
+        if (auto* tabs = qobject_cast<QTabBar*>(bar.data())) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                captions.push_back(plain(tabs->tabText(i)));
+            }
+        }
+        return captions;
+    });
+}
+
+QString Driver::currentTab(const Place& place) {
+    const QPointer<QWidget> bar = waitForWidget("a tab bar in " + describe(place), [place] {
+        QWidget* found = controlIn(windowTitled(place.window), place.control);
+        return place.control.isEmpty() ? tabBarIn(found, {}) : qobject_cast<QTabBar*>(found);
+    });
+    return ask<QString>("the current tab", [bar] {
+        auto* tabs = qobject_cast<QTabBar*>(bar.data());
+        return tabs != nullptr ? plain(tabs->tabText(tabs->currentIndex())) : QString();
+    });
+}
+
+void Driver::tabTo(const QString& caption, const QString& window) {
+    const QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
+        return tabBarIn(window.isEmpty() ? nullptr : windowTitled(window), caption);
+    });
+    post([bar, caption] {
+        auto* tabs = qobject_cast<QTabBar*>(bar.data());
+        if (tabs != nullptr) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(tabIndex(*tabs, caption)).center());
+        }
+    });
+    waitUntil("tab \"" + caption + "\" to become current", [bar, caption] {
+        auto* tabs = qobject_cast<QTabBar*>(bar.data());
+        return tabs != nullptr && tabs->currentIndex() == tabIndex(*tabs, caption);
+    });
+}
+
+int Driver::rowCount(const Place& grid) {
+    const QPointer<QWidget> view = control(grid);
+    return ask<int>("the rows of " + describe(grid), [view] {
+        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        if (auto* table = qobject_cast<tbxui::qt::GridView*>(items)) {
+            return int(table->grid().rowCount());
+        }
+        return items != nullptr ? items->model()->rowCount() : -1;
+    });
+}
+
+int Driver::columnCount(const Place& grid) {
+    const QPointer<QWidget> view = control(grid);
+    return ask<int>("the columns of " + describe(grid), [view] {
+        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        return items != nullptr ? items->model()->columnCount() : -1;
+    });
+}
+
+QString Driver::cellText(const Place& grid, int row, int column) {
+    const QPointer<QWidget> view = control(grid);
+    const QString what = QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
+    const auto text = ask<std::optional<QString>>(what, [view, row, column] {
+        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        if (items == nullptr) {
+            return std::optional<QString>();
+        }
+        const QModelIndex at = cellIndex(*items, row, column);
+        return at.isValid() ? std::optional<QString>(at.data(Qt::DisplayRole).toString())
+                            : std::nullopt;
+    });
+    if (!text) {
+        throw StepFailed("no " + utf8(what));
+    }
+    return *text;
+}
+
+void Driver::clickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column); // the cell is there
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::Left); });
+}
+
+void Driver::doubleClickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::Double); });
+}
+
+void Driver::rightClickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::Right); });
+}
+
+std::vector<QString> Driver::listRows(const Place& list) {
+    const QPointer<QWidget> view = control(list);
+    return ask<std::vector<QString>>("the rows of " + describe(list), [view] {
+        std::vector<QString> rows;
+        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        if (items == nullptr) {
+            return rows;
+        }
+        const QAbstractItemModel& model = *items->model();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                cells << model.index(r, c).data(Qt::DisplayRole).toString();
+            }
+            rows.push_back(cells.join(QStringLiteral(" | ")));
+        }
+        return rows;
+    });
+}
+
+std::optional<QString> Driver::messageBoxText() {
+    return ask<std::optional<QString>>("the message box", [] {
+        QMessageBox* box = shownMessageBox();
+        return box != nullptr ? std::optional<QString>(box->text()) : std::nullopt;
+    });
+}
+
+QString Driver::answerMessageBox(const QString& button) {
+    waitForWidget("a message box", [] { return shownMessageBox(); });
+    const auto text =
+        ask<std::optional<QString>>("button \"" + button + "\" of the message box", [button] {
+            QMessageBox* box = shownMessageBox();
+            for (QAbstractButton* choice : box->buttons()) {
+                if (choice->isVisible() && plain(choice->text()) == button) {
+                    const QString shown = box->text();
+                    QPointer<QAbstractButton> clicked = choice;
+                    QMetaObject::invokeMethod(
+                        box,
+                        [clicked] {
+                            if (clicked) {
+                                QTest::mouseClick(clicked, Qt::LeftButton);
+                            }
+                        },
+                        Qt::QueuedConnection);
+                    return std::optional<QString>(shown);
+                }
+            }
+            return std::optional<QString>();
+        });
+    if (!text) {
+        throw StepFailed("the message box \"" + utf8(messageBoxText().value_or(QString())) +
+                         "\" has no button \"" + utf8(button) + "\"");
+    }
+    return *text;
+}
+
+// ---- Journey
+
+Journey::Journey(const Installation& installation)
+    : installation_(installation), deadline_(kDefaultDeadline) {}
+
+int Journey::Run(const std::function<void(Driver&)>& script, const std::vector<std::string>& args) {
+    std::vector<std::string> words{installation_.Host().baseName};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int argc = int(words.size());
+    const std::unique_ptr<QApplication> qtApp = tbxui::qt::makeApplication(argc, argv.data());
+    auto gate = std::make_unique<QObject>();
+    Driver driver(*gate, deadline_);
+    std::atomic<bool> ended{false};
+    std::thread drive([&] {
+        std::string failure;
+        try {
+            script(driver);
+            // The journey is over: the program is to end by itself now.
+            const auto end = std::chrono::steady_clock::now() + deadline_;
+            while (!ended && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(kPollPause);
+            }
+            if (!ended) {
+                failure = "the program did not end after the journey";
+            }
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (failure.empty()) {
+            return;
+        }
+        ADD_FAILURE() << "journey: " << failure;
+        // Ends the program: every loop, the nested ones of modal dialogs too, and any that
+        // opens afterwards.
+        try {
+            driver.waitUntil("the program to end", [] {
+                QCoreApplication::exit(kAbandoned);
+                return true;
+            });
+        } catch (const StepFailed&) { // already ended
+        }
+    });
+    const int status = host::RunHost(*qtApp, installation_.Host(), std::vector<std::string>(args));
+    ended = true;
+    // Steps from now on fail at once; questions the program left unanswered go with the gate.
+    driver.ProgramEnded();
+    gate.reset();
+    drive.join();
+    return status;
+}
+
+} // namespace journey
