@@ -104,12 +104,12 @@ void Load(World& w) {
     w.object->Serialize(&archive, &error);
 }
 
-// Stores them; answers what the snap-in wrote.
+// Stores them (the parameters alone, as the storing step of a save writes them before the
+// set-up archive); answers what the snap-in wrote.
 Stored Store(World& w) {
     w.host.written.clear();
-    ibenchkit::CArchive archive({}, ibenchkit::CArchive::store);
     int32_t error = 0;
-    w.object->Serialize(&archive, &error);
+    w.object->SaveTestParameters(&error);
     return w.host.written;
 }
 
