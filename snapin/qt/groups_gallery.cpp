@@ -88,7 +88,6 @@ tbxui::qt::GallerySample groupsSample(int32_t order) {
     s.shown = [page = sample->page.get()] {
         page->Grid().setColWidth(CGrpFlows::kColName, page->Grid().colWidth(CGrpFlows::kColName));
     };
-    s.keep = std::move(sample);
     return s;
 }
 

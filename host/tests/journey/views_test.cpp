@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using journey::Driver;
@@ -74,6 +76,36 @@ TEST(SnapInViews, ARightClickOnTheLspGridsLabelHeadingAddsAPath) {
     EXPECT_EQ(entries,
               (std::vector<QString>{QStringLiteral("Add LSP"), QStringLiteral("Delete LSP")}));
     EXPECT_EQ(after, before + 1);
+}
+
+TEST(SnapInViews, ARightClickOnSeveralFlowsOpensTheFlowMenu) {
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    const Place list{{}, QStringLiteral("ctl479")};
+    std::vector<QString> flows;
+    std::vector<QString> entries;
+    const int status = journey.Run([&](Driver& user) {
+        user.tabTo(QStringLiteral("Rillways"));
+        for (int i = 0; i < 2; ++i) {
+            user.click({{}, QStringLiteral("Add")});
+            // The new flow keeps the name its rename edit offers.
+            user.key({{}, QStringLiteral("ctl451")}, Qt::Key_Return);
+        }
+        flows = user.listRows(list);
+        user.clickCell(list, 0, 0); // the first flow, then Shift+Down takes the second too
+        user.key(list, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(list, 1, 0); // on the second flow
+        entries = user.popupEntries();
+        user.choosePopupEntry(entries.front()); // a sub-menu: opening it runs nothing
+        user.chooseMenuEntry({"File", "Exit"});
+        if (user.messageBoxText()) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(flows.size(), 2u);
+    // Menu 232's "Flow" entries, its DHCP sub-menu among them.
+    EXPECT_NE(std::ranges::find(entries, QStringLiteral("DHCP")), entries.end());
 }
 
 TEST(SnapInViews, TheGroupsPagesImixEditorOpensWithItsGrid) {
