@@ -128,7 +128,7 @@ private:
         QWidget* window = mainWindow(title_);
         if (window != nullptr) {
             const QStringList texts = shownTexts(*window);
-            if (text_.isEmpty() || texts.filter(text_).size() > 0) {
+            if (text_.isEmpty() || !texts.filter(text_).empty()) {
                 if (++settled_ > kSettleTurns) {
                     finish(*window, texts);
                 }
