@@ -5,6 +5,8 @@
 // status 3. Without its variables it does nothing.
 //   TBX_PROBE_WINDOW   the main window's title starts with this text (default: any main window)
 //   TBX_PROBE_TEXT     a text that one of the window's labels, buttons or edits must show
+//   TBX_PROBE_MENU     once that text shows, the main menu's entry to choose ("Run/3 Frame Loss")
+//   TBX_PROBE_THEN     and the text to wait for after it, instead of TBX_PROBE_TEXT
 //   TBX_PROBE_PICTURE  the PNG file of the window's picture (none when unset)
 //   TBX_PROBE_REPORT   the file that lists the window's title and its shown texts (none when unset)
 //   TBX_PROBE_SECONDS  how long the probe waits at most (default 60): a failure guard, as the
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -84,6 +88,41 @@ QWidget* mainWindow(const QString& title) {
     return found;
 }
 
+// A menu entry's text as a user reads it: without the mnemonic marks and the shortcut.
+QString plainEntry(QString text) {
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    return text.remove(QLatin1Char('&'));
+}
+
+// The main menu's entry at the path ("Run/3 Frame Loss"), none when it is not there.
+QAction* menuEntry(QWidget& window, const QString& path) {
+    auto* bar = window.findChild<QMenuBar*>();
+    if (bar == nullptr) {
+        return nullptr;
+    }
+    QList<QAction*> entries = bar->actions();
+    QAction* found = nullptr;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        found = nullptr;
+        for (QAction* entry : entries) {
+            if (plainEntry(entry->text()) == name) {
+                found = entry;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            return nullptr;
+        }
+        QMenu* submenu = found->menu();
+        if (submenu != nullptr) {
+            // A menu may fill its entries as it opens, as for a user's click.
+            Q_EMIT submenu->aboutToShow();
+        }
+        entries = submenu != nullptr ? submenu->actions() : QList<QAction*>{};
+    }
+    return found;
+}
+
 void finish(QWidget& window, const QStringList& texts) {
     const QString picture = variable("TBX_PROBE_PICTURE");
     if (!picture.isEmpty()) {
@@ -113,7 +152,9 @@ void finish(QWidget& window, const QStringList& texts) {
 
 class Probe : public QObject {
 public:
-    Probe() : title_(variable("TBX_PROBE_WINDOW")), text_(variable("TBX_PROBE_TEXT")) {
+    Probe()
+        : title_(variable("TBX_PROBE_WINDOW")), text_(variable("TBX_PROBE_TEXT")),
+          menu_(variable("TBX_PROBE_MENU")) {
         bool ok = false;
         const int seconds = variable("TBX_PROBE_SECONDS").toInt(&ok);
         deadline_ = (ok && seconds > 0 ? seconds : kDefaultSeconds) * kMillisecondsPerSecond;
@@ -125,22 +166,35 @@ public:
 
 private:
     void look() {
-        QWidget* window = mainWindow(title_);
-        if (window != nullptr) {
-            const QStringList texts = shownTexts(*window);
-            if (text_.isEmpty() || !texts.filter(text_).empty()) {
-                if (++settled_ > kSettleTurns) {
-                    finish(*window, texts);
-                }
-                return;
-            }
-        }
         if (clock_.elapsed() > deadline_) {
             std::fprintf(stderr, "window probe: no window \"%s\" showing \"%s\"; shown: %s\n",
                          qPrintable(title_), qPrintable(text_), qPrintable(describeShown()));
             std::fflush(nullptr);
             ::_exit(kTimedOut);
         }
+        QWidget* window = mainWindow(title_);
+        if (window != nullptr) {
+            const QStringList texts = shownTexts(*window);
+            if (text_.isEmpty() || !texts.filter(text_).empty()) {
+                if (!menu_.isEmpty()) {
+                    chooseMenuEntry(*window);
+                } else if (++settled_ > kSettleTurns) {
+                    finish(*window, texts);
+                }
+            }
+        }
+    }
+
+    // Chooses the menu entry (once its commands are there), then waits for the text after it.
+    void chooseMenuEntry(QWidget& window) {
+        QAction* entry = menuEntry(window, menu_);
+        if (entry == nullptr || !entry->isEnabled()) {
+            return;
+        }
+        menu_.clear();
+        text_ = variable("TBX_PROBE_THEN");
+        // Posted: a command that opens a modal window does not hold up the probe's timer.
+        QTimer::singleShot(0, entry, &QAction::trigger);
     }
 
     static QString describeShown() {
@@ -156,6 +210,7 @@ private:
 
     QString title_;
     QString text_;
+    QString menu_;
     qint64 deadline_ = 0;
     QElapsedTimer clock_;
     QTimer timer_;
