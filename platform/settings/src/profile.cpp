@@ -5,6 +5,7 @@
 #include "ini_text.h"
 #include "sectioned_text.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,10 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     return s;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// One pass over the text (find_first_of would search the set once for every character).
+bool hasLineBreak(std::string_view s) {
+    return std::ranges::any_of(s, [](char c) { return c == '\r' || c == '\n'; });
+}
 
 // Names and values that can stand in a profile line and be found there again.
 bool validSection(std::string_view section) {
