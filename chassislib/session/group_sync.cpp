@@ -82,21 +82,21 @@ int32_t CheckLeadTime(const GpsStart& start) {
 }
 
 // Waits out the delay, then asks the master until it no longer holds the timed action, for at
-// most the delay in all. A wait abort that the caller requests meanwhile (from an event the wait
-// dispatches) ends it with rc::kAborted.
-int32_t AwaitGpsStart(const GpsStart& start, bool wait) {
+// most the delay in all. A wait abort requested since the count `aborts` was taken (from an
+// event that a wait of the synchronised action dispatched) ends it with rc::kAborted.
+int32_t AwaitGpsStart(const GpsStart& start, bool wait, uint64_t aborts) {
     LinkPort& current = *CurrentLink();
-    const uint64_t aborts = WaitAbortCount();
     const auto aborted = [aborts] { return WaitAbortCount() != aborts; };
     if (wait) {
-        while (ElapsedMs(start.start_ms) < (start.delay_seconds + kStartMarginSeconds) * 1000) {
+        while (!aborted() &&
+               ElapsedMs(start.start_ms) < (start.delay_seconds + kStartMarginSeconds) * 1000) {
             current.PumpMessages(kPumpStepMs);
-            if (aborted()) {
-                return rc::kAborted;
-            }
         }
     }
     for (int64_t waited_ms = 0;; waited_ms += kDonePollMs) {
+        if (aborted()) {
+            return rc::kAborted;
+        }
         const int32_t pending = start.master->QueryControllerFlag();
         if (pending <= 0) {
             return pending;
@@ -105,9 +105,6 @@ int32_t AwaitGpsStart(const GpsStart& start, bool wait) {
             return 0;
         }
         current.PumpMessages(kDonePollMs);
-        if (aborted()) {
-            return rc::kAborted;
-        }
     }
 }
 
@@ -171,6 +168,9 @@ int32_t CheckGpsStatus() {
 }
 
 int32_t SyncGroupAction(int32_t flags, uint32_t timer_seconds) {
+    // A stop of the caller from here on (the replies of the commands below dispatch events too)
+    // ends the wait for the action time.
+    const uint64_t aborts = WaitAbortCount();
     const bool wait = (flags & kRunNoWait) == 0;
     if (!wait) {
         flags &= 0xFF;
@@ -221,7 +221,7 @@ int32_t SyncGroupAction(int32_t flags, uint32_t timer_seconds) {
     if (lead < 0) {
         return lead;
     }
-    const int32_t waited = AwaitGpsStart(start, wait);
+    const int32_t waited = AwaitGpsStart(start, wait, aborts);
     if (waited == rc::kAborted && action != kStopAction) {
         DisarmLinks(links, start, gps_master_present);
     }

@@ -114,6 +114,58 @@ TEST_F(GpsTestRunTest, LatencyButtonRunsTheSynchronisedStep) {
         << "the start was the synchronised one";
 }
 
+// The stop button, pressed while the chassis library waits for the GPS action time of the
+// latency step's start (the library dispatches the window's events through its pump hook).
+ResultsWindow* g_stopWindow = nullptr;
+chassis_sim::ChassisEmulator* g_stopChassis = nullptr;
+bool g_stopPressed = false;
+std::function<int64_t()> g_virtualNow;
+int64_t g_pressedAtMs = 0;
+void PressStopOnceTheStartIsArmed() {
+    const std::vector<std::string> lines = g_stopChassis->ReceivedLines();
+    const bool armed = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("GPS SYNC START ", 0) == 0;
+    });
+    if (armed && !g_stopPressed) {
+        g_stopPressed = true;
+        g_pressedAtMs = g_virtualNow();
+        g_stopWindow->StopTest();
+    }
+}
+
+TEST_F(GpsTestRunTest, AStopDuringTheWaitForTheStartTimeEndsTheLatencyRunAtOnce) {
+    data.customTable(kLatency)[0] = {1250, 100, 1, 100, 10, 1, 0};
+    using ChassisPumpSetter = void (*)(void (*)());
+    const auto setChassisPump = reinterpret_cast<ChassisPumpSetter>(
+        tbx::com::symbol(window->libraries().chassis(), kChassisPumpSetter));
+    ASSERT_NE(setChassisPump, nullptr);
+    g_stopWindow = &run->results();
+    g_stopChassis = emulators.front().get();
+    g_stopPressed = false;
+    g_virtualNow = [this] { return virtualMs(); };
+    setChassisPump(PressStopOnceTheStartIsArmed);
+    window->TestButton(kLatency);
+    setChassisPump(nullptr);
+    ASSERT_TRUE(g_stopPressed);
+    // The run ended within a second of the press, far from the 34 s of the start's wait.
+    EXPECT_LT(virtualMs() - g_pressedAtMs, 1000);
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_EQ(data.StopRequested, kTrue);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    EXPECT_EQ(cell(kLatency, 10, 3), "") << "the stopped step has no result";
+    const std::vector<std::string> lines = emulators.front()->ReceivedLines();
+    const auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("GPS SYNC START ", 0) == 0;
+    });
+    ASSERT_NE(start, lines.end());
+    const std::string at = start->substr(std::string("GPS SYNC START ").size());
+    EXPECT_NE(std::find(start, lines.end(), "GPS SYNC STOP " + at), lines.end())
+        << "the armed start became a stop at the same time";
+    EXPECT_TRUE(std::none_of(start, lines.end(), [](const std::string& l) {
+        return l.rfind("AH GSA", 0) == 0;
+    })) << "the group was not started";
+}
+
 // On a chassis without GPS the library refuses the synchronised hub commands, so a latency step
 // costs exactly the waits of the benchmark library's test (one one-second trial, learning once):
 // nothing waits for a GPS action time.
