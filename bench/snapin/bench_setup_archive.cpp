@@ -7,6 +7,7 @@
 
 #include "archive/archive_codec.h"
 #include "core/wickmere_in.h"
+#include "ibenchkit/archive.h"
 #include "ibenchkit/ok_loomhall.h"
 #include "tbx/com/unknown.h"
 
@@ -167,5 +168,45 @@ void BM_LoadSetUpAgainstCodec(benchmark::State& state) {
     figures.Report(state, "load_setup");
 }
 BENCHMARK(BM_LoadSetUpAgainstCodec)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The archive's read of a 10 MB set-up file against one sized read of the same file with the C
+// library; the figure is the median of the blocks' ratios (the archive's time over the read's).
+void BM_ArchiveReadAgainstSizedRead(benchmark::State& state) {
+    constexpr size_t kFileBytes = size_t{10} << 20;
+    const fs::path file =
+        fs::temp_directory_path() / ("bench_archive_read." + std::to_string(::getpid()));
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::vector<char> bytes(kFileBytes, 'x');
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::vector<char> read(kFileBytes);
+    bool good = true;
+    const auto figures = tbx_bench::MeasureRun(
+        state, 1, 7, 1,
+        [&] {
+            std::FILE* in = std::fopen(file.c_str(), "rb");
+            const size_t n = in != nullptr ? std::fread(read.data(), 1, read.size(), in) : 0;
+            if (in != nullptr) {
+                std::fclose(in);
+            }
+            return n == kFileBytes;
+        },
+        [&] {
+            ibenchkit::CArchive archive(file.string(), ibenchkit::CArchive::load);
+            return archive.Remaining() == kFileBytes;
+        },
+        good);
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!good) {
+        state.SkipWithError("a read failed");
+    }
+    figures.Report(state, "archive_read");
+}
+BENCHMARK(BM_ArchiveReadAgainstSizedRead)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,9 @@
 // The benchmark program's configuration file (".sig": the Setup section, its custom frame-size
 // lists and per-test keys, the port sections of a 10/100, a Token Ring, a dual-media gigabit
 // and a WAN port, and the legacy port sections) and its settings file ("benchkit.ini": link
-// settings, recent files) over arbitrary bytes. What the reader loads saves (or is refused with one
-// message) and loads again with the same settings.
+// settings, recent files) over arbitrary bytes. A file that is no configuration is refused with
+// one message; what the reader loads saves (or is refused with one message) and loads again
+// with the same settings.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "benchgui/core/atm_sections.h"
 #include "benchgui/core/elan_sections.h"
@@ -63,7 +65,7 @@ void writeFile(const fs::path& path, const uint8_t* data, std::size_t size) {
 }
 
 // Five reserved ports, one of each family whose keys the port sections carry, in slots 0 to 4.
-const PortInfoList& ports() {
+const PortInfoList& allPorts() {
     static const PortInfoList list = [] {
         InstallPortSections();
         InstallElanSections();
@@ -78,6 +80,23 @@ const PortInfoList& ports() {
     return list;
 }
 
+// The ports whose sections the input names: an input pays for the port sections it carries
+// alone (the sections of a port not reserved are never read). A legacy "P n" section keeps
+// them all, as it names its port by its place in the list.
+PortInfoList portsNamedIn(std::string_view input) {
+    const PortInfoList& all = allPorts();
+    if (input.find("[P ") != std::string_view::npos) {
+        return all;
+    }
+    PortInfoList named;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (input.find(GetPortSectionName(all, int32_t(i + 1))) != std::string_view::npos) {
+            named.push_back(all[i]);
+        }
+    }
+    return named;
+}
+
 // "Generic" without hub, slot and port, which the reader takes from the port itself.
 std::string carried(const PortStructure& row) {
     constexpr size_t kPlaceFirst = 81;
@@ -86,19 +105,20 @@ std::string carried(const PortStructure& row) {
 }
 
 // What a port's keys carry read back the same.
-bool samePorts(ModuleData& a, ModuleData& b) {
+bool samePorts(const PortInfoList& ports, ModuleData& a, ModuleData& b) {
     constexpr int16_t kIp = 5;
-    constexpr int32_t kTokenRing = 2;
-    constexpr int32_t kDualMedia = 3;
-    constexpr int32_t kAtm = 5;
-    for (int32_t n = 1; n <= int32_t(ports().size()); ++n) {
+    constexpr int32_t kTokenRingCard = 4;
+    constexpr int32_t kDualMediaCard = 8;
+    constexpr int32_t kAtmCard = 9;
+    for (int32_t n = 1; n <= int32_t(ports.size()); ++n) {
+        const int32_t card = ports[std::size_t(n - 1)].cardType;
         const PortStructure& x = *a.portRow(n);
         const PortStructure& y = *b.portRow(n);
         const bool ip = x.iProtocol == kIp;
         if (carried(x) != carried(y) || std::memcmp(x.NetsIPs, y.NetsIPs, sizeof x.NetsIPs) != 0 ||
-            (n == kTokenRing && std::memcmp(&x.TR, &y.TR, sizeof x.TR) != 0) ||
-            (n == kDualMedia && x.ucMediaType != y.ucMediaType) ||
-            (n == kAtm &&
+            (card == kTokenRingCard && std::memcmp(&x.TR, &y.TR, sizeof x.TR) != 0) ||
+            (card == kDualMediaCard && x.ucMediaType != y.ucMediaType) ||
+            (card == kAtmCard &&
              std::memcmp(&x.AS.ConfigureDUT, &y.AS.ConfigureDUT, sizeof x.AS.ConfigureDUT) != 0) ||
             (ip && (x.ucTimeToLive != y.ucTimeToLive || x.ucReliability != y.ucReliability))) {
             return false;
@@ -107,13 +127,8 @@ bool samePorts(ModuleData& a, ModuleData& b) {
     return true;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static fuzz::InputFile file;
-    const fs::path& dir = systemDir();
-    file.Write(data, size);
-
+// Loads the input as a configuration file, then saves what was loaded and loads it again.
+void checkSigFile(const std::string& input, const PortInfoList& ports, const fs::path& dir) {
     // The models live across runs (a load sets everything the file carries): the port table
     // alone is over a megabyte.
     static int messages = 0;
@@ -124,8 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         ++messages;
         return int32_t{1};
     };
-    model.SigFilePath = file.Path();
-    fuzz::Check(LoadSigFile(model, ports()), "a small file is read");
+    model.SigFilePath = input;
+    if (!SigFileRefusal(input).empty()) {
+        // Binary bytes, or text with no [Setup] section: refused with one message.
+        fuzz::Check(!LoadSigFile(model, ports) && messages == 1, "a refused file says so once");
+        return;
+    }
+    fuzz::Check(LoadSigFile(model, ports), "a small file is read");
     // The values that do not fit, and the passwords sealed under another key: each said once.
     fuzz::Check(messages <= 2, "one message of each kind at most");
     fuzz::Check(model.CustomNumberSizes >= 0 && model.CustomNumberSizes <= kCustomRows,
@@ -137,12 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fs::remove(saved);
     model.SigFilePath = saved.string();
     messages = 0;
-    if (SaveSigFile(model, ports())) {
+    if (SaveSigFile(model, ports)) {
         again.messageBox = model.messageBox;
         again.SigFilePath = saved.string();
-        fuzz::Check(LoadSigFile(again, ports()) && messages <= 2,
-                    "a saved configuration reads back");
-        fuzz::Check(again.SigFileVersion < kUnversionedSigFile || samePorts(model, again),
+        fuzz::Check(LoadSigFile(again, ports) && messages <= 2, "a saved configuration reads back");
+        fuzz::Check(again.SigFileVersion < kUnversionedSigFile || samePorts(ports, model, again),
                     "the port sections read back the same");
         fuzz::Check(again.TestDuration == model.TestDuration &&
                         again.VendorName == trimmed(model.VendorName) &&
@@ -152,12 +171,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } else {
         fuzz::Check(messages == 1, "a refused save says so once");
     }
+}
 
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static fuzz::InputFile file;
+    const fs::path& dir = systemDir();
+    file.Write(data, size);
+    checkSigFile(file.Path(), portsNamedIn({reinterpret_cast<const char*>(data), size}), dir);
+
+    static ModuleData settings;
     writeFile(dir / kProgramSettingsFile, data, size);
     NoWindow window;
-    LoadConnectionSettings(model, window);
-    ReadReservationSettings(model);
+    LoadConnectionSettings(settings, window);
+    ReadReservationSettings(settings);
     (void)ReadConnectStartup();
-    fuzz::Check(model.SigFilePath.size() < kProfileTextBuffer, "the recent file fits its buffer");
+    fuzz::Check(settings.SigFilePath.size() < kProfileTextBuffer,
+                "the recent file fits its buffer");
     return 0;
 }

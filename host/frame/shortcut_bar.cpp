@@ -30,21 +30,25 @@ void CShortcutListDockBar::LoadTests(CLoomhallDoc& document) {
 }
 
 void CShortcutListDockBar::LoadTests(const SNAPINPROPERTY& p) {
-    large_ = std::make_unique<tbxui::ImageList>(kLargeImageSize, kLargeImageKey);
-    small_ = std::make_unique<tbxui::ImageList>(kSmallImageSize, kSmallImageKey);
+    auto large = std::make_unique<tbxui::ImageList>(kLargeImageSize, kLargeImageKey);
+    auto small = std::make_unique<tbxui::ImageList>(kSmallImageSize, kSmallImageKey);
     for (size_t i = 0; i < p.testNames.size(); ++i) {
         const auto bitmap = i < p.testBitmaps.size() ? p.testBitmaps[i] : ibenchkit::ImageRef::None;
-        large_->addResource(static_cast<int32_t>(bitmap));
-        small_->addResource(IDB_SHORTCUT_SMALL);
+        large->addResource(static_cast<int32_t>(bitmap));
+        small->addResource(IDB_SHORTCUT_SMALL);
     }
     remembered_ = -1;
+    // The groups take the new pictures before any change is shown: the bar's view draws the
+    // groups' pictures on every change, and the old lists go only once no group holds them.
     for (const int32_t group : {kSetupGroup, kResultsGroup}) {
+        bar_.setGroupImages(group, large.get(), small.get());
         bar_.clearItems(group);
-        bar_.setGroupImages(group, large_.get(), small_.get());
         for (size_t i = 0; i < p.testNames.size(); ++i) {
             bar_.addItem(group, p.testNames[i], static_cast<int32_t>(i));
         }
     }
+    large_ = std::move(large);
+    small_ = std::move(small);
     bar_.setGroupBackground(kResultsGroup, kResultsBackground);
 }
 

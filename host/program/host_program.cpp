@@ -200,7 +200,11 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
     frame.OnDestroy();
     windowOf = nullptr; // the window goes before the document's views
     setupScreen.onChange = nullptr;
-    return app.ExitInstance();
+    const int status = app.ExitInstance();
+    // What the shut-down handed to deleteLater (the frame's timers, stopped once the loop had
+    // ended) goes now: no loop runs any more to delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
 
 int RunProgram(int argc, char** argv, const HostInstallation& installation) {

@@ -290,6 +290,12 @@ void ChassisEmulator::Serve(Session& session) {
         std::lock_guard lock(mutex_);
         start_local = start_local_;
     }
+    // The slots this connection's user reserved are free again once the connection ends.
+    struct ReleaseAtEnd {
+        ChassisState& state;
+        int32_t user;
+        ~ReleaseAtEnd() { state.ReleaseAll(user); }
+    } release{state_, session.user};
     TextSession text(config_, &overrides, start_local, &state_, session.user, &port_commands_,
                      &ethernet_);
     text.SetUnknownCommandLog(&unknown_);

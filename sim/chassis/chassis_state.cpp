@@ -28,6 +28,11 @@ bool ChassisState::Release(int32_t hub, int32_t slot, int32_t user) {
     return true;
 }
 
+void ChassisState::ReleaseAll(int32_t user) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(owners_, [user](const auto& owner) { return owner.second == user; });
+}
+
 void ChassisState::Store(int32_t hub, int32_t slot, int32_t port, int32_t code,
                          std::vector<uint8_t> bytes) {
     std::lock_guard lock(mutex_);

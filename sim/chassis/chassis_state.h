@@ -21,6 +21,8 @@ public:
     bool Reserve(int32_t hub, int32_t slot, int32_t user);
     // True when the user held the slot and it is now free.
     bool Release(int32_t hub, int32_t slot, int32_t user);
+    // Frees every slot the user holds (the user's connection has ended).
+    void ReleaseAll(int32_t user);
 
     void Store(int32_t hub, int32_t slot, int32_t port, int32_t code, std::vector<uint8_t> bytes);
     std::optional<std::vector<uint8_t>> Load(int32_t hub, int32_t slot, int32_t port,

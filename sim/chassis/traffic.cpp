@@ -110,14 +110,15 @@ double FramePeriodNs(const PortSettings& settings) {
 }
 
 // The share of the frames a device passes that takes at most the percent of the port's full
-// frame rate (frames of the length sent with the shortest gap, 96 bit times).
+// frame rate: frames of the length sent with the shortest gap, 96 bit times, as the port's line
+// sends them (stretched on the WAN physical layer, padded without the deficit idle count).
 double PassedShare(const PortSettings& settings, double percent) {
-    constexpr double kShortestGapBits = 96.0;
     constexpr double kFullRatePercent = 100.0;
-    const double full_period =
-        ((settings.length + kCrcBytes + kPreambleBytes) * 8.0 + kShortestGapBits) *
-        settings.bit_time_ns;
-    return std::min(1.0, percent / kFullRatePercent * FramePeriodNs(settings) / full_period);
+    PortSettings full = settings;
+    full.gap_ps = static_cast<uint64_t>(
+        std::llround(static_cast<double>(kShortestGapBitTimes) * settings.bit_time_ns * kPsPerNs));
+    return std::min(1.0,
+                    percent / kFullRatePercent * FramePeriodNs(settings) / FramePeriodNs(full));
 }
 
 // A stretch of time in which the port sends frames at a steady rate, in picoseconds from the

@@ -1,6 +1,7 @@
 #include "core/address_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,12 +48,53 @@ std::string macText(const uint8_t* mac) {
     return text;
 }
 
+namespace {
+
+// The `Width` characters of the text at `at` as a terminated piece, without an allocation.
+template <size_t Width> std::array<char, Width + 1> Piece(const std::string& text, size_t at) {
+    std::array<char, Width + 1> piece{};
+    text.copy(piece.data(), Width, at);
+    return piece;
+}
+
+int32_t MacHexDigit(char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
+}
+
+// A byte of digits as the C library reads it: plain digits at once, anything else (blanks,
+// signs, other characters) through the library.
+uint8_t AddressDecimalByte(const std::string& text, size_t at) {
+    int32_t value = 0;
+    for (size_t i = 0; i < kDigitsPerByte; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9') {
+            return uint8_t(std::atoi(Piece<kDigitsPerByte>(text, at).data()));
+        }
+        value = value * 10 + (c - '0');
+    }
+    return uint8_t(value);
+}
+
+uint8_t MacHexByte(const std::string& text, size_t at) {
+    const int32_t high = MacHexDigit(text[at]);
+    const int32_t low = MacHexDigit(text[at + 1]);
+    if (high < 0 || low < 0) {
+        return uint8_t(std::strtoul(Piece<kHexPerByte>(text, at).data(), nullptr, 16));
+    }
+    return uint8_t(high << 4 | low);
+}
+
+} // namespace
+
 Ipv4Bytes ipv4FromDigits(const std::string& text) {
     Ipv4Bytes bytes{};
     for (size_t k = 0; k < bytes.size(); ++k) {
         const size_t at = k * kDigitsPerByte;
         if (at + kDigitsPerByte <= text.size()) {
-            bytes[k] = uint8_t(std::atoi(text.substr(at, kDigitsPerByte).c_str()));
+            bytes[k] = AddressDecimalByte(text, at);
         }
     }
     return bytes;
@@ -63,7 +105,7 @@ MacBytes macFromText(const std::string& text) {
     for (size_t k = 0; k < bytes.size(); ++k) {
         const size_t at = k * kHexPerByte;
         if (at + kHexPerByte <= text.size()) {
-            bytes[k] = uint8_t(std::strtoul(text.substr(at, kHexPerByte).c_str(), nullptr, 16));
+            bytes[k] = MacHexByte(text, at);
         }
     }
     return bytes;
@@ -80,18 +122,24 @@ PortAddresses DefaultPortAddress(int32_t n) {
             kDefaultMask};
 }
 
-std::string MakeMacText(int32_t n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X%04X%06X", 0u, unsigned(n) & 0xFFFFu, 1u);
-    return text;
+MacBytes MakeMacBytes(int32_t n) {
+    const auto number = unsigned(n) & 0xFFFFu;
+    return {0, uint8_t(number >> 8), uint8_t(number), 0, 0, 1};
 }
 
-std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t n, bool dashes) {
+std::string MakeMacText(int32_t n) { return FormatPortMac(MakeMacBytes(n), false, n, false); }
+
+MacBytes PortMacBytes(const MacBytes& mac, bool overwriteBytes4and5, int32_t n) {
     MacBytes b = mac;
     if (overwriteBytes4and5) {
         b[3] = 0;
         b[4] = uint8_t(n);
     }
+    return b;
+}
+
+std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t n, bool dashes) {
+    const MacBytes b = PortMacBytes(mac, overwriteBytes4and5, n);
     char text[24];
     std::snprintf(text, sizeof text,
                   dashes ? "%02X-%02X-%02X-%02X-%02X-%02X" : "%02X%02X%02X%02X%02X%02X", b[0], b[1],

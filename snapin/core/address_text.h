@@ -33,9 +33,11 @@ PortAddresses DefaultPortAddress(int32_t n);
 // own host part when none is free.
 Ipv4Bytes NextHostAddress(const Ipv4Bytes& portAddress, const Ipv4Bytes& reference,
                           const Ipv4Bytes& mask);
-// "00", the four hex digits of n, "000001".
+// "00", the four hex digits of n, "000001": the text of the bytes 0, n (two bytes), 0, 0, 1.
+MacBytes MakeMacBytes(int32_t n);
 std::string MakeMacText(int32_t n);
-// The port's MAC bytes as text; with the overwrite rule on, byte 4 becomes 0 and byte 5 n.
+// The port's MAC bytes; with the overwrite rule on, byte 4 becomes 0 and byte 5 n. And as text.
+MacBytes PortMacBytes(const MacBytes& mac, bool overwriteBytes4and5, int32_t n);
 std::string FormatPortMac(const MacBytes& mac, bool overwriteBytes4and5, int32_t n, bool dashes);
 
 } // namespace wickmere

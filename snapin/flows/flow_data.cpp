@@ -847,19 +847,20 @@ void CFlowData::LoadMacsFromPorts(int32_t txEntry, int32_t rxEntry) {
     if (!mac || snapIn == nullptr) {
         return;
     }
-    auto load = [snapIn](CPortData* port, int32_t index, int32_t entry, uint8_t* out) {
+    const bool overwrite = snapIn->Settings().general.forceOverwriteMac == 1;
+    auto load = [overwrite](CPortData* port, int32_t index, int32_t entry, uint8_t* out) {
         if (port == nullptr) {
             return;
         }
-        std::string text;
+        MacBytes bytes{};
         if (port->GetPortClass() == kFlowPortEthernet) {
-            text = snapIn->FormatPortMac(*port, entry, false);
+            std::copy_n(port->engine.medium.ethernet.macAddress, bytes.size(), bytes.begin());
+            bytes = PortMacBytes(bytes, overwrite, entry);
         } else if (port->GetPortClass() == kFlowPortAtm) {
-            text = MakeMacText(index + 1);
+            bytes = MakeMacBytes(index + 1);
         } else {
             return;
         }
-        const MacBytes bytes = macFromText(text);
         std::memcpy(out, bytes.data(), kMacSize);
     };
     load(GetTxPortData(), txPort, txEntry, mac.source);

@@ -262,6 +262,14 @@ TEST(PortAddressText, DefaultAddressesAndMacTexts) {
     EXPECT_EQ(wickmere::FormatPortMac(mac, false, 7, true), "00-11-22-33-44-55");
     EXPECT_EQ(wickmere::FormatPortMac(mac, true, 7, false), "001122000755");
     EXPECT_EQ(wickmere::macFromText("0011223"), (wickmere::MacBytes{0, 0x11, 0x22, 0, 0, 0}));
+    // Pieces that are not plain digits read as the C library reads them.
+    EXPECT_EQ(wickmere::macFromText("aBf 1x-1zz0x"),
+              (wickmere::MacBytes{0xAB, 0x0F, 0x01, 0xFF, 0x00, 0x00}));
+    EXPECT_EQ(wickmere::ipv4FromDigits(" 12+3430-1x9"), (wickmere::Ipv4Bytes{12, 34, 30, 1}));
+    // The bytes behind the texts.
+    EXPECT_EQ(wickmere::MakeMacBytes(0x1234), wickmere::macFromText("001234000001"));
+    EXPECT_EQ(wickmere::PortMacBytes(mac, true, 7),
+              (wickmere::MacBytes{0x00, 0x11, 0x22, 0x00, 0x07, 0x55}));
 }
 
 TEST_F(SnapInObject, ActiveFlowsAreCountedOnceUntilTheListChanges) {

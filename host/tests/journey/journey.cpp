@@ -165,6 +165,22 @@ void rightClickAt(QWidget* target, const QPoint& at) {
     QApplication::sendEvent(target, &menu);
 }
 
+// The item view at a place: the control itself, or the first shown view inside it (a dock
+// bar's list, say).
+QAbstractItemView* itemViewIn(QWidget* widget) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+        return view;
+    }
+    if (widget != nullptr) {
+        for (QAbstractItemView* view : widget->findChildren<QAbstractItemView*>()) {
+            if (view->isVisible()) {
+                return view;
+            }
+        }
+    }
+    return nullptr;
+}
+
 QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
     if (auto* grid = qobject_cast<tbxui::qt::GridView*>(&view)) {
         if (auto* model = qobject_cast<tbxui::qt::GridTableModel*>(grid->model())) {
@@ -177,7 +193,7 @@ QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
 enum class CellClick { Left, Double, Right };
 
 void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick how) {
-    auto* items = qobject_cast<QAbstractItemView*>(view.data());
+    QAbstractItemView* items = itemViewIn(view.data());
     if (items == nullptr) {
         return;
     }
@@ -427,6 +443,30 @@ void Driver::waitFor(const Place& place) {
                   [place] { return controlIn(windowTitled(place.window), place.control); });
 }
 
+void Driver::waitForText(const Place& place, const QString& shown) { waitForOneOf(place, {shown}); }
+
+QString Driver::waitForOneOf(const Place& place, const std::vector<QString>& shown) {
+    const auto found = std::make_shared<QString>();
+    const QStringList texts(shown.begin(), shown.end());
+    const auto last = std::make_shared<QString>();
+    try {
+        waitUntil(describe(place) + " to show \"" + texts.join(QStringLiteral("\" or \"")) + "\"",
+                  [place, texts, found, last] {
+                      QWidget* widget = controlIn(windowTitled(place.window), place.control);
+                      *last = widget != nullptr ? shownText(widget)
+                                                : QStringLiteral("(no such control)");
+                      if (widget != nullptr && texts.contains(*last)) {
+                          *found = *last;
+                          return true;
+                      }
+                      return false;
+                  });
+    } catch (const StepFailed& failure) {
+        throw StepFailed(std::string(failure.what()) + "; it showed \"" + utf8(*last) + "\"");
+    }
+    return *found;
+}
+
 void Driver::click(const Place& place) {
     const QPointer<QWidget> widget = control(place);
     post([widget] {
@@ -510,20 +550,48 @@ void Driver::chooseItem(const Place& place, const QString& item) {
             if (index < 0) {
                 return false;
             }
-            // As a user picks it from the open list: the box reports it activated.
-            box->setCurrentIndex(index);
-            emit box->activated(index);
+            // As a user picks it from the open list: the box reports it activated (posted, as
+            // what that starts may open a modal dialog).
+            const QPointer<QComboBox> picked = box;
+            QMetaObject::invokeMethod(
+                box,
+                [picked, index] {
+                    if (picked) {
+                        picked->setCurrentIndex(index);
+                        Q_EMIT picked->activated(index);
+                    }
+                },
+                Qt::QueuedConnection);
             return true;
         }
+        // A list inside the control (a dock bar's, say) takes the choice as the list would.
+        QList<QAbstractItemView*> views;
         if (auto* view = qobject_cast<QAbstractItemView*>(widget.data())) {
+            views << view;
+        } else if (widget) {
+            views = widget->findChildren<QAbstractItemView*>();
+        }
+        for (QAbstractItemView* view : views) {
+            if (!view->isVisible()) {
+                continue;
+            }
             const QModelIndexList found = view->model()->match(
                 view->model()->index(0, 0), Qt::DisplayRole, item, 1, Qt::MatchExactly);
             if (found.isEmpty()) {
-                return false;
+                continue;
             }
             view->scrollTo(found.front());
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                              view->visualRect(found.front()).center());
+            const QPointer<QWidget> viewport = view->viewport();
+            const QPoint at = view->visualRect(found.front()).center();
+            // Posted: choosing an item may start work that opens a modal dialog.
+            QMetaObject::invokeMethod(
+                view,
+                [viewport, at] {
+                    if (viewport) {
+                        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+                    }
+                },
+                Qt::QueuedConnection);
             return true;
         }
         return false;
@@ -615,7 +683,7 @@ std::vector<QString> Driver::menuEntries(const QString& menuText) {
             return std::vector<QString>{};
         }
         QMenu* menu = top->menu();
-        emit menu->aboutToShow(); // as when opened
+        Q_EMIT menu->aboutToShow(); // as when opened
         return entriesOf(*menu);
     });
 }
@@ -698,7 +766,7 @@ void Driver::tabTo(const QString& caption, const QString& window) {
 int Driver::rowCount(const Place& grid) {
     const QPointer<QWidget> view = control(grid);
     return ask<int>("the rows of " + describe(grid), [view] {
-        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        QAbstractItemView* items = itemViewIn(view.data());
         if (auto* table = qobject_cast<tbxui::qt::GridView*>(items)) {
             return int(table->grid().rowCount());
         }
@@ -709,7 +777,7 @@ int Driver::rowCount(const Place& grid) {
 int Driver::columnCount(const Place& grid) {
     const QPointer<QWidget> view = control(grid);
     return ask<int>("the columns of " + describe(grid), [view] {
-        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        QAbstractItemView* items = itemViewIn(view.data());
         return items != nullptr ? items->model()->columnCount() : -1;
     });
 }
@@ -718,7 +786,7 @@ QString Driver::cellText(const Place& grid, int row, int column) {
     const QPointer<QWidget> view = control(grid);
     const QString what = QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
     const auto text = ask<std::optional<QString>>(what, [view, row, column] {
-        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        QAbstractItemView* items = itemViewIn(view.data());
         if (items == nullptr) {
             return std::optional<QString>();
         }
@@ -754,7 +822,7 @@ std::vector<QString> Driver::listRows(const Place& list) {
     const QPointer<QWidget> view = control(list);
     return ask<std::vector<QString>>("the rows of " + describe(list), [view] {
         std::vector<QString> rows;
-        auto* items = qobject_cast<QAbstractItemView*>(view.data());
+        QAbstractItemView* items = itemViewIn(view.data());
         if (items == nullptr) {
             return rows;
         }

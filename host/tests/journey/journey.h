@@ -22,6 +22,12 @@
 // The script must not touch widgets itself: it runs on the driver thread. Its EXPECTs are fine
 // (GoogleTest's assertions are thread-safe); a failed ASSERT only ends the script early, after
 // which the journey waits for the program to end as usual (and fails when it does not).
+//
+// journey_chassis.h serves a chassis to connect to (an emulator on a port the connection dialog
+// accepts, in virtual time), journey_steps.h the steps many journeys share (add the chassis in
+// the connection dialog, connect, open, save, run a test). A journey test links into
+// host_journey_tests (every journey/*_test.cpp), which CTest runs in the address-sanitizer build
+// as every test; the program's windows run on the offscreen platform, so none shows on a desktop.
 #pragma once
 
 #include "host/app/loomhall_app.h"
@@ -126,6 +132,10 @@ public:
     // Waits for a shown control at the place (for instance a status text that comes later);
     // throws when none comes.
     void waitFor(const Place& place);
+    // Waits until the control at the place shows this text (see text()).
+    void waitForText(const Place& place, const QString& shown);
+    // Waits until the control at the place shows one of these texts, and answers which.
+    QString waitForOneOf(const Place& place, const std::vector<QString>& shown);
 
     // The main window's menu bar: opens the menu of the first entry, then the submenus, and
     // clicks the last entry. Throws when an entry is missing or greyed.

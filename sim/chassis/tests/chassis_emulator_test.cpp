@@ -60,6 +60,27 @@ TEST(ChassisEmulator, ServesSeveralConnectionsAndChassisAtOnce) {
     second.Stop();
 }
 
+// A connection's slot reservations end with it: another user reserves the slot once the first
+// has hung up (asked again until the emulator has seen the hang-up).
+TEST(ChassisEmulator, AConnectionsReservationsEndWithIt) {
+    ChassisEmulator emulator;
+    std::string error;
+    ASSERT_TRUE(emulator.Start(0, error)) << error;
+    const int first = Connect(emulator.Port()), second = Connect(emulator.Port());
+    Exchange(first, "echo off\r\n");
+    Exchange(second, "echo off\r\n");
+    EXPECT_EQ(Exchange(first, "CARD 0 1 0 2\r\n"), "CARD 0 1 0 1\r\n>>");
+    EXPECT_EQ(Exchange(second, "CARD 0 1 0 2\r\n"), "CARD 0 1 0 0\r\n>>");
+    close(first);
+    constexpr int kMostAsks = 100000;
+    int asks = 0;
+    while (Exchange(second, "CARD 0 1 0 2\r\n") != "CARD 0 1 0 1\r\n>>" && ++asks < kMostAsks) {
+    }
+    EXPECT_LT(asks, kMostAsks) << "the slot stayed reserved for a user who had gone";
+    close(second);
+    emulator.Stop();
+}
+
 TEST(ChassisEmulator, SurvivesRandomBytes) {
     ChassisEmulator emulator;
     emulator.ExpectUnknownCommands();

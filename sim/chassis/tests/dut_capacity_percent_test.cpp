@@ -74,6 +74,33 @@ TEST_F(DutCapacityPercentTest, EachDirectionPassesUpToItsPercentOfTheFullRate) {
     }
 }
 
+// A 10-gigabit port on the WAN physical layer: its full rate is its stretched line's, so at its
+// shortest gap a device of half that rate passes half its frames.
+TEST(DutCapacityPercentWanTest, TheFullRateOfAWanPortIsItsStretchedRate) {
+    std::string error;
+    auto parsed = ParseChassisConfig("card 0 0 G Delta-350A 00000000\n"
+                                     "dut 0 0 0  0 0 1  capacity-percent 50\n",
+                                     error);
+    ASSERT_TRUE(parsed) << error;
+    TrafficSim traffic(*parsed);
+    ManualSimClock clock;
+    traffic.SetClock(&clock);
+    constexpr PortAddress kSender{0, 0, 0}, kReceiver{0, 0, 1};
+    constexpr uint32_t kFrames = 13000; // whole stretch cycles of thirteen frames
+    PortSettings settings = *traffic.Settings(kSender);
+    settings.bit_time_ns = 0.1;
+    settings.gap_ps = 9600; // the shortest gap, 96 bit times
+    settings.length = 60;
+    settings.wan_phy = true;
+    settings.mode = TransmitMode::kBurst;
+    settings.burst = kFrames;
+    ASSERT_TRUE(traffic.Update(kSender, settings));
+    traffic.Start(kSender);
+    clock.AdvanceMs(1000);
+    ASSERT_EQ(traffic.Counters(kSender)[kTx], kFrames);
+    EXPECT_EQ(traffic.Counters(kReceiver)[kRx], kFrames / 2);
+}
+
 TEST(DutCapacityPercentConfigTest, TheSettingTakesBothDirectionsOrOne) {
     std::string error;
     auto config = ParseChassisConfig("dut 0 0 0 0 1 0 capacity-percent 50 loss 0.001\n"

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,7 @@ public:
     // kMaxArchiveBytes: nothing read); storing writes it at Close().
     CArchive(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {
         if (mode_ == load && !path_.empty()) {
-            std::ifstream in(path_, std::ios::binary);
-            if (WithinBound(in)) {
-                bytes_.assign(std::istreambuf_iterator<char>(in), {});
-            }
+            ReadWhole();
         }
     }
 
@@ -79,6 +75,22 @@ public:
     }
 
 private:
+    // The file's bytes in one sized read, when the file is within the bound; a file that
+    // cannot be read, or shrinks while it is read, gives the bytes that could be read.
+    void ReadWhole() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!WithinBound(in)) {
+            return;
+        }
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (size <= 0 || !in.seekg(0, std::ios::beg)) {
+            return;
+        }
+        bytes_.resize(static_cast<size_t>(size));
+        in.read(bytes_.data(), static_cast<std::streamsize>(size));
+        bytes_.resize(static_cast<size_t>(in.gcount()));
+    }
     // Whether the stream's file is no larger than the bound; the stream is left at its start.
     static bool WithinBound(std::ifstream& in) {
         in.seekg(0, std::ios::end);

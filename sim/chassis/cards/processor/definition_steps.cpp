@@ -24,7 +24,15 @@ struct Field {
     uint8_t width;
 };
 
-constexpr Field kEthernet[] = {{0, 6}, {6, 6}, {12, 2}};
+constexpr Field kEthernet[] = {{0, 6}, {6, 6}}; // and the tag control word, in its parts
+constexpr size_t kEthernetTag = 12;
+// The parts of a tag control word, each stepping within its own bits: the VLAN id (bits 11 to
+// 0), the CFI bit (12) and the priority (15 to 13).
+struct TagPart {
+    uint16_t shift;
+    uint16_t mask;
+};
+constexpr TagPart kTagParts[] = {{0, 0x0FFF}, {12, 0x1}, {13, 0x7}};
 constexpr Field kIpv4[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 4}, {12, 4}, {16, 4}, {23, 1}};
 constexpr Field kIpv6[] = {{0, 1}, {1, 1}, {2, 1}, {4, 4}, {8, 16}, {24, 16}, {40, 16}, {56, 1}};
 constexpr Field kUdp[] = {{0, 2}, {2, 2}, {4, 2}};
@@ -38,15 +46,28 @@ constexpr auto kLabels = [] {
     return fields;
 }();
 
+constexpr uint16_t kEthernetCode = 32;
+
 struct HeaderLayout {
     uint16_t code;
     size_t size;
     std::span<const Field> fields;
 };
 const HeaderLayout kLayouts[] = {
-    {32, 16, kEthernet}, {33, 4, {}},     {39, 136, kLabels}, {40, 68, {}},   {42, 16, {}},
-    {48, 32, kIpv4},     {49, 68, kIpv6}, {50, 36, {}},       {53, 48, {}},   {64, 16, kUdp},
-    {65, 32, kTcp},      {66, 12, kIcmp}, {67, 18, {}},       {241, 136, {}},
+    {kEthernetCode, 16, kEthernet},
+    {33, 4, {}},
+    {39, 136, kLabels},
+    {40, 68, {}},
+    {42, 16, {}},
+    {48, 32, kIpv4},
+    {49, 68, kIpv6},
+    {50, 36, {}},
+    {53, 48, {}},
+    {64, 16, kUdp},
+    {65, 32, kTcp},
+    {66, 12, kIcmp},
+    {67, 18, {}},
+    {241, 136, {}},
 };
 
 const HeaderLayout* FindLayout(uint16_t code) {
@@ -68,6 +89,19 @@ void AddSteps(Bytes& out, const Bytes& steps, size_t at, size_t width, uint32_t 
         out[at + i] = static_cast<uint8_t>(sum);
         carry = sum >> 8;
     }
+}
+
+void AddTagSteps(Bytes& out, const Bytes& steps, size_t at, uint32_t k) {
+    const auto word = static_cast<uint32_t>(out[at] << 8 | out[at + 1]);
+    const auto step = static_cast<uint32_t>(steps[at] << 8 | steps[at + 1]);
+    uint32_t stepped = 0;
+    for (const TagPart& part : kTagParts) {
+        const uint32_t value =
+            (word >> part.shift & part.mask) + k * (step >> part.shift & part.mask);
+        stepped |= (value & part.mask) << part.shift;
+    }
+    out[at] = static_cast<uint8_t>(stepped >> 8);
+    out[at + 1] = static_cast<uint8_t>(stepped);
 }
 
 } // namespace
@@ -95,6 +129,9 @@ Bytes SteppedDefinition(const Bytes& source, const Bytes& steps, uint32_t k) {
         }
         for (const Field& field : layout->fields) {
             AddSteps(copy, steps, at + field.offset, field.width, k);
+        }
+        if (code == kEthernetCode) {
+            AddTagSteps(copy, steps, at + kEthernetTag, k);
         }
         at += layout->size;
     }

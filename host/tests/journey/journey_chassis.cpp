@@ -1,0 +1,69 @@
+#include "journey_chassis.h"
+
+#include "chassis_emulator.h"
+#include "core/time_source.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace journey {
+
+namespace {
+
+// The engine's clock on the emulator's: every wait moves virtual time on.
+class VirtualTime final : public RillwayApi::TimeSource {
+public:
+    explicit VirtualTime(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
+    uint32_t NowMs() override { return static_cast<uint32_t>(clock_.NowNs() / kNsPerMs); }
+    void SleepMs(uint32_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
+
+private:
+    static constexpr int64_t kNsPerMs = 1000000;
+    chassis_sim::ManualSimClock& clock_;
+};
+
+} // namespace
+
+struct EmulatedChassis::Served {
+    explicit Served(const chassis_sim::ChassisConfig& config) : time(clock), emulator(config) {
+        emulator.Traffic().SetClock(&clock);
+    }
+    ~Served() {
+        emulator.Stop();
+        RillwayApi::InstallTimeSource(nullptr);
+    }
+    Served(const Served&) = delete;
+    Served& operator=(const Served&) = delete;
+    chassis_sim::ManualSimClock clock;
+    VirtualTime time;
+    chassis_sim::ChassisEmulator emulator;
+};
+
+std::string EmulatedChassis::ChassisPath(const std::string& chassisFile) {
+    return std::string(JOURNEY_CHASSIS_DIR) + "/" + chassisFile;
+}
+
+EmulatedChassis::EmulatedChassis(const std::string& chassisFile) {
+    std::string error;
+    const auto config = chassis_sim::LoadChassisConfig(ChassisPath(chassisFile), error);
+    if (!config) {
+        ADD_FAILURE() << chassisFile << ": " << error;
+        return;
+    }
+    served_ = std::make_unique<Served>(*config);
+    if (!served_->emulator.StartInRange(chassis_sim::kFirstHostPort, chassis_sim::kLastHostPort,
+                                        error)) {
+        ADD_FAILURE() << "the emulator of " << chassisFile << " does not start: " << error;
+        served_.reset();
+        return;
+    }
+    RillwayApi::InstallTimeSource(&served_->time);
+}
+
+EmulatedChassis::~EmulatedChassis() = default;
+
+bool EmulatedChassis::Started() const { return served_ != nullptr; }
+
+uint16_t EmulatedChassis::Port() const { return served_ != nullptr ? served_->emulator.Port() : 0; }
+
+} // namespace journey

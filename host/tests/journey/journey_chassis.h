@@ -1,0 +1,33 @@
+// The chassis a journey connects to: an emulator of a chassis file on a loopback port that the
+// host's connection dialog accepts (2048 to 32767), for the test's life, its traffic in virtual
+// time: the flow engine's clock (the program's, in this process) is the emulator's manual clock,
+// which the engine's waits move on, so a run of seconds takes no seconds. Apart from journey.h
+// as the emulator's headers use names that Qt's keywords take; tests include both freely.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace journey {
+
+class EmulatedChassis {
+public:
+    // The chassis of the file, one of sim/chassis (for instance "flowtest.chassis"); a test
+    // fails when it cannot be read or served.
+    explicit EmulatedChassis(const std::string& chassisFile = "flowtest.chassis");
+    ~EmulatedChassis();
+    EmulatedChassis(const EmulatedChassis&) = delete;
+    EmulatedChassis& operator=(const EmulatedChassis&) = delete;
+
+    bool Started() const;
+    uint16_t Port() const;
+    // The chassis file's path.
+    static std::string ChassisPath(const std::string& chassisFile);
+
+private:
+    struct Served;
+    std::unique_ptr<Served> served_;
+};
+
+} // namespace journey

@@ -1,0 +1,29 @@
+// Steps of a user's journey that many journeys share, each only through the windows.
+#pragma once
+
+#include "journey.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace journey {
+
+// The status bar's panes: the message pane (status texts such as a run's end) and the pane
+// that counts the chassis links.
+inline const Place kStatusMessage{{}, QStringLiteral("panel0")};
+inline const Place kConnectionCount{{}, QStringLiteral("panel1")};
+
+// Setup > Chassis Connections..., "Add IP..." with 127.0.0.1, the port and the name, OK in both
+// dialogs.
+void AddChassisConnection(Driver& user, uint16_t port, const QString& name = "Emulator");
+// Action > Connect, answered by the status bar's "Connections = <links>".
+void Connect(Driver& user, int links = 1);
+// File > Open... with the path typed into the file dialog.
+void OpenProfile(Driver& user, const std::filesystem::path& profile);
+// File > Save As... with the path typed into the file dialog.
+void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
+// Runs the Run menu's test entry (for instance "3 Frame Loss") and waits for the run's end
+// text in the status bar; answers it.
+QString RunTest(Driver& user, const QString& entry);
+
+} // namespace journey
