@@ -1,13 +1,17 @@
 // The voice edition as a user meets it: two RTP voice flows made on the flows page and the flow
 // sheet's Traffic page, one each way between ports 2 and 3 of slot 0 of the flow-test chassis
 // (wired through a device that delays every frame by 40 us give or take 4), and the VoIP test
-// run on them from the Run menu to its end.
+// run on them from the Run menu to its end, its results read in the results view's detail grid.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_steps.h"
+#include "ui/qt/grid_view.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -28,6 +32,51 @@ constexpr int kPort3Row = 4;
 constexpr int kPortNameColumn = 0;
 // An RTP frame of G.711 with the snap-in's codec frames a packet, CRC included.
 const QString kG711FrameLength = QStringLiteral("218");
+
+// The detail grid's columns of a voice flow's row.
+enum VoiceColumn : int {
+    kName = 0,
+    kLoad = 3,
+    kTx = 4,
+    kRx = 5,
+    kLost = 6,
+    kJitter = 7,
+    kLostPercent = 8,
+    kAverageLatency = 10,
+    kAveragePsqm = 13
+};
+constexpr VoiceColumn kShownColumns[] = {
+    kName, kLoad, kTx, kRx, kLost, kJitter, kLostPercent, kAverageLatency, kAveragePsqm};
+using ShownRow = std::map<int, QString>;
+
+// The shown results view's grid (on its Detail tab): the rows whose name cell is filled, read
+// as the view shows them; waits until the view shows the first of them.
+std::vector<ShownRow> DetailRows(Driver& user) {
+    std::vector<ShownRow> rows;
+    user.waitUntil(QStringLiteral("the results view's detail grid to show rows"), [&rows] {
+        rows.clear();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* view = qobject_cast<tbxui::qt::GridView*>(widget);
+            auto* model =
+                view != nullptr ? qobject_cast<tbxui::qt::GridTableModel*>(view->model()) : nullptr;
+            if (model == nullptr || !view->isVisible()) {
+                continue;
+            }
+            for (int32_t r = 1; r <= view->grid().rowCount(); ++r) {
+                const QString name = model->cellIndex(r, kName).data().toString();
+                if (name.isEmpty()) {
+                    break;
+                }
+                ShownRow& row = rows.emplace_back();
+                for (const VoiceColumn c : kShownColumns) {
+                    row[c] = model->cellIndex(r, c).data().toString();
+                }
+            }
+        }
+        return !rows.empty();
+    });
+    return rows;
+}
 
 // The flows page's Add, answered "Yes" to the voice edition's question, the name kept, and the
 // flow's ports and its RTP voice box set on the Traffic page. Answers the frame length the page
@@ -52,6 +101,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     std::vector<QString> frameLengths;
     std::vector<QString> flows;
     QString ended;
+    std::vector<ShownRow> results;
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
@@ -62,6 +112,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         user.tabTo(QStringLiteral("Rillways"));
         flows = user.listRows(kFlowList);
         ended = journey::RunTest(user, QStringLiteral("1 Voice QoS"));
+        results = DetailRows(user);
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
         user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
@@ -72,6 +123,25 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     // voice flow and the run ended in error.
     EXPECT_EQ(ended, QStringLiteral("Test Completed Successfully."));
     EXPECT_EQ(status, 0);
+    // The chassis file's device delays every frame by 40 us give or take 4 and loses none: each
+    // voice flow's rows show that latency and jitter, no frame lost, and the PSQM score of G.711
+    // with the snap-in's four codec frames a packet on a lossless path.
+    int flowRows = 0;
+    for (const ShownRow& row : results) {
+        SCOPED_TRACE(row.at(kName).toStdString());
+        if (!row.at(kName).startsWith(QStringLiteral("Flow "))) {
+            continue;
+        }
+        ++flowRows;
+        EXPECT_EQ(row.at(kAverageLatency), QStringLiteral("40.000"));
+        EXPECT_EQ(row.at(kJitter), QStringLiteral("4.000"));
+        EXPECT_EQ(row.at(kLost), QStringLiteral("0"));
+        EXPECT_EQ(row.at(kLostPercent), QStringLiteral("0.000"));
+        EXPECT_GT(row.at(kTx).toLongLong(), 0);
+        EXPECT_EQ(row.at(kRx), row.at(kTx));
+        EXPECT_EQ(row.at(kAveragePsqm), QStringLiteral("1.950"));
+    }
+    EXPECT_GE(flowRows, 2);
 }
 
 } // namespace
