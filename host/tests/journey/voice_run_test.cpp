@@ -4,14 +4,11 @@
 // run on them from the Run menu to its end, its results read in the results view's detail grid.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_results.h"
 #include "journey_steps.h"
-#include "ui/qt/grid_view.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 namespace {
@@ -36,7 +33,6 @@ const QString kG711FrameLength = QStringLiteral("218");
 // The detail grid's columns of a voice flow's row.
 enum VoiceColumn : int {
     kName = 0,
-    kLoad = 3,
     kTx = 4,
     kRx = 5,
     kLost = 6,
@@ -45,38 +41,8 @@ enum VoiceColumn : int {
     kAverageLatency = 10,
     kAveragePsqm = 13
 };
-constexpr VoiceColumn kShownColumns[] = {
-    kName, kLoad, kTx, kRx, kLost, kJitter, kLostPercent, kAverageLatency, kAveragePsqm};
-using ShownRow = std::map<int, QString>;
-
-// The shown results view's grid (on its Detail tab): the rows whose name cell is filled, read
-// as the view shows them; waits until the view shows the first of them.
-std::vector<ShownRow> DetailRows(Driver& user) {
-    std::vector<ShownRow> rows;
-    user.waitUntil(QStringLiteral("the results view's detail grid to show rows"), [&rows] {
-        rows.clear();
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* view = qobject_cast<tbxui::qt::GridView*>(widget);
-            auto* model =
-                view != nullptr ? qobject_cast<tbxui::qt::GridTableModel*>(view->model()) : nullptr;
-            if (model == nullptr || !view->isVisible()) {
-                continue;
-            }
-            for (int32_t r = 1; r <= view->grid().rowCount(); ++r) {
-                const QString name = model->cellIndex(r, kName).data().toString();
-                if (name.isEmpty()) {
-                    break;
-                }
-                ShownRow& row = rows.emplace_back();
-                for (const VoiceColumn c : kShownColumns) {
-                    row[c] = model->cellIndex(r, c).data().toString();
-                }
-            }
-        }
-        return !rows.empty();
-    });
-    return rows;
-}
+const std::vector<int> kShownColumns = {
+    kTx, kRx, kLost, kJitter, kLostPercent, kAverageLatency, kAveragePsqm};
 
 // The flows page's Add, answered "Yes" to the voice edition's question, the name kept, and the
 // flow's ports and its RTP voice box set on the Traffic page. Answers the frame length the page
@@ -101,7 +67,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     std::vector<QString> frameLengths;
     std::vector<QString> flows;
     QString ended;
-    std::vector<ShownRow> results;
+    std::vector<journey::ShownRow> results;
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
@@ -112,7 +78,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         user.tabTo(QStringLiteral("Rillways"));
         flows = user.listRows(kFlowList);
         ended = journey::RunTest(user, QStringLiteral("1 Voice QoS"));
-        results = DetailRows(user);
+        results = journey::ShownResultRows(user, kShownColumns);
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
         user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
@@ -127,7 +93,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     // voice flow's rows show that latency and jitter, no frame lost, and the PSQM score of G.711
     // with the snap-in's four codec frames a packet on a lossless path.
     int flowRows = 0;
-    for (const ShownRow& row : results) {
+    for (const journey::ShownRow& row : results) {
         SCOPED_TRACE(row.at(kName).toStdString());
         if (!row.at(kName).startsWith(QStringLiteral("Flow "))) {
             continue;
