@@ -8,6 +8,7 @@
 #include "core/sounds.h"
 #include "core/test_list.h"
 #include "core/wickmere_app.h"
+#include "flow_editor/traffic_page.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "flows/flows_page.h"
@@ -249,6 +250,11 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     for (int32_t picture : kMessageIcons) {
         RegisterPicture(picture, picture); // the icon statics ask for these numbers
     }
+    for (int32_t picture : CGrpFlows::kFlowKindIcons) {
+        RegisterPicture(picture, picture); // the rate grid's picture cells hold these numbers
+    }
+    // The port lists of the Traffic and Custom Frame pages ask for the picture by its number.
+    RegisterPicture(flow_editor::CTraffic::kPortBitmap, flow_editor::CTraffic::kPortBitmap);
     p->testCount = int16_t(p->testNames.size());
     m_pTestLists = std::move(lists);
     p->RelatedTests = m_pTestLists->data();

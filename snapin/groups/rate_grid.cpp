@@ -165,9 +165,8 @@ void CGrpFlows::StyleColumns() {
         setValue(0, c, kHeaders[size_t(c)]);
     }
     CellStyle icon;
-    icon.control = tbxui::kCellStatic;
+    icon.control = tbxui::kCellPicture; // the cell holds the icon's picture number
     icon.enabled = false;
-    icon.label = ""; // the cell holds the icon's picture number
     setColStyle(kColIcon, icon);
     CellStyle headers;
     headers.control = tbxui::kCellStatic;

@@ -62,6 +62,7 @@ public:
     static constexpr int32_t kIpv4Icon = 59;
     static constexpr int32_t kIpv6Icon = 60;
     static constexpr int32_t kCustomFrameIcon = 755;
+    static constexpr std::array<int32_t, 3> kFlowKindIcons{kIpv4Icon, kIpv6Icon, kCustomFrameIcon};
 
     static constexpr tbxui::Rgb kTotalsColour{255, 128, 64};
     static constexpr tbxui::Rgb kDisabledColour{192, 192, 192};

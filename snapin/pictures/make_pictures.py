@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the snap-in's pictures as PNG files into the folder given: each test's 32 x 32 icon
 and 48 x 48 shortcut-bar picture (a coloured tile with the test's letter pattern), the two
-splash pictures with the edition's name, the flows list's small icons, the list pages' bitmap
-buttons, the system's question and warning icons, the port lists' picture,
+splash pictures with the edition's name, the flows list's small icons, the groups page's
+flow-kind icons, the list pages' bitmap buttons, the system's question and warning icons, the port lists' picture,
 the check list boxes' check images, the grid's fold buttons, the multicast patterns' pictures and
 the options page's stepwise run buttons with the arrow between them.
 Files are named by their resource number, as the snap-in registers them."""
@@ -30,6 +30,8 @@ PATTERNS = {
     'N': ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
     'C': [".####", "#....", "#....", "#....", ".####"],
     'E': ["#####", "#....", "####.", "#....", "#####"],
+    '4': ["#..#.", "#..#.", "#####", "...#.", "...#."],
+    '6': [".###.", "#....", "####.", "#...#", ".###."],
 }
 TESTS = [  # icon, bitmap, letter, colour
     (242, 314, 'T', (0, 96, 160)), (143, 316, 'J', (128, 64, 0)), (140, 310, 'F', (160, 0, 0)),
@@ -47,6 +49,9 @@ QUESTION_ICON = 32514
 WARNING_ICON = 32515
 QUESTION_MARK = [".###.", "#...#", "...#.", "..#..", "..#..", ".....", "..#.."]
 EXCLAMATION_MARK = ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."]
+# The groups page's flow-kind icons (16 x 16, coloured marks on white): an IPv4 flow's blue 4,
+# an IPv6 flow's green 6, a custom-frame flow's purple CF.
+FLOW_KIND_ICONS = [(59, '4', (0, 64, 192)), (60, '6', (0, 128, 48)), (755, 'CF', (128, 0, 128))]
 PORT_BITMAP = 162    # the flow sheet's port lists (20 x 20)
 CHECK_BITMAP = 684   # three 13 x 13 check images: unchecked, checked, indeterminate
 FOLD_BUTTONS = {284: 'plus', 285: 'minus', 287: 'plain'}  # 11 x 11, white on dark blue
@@ -92,6 +97,21 @@ def tile(size, letter, colour):
         cx, cy = x // cell - 1, y // cell - 1
         inside = 0 <= cx < 5 and 0 <= cy < 5 and PATTERNS[letter][cy][cx] == '#'
         return (255, 255, 255) if inside else colour
+    return png(size, size, pixel)
+
+
+def marks(size, text, colour):
+    # The marks as large as they fit with a one-pixel gap between them, centred on white.
+    scale = max(1, (size - 2) // (len(text) * 6 - 1))
+    left = (size - (len(text) * 6 - 1) * scale) // 2
+    top = (size - 5 * scale) // 2
+
+    def pixel(x, y):
+        cx, cy = (x - left) // scale, (y - top) // scale
+        mark, column = divmod(cx, 6)
+        inside = (x >= left and y >= top and 0 <= cy < 5 and 0 <= mark < len(text) and
+                  column < 5 and PATTERNS[text[mark]][cy][column] == '#')
+        return colour if inside else (255, 255, 255)
     return png(size, size, pixel)
 
 
@@ -201,6 +221,9 @@ def main(folder):
     for number in (QUESTION_ICON, WARNING_ICON):
         with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
             out.write(message_icon(number))
+    for number, text, colour in FLOW_KIND_ICONS:
+        with open(os.path.join(folder, '%d.png' % number), 'wb') as out:
+            out.write(marks(16, text, colour))
     with open(os.path.join(folder, '%d.png' % PORT_BITMAP), 'wb') as out:
         out.write(tile(20, 'P', (0, 96, 96)))
     with open(os.path.join(folder, '%d.png' % CHECK_BITMAP), 'wb') as out:

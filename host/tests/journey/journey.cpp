@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -816,6 +817,36 @@ void Driver::rightClickCell(const Place& grid, int row, int column) {
     cellText(grid, row, column);
     const QPointer<QWidget> view = control(grid);
     post([view, row, column] { clickCellOf(view, row, column, CellClick::Right); });
+}
+
+QImage Driver::cellPicture(const Place& grid, int row, int column) {
+    cellText(grid, row, column); // the cell is there
+    const QPointer<QWidget> view = control(grid);
+    return ask<QImage>(
+        QStringLiteral("the picture of cell (%1, %2) of ").arg(row).arg(column) + describe(grid),
+        [view, row, column] {
+            QAbstractItemView* items = itemViewIn(view.data());
+            if (items == nullptr) {
+                return QImage();
+            }
+            const QVariant shown = cellIndex(*items, row, column).data(Qt::DecorationRole);
+            if (shown.typeId() == QMetaType::QIcon) {
+                return shown.value<QIcon>().pixmap(items->iconSize()).toImage();
+            }
+            return shown.value<QPixmap>().toImage();
+        });
+}
+
+QImage Driver::itemPicture(const Place& combo, int item) {
+    const QPointer<QWidget> widget = control(combo);
+    return ask<QImage>("the picture of item " + QString::number(item) + " of " + describe(combo),
+                       [widget, item] {
+                           auto* box = qobject_cast<QComboBox*>(widget.data());
+                           if (box == nullptr || item < 0 || item >= box->count()) {
+                               return QImage();
+                           }
+                           return box->itemIcon(item).pixmap(box->iconSize()).toImage();
+                       });
 }
 
 std::vector<QString> Driver::listRows(const Place& list) {

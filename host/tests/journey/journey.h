@@ -32,6 +32,7 @@
 
 #include "host/app/loomhall_app.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QString>
 
@@ -161,6 +162,11 @@ public:
     void clickCell(const Place& grid, int row, int column);
     void doubleClickCell(const Place& grid, int row, int column);
     void rightClickCell(const Place& grid, int row, int column);
+    // The picture a cell shows (a null image when it shows none).
+    QImage cellPicture(const Place& grid, int row, int column);
+    // The picture in front of an item of a combo box (0 the first; a null image when it shows
+    // none, or has no such item).
+    QImage itemPicture(const Place& combo, int item);
     // The rows of a list view or report list (every column's text joined by " | ").
     std::vector<QString> listRows(const Place& list);
 

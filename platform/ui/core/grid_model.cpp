@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -40,6 +41,7 @@ constexpr std::array kCellKinds{
     KindOfControl{kCellButtonEdit, CellKind::ButtonEdit},
     KindOfControl{kCellExpandEdit, CellKind::ExpandEdit},
     KindOfControl{kCellBitmapText, CellKind::BitmapText},
+    KindOfControl{kCellPicture, CellKind::Picture},
 };
 
 // The expand button's pictures for no block, a hidden block and a shown block.
@@ -480,6 +482,9 @@ std::string GridModel::displayText(int32_t r, int32_t c) const {
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.label && kind != CellKind::Check) {
         return *s.label;
+    }
+    if (kind == CellKind::Picture) {
+        return {}; // the value is the picture's number, not a text to show
     }
     if (kind == CellKind::Password) {
         return std::string(v.size(), '*');
@@ -949,7 +954,7 @@ bool GridModel::startEdit() {
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.isReadOnly() || kind == CellKind::Static || kind == CellKind::Check ||
         kind == CellKind::PushButton || kind == CellKind::ExpandEdit ||
-        kind == CellKind::BitmapText || !inCounts(curRow_, curCol_)) {
+        kind == CellKind::BitmapText || kind == CellKind::Picture || !inCounts(curRow_, curCol_)) {
         return false;
     }
     editing_ = true;
@@ -1465,6 +1470,16 @@ void GridModel::setBitmapTextPictures(int32_t first, int32_t second, int32_t thi
         }
     }
     notifyStructure();
+}
+
+int32_t GridModel::cellPicture(int32_t r, int32_t c) const {
+    if (!inCounts(r, c) || kindOf(r, c) != CellKind::Picture) {
+        return 0;
+    }
+    const std::string v = value(r, c);
+    int32_t picture = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), picture);
+    return error == std::errc() && end == v.data() + v.size() ? picture : 0;
 }
 
 int32_t GridModel::cellButtonsWidth(int32_t r, int32_t c) const {

@@ -47,6 +47,7 @@ enum class CellKind : uint8_t {
     ButtonEdit, // an edit with a button at its right
     ExpandEdit, // a static text with an expand button at its left
     BitmapText, // a static text with picture buttons in front of it
+    Picture,    // a picture, its number the cell's value; no text, not edited
 };
 
 // Cell control ids the windows put into styles.
@@ -72,6 +73,7 @@ inline constexpr int32_t kCellPassword = 52519;   // our own id for password cel
 inline constexpr int32_t kCellButtonEdit = 52520; // our own id for the "Port" button edit
 inline constexpr int32_t kCellExpandEdit = 184;
 inline constexpr int32_t kCellBitmapText = 52521; // our own id for the picture-button text
+inline constexpr int32_t kCellPicture = 52522;    // our own id for the picture cell
 
 // The picture buttons of a bitmap-text cell sit side by side this far from the cell's left
 // edge, vertically centred; the text follows them after the same gap.
@@ -424,6 +426,9 @@ public:
     // not 0.
     void setBitmapTextPictures(int32_t first, int32_t second = 0, int32_t third = 0);
     const std::vector<int32_t>& bitmapTextPictures() const { return bitmapPictures_; }
+    // The picture a picture cell shows: the number its value holds (0: none, and for every
+    // other kind of cell).
+    int32_t cellPicture(int32_t r, int32_t c) const;
     // The width a cell's buttons add in front of its text (0 for cells without any).
     int32_t cellButtonsWidth(int32_t r, int32_t c) const;
     // A picture button of a bitmap-text cell (0 the first): the cell becomes current and

@@ -182,6 +182,10 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
         if (c == 0 && r > 0 && grid_.hasChildGrids()) {
             return QVariant(expandButton(grid_.isRowExpanded(r), grid_.expandEnabled(r)));
         }
+        if (const int32_t picture = grid_.cellPicture(r, c); picture != 0) {
+            const QPixmap shown(toQt(imagePath(picture)));
+            return shown.isNull() ? QVariant() : QVariant(shown);
+        }
         if (grid_.kindOf(r, c) != CellKind::ExpandEdit) {
             return QVariant();
         }
@@ -230,7 +234,7 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (!s.isReadOnly() && kind != CellKind::Static && kind != CellKind::Check &&
         kind != CellKind::PushButton && kind != CellKind::ExpandEdit &&
-        kind != CellKind::BitmapText) {
+        kind != CellKind::BitmapText && kind != CellKind::Picture) {
         f |= Qt::ItemIsEditable;
     }
     return f;
