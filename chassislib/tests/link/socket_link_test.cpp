@@ -124,7 +124,7 @@ TEST_F(SocketLinkTest, LogsInIdentifiesTheControllerAndUnlinks) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Cards().CardCount(), 4);
     EXPECT_EQ(link->Cards().GetCardModel(0, 2), 31); // refined by the slot's status word
-    EXPECT_EQ(link->GetSyncCapability(), 0); // "GPS MODE" answered "NONE"
+    EXPECT_EQ(link->GetSyncCapability(), 0);         // "GPS MODE" answered "NONE"
     int32_t h = 0, s = 0, p = 0;
     EXPECT_EQ(link->MapUserToNative(0, 1, 0, &h, &s, &p), 0);
     EXPECT_EQ(link->MapUserToNative(0, 5, 0, &h, &s, &p), -17);

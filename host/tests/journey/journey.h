@@ -92,7 +92,8 @@ private:
 
 // Where a step finds its widget: the window (a top-level widget shown with this title; empty:
 // the active modal dialog, else the main window) and the control in it (its object name, or the
-// text it shows without "&"; empty: the window itself).
+// text it shows without "&", or for a control with neither the name of its class, such as
+// "tbxui::qt::GridView": the first shown one; empty: the window itself).
 struct Place {
     QString window;
     QString control;
@@ -190,7 +191,8 @@ private:
     // Asks `find` on the program's thread until it answers a widget; throws StepFailed naming
     // `what` when the deadline passes first.
     QPointer<QWidget> waitForWidget(const QString& what, const std::function<QWidget*()>& find);
-    // The shown, enabled control at the place, waited for.
+    // The shown control at the place, waited for; control() also waits until it is enabled.
+    QPointer<QWidget> shown(const Place& place);
     QPointer<QWidget> control(const Place& place);
     // The program has ended: every step from now on fails at once.
     void ProgramEnded();
