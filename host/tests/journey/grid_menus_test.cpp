@@ -19,11 +19,11 @@ using journey::Place;
 
 const QString kPageGrid = QStringLiteral("ctl201"); // the set-up pages' grid slot
 constexpr int kReadStateColumn = 4;
-constexpr int kPortColumn = 1;  // the networks, ATM and multicast grids' port column
+constexpr int kPortColumn = 1;  // the networks and ATM grids' port column
 constexpr int kGroupColumn = 0; // the multicast grid's group and VLAN heading column
 
 constexpr int kNoSelection = -1;
-constexpr int kColumnHeading = 0; // a click on it selects the whole column
+constexpr int kColumnHeading = 0; // the grid's heading row
 
 // One grid's menu: the row of the cell clicked first to select it (kNoSelection: none), the
 // cell right-clicked, the entries the menu shows, the entry run and what it does: the
