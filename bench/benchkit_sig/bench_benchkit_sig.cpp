@@ -105,9 +105,14 @@ struct Configuration {
     PortInfoList ports;
     fs::path file;
     std::string bytes;
-    Configuration() : ports(fullChassis(data)), file(dir / "full.sig") {
+    Configuration() : file(dir / "full.sig") {
         InstallPortSections();
         InstallPairSections();
+        // A configuration file not there yet gives the program's defaults, which the load's
+        // range checks take as they are.
+        data.SigFilePath = (dir / "new.sig").string();
+        LoadSigFile(data, ports);
+        ports = fullChassis(data);
         data.SigFilePath = file.string();
         SaveSigFile(data, ports);
         bytes = readAll(file);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -103,9 +104,13 @@ std::string valueText(const CustomSizeEntry& row, Column column) {
 } // namespace
 
 std::string CustomRateText(double rate) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, rate, std::chars_format::fixed, 2).ptr;
-    return std::string(text, end);
+    // Room for the largest double in fixed form: its digits, the sign, the point and two
+    // decimals (a smaller buffer leaves to_chars' bytes undefined, and they were written out).
+    constexpr size_t kRoom = std::numeric_limits<double>::max_exponent10 + 8;
+    char text[kRoom];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, rate, std::chars_format::fixed, 2);
+    return error == std::errc() ? std::string(text, end) : std::string("0.00");
 }
 
 void ReadCustomSizes(ModuleData& data, SigReader& setup) {

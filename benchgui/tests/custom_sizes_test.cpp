@@ -4,6 +4,8 @@
 
 #include "tbx/settings/profile.h"
 
+#include <limits>
+
 namespace benchgui {
 namespace {
 
@@ -93,6 +95,16 @@ TEST_F(CustomSizes, WrittenListsReadBackToTwoDecimals) {
     readBack();
     EXPECT_DOUBLE_EQ(data.customTable(2)[1].MaxRate, 99.46);
     EXPECT_EQ(sizes(4, 7), (std::vector<int16_t>{64, 128, 256, 512, 1024, 64, 128}));
+}
+
+// A rate of many digits (read from a crafted file) is written in full, never as stray bytes
+// that make the saved file no configuration file.
+TEST_F(CustomSizes, AHugeRateIsWrittenInFullDigits) {
+    EXPECT_EQ(CustomRateText(99.456), "99.46");
+    const std::string huge = CustomRateText(-std::numeric_limits<double>::max());
+    EXPECT_EQ(huge.size(), 1u + 309u + 3u);
+    EXPECT_EQ(huge.find_first_not_of("-0123456789."), std::string::npos) << huge;
+    EXPECT_TRUE(huge.ends_with(".00"));
 }
 
 TEST_F(CustomSizes, RatesReadWithACommaAsWell) {

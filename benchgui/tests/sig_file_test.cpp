@@ -228,7 +228,7 @@ TEST_F(SigFile, AFileThatIsNoConfigurationIsRefusedAndTheOpenOneStays) {
         std::string bytes;
     } cases[] = {
         {"binary bytes", std::string("\x7f"
-                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0\0",
+                                     "ELF\x02\x01\x01\0\0\0\x03\0>\0\0\0",
                                      16)},
         {"text without a Setup section", "[Other]\r\nVendorName=Them\r\n"},
         {"text without any section", "just a note\r\n"},

@@ -2,6 +2,7 @@
 
 #include "base/result_codes.h"
 #include "cards/card_driver.h"
+#include "link/host_hooks.h"
 #include "link/link_port.h"
 #include "session/call_state.h"
 #include "session/group_sync.h"
@@ -423,6 +424,11 @@ int32_t HGRunFixedTime(uint32_t seconds) {
     }
     ClearBusyFlag();
     return result;
+}
+
+int32_t HGAbortSyncAction(void) {
+    RequestWaitAbort();
+    return 0;
 }
 
 } // extern "C"

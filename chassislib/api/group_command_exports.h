@@ -76,5 +76,11 @@ int32_t HGStop(void);
 // HGRun after the current link's GPS delay is set to the seconds (its action time disarmed).
 int32_t HGRunGPSDelay(int32_t flags, int32_t delay_seconds);
 int32_t HGRunFixedTime(uint32_t seconds);
+// Ends the wait of a run export for a synchronised start time, called from an event that the
+// wait dispatches (the caller's stop): that export returns -10 (FUNCTION_ABORT) at its next
+// step, without its group runs, and a start or step it had armed becomes a stop at the same
+// time. Takes no call frame, so it works while the run export holds the library; while nothing
+// waits it does nothing. Returns 0.
+int32_t HGAbortSyncAction(void);
 
 } // extern "C"

@@ -13,6 +13,7 @@ constexpr int32_t kLocalOperation = -4;    // controller not in remote operation
 constexpr int32_t kBadArgument = -5;       // out of range, null pointer, unknown code
 constexpr int32_t kBadReply = -7;          // a reply lacked the expected fields
 constexpr int32_t kLineNotQuiet = -8;      // the serial line kept talking during log-in
+constexpr int32_t kAborted = -10;          // "FUNCTION_ABORT": the caller ended a wait early
 constexpr int32_t kNotDiscovered = -11;    // cards not discovered yet
 constexpr int32_t kNotSupported = -13;     // card or controller family does not offer it
 constexpr int32_t kNoMemory = -14;         // out of memory

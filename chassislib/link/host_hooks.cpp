@@ -6,6 +6,7 @@ namespace qvtbx {
 namespace {
 std::atomic<MessagePumpHook> g_pump{nullptr};
 std::atomic<WindowMessageSender> g_sender{nullptr};
+std::atomic<uint64_t> g_wait_aborts{0};
 } // namespace
 
 void SetMessagePumpHook(MessagePumpHook hook) { g_pump.store(hook); }
@@ -15,6 +16,10 @@ void RunMessagePump() {
         hook();
     }
 }
+
+void RequestWaitAbort() { g_wait_aborts.fetch_add(1); }
+
+uint64_t WaitAbortCount() { return g_wait_aborts.load(); }
 
 void SetWindowMessageSender(WindowMessageSender sender) { g_sender.store(sender); }
 

@@ -198,13 +198,15 @@ int32_t LinkPort::PumpMessages(int32_t milliseconds) {
         return 0;
     }
     // The wait runs on the link clock so that tests can move it; between its steps the calling
-    // program's pending window events are dispatched.
+    // program's pending window events are dispatched. A request to end the wait (from one of
+    // those events) ends it after the step.
     constexpr int32_t kStepMs = 50;
     std::mutex pump_mutex;
     std::condition_variable never;
     std::unique_lock lock(pump_mutex);
     const int64_t start = GetLinkClock().NowMs();
-    while (ElapsedMs(start) < milliseconds) {
+    const uint64_t aborts = WaitAbortCount();
+    while (ElapsedMs(start) < milliseconds && WaitAbortCount() == aborts) {
         const int64_t left = milliseconds - ElapsedMs(start);
         GetLinkClock().WaitCondition(never, lock,
                                      static_cast<int32_t>(std::min<int64_t>(left, kStepMs)));

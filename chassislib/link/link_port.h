@@ -655,7 +655,8 @@ public:
     // cannot ask its controller and answers 0.
     virtual int32_t QueryControllerFlag() { return 0; }
     // Lets the calling thread's window messages be handled for the time (on the link clock); a
-    // call made while one is running returns at once.
+    // call made while one is running returns at once, and a wait abort requested meanwhile
+    // (RequestWaitAbort) ends it early.
     int32_t PumpMessages(int32_t milliseconds);
     bool IsInMessagePump() const { return in_message_pump_.load(); }
     // "F5.F6F7.0F3F4" of the firmware text F0..F7; -1 without one.

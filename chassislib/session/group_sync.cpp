@@ -2,6 +2,7 @@
 
 #include "base/date_time.h"
 #include "base/result_codes.h"
+#include "link/host_hooks.h"
 #include "link/link_clock.h"
 #include "link/link_port.h"
 #include "session/call_state.h"
@@ -21,6 +22,7 @@ constexpr int64_t kMinimumLeadSeconds = 5;
 // The start waits this long beyond the delay before it asks the master whether it is done.
 constexpr int64_t kStartMarginSeconds = 4;
 constexpr int32_t kPumpStepMs = 1000, kDonePollMs = 5000;
+constexpr int32_t kStopAction = 0;
 
 // The default distance of a GPS start into the future: 10 s per link and 20 s more.
 int64_t DefaultDelaySeconds() { return 10 * int64_t{State().total_links.load()} + 20; }
@@ -80,15 +82,21 @@ int32_t CheckLeadTime(const GpsStart& start) {
 }
 
 // Waits out the delay, then asks the master until it no longer holds the timed action, for at
-// most the delay in all.
-int32_t AwaitGpsStart(const GpsStart& start, bool wait) {
+// most the delay in all. A wait abort requested since the count `aborts` was taken (from an
+// event that a wait of the synchronised action dispatched) ends it with rc::kAborted.
+int32_t AwaitGpsStart(const GpsStart& start, bool wait, uint64_t aborts) {
     LinkPort& current = *CurrentLink();
+    const auto aborted = [aborts] { return WaitAbortCount() != aborts; };
     if (wait) {
-        while (ElapsedMs(start.start_ms) < (start.delay_seconds + kStartMarginSeconds) * 1000) {
+        while (!aborted() &&
+               ElapsedMs(start.start_ms) < (start.delay_seconds + kStartMarginSeconds) * 1000) {
             current.PumpMessages(kPumpStepMs);
         }
     }
     for (int64_t waited_ms = 0;; waited_ms += kDonePollMs) {
+        if (aborted()) {
+            return rc::kAborted;
+        }
         const int32_t pending = start.master->QueryControllerFlag();
         if (pending <= 0) {
             return pending;
@@ -97,6 +105,25 @@ int32_t AwaitGpsStart(const GpsStart& start, bool wait) {
             return 0;
         }
         current.PumpMessages(kDonePollMs);
+    }
+}
+
+// After an abandoned start or step: every chassis that was armed is told to stop at the same
+// moment instead, so that none starts on its own once the caller has given up. What the links
+// answer is not looked at; the abandoned start is what the caller learns.
+void DisarmLinks(const std::vector<LinkPort*>& links, const GpsStart& start,
+                 bool gps_master_present) {
+    for (LinkPort* link : links) {
+        switch (link->GetSyncCapability()) {
+        case kSyncGpsMaster:
+            link->GPSSyncAction(kStopAction, &start.action_time);
+            break;
+        case kSyncInOutSlave:
+            link->SyncStart(kStopAction, gps_master_present ? 1 : 0, 0);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -141,6 +168,9 @@ int32_t CheckGpsStatus() {
 }
 
 int32_t SyncGroupAction(int32_t flags, uint32_t timer_seconds) {
+    // A stop of the caller from here on (the replies of the commands below dispatch events too)
+    // ends the wait for the action time.
+    const uint64_t aborts = WaitAbortCount();
     const bool wait = (flags & kRunNoWait) == 0;
     if (!wait) {
         flags &= 0xFF;
@@ -188,7 +218,14 @@ int32_t SyncGroupAction(int32_t flags, uint32_t timer_seconds) {
         return 0;
     }
     const int32_t lead = CheckLeadTime(start);
-    return lead < 0 ? lead : AwaitGpsStart(start, wait);
+    if (lead < 0) {
+        return lead;
+    }
+    const int32_t waited = AwaitGpsStart(start, wait, aborts);
+    if (waited == rc::kAborted && action != kStopAction) {
+        DisarmLinks(links, start, gps_master_present);
+    }
+    return waited;
 }
 
 } // namespace qvtbx

@@ -27,7 +27,9 @@ inline constexpr int32_t kRunPrepareOnly = 0x200;
 // last answer (0 when no link is a GPS master).
 int32_t CheckGpsStatus();
 // Commits every link's pending settings and group definition, then arms the chassis for a
-// common start: 0 or a negative code.
+// common start: 0 or a negative code. A wait abort requested while it waits for a GPS action
+// time (RequestWaitAbort) ends it with rc::kAborted; an abandoned start or step is replaced by a
+// stop at the same time on every armed chassis.
 int32_t SyncGroupAction(int32_t flags, uint32_t timer_seconds);
 
 } // namespace qvtbx

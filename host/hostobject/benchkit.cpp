@@ -285,7 +285,7 @@ HRESULT CBenchkit::XLoomhall::GetSetupInt(const char* section, const char* key, 
         return kHostGone;
     }
     *pValue = owner_->document_ != nullptr
-                  ? tbx::settings::profile::getInt(owner_->settingsPath_, section, key, dflt)
+                  ? owner_->setupReader_.GetInt(owner_->settingsPath_, section, key, dflt)
                   : dflt;
     return com::S_OK;
 }
@@ -297,8 +297,8 @@ HRESULT CBenchkit::XLoomhall::GetSetupString(const char* section, const char* ke
     }
     const std::string_view fallback = dflt != nullptr ? dflt : "";
     *pValue = owner_->document_ != nullptr
-                  ? tbx::settings::profile::getString(owner_->settingsPath_, section, key, fallback,
-                                                      kSetupStringMax + 1)
+                  ? owner_->setupReader_.GetString(owner_->settingsPath_, section, key, fallback,
+                                                   kSetupStringMax + 1)
                   : std::string(fallback.substr(0, kSetupStringMax));
     return com::S_OK;
 }

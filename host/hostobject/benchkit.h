@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/base/host_windows.h"
+#include "host/hostobject/setup_reader.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "tbx/com/unknown.h"
 
@@ -91,6 +92,9 @@ private:
     SNAPINPROPERTY property_;
     std::string progID_;
     std::string settingsPath_;
+    // The settings file as the read slots last read it: one read per open of a profile, read
+    // again only when the file on disk is another (see setup_reader.h).
+    SetupReader setupReader_;
     int32_t prototypeFlag_;
     IStatusLog* log_ = nullptr;
     IBenchkitDocument* document_ = nullptr;

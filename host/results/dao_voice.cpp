@@ -4,6 +4,8 @@
 #include "host/results/result_text.h"
 #include "ibenchkit/voice_records.h"
 
+#include <array>
+
 namespace host {
 
 namespace db = tbx::db;
@@ -17,6 +19,14 @@ constexpr const char* kVoiceRogueColumns =
     "TEXT(128),[FlowName] TEXT(128),[SourceIP] TEXT(16),[DestIP] TEXT(16),[RxFrames] "
     "TEXT(12),[StdDeviation] DOUBLE,[MinLatency] DOUBLE,[AveLatency] DOUBLE,[MaxLatency] "
     "DOUBLE );";
+
+// The detail grid's headings: the columns of GetCellText, by their table names.
+constexpr std::array<const char*, kVoiceColumns> kDetailHeadings = {
+    "Name",       "Time",         "FrameSize", "Load",       "TxFrames",   "RxFrames",
+    "LostFrames", "StdDeviation", "PCLost",    "MinLatency", "AveLatency", "MaxLatency",
+    "MinPSQM",    "AvePSQM",      "MaxPSQM",   "PSQMStd"};
+// The record type of the total row.
+constexpr int32_t kTotalRowType = 0;
 
 // The columns whose distinct texts the filter dialog offers.
 constexpr const char* kFilterColumns[] = {"Name", "Time", "FrameSize"};
@@ -79,6 +89,31 @@ void CDaoVoIP::AddResultRecord(void* record) {
 void CDaoVoIP::FreeResultRecord(void* record) { delete static_cast<VoiceResultRecord*>(record); }
 
 bool CDaoVoIP::FillSummaryGrid(tbxui::GridModel&, const std::string&, const std::string&, int32_t) {
+    return true;
+}
+
+bool CDaoVoIP::InitDetailGrid(tbxui::GridModel& grid) {
+    grid.setColCount(kVoiceColumns - 1); // the columns after the name column
+    for (int32_t c = 0; c < kVoiceColumns; ++c) {
+        grid.setValue(0, c, kDetailHeadings[c]);
+    }
+    return true;
+}
+
+bool CDaoVoIP::FillDetailRow(tbxui::GridModel& grid, int32_t row) {
+    grid.setRowHidden(row, false);
+    // The row may have held a total on the page before: only a total is highlighted.
+    tbxui::CellStyle style;
+    style.styleType = m_Type == kTotalRowType ? tbxui::kStyleHighlight : 0;
+    grid.setRowStyle(row, style);
+    for (int32_t c = 0; c < kVoiceColumns; ++c) {
+        grid.setValue(row, c, GetCellText(c));
+    }
+    return true;
+}
+
+bool CDaoVoIP::GetRecordNo(int32_t* no) {
+    *no = m_No;
     return true;
 }
 

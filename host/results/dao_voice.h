@@ -25,6 +25,11 @@ public:
     bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
                          const std::string& iteration, int32_t mode) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
+    // The detail grid shows the table's columns 0 to 15 as GetCellText gives them, a total row
+    // highlighted.
+    bool InitDetailGrid(tbxui::GridModel& grid) override;
+    bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
+    bool GetRecordNo(int32_t* no) override;
     virtual double GetLoad() { return m_Load; }
 
     // The text of column 0 to 15 of the current row.

@@ -203,7 +203,9 @@ struct ChassisConfig {
     std::string serial = "00012345";
     std::string mode_ff = "00000003";
     int32_t opmode = 0;
-    std::string gps_mode = "GPS MASTER";
+    // The answer to "GPS MODE": a chassis stands alone unless its file names a GPS master
+    // ("GPS MASTER") or its place in an in/out cabled set ("MASTER", "SLAVE").
+    std::string gps_mode = "NONE";
     int32_t hubs = 4;
     int32_t slots = 20;
     std::vector<CardConfig> cards;

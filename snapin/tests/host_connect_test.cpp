@@ -512,6 +512,42 @@ TEST_F(ParametersInTheProfile, StoredValuesComeBackInTheirForms) {
     EXPECT_EQ(object_->m_params.currentFrameSize, 64u);
 }
 
+// Reads of the profile's settings file from disk, counted by the settings layer.
+struct SetupFileReads {
+    static inline std::filesystem::path file;
+    static inline int count = 0;
+    static void Count(const std::filesystem::path& read) { count += read == file ? 1 : 0; }
+};
+
+TEST_F(ParametersInTheProfile, ALoadReadsTheSettingsFileOnceAndTheValuesItHolds) {
+    int32_t error = 1;
+    object_->SaveTestParameters(&error);
+    ASSERT_EQ(error, 0);
+    Write("COMMON", "NumLoads", "7");
+    object_->m_setupVersion = "0560005";
+    SetupFileReads::file = tbx::settings::profile::resolve(setupIni_);
+    SetupFileReads::count = 0;
+    tbx::settings::profile::setReadObserver(SetupFileReads::Count);
+    object_->LoadTestParameters();
+    const int firstLoad = SetupFileReads::count;
+    // A file written since is read again, once.
+    Write("COMMON", "NumLoads", "5");
+    SetupFileReads::count = 0;
+    object_->LoadTestParameters();
+    const int secondLoad = SetupFileReads::count;
+    tbx::settings::profile::setReadObserver(nullptr);
+    EXPECT_EQ(firstLoad, 1);
+    EXPECT_EQ(secondLoad, 1);
+    EXPECT_EQ(object_->m_params.numberOfLoads, 5);
+    // What a load reads is what the file holds: the golden file loaded and stored again (into
+    // a file of its own) is the golden file.
+    Write("COMMON", "NumLoads", "10");
+    object_->LoadTestParameters();
+    std::filesystem::remove(setupIni_);
+    object_->SaveTestParameters(&error);
+    EXPECT_EQ(FileText(setupIni_.c_str()), FileText(GOLDEN_SETUP_INI));
+}
+
 TEST_F(ParametersInTheProfile, OldArchivesAndMissingKeysReadAsTheirRulesSay) {
     object_->m_perTest.throughput.search[0].startRate = 42.5;
     Write("COMMON", "SteppedLoading", "0");

@@ -84,9 +84,13 @@ protected:
         return text;
     }
 
+    // Milliseconds of the emulator's time since the bench started.
+    int64_t virtualMs() { return time_.NowNs() / kNsPerMs; }
+
     std::unique_ptr<MainTestRun> run;
 
 private:
+    static constexpr int64_t kNsPerMs = 1000000;
     static constexpr char kInstallClock[] = "_ZN8benchlib12InstallClockEPNS_10BenchClockE";
     static constexpr char kSetLinkClock[] = "_ZN5qvtbx12SetLinkClockEPNS_9LinkClockE";
     static constexpr char kGetLinkClock[] = "_ZN5qvtbx12GetLinkClockEv";

@@ -29,10 +29,11 @@ namespace fs = std::filesystem;
 
 class TestRunTest : public BenchRunTest {
 protected:
+    // The chassis of the bench: the rate tests' device under test, without GPS.
+    virtual const char* chassisFile() const { return "rate-tests.chassis"; }
     void SetUp() override {
         BenchRunTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(
-            StartBench({"rate-tests.chassis", "Rate bench", "rate-tests.sig", true}));
+        ASSERT_NO_FATAL_FAILURE(StartBench({chassisFile(), "Rate bench", "rate-tests.sig", true}));
         // One one-second trial of 64-byte frames.
         data.UseCustomSizes = kTrue;
         data.CustomNumberSizes = 1;
@@ -78,9 +79,15 @@ TEST_F(TestRunTest, ThroughputButtonRunsTheStepAndFillsTheWorkbook) {
     EXPECT_TRUE(window->visible());
 }
 
-// A latency run takes the chassis' synchronised start (separate hub commands 3): the emulated
+// The same bench on a chassis with a GPS receiver.
+class GpsTestRunTest : public TestRunTest {
+protected:
+    const char* chassisFile() const override { return "rate-tests-gps.chassis"; }
+};
+
+// A latency run asks for the chassis' synchronised start (separate hub commands 3): the emulated
 // GPS master starts and stops the group at the action time it was given, in virtual time.
-TEST_F(TestRunTest, LatencyButtonRunsTheSynchronisedStep) {
+TEST_F(GpsTestRunTest, LatencyButtonRunsTheSynchronisedStep) {
     // 1250-byte frames at full load stay below the device's 100,000 frames a second.
     data.customTable(kLatency)[0] = {1250, 100, 1, 100, 10, 1, 0};
     data.TestParams.ShowStoreForwardLatency = 1;
@@ -105,6 +112,96 @@ TEST_F(TestRunTest, LatencyButtonRunsTheSynchronisedStep) {
                            [](const std::string& l) { return l.rfind("GPS SYNC START ", 0) == 0; }),
               lines.end())
         << "the start was the synchronised one";
+}
+
+// The stop button, pressed while the chassis library waits for the GPS action time of the
+// latency step's start (the library dispatches the window's events through its pump hook).
+ResultsWindow* g_stopWindow = nullptr;
+chassis_sim::ChassisEmulator* g_stopChassis = nullptr;
+bool g_stopPressed = false;
+std::function<int64_t()> g_virtualNow;
+int64_t g_pressedAtMs = 0;
+void PressStopOnceTheStartIsArmed() {
+    const std::vector<std::string> lines = g_stopChassis->ReceivedLines();
+    const bool armed = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("GPS SYNC START ", 0) == 0;
+    });
+    if (armed && !g_stopPressed) {
+        g_stopPressed = true;
+        g_pressedAtMs = g_virtualNow();
+        g_stopWindow->StopTest();
+    }
+}
+
+TEST_F(GpsTestRunTest, AStopDuringTheWaitForTheStartTimeEndsTheLatencyRunAtOnce) {
+    data.customTable(kLatency)[0] = {1250, 100, 1, 100, 10, 1, 0};
+    using ChassisPumpSetter = void (*)(void (*)());
+    const auto setChassisPump = reinterpret_cast<ChassisPumpSetter>(
+        tbx::com::symbol(window->libraries().chassis(), kChassisPumpSetter));
+    ASSERT_NE(setChassisPump, nullptr);
+    g_stopWindow = &run->results();
+    g_stopChassis = emulators.front().get();
+    g_stopPressed = false;
+    g_virtualNow = [this] { return virtualMs(); };
+    setChassisPump(PressStopOnceTheStartIsArmed);
+    window->TestButton(kLatency);
+    setChassisPump(nullptr);
+    ASSERT_TRUE(g_stopPressed);
+    // The run ended within a second of the press, far from the 34 s of the start's wait.
+    EXPECT_LT(virtualMs() - g_pressedAtMs, 1000);
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_EQ(data.StopRequested, kTrue);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    EXPECT_EQ(cell(kLatency, 10, 3), "") << "the stopped step has no result";
+    const std::vector<std::string> lines = emulators.front()->ReceivedLines();
+    const auto start = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("GPS SYNC START ", 0) == 0;
+    });
+    ASSERT_NE(start, lines.end());
+    const std::string at = start->substr(std::string("GPS SYNC START ").size());
+    EXPECT_NE(std::find(start, lines.end(), "GPS SYNC STOP " + at), lines.end())
+        << "the armed start became a stop at the same time";
+    EXPECT_TRUE(std::none_of(start, lines.end(), [](const std::string& l) {
+        return l.rfind("AH GSA", 0) == 0;
+    })) << "the group was not started";
+}
+
+// On a chassis without GPS the library refuses the synchronised hub commands, so a latency step
+// costs exactly the waits of the benchmark library's test (one one-second trial, learning once):
+// nothing waits for a GPS action time.
+TEST_F(TestRunTest, LatencyStepOnAChassisWithoutGpsTakesOnlyTheTestsOwnWaits) {
+    struct Wait {
+        const char* what;
+        int64_t ms;
+    };
+    constexpr Wait kWaits[] = {
+        {"port set-up settling", 2000},
+        {"test set-up of the pair", 1000},
+        {"learning: before the cycles", 1000},
+        {"learning: three cycles of 1000 ms", 3000},
+        {"learning: after the cycles", 2000},
+        {"learning: result of the pair", 500},
+        {"settling after the stop before the start", 1000},
+        {"transmission window of one second", 1000},
+        {"delay after transmit (2 s)", 2000},
+        {"the first pair's counters settle", 1000},
+        {"receiver quiet: three readings 200 ms apart", 400},
+    };
+    int64_t expected = 0;
+    for (const Wait& wait : kWaits) {
+        expected += wait.ms;
+    }
+    // 1250-byte frames at full load stay below the device's 100,000 frames a second.
+    data.customTable(kLatency)[0] = {1250, 100, 1, 100, 10, 1, 0};
+    const int64_t startedAt = virtualMs();
+    window->TestButton(kLatency);
+    EXPECT_EQ(virtualMs() - startedAt, expected);
+    EXPECT_EQ(data.TestRunning, kFalse);
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
+    EXPECT_EQ(cell(kLatency, 10, 3), "140.0");
+    for (const std::string& line : emulators.front()->ReceivedLines()) {
+        EXPECT_NE(line.rfind("GPS SYNC", 0), 0u) << line;
+    }
 }
 
 // The results window's open dialog starts in the connection components' results folder: the

@@ -5,6 +5,7 @@
 #include "report/report_paths.h"
 #include "util/bench_error.h"
 
+#include "api/group_command_exports.h"
 #include "api/qvtbxw32.h"
 
 #include <array>
@@ -154,6 +155,9 @@ void BenchTestEngine::SetPortsAborted() {
 }
 
 void BenchTestEngine::BenchStopTest() {
+    // A stop that arrives while the chassis library waits for a synchronised start time ends
+    // that wait; outside such a wait this does nothing.
+    HGAbortSyncAction();
     BenchCloseStatusPanel();
     if (QVGetLinkStatus() > 0) {
         BenchTestControl(kActionStop);

@@ -259,7 +259,8 @@ public:
     // True once the run must give up its step: aborted, stopped by the user or failed.
     bool Stopped() const;
 
-    // The guarded form of a chassis call: Retry repeats it, Abort ends the run.
+    // The guarded form of a chassis call: Retry repeats it, Abort ends the run. Once the user has
+    // stopped the test a failure is returned without a question.
     template <typename Call>
     int32_t GuardedCall(int32_t line, std::string_view unit, std::string_view text, Call&& call);
 
@@ -376,7 +377,8 @@ int32_t BenchTestEngine::GuardedCall(int32_t line, std::string_view unit, std::s
                                      Call&& call) {
     for (;;) {
         const int32_t result = call();
-        if (result >= 0) {
+        // A call that the user's stop cut short is no error to ask about.
+        if (result >= 0 || bUserStop != 0) {
             return result;
         }
         const int32_t answer = BenchReportError(line, unit, result, text, kMessageQuestion);

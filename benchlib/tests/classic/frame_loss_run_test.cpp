@@ -110,8 +110,9 @@ TEST_F(FrameLossRunTest, OneSenderToThreeReceiversThroughASwitchLosesNothing) {
 
 // The chassis starts the group and ends its transmission after the trial length: the burst
 // at half load fills the two seconds.
+// The fixed-time run of an offered load needs a chassis that can start in step: a GPS master.
 TEST_F(FrameLossRunTest, AnOfferedLoadRunsForTheTrialLengthOnTheChassisClock) {
-    ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis()));
+    ASSERT_NO_FATAL_FAILURE(Start(rate_test::DeviceChassis("\ngps-mode GPS MASTER")));
     Name("PacketLoss", params.ReportFileName, sizeof params.ReportFileName);
     params.OfferedLoad = 1;
     params.TestRate = 50;

@@ -246,6 +246,12 @@ TEST_F(GigabitMessageCardTest, StatusWordAndTheHtCommandsTheCardRefuses) {
     uint32_t read = 0;
     EXPECT_EQ(HTGetStructure(0x0622, 0, 0, 0, &read, 4, 0, 6, 1), 4);
     EXPECT_EQ(read, 0x00A50000u);
+    NewCodes();
+    // The port's status word (link up on a wired port) is asked for in data version 0.
+    uint32_t port_status = 0;
+    EXPECT_GE(HTGetEnhancedStatus(&port_status, 0, 4, 0), 0);
+    EXPECT_EQ(port_status, 0x200u);
+    EXPECT_EQ(NewCardMessages(), (std::vector<CardMessage>{{4, 0x0620, 0}}));
     uint16_t small = 0;
     EXPECT_EQ(b->DecodeStructure(4, &small, reinterpret_cast<const uint8_t*>("\0\xA5\0\0"), 2,
                                  0x0622, 0, 0, 0),

@@ -408,3 +408,15 @@ TEST_F(Layer3CardTest, PppReadsContinueBeyondOneBatch) {
 }
 
 } // namespace
+
+// An entry larger than a read piece (the 32788-byte modify array) is read one entry a piece,
+// each asked for by its own index.
+TEST_F(Layer3CardTest, EntriesLargerThanAPieceAreReadOneAPiece) {
+    constexpr int32_t kArray = 32788, kEntries = 2;
+    std::vector<uint8_t> buffer(size_t{kArray} * kEntries);
+    ASSERT_GE(HTGetStructure(L3_MODIFY_STREAMS_ARRAY, 0, 0, 0, buffer.data(),
+                             static_cast<int32_t>(buffer.size()), kHub, kSlot, kPort),
+              0);
+    EXPECT_FALSE(LinesStartingWith("AH MDL 0 5 0 51 0 0 0").empty());
+    EXPECT_FALSE(LinesStartingWith("AH MDL 0 5 0 51 1 0 0").empty());
+}

@@ -1079,8 +1079,12 @@ TEST_F(StreamDefinitionTest, WideRecordsPackTheClassicFieldsBigEndian) {
         {kKindUdpIpv6Vlan, 128, STREAM_PROTOCOL_UDP_IPV6_VLAN},
         {kKindTcpIpv6, 140, STREAM_PROTOCOL_TCP_IPV6},
         {kKindTcp, 108, STREAM_PROTOCOL_TCP},
+        {kKindTcpVlan, 108, STREAM_PROTOCOL_TCP_VLAN},
+        {kKindUdp, 108, STREAM_PROTOCOL_UDP},
         {kKindUdpVlan, 108, STREAM_PROTOCOL_UDP_VLAN},
         {kKindIp, 112, STREAM_PROTOCOL_IP},
+        {kKindIpVlan, 112, STREAM_PROTOCOL_IP_VLAN},
+        {kKindIpx, 108, STREAM_PROTOCOL_IPX},
         {kKindRaw128, 172, STREAM_PROTOCOL_TARNBOX},
         {kKindFibreChannel128, 228, STREAM_PROTOCOL_FC},
     };

@@ -324,6 +324,17 @@ TEST_F(WanLineCardTest, LineDeleteOnAMultiLineCardGoesToPortZero) {
     EXPECT_EQ(status[2] & 0xFF, 1u);
 }
 
+// A PPP control record on one of a line card's ports names that port's line in its instance.
+TEST_F(WanLineCardTest, PppControlOnAMultiLineCardPacksItsLine) {
+    constexpr int32_t kLine = 3;
+    constexpr uint32_t kChannel = 7;
+    uint32_t control[9]{}; // line, channel, -, instance, ...
+    control[1] = kChannel;
+    ASSERT_GE(Card(kT1Slot)->SetStructure(PPP_SET_CTRL, 0, 0, 0, control, sizeof control, kLine),
+              0);
+    EXPECT_EQ(control[3], (uint32_t{kLine} << 8) | kChannel);
+}
+
 TEST_F(WanLineCardTest, CountersComeFromThePortInformation) {
     uint32_t counters[18];
     std::memset(counters, 0xFF, sizeof counters);

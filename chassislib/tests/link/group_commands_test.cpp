@@ -407,7 +407,9 @@ TEST_F(GroupRunsAcrossLinks, SynchronisedRunsNeedAValidSetOfChassis) {
 class LastHubGroupTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartWithCards("card 3 0 A Beta990 00000000\n"));
+        // A GPS master: its fixed-time run needs no in/out partner.
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithCards("gps-mode GPS MASTER\ncard 3 0 A Beta990 00000000\n"));
         ASSERT_GT(Link(), 0);
         ASSERT_EQ(HGClearGroup(), 0);
         ASSERT_EQ(HGAddtoGroup(3, 0, 0), 0);

@@ -192,8 +192,8 @@ TEST_F(PortCommandsTest, CommandCheckModeChoosesTheClassOfPortCommands) {
 TEST_F(PortCommandsTest, SeparateHubCommandsModeAnswersThePreviousMode) {
     EXPECT_EQ(HTSeparateHubCommands(7), 0);
     EXPECT_EQ(HTSeparateHubCommands(2), 1);
-    EXPECT_EQ(HTSeparateHubCommands(3), 2) << "the default chassis is a GPS master";
-    EXPECT_EQ(HTSeparateHubCommands(-4), 3);
+    EXPECT_EQ(HTSeparateHubCommands(3), -31) << "the default chassis has no synchronisation";
+    EXPECT_EQ(HTSeparateHubCommands(-4), 2) << "the refused mode left the previous one";
     EXPECT_EQ(HTSeparateHubCommands(0), 0);
 }
 

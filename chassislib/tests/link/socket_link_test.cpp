@@ -113,7 +113,7 @@ TEST_F(SocketLinkTest, LogsInIdentifiesTheControllerAndUnlinks) {
     EXPECT_STREQ(text, "00012345");
     EXPECT_EQ(QVGetLinkStatus(), 32000);
     EXPECT_EQ(QVGetBaud(), 9600);
-    EXPECT_EQ(QVIsSyncCapable(), 1); // the default chassis is a GPS master
+    EXPECT_EQ(QVIsSyncCapable(), 0); // the default chassis has no GPS and no in/out cabling
 
     // Discovery found the default chassis' four single-port cards in hub 0.
     EXPECT_EQ(BKGetNumHubs(), 4);
@@ -124,7 +124,7 @@ TEST_F(SocketLinkTest, LogsInIdentifiesTheControllerAndUnlinks) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Cards().CardCount(), 4);
     EXPECT_EQ(link->Cards().GetCardModel(0, 2), 31); // refined by the slot's status word
-    EXPECT_EQ(link->GetSyncCapability(), 1);
+    EXPECT_EQ(link->GetSyncCapability(), 0);         // "GPS MODE" answered "NONE"
     int32_t h = 0, s = 0, p = 0;
     EXPECT_EQ(link->MapUserToNative(0, 1, 0, &h, &s, &p), 0);
     EXPECT_EQ(link->MapUserToNative(0, 5, 0, &h, &s, &p), -17);
@@ -458,6 +458,7 @@ TEST_F(SocketLinkTest, LinkWithoutReservationLeavesCardsToTheirOwners) {
     chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
     config.firmware = "A0050650";
     config.opmode = 1;
+    config.gps_mode = "GPS MASTER";
     StartEmulator(config);
     ASSERT_EQ(QVSocketLinkRsvNone("127.0.0.1", emulator->Port()), 1);
     qvtbx::LinkPort* link = qvtbx::CurrentLink();

@@ -91,7 +91,13 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    chassis_sim::ChassisEmulator emulator;
+    // A GPS master, so that the GPS time and status services answer.
+    static chassis_sim::ChassisConfig GpsChassis() {
+        chassis_sim::ChassisConfig config = chassis_sim::DefaultChassis();
+        config.gps_mode = "GPS MASTER";
+        return config;
+    }
+    chassis_sim::ChassisEmulator emulator{GpsChassis()};
     LinkPort* link = nullptr;
 };
 
@@ -161,7 +167,7 @@ TEST_F(TextServicesTest, GpsTimeStatusAndTheActionTimeSetWithADelay) {
 }
 
 TEST_F(TextServicesTest, GpsTimedStartOnTwoChassisArmsBothAtTheSameTime) {
-    chassis_sim::ChassisEmulator second;
+    chassis_sim::ChassisEmulator second{GpsChassis()};
     std::string error;
     ASSERT_TRUE(second.Start(0, error)) << error;
     ASSERT_EQ(QVSocketLink("127.0.0.1", second.Port()), 2);

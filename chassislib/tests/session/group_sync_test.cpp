@@ -5,16 +5,19 @@
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
 #include "api/service_exports.h"
+#include "link/host_hooks.h"
 #include "link/link_port.h"
 #include "link_test_support.h"
 #include "session/link_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -173,6 +176,69 @@ TEST_F(GroupSyncTest, AnActionTimeTooCloseForTheControllerIsReported) {
     EXPECT_EQ(HGRun(2), -98);
     EXPECT_EQ(Lines(0, "GPS SYNC START"),
               std::vector<std::string>{"GPS SYNC START 01/01/2001 00:00:00"});
+}
+
+// The caller's event loop while a run export waits: each dispatch moves the link clock on by one
+// pump step, and the caller's stop arrives once the clock has reached the mark.
+link_test::ManualClock* g_loop_clock = nullptr;
+int64_t g_stop_at_ms = 0;
+void LoopUntilStopped() {
+    constexpr int64_t kPumpStepMs = 50;
+    g_loop_clock->Advance(kPumpStepMs);
+    if (g_loop_clock->NowMs() >= g_stop_at_ms) {
+        g_stop_at_ms = std::numeric_limits<int64_t>::max();
+        EXPECT_EQ(HGAbortSyncAction(), 0);
+    }
+}
+
+TEST_F(GroupSyncTest, AStopDuringTheWaitEndsItAndDisarmsAStart) {
+    Open("GPS MASTER");
+    Open("GPS MASTER");
+    // A stop while nothing waits cuts no later wait short.
+    ASSERT_EQ(HGAbortSyncAction(), 0);
+    struct Case {
+        const char* name;
+        int32_t (*run)();
+        const char* armed;
+        bool disarmed;
+    };
+    const Case kCases[] = {
+        {"start", [] { return HGStart(); }, "GPS SYNC START ", true},
+        {"stop", [] { return HGStop(); }, "GPS SYNC STOP ", false},
+    };
+    constexpr int64_t kStopAfterMs = 5000; // the whole wait would be 44 s
+    g_loop_clock = &clock;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const size_t before[] = {chassis[0]->ReceivedLines().size(),
+                                 chassis[1]->ReceivedLines().size()};
+        const int64_t start = clock.NowMs();
+        g_stop_at_ms = start + kStopAfterMs;
+        qvtbx::SetMessagePumpHook(LoopUntilStopped);
+        const int32_t result = c.run();
+        qvtbx::SetMessagePumpHook(nullptr);
+        EXPECT_EQ(result, -10);
+        EXPECT_GE(clock.NowMs() - start, kStopAfterMs);
+        EXPECT_LT(clock.NowMs() - start, kStopAfterMs + 1000);
+        for (size_t index : {0u, 1u}) {
+            const std::vector<std::string> all = chassis[index]->ReceivedLines();
+            const std::vector<std::string> sent(
+                all.begin() + static_cast<std::ptrdiff_t>(before[index]), all.end());
+            const auto count = [&sent](const std::string& prefix) {
+                return std::count_if(sent.begin(), sent.end(),
+                                     [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+            };
+            const auto armed = std::find_if(sent.begin(), sent.end(), [&](const std::string& l) {
+                return l.rfind(c.armed, 0) == 0;
+            });
+            ASSERT_NE(armed, sent.end());
+            const std::string at = armed->substr(std::string(c.armed).size());
+            EXPECT_EQ(count("GPS SYNC STOP " + at), 1)
+                << "one stop at the action time: the one asked for, or the disarmed start";
+            EXPECT_EQ(count("GPS SYNC "), c.disarmed ? 2 : 1);
+            EXPECT_EQ(count("AH GS"), 0) << "no group run follows the abandoned action";
+        }
+    }
 }
 
 } // namespace

@@ -111,6 +111,15 @@ TEST(NonBlockingState, MarksOnlyListedTypesAndChecksEveryPeriod) {
     ResetNonBlocking();
 }
 
+// Before its first call a state in non-blocking mode lets nothing go without waiting: a command
+// sent outside a typed-structure call collects its reply.
+TEST(NonBlockingState, AFreshStateSendsNothingWithoutWaiting) {
+    NonBlockingState fresh;
+    fresh.SetMode(true);
+    EXPECT_EQ(fresh.IsCallNonBlocking(), 0);
+    EXPECT_EQ(fresh.MustWaitForReply(), 1);
+}
+
 // A full error queue has no room for the record of a call that goes without waiting: the
 // sender collects first, inside a call and in either mode.
 TEST(NonBlockingState, AFullErrorQueueMakesEverySenderWait) {

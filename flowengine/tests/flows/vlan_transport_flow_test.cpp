@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <typeinfo>
@@ -57,7 +58,8 @@ protected:
     CFlow* AddVlanFlow(int32_t type, const char* tx, const char* rx, int32_t values,
                        uint16_t vlanId = kOwnVlan, uint32_t stacked = 0,
                        const FlowStackedVlanEntry* stack = kStack,
-                       uint32_t destination = Ip(10, 0, 0, 1)) {
+                       uint32_t destination = Ip(10, 0, 0, 1),
+                       const std::function<void(FlowFlowRecord&)>& adjust = {}) {
         records.emplace_back("V", tx, rx, destination, values);
         FlowFlowRecord& record = records.back().record;
         record.flowType = type;
@@ -76,6 +78,9 @@ protected:
         part.sourcePort = kSourcePort;
         part.destinationPort = kDestinationPort;
         part.udpLength = 94;
+        if (adjust) {
+            adjust(record);
+        }
         std::unique_ptr<CFlow> flow = FlowList::Instance().Create(type, 1);
         CFlow* made = flow.get();
         EXPECT_NE(made, nullptr);
@@ -319,6 +324,36 @@ TEST_P(VlanTransportClassTest, StreamObjectsCarryTheOwnTagAndRefuseAStackTheCard
         EXPECT_EQ(list.Tags[t].ucPRI, expected[t][1]) << t;
         EXPECT_EQ(list.Tags[t].ucCFI, expected[t][2]) << t;
         EXPECT_EQ(list.Tags[t].uiVID, expected[t][3]) << t;
+    }
+}
+
+// A tag selection counts from the flow's own tag (0) outwards, as the flow editor lists the tags
+// ("Tag1" the own tag, "Tag2" the stacked tag next to it): each variation's steps go into the tag
+// it selects, in the list of the copies, and the varied field of a cyclic flow lies in that tag.
+TEST_P(VlanTransportClassTest, EachVariationStepsTheTagItsSelectionCountsOutFromTheOwnTag) {
+    const ClassCase& c = GetParam();
+    struct Case {
+        uint8_t firstTag, secondTag;
+        size_t firstEntry, secondEntry; // in the list: the stack outermost first, the own tag last
+    };
+    constexpr size_t kOwnEntry = 2;
+    const Case cases[] = {{1, 0, 1, kOwnEntry}, {2, 1, 0, 1}, {0, 2, kOwnEntry, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int{k.firstTag} << " " << int{k.secondTag});
+        CFlow* flow = AddVlanFlow(c.type, "D400", "D400R", 4, kOwnVlan, 2, kStack, Ip(10, 0, 0, 1),
+                                  [&k](FlowFlowRecord& record) {
+                                      record.keptValue3 = k.firstTag;
+                                      record.keptValue4 = k.secondTag;
+                                      record.variableSteps[CFlow::kStepVlanId] = 7;
+                                      record.variableSteps[CFlow::kStepSecondVlanPriority] = 1;
+                                  });
+        BKVLANHeaderList steps{};
+        static_cast<CEthernetFlow*>(flow)->FillVlanSteps(steps);
+        ASSERT_EQ(steps.uiNumTags, 3);
+        for (size_t t = 0; t < 3; ++t) {
+            EXPECT_EQ(steps.Tags[t].uiVID, t == k.firstEntry ? 7 : 0) << t;
+            EXPECT_EQ(steps.Tags[t].ucPRI, t == k.secondEntry ? 1 : 0) << t;
+        }
     }
 }
 

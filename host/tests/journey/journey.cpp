@@ -141,6 +141,13 @@ QWidget* controlIn(QWidget* window, const QString& control) {
             return child;
         }
     }
+    // A control without a name or text: the first shown one of the class so named.
+    const QByteArray className = control.toLatin1();
+    for (QWidget* child : children) {
+        if (child->isVisible() && child->window() == window && child->inherits(className)) {
+            return child;
+        }
+    }
     return nullptr;
 }
 
@@ -370,7 +377,8 @@ void Driver::post(std::function<void()> work) {
 template <class T> T Driver::ask(const QString& what, std::function<T()> work) {
     auto answer = std::make_shared<std::promise<T>>();
     std::future<T> future = answer->get_future();
-    post([answer, work = std::move(work)] {
+    // Only the posted work holds the promise: a program that ends with the work unrun breaks it.
+    post([answer = std::move(answer), work = std::move(work)] {
         try {
             if constexpr (std::is_void_v<T>) {
                 work();
@@ -414,6 +422,11 @@ QPointer<QWidget> Driver::waitForWidget(const QString& what,
         return !found->isNull();
     });
     return *found;
+}
+
+QPointer<QWidget> Driver::shown(const Place& place) {
+    return waitForWidget(describe(place),
+                         [place] { return controlIn(windowTitled(place.window), place.control); });
 }
 
 QPointer<QWidget> Driver::control(const Place& place) {
@@ -603,15 +616,13 @@ void Driver::chooseItem(const Place& place, const QString& item) {
 }
 
 QString Driver::text(const Place& place) {
-    const QPointer<QWidget> widget = waitForWidget(
-        describe(place), [place] { return controlIn(windowTitled(place.window), place.control); });
+    const QPointer<QWidget> widget = shown(place);
     return ask<QString>("the text of " + describe(place),
                         [widget] { return widget ? shownText(widget) : QString(); });
 }
 
 bool Driver::isEnabled(const Place& place) {
-    const QPointer<QWidget> widget = waitForWidget(
-        describe(place), [place] { return controlIn(windowTitled(place.window), place.control); });
+    const QPointer<QWidget> widget = shown(place);
     return ask<bool>("whether " + describe(place) + " is enabled",
                      [widget] { return widget && widget->isEnabled(); });
 }
@@ -765,7 +776,7 @@ void Driver::tabTo(const QString& caption, const QString& window) {
 }
 
 int Driver::rowCount(const Place& grid) {
-    const QPointer<QWidget> view = control(grid);
+    const QPointer<QWidget> view = shown(grid);
     return ask<int>("the rows of " + describe(grid), [view] {
         QAbstractItemView* items = itemViewIn(view.data());
         if (auto* table = qobject_cast<tbxui::qt::GridView*>(items)) {
@@ -776,7 +787,7 @@ int Driver::rowCount(const Place& grid) {
 }
 
 int Driver::columnCount(const Place& grid) {
-    const QPointer<QWidget> view = control(grid);
+    const QPointer<QWidget> view = shown(grid);
     return ask<int>("the columns of " + describe(grid), [view] {
         QAbstractItemView* items = itemViewIn(view.data());
         return items != nullptr ? items->model()->columnCount() : -1;
@@ -784,7 +795,7 @@ int Driver::columnCount(const Place& grid) {
 }
 
 QString Driver::cellText(const Place& grid, int row, int column) {
-    const QPointer<QWidget> view = control(grid);
+    const QPointer<QWidget> view = shown(grid);
     const QString what = QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
     const auto text = ask<std::optional<QString>>(what, [view, row, column] {
         QAbstractItemView* items = itemViewIn(view.data());
@@ -850,7 +861,7 @@ QImage Driver::itemPicture(const Place& combo, int item) {
 }
 
 std::vector<QString> Driver::listRows(const Place& list) {
-    const QPointer<QWidget> view = control(list);
+    const QPointer<QWidget> view = shown(list);
     return ask<std::vector<QString>>("the rows of " + describe(list), [view] {
         std::vector<QString> rows;
         QAbstractItemView* items = itemViewIn(view.data());
@@ -933,7 +944,10 @@ int Journey::Run(const std::function<void(Driver&)>& script, const std::vector<s
                 std::this_thread::sleep_for(kPollPause);
             }
             if (!ended) {
-                failure = "the program did not end after the journey";
+                failure = "the program did not end after the journey; shown windows: " +
+                          utf8(driver.ask<QString>("the shown windows", shownWindows)) +
+                          "; message box: \"" +
+                          utf8(driver.messageBoxText().value_or(QStringLiteral("none"))) + "\"";
             }
         } catch (const std::exception& error) {
             failure = error.what();

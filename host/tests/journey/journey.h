@@ -92,7 +92,8 @@ private:
 
 // Where a step finds its widget: the window (a top-level widget shown with this title; empty:
 // the active modal dialog, else the main window) and the control in it (its object name, or the
-// text it shows without "&"; empty: the window itself).
+// text it shows without "&", or for a control with neither the name of its class, such as
+// "tbxui::qt::GridView": the first shown one; empty: the window itself).
 struct Place {
     QString window;
     QString control;
@@ -156,6 +157,8 @@ public:
     void tabTo(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
+    // A GridView's row count is that of its rows below the headings: its cells are rows 1 to
+    // rowCount(), the headings row 0; another view's rows are 0 to rowCount() - 1.
     int rowCount(const Place& grid);
     int columnCount(const Place& grid);
     QString cellText(const Place& grid, int row, int column);
@@ -190,7 +193,8 @@ private:
     // Asks `find` on the program's thread until it answers a widget; throws StepFailed naming
     // `what` when the deadline passes first.
     QPointer<QWidget> waitForWidget(const QString& what, const std::function<QWidget*()>& find);
-    // The shown, enabled control at the place, waited for.
+    // The shown control at the place, waited for; control() also waits until it is enabled.
+    QPointer<QWidget> shown(const Place& place);
     QPointer<QWidget> control(const Place& place);
     // The program has ended: every step from now on fails at once.
     void ProgramEnded();

@@ -68,6 +68,45 @@ TEST_F(VoiceTest, RecordsBecomeRowsWithWholeCountsTheLostPercentageAndTheVoiceQu
     EXPECT_EQ(set.GetCellText(16), "");
 }
 
+// The results view's detail grid shows the table's sixteen columns under their names, a total
+// row highlighted and a flow's row plain.
+TEST_F(VoiceTest, TheDetailGridShowsEveryColumnAndHighlightsTheTotal) {
+    VoiceResultRecord* total = Row("Total", 1000000000);
+    total->type = 0;
+    VoiceResultRecord* flow = Row("Flow 1", 1000000000);
+    flow->type = 2;
+    flow->aveLatency = 40;
+    Commit<CDaoVoIP>({total, flow}, ResultKind::Results);
+    CDaoVoIP set(doc, db);
+    tbxui::GridModel grid;
+    ASSERT_TRUE(set.InitDetailGrid(grid));
+    int32_t last = 0;
+    ASSERT_TRUE(set.FillDetailRows(&grid, 0, host::kDetailPageRows, &last));
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(grid.colCount(), host::kVoiceColumns - 1);
+    const std::vector<std::string> headings = {
+        "Name",       "Time",         "FrameSize", "Load",       "TxFrames",   "RxFrames",
+        "LostFrames", "StdDeviation", "PCLost",    "MinLatency", "AveLatency", "MaxLatency",
+        "MinPSQM",    "AvePSQM",      "MaxPSQM",   "PSQMStd"};
+    for (int32_t c = 0; c < host::kVoiceColumns; ++c) {
+        EXPECT_EQ(grid.value(0, c), headings[size_t(c)]) << c;
+    }
+    const std::vector<std::string> flowRow = {"Flow 1",     "09/09/01 01:46:40",
+                                              "64",         "25.00000",
+                                              "5000000000", "4999999990",
+                                              "10",         "0.500",
+                                              "0.000",      "1.000",
+                                              "40.000",     "3.000",
+                                              "1.500",      "1.894",
+                                              "2.250",      "0.125"};
+    for (int32_t c = 0; c < host::kVoiceColumns; ++c) {
+        EXPECT_EQ(grid.value(2, c), flowRow[size_t(c)]) << c;
+    }
+    EXPECT_EQ(grid.value(1, 0), "Total");
+    EXPECT_EQ(grid.style(1, 1).styleType, tbxui::kStyleHighlight);
+    EXPECT_NE(grid.style(2, 1).styleType, tbxui::kStyleHighlight);
+}
+
 TEST_F(VoiceTest, StrayRowsStoreUnknownLoadAndFrameSizeAsMinusOne) {
     auto* known = new VoiceRogueResultRecord;
     known->load = 0;

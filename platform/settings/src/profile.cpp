@@ -5,6 +5,8 @@
 #include "ini_text.h"
 #include "sectioned_text.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +36,17 @@ namespace {
 // on the file's directory (the file itself is replaced by each write, so it cannot carry one).
 std::mutex g_writeMutex;
 
+std::atomic<ReadObserver> g_readObserver{nullptr};
+
+void observeRead(const fs::path& file) {
+    if (const ReadObserver observer = g_readObserver.load(); observer != nullptr) {
+        observer(file);
+    }
+}
+
 // A file over the size limit reads as missing, and is never rewritten (see editProfile).
 std::optional<std::string> readProfileText(const fs::path& file) {
+    observeRead(file);
     return detail::readWholeFile(file, nullptr, detail::kMaxProfileBytes);
 }
 
@@ -65,7 +76,10 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     return s;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// One pass over the text (find_first_of would search the set once for every character).
+bool hasLineBreak(std::string_view s) {
+    return std::ranges::any_of(s, [](char c) { return c == '\r' || c == '\n'; });
+}
 
 // Names and values that can stand in a profile line and be found there again.
 bool validSection(std::string_view section) {
@@ -216,8 +230,11 @@ struct Document::Text {
     detail::SectionedText ini;
 };
 
+void setReadObserver(ReadObserver observer) { g_readObserver.store(observer); }
+
 Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve(file)) {
     std::error_code ec;
+    observeRead(path_);
     std::optional<std::string> bytes = detail::readWholeFile(path_);
     readable_ = bytes.has_value() || !fs::exists(path_, ec);
     text_ = std::make_unique<Text>(bytes.value_or(std::string()));

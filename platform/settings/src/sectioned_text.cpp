@@ -23,6 +23,12 @@ bool isHeaderLine(std::string_view line) {
     return !content.empty() && content.front() == '[';
 }
 
+// The name a header line gives its section, read as IniText reads it.
+std::string_view headerName(std::string_view line) {
+    const std::string_view inner = trimBlanks(line).substr(1);
+    return trimBlanks(inner.substr(0, inner.find(']')));
+}
+
 } // namespace
 
 SectionedText::SectionedText(std::string_view text) {
@@ -36,9 +42,8 @@ SectionedText::SectionedText(std::string_view text) {
             return;
         }
         sections_.push_back(std::make_unique<IniText>(std::string(part)));
-        const std::vector<std::string> names = sections_.back()->sectionNames();
-        index_.try_emplace(folded(names.empty() ? std::string() : names.front()),
-                           sections_.size() - 1);
+        const size_t nl = part.find('\n');
+        index_.try_emplace(folded(headerName(part.substr(0, nl))), sections_.size() - 1);
     };
     while (pos < text.size()) {
         const size_t nl = text.find('\n', pos);
@@ -68,8 +73,17 @@ std::string SectionedText::text() const {
 }
 
 const IniText* SectionedText::find(std::string_view section) const {
+    // A writer gives one section many keys in a row: its part is found again without the index.
+    if (last_ < sections_.size() && equalsNoCase(section, lastName_)) {
+        return sections_[last_].get();
+    }
     const auto found = index_.find(folded(section));
-    return found == index_.end() ? nullptr : sections_[found->second].get();
+    if (found == index_.end()) {
+        return nullptr;
+    }
+    lastName_.assign(section);
+    last_ = found->second;
+    return sections_[last_].get();
 }
 
 IniText* SectionedText::find(std::string_view section) {

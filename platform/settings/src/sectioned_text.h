@@ -36,6 +36,9 @@ private:
     std::string preamble_;
     std::vector<std::unique_ptr<IniText>> sections_;     // each parsed in place
     std::unordered_map<std::string, std::size_t> index_; // folded name -> first section
+    // The section the last look-up found, by the name it was asked for.
+    mutable std::string lastName_;
+    mutable std::size_t last_ = static_cast<std::size_t>(-1);
 };
 
 } // namespace tbx::settings::detail

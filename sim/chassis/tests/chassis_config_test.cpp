@@ -10,7 +10,7 @@ TEST(ChassisConfig, DefaultChassisDescribesATbx40WithCardsAndWires) {
     const ChassisConfig config = DefaultChassis();
     EXPECT_EQ(config.controller, "TBX-40CC");
     EXPECT_EQ(config.firmware, "A0050640");
-    EXPECT_EQ(config.gps_mode, "GPS MASTER");
+    EXPECT_EQ(config.gps_mode, "NONE") << "a chassis without GPS unless its file asks for it";
     ASSERT_EQ(config.cards.size(), 4u);
     const CardConfig* gigabit = config.FindCard(0, 2);
     ASSERT_NE(gigabit, nullptr);

@@ -86,6 +86,7 @@ TEST_F(EmulatedGroups, RunsActOnEveryPortOfTheGroupAndCellCommandsOnEverySlot) {
 // every group when its GPS clock, which runs on the traffic's clock, reaches that time, and not
 // before; a chassis without GPS takes no timed run.
 TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
+    config.gps_mode = "GPS MASTER";
     TextSession session(config, nullptr, false, nullptr, 1, ports.get());
     const auto send = [&session](const std::string& line) {
         const std::string text = line + "\r\n";
@@ -123,7 +124,7 @@ TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
     ASSERT_GT(sent, 0u);
     EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(sent), totalFor / sentFor, 0.01);
 
-    config.gps_mode = "GPS NOT PRESENT";
+    config.gps_mode = "NONE";
     TextSession plain(config, nullptr, false, nullptr, 1, ports.get());
     const std::string line = "GPS SYNC START " + GpsDateText(traffic->UtcSeconds() + 1) + " " +
                              GpsTimeText(traffic->UtcSeconds() + 1) + "\r\n";

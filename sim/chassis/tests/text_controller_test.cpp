@@ -70,7 +70,7 @@ TEST_F(TextControllerTest, AnswersDiscoveryFromTheChassisFile) {
     EXPECT_EQ(Send(session, "YOU\r\n"), "UUUU" + std::string(76, 'E') + "\r\n>>");
     EXPECT_EQ(Send(session, "CARD 0 2 0 0\r\n"), "CARD 0 2 0 0 G 00000000 Omega-450 1\r\n");
     EXPECT_EQ(Send(session, "CARD 0 9 0 0\r\n"), "CARD 0 9 0 0 N 00000000 x~x~ 0\r\n");
-    EXPECT_EQ(Send(session, "GPS MODE\r\n"), "\r\nGPS MASTER\r\n>>");
+    EXPECT_EQ(Send(session, "GPS MODE\r\n"), "\r\nNONE\r\n>>");
 }
 
 TEST_F(TextControllerTest, LocalOperationAnswersTheBannerWithoutPrompt) {

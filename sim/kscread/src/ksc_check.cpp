@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -107,6 +108,57 @@ std::vector<std::string> IndexNames(const std::string& word) {
         start = end + 1;
     }
     return names;
+}
+
+constexpr long kUntaggedVlan = 4096;
+constexpr long kLargestVlanPriority = 7;
+constexpr std::size_t kTagTypeDigits = 4;
+
+// One tag of a flow line's VLAN cell, "0x<type>:v<id>[+<count>]:<priority>[+<count>]". A count
+// is -1 where the cell gives none.
+struct VlanTagCell {
+    bool read = false;
+    long id = 0, idCount = -1, priority = 0, priorityCount = -1;
+};
+
+// The decimal number at `at` of `text`, moving `at` past it; nullopt without a digit.
+std::optional<long> ReadNumber(const std::string& text, std::size_t& at) {
+    const std::size_t from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0)
+        ++at;
+    if (at == from || at - from > kTagTypeDigits + 1)
+        return std::nullopt;
+    return std::stol(text.substr(from, at - from));
+}
+
+// A number and, after a "+", its count.
+bool ReadCounted(const std::string& text, std::size_t& at, long& value, long& count) {
+    const auto number = ReadNumber(text, at);
+    if (!number)
+        return false;
+    value = *number;
+    if (at < text.size() && text[at] == '+') {
+        const auto more = ReadNumber(text, ++at);
+        if (!more)
+            return false;
+        count = *more;
+    }
+    return true;
+}
+
+VlanTagCell ReadVlanTag(const std::string& text) {
+    VlanTagCell cell;
+    const std::size_t typeEnd = 2 + kTagTypeDigits;
+    if (text.size() <= typeEnd + 1 || text.compare(typeEnd, 2, ":v") != 0 ||
+        !std::all_of(text.begin() + 2, text.begin() + typeEnd,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return cell;
+    std::size_t at = typeEnd + 2;
+    if (!ReadCounted(text, at, cell.id, cell.idCount) || at >= text.size() || text[at] != ':')
+        return cell;
+    ++at;
+    cell.read = ReadCounted(text, at, cell.priority, cell.priorityCount) && at == text.size();
+    return cell;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -483,7 +535,40 @@ private:
                 flows_.insert(words[name]);
             NameIndex(i, words);
             UseExtHeaders(i, words);
+            CheckVlanTags(i, words);
         }
+    }
+
+    // The VLAN cell of a flow line: tags "type:vid:pri" joined by ", ", the flow's own tag last
+    // and without its type when it is the only one; a cyclic flow's varied id or priority carries
+    // "+" and its value count. Only a flow whose cyclic cell says "yes:" varies a tag.
+    void CheckVlanTags(std::size_t line, const std::vector<std::string>& words) {
+        bool counted = false;
+        bool cyclic = false;
+        for (std::string word : words) {
+            cyclic = cyclic || word.starts_with("yes:");
+            if (word.ends_with(','))
+                word.pop_back();
+            const bool typed = word.starts_with("0x") && word.find(":v") != std::string::npos;
+            const bool bare = word.size() > 1 && word[0] == 'v' &&
+                              std::isdigit(static_cast<unsigned char>(word[1])) != 0;
+            if (!typed && !bare)
+                continue;
+            const VlanTagCell cell = ReadVlanTag(typed ? word : "0x8100:" + word);
+            if (!cell.read) {
+                Problem(line, word + " is no VLAN tag");
+                continue;
+            }
+            if (cell.id < 1 || cell.id > kUntaggedVlan || (cell.id == kUntaggedVlan && typed))
+                Problem(line, word + " has no VLAN id of a tag");
+            if (cell.priority > kLargestVlanPriority)
+                Problem(line, word + " has no VLAN priority of a tag");
+            if (cell.idCount == 0 || cell.priorityCount == 0)
+                Problem(line, word + " varies a field by no value");
+            counted = counted || cell.idCount > 0 || cell.priorityCount > 0;
+        }
+        if (counted && !cyclic)
+            Problem(line, "a flow that is not cyclic varies a VLAN tag");
     }
 
     void NameFlow(std::size_t line, const std::string& flow) {

@@ -62,6 +62,16 @@ TEST(KscCheck, EachFaultIsFound) {
          "group4 is no group of definegroups"},
         {"a lost banner", Replaced(demo, "# defineflows #", "# defineflow #"),
          "section defineflows lacks its banner"},
+        {"a VLAN id beyond the tag's", Replaced(demo, "v4096:0       no:no", "v5000:0  no:no"),
+         "v5000:0 has no VLAN id of a tag"},
+        {"a VLAN tag out of form", Replaced(demo, "v4096:0       no:no", "v10:3:1  no:no"),
+         "v10:3:1 is no VLAN tag"},
+        {"a varied tag on a flow that is not cyclic",
+         Replaced(demo, "v4096:0       no:no", "0x8100:v7:0, 0x8100:v10+4:3  no:no"),
+         "a flow that is not cyclic varies a VLAN tag"},
+        {"a varied tag without values",
+         Replaced(demo, "v4096:0       no:no", "0x8100:v7+0:0, 0x8100:v10:3  yes:no"),
+         "0x8100:v7+0:0 varies a field by no value"},
     };
     for (const Case& c : cases) {
         const auto report = kscread::CheckScript(c.text);

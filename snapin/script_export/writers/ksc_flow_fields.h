@@ -19,7 +19,11 @@ enum class StepWord : int {
     DestinationPort = 2,
     SourcePort = 3,
     DestinationMac = 4,
-    SourceMac = 5
+    SourceMac = 5,
+    FirstVlanId = 8,
+    FirstVlanPriority = 9,
+    SecondVlanId = 10,
+    SecondVlanPriority = 11
 };
 
 // The number of stepped values of a field: 0 when the field does not step. A cyclic flow steps

@@ -122,6 +122,43 @@ std::string FormatVlanTag(unsigned tpid, int id, int priority) {
     return text;
 }
 
+// The numbers of values a cyclic flow's VLAN variations give the tag at `position` (0 the flow's
+// own tag, 1 the stacked tag next to it and so on outwards, as the engine reads the record's two
+// tag selections): an id count and a priority count, 0 for a field the tag does not vary.
+struct VlanCounts {
+    int id = 0;
+    int priority = 0;
+};
+
+VlanCounts CyclicVlanCounts(const FlowFlowRecord& r, int position) {
+    const auto count = [&r](StepWord word, int32_t values) {
+        return r.variableSteps[static_cast<int>(word)] != 0 ? values : 0;
+    };
+    const VlanCounts first{count(StepWord::FirstVlanId, r.variableCount),
+                           count(StepWord::FirstVlanPriority, r.variableCount)};
+    const VlanCounts second{count(StepWord::SecondVlanId, r.secondVariableCount),
+                            count(StepWord::SecondVlanPriority, r.secondVariableCount)};
+    const bool isFirst = r.keptValue3 == position;
+    const bool isSecond = r.keptValue4 == position;
+    if (isFirst && isSecond)
+        // Both variations on one tag: each field takes the variation that varies it.
+        return {first.id != 0 ? first.id : second.id,
+                first.priority != 0 ? first.priority : second.priority};
+    if (isFirst)
+        return first;
+    if (isSecond)
+        return second;
+    return {};
+}
+
+std::string FormatCyclicVlanTag(unsigned tpid, int id, int priority, VlanCounts counts) {
+    const auto more = [](int count) { return count != 0 ? "+" + std::to_string(count) : ""; };
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%04x:v%d%s:%d%s", tpid, id, more(counts.id).c_str(),
+                  priority, more(counts.priority).c_str());
+    return text;
+}
+
 int Digits(int count) { return static_cast<int>(std::to_string(std::max(count, 0)).size()); }
 
 } // namespace
@@ -141,14 +178,28 @@ std::string CKSCExport::VlanText(const CFlowData& flow) const {
     const VlanView vlan = flow.GetVlanRecord();
     const int id = flow.txVlanId;
     const int priority = id == kNoVlan || !vlan ? 0 : *vlan.priority;
-    const std::string own = FormatVlanTag(kDefaultVlanEtype, id, priority);
+    const FlowFlowRecord& r = *flow.GetFlowRecord();
+    const bool cyclic = r.highDensity != 0;
+    const bool ownVaries = cyclic && (r.keptValue3 == 0 || r.keptValue4 == 0);
+    const std::string own =
+        ownVaries ? FormatCyclicVlanTag(kDefaultVlanEtype, id, priority, CyclicVlanCounts(r, 0))
+                  : FormatVlanTag(kDefaultVlanEtype, id, priority);
     uint32_t depth = 0;
     const VlanTag* stack = flow.GetVlanStack(&depth);
     if (stack == nullptr || depth == 0)
         return own.substr(std::string("0x8100:").size());
+    // Stack order runs from the outermost tag in; the stacked tag k sits depth - k tags out from
+    // the flow's own.
+    const bool stackVaries = cyclic && (r.keptValue3 != 0 || r.keptValue4 != 0);
     std::string text;
-    for (uint32_t k = 0; k < depth; ++k)
-        text += FormatVlanTag(stack[k].etype, stack[k].id, stack[k].priority) + ", ";
+    for (uint32_t k = 0; k < depth; ++k) {
+        const VlanTag& tag = stack[k];
+        const int position = static_cast<int>(depth - k);
+        text += (stackVaries ? FormatCyclicVlanTag(tag.etype, tag.id, tag.priority,
+                                                   CyclicVlanCounts(r, position))
+                             : FormatVlanTag(tag.etype, tag.id, tag.priority)) +
+                ", ";
+    }
     return text + own;
 }
 

@@ -1,5 +1,6 @@
 // Whole section texts of set-ups made of the snap-in's own records.
 #include "ksc_export_fixture.h"
+#include "ksc_script_check.h"
 #include "tbx/settings/app_settings.h"
 
 #include <filesystem>
@@ -323,6 +324,52 @@ TEST_F(KscFlows, CellsOfVlanCyclicTcpRateAndExtensionHeaderFlows) {
               std::string::npos);
     EXPECT_NE(FlowRow(flows, "Flow_3").find("ipv6exthdr = routing0[0], frag0[0]"),
               std::string::npos);
+}
+
+// A cyclic flow's varied VLAN fields carry their value counts on the tag they vary: the tag
+// selection counts from the flow's own tag (0) outwards, the stack is written outermost first.
+TEST_F(KscFlows, CyclicVlanCountsGoOnTheSelectedTag) {
+    struct Case {
+        const char* name;
+        uint8_t firstTag, secondTag;
+        int32_t firstId, firstPriority, secondId, secondPriority;
+        const char* vlan;
+    };
+    const Case cases[] = {
+        {"the second tag's id", 1, 0, 1, 0, 0, 0, "0x8100:v100:0, 0x8100:v200+4:0, 0x8100:v10:3"},
+        {"the outermost tag's priority and the own tag's id", 2, 0, 0, 1, 1, 0,
+         "0x8100:v100:0+4, 0x8100:v200:0, 0x8100:v10+2:3"},
+        {"id and priority of one stacked tag", 1, 1, 1, 0, 0, 1,
+         "0x8100:v100:0, 0x8100:v200+4:0+2, 0x8100:v10:3"},
+        {"the own tag alone", 0, 0, 1, 1, 0, 0, "0x8100:v100:0, 0x8100:v200:0, 0x8100:v10+4:3+4"},
+        {"no VLAN field varied", 0, 0, 0, 0, 0, 0, "0x8100:v100:0, 0x8100:v200:0, 0x8100:v10:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Port(0, 2, 1);
+        Port(0, 3, 2);
+        wickmere::CFlowData& flow = Flow("stacked", kFlowVlanUdp, 0, 1);
+        flow.txVlanId = 10;
+        const wickmere::VlanTag stack[] = {{100, 0, 0, 0x8100}, {200, 0, 0, 0x8100}};
+        flow.SetVlanStack(stack, 2, 3, false);
+        auto& r = *flow.GetFlowRecord();
+        r.highDensity = 1;
+        r.variableSteps[1] = 1; // the source address steps too, so its endpoints form a range
+        r.variableCount = 4;
+        r.secondVariableCount = 2;
+        r.keptValue3 = c.firstTag;
+        r.keptValue4 = c.secondTag;
+        r.variableSteps[8] = c.firstId;
+        r.variableSteps[9] = c.firstPriority;
+        r.variableSteps[10] = c.secondId;
+        r.variableSteps[11] = c.secondPriority;
+        Export();
+        EXPECT_NE(FlowRow(Flows(), "Flow_0").find(std::string(" ") + c.vlan + " yes:no"),
+                  std::string::npos)
+            << FlowRow(Flows(), "Flow_0");
+        ExpectNoScriptProblems(Script());
+    }
 }
 
 } // namespace

@@ -66,6 +66,11 @@ bool deleteSection(std::string_view file, std::string_view section);
 std::vector<std::string> sectionNames(std::string_view file);
 std::vector<std::string> keyNames(std::string_view file, std::string_view section);
 
+// Test seam: called with the path of each profile file read from disk (one key's read, a
+// listing or a document); nullptr removes it.
+using ReadObserver = void (*)(const std::filesystem::path& file);
+void setReadObserver(ReadObserver observer);
+
 // A profile file read once into memory, for readers and writers of many keys: reads follow
 // getInt and getString, edits follow writeString and clearSection, and save writes the whole
 // text at once (atomically, as every write does), so the file is either replaced whole or

@@ -1,0 +1,104 @@
+// Custom loads per port as a user enters them: two flows between ports 2 and 3 of slot 0 of the
+// flow-test chassis, the Test Setup page's load mode "Custom (per port)", the first two loads of
+// the ports' sequence typed into the table dialog's grid, and Frame Loss run on them: every
+// iteration's rows in the results view show the load of the table's row that the run used.
+#include "journey.h"
+#include "journey_chassis.h"
+#include "journey_results.h"
+#include "journey_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using journey::Driver;
+using journey::Place;
+
+const Place kCardsGrid{{}, QStringLiteral("ctl201")};
+const Place kFlowRename{{}, QStringLiteral("ctl451")};
+const Place kSourcePort{{}, QStringLiteral("ctl6403")};
+const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
+const QString kLoadsDialog = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
+const Place kLoadsGrid{kLoadsDialog, QStringLiteral("ctl552")};
+constexpr int kPort2Row = 3; // the Cards grid's rows of slot 0's ports 2 and 3
+constexpr int kPort3Row = 4;
+constexpr int kPortNameColumn = 0;
+constexpr int kFirstSequence = 1; // the table's column of the ports' sequence
+// The results grid's load column (the intended load of the iteration).
+constexpr int kLoadColumn = 3;
+
+void AddFlow(Driver& user, const QString& source, const QString& destination) {
+    user.tabTo(QStringLiteral("Rillways"));
+    user.click({{}, QStringLiteral("Add")});
+    user.key(kFlowRename, Qt::Key_Return);
+    user.tabTo(QStringLiteral("Traffic"));
+    user.chooseItem(kSourcePort, source);
+    user.chooseItem(kDestinationPort, destination);
+}
+
+// Types the digits into the cell as a user does: the first key starts the cell's editor, the
+// rest go to the editor, Return ends it.
+void TypeIntoCell(Driver& user, const Place& grid, int row, int column, const QString& digits) {
+    user.clickCell(grid, row, column);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const auto key = Qt::Key(Qt::Key_0 + digits[i].digitValue());
+        user.key(i == 0 ? grid : Place{}, key);
+    }
+    user.key({}, Qt::Key_Return);
+}
+
+TEST(CustomLoads, TheLoadsTypedIntoThePerPortTableAreTheLoadsFrameLossRunsAt) {
+    const journey::Installation installation;
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    journey::Journey journey(installation);
+    // The loads typed over the table's first two rows; its other rows keep their 30 to 100 %.
+    const std::vector<QString> typed = {QStringLiteral("15"), QStringLiteral("35")};
+    const std::vector<QString> expected = {"15.00000", "35.00000", "30.00000", "40.00000",
+                                           "50.00000", "60.00000", "70.00000", "80.00000",
+                                           "90.00000", "100.00000"};
+    std::vector<QString> shownInDialog;
+    QString ended;
+    std::vector<journey::ShownRow> results;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        const QString port2 = user.cellText(kCardsGrid, kPort2Row, kPortNameColumn);
+        const QString port3 = user.cellText(kCardsGrid, kPort3Row, kPortNameColumn);
+        AddFlow(user, port2, port3);
+        AddFlow(user, port3, port2);
+        user.tabTo(QStringLiteral("Test Setup"));
+        user.click({{}, QStringLiteral("Custom (per port)")});
+        user.click({{}, QStringLiteral("Custom Loads Per Port Table")});
+        for (size_t i = 0; i < typed.size(); ++i) {
+            TypeIntoCell(user, kLoadsGrid, int(i) + 1, kFirstSequence, typed[i]);
+            shownInDialog.push_back(user.cellText(kLoadsGrid, int(i) + 1, kFirstSequence));
+        }
+        user.click({kLoadsDialog, QStringLiteral("OK")});
+        user.waitWindowGone(kLoadsDialog);
+        ended = journey::RunTest(user, QStringLiteral("3 Frame Loss"));
+        results = journey::ShownResultRows(user, {kLoadColumn});
+        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
+        user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
+        user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
+    });
+    EXPECT_EQ(shownInDialog, typed);
+    EXPECT_EQ(ended, QStringLiteral("Test Completed Successfully."));
+    EXPECT_EQ(status, 0);
+    // Each iteration shows a total and then its two flows, at the load of the table's row.
+    std::vector<QString> flowOneLoads;
+    std::vector<QString> flowTwoLoads;
+    for (const journey::ShownRow& row : results) {
+        if (row.at(0) == QStringLiteral("Flow 1")) {
+            flowOneLoads.push_back(row.at(kLoadColumn));
+        } else if (row.at(0) == QStringLiteral("Flow 2")) {
+            flowTwoLoads.push_back(row.at(kLoadColumn));
+        }
+    }
+    EXPECT_EQ(flowOneLoads, expected);
+    EXPECT_EQ(flowTwoLoads, expected);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// Run and save with a chassis connected, through the windows: the Run menu and the shortcut bar
+// run a test of the open demo profile, and Save As writes the profile whether a chassis is
+// connected or not.
+#include "journey.h"
+#include "journey_chassis.h"
+#include "journey_steps.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using journey::Driver;
+
+class RunAndSave : public ::testing::Test {
+protected:
+    // The demo profile (flows F1 and F2 in group G1 on slot 0 ports 2 and 3 of the flow-test
+    // chassis, loads 50, 75 and 100 %), written by the program that makes it for the main job.
+    fs::path DemoProfile() {
+        const fs::path profile = installation_.FilesDir() / "demo.flo";
+        const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
+                                    journey::EmulatedChassis::ChassisPath("flowtest.chassis") +
+                                    " " + JOURNEY_LIBRARY_DIR + "/Wickmere.so " +
+                                    JOURNEY_PROGRAM_DIR + "/Rillway.mdb " + profile.string() +
+                                    " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return profile;
+    }
+
+    journey::Installation installation_;
+    journey::EmulatedChassis chassis_;
+};
+
+// How a user starts a test: from the Run menu or from the shortcut bar's set-up group.
+struct RunCommand {
+    const char* name;
+    std::function<void(Driver&)> start;
+    friend void PrintTo(const RunCommand& command, std::ostream* out) { *out << command.name; }
+};
+
+class RunTheDemoProfile : public RunAndSave, public ::testing::WithParamInterface<RunCommand> {};
+
+TEST_P(RunTheDemoProfile, RunsFrameLossToItsEndWithTheChassisConnected) {
+    const fs::path demo = DemoProfile();
+    journey::Journey journey(installation_);
+    QString ended;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis_.Port());
+        journey::Connect(user);
+        journey::OpenProfile(user, demo);
+        GetParam().start(user);
+        ended = user.waitForOneOf(journey::kStatusMessage,
+                                  {"Test Completed Successfully.", "Test Aborted due to Error!",
+                                   "Test Completed with Warning(s)"});
+        user.chooseMenuEntry({"File", "Exit"});
+        // The run's results are left unsaved, and so is the set-up the snap-in offers to save
+        // before the chassis goes.
+        EXPECT_EQ(user.answerMessageBox("No"), "Save changes to demo.flo?");
+        EXPECT_TRUE(
+            user.answerMessageBox("No").startsWith("Rillway configuration has been modified."));
+    });
+    EXPECT_EQ(ended, "Test Completed Successfully.");
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys, RunTheDemoProfile,
+    ::testing::Values(RunCommand{"RunMenu",
+                                 [](Driver& user) {
+                                     user.chooseMenuEntry({"Run", "3 Frame Loss"});
+                                 }},
+                      RunCommand{"ShortcutBar",
+                                 [](Driver& user) {
+                                     user.chooseItem({{}, "dock103"}, "Frame Loss");
+                                 }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class SaveAs : public RunAndSave, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveAs, WritesTheProfileWhetherAChassisIsConnectedOrNot) {
+    const bool connected = GetParam();
+    const fs::path saved = installation_.FilesDir() / "saved.flo";
+    journey::Journey journey(installation_);
+    const int status = journey.Run([&](Driver& user) {
+        if (connected) {
+            journey::AddChassisConnection(user, chassis_.Port());
+            journey::Connect(user);
+        }
+        journey::SaveProfileAs(user, saved);
+        user.waitUntil("the profile " + QString::fromStdString(saved.string()) + " written",
+                       [saved] { return fs::exists(saved); });
+        user.chooseMenuEntry({"File", "Exit"});
+    });
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, SaveAs, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "Connected" : "Offline"; });
+
+} // namespace
