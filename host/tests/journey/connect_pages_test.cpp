@@ -26,7 +26,10 @@ using journey::Place;
 constexpr uint16_t kFirstPort = 20000; // ports the connection dialog takes
 constexpr uint16_t kLastPort = 32000;
 constexpr int kFlowTestPorts = 24;
-constexpr int kEthernetAndPosPorts = 22;             // the two ATM ports have no networks
+constexpr int kEthernetAndPosPorts = 22; // the two ATM ports have no networks
+constexpr int kFirstAtmRow = 21;         // the Cards grid's rows of the ATM ports
+constexpr int kAtmPorts = 2;
+constexpr int kAtmPortColumn = 1; // the ATM grid's port column, named on a port's first VC
 const Place kPageGrid{{}, QStringLiteral("ctl201")}; // the Cards, IPv4 and IPv6 grids' slot
 // A field of a header page of the flow sheet: the source MAC and the source IP address.
 const std::pair<QString, QString> kHeaderFields[] = {
@@ -59,6 +62,7 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
     std::vector<QString> names;
     int networkRows = 0;
     int ipv6Rows = 0;
+    std::vector<QString> atmPorts;
     QString flowSource;
     std::vector<bool> headerFieldsEnabled;
     const int status = journey.Run([&](Driver& user) {
@@ -81,6 +85,11 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
         user.tabTo(QStringLiteral("IPv6"));
         for (int r = 1; !user.cellText(kPageGrid, r, 1).isEmpty(); ++r) {
             ++ipv6Rows;
+        }
+        // One VC each, so one row per ATM port.
+        user.tabTo(QStringLiteral("ATM"));
+        for (int r = 1; r <= user.rowCount(kPageGrid); ++r) {
+            atmPorts.push_back(user.cellText(kPageGrid, r, kAtmPortColumn));
         }
         user.tabTo(QStringLiteral("Rillways"));
         user.click({{}, QStringLiteral("Add")});
@@ -105,6 +114,8 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
     }
     EXPECT_EQ(networkRows, kEthernetAndPosPorts);
     EXPECT_EQ(ipv6Rows, kEthernetAndPosPorts);
+    const auto firstAtm = names.begin() + (kFirstAtmRow - 1);
+    EXPECT_EQ(atmPorts, std::vector<QString>(firstAtm, firstAtm + kAtmPorts));
     EXPECT_EQ(flowSource, names[0]);
     EXPECT_EQ(headerFieldsEnabled, (std::vector<bool>{true, true}));
 }

@@ -157,6 +157,8 @@ public:
     void tabTo(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
+    // A GridView's row count is that of its rows below the headings: its cells are rows 1 to
+    // rowCount(), the headings row 0; another view's rows are 0 to rowCount() - 1.
     int rowCount(const Place& grid);
     int columnCount(const Place& grid);
     QString cellText(const Place& grid, int row, int column);

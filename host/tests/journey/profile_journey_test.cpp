@@ -37,10 +37,11 @@ constexpr int kModelColumn = 1;
 constexpr int kStateColumn = 4;
 constexpr int kSpeedColumn = 5;
 
-// The rows of a page's port grid below its headings whose port cell is not empty.
+// The rows of a page's port grid below its headings whose port cell is not empty (the grid's
+// rows are 1 to its row count, the headings row 0).
 int PortRows(Driver& user, int portColumn) {
     int rows = 0;
-    while (rows + 1 < user.rowCount(kPageGrid) &&
+    while (rows < user.rowCount(kPageGrid) &&
            !user.cellText(kPageGrid, rows + 1, portColumn).isEmpty()) {
         ++rows;
     }
@@ -119,9 +120,8 @@ TEST(ProfileJourney, ConnectRunSaveQuitAndFindItAllAgainTheNextDay) {
     EXPECT_EQ(cardRows[20], "Emulator 3B1 Iota-550A OC3c Active");
     EXPECT_EQ(ipv4Rows, kPortsWithNetworks);
     EXPECT_EQ(ipv6Rows, kPortsWithNetworks);
-    // The ATM page lists the ATM card's ports (today the first of its two).
-    EXPECT_GE(atmRows, 1);
-    EXPECT_LE(atmRows, kAtmPorts);
+    // The ATM page lists both ports of the ATM card.
+    EXPECT_EQ(atmRows, kAtmPorts);
     EXPECT_EQ(wanNote, "No WAN Cards defined");
     EXPECT_EQ(ended, "Test Completed Successfully.");
     // The heading and, per load (50, 75, 100 %), the rows Total, G1, F1 and F2 of the demo's
