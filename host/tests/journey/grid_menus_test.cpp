@@ -139,4 +139,49 @@ TEST(GridMenus, AfterAConnectEveryGridsRightClickMenuShowsItsEntriesAndRunsOne) 
     }
 }
 
+// A port made inactive in the Cards grid's Read State menu leaves the chassis's port lists;
+// running the other grids' menus, going through every page and ending through File > Exit
+// (answering its questions) still ends the program with status 0.
+TEST(GridMenus, APortMadeInactiveThroughTheReadStateMenuLetsTheProgramEndThroughFileExit) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    QString cellAfter;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        user.tabTo(QStringLiteral("Cards"));
+        const Place grid{{}, kPageGrid};
+        user.clickCell(grid, 1, kReadStateColumn);
+        user.rightClickCell(grid, 1, kReadStateColumn);
+        user.choosePopupEntry(QStringLiteral("Inactive"));
+        cellAfter = user.cellText(grid, 1, kReadStateColumn);
+        for (const GridMenu& menu : GridMenus()) {
+            if (menu.window.isEmpty()) {
+                continue;
+            }
+            user.tabTo(QString::fromLatin1(menu.page));
+            const Place pageGrid{{}, menu.grid};
+            if (menu.selectRow != kNoSelection) {
+                user.clickCell(pageGrid, menu.selectRow, menu.column);
+            }
+            user.rightClickCell(pageGrid, menu.row, menu.column);
+            user.choosePopupEntry(menu.run);
+            user.findWindow(menu.window);
+            user.key({menu.window, {}}, Qt::Key_Escape);
+            user.waitWindowGone(menu.window);
+        }
+        for (const QString& page : user.tabCaptions()) {
+            user.tabTo(page);
+        }
+        user.chooseMenuEntry({"File", "Exit"});
+        while (user.messageBoxText()) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
+    });
+    EXPECT_EQ(cellAfter, QStringLiteral("Inactive"));
+    EXPECT_EQ(status, 0);
+}
+
 } // namespace
