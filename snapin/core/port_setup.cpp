@@ -76,6 +76,19 @@ std::string CWickmereIn::GetPortDisplayName(size_t index) const {
                                                                : std::string();
 }
 
+std::string CWickmereIn::LegacyPortName(size_t index) const {
+    if (index >= m_ports.size() || m_ports[index] == nullptr) {
+        return std::string();
+    }
+    // The same numbering with the link name in the place of the card model text.
+    VANTAPORT legacy = *m_ports[index];
+    static_assert(sizeof legacy.szLinkName <= sizeof legacy.szModelName);
+    std::memset(legacy.szModelName, 0, sizeof legacy.szModelName);
+    std::memcpy(legacy.szModelName, legacy.szLinkName, sizeof legacy.szLinkName);
+    std::string name = legacy.FormatName();
+    return name == m_ports[index]->FormatName() ? std::string() : name;
+}
+
 void CWickmereIn::InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const {
     auto& e = record.medium.ethernet;
     e.sequenceMode = 0;
