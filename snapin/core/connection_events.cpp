@@ -195,6 +195,7 @@ HRESULT CWickmereIn::OnConnect() {
     } else {
         RebuildPortEntries();
     }
+    RenameLegacyLspPorts();
     if (m_portMismatch != 0) {
         int32_t answer = kAnswerOk;
         if (m_pLoomhall != nullptr) {

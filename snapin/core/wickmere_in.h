@@ -412,6 +412,8 @@ private:
     // the card model text), under which their profiles keep its alias; empty when it is the
     // display name itself.
     std::string LegacyPortName(size_t index) const;
+    // Stored paths whose ingress port is a port's former name take its current name.
+    void RenameLegacyLspPorts();
     // Whether the entries (`before` of them) stand for the host's ports at the same places
     // with the same cards.
     bool SamePortList(size_t before) const;

@@ -345,6 +345,37 @@ TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderI
     EXPECT_STREQ(Current().m_portEntries[0]->engine.portName, "Core");
 }
 
+TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderItsName) {
+    OpenProfile("formerpath");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    const VANTAPORT& port = *object.m_ports[0];
+    const std::string display = object.GetPortDisplayName(0);
+    const std::string model = port.szModelName;
+    ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;
+    // Older versions stored the ingress port under the link name where the model text stands.
+    const std::string former = std::string(port.szLinkName) + display.substr(model.size());
+    ASSERT_NE(former, display);
+    auto lsp = std::make_unique<wickmere::CLSPStore>();
+    lsp->labelName = "Core East";
+    lsp->sessionName = "Core East";
+    lsp->ingressPort = former;
+    lsp->egressIp = {10, 1, 2, 2};
+    object.m_lsps.push_back(std::move(lsp));
+    Connect(); // the same ports: the names are read again
+    EXPECT_EQ(object.m_lsps.back()->ingressPort, display);
+
+    const std::string saved = (dir_ / "pathed.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(saved));
+    ASSERT_TRUE(document_->OnOpenDocument(saved));
+    const auto& paths = Current().m_lsps;
+    const auto found = std::ranges::find_if(
+        paths, [](const auto& path) { return path->labelName == "Core East"; });
+    ASSERT_NE(found, paths.end());
+    EXPECT_EQ((*found)->ingressPort, display);
+}
+
 // The host's results views over the snap-in object of a new profile.
 class ResultsBehindTheHost : public PortsBehindTheHost {
 protected:
