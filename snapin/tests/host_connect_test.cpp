@@ -363,17 +363,26 @@ TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderIt
     lsp->ingressPort = former;
     lsp->egressIp = {10, 1, 2, 2};
     object.m_lsps.push_back(std::move(lsp));
-    Connect(); // the same ports: the names are read again
-    EXPECT_EQ(object.m_lsps.back()->ingressPort, display);
+    const auto path = [this]() -> wickmere::CLSPStore& {
+        const auto& paths = Current().m_lsps;
+        const auto found =
+            std::ranges::find_if(paths, [](const auto& p) { return p->labelName == "Core East"; });
+        EXPECT_NE(found, paths.end());
+        return **found;
+    };
+    // A profile holding the former name, opened on the connected chassis.
+    const std::string older = (dir_ / "older.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(older));
+    ASSERT_TRUE(document_->OnOpenDocument(older));
+    EXPECT_EQ(path().ingressPort, display);
 
+    path().ingressPort = former;
+    Connect(); // the same ports: the names are read again
+    EXPECT_EQ(path().ingressPort, display);
     const std::string saved = (dir_ / "pathed.flo").string();
     ASSERT_TRUE(document_->OnSaveDocument(saved));
     ASSERT_TRUE(document_->OnOpenDocument(saved));
-    const auto& paths = Current().m_lsps;
-    const auto found = std::ranges::find_if(
-        paths, [](const auto& path) { return path->labelName == "Core East"; });
-    ASSERT_NE(found, paths.end());
-    EXPECT_EQ((*found)->ingressPort, display);
+    EXPECT_EQ(path().ingressPort, display);
 }
 
 // The host's results views over the snap-in object of a new profile.
