@@ -33,7 +33,6 @@ constexpr int32_t kExclamation = 48;
 constexpr int32_t kAnswerOk = 1;
 constexpr int32_t kResolutionLayer3 = 3;
 constexpr const char* kDefaultPattern = "0000";
-constexpr const char* kAliasSection = "PORTNAME";
 constexpr size_t kNoticeNames = 25;
 constexpr const char* kUntitledTitles[] = {"Untitled - Rillway", "Untitled - Parlance"};
 constexpr size_t kIpv4CompatibleAt = 12;
@@ -135,7 +134,12 @@ void CWickmereIn::NamePort(size_t index) {
     WriteName(entry.engine, display);
     std::string alias;
     if (m_pLoomhall != nullptr) {
-        m_pLoomhall->GetSetupString(kAliasSection, display.c_str(), "", &alias);
+        m_pLoomhall->GetSetupString(kPortAliasSection, display.c_str(), "", &alias);
+        // A profile of an older version keeps the alias under the port's former name; the map
+        // holds it under the display name, so the next save stores it there.
+        if (const std::string legacy = LegacyPortName(index); alias.empty() && !legacy.empty()) {
+            m_pLoomhall->GetSetupString(kPortAliasSection, legacy.c_str(), "", &alias);
+        }
     }
     if (!alias.empty()) {
         WriteName(entry.engine, alias);
@@ -191,6 +195,7 @@ HRESULT CWickmereIn::OnConnect() {
     } else {
         RebuildPortEntries();
     }
+    RenameLegacyLspPorts();
     if (m_portMismatch != 0) {
         int32_t answer = kAnswerOk;
         if (m_pLoomhall != nullptr) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace wickmere {
 
@@ -74,6 +75,33 @@ std::string CWickmereIn::PortKey(int32_t hub, int32_t slot, int32_t port) {
 std::string CWickmereIn::GetPortDisplayName(size_t index) const {
     return index < m_ports.size() && m_ports[index] != nullptr ? m_ports[index]->FormatName()
                                                                : std::string();
+}
+
+std::string CWickmereIn::LegacyPortName(size_t index) const {
+    if (index >= m_ports.size() || m_ports[index] == nullptr) {
+        return std::string();
+    }
+    // The same numbering with the link name in the place of the card model text.
+    VANTAPORT legacy = *m_ports[index];
+    static_assert(sizeof legacy.szLinkName <= sizeof legacy.szModelName);
+    std::memset(legacy.szModelName, 0, sizeof legacy.szModelName);
+    std::memcpy(legacy.szModelName, legacy.szLinkName, sizeof legacy.szLinkName);
+    std::string name = legacy.FormatName();
+    return name == m_ports[index]->FormatName() ? std::string() : name;
+}
+
+void CWickmereIn::RenameLegacyLspPorts() {
+    // A path saved by an older version names its ingress port by the port's former name; it
+    // takes the port's current name, so it is offered on that port and saved under it.
+    for (const auto& lsp : m_lsps) {
+        for (size_t i = 0; i < m_ports.size() && !lsp->ingressPort.empty(); ++i) {
+            const std::string legacy = LegacyPortName(i);
+            if (!legacy.empty() && strcasecmp(legacy.c_str(), lsp->ingressPort.c_str()) == 0) {
+                lsp->ingressPort = AliasedPortName(i);
+                break;
+            }
+        }
+    }
 }
 
 void CWickmereIn::InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const {

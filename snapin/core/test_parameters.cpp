@@ -434,13 +434,33 @@ void CWickmereIn::ExchangeOptions(ParameterIo& io) {
 }
 
 void CWickmereIn::WritePortAliases(ParameterIo& io) {
-    io.Section("PORTNAME");
-    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
-        const std::string display = GetPortDisplayName(i);
+    io.Section(kPortAliasSection);
+    const size_t count = std::min(m_ports.size(), m_portEntries.size());
+    std::vector<std::string> displays;
+    for (size_t i = 0; i < count; ++i) {
+        displays.push_back(GetPortDisplayName(i));
+    }
+    for (size_t i = 0; i < count; ++i) {
         std::string alias = m_portEntries[i]->engine.portName;
-        if (strcasecmp(display.c_str(), alias.c_str()) != 0) {
-            io.String(display.c_str(), alias);
+        if (strcasecmp(displays[i].c_str(), alias.c_str()) != 0) {
+            io.String(displays[i].c_str(), alias);
         }
+        ClearLegacyPortAlias(i, displays);
+    }
+}
+
+void CWickmereIn::ClearLegacyPortAlias(size_t index, const std::vector<std::string>& displays) {
+    // The alias now lives under the display name: an emptied former key reads as no alias, so
+    // a name the user gave back to the port does not come again from it. A former name that
+    // is another port's display name is that port's key and stays.
+    const std::string legacy = LegacyPortName(index);
+    if (legacy.empty() || std::ranges::find(displays, legacy) != displays.end()) {
+        return;
+    }
+    std::string stored;
+    m_pLoomhall->GetSetupString(kPortAliasSection, legacy.c_str(), "", &stored);
+    if (!stored.empty()) {
+        m_pLoomhall->WriteSetupString(kPortAliasSection, legacy.c_str(), "");
     }
 }
 

@@ -263,7 +263,18 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
 }
 
 HRESULT CWickmereIn::VerifyPortName(std::string* name) {
-    ApplyPortAlias(*name);
+    // The host labels ports by their link name, the aliases are kept under the display name:
+    // a label that is a port's former name takes that port's alias, else it stays as it is.
+    std::string key = *name;
+    for (size_t i = 0; i < m_ports.size() && !m_portAliases.contains(key); ++i) {
+        if (const std::string legacy = LegacyPortName(i); !legacy.empty() && legacy == key) {
+            key = GetPortDisplayName(i);
+            break;
+        }
+    }
+    if (const auto it = m_portAliases.find(key); it != m_portAliases.end()) {
+        *name = it->second;
+    }
     return S_OK;
 }
 

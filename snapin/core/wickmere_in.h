@@ -339,6 +339,8 @@ public:
     std::atomic<int32_t> m_runError{0};
     std::atomic<int32_t> m_runWarning{0};
     std::atomic<int32_t> m_keepReservations{0};
+    // The profile section of the aliases, keyed by the port's display name.
+    static constexpr const char* kPortAliasSection = "PORTNAME";
     std::map<std::string, std::string> m_portAliases; // PORTNAME: display name to alias
     CustomLoadTable m_customLoads;                    // per port load sequence
     FrameLenTable m_frameLengths;                     // per flow frame-size sequence
@@ -406,6 +408,12 @@ private:
     bool MainWindowUntitled() const;
     // The display name and the profile's alias written into the port's record.
     void NamePort(size_t index);
+    // The name older versions showed the port under (the link name where the display name has
+    // the card model text), under which their profiles keep its alias; empty when it is the
+    // display name itself.
+    std::string LegacyPortName(size_t index) const;
+    // Stored paths whose ingress port is a port's former name take its current name.
+    void RenameLegacyLspPorts();
     // Whether the entries (`before` of them) stand for the host's ports at the same places
     // with the same cards.
     bool SamePortList(size_t before) const;
@@ -431,6 +439,8 @@ private:
     void ExchangeOptions(ParameterIo& io);
     void ExchangeRunOptions(ParameterIo& io);
     void WritePortAliases(ParameterIo& io);
+    // Empties the port's alias under its former name (`displays`: every port's display name).
+    void ClearLegacyPortAlias(size_t index, const std::vector<std::string>& displays);
     void KeepLoadedParametersInRange();
     template <class Rules, class Table>
     bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,

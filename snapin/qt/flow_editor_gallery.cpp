@@ -88,6 +88,7 @@ struct FlowSample {
         vanta->nController = kNamedController;
         vanta->nCardModel = model;
         std::strcpy(vanta->szLinkName, "Lab");
+        std::strcpy(vanta->szModelName, "Eta-660"); // the card scan's model text
         auto data = std::make_unique<CPortData>(model);
         data->engine.slot = uint32_t(slot);
         data->engine.port = uint32_t(port);

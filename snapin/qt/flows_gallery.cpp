@@ -38,6 +38,7 @@ struct FlowsSample {
             vanta->nPort = p;
             vanta->nCardModel = kSampleCard;
             std::strcpy(vanta->szLinkName, "Lab");
+            std::strcpy(vanta->szModelName, "Eta-660"); // the card scan's model text
             auto data = std::make_unique<CPortData>(kSampleCard);
             data->engine.slot = uint32_t(kSampleSlot);
             data->engine.port = uint32_t(p);

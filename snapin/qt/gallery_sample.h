@@ -53,6 +53,9 @@ private:
     std::filesystem::path dir_;
 };
 
+// The card model text the samples' host port records carry, as the host's card scan fills it.
+inline constexpr const char* kSampleModelText = "Eta";
+
 // The host's records of a sample's ports, kept while its snap-in object lives: ports of slot 1 on
 // the link "Lab", of one card model behind one controller.
 class SamplePorts {
@@ -69,6 +72,7 @@ public:
         vanta->nController = controller_;
         vanta->nCardModel = card_;
         std::strcpy(vanta->szLinkName, "Lab");
+        std::strcpy(vanta->szModelName, kSampleModelText);
         object.m_ports.push_back(vanta.get());
         object.m_portEntries.push_back(std::move(entry));
         flags.push_back(1);

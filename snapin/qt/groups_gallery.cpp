@@ -40,6 +40,7 @@ struct GroupsSample {
             object->m_portEntries.push_back(std::move(port));
             auto& host = hostPorts[size_t(p)];
             std::snprintf(host.szLinkName, sizeof host.szLinkName, "Chassis");
+            std::strcpy(host.szModelName, kSampleModelText);
             host.nSlot = 1;
             host.nPort = p;
             host.nPortIndex = p;

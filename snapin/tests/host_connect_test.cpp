@@ -315,6 +315,76 @@ TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTa
     EXPECT_EQ(list.text(0, 0), "Core");
 }
 
+TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderItsName) {
+    OpenProfile("former");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    const VANTAPORT& port = *object.m_ports[0];
+    const std::string model = port.szModelName;
+    const std::string display = object.GetPortDisplayName(0);
+    // Older versions named the port by its link name where the card model text stands now.
+    ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;
+    const std::string former = std::string(port.szLinkName) + display.substr(model.size());
+    ASSERT_NE(former, display);
+    tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", former.c_str(),
+                                        "Core");
+    Connect(); // the same ports: the names are read again
+    EXPECT_STREQ(object.m_portEntries[0]->engine.portName, "Core");
+    std::string shown = display;
+    object.ApplyPortAlias(shown);
+    EXPECT_EQ(shown, "Core");
+
+    const std::string saved = (dir_ / "renamed.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(saved));
+    ASSERT_TRUE(document_->OnOpenDocument(saved));
+    const std::string file = document_->SettingsPath();
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", display.c_str(), "", 64), "Core");
+    EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", former.c_str(), "", 64), "");
+    Connect();
+    EXPECT_STREQ(Current().m_portEntries[0]->engine.portName, "Core");
+}
+
+TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderItsName) {
+    OpenProfile("formerpath");
+    StartEmulator(FileText(FLOWTEST_CHASSIS));
+    Connect();
+    wickmere::CWickmereIn& object = Current();
+    const VANTAPORT& port = *object.m_ports[0];
+    const std::string display = object.GetPortDisplayName(0);
+    const std::string model = port.szModelName;
+    ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;
+    // Older versions stored the ingress port under the link name where the model text stands.
+    const std::string former = std::string(port.szLinkName) + display.substr(model.size());
+    ASSERT_NE(former, display);
+    auto lsp = std::make_unique<wickmere::CLSPStore>();
+    lsp->labelName = "Core East";
+    lsp->sessionName = "Core East";
+    lsp->ingressPort = former;
+    lsp->egressIp = {10, 1, 2, 2};
+    object.m_lsps.push_back(std::move(lsp));
+    const auto path = [this]() -> wickmere::CLSPStore& {
+        const auto& paths = Current().m_lsps;
+        const auto found =
+            std::ranges::find_if(paths, [](const auto& p) { return p->labelName == "Core East"; });
+        EXPECT_NE(found, paths.end());
+        return **found;
+    };
+    // A profile holding the former name, opened on the connected chassis.
+    const std::string older = (dir_ / "older.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(older));
+    ASSERT_TRUE(document_->OnOpenDocument(older));
+    EXPECT_EQ(path().ingressPort, display);
+
+    path().ingressPort = former;
+    Connect(); // the same ports: the names are read again
+    EXPECT_EQ(path().ingressPort, display);
+    const std::string saved = (dir_ / "pathed.flo").string();
+    ASSERT_TRUE(document_->OnSaveDocument(saved));
+    ASSERT_TRUE(document_->OnOpenDocument(saved));
+    EXPECT_EQ(path().ingressPort, display);
+}
+
 // The host's results views over the snap-in object of a new profile.
 class ResultsBehindTheHost : public PortsBehindTheHost {
 protected:

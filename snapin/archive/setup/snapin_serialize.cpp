@@ -91,6 +91,7 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         ArchiveCodec codec(*archive, gate);
         TakeForeignKeyMessage(); // what an earlier load left is not this profile's
         LoadSetup(*this, codec);
+        RenameLegacyLspPorts(); // a profile opened on a connected chassis
         // Passwords sealed under another user's key opened empty: the user hears it now,
         // before the next save stores them empty.
         if (const std::string notice = TakeForeignKeyMessage(); !notice.empty()) {

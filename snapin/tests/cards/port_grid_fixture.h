@@ -32,7 +32,7 @@ protected:
             AddPort({model, 0, slot, port < 0 ? n : port, {10, 0, uint8_t(n), 2}});
         Object().m_portState.push_back(1);
         vantas_.back()->nController = kController;
-        std::strcpy(vantas_.back()->szLinkName, "Lab");
+        std::strcpy(vantas_.back()->szModelName, "Lab"); // the name leads with the card model text
         vantas_.back()->nPortIndex = n;
         return data;
     }

@@ -68,7 +68,7 @@ protected:
         wickmere::CPortData& port = AddPort({model, 1, 1, number, {10, 0, n, 2}});
         port.SetCardType(model);
         vantas_.back()->nController = kNamedController;
-        std::strcpy(vantas_.back()->szLinkName, "Lab");
+        std::strcpy(vantas_.back()->szModelName, "Lab"); // the name leads with the card model text
         Object().m_portState.push_back(1);
         return port;
     }

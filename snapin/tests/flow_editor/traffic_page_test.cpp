@@ -56,8 +56,8 @@ protected:
         const auto n = uint8_t(Object().m_portEntries.size());
         CPortData& port = AddPort({model, 1, 1, n + 1, {10, 0, n, 2}});
         port.SetCardType(model);
-        vantas_.back()->nController = kNamedController; // "Lab 2-1" and on
-        std::strcpy(vantas_.back()->szLinkName, "Lab");
+        vantas_.back()->nController = kNamedController;  // "Lab 2-1" and on
+        std::strcpy(vantas_.back()->szModelName, "Lab"); // the name leads with the card model text
         if (tagging) {
             FlowIPv4NetworkEntry entry = port.ipv4Networks[0];
             entry.vlanListPresent = 1;

@@ -30,7 +30,8 @@ protected:
     void Transmitter(int32_t cardModel) {
         for (int32_t n = 0; n < 2; ++n) {
             AddPort({cardModel, 0, 1, n, {10, 0, uint8_t(n), 2}});
-            std::strcpy(vantas_.back()->szLinkName, "Lab");
+            std::strcpy(vantas_.back()->szModelName,
+                        "Lab"); // the name leads with the card model text
             vantas_.back()->nController = kController;
             Object().m_portState.push_back(1);
         }

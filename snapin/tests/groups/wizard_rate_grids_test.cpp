@@ -39,7 +39,8 @@ protected:
         for (int32_t model : cards) {
             const auto n = int32_t(Object().m_portEntries.size());
             AddPort({model, 0, 1, n, {10, 0, uint8_t(n), 2}});
-            std::strcpy(vantas_.back()->szLinkName, "Lab");
+            std::strcpy(vantas_.back()->szModelName,
+                        "Lab"); // the name leads with the card model text
             vantas_.back()->nController = 6;
             Object().m_portState.push_back(1);
         }

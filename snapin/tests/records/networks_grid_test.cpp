@@ -304,7 +304,7 @@ TEST_F(NetworkGridTest, PortNamesFollowTheirPortsKeepingAFoldSign) {
     const std::string before = grid_->value(2, CNetworkGrid::kColPort);
     grid_->setValue(2, CNetworkGrid::kColPort, "+" + before);
     vantas_[1]->nController = 6;
-    std::strcpy(vantas_[1]->szLinkName, "Lab");
+    std::strcpy(vantas_[1]->szModelName, "Lab"); // the name leads with the card model text
     grid_->RefreshPortNames();
     EXPECT_EQ(grid_->value(2, CNetworkGrid::kColPort), "+Lab 2-1");
 }

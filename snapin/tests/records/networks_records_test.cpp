@@ -113,7 +113,7 @@ TEST_F(NetworkRecords, SubnetNamesByKind) {
     AddPort({23, 1, 4, 1, {10, 1, 2, 2}});
     for (auto& vanta : vantas_) {
         vanta->nController = 6;
-        std::strcpy(vanta->szLinkName, "Lab");
+        std::strcpy(vanta->szModelName, "Lab"); // the name leads with the card model text
     }
     vantas_[1]->nLinkIndex = 1;
     std::string name;

@@ -49,7 +49,7 @@ protected:
         record->nSlot = slot;
         record->nPort = port;
         record->nController = 6;
-        std::strcpy(record->szLinkName, "LAN");
+        std::strcpy(record->szModelName, "LAN"); // the name leads with the card model text
         record->nPortIndex = int32_t(hostPorts_.size());
         record->ReqFirmware = {3, 0, 0, 0, 0};
         hostPorts_.push_back(record);
@@ -124,15 +124,16 @@ TEST_F(PortList, LineModesFollowTheCardModel) {
 }
 
 TEST_F(PortList, DisplayNamesFollowTheControllerKind) {
+    // The card model text leads the name; the link name never shows.
     struct Case {
         int32_t kind, hub, slot, port, index;
-        const char* link;
         const char* name;
     };
     const Case cases[] = {
-        {4, 6, 3, 0, 0, "N", "N 66B1"},    {4, 1, 3, 0, 0, "LAN", "LAN 34B1"},
-        {6, 0, 2, 1, 0, "LAN", "LAN 3-2"}, {0, 0, 0, 0, 4, "LAN", "Port 5"},
-        {1, 5, 2, 0, 0, "R", "R 23"},      {7, 0, 4, 2, 0, "R", "R 3A3"},
+        {1, 5, 2, 0, 0, "D110 23"},   {3, 0, 0, 3, 0, "D110 1"},    {5, 3, 19, 0, 0, "D110 80"},
+        {4, 6, 3, 0, 0, "D110 66B1"}, {4, 1, 3, 0, 0, "D110 34B1"}, {7, 0, 4, 2, 0, "D110 3A3"},
+        {6, 0, 2, 1, 0, "D110 3-2"},  {9, 7, 0, 0, 0, "D110 97-1"}, {0, 0, 0, 0, 4, "Port 5"},
+        {2, 1, 1, 1, 7, "Port 8"},    {8, 0, 0, 0, 0, "Port 1"},
     };
     for (const Case& c : cases) {
         VANTAPORT p{};
@@ -141,8 +142,9 @@ TEST_F(PortList, DisplayNamesFollowTheControllerKind) {
         p.nSlot = c.slot;
         p.nPort = c.port;
         p.nPortIndex = c.index;
-        std::strcpy(p.szLinkName, c.link);
-        EXPECT_EQ(p.FormatName(), c.name);
+        std::strcpy(p.szLinkName, "LAN");
+        std::strcpy(p.szModelName, "D110");
+        EXPECT_EQ(p.FormatName(), c.name) << c.kind << " " << c.hub << " " << c.slot;
     }
 }
 

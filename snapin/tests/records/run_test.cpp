@@ -696,11 +696,11 @@ TEST_F(StatusReports, PortErrorRowsForEveryNonZeroCounterUnderThePortsName) {
     vantas_[0]->nHub = 1;
     vantas_[0]->nSlot = 3;
     vantas_[0]->nPort = 0;
-    std::snprintf(vantas_[0]->szLinkName, sizeof vantas_[0]->szLinkName, "LAN");
+    std::strcpy(vantas_[0]->szModelName, "LAN"); // the name leads with the card model text
     vantas_[1]->nController = 6;
     vantas_[1]->nSlot = 2;
     vantas_[1]->nPort = 1;
-    std::snprintf(vantas_[1]->szLinkName, sizeof vantas_[1]->szLinkName, "LAN");
+    std::strcpy(vantas_[1]->szModelName, "LAN"); // the name leads with the card model text
     RillwayApi::PortErrorCounts entries[3]{};
     entries[0] = {1, 1, 3, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 2}; // CRC and integrity
     entries[1] = {1, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0, 0}; // all zero

@@ -84,8 +84,8 @@ struct VANTAPORT {
     CardFirmwareVersion ReqFirmware;
     int32_t bReservedByMe = 0;
 
-    // The port's default display name, from the controller model, link name, hub, slot, port
-    // and scan position; every port grid shows ports under it.
+    // The port's default display name, from the controller model, card model text, hub, slot,
+    // port and scan position; every port grid shows ports under it.
     std::string FormatName() const;
 };
 static_assert(sizeof(VANTAPORT) == 176);
@@ -100,19 +100,19 @@ inline std::string VANTAPORT::FormatName() const {
     constexpr int32_t kSlotsPerHub = 20;
     constexpr int32_t kWideSlotsPerHub = 32;
     const int32_t hub = nHub % kHubsPerGroup;
-    const std::string link(szLinkName, strnlen(szLinkName, sizeof szLinkName));
+    const std::string model(szModelName, strnlen(szModelName, sizeof szModelName));
     switch (nController) {
     case 1:
     case 3:
     case 5:
-        return link + " " + std::to_string(hub * kSlotsPerHub + nSlot + 1);
+        return model + " " + std::to_string(hub * kSlotsPerHub + nSlot + 1);
     case 4:
     case 7:
-        return link + " " + std::to_string(hub * kWideSlotsPerHub + nSlot / 2 + 1) +
+        return model + " " + std::to_string(hub * kWideSlotsPerHub + nSlot / 2 + 1) +
                (nSlot % 2 == 0 ? "A" : "B") + std::to_string(nPort + 1);
     case 6:
     case 9:
-        return link + " " + std::to_string(hub * kWideSlotsPerHub + nSlot + 1) + "-" +
+        return model + " " + std::to_string(hub * kWideSlotsPerHub + nSlot + 1) + "-" +
                std::to_string(nPort + 1);
     default:
         return "Port " + std::to_string(nPortIndex + 1);

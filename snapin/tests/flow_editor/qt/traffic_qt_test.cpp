@@ -58,7 +58,7 @@ protected:
             vanta->nPort = p;
             vanta->nController = kNamedController;
             vanta->nCardModel = kGigabitCard;
-            std::strcpy(vanta->szLinkName, "Lab");
+            std::strcpy(vanta->szModelName, "Lab"); // the name leads with the card model text
             object->m_ports.push_back(vanta.get());
             object->m_portEntries.push_back(std::make_unique<CPortData>(kGigabitCard));
             object->m_portState.push_back(1);
