@@ -109,15 +109,16 @@ TEST(ProfileJourney, ConnectRunSaveQuitAndFindItAllAgainTheNextDay) {
         user.chooseMenuEntry({"File", "Exit"});
     });
     EXPECT_EQ(firstDay, 0);
-    // Every port with its name, model, speed and state (for instance "Emulator 1B1 Delta-350A
-    // 1000M Active").
+    // Every port with its name (its card's model and its place), model, speed and state (for
+    // instance "Delta-350A 1B1 Delta-350A 1000M Active").
     ASSERT_EQ(cardRows.size(), size_t(kChassisPorts));
     for (const QString& row : cardRows) {
-        EXPECT_EQ(row.split(' ', Qt::SkipEmptyParts).size(), 5) << row.toStdString();
-        EXPECT_TRUE(row.startsWith("Emulator ")) << row.toStdString();
+        const QStringList words = row.split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(words.size(), 5) << row.toStdString();
+        EXPECT_EQ(words[0], words[2]) << row.toStdString();
     }
-    EXPECT_EQ(cardRows[4], "Emulator 1B1 Delta-350A 1000M Active");
-    EXPECT_EQ(cardRows[20], "Emulator 3B1 Iota-550A OC3c Active");
+    EXPECT_EQ(cardRows[4], "Delta-350A 1B1 Delta-350A 1000M Active");
+    EXPECT_EQ(cardRows[20], "Iota-550A 3B1 Iota-550A OC3c Active");
     EXPECT_EQ(ipv4Rows, kPortsWithNetworks);
     EXPECT_EQ(ipv6Rows, kPortsWithNetworks);
     // The ATM page lists both ports of the ATM card.
