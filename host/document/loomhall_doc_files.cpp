@@ -120,7 +120,8 @@ bool CLoomhallDoc::Serialize(CArchive& archive) {
         throw;
     }
     frame_.HideProgressBox();
-    return written && kit_->FailedSetupWrites() == failedBefore;
+    // A snap-in that could not store its set-up (its key file damaged) says so in `error`.
+    return written && error == 0 && kit_->FailedSetupWrites() == failedBefore;
 }
 
 // A settings file that missed a write (a full disk) would be packed with the values of an

@@ -102,7 +102,15 @@ void ReadSealedField(ArchiveCodec& codec, char (&field)[kCredentialSize]) {
         codec.ReadBytes(bytes.data() + kCredentialSize, tbx::secret::kSealedFieldExtra);
         size = bytes.size();
     }
-    const auto opened = tbx::secret::SecretBox::ForUser().OpenField(std::span(bytes).first(size));
+    tbx::secret::OpenedValue opened;
+    try {
+        opened = tbx::secret::SecretBox::ForUser().OpenField(std::span(bytes).first(size));
+    } catch (const tbx::secret::SecretError& fault) {
+        // The user's key cannot be had: the password stays empty, the load says why at its end.
+        Notice().NoteKeyFault(fault.what());
+        CopyText({}, field);
+        return;
+    }
     Notice().Note(opened);
     CopyText(opened.value, field);
     if (opened.form == tbx::secret::StoredForm::Sealed) {

@@ -5,6 +5,7 @@
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "ports/credentials.h"
+#include "secret/secret_box.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,16 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         int32_t ignored = 0;
         SaveTestParameters(error != nullptr ? error : &ignored);
         ArchiveCodec codec(*archive);
-        StoreSetup(*this, codec);
+        try {
+            StoreSetup(*this, codec);
+        } catch (const tbx::secret::SecretError& fault) {
+            // The user's key file cannot seal the passwords (damaged, unreadable): the save
+            // fails and says which file, the host packs nothing.
+            Ask(fault.what(), kBoxExclamation);
+            if (error != nullptr) {
+                *error = 1;
+            }
+        }
         FinishSerialize();
         return S_OK;
     }
