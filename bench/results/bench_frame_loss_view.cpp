@@ -19,7 +19,6 @@
 namespace {
 
 using ibenchkit::CResultsData;
-using ibenchkit::FrameLossResult;
 
 constexpr int32_t kPerIteration = 25;
 constexpr int32_t kGroups = 4;

@@ -351,7 +351,7 @@ std::string SigFileRefusal(const std::string& sigFilePath) {
     if (fs::file_size(file, ec) > kMaxSigFileBytes) {
         return file + " is too large to be a configuration file; it was not loaded.";
     }
-    const std::string notConfiguration = file + " is not a configuration file; it was not loaded.";
+    std::string notConfiguration = file + " is not a configuration file; it was not loaded.";
     if (!isText(file)) {
         return notConfiguration;
     }

@@ -33,6 +33,7 @@ protected:
     }
     std::vector<int16_t> sizes(int32_t test, int32_t rows = kCustomRows) {
         std::vector<int16_t> s;
+        s.reserve(size_t(rows));
         for (int32_t i = 0; i < rows; ++i) {
             s.push_back(data.customTable(test)[size_t(i)].FrameSize);
         }

@@ -23,8 +23,6 @@ namespace wickmere {
 
 namespace {
 
-using tbx::com::S_OK;
-
 // Archive versions from which keys changed their form or came to exist.
 constexpr int32_t kIntLoadsBefore = 101000;
 constexpr int32_t kEvenBucketsFrom = 110015;

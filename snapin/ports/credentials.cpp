@@ -74,8 +74,8 @@ std::string DefaultPppCredential(bool wan) {
     if (snapIn == nullptr || snapIn->SettingsFile().empty()) {
         return fallback;
     }
-    const std::string stored = tbx::settings::profile::getString(
-        snapIn->SettingsFile(), kPppSection, key, fallback, kSettingLimit);
+    std::string stored = tbx::settings::profile::getString(snapIn->SettingsFile(), kPppSection, key,
+                                                           fallback, kSettingLimit);
     if (!stored.starts_with(tbx::secret::kTextMarker)) {
         return stored; // a plain value, as is
     }
@@ -129,7 +129,7 @@ void SerializeTextField(ArchiveCodec& codec, char (&field)[kCredentialSize]) {
 }
 
 std::string TakeForeignKeyMessage() {
-    const std::string message = Notice().Message();
+    std::string message = Notice().Message();
     Notice() = {};
     return message;
 }

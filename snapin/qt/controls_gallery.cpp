@@ -35,7 +35,6 @@ namespace wickmere::qt {
 namespace {
 
 namespace fs = std::filesystem;
-using tbxui::ControlKind;
 using tbxui::qt::GallerySample;
 
 // The picture of the sample grid's rate button: a small icon, as the button is 16 x 16.

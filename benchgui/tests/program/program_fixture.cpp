@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include <stdlib.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <cstdio>

@@ -44,14 +44,14 @@ protected:
         data.TestType = kThroughput;
     }
     std::string file(const std::string& bytes) {
-        const std::string p = path("step.rep").string();
+        std::string p = path("step.rep").string();
         write(p, bytes);
         return p;
     }
     std::string row(int32_t r) {
         const int32_t onShow = book.currentSheet();
         book.setCurrentSheet(kReportSheet);
-        const std::string text = book.textAt(r, 1);
+        std::string text = book.textAt(r, 1);
         book.setCurrentSheet(onShow);
         return text;
     }
@@ -167,7 +167,7 @@ TEST_F(ReportImportTest, LatencyMergeStepsOverTheGapAfterFivePairs) {
                                           "--------------------------"};
         for (int32_t i = 1; i <= 7; ++i) {
             if (i == 6) {
-                lines.push_back("");
+                lines.emplace_back();
             }
             lines.push_back("pair " + std::to_string(i) + "         " + value);
         }

@@ -401,7 +401,7 @@ template <class T> T Driver::ask(const QString& what, std::function<T()> work) {
     }
 }
 
-void Driver::waitUntil(const QString& what, std::function<bool()> condition) {
+void Driver::waitUntil(const QString& what, const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + deadline_;
     while (!ask<bool>(what, condition)) {
         if (std::chrono::steady_clock::now() > end) {
@@ -925,6 +925,7 @@ int Journey::Run(const std::function<void(Driver&)>& script, const std::vector<s
     std::vector<std::string> words{installation_.Host().baseName};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

@@ -181,7 +181,7 @@ public:
 
     // Waits until `condition` (run on the program's thread) holds; `what` names it in the
     // failure. For conditions the other steps cannot say.
-    void waitUntil(const QString& what, std::function<bool()> condition);
+    void waitUntil(const QString& what, const std::function<bool()>& condition);
 
 private:
     struct Shared;

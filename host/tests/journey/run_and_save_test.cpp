@@ -22,7 +22,7 @@ protected:
     // The demo profile (flows F1 and F2 in group G1 on slot 0 ports 2 and 3 of the flow-test
     // chassis, loads 50, 75 and 100 %), written by the program that makes it for the main job.
     fs::path DemoProfile() {
-        const fs::path profile = installation_.FilesDir() / "demo.flo";
+        fs::path profile = installation_.FilesDir() / "demo.flo";
         const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
                                     journey::EmulatedChassis::ChassisPath("flowtest.chassis") +
                                     " " + JOURNEY_LIBRARY_DIR + "/Wickmere.so " +

@@ -195,6 +195,7 @@ TEST(RaceTest, ThreadsSharingOneStoreAndOneProfileLoseNothing) {
     constexpr int kThreads = 3;
     constexpr int kWrites = 30;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int j = 0; j < kWrites; ++j) {

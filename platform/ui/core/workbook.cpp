@@ -502,7 +502,7 @@ void Workbook::setFill(const CellFill& f) {
 }
 
 CellFont Workbook::font(int32_t& sizeTwentieths) const {
-    const CellFont f = fontAt(selection().row1, selection().col1);
+    CellFont f = fontAt(selection().row1, selection().col1);
     sizeTwentieths = int32_t(std::lround(f.points * 20));
     return f;
 }

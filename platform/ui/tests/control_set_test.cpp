@@ -129,7 +129,7 @@ TEST(ControlSet, FocusOutHandlerLearnsTheNewFocusAndMayTakeItBack) {
             c.setFocus(1); // give the focus back
         }
     });
-    c.on(2, Notify::SetFocus, [&](const ControlEvent&) { log.push_back("set2"); });
+    c.on(2, Notify::SetFocus, [&](const ControlEvent&) { log.emplace_back("set2"); });
     c.userFocus(1);
     c.userFocus(2);
     EXPECT_EQ(c.focus(), 1);
@@ -164,7 +164,7 @@ TEST(ControlSet, CheckListsAndListsWithSeveralSelectedItems) {
     std::vector<std::string> log;
     c.on(1, Notify::CheckChange,
          [&](const ControlEvent& e) { log.push_back("check " + std::to_string(e.other)); });
-    c.on(1, Notify::SelChange, [&](const ControlEvent&) { log.push_back("sel"); });
+    c.on(1, Notify::SelChange, [&](const ControlEvent&) { log.emplace_back("sel"); });
     c.userCheckItem(1, 0, 1);
     c.userCheckItem(1, 1, 1); // disabled: swallowed
     c.userSelectItems(1, {0, 2});
@@ -454,8 +454,8 @@ TEST(ControlSet, ArrowKeysInABuddyEditPressTheSpinsArrowsWhenAsked) {
     c.setBuddy(2, 1, true);
     c.setBuddy(4, 3); // without arrow keys
     std::vector<std::string> seen;
-    c.on(2, Notify::SpinUp, [&](const ControlEvent&) { seen.push_back("up"); });
-    c.on(2, Notify::SpinDown, [&](const ControlEvent&) { seen.push_back("down"); });
+    c.on(2, Notify::SpinUp, [&](const ControlEvent&) { seen.emplace_back("up"); });
+    c.on(2, Notify::SpinDown, [&](const ControlEvent&) { seen.emplace_back("down"); });
 
     EXPECT_TRUE(c.hasKeyFilter(1));
     EXPECT_FALSE(c.userKey(1, kUp)); // the spin took it

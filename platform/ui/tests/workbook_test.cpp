@@ -360,12 +360,12 @@ namespace {
 // Records what the workbook asks of its view.
 struct RecordingControl : IWorkbookControl {
     std::vector<std::string> calls;
-    void startEdit() override { calls.push_back("edit"); }
-    void takeFocus() override { calls.push_back("focus"); }
-    void refresh() override { calls.push_back("refresh"); }
-    void currentSheetChanged() override { calls.push_back("sheet"); }
-    void selectionChanged() override { calls.push_back("selection"); }
-    void contentChanged() override { calls.push_back("content"); }
+    void startEdit() override { calls.emplace_back("edit"); }
+    void takeFocus() override { calls.emplace_back("focus"); }
+    void refresh() override { calls.emplace_back("refresh"); }
+    void currentSheetChanged() override { calls.emplace_back("sheet"); }
+    void selectionChanged() override { calls.emplace_back("selection"); }
+    void contentChanged() override { calls.emplace_back("content"); }
 };
 
 } // namespace

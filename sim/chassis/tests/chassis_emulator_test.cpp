@@ -5,7 +5,8 @@
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>

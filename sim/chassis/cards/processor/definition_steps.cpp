@@ -40,7 +40,7 @@ constexpr Field kTcp[] = {{0, 2}, {2, 2}, {4, 4}, {8, 4}, {13, 1}, {14, 2}};
 constexpr Field kIcmp[] = {{0, 1}, {1, 1}, {2, 2}};
 constexpr auto kLabels = [] {
     std::array<Field, 32> fields{};
-    for (uint16_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
         fields[i] = {static_cast<uint16_t>(8 + 4 * i), 4};
     }
     return fields;
