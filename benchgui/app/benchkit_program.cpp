@@ -31,7 +31,6 @@
 #include "ui/qt/services.h"
 
 #include <QApplication>
-#include <QEventLoop>
 
 #include <map>
 #include <memory>
@@ -58,23 +57,7 @@ void showModeless(tbxui::Form& form) {
 // A form that has its window already (the results window) shown modally in it: the other
 // windows take no input until the form hides.
 void showModalIn(QWidget& window, tbxui::Form& form) {
-    struct Ending : tbxui::IFormObserver {
-        tbxui::Form& form;
-        QEventLoop loop;
-        explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
-        ~Ending() override { form.removeObserver(this); }
-        void formChanged() override {
-            if (!form.visible()) {
-                loop.quit();
-            }
-        }
-    } ending(form);
-    window.setWindowModality(Qt::ApplicationModal);
-    form.show();
-    if (form.visible()) {
-        ending.loop.exec();
-    }
-    window.setWindowModality(Qt::NonModal);
+    tbxui::qt::showModalUntilHidden(window, form);
 }
 
 // The connection components by their ProgIDs; registered from the library folder when the

@@ -3,7 +3,6 @@
 #include "ui/qt/control_binder.h"
 #include "ui/qt/workbook_view.h"
 
-#include <QEventLoop>
 #include <QTabBar>
 
 #include <array>
@@ -43,22 +42,7 @@ std::unique_ptr<tbxui::qt::FormWindow> makeSizesWindow(FrmSizes& form) {
 
 void showSizesModal(FrmSizes& form) {
     const std::unique_ptr<tbxui::qt::FormWindow> window = makeSizesWindow(form);
-    window->setWindowModality(Qt::ApplicationModal);
-    struct Ending : tbxui::IFormObserver {
-        tbxui::Form& form;
-        QEventLoop loop;
-        explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
-        ~Ending() override { form.removeObserver(this); }
-        void formChanged() override {
-            if (!form.visible()) {
-                loop.quit();
-            }
-        }
-    } ending(form);
-    form.show();
-    if (form.visible()) {
-        ending.loop.exec();
-    }
+    tbxui::qt::showModalUntilHidden(*window, form);
     form.gridsChanged = {};
 }
 

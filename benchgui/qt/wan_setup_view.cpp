@@ -5,7 +5,6 @@
 
 #include "ui/qt/control_binder.h"
 
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QStackedWidget>
 
@@ -91,22 +90,7 @@ void BenchFormRunner::showModal(tbxui::Form& form) {
     } else {
         window = std::make_unique<tbxui::qt::FormWindow>(form, owner_);
     }
-    window->setWindowModality(Qt::ApplicationModal);
-    struct Ending : tbxui::IFormObserver {
-        tbxui::Form& form;
-        QEventLoop loop;
-        explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
-        ~Ending() override { form.removeObserver(this); }
-        void formChanged() override {
-            if (!form.visible()) {
-                loop.quit();
-            }
-        }
-    } ending(form);
-    form.show();
-    if (form.visible()) {
-        ending.loop.exec();
-    }
+    tbxui::qt::showModalUntilHidden(*window, form);
 }
 
 } // namespace benchgui::qt

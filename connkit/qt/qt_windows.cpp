@@ -10,7 +10,6 @@
 #include "ui/qt/owner_windows_qt.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <map>
 #include <memory>
@@ -53,26 +52,7 @@ public:
             fallback_.showModal(form);
             return;
         }
-        tbxui::qt::FormWindow& window = *found->second;
-        struct Ending : tbxui::IFormObserver {
-            tbxui::Form& form;
-            QEventLoop loop;
-            explicit Ending(tbxui::Form& f) : form(f) { form.addObserver(this); }
-            ~Ending() override { form.removeObserver(this); }
-            Ending(const Ending&) = delete;
-            Ending& operator=(const Ending&) = delete;
-            void formChanged() override {
-                if (!form.visible()) {
-                    loop.quit();
-                }
-            }
-        } ending(form);
-        window.setWindowModality(Qt::ApplicationModal);
-        form.show();
-        if (form.visible()) {
-            ending.loop.exec();
-        }
-        window.setWindowModality(Qt::NonModal);
+        tbxui::qt::showModalUntilHidden(*found->second, form);
     }
 
 private:

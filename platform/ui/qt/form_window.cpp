@@ -117,28 +117,38 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void QtFormRunner::showModal(Form& form) {
-    FormWindow window(form, owner_);
-    window.setWindowModality(Qt::ApplicationModal);
+void showModalUntilHidden(QWidget& window, Form& form, const std::function<void()>& shown) {
     struct Ending : IFormObserver {
         Form& form;
         QEventLoop loop;
         explicit Ending(Form& f) : form(f) { form.addObserver(this); }
         ~Ending() override { form.removeObserver(this); }
+        Ending(const Ending&) = delete;
+        Ending& operator=(const Ending&) = delete;
         void formChanged() override {
             if (!form.visible()) {
                 loop.quit();
             }
         }
     } ending(form);
+    window.setWindowModality(Qt::ApplicationModal);
     form.show();
-    if (!form.visible()) {
-        return; // unloaded while loading
+    if (form.visible()) { // not unloaded while loading
+        if (shown) {
+            shown();
+        }
+        ending.loop.exec();
     }
-    if (onShown) {
-        QTimer::singleShot(0, &window, [this, &window] { onShown(window); });
-    }
-    ending.loop.exec();
+    window.setWindowModality(Qt::NonModal);
+}
+
+void QtFormRunner::showModal(Form& form) {
+    FormWindow window(form, owner_);
+    showModalUntilHidden(window, form, [this, &window] {
+        if (onShown) {
+            QTimer::singleShot(0, &window, [this, &window] { onShown(window); });
+        }
+    });
 }
 
 namespace {

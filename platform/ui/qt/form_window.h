@@ -45,6 +45,10 @@ private:
     bool shown_ = false; // the window has shown once
 };
 
+// Shows `form` in its `window` modally: the other windows take no input until the form hides.
+// `shown` runs once the form shows (not when it unloaded while loading).
+void showModalUntilHidden(QWidget& window, Form& form, const std::function<void()>& shown = {});
+
 class QtFormRunner : public IFormRunner {
 public:
     explicit QtFormRunner(QWidget* owner = nullptr) : owner_(owner) {}
