@@ -4,6 +4,7 @@
 // iteration's rows in the results view show the load of the table's row that the run used.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
 
@@ -16,26 +17,15 @@ namespace {
 using journey::Driver;
 using journey::Place;
 
-const Place kCardsGrid{{}, QStringLiteral("ctl201")};
-const Place kFlowRename{{}, QStringLiteral("ctl451")};
-const Place kSourcePort{{}, QStringLiteral("ctl6403")};
-const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
 const QString kLoadsDialog = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
 const Place kLoadsGrid{kLoadsDialog, QStringLiteral("ctl552")};
-constexpr int kPort2Row = 3; // the Cards grid's rows of slot 0's ports 2 and 3
-constexpr int kPort3Row = 4;
-constexpr int kPortNameColumn = 0;
 constexpr int kFirstSequence = 1; // the table's column of the ports' sequence
 // The results grid's load column (the intended load of the iteration).
 constexpr int kLoadColumn = 3;
 
 void AddFlow(Driver& user, const QString& source, const QString& destination) {
-    user.tabTo(QStringLiteral("Rillways"));
-    user.click({{}, QStringLiteral("Add")});
-    user.key(kFlowRename, Qt::Key_Return);
-    user.tabTo(QStringLiteral("Traffic"));
-    user.chooseItem(kSourcePort, source);
-    user.chooseItem(kDestinationPort, destination);
+    journey::AddFlow(user);
+    journey::GiveFlowPorts(user, source, destination);
 }
 
 // Types the digits into the cell as a user does: the first key starts the cell's editor, the
@@ -65,10 +55,9 @@ TEST(CustomLoads, TheLoadsTypedIntoThePerPortTableAreTheLoadsFrameLossRunsAt) {
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
-        const QString port2 = user.cellText(kCardsGrid, kPort2Row, kPortNameColumn);
-        const QString port3 = user.cellText(kCardsGrid, kPort3Row, kPortNameColumn);
-        AddFlow(user, port2, port3);
-        AddFlow(user, port3, port2);
+        const journey::WiredPorts ports = journey::WiredPortsShown(user);
+        AddFlow(user, ports.port2, ports.port3);
+        AddFlow(user, ports.port3, ports.port2);
         user.tabTo(QStringLiteral("Test Setup"));
         user.click({{}, QStringLiteral("Custom (per port)")});
         user.click({{}, QStringLiteral("Custom Loads Per Port Table")});

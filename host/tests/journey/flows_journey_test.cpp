@@ -5,6 +5,7 @@
 // from the Run menu and its results grid fills, and the profile is saved with Save As.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
 #include "ui/qt/widgets.h"
@@ -21,14 +22,12 @@
 namespace {
 
 using journey::Driver;
+using journey::kDestinationPort;
+using journey::kFlowList;
+using journey::kSourcePort;
 using journey::Place;
 
-const Place kCardsGrid{{}, QStringLiteral("ctl201")};
-const Place kFlowList{{}, QStringLiteral("ctl479")};
-const Place kFlowRename{{}, QStringLiteral("ctl451")};
 // The Traffic page.
-const Place kSourcePort{{}, QStringLiteral("ctl6403")};
-const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
 const Place kNextProtocol{{}, QStringLiteral("ctl6418")};
 // The Ethernet II page.
 const Place kSourceMac{{}, QStringLiteral("ctl6601")};
@@ -45,9 +44,6 @@ const Place kMinLoad{{}, QStringLiteral("ctl5271")};
 const Place kStepLoad{{}, QStringLiteral("ctl5272")};
 const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
 
-constexpr int kPort2Row = 3; // the Cards grid's rows of slot 0's ports 2 and 3
-constexpr int kPort3Row = 4;
-constexpr int kPortNameColumn = 0;
 // The results grid's columns.
 enum ResultColumn : int { kSize = 2, kLoad = 3, kTx = 4, kRx = 5, kLost = 6 };
 const std::vector<int> kResultColumns = {kSize, kLoad, kTx, kRx, kLost};
@@ -131,12 +127,8 @@ QString SameNetwork(const QString& shown, int host) {
 
 void AddUdpFlow(Driver& user, const QString& source, const QString& destination,
                 const FlowInput& input) {
-    user.tabTo(QStringLiteral("Rillways"));
-    user.click({{}, QStringLiteral("Add")});
-    user.key(kFlowRename, Qt::Key_Return);
-    user.tabTo(QStringLiteral("Traffic"));
-    user.chooseItem(kSourcePort, source);
-    user.chooseItem(kDestinationPort, destination);
+    journey::AddFlow(user);
+    journey::GiveFlowPorts(user, source, destination);
     user.chooseItem(kNextProtocol, QStringLiteral("UDP"));
     user.tabTo(QStringLiteral("Ethernet II"));
     user.typeInto(kSourceMac, input.mac);
@@ -188,8 +180,9 @@ TEST(FlowsJourney, TwoUdpFlowsMadeInTheWindowsAreReadBackRunAndSaved) {
     const int firstDay = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
-        port2 = user.cellText(kCardsGrid, kPort2Row, kPortNameColumn);
-        port3 = user.cellText(kCardsGrid, kPort3Row, kPortNameColumn);
+        const journey::WiredPorts ports = journey::WiredPortsShown(user);
+        port2 = ports.port2;
+        port3 = ports.port3;
         AddUdpFlow(user, port2, port3, kFlows[0]);
         AddUdpFlow(user, port3, port2, kFlows[1]);
         user.tabTo(QStringLiteral("Rillways"));

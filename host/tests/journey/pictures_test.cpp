@@ -3,6 +3,7 @@
 // every port after a connect through the connection dialog.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_flows.h"
 #include "journey_steps.h"
 
 #include <QColor>
@@ -32,13 +33,6 @@ bool HasColour(const QImage& picture, const QColor& colour) {
     return false;
 }
 
-// Adds a flow on the flows page, keeping the name its rename edit offers.
-void AddFlow(Driver& user) {
-    user.tabTo(QStringLiteral("Rillways"));
-    user.click({{}, QStringLiteral("Add")});
-    user.key({{}, QStringLiteral("ctl451")}, Qt::Key_Return);
-}
-
 // File > Exit, the changed set-up not saved: once offline, twice when connected (the program
 // disconnects on its way out and offers the save once more).
 void ExitWithoutSaving(Driver& user, int questions) {
@@ -54,7 +48,7 @@ TEST(SnapInPictures, TheRateGridShowsAnIpv4FlowsIconAndNoNumber) {
     QString shown;
     QImage icon;
     const int status = journey.Run([&](Driver& user) {
-        AddFlow(user);
+        journey::AddFlow(user);
         user.tabTo(QStringLiteral("Groups"));
         user.click({{}, QStringLiteral("Add")});
         shown = user.cellText(kRateGrid, 1, kIconColumn);
@@ -77,7 +71,7 @@ TEST(SnapInPictures, TheTrafficPagesPortListShowsThePortPictureAfterAConnect) {
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
-        AddFlow(user);
+        journey::AddFlow(user);
         user.tabTo(QStringLiteral("Traffic"));
         port = user.text(kSourcePorts);
         picture = user.itemPicture(kSourcePorts, 0);

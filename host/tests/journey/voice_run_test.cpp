@@ -4,6 +4,7 @@
 // run on them from the Run menu to its end, its results read in the results view's detail grid.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
 
@@ -16,17 +17,8 @@ namespace {
 using journey::Driver;
 using journey::Place;
 
-const Place kCardsGrid{{}, QStringLiteral("ctl201")};
-const Place kFlowList{{}, QStringLiteral("ctl479")};
-const Place kFlowRename{{}, QStringLiteral("ctl451")};
-const Place kSourcePort{{}, QStringLiteral("ctl6403")};
-const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
 const Place kRtpVoice{{}, QStringLiteral("ctl6423")};
 const Place kFrameLength{{}, QStringLiteral("ctl6424")};
-// The Cards grid's rows of slot 0's ports 2 and 3 (row 0 holds the headings).
-constexpr int kPort2Row = 3;
-constexpr int kPort3Row = 4;
-constexpr int kPortNameColumn = 0;
 // An RTP frame of G.711 with the snap-in's codec frames a packet, CRC included.
 const QString kG711FrameLength = QStringLiteral("218");
 
@@ -51,10 +43,8 @@ QString AddVoiceFlow(Driver& user, const QString& source, const QString& destina
     user.tabTo(QStringLiteral("Rillways"));
     user.click({{}, QStringLiteral("Add")});
     EXPECT_EQ(user.answerMessageBox(QStringLiteral("Yes")), QStringLiteral("Voice-type flow?"));
-    user.key(kFlowRename, Qt::Key_Return);
-    user.tabTo(QStringLiteral("Traffic"));
-    user.chooseItem(kSourcePort, source);
-    user.chooseItem(kDestinationPort, destination);
+    user.key(journey::kFlowRename, Qt::Key_Return);
+    journey::GiveFlowPorts(user, source, destination);
     user.setChecked(kRtpVoice, true);
     return user.text(kFrameLength);
 }
@@ -71,12 +61,11 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
-        const QString port2 = user.cellText(kCardsGrid, kPort2Row, kPortNameColumn);
-        const QString port3 = user.cellText(kCardsGrid, kPort3Row, kPortNameColumn);
-        frameLengths.push_back(AddVoiceFlow(user, port2, port3));
-        frameLengths.push_back(AddVoiceFlow(user, port3, port2));
+        const journey::WiredPorts ports = journey::WiredPortsShown(user);
+        frameLengths.push_back(AddVoiceFlow(user, ports.port2, ports.port3));
+        frameLengths.push_back(AddVoiceFlow(user, ports.port3, ports.port2));
         user.tabTo(QStringLiteral("Rillways"));
-        flows = user.listRows(kFlowList);
+        flows = user.listRows(journey::kFlowList);
         ended = journey::RunTest(user, QStringLiteral("1 Voice QoS"));
         results = journey::ShownResultRows(user, kShownColumns);
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
