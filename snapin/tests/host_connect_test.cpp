@@ -320,7 +320,7 @@ TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderI
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Current();
-    const VANTAPORT& port = *object.m_ports[0];
+    const ibenchkit::VANTAPORT& port = *object.m_ports[0];
     const std::string model = port.szModelName;
     const std::string display = object.GetPortDisplayName(0);
     // Older versions named the port by its link name where the card model text stands now.
@@ -350,7 +350,7 @@ TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderIt
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Current();
-    const VANTAPORT& port = *object.m_ports[0];
+    const ibenchkit::VANTAPORT& port = *object.m_ports[0];
     const std::string display = object.GetPortDisplayName(0);
     const std::string model = port.szModelName;
     ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;

@@ -312,7 +312,9 @@ TEST(ControlSet, SpinArrowsReportTheirDirectionAndSpeedUpWhenHeld) {
     std::vector<std::string> log;
     for (Notify n : {Notify::SpinUp, Notify::SpinDown, Notify::Change}) {
         c.on(1, n, [&log, n](const ControlEvent&) {
-            log.push_back(n == Notify::SpinUp ? "up" : n == Notify::SpinDown ? "down" : "change");
+            log.emplace_back(n == Notify::SpinUp     ? "up"
+                             : n == Notify::SpinDown ? "down"
+                                                     : "change");
         });
     }
     EXPECT_EQ(c.spinStep(1, 0), 1);
