@@ -12,7 +12,7 @@
 #include "support/virtual_snapin_host.h"
 
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/results/dao_frame_loss.h"

@@ -26,10 +26,10 @@
 #include "flow_editor/ip_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "flows/flows_page.h"
-#include "groups/group_data.h"
-#include "ports/port_data.h"
+#include "core/group_data.h"
+#include "core/port_data.h"
 #include "sheet/vanta_wizard.h"
 
 #include "flowengine/flow_test_tails.h"

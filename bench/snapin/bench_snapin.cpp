@@ -6,10 +6,10 @@
 #include "../common/block_ratio.h"
 
 #include "core/wickmere_in.h"
-#include "flows/flow_collection.h"
+#include "core/flow_collection.h"
 #include "groups/rate_grid.h"
 #include "ports/atm_grid.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 
 #include <benchmark/benchmark.h>
 

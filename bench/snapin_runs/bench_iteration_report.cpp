@@ -5,7 +5,7 @@
 #include "../common/block_ratio.h"
 
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "runners/test_runners.h"
 
 #include "flowengine/flow_exports.h"

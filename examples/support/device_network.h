@@ -2,7 +2,7 @@
 // give a port: 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
 #pragma once
 
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include "flowengine/flow_records.h"
 

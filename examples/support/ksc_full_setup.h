@@ -10,10 +10,10 @@
 #include "core/imix.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/ipv6_ext_records.h"
-#include "flows/flow_data.h"
-#include "groups/group_data.h"
-#include "networks/multicast_group.h"
-#include "ports/atm_port.h"
+#include "core/flow_data.h"
+#include "core/group_data.h"
+#include "core/multicast_group.h"
+#include "core/atm_port.h"
 #include "table_cells.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "chassis_config.h"
 #include "chassis_emulator.h"
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "tbx/com/creation.h"

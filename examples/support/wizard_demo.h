@@ -6,7 +6,7 @@
 #include "snapin_host.h"
 
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "groups/groups_page.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/dialog.h"

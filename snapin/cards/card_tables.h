@@ -2,7 +2,7 @@
 // decide a row's cells, and the texts the cells choose from.
 #pragma once
 
-#include "ports/card_models.h"
+#include "core/card_models.h"
 #include "ui/core/ui_types.h"
 
 #include <array>

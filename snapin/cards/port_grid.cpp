@@ -4,9 +4,9 @@
 
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 
 #include <algorithm>
 #include <cstdio>

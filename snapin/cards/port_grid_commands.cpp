@@ -5,8 +5,8 @@
 #include "cards/port_grid_menus.h"
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "networks/multicast_group.h"
-#include "ports/port_data.h"
+#include "core/multicast_group.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "core/address_text.h"
 #include "core/rand15.h"
 #include "core/wickmere_in.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <cctype>

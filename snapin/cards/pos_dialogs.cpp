@@ -1,6 +1,6 @@
 #include "cards/pos_dialogs.h"
 
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "secret/secret_box.h"
 #include "ui/core/prompt.h"
 

@@ -2,7 +2,7 @@
 // IGMP versions, and the port indexes of the flows after the port list changed.
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
-#include "ports/credentials.h"
+#include "core/credentials.h"
 
 #include <algorithm>
 #include <cstdio>

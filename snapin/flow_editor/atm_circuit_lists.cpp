@@ -1,6 +1,6 @@
 #include "flow_editor/atm_circuit_lists.h"
 
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "flow_editor/custom_frame_flow.h"
 
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include <array>
 #include <cstddef>

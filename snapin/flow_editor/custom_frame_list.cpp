@@ -1,7 +1,7 @@
 #include "flow_editor/custom_frame_list.h"
 
-#include "flows/flow_collection.h"
-#include "flows/flow_data.h"
+#include "core/flow_collection.h"
+#include "core/flow_data.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

@@ -2,10 +2,10 @@
 
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_type_change.h"
-#include "flows/flow_data.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/flow_data.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 
 #include <algorithm>
 #include <array>

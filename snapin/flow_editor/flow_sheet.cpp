@@ -5,7 +5,7 @@
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/traffic_page.h"
 
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 namespace wickmere::flow_editor {
 namespace {

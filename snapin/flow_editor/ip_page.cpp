@@ -2,10 +2,10 @@
 
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv6_address_text.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include "ui/core/address_text.h"
 #include "ui/core/edit_filters.h"

@@ -2,7 +2,7 @@
 
 #include "core/wickmere_in.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "sheet/vanta_wizard.h"
 
 #include "controls/edit_controls.h"

@@ -1,7 +1,7 @@
 // Extension header records and their chain.
 #include "flow_editor/ipv6_ext_records.h"
 
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "networks/ipv6_address_text.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "flow_editor/port_tables.h"
 #include "flow_editor/protocol_page.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include <array>
 #include <cstdint>

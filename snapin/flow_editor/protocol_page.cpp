@@ -4,7 +4,7 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_view.h"
-#include "flows/flow_types.h"
+#include "core/flow_types.h"
 
 #include <cstdlib>
 

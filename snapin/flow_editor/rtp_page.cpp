@@ -1,7 +1,7 @@
 #include "flow_editor/rtp_page.h"
 
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/edit_filters.h"

@@ -1,6 +1,6 @@
 #include "flow_editor/subnet_check.h"
 
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include <string>
 

@@ -4,10 +4,10 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
 #include "flow_editor/wan_channel_lists.h"
-#include "flows/flow_data.h"
-#include "ports/atm_port.h"
-#include "ports/card_models.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/atm_port.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
 
 #include "ui/core/prompt.h"
 

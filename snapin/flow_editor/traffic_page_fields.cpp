@@ -10,9 +10,9 @@
 
 #include "core/imix.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
-#include "ports/card_models.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
 #include "test_setup/edit_helpers.h"
 #include "test_setup/loads_dialog.h"
 #include "test_setup/table_grid.h"

@@ -8,12 +8,12 @@
 #include "flow_editor/wan_channel_lists.h"
 
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
-#include "networks/multicast_group.h"
-#include "ports/atm_port.h"
-#include "ports/card_models.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/flow_data.h"
+#include "core/multicast_group.h"
+#include "core/atm_port.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "flow_editor/traffic_rules.h"
 
-#include "ports/card_models.h"
+#include "core/card_models.h"
 
 #include <array>
 #include <charconv>

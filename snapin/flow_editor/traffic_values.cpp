@@ -1,7 +1,7 @@
 #include "flow_editor/traffic_values.h"
 
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

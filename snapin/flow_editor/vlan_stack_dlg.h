@@ -3,7 +3,7 @@
 #pragma once
 
 #include "flow_editor/frame_layout_grid.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"

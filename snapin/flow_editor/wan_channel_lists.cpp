@@ -1,6 +1,6 @@
 #include "flow_editor/wan_channel_lists.h"
 
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 
 namespace wickmere::flow_editor {
 

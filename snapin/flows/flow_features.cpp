@@ -2,10 +2,10 @@
 // headers, DHCP addressing, the signature and the next protocol of many flows at once.
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_type_change.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "flows/flows_page.h"
-#include "ports/card_models.h"
-#include "ports/port_data.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "core/wickmere_in.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_rules.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "flows/flows_page.h"
 #include "test_setup/rand_dialogs.h"
 #include "test_setup/rand_generator.h"

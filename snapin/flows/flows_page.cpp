@@ -8,7 +8,7 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "groups/groups_page.h"
 #include "ui/core/prompt.h"
 

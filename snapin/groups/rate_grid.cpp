@@ -3,9 +3,9 @@
 #include "groups/rate_grid.h"
 
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
-#include "flows/flow_ids.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/flow_ids.h"
+#include "core/port_data.h"
 #include "ui/core/dispatch.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // before. Its context menu fills many rates at once and copies them through the clipboard.
 #pragma once
 
-#include "groups/cos_rate_table.h"
+#include "core/cos_rate_table.h"
 #include "groups/rate_rules.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/command_table.h"

@@ -4,7 +4,7 @@
 #include "core/wickmere_in.h"
 #include "networks/bgp_page.h"
 #include "networks/network_messages.h"
-#include "runners/message_box.h"
+#include "core/message_box.h"
 #include "runners/test_runners.h"
 
 #include "api/structure_exports.h"

@@ -3,7 +3,7 @@
 
 #include "core/address_text.h"
 #include "networks/ipv4_address_text.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

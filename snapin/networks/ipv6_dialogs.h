@@ -3,7 +3,7 @@
 #pragma once
 
 #include "networks/ipv6_address_text.h"
-#include "ports/network_lists.h"
+#include "core/network_lists.h"
 #include "ui/core/dialog.h"
 
 #include <cstdint>

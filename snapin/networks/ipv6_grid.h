@@ -6,7 +6,7 @@
 #include "core/rand15.h"
 #include "core/snapin_views.h"
 #include "networks/ipv6_address_text.h"
-#include "ports/network_lists.h"
+#include "core/network_lists.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 

@@ -2,10 +2,10 @@
 // VLAN commands, expanding and collapsing ports, deleting and resetting networks, and paste.
 #include "controls/tab_controls.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dialog.h"
 

@@ -3,7 +3,7 @@
 // edits the path at an index of the snap-in's list and writes into it only on OK.
 #pragma once
 
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 #include "ui/core/dialog.h"
 
 #include <cstdint>

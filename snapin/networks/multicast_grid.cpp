@@ -2,7 +2,7 @@
 
 #include "core/wickmere_in.h"
 #include "networks/ipv4_address_text.h"
-#include "networks/multicast_group.h"
+#include "core/multicast_group.h"
 #include "networks/network_messages.h"
 #include "ui/core/desktop.h"
 

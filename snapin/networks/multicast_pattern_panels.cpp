@@ -2,7 +2,7 @@
 
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "networks/multicast_group.h"
+#include "core/multicast_group.h"
 #include "networks/network_messages.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "networks/ipv4_networks.h"
 #include "networks/network_messages.h"
 #include "networks/vlan_viewer_dialog.h"
-#include "ports/card_models.h"
+#include "core/card_models.h"
 #include "ui/core/application.h"
 
 #include <algorithm>

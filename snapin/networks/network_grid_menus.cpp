@@ -2,7 +2,7 @@
 // a right click, and the commands their items run.
 #include "networks/network_grid.h"
 
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "ui/core/command_table.h"
 
 #include <algorithm>

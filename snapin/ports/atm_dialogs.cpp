@@ -2,7 +2,7 @@
 
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 #include "test_setup/edit_helpers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "networks/lsp_grid.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 
 #include <strings.h>
 

@@ -3,7 +3,7 @@
 #include "core/wickmere_in.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_grid.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 
 namespace wickmere {
 

@@ -2,7 +2,7 @@
 
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "ui/core/desktop.h"
 
 #include <strings.h>

@@ -2,7 +2,7 @@
 
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // object of its own in a temporary folder.
 #include "core/wickmere_in.h"
 #include "ports/atm_dialogs.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"

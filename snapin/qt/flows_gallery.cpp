@@ -2,7 +2,7 @@
 // and three flows (UDP, IPv6, a custom frame): one flow selected with its editor, and two
 // selected with the editor hidden.
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "flows/flows_page.h"
 
 #include "ui/qt/gallery.h"

@@ -8,8 +8,8 @@
 #include "flow_editor/subnet_check.h"
 #include "flow_editor/traffic_view.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"

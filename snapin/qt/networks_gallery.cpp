@@ -10,7 +10,7 @@
 #include "networks/lsp_dialogs.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/multicast_dialogs.h"
-#include "networks/multicast_group.h"
+#include "core/multicast_group.h"
 #include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"

@@ -5,8 +5,8 @@
 
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
-#include "runners/message_box.h"
+#include "core/group_data.h"
+#include "core/message_box.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/dhcp_page.h"
 #include "test_setup/parameters_page.h"

@@ -3,12 +3,12 @@
 // reports errors and progress while it loads.
 #include "cards/card_tables.h"
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "groups/rate_rules.h"
-#include "networks/multicast_group.h"
-#include "ports/atm_port.h"
-#include "ports/wan_port.h"
-#include "runners/message_box.h"
+#include "core/multicast_group.h"
+#include "core/atm_port.h"
+#include "core/wan_port.h"
+#include "core/message_box.h"
 
 #include "flowengine/flow_exports.h"
 #include "ui/core/prompt.h"

@@ -3,11 +3,11 @@
 // status, Stop, and the release of the reserved slots.
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "groups/groups_page.h"
 #include "groups/rate_rules.h"
-#include "networks/multicast_group.h"
-#include "runners/message_box.h"
+#include "core/multicast_group.h"
+#include "core/message_box.h"
 #include "runners/test_runners.h"
 
 #include "api/structure_exports.h"

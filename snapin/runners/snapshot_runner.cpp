@@ -7,8 +7,8 @@
 #include "flowengine/snap_rows.h"
 #include "flowengine/snapshot_setup_record.h"
 #include "ibenchkit/snapshot_records.h"
-#include "networks/multicast_group.h"
-#include "runners/message_box.h"
+#include "core/multicast_group.h"
+#include "core/message_box.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "flowengine/asym_throughput_records.h"
 #include "flowengine/throughput_test_rows.h"
 #include "ibenchkit/throughput_records.h"
-#include "runners/message_box.h"
+#include "core/message_box.h"
 
 #include <array>
 #include <cstdio>

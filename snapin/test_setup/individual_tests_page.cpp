@@ -1,8 +1,8 @@
 #include "test_setup/individual_tests_page.h"
 
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
-#include "groups/group_data.h"
+#include "core/flow_data.h"
+#include "core/group_data.h"
 #include "test_setup/edit_helpers.h"
 
 #include <algorithm>

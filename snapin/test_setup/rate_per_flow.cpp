@@ -2,7 +2,7 @@
 
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "groups/rate_rules.h"
 #include "groups/rate_steps_dialog.h"
 #include "ui/core/desktop.h"

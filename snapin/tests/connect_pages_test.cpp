@@ -11,7 +11,7 @@
 #include "networks/ipv6_setup_page.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ports/wan_setup_page.h"
 #include "session/link_table.h"

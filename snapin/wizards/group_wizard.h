@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/edit_controls.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"
 #include "wizards/varying_bytes_panel.h"

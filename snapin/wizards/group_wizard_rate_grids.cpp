@@ -3,7 +3,7 @@
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/desktop.h"

@@ -6,7 +6,7 @@
 // hands in.
 #pragma once
 
-#include "groups/cos_rate_table.h"
+#include "core/cos_rate_table.h"
 #include "groups/rate_grid.h"
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"

@@ -2,7 +2,7 @@
 
 #include "core/wickmere_in.h"
 #include "flows/flows_page.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "groups/groups_page.h"
 #include "ui/core/desktop.h"
 #include "wizards/diffserv_dialog.h"

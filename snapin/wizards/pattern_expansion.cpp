@@ -2,8 +2,8 @@
 
 #include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
-#include "ports/card_models.h"
-#include "ports/port_data.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "core/wickmere_in.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "groups/group_data.h"
-#include "ports/port_data.h"
+#include "core/group_data.h"
+#include "core/port_data.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/dialog.h"

@@ -3,7 +3,7 @@
 // directions. Finish writes the snap-in's throughput parameters and the two groups' VLAN stacks.
 #pragma once
 
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include "ui/core/wizard.h"
 

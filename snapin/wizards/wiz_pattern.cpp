@@ -3,9 +3,9 @@
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 #include "wizards/group_wizard.h"
 
 #include "ui/core/desktop.h"

@@ -8,7 +8,7 @@
 #include "flow_editor/traffic_protocols.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "networks/subnet_data.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "wizards/group_wizard.h"
 
 #include <algorithm>

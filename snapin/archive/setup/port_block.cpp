@@ -3,7 +3,7 @@
 #include "archive/setup/setup_versions.h"
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
-#include "ports/credentials.h"
+#include "core/credentials.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "archive/archive_codec.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include <cstdint>
 #include <memory>

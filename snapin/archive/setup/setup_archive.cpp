@@ -4,7 +4,7 @@
 #include "archive/setup/setup_tables.h"
 #include "archive/setup/setup_versions.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_ids.h"
+#include "core/flow_ids.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "archive/setup/setup_versions.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "ports/credentials.h"
+#include "core/credentials.h"
 #include "secret/secret_box.h"
 
 #include <cstdio>

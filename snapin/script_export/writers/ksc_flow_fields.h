@@ -2,7 +2,7 @@
 // field, the addresses and the transport ports.
 #pragma once
 
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // stores again to the same bytes.
 #include "setup_archive_fixture.h"
 
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "secret/secret_box.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "cards/pos_dialogs.h"
 #include "port_grid_fixture.h"
 #include "ports/atm_dialogs.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ui/core/prompt.h"
 

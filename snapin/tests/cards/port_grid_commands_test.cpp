@@ -1,7 +1,7 @@
 // The Cards grid's commands and editing rules: column commands over a selection, the fills of
 // the MAC Address and AS ID columns, and the checks of single cells.
-#include "flows/flow_data.h"
-#include "networks/multicast_group.h"
+#include "core/flow_data.h"
+#include "core/multicast_group.h"
 #include "port_grid_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cards/port_grid.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "flow_editor/custom_frame_list.h"
-#include "flows/flow_collection.h"
-#include "flows/flow_data.h"
+#include "core/flow_collection.h"
+#include "core/flow_data.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_sheet_host_double.h"
-#include "flows/flow_data.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

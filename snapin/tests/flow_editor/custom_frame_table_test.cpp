@@ -5,7 +5,7 @@
 #include "core/snapin_views.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/header_template_dlgs.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 #include "test_setup/test_iterations_page.h"

@@ -2,7 +2,7 @@
 // of the MAC edits, the enable rules from the Traffic page and the MAC that follows a port.
 #include "flow_editor/ethernet_page.h"
 #include "header_pages_fixture.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_sheet_host_double.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_view.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "flow_editor/ip_page.h"
 #include "flow_editor/traffic_values.h"
 #include "header_pages_fixture.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include "ui/core/dialog.h"
 

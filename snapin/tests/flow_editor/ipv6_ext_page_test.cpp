@@ -4,8 +4,8 @@
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_sheet_host_double.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

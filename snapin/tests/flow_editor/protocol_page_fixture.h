@@ -5,8 +5,8 @@
 
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "core/address_text.h"
 #include "flow_editor/traffic_ports.h"
-#include "flows/flow_data.h"
-#include "ports/port_data.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "flow_editor/traffic_rules.h"
-#include "ports/card_models.h"
+#include "core/card_models.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "flow_editor/vlan_page.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "header_pages_fixture.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include "ui/core/dialog.h"
 

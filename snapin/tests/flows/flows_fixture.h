@@ -3,10 +3,10 @@
 // dialog runner for the copy count and the random frame sizes.
 #pragma once
 
-#include "flows/flow_data.h"
-#include "flows/flow_ids.h"
+#include "core/flow_data.h"
+#include "core/flow_ids.h"
 #include "flows/flows_page.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/dialog.h"

@@ -1,5 +1,5 @@
 // The class-of-service rate tables: keys, lookups and their archive.
-#include "groups/cos_rate_table.h"
+#include "core/cos_rate_table.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

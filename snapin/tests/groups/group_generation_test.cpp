@@ -4,8 +4,8 @@
 #include "core/imix.h"
 #include "core/rand15.h"
 #include "group_wizard_fixture.h"
-#include "networks/multicast_group.h"
-#include "ports/wan_port.h"
+#include "core/multicast_group.h"
+#include "core/wan_port.h"
 #include "wizards/group_generation.h"
 
 #include <gtest/gtest.h>

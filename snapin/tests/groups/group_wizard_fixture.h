@@ -3,8 +3,8 @@
 // and the flows and message boxes that come out.
 #pragma once
 
-#include "flows/flow_ids.h"
-#include "groups/group_data.h"
+#include "core/flow_ids.h"
+#include "core/group_data.h"
 #include "groups/groups_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"

@@ -1,6 +1,6 @@
 // The "Groups" tab: naming, selecting, enabling and deleting groups, members through the grid's
 // boxes, the unit note, and the two group dialogs.
-#include "flows/flow_ids.h"
+#include "core/flow_ids.h"
 #include "groups/group_dialogs.h"
 #include "groups/groups_page.h"
 #include "groups/rate_steps_dialog.h"

@@ -1,6 +1,6 @@
 // The groups page's rate grid: rows and totals from the flows, typing rate cells, the sort
 // orders, the capacity check, saving into the records, and the fill and clipboard commands.
-#include "flows/flow_ids.h"
+#include "core/flow_ids.h"
 #include "groups/rate_grid.h"
 #include "recording_host.h"
 #include "records_fixture.h"

@@ -7,7 +7,7 @@
 #include "ibenchkit/frame_loss_records.h"
 #include "model/mpls_objects.h"
 #include "networks/lsp_grid.h"
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 #include "runners/test_runners.h"
 #include "testcore/pretest_protocols.h"
 

@@ -3,7 +3,7 @@
 // chassis in virtual time.
 #pragma once
 
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "support/snapin_records_run.h"

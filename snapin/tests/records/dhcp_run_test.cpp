@@ -6,7 +6,7 @@
 
 #include "core/wall_clock.h"
 #include "flowengine/dhcp_result_records.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "networks/network_grid.h"
 #include "networks/network_setup_page.h"
 #include "runners/dhcp_runner.h"

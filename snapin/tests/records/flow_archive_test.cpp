@@ -1,5 +1,5 @@
-#include "flows/flow_collection.h"
-#include "flows/flow_data.h"
+#include "core/flow_collection.h"
+#include "core/flow_data.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_sheet_host.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "flows/bucket_map.h"
-#include "flows/flow_collection.h"
-#include "flows/flow_ids.h"
-#include "groups/group_data.h"
+#include "core/bucket_map.h"
+#include "core/flow_collection.h"
+#include "core/flow_ids.h"
+#include "core/group_data.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

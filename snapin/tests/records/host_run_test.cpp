@@ -6,7 +6,7 @@
 #include "chassis_emulator.h"
 #include "core/time_source.h"
 #include "core/wickmere_in.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "groups/groups_page.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"

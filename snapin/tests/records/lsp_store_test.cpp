@@ -1,7 +1,7 @@
 // The label-switched path record and its hops: the archive layout field by field, the hop list
 // in the persistent object form, the later copy of a repeated value, and archives that cannot
 // hold a path.
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

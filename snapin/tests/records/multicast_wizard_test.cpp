@@ -3,7 +3,7 @@
 // and the backbone, mesh and pair panels filling a traffic page's pairs and tally.
 #include "networks/multicast_dialogs.h"
 #include "networks/multicast_grid.h"
-#include "networks/multicast_group.h"
+#include "core/multicast_group.h"
 #include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "recording_host.h"

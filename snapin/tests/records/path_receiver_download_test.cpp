@@ -2,8 +2,8 @@
 // multicast groups' receiving ports; read back from the real engine's registries.
 #include "runner_fixture.h"
 
-#include "networks/lsp_store.h"
-#include "networks/multicast_group.h"
+#include "core/lsp_store.h"
+#include "core/multicast_group.h"
 #include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 

@@ -4,7 +4,7 @@
 // placeholder ports of an unconnected host.
 #include "core/address_text.h"
 #include "networks/lsp_grid.h"
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 #include "networks/mpls_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "recording_host.h"

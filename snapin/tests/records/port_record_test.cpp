@@ -1,5 +1,5 @@
-#include "ports/card_models.h"
-#include "ports/port_data.h"
+#include "core/card_models.h"
+#include "core/port_data.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

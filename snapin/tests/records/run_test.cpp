@@ -12,7 +12,7 @@
 #include "api/structure_exports.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/report_entries.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"

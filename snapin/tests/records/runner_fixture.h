@@ -11,7 +11,7 @@
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
-#include "groups/group_data.h"
+#include "core/group_data.h"
 #include "ibenchkit/packet_rate_records.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_sheet_host_double.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "runner_fixture.h"
 
 #include <gtest/gtest.h>

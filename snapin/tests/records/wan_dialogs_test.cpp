@@ -1,5 +1,5 @@
 #include "ports/wan_dialogs.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/prompt.h"

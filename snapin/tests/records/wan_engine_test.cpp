@@ -3,7 +3,7 @@
 // stream to the channel's PVC and runs it to the Lambda-630A wired to it.
 #include "ports/wan_dialogs.h"
 #include "ports/wan_grid.h"
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ports/wan_setup_page.h"
 #include "recording_host.h"

@@ -1,6 +1,6 @@
-#include "ports/credentials.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/credentials.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

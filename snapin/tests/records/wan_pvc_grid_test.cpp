@@ -1,4 +1,4 @@
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "recording_host.h"
 #include "records_fixture.h"

@@ -2,7 +2,7 @@
 // extension headers, the custom flow lines and the dummy header and flow.
 #include "ksc_export_fixture.h"
 #include "ksc_script_check.h"
-#include "ports/atm_port.h"
+#include "core/atm_port.h"
 
 #include <cstring>
 

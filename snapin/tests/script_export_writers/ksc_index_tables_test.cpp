@@ -2,8 +2,8 @@
 #include "core/imix.h"
 #include "ksc_export_fixture.h"
 #include "ksc_script_check.h"
-#include "networks/lsp_store.h"
-#include "ports/atm_port.h"
+#include "core/lsp_store.h"
+#include "core/atm_port.h"
 #include "support/table_cells.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The path set lines and the group run test.
 #include "ksc_export_fixture.h"
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 
 namespace wickmere_test {
 namespace {

@@ -1,7 +1,7 @@
 // The Individual Tests page: latency bounds, snapshot, interval, the throughput search and its
 // group pairs.
-#include "flows/flow_data.h"
-#include "groups/group_data.h"
+#include "core/flow_data.h"
+#include "core/group_data.h"
 #include "setup_pages_fixture.h"
 #include "test_setup/individual_tests_page.h"
 

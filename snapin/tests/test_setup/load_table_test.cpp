@@ -1,6 +1,6 @@
 // The custom loads per port table (its typing and limits, store and load) and the table dialog
 // in both its modes.
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "table_fixture.h"
 #include "test_setup/loads_dialog.h"
 #include "test_setup/rand_dialogs.h"

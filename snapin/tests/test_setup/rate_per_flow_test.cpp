@@ -1,6 +1,6 @@
 // The custom loads per flow: the grid over the rate sequences (opening, typing, unit changes
 // and their conversions, fills, the checks of OK and what is written back) and its dialog.
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "groups/rate_rules.h"
 #include "table_fixture.h"
 #include "test_setup/rate_per_flow.h"

@@ -1,7 +1,7 @@
 // The Test Iterations page: the load count, the load and frame-size clamps and messages, the
 // frame-count rule, the enable rules, the tables a new set-up gets, the port reset and the
 // table dialogs it opens.
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "setup_pages_fixture.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/test_iterations_page.h"

@@ -6,7 +6,7 @@
 #include "cards/card_tables.h"
 #include "core/snapin_views.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "flows/flows_page.h"
 #include "groups/groups_page.h"
 #include "networks/lsp_grid.h"

@@ -1,9 +1,9 @@
 // The groups page's wizards on the screen, offscreen, run by the Qt dialog runner as in the
 // program: the group wizard's traffic configuration page shows the panel of the chosen pattern
 // and another one once the pattern changes; the CoS wizard's pages show their grids.
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 #include "groups/groups_page.h"
-#include "ports/port_data.h"
+#include "core/port_data.h"
 #include "qt/gallery_sample.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"

@@ -1,4 +1,4 @@
-#include "flows/flow_ids.h"
+#include "core/flow_ids.h"
 
 namespace wickmere {
 

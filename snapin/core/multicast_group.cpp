@@ -1,4 +1,4 @@
-#include "networks/multicast_group.h"
+#include "core/multicast_group.h"
 
 #include "archive/archive_codec.h"
 

@@ -1,4 +1,4 @@
-#include "ports/credentials.h"
+#include "core/credentials.h"
 
 #include "core/wickmere_in.h"
 #include "tbx/settings/profile.h"

@@ -1,4 +1,4 @@
-#include "groups/cos_rate_table.h"
+#include "core/cos_rate_table.h"
 
 #include "archive/archive_codec.h"
 

@@ -1,11 +1,11 @@
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
-#include "flows/flow_ids.h"
-#include "ports/atm_port.h"
-#include "ports/port_data.h"
-#include "ports/wan_port.h"
+#include "core/flow_ids.h"
+#include "core/atm_port.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 
 #include <algorithm>
 #include <cstring>

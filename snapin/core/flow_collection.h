@@ -3,8 +3,8 @@
 #pragma once
 
 #include "archive/archive_codec.h"
-#include "flows/bucket_map.h"
-#include "flows/flow_data.h"
+#include "core/bucket_map.h"
+#include "core/flow_data.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ports/network_lists.h"
+#include "core/network_lists.h"
 
 namespace wickmere {
 

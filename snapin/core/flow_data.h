@@ -6,7 +6,7 @@
 #include "archive/archive_codec.h"
 #include "flowengine/dhcp_result_records.h"
 #include "flowengine/flow_records.h"
-#include "flows/flow_types.h"
+#include "core/flow_types.h"
 #include "ibenchkit/snapin_records.h"
 
 #include <array>

@@ -1,6 +1,6 @@
-#include "flows/flow_collection.h"
+#include "core/flow_collection.h"
 
-#include "flows/flow_ids.h"
+#include "core/flow_ids.h"
 
 namespace wickmere {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "flowengine/flow_records.h"
-#include "ports/card_models.h"
-#include "ports/network_lists.h"
+#include "core/card_models.h"
+#include "core/network_lists.h"
 
 #include <array>
 #include <cstdint>

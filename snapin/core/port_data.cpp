@@ -1,4 +1,4 @@
-#include "ports/port_data.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <cstring>

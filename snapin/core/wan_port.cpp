@@ -1,8 +1,8 @@
-#include "ports/wan_port.h"
+#include "core/wan_port.h"
 
 #include "core/wickmere_in.h"
-#include "ports/credentials.h"
-#include "ports/port_data.h"
+#include "core/credentials.h"
+#include "core/port_data.h"
 
 #include <algorithm>
 #include <cstdio>

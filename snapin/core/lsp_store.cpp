@@ -1,4 +1,4 @@
-#include "networks/lsp_store.h"
+#include "core/lsp_store.h"
 
 #include <algorithm>
 #include <cctype>

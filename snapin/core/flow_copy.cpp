@@ -1,5 +1,5 @@
 // A flow made as a copy of another: the caller has made it with the source's type and ports.
-#include "flows/flow_data.h"
+#include "core/flow_data.h"
 
 #include <cstring>
 

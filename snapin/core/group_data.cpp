@@ -1,6 +1,6 @@
-#include "groups/group_data.h"
+#include "core/group_data.h"
 
-#include "flows/flow_collection.h"
+#include "core/flow_collection.h"
 
 #include <algorithm>
 #include <cstring>
