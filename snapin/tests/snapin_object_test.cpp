@@ -3,7 +3,7 @@
 #include "core/address_text.h"
 #include "core/snapin_views.h"
 #include "core/test_list.h"
-#include "core/wickmere_app.h"
+#include "object/wickmere_app.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"
 #include "ui/core/splash.h"

@@ -7,7 +7,7 @@
 #include "core/snapin_views.h"
 #include "core/sounds.h"
 #include "core/test_list.h"
-#include "core/wickmere_app.h"
+#include "object/wickmere_app.h"
 #include "flow_editor/traffic_page.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"

@@ -1,4 +1,4 @@
-#include "core/wickmere_app.h"
+#include "object/wickmere_app.h"
 
 #include "core/module_path.h"
 #include "core/wickmere_in.h"
