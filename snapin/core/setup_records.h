@@ -1,6 +1,6 @@
 // The records of the set-up that the snap-in object holds: flows, groups, ports, paths,
-// multicast groups, ATM and WAN lines, the tracking and traffic-filter records, the page
-// synchronisation contract. Each is declared with the fields
+// multicast groups, ATM and WAN lines, the tracking and traffic-filter records (the pages'
+// synchronisation contract is the sheet's, sheet/page_sync.h). Each is declared with the fields
 // the object and its neighbours use; the operations belong to the records' own files as they
 // are built.
 #pragma once
@@ -14,6 +14,7 @@
 #include "core/cos_rate_table.h"
 #include "core/group_data.h"
 #include "ibenchkit/snapin_records.h"
+#include "sheet/page_sync.h"
 #include "core/lsp_store.h"
 #include "core/multicast_group.h"
 #include "core/atm_port.h"
@@ -32,19 +33,5 @@ namespace wickmere {
 
 // The medium of a flow or port.
 enum class PortClass : int32_t { Ethernet = 1, Pos = 2, Wan = 3, Atm = 4 };
-
-// Change codes a page publishes to the others through the snap-in object.
-inline constexpr int32_t kFirstChangeCode = 20000;
-inline constexpr int32_t kLastChangeCode = 20009;
-
-// The second base of every page of the set-up sheet, its two operations called in this order.
-class PageSync {
-public:
-    virtual ~PageSync() = default;
-    // Turns the page's pending change flags into change codes of the snap-in.
-    virtual void PublishChanges() = 0;
-    // Reacts to the flags other pages' codes raised on this page.
-    virtual void ApplyChanges() = 0;
-};
 
 } // namespace wickmere

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/tab_controls.h"
-#include "core/setup_records.h"
+#include "sheet/page_sync.h"
 #include "tbx/settings/app_settings.h"
 #include "ui/core/frame.h"
 #include "ui/core/grid_model.h"
