@@ -7,7 +7,7 @@
 
 #include "core/wickmere_in.h"
 #include "core/group_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/dialog.h"
 #include "wizards/group_wizard.h"

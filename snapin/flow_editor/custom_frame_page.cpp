@@ -12,7 +12,7 @@
 #include "test_setup/edit_helpers.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/test_iterations_page.h"
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/edit_filters.h"

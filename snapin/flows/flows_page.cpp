@@ -9,7 +9,7 @@
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
 #include "core/flow_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
 #include "flows/flows_page.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/multicast_setup_page.h"

@@ -12,7 +12,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_version.h"
 #include "flows/flows_page.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "networks/bgp_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/mpls_setup_page.h"

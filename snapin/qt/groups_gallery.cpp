@@ -3,7 +3,7 @@
 // "Steps" dialog of the fill commands.
 #include "core/wickmere_in.h"
 #include "groups/group_dialogs.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "groups/rate_steps_dialog.h"
 #include "qt/gallery_sample.h"
 #include "wizards/cos_wizard.h"

@@ -6,7 +6,7 @@
 #include "qt/gallery_sample.h"
 #include "wizards/group_wizard.h"
 #include "wizards/group_wizard_rate_grids.h"
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/application.h"

@@ -4,7 +4,7 @@
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
 #include "core/group_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "groups/rate_rules.h"
 #include "core/multicast_group.h"
 #include "core/message_box.h"

@@ -7,7 +7,7 @@
 #include "core/address_text.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flows_page.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"

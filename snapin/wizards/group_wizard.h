@@ -8,7 +8,7 @@
 #include "core/flow_data.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/wizard.h"

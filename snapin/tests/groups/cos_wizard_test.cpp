@@ -1,7 +1,7 @@
 // The class-of-service wizard: its port and VLAN choices, the rate page's total and shares, and
 // the class rates written into the rate grid's flows.
 #include "core/flow_ids.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "wizards/cos_wizard.h"

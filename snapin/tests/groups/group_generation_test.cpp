@@ -6,7 +6,7 @@
 #include "group_wizard_fixture.h"
 #include "core/multicast_group.h"
 #include "core/wan_port.h"
-#include "wizards/group_generation.h"
+#include "flows/group_generation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "core/flow_ids.h"
 #include "core/group_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "wizards/group_wizard.h"

@@ -3,8 +3,8 @@
 // the mesh's checks, the staggered order of the new flows and what a cancel leaves.
 #include "group_wizard_fixture.h"
 #include "wizards/diffserv_dialog.h"
-#include "wizards/group_generation.h"
-#include "wizards/group_wizard_run.h"
+#include "flows/group_generation.h"
+#include "flows/group_wizard_run.h"
 #include "wizards/traffic_class_pickers.h"
 
 #include <gtest/gtest.h>

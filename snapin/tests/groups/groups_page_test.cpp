@@ -2,7 +2,7 @@
 // boxes, the unit note, and the two group dialogs.
 #include "core/flow_ids.h"
 #include "groups/group_dialogs.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "groups/rate_steps_dialog.h"
 #include "recording_host.h"
 #include "records_fixture.h"

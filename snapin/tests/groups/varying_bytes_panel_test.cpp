@@ -2,7 +2,7 @@
 // the bound that keeps a variable field inside the frame, and its enable rules.
 #include "recording_host.h"
 #include "records_fixture.h"
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/time_source.h"
 #include "core/wickmere_in.h"
 #include "core/group_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/document/results_view_link.h"

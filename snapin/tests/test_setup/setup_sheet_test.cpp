@@ -1,6 +1,6 @@
 // The "Test Setup" tab and its nested sheet: six tabs, the commit order of leaving the tab and
 // of a save, unopened pages, the stop at the first refusal and the change code 20003.
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "setup_pages_fixture.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/individual_tests_page.h"

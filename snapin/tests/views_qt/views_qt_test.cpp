@@ -8,7 +8,7 @@
 #include "flow_editor/vlan_stack_dlg.h"
 #include "core/flow_data.h"
 #include "flows/flows_page.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "networks/lsp_grid.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/network_setup_page.h"

@@ -1,4 +1,4 @@
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 
 #include "core/snapin_views.h"
 #include "core/test_list.h"

@@ -1,18 +1,18 @@
-#include "wizards/group_generation.h"
+#include "flows/group_generation.h"
 
 #include "core/imix.h"
 #include "core/rand15.h"
 #include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/group_data.h"
-#include "groups/groups_page.h"
+#include "flows/groups_page.h"
 #include "core/multicast_group.h"
 #include "networks/subnet_data.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
 #include "wizards/group_wizard.h"
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 
 #include "flows/flows_page.h"
 

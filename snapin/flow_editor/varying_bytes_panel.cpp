@@ -1,4 +1,4 @@
-#include "wizards/varying_bytes_panel.h"
+#include "flow_editor/varying_bytes_panel.h"
 
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
