@@ -10,6 +10,8 @@ namespace {
 
 constexpr int32_t kMessageOk = 0;
 constexpr int32_t kEmptyLoad = -2;
+// The engine takes the latency bounds in tenths of microseconds.
+constexpr double kTenthsPerMicrosecond = 10.0;
 constexpr int32_t kRandomLoad = -1;
 
 // Cell rules of the two tables: which cells are left out and which carry a random record.
@@ -217,6 +219,17 @@ void CWickmereIn::FreeCustomFrameTable(FlowCustomFrames& table) {
     m_engineTables.customFrameBytes.clear();
     table.entries = nullptr;
     table.count = 0;
+}
+
+std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets) {
+    std::array<int32_t, 16> tail{};
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        tail[i] = int32_t(buckets[i] * kTenthsPerMicrosecond);
+    }
+    for (size_t i = buckets.size(); i < tail.size(); ++i) {
+        tail[i] = tail[i - 1] + 1;
+    }
+    return tail;
 }
 
 } // namespace wickmere

@@ -5,6 +5,7 @@
 #include "core/imix.h"
 #include "flowengine/flow_records.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,5 +47,9 @@ struct EngineTables {
         }
     }
 };
+
+// The jitter test's bucket bounds in tenths of microseconds, then each following bound one
+// above the one before it.
+std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets);
 
 } // namespace wickmere

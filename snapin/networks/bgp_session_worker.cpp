@@ -5,7 +5,7 @@
 #include "networks/bgp_page.h"
 #include "networks/network_messages.h"
 #include "core/message_box.h"
-#include "runners/test_runners.h"
+#include "core/engine_tables.h"
 
 #include "api/structure_exports.h"
 #include "flowengine/flow_exports.h"

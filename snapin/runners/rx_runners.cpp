@@ -24,7 +24,6 @@ constexpr int16_t kJitterIndex = 2;
 constexpr int32_t kFrameLossType = 3;
 constexpr int32_t kLatencyType = 2;
 constexpr int32_t kJitterType = 4;
-constexpr double kTenths = 10.0;
 constexpr double kTenth = 0.1;
 constexpr size_t kOwnHistory = 7;
 constexpr size_t kJitterMark =
@@ -220,17 +219,6 @@ private:
 };
 
 } // namespace
-
-std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets) {
-    std::array<int32_t, 16> tail{};
-    for (size_t i = 0; i < buckets.size(); ++i) {
-        tail[i] = int32_t(buckets[i] * kTenths);
-    }
-    for (size_t i = buckets.size(); i < tail.size(); ++i) {
-        tail[i] = tail[i - 1] + 1;
-    }
-    return tail;
-}
 
 TestRunners::TestRunners(CWickmereIn& object) {
     runners_.push_back(std::make_unique<FrameLossRunner>(object));

@@ -147,10 +147,6 @@ private:
     std::vector<std::unique_ptr<TestRunner>> runners_;
 };
 
-// The jitter test's bucket bounds in tenths of microseconds, then each following bound one
-// above the one before it.
-std::array<int32_t, 16> JitterTail(const std::array<double, 8>& buckets);
-
 // The tracking test's tail from the object's tracking settings: the tracked field with the span
 // of its mask's bits and, for the custom filter, its pattern.
 FlowQosTrackerBlock TrackingTail(const CWickmereIn& object);
