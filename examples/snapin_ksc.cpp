@@ -14,7 +14,7 @@
 #include "host/base/command_ids.h"
 #include "host/chassis/connection_list.h"
 #include "ksc_check.h"
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/prompt.h"

@@ -1,6 +1,6 @@
 // The script export's test choice in the UI gallery: "KSC Configuration Parameters" with
 // Throughput and Latency ticked.
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"

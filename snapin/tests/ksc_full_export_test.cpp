@@ -5,7 +5,7 @@
 #include "host/base/command_ids.h"
 #include "host/chassis/connection_list.h"
 #include "ksc_check.h"
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 #include "support/ksc_full_setup.h"
 #include "test_setup/options_general_page.h"
 #include "test_setup/options_sheet.h"

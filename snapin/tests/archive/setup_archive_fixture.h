@@ -3,7 +3,7 @@
 // little-endian byte streams of older archive layouts.
 #pragma once
 
-#include "archive/setup/setup_archive.h"
+#include "setup_archive/setup_archive.h"
 #include "core/wickmere_in.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"

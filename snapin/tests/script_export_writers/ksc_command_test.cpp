@@ -1,6 +1,6 @@
 // The snap-in's script command: the Save As dialog, the test choice and the export behind them.
 #include "ksc_export_fixture.h"
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 #include "ui/core/prompt.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "core/wickmere_in.h"
 #include "core/lsp_store.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_messages.h"
+#include "script_writers/ksc_messages.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "archive/setup/setup_versions.h"
+#include "setup_archive/setup_versions.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // IVantaSnapIn::Serialize: the test parameters in the profile's settings file first, then the
 // set-up in the profile's archive.
-#include "archive/setup/setup_archive.h"
-#include "archive/setup/setup_versions.h"
+#include "setup_archive/setup_archive.h"
+#include "setup_archive/setup_versions.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "core/credentials.h"

@@ -3,7 +3,7 @@
 #include "core/atm_port.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_flow_fields.h"
+#include "script_writers/ksc_flow_fields.h"
 
 #include <algorithm>
 #include <cstdio>

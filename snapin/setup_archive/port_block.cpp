@@ -1,6 +1,6 @@
-#include "archive/setup/port_block.h"
+#include "setup_archive/port_block.h"
 
-#include "archive/setup/setup_versions.h"
+#include "setup_archive/setup_versions.h"
 #include "core/address_text.h"
 #include "core/wickmere_in.h"
 #include "core/credentials.h"

@@ -1,8 +1,8 @@
-#include "archive/setup/setup_archive.h"
+#include "setup_archive/setup_archive.h"
 
-#include "archive/setup/port_block.h"
-#include "archive/setup/setup_tables.h"
-#include "archive/setup/setup_versions.h"
+#include "setup_archive/port_block.h"
+#include "setup_archive/setup_tables.h"
+#include "setup_archive/setup_versions.h"
 #include "core/wickmere_in.h"
 #include "core/flow_ids.h"
 

@@ -3,7 +3,7 @@
 #include "core/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_messages.h"
+#include "script_writers/ksc_messages.h"
 #include "tbx/settings/whole_file.h"
 
 #include <cstdio>

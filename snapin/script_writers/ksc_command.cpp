@@ -2,7 +2,7 @@
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_snapin_dialogs.h"
+#include "script_writers/ksc_snapin_dialogs.h"
 
 namespace wickmere {
 

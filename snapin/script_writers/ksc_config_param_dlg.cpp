@@ -1,6 +1,6 @@
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 
-#include "script_export/writers/ksc_messages.h"
+#include "script_writers/ksc_messages.h"
 
 namespace wickmere::ksc {
 

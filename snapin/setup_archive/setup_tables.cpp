@@ -1,6 +1,6 @@
-#include "archive/setup/setup_tables.h"
+#include "setup_archive/setup_tables.h"
 
-#include "archive/setup/setup_versions.h"
+#include "setup_archive/setup_versions.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "core/wickmere_in.h"
 #include "core/atm_port.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_flow_fields.h"
-#include "script_export/writers/ksc_messages.h"
+#include "script_writers/ksc_flow_fields.h"
+#include "script_writers/ksc_messages.h"
 
 #include <set>
 #include <tuple>

@@ -2,7 +2,7 @@
 #include "core/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_flow_fields.h"
+#include "script_writers/ksc_flow_fields.h"
 
 #include <cmath>
 #include <cstdio>

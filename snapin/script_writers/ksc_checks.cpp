@@ -2,7 +2,7 @@
 // they leave for the section writers.
 #include "core/wickmere_in.h"
 #include "script_export/ksc_export.h"
-#include "script_export/writers/ksc_messages.h"
+#include "script_writers/ksc_messages.h"
 
 namespace wickmere::ksc {
 

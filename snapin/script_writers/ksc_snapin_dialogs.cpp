@@ -1,9 +1,9 @@
-#include "script_export/writers/ksc_snapin_dialogs.h"
+#include "script_writers/ksc_snapin_dialogs.h"
 
 #include "controls/file_export_dialog.h"
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "script_export/writers/ksc_config_param_dlg.h"
+#include "script_writers/ksc_config_param_dlg.h"
 
 #include <filesystem>
 #include <system_error>
