@@ -11,8 +11,8 @@
 //   snapin-frame-loss CHASSIS-FILE WICKMERE-MODULE TEMPLATE-DATABASE
 #include "support/virtual_snapin_host.h"
 
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/results/dao_frame_loss.h"

@@ -16,6 +16,9 @@
 #include "support/virtual_snapin_host.h"
 
 #include "cards/card_page.h"
+#include "core/flow_data.h"
+#include "core/group_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
@@ -26,10 +29,7 @@
 #include "flow_editor/ip_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
-#include "core/flow_data.h"
 #include "flows/flows_page.h"
-#include "core/group_data.h"
-#include "core/port_data.h"
 #include "sheet/vanta_wizard.h"
 
 #include "flowengine/flow_test_tails.h"

@@ -5,11 +5,11 @@
 #include "../common/block_ratio.h"
 
 #include "core/wickmere_in.h"
+#include "flows/group_generation.h"
+#include "flows/group_wizard_run.h"
 #include "flows/groups_page.h"
 #include "ui/core/clipboard.h"
-#include "flows/group_generation.h"
 #include "wizards/group_wizard.h"
-#include "flows/group_wizard_run.h"
 #include "wizards/pattern_expansion.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 // of the blocks' ratios (the snap-in's time over the bare way's).
 #include "../common/block_ratio.h"
 
-#include "core/wickmere_in.h"
+#include "core/atm_port.h"
 #include "core/flow_collection.h"
+#include "core/wickmere_in.h"
 #include "groups/rate_grid.h"
 #include "ports/atm_grid.h"
-#include "core/atm_port.h"
 
 #include <benchmark/benchmark.h>
 

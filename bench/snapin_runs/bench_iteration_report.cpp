@@ -4,8 +4,8 @@
 // time over the plain build's); the goal is at most 2.
 #include "../common/block_ratio.h"
 
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "runners/test_runners.h"
 
 #include "flowengine/flow_exports.h"

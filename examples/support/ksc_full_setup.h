@@ -7,13 +7,13 @@
 // the loss filter, the sample iteration on.
 #pragma once
 
-#include "core/imix.h"
-#include "core/wickmere_in.h"
-#include "flow_editor/ipv6_ext_records.h"
+#include "core/atm_port.h"
 #include "core/flow_data.h"
 #include "core/group_data.h"
+#include "core/imix.h"
 #include "core/multicast_group.h"
-#include "core/atm_port.h"
+#include "core/wickmere_in.h"
+#include "flow_editor/ipv6_ext_records.h"
 #include "table_cells.h"
 
 #include <cstdint>

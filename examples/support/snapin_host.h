@@ -9,8 +9,8 @@
 
 #include "chassis_config.h"
 #include "chassis_emulator.h"
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "tbx/com/creation.h"

@@ -5,8 +5,8 @@
 
 #include "snapin_host.h"
 
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "flows/groups_page.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ui/core/dialog.h"

@@ -3,10 +3,10 @@
 #include "cards/port_grid.h"
 
 #include "cards/port_grid_menus.h"
-#include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "core/multicast_group.h"
 #include "core/port_data.h"
+#include "core/snapin_views.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

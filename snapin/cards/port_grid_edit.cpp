@@ -4,10 +4,10 @@
 #include "cards/port_grid.h"
 
 #include "core/address_text.h"
-#include "core/rand15.h"
-#include "core/wickmere_in.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/rand15.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "core/atm_port.h"
 
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

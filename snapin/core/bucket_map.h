@@ -102,23 +102,23 @@ public:
             }
             laid[b + 1].start = laid[b].start + size;
         }
-        std::vector<Slot> slots(laid[bucketCount_].start);
+        std::vector<Slot> compacted(laid[bucketCount_].start);
         std::vector<uint32_t> overflow(bucketCount_);
         for (size_t b = 0; b < bucketCount_; ++b) {
             for (uint32_t j = 0; j < laid[b].span; ++j) {
-                slots[laid[b].start + j].key = EmptyKey(laid[b].low + j);
+                compacted[laid[b].start + j].key = EmptyKey(laid[b].low + j);
             }
             overflow[b] = laid[b].start + laid[b].span;
         }
         forEach([&](size_t b, const Slot& slot) {
-            Slot& fixed = slots[FixedSlot(laid[b], slot.key)];
+            Slot& fixed = compacted[FixedSlot(laid[b], slot.key)];
             if (fixed.key == EmptyKey(slot.key & kNibbleMask)) {
                 fixed = slot;
             } else {
-                slots[overflow[b]++] = slot;
+                compacted[overflow[b]++] = slot;
             }
         });
-        slots_ = std::move(slots);
+        slots_ = std::move(compacted);
         laid_ = std::move(laid);
         laidCount_ = total;
         entries_.clear();

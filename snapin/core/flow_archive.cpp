@@ -1,10 +1,10 @@
 // A flow's archive: always written in the newest layout, read under the version gates of the
 // set-up being loaded. Stored counts and lengths are checked before they are used.
 #include "core/address_text.h"
-#include "core/imix.h"
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
+#include "core/imix.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <cstring>
 

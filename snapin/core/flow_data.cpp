@@ -1,11 +1,11 @@
 #include "core/flow_data.h"
 
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
-#include "core/flow_ids.h"
 #include "core/atm_port.h"
+#include "core/flow_ids.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "archive/archive_codec.h"
+#include "core/flow_types.h"
 #include "flowengine/dhcp_result_records.h"
 #include "flowengine/flow_records.h"
-#include "core/flow_types.h"
 #include "ibenchkit/snapin_records.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // The IPv6 part of a flow: its address buffers, the head and the extension-header chain.
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Header bytes of a flow's frames and the checks of a flow against its ports' cards.
-#include "core/wickmere_in.h"
-#include "core/flow_data.h"
 #include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 

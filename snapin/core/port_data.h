@@ -2,9 +2,9 @@
 // embedded in it and handed to the flow engine as it stands.
 #pragma once
 
-#include "flowengine/flow_records.h"
 #include "core/card_models.h"
 #include "core/network_lists.h"
+#include "flowengine/flow_records.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The snap-in object's port record helpers: display names, the class sections of a new port,
 // IGMP versions, and the port indexes of the flows after the port list changed.
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
 #include "core/credentials.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,20 +6,20 @@
 #pragma once
 
 #include "archive/archive_codec.h"
-#include "core/imix.h"
-#include "core/tracking_records.h"
-#include "flowengine/flow_records.h"
+#include "core/atm_port.h"
+#include "core/cos_rate_table.h"
 #include "core/flow_collection.h"
 #include "core/flow_data.h"
-#include "core/cos_rate_table.h"
 #include "core/group_data.h"
-#include "ibenchkit/snapin_records.h"
-#include "sheet/page_sync.h"
+#include "core/imix.h"
 #include "core/lsp_store.h"
 #include "core/multicast_group.h"
-#include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/tracking_records.h"
 #include "core/wan_port.h"
+#include "flowengine/flow_records.h"
+#include "ibenchkit/snapin_records.h"
+#include "sheet/page_sync.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "core/wan_port.h"
 
-#include "core/wickmere_in.h"
 #include "core/credentials.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

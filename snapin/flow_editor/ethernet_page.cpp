@@ -1,9 +1,9 @@
 #include "flow_editor/ethernet_page.h"
 
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <array>

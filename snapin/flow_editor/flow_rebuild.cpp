@@ -1,11 +1,11 @@
 #include "flow_editor/flow_rebuild.h"
 
-#include "core/wickmere_in.h"
-#include "flow_editor/flow_type_change.h"
-#include "core/flow_data.h"
 #include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
+#include "core/wickmere_in.h"
+#include "flow_editor/flow_type_change.h"
 
 #include <algorithm>
 #include <array>

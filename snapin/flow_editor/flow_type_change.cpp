@@ -1,7 +1,7 @@
 #include "flow_editor/flow_type_change.h"
 
-#include "flow_editor/traffic_rules.h"
 #include "core/card_models.h"
+#include "flow_editor/traffic_rules.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "flow_editor/header_page.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
+#include "core/wickmere_in.h"
 #include "sheet/vanta_wizard.h"
 
 #include "ui/core/prompt.h"

@@ -1,7 +1,7 @@
 #include "flow_editor/icmp_page.h"
 
-#include "flow_editor/icmp_tables.h"
 #include "core/flow_data.h"
+#include "flow_editor/icmp_tables.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/edit_filters.h"

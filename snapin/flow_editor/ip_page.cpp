@@ -1,11 +1,11 @@
 #include "flow_editor/ip_page.h"
 
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
-#include "core/flow_data.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv6_address_text.h"
-#include "core/port_data.h"
 
 #include "ui/core/address_text.h"
 #include "ui/core/edit_filters.h"

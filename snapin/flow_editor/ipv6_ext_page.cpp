@@ -1,8 +1,8 @@
 #include "flow_editor/ipv6_ext_page.h"
 
+#include "core/flow_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
-#include "core/flow_data.h"
 #include "sheet/vanta_wizard.h"
 
 #include "controls/edit_controls.h"

@@ -1,10 +1,10 @@
 #include "flow_editor/mpls_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/card_models.h"
 #include "core/flow_data.h"
 #include "core/lsp_store.h"
-#include "core/card_models.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include "ui/core/control_set.h"
 

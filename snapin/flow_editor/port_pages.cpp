@@ -1,7 +1,7 @@
 #include "flow_editor/port_pages.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_types.h"
+#include "core/wickmere_in.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/edit_filters.h"

@@ -4,9 +4,9 @@
 // follows the RTP rules for voice flows: even ports from 1024 to 65534 and even steps.
 #pragma once
 
+#include "core/flow_data.h"
 #include "flow_editor/port_tables.h"
 #include "flow_editor/protocol_page.h"
-#include "core/flow_data.h"
 
 #include <array>
 #include <cstdint>

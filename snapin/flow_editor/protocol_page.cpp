@@ -1,10 +1,10 @@
 #include "flow_editor/protocol_page.h"
 
+#include "core/flow_types.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_view.h"
-#include "core/flow_types.h"
 
 #include <cstdlib>
 

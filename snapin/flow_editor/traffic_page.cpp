@@ -1,13 +1,13 @@
 #include "flow_editor/traffic_page.h"
 
+#include "core/atm_port.h"
+#include "core/card_models.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
 #include "flow_editor/wan_channel_lists.h"
-#include "core/flow_data.h"
-#include "core/atm_port.h"
-#include "core/card_models.h"
-#include "core/port_data.h"
 
 #include "ui/core/prompt.h"
 

@@ -7,13 +7,13 @@
 #include "flow_editor/traffic_ports.h"
 #include "flow_editor/wan_channel_lists.h"
 
-#include "core/wickmere_in.h"
-#include "core/flow_data.h"
-#include "core/multicast_group.h"
 #include "core/atm_port.h"
 #include "core/card_models.h"
+#include "core/flow_data.h"
+#include "core/multicast_group.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
+#include "core/wickmere_in.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // What the header pages read of the Traffic page and ask it: the controls while the page is on
 // the screen, the page's values otherwise.
-#include "flow_editor/traffic_page.h"
 #include "core/flow_data.h"
+#include "flow_editor/traffic_page.h"
 
 namespace wickmere::flow_editor {
 

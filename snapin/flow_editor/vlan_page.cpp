@@ -1,10 +1,10 @@
 #include "flow_editor/vlan_page.h"
 
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "core/flow_data.h"
-#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // checked rows one block from the base row down, and the frame layout strip under it.
 #pragma once
 
-#include "flow_editor/frame_layout_grid.h"
 #include "core/flow_data.h"
+#include "flow_editor/frame_layout_grid.h"
 
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"

@@ -1,11 +1,11 @@
 // The flows page's feature commands: variable fields, MPLS, the IPv6 form, IPv6 extension
 // headers, DHCP addressing, the signature and the next protocol of many flows at once.
+#include "core/card_models.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_type_change.h"
-#include "core/flow_data.h"
 #include "flows/flows_page.h"
-#include "core/card_models.h"
-#include "core/port_data.h"
 
 #include <algorithm>
 #include <array>

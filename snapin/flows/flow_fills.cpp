@@ -1,10 +1,10 @@
 // The flows page's fill commands: one header field, or the frame length, of every selected flow
 // copied down from the first, counted up or down from flow to flow, or drawn at random.
+#include "core/flow_data.h"
 #include "core/rand15.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_rules.h"
-#include "core/flow_data.h"
 #include "flows/flows_page.h"
 #include "test_setup/rand_dialogs.h"
 #include "test_setup/rand_generator.h"

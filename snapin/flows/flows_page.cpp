@@ -1,6 +1,7 @@
 #include "flows/flows_page.h"
 
 #include "controls/value_prompt.h"
+#include "core/flow_data.h"
 #include "core/flow_list_hooks.h"
 #include "core/snapin_views.h"
 #include "core/test_list.h"
@@ -8,7 +9,6 @@
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
-#include "core/flow_data.h"
 #include "flows/groups_page.h"
 #include "ui/core/prompt.h"
 

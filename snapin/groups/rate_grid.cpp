@@ -2,10 +2,10 @@
 // rate cells.
 #include "groups/rate_grid.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/flow_ids.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 #include "ui/core/dispatch.h"
 
 #include <algorithm>

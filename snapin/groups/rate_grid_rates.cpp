@@ -1,9 +1,9 @@
 // The rate grid's rates: values in units, conversion, port totals, the capacity check, saving
 // into the flow records and the class-of-service rates of new flows.
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
-#include "groups/rate_grid.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
+#include "groups/rate_grid.h"
 
 #include <cmath>
 

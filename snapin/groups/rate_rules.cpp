@@ -1,8 +1,8 @@
 #include "groups/rate_rules.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 #include "ui/core/ui_types.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "networks/bgp_session_worker.h"
 
+#include "core/engine_tables.h"
+#include "core/message_box.h"
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "networks/bgp_page.h"
 #include "networks/network_messages.h"
-#include "core/message_box.h"
-#include "core/engine_tables.h"
 
 #include "api/structure_exports.h"
 #include "flowengine/flow_exports.h"

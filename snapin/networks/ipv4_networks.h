@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/address_text.h"
-#include "networks/ipv4_address_text.h"
 #include "core/port_data.h"
+#include "networks/ipv4_address_text.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // after OK to generate networks, and "Fill Pattern", the byte window of the address fills.
 #pragma once
 
-#include "networks/ipv6_address_text.h"
 #include "core/network_lists.h"
+#include "networks/ipv6_address_text.h"
 #include "ui/core/dialog.h"
 
 #include <cstdint>

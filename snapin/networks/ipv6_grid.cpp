@@ -1,9 +1,9 @@
 #include "networks/ipv6_grid.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
-#include "networks/vlan_viewer_dialog.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
+#include "networks/vlan_viewer_dialog.h"
 
 #include <algorithm>
 #include <cstdio>

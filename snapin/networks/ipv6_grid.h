@@ -3,10 +3,10 @@
 // go straight into the port's network list, and the page's flags tell the other pages.
 #pragma once
 
+#include "core/network_lists.h"
 #include "core/rand15.h"
 #include "core/snapin_views.h"
 #include "networks/ipv6_address_text.h"
-#include "core/network_lists.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 

@@ -1,11 +1,11 @@
 // The IPv6 networks grid's context menus and their commands: copy down, the address fills, the
 // VLAN commands, expanding and collapsing ports, deleting and resetting networks, and paste.
 #include "controls/tab_controls.h"
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
+#include "core/port_data.h"
+#include "core/wickmere_in.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
-#include "core/port_data.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The IPv6 networks grid's dialog commands: the network wizard's generated subnets and the
 // fills with their byte window.
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
-#include "core/port_data.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dialog.h"
 

@@ -1,8 +1,8 @@
 #include "networks/multicast_grid.h"
 
+#include "core/multicast_group.h"
 #include "core/wickmere_in.h"
 #include "networks/ipv4_address_text.h"
-#include "core/multicast_group.h"
 #include "networks/network_messages.h"
 #include "ui/core/desktop.h"
 

@@ -1,8 +1,8 @@
 #include "networks/multicast_pattern_panels.h"
 
+#include "core/multicast_group.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "core/multicast_group.h"
 #include "networks/network_messages.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 
 #include "controls/tab_controls.h"
 #include "core/address_text.h"
+#include "core/card_models.h"
 #include "core/wickmere_in.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv4_networks.h"
 #include "networks/network_messages.h"
 #include "networks/vlan_viewer_dialog.h"
-#include "core/card_models.h"
 #include "ui/core/application.h"
 
 #include <algorithm>

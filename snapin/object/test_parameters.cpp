@@ -1,11 +1,11 @@
 // The test parameters of the set-up, kept as sections and keys of the open profile's settings
 // file: written before every store of the set-up archive and read before every load, in one
 // list of keys for both directions.
+#include "core/message_box.h"
 #include "core/parameter_io.h"
 #include "core/snapin_settings.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "core/message_box.h"
 #include "test_setup/individual_tests_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/options_general_page.h"

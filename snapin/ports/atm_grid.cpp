@@ -1,8 +1,8 @@
 #include "ports/atm_grid.h"
 
+#include "core/atm_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "core/atm_port.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The ATM VC grid's context menus and their commands: port blocks, deleting and resetting VCs,
 // copy, paste, copy down and the fills.
+#include "core/atm_port.h"
 #include "core/wickmere_in.h"
 #include "networks/lsp_grid.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
-#include "core/atm_port.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The ATM VC grid's generation of the VC wizard's VCs.
+#include "core/atm_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
-#include "core/atm_port.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
 // The channel grid under a WAN port row: its columns, rows, cell checks and buttons.
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_ds0_dialog.h"
 #include "ports/wan_grid.h"
-#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 
 #include <algorithm>

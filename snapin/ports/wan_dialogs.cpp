@@ -1,8 +1,8 @@
 #include "ports/wan_dialogs.h"
 
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "core/wan_port.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 

@@ -1,9 +1,9 @@
 #include "ports/wan_ds0_dialog.h"
 
 #include "core/string_table.h"
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "core/wan_port.h"
 
 namespace wickmere {
 

@@ -1,8 +1,8 @@
 #include "ports/wan_grid.h"
 
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "core/wan_port.h"
+#include "core/wickmere_in.h"
 #include "ui/core/desktop.h"
 
 #include <strings.h>

@@ -1,8 +1,8 @@
 #include "ports/wan_pvc_grid.h"
 
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
-#include "core/wan_port.h"
 
 #include <algorithm>
 #include <cstdlib>

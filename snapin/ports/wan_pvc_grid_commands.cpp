@@ -1,8 +1,8 @@
 // The PVC grid's context menus and commands: adding and removing PVCs, copy down and the fills.
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
 #include "ports/wan_grid.h"
-#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ui/core/desktop.h"
 

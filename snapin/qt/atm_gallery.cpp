@@ -1,11 +1,11 @@
 // The ATM page's windows in the UI gallery: the page over two ATM ports, one with a block of
 // VCs, the VC wizard, the idle cell dialog and the bridged header dialog, each over a snap-in
 // object of its own in a temporary folder.
+#include "core/atm_port.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_dialogs.h"
-#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
-#include "core/port_data.h"
 #include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"

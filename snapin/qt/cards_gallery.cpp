@@ -3,8 +3,8 @@
 // of its own in a temporary folder.
 #include "cards/card_page.h"
 #include "cards/pos_dialogs.h"
-#include "core/wickmere_in.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 #include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"

@@ -2,7 +2,13 @@
 // differently: a unicast UDP flow, a multicast flow, a WAN transmit port (Channel, PVC/PPP), an
 // ATM port (VPI, VCI), the IMIX and "Seq. :" frame-size areas and the voice edition's RTP voice
 // flow, each over a snap-in object of its own in a temporary folder.
+#include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "core/imix.h"
+#include "core/lsp_store.h"
+#include "core/multicast_group.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
@@ -13,12 +19,6 @@
 #include "flow_editor/mpls_page.h"
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
-#include "core/flow_data.h"
-#include "core/lsp_store.h"
-#include "core/multicast_group.h"
-#include "core/atm_port.h"
-#include "core/port_data.h"
-#include "core/wan_port.h"
 #include "qt/custom_frames_window.h"
 #include "tbxctrls/qt/control_widgets.h"
 #include "ui/qt/control_binder.h"

@@ -1,8 +1,8 @@
 // The "Rillways" tab in the UI gallery over a snap-in object of its own with two gigabit ports
 // and three flows (UDP, IPv6, a custom frame): one flow selected with its editor, and two
 // selected with the editor hidden.
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
+#include "core/wickmere_in.h"
 #include "flows/flows_page.h"
 
 #include "ui/qt/gallery.h"

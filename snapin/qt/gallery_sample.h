@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/host_program.h"
-#include "core/wickmere_in.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
 
 #include "ibenchkit/snapin_records.h"
 #include "ui/core/sheet.h"

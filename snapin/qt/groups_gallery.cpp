@@ -2,8 +2,8 @@
 // own with flows on two ports and two groups, "Delete Group(s)", the include dialog and the
 // "Steps" dialog of the fill commands.
 #include "core/wickmere_in.h"
-#include "groups/group_dialogs.h"
 #include "flows/groups_page.h"
+#include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
 #include "qt/gallery_sample.h"
 #include "wizards/cos_wizard.h"

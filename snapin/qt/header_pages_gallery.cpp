@@ -2,14 +2,14 @@
 // in Diffserv mode and with an IPv6 source, "Subnet Error", the Ethernet II page, the VLAN page
 // with stacking on and the VLAN stack editor with one and three tags, each over a snap-in object
 // of its own with two ports of a stacking Ethernet card.
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/header_pages.h"
 #include "flow_editor/subnet_check.h"
 #include "flow_editor/traffic_view.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "core/flow_data.h"
-#include "core/port_data.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"

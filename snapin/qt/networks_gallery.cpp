@@ -3,6 +3,7 @@
 // "Multicast" page with its dialogs and the multicast pattern panels, and the "BGP" page, over a
 // snap-in object of their own with three Ethernet ports, the first expanded to three networks
 // with VLAN on.
+#include "core/multicast_group.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "networks/bgp_page.h"
@@ -10,7 +11,6 @@
 #include "networks/lsp_dialogs.h"
 #include "networks/mpls_setup_page.h"
 #include "networks/multicast_dialogs.h"
-#include "core/multicast_group.h"
 #include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_setup_page.h"

@@ -2,9 +2,9 @@
 // Test Iterations, Learning, Individual Tests, Pathfinch, Sample Iteration and DHCP pages, the
 // "User Info" tab, the two random-range dialogs, the custom loads per flow and its three
 // conversion dialogs, each over a snap-in object of its own in a temporary folder.
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/individual_tests_page.h"
 #include "test_setup/parameters_page.h"

@@ -1,12 +1,12 @@
 // The WAN windows in the UI gallery: the WAN page over two ports of the T1 card, its channels
 // and their PVCs, the DS0 dialog, adding T1 channels, adding frame-relay PVCs, T1 set-up and
 // the common PPP parameters, over a snap-in object of their own in a temporary folder.
-#include "core/wickmere_in.h"
 #include "core/port_data.h"
+#include "core/wan_port.h"
+#include "core/wickmere_in.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_ds0_dialog.h"
 #include "ports/wan_grid.h"
-#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ports/wan_setup_page.h"
 #include "qt/gallery_sample.h"

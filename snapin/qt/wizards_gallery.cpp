@@ -3,10 +3,10 @@
 // the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
+#include "flow_editor/varying_bytes_panel.h"
 #include "qt/gallery_sample.h"
 #include "wizards/group_wizard.h"
 #include "wizards/group_wizard_rate_grids.h"
-#include "flow_editor/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/application.h"

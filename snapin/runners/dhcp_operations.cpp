@@ -3,10 +3,10 @@
 // flow takes part.
 #include "runners/dhcp_runner.h"
 
-#include "core/sounds.h"
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
 #include "core/message_box.h"
+#include "core/sounds.h"
+#include "core/wickmere_in.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/dhcp_page.h"
 #include "test_setup/parameters_page.h"

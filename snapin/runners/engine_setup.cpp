@@ -2,13 +2,13 @@
 // its tables, every flow, port and active group, and the two callbacks through which the engine
 // reports errors and progress while it loads.
 #include "cards/card_tables.h"
-#include "core/wickmere_in.h"
-#include "core/group_data.h"
-#include "groups/rate_rules.h"
-#include "core/multicast_group.h"
 #include "core/atm_port.h"
-#include "core/wan_port.h"
+#include "core/group_data.h"
 #include "core/message_box.h"
+#include "core/multicast_group.h"
+#include "core/wan_port.h"
+#include "core/wickmere_in.h"
+#include "groups/rate_rules.h"
 
 #include "flowengine/flow_exports.h"
 #include "ui/core/prompt.h"

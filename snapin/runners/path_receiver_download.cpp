@@ -1,9 +1,9 @@
 // What a load hands the flow engine beside the ports, flows and groups: the label-switched paths
 // an MPLS flow's label stack names, and the table of the multicast groups' receiving ports.
-#include "core/wickmere_in.h"
 #include "core/lsp_store.h"
-#include "core/multicast_group.h"
 #include "core/message_box.h"
+#include "core/multicast_group.h"
+#include "core/wickmere_in.h"
 
 #include "flowengine/flow_exports.h"
 

@@ -1,13 +1,13 @@
 // Before, during and after a run: PrepareForRun with the check of the whole set-up and the
 // reservation of the slots the run uses, Run with the dispatch to the test's runner and the end
 // status, Stop, and the release of the reserved slots.
+#include "core/group_data.h"
+#include "core/message_box.h"
+#include "core/multicast_group.h"
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
-#include "core/group_data.h"
 #include "flows/groups_page.h"
 #include "groups/rate_rules.h"
-#include "core/multicast_group.h"
-#include "core/message_box.h"
 #include "runners/test_runners.h"
 
 #include "api/structure_exports.h"

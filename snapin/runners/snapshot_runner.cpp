@@ -3,12 +3,12 @@
 // to capture more than 120,000 frames.
 #include "runners/test_runners.h"
 
+#include "core/message_box.h"
+#include "core/multicast_group.h"
 #include "core/wickmere_in.h"
 #include "flowengine/snap_rows.h"
 #include "flowengine/snapshot_setup_record.h"
 #include "ibenchkit/snapshot_records.h"
-#include "core/multicast_group.h"
-#include "core/message_box.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,11 +3,11 @@
 // whose rows tell whether it raised the best rate so far.
 #include "runners/test_runners.h"
 
+#include "core/message_box.h"
 #include "core/wickmere_in.h"
 #include "flowengine/asym_throughput_records.h"
 #include "flowengine/throughput_test_rows.h"
 #include "ibenchkit/throughput_records.h"
-#include "core/message_box.h"
 
 #include <array>
 #include <cstdio>

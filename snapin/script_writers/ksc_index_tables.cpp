@@ -2,8 +2,8 @@
 // port, frame-size lists, rate lists per flow, IMIX definitions with each port's shares, explicit
 // routes and the path sets of the MPLS flows.
 #include "core/imix.h"
-#include "core/wickmere_in.h"
 #include "core/lsp_store.h"
+#include "core/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "setup_archive/port_block.h"
 
-#include "setup_archive/setup_versions.h"
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
 #include "core/credentials.h"
+#include "core/wickmere_in.h"
+#include "setup_archive/setup_versions.h"
 
 #include <algorithm>
 #include <array>

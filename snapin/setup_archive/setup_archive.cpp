@@ -1,10 +1,10 @@
 #include "setup_archive/setup_archive.h"
 
+#include "core/flow_ids.h"
+#include "core/wickmere_in.h"
 #include "setup_archive/port_block.h"
 #include "setup_archive/setup_tables.h"
 #include "setup_archive/setup_versions.h"
-#include "core/wickmere_in.h"
-#include "core/flow_ids.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // IVantaSnapIn::Serialize: the test parameters in the profile's settings file first, then the
 // set-up in the profile's archive.
-#include "setup_archive/setup_archive.h"
-#include "setup_archive/setup_versions.h"
+#include "core/credentials.h"
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
-#include "core/credentials.h"
 #include "secret/secret_box.h"
+#include "setup_archive/setup_archive.h"
+#include "setup_archive/setup_versions.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "test_setup/frame_table_grid.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_collection.h"
 #include "core/flow_data.h"
+#include "core/wickmere_in.h"
 #include "test_setup/rand_dialogs.h"
 #include "test_setup/rand_generator.h"
 #include "ui/core/desktop.h"

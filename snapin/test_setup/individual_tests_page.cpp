@@ -1,8 +1,8 @@
 #include "test_setup/individual_tests_page.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "test_setup/edit_helpers.h"
 
 #include <algorithm>

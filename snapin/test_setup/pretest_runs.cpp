@@ -1,7 +1,7 @@
 #include "test_setup/pretest_runs.h"
 
-#include "core/wickmere_in.h"
 #include "core/group_data.h"
+#include "core/wickmere_in.h"
 #include "test_setup/options_general_page.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"

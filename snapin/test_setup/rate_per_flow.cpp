@@ -1,8 +1,8 @@
 #include "test_setup/rate_per_flow.h"
 
+#include "core/flow_data.h"
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "core/flow_data.h"
 #include "groups/rate_rules.h"
 #include "groups/rate_steps_dialog.h"
 #include "ui/core/desktop.h"

@@ -1,8 +1,8 @@
 #include "test_setup/test_iterations_page.h"
 
+#include "core/port_data.h"
 #include "core/snapin_views.h"
 #include "core/wickmere_in.h"
-#include "core/port_data.h"
 #include "test_setup/edit_helpers.h"
 #include "test_setup/frame_size_auto_dialog.h"
 #include "test_setup/loads_dialog.h"

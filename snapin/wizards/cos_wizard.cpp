@@ -1,7 +1,7 @@
 #include "wizards/cos_wizard.h"
 
-#include "core/wickmere_in.h"
 #include "core/flow_data.h"
+#include "core/wickmere_in.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 
 #include "controls/edit_controls.h"
 #include "core/flow_data.h"
+#include "flow_editor/varying_bytes_panel.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"
-#include "flow_editor/varying_bytes_panel.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/wizard.h"

@@ -1,9 +1,9 @@
 #include "wizards/group_wizard_rate_grids.h"
 
+#include "core/port_data.h"
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
-#include "core/port_data.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/desktop.h"

@@ -1,9 +1,9 @@
 #include "wizards/pattern_expansion.h"
 
-#include "core/wickmere_in.h"
-#include "networks/subnet_data.h"
 #include "core/card_models.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
+#include "networks/subnet_data.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "wizards/pon_wizard.h"
 
-#include "core/wickmere_in.h"
-#include "flow_editor/vlan_stack_dlg.h"
 #include "core/group_data.h"
 #include "core/port_data.h"
+#include "core/wickmere_in.h"
+#include "flow_editor/vlan_stack_dlg.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/dialog.h"

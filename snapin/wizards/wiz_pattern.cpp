@@ -1,11 +1,11 @@
 #include "wizards/wiz_pattern.h"
 
-#include "core/string_table.h"
-#include "core/wickmere_in.h"
-#include "networks/subnet_data.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/string_table.h"
 #include "core/wan_port.h"
+#include "core/wickmere_in.h"
+#include "networks/subnet_data.h"
 #include "wizards/group_wizard.h"
 
 #include "ui/core/desktop.h"

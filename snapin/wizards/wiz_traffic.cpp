@@ -1,5 +1,6 @@
 #include "cards/card_tables.h"
 #include "core/imix.h"
+#include "core/port_data.h"
 #include "core/rand15.h"
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
@@ -8,7 +9,6 @@
 #include "flow_editor/traffic_protocols.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "networks/subnet_data.h"
-#include "core/port_data.h"
 #include "wizards/group_wizard.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // A damaged key file fails the save of a profile with stored passwords through the real host:
 // the user is told which file, the host's failure box follows, and the old profile stays.
-#include "host/document/loomhall_doc.h"
 #include "core/wan_port.h"
+#include "host/document/loomhall_doc.h"
 #include "secret/secret_box.h"
 #include "wickmere_host_fixture.h"
 

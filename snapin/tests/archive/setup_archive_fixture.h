@@ -3,9 +3,9 @@
 // little-endian byte streams of older archive layouts.
 #pragma once
 
-#include "setup_archive/setup_archive.h"
 #include "core/wickmere_in.h"
 #include "records/recording_host.h"
+#include "setup_archive/setup_archive.h"
 #include "snapin_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // on a refused store; PPP Setup loads and writes the PPP block; the custom path signal check.
 #include "cards/card_page.h"
 #include "cards/pos_dialogs.h"
+#include "core/atm_port.h"
 #include "port_grid_fixture.h"
 #include "ports/atm_dialogs.h"
-#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "ui/core/prompt.h"
 

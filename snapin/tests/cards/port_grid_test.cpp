@@ -1,8 +1,8 @@
 // The Cards grid: the load of every row, the row set-up per card family, the cell sets and the
 // store back into the port records.
-#include "port_grid_fixture.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "port_grid_fixture.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 

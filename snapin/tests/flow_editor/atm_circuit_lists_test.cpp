@@ -1,5 +1,5 @@
-#include "flow_editor/atm_circuit_lists.h"
 #include "core/atm_port.h"
+#include "flow_editor/atm_circuit_lists.h"
 
 #include <gtest/gtest.h>
 

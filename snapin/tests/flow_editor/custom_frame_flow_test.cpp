@@ -1,6 +1,6 @@
-#include "flow_editor/custom_frame_flow.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "flow_editor/custom_frame_flow.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>

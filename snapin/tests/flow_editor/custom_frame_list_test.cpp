@@ -1,6 +1,6 @@
-#include "flow_editor/custom_frame_list.h"
 #include "core/flow_collection.h"
 #include "core/flow_data.h"
+#include "flow_editor/custom_frame_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The "Custom Frame" page driven through its controls in the sheet that builds it.
+#include "core/atm_port.h"
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "flow_editor/custom_frame_list.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
-#include "core/atm_port.h"
-#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

@@ -2,10 +2,10 @@
 // a fixed test font; the value prompt and the deletion question answer by scripts.
 #include "controls/tab_controls.h"
 #include "controls/value_prompt.h"
+#include "core/flow_data.h"
 #include "core/snapin_views.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/header_template_dlgs.h"
-#include "core/flow_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 #include "test_setup/test_iterations_page.h"

@@ -1,8 +1,8 @@
 // The "Ethernet II" tab: MAC texts and steps between the page and the record, the typing rule
 // of the MAC edits, the enable rules from the Traffic page and the MAC that follows a port.
+#include "core/port_data.h"
 #include "flow_editor/ethernet_page.h"
 #include "header_pages_fixture.h"
-#include "core/port_data.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "flow_editor/flow_rebuild.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
+#include "flow_editor/flow_rebuild.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>

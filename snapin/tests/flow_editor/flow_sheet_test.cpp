@@ -1,6 +1,6 @@
+#include "core/flow_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // sheet of the header pages under test beside a Traffic page whose choices the test sets.
 #pragma once
 
+#include "core/flow_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_view.h"
-#include "core/flow_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 

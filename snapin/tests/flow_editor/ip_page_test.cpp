@@ -1,10 +1,10 @@
 // The "IP" tab: the ToS byte in its two views, steps and bitmask sizes between the page and the
 // record, a multicast destination, the subnet index that follows the source address, and the
 // subnet check with its "Subnet Error" dialog.
+#include "core/port_data.h"
 #include "flow_editor/ip_page.h"
 #include "flow_editor/traffic_values.h"
 #include "header_pages_fixture.h"
-#include "core/port_data.h"
 
 #include "ui/core/dialog.h"
 

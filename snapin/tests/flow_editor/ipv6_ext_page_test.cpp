@@ -1,11 +1,11 @@
 // The "IPv6 Ext Headers" page driven through its controls in the sheet that builds it, and the
 // route address editor on its own, over a snap-in object with ports of the test's own.
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ipv6_ext_page.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
-#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "flow_editor/ipv6_ext_records.h"
 #include "core/flow_data.h"
+#include "flow_editor/ipv6_ext_records.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>

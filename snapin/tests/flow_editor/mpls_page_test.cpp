@@ -1,7 +1,7 @@
 // The MPLS page driven through its count list and its grid: loading a stack, bound and static
 // top rows, adding and removing labels, the cells' checks, and what a store writes.
-#include "flow_editor/mpls_page.h"
 #include "core/lsp_store.h"
+#include "flow_editor/mpls_page.h"
 
 #include "protocol_page_fixture.h"
 

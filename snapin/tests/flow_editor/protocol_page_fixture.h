@@ -3,10 +3,10 @@
 // controls; the Traffic page's controls choose the flow type.
 #pragma once
 
-#include "flow_editor/flow_sheet.h"
-#include "flow_editor/traffic_page.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "flow_editor/flow_sheet.h"
+#include "flow_editor/traffic_page.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

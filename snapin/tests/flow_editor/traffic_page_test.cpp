@@ -1,7 +1,12 @@
 // The Traffic page driven through its controls, in the sheet that builds it, over a snap-in
 // object with ports of the test's own.
 #include "core/address_text.h"
+#include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "core/imix.h"
+#include "core/multicast_group.h"
+#include "core/port_data.h"
+#include "core/wan_port.h"
 #include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ip_page.h"
@@ -9,11 +14,6 @@
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/vlan_page.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
-#include "core/multicast_group.h"
-#include "core/atm_port.h"
-#include "core/port_data.h"
-#include "core/wan_port.h"
 #include "records/recording_host.h"
 #include "records/records_fixture.h"
 

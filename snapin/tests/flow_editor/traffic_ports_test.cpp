@@ -1,7 +1,7 @@
 #include "core/address_text.h"
-#include "flow_editor/traffic_ports.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "flow_editor/traffic_ports.h"
 #include "records/records_fixture.h"
 
 #include <gtest/gtest.h>

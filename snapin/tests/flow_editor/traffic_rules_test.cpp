@@ -1,5 +1,5 @@
-#include "flow_editor/traffic_rules.h"
 #include "core/card_models.h"
+#include "flow_editor/traffic_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "flow_editor/traffic_values.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
+#include "flow_editor/traffic_values.h"
 
 #include <gtest/gtest.h>
 

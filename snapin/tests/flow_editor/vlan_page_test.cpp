@@ -1,9 +1,9 @@
 // The "VLAN" tab: the id lists from the flow's networks, the type that follows the transmit
 // tag, the stacked ids text, untaggable ICMP flows, the stacking rules and the stack editor.
+#include "core/port_data.h"
 #include "flow_editor/vlan_page.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "header_pages_fixture.h"
-#include "core/port_data.h"
 
 #include "ui/core/dialog.h"
 

@@ -1,5 +1,5 @@
-#include "flow_editor/wan_channel_lists.h"
 #include "core/wan_port.h"
+#include "flow_editor/wan_channel_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "core/flow_data.h"
 #include "core/flow_ids.h"
-#include "flows/flows_page.h"
 #include "core/port_data.h"
+#include "flows/flows_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/dialog.h"

@@ -2,11 +2,11 @@
 // flow types by medium, protocol and card, frame lengths fitted to the transmitting card, the
 // fallbacks with their warnings, and the addresses of non-cyclic multiple flows.
 #include "core/imix.h"
-#include "core/rand15.h"
-#include "group_wizard_fixture.h"
 #include "core/multicast_group.h"
+#include "core/rand15.h"
 #include "core/wan_port.h"
 #include "flows/group_generation.h"
+#include "group_wizard_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The group wizard's run from the groups page: the prefixes it proposes, the groups it forms
 // from the answers (whole pattern, per priority value, per waterfall window or transmitter),
 // the mesh's checks, the staggered order of the new flows and what a cancel leaves.
-#include "group_wizard_fixture.h"
-#include "wizards/diffserv_dialog.h"
 #include "flows/group_generation.h"
 #include "flows/group_wizard_run.h"
+#include "group_wizard_fixture.h"
+#include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"
 
 #include <gtest/gtest.h>

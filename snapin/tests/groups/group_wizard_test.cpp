@@ -1,12 +1,12 @@
 // The group wizard's pages: the traffic selection's exclusions, the pattern page in the sheet,
 // the characteristics page's refusals and control rules, and the multiple flows page's counts
 // and card limits.
+#include "core/group_data.h"
 #include "core/imix.h"
+#include "core/multicast_group.h"
 #include "core/rand15.h"
 #include "core/setup_parameters.h"
 #include "core/wall_clock.h"
-#include "core/group_data.h"
-#include "core/multicast_group.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "wizards/group_wizard.h"

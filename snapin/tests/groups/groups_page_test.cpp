@@ -1,8 +1,8 @@
 // The "Groups" tab: naming, selecting, enabling and deleting groups, members through the grid's
 // boxes, the unit note, and the two group dialogs.
 #include "core/flow_ids.h"
-#include "groups/group_dialogs.h"
 #include "flows/groups_page.h"
+#include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
 #include "recording_host.h"
 #include "records_fixture.h"

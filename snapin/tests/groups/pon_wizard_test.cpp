@@ -1,7 +1,7 @@
 // The PON wizard: the group pair's checks, the throughput page's enable rules, unit limits and
 // step counts, and what Finish writes into the throughput parameters and the groups' flows.
-#include "flow_editor/vlan_stack_dlg.h"
 #include "core/group_data.h"
+#include "flow_editor/vlan_stack_dlg.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "wizards/pon_wizard.h"

@@ -1,9 +1,9 @@
 // The group wizard's traffic patterns: the end points of the set-up, the fan-out, pair, mesh
 // and waterfall panels with their messages, and the mesh and waterfall expansions.
-#include "core/multicast_group.h"
-#include "networks/subnet_data.h"
 #include "core/atm_port.h"
+#include "core/multicast_group.h"
 #include "core/wan_port.h"
+#include "networks/subnet_data.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "wizards/pattern_expansion.h"

@@ -1,8 +1,8 @@
 // The custom-frame panel of the group wizard: its limits while typing and on leaving an edit,
 // the bound that keeps a variable field inside the frame, and its enable rules.
+#include "flow_editor/varying_bytes_panel.h"
 #include "recording_host.h"
 #include "records_fixture.h"
-#include "flow_editor/varying_bytes_panel.h"
 
 #include <gtest/gtest.h>
 

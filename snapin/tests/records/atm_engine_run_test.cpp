@@ -1,9 +1,9 @@
 // VCs the VC wizard adds in the ATM VC grid carry ATM flows through the real flow engine against
 // the emulated flow-test chassis in virtual time.
+#include "core/atm_port.h"
 #include "core/flow_data.h"
 #include "core/group_data.h"
 #include "ports/atm_grid.h"
-#include "core/atm_port.h"
 #include "records_fixture.h"
 #include "support/snapin_records_run.h"
 #include "test_paths.h"

@@ -1,7 +1,7 @@
+#include "core/atm_port.h"
 #include "core/flow_data.h"
 #include "ports/atm_dialogs.h"
 #include "ports/atm_grid.h"
-#include "core/atm_port.h"
 #include "ports/atm_setup_page.h"
 #include "recording_host.h"
 #include "records_fixture.h"

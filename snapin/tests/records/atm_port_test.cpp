@@ -1,5 +1,5 @@
-#include "core/flow_data.h"
 #include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "records_fixture.h"
 
 #include <gtest/gtest.h>

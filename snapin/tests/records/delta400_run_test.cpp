@@ -4,10 +4,10 @@
 #include "engine_path_calls.h"
 #include "runner_fixture.h"
 
+#include "core/lsp_store.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "model/mpls_objects.h"
 #include "networks/lsp_grid.h"
-#include "core/lsp_store.h"
 #include "runners/test_runners.h"
 #include "testcore/pretest_protocols.h"
 

@@ -4,9 +4,9 @@
 // the DHCP page, the release, and which set-ups take part at all.
 #include "runner_fixture.h"
 
+#include "core/group_data.h"
 #include "core/wall_clock.h"
 #include "flowengine/dhcp_result_records.h"
-#include "core/group_data.h"
 #include "networks/network_grid.h"
 #include "networks/network_setup_page.h"
 #include "runners/dhcp_runner.h"

@@ -3,9 +3,9 @@
 // sheet when one is set.
 #pragma once
 
+#include "core/flow_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_sheet_host.h"
-#include "core/flow_data.h"
 
 #include <cstdint>
 

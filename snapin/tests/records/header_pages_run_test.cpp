@@ -1,6 +1,8 @@
 // Flows edited on the flow sheet's header pages, run through the snap-in object's test run and
 // the real flow engine against the emulated flow-test chassis: the stream the emulator holds
 // carries exactly what the pages stored.
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "flow_editor/ethernet_page.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/ip_page.h"
@@ -9,9 +11,7 @@
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/vlan_page.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
-#include "core/port_data.h"
 #include "runner_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The messages the records show through the host: the VC limit, a VLAN stack on a flow without
 // VLAN, and the clear-channel question with its two answers.
-#include "core/flow_data.h"
 #include "core/atm_port.h"
+#include "core/flow_data.h"
 #include "core/wan_port.h"
 #include "recording_host.h"
 #include "records_fixture.h"

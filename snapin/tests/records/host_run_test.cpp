@@ -4,9 +4,9 @@
 // engine in virtual time; the result blocks are committed into the host's result database and
 // shown by the test's results view, its summary and detail grids.
 #include "chassis_emulator.h"
+#include "core/group_data.h"
 #include "core/time_source.h"
 #include "core/wickmere_in.h"
-#include "core/group_data.h"
 #include "flows/groups_page.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"

@@ -1,8 +1,8 @@
 // The multicast group grid: loading and storing groups with their VLAN joins, the VLAN wrap of
 // inserted rows, a VLAN row left empty, the VLAN cell checks, and the context menu's commands.
 #include "core/flow_data.h"
-#include "networks/multicast_grid.h"
 #include "core/multicast_group.h"
+#include "networks/multicast_grid.h"
 #include "networks/multicast_setup_page.h"
 #include "networks/network_messages.h"
 #include "recording_host.h"

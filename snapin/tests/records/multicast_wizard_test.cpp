@@ -1,9 +1,9 @@
 // The multicast grid's dialogs and the multicast traffic patterns: the wizard's address linking
 // and the groups it inserts, Add VLAN's replacement of a port's run, the IGMP timing properties,
 // and the backbone, mesh and pair panels filling a traffic page's pairs and tally.
+#include "core/multicast_group.h"
 #include "networks/multicast_dialogs.h"
 #include "networks/multicast_grid.h"
-#include "core/multicast_group.h"
 #include "networks/multicast_pattern_panels.h"
 #include "networks/multicast_setup_page.h"
 #include "recording_host.h"

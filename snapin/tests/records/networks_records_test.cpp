@@ -1,8 +1,8 @@
 // The multicast group record (its receiver ports, per-port VLAN lists and archive) and the
 // subnet record of flow endpoints (names and same-subnet checks).
+#include "core/card_models.h"
 #include "core/multicast_group.h"
 #include "networks/subnet_data.h"
-#include "core/card_models.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 

@@ -3,8 +3,8 @@
 // ports, set-ups kept across a reconnect, the port-list question, clamped flows and the
 // placeholder ports of an unconnected host.
 #include "core/address_text.h"
-#include "networks/lsp_grid.h"
 #include "core/lsp_store.h"
+#include "networks/lsp_grid.h"
 #include "networks/mpls_setup_page.h"
 #include "ports/port_list_tables.h"
 #include "recording_host.h"

@@ -10,9 +10,9 @@
 
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
+#include "core/group_data.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/report_entries.h"
-#include "core/group_data.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"

@@ -1,12 +1,12 @@
 // A flow made an RTP voice flow on the Traffic page, run through the snap-in object's test run
 // and the real flow engine against the emulated flow-test chassis: the Delta-110's stream is the
 // page's voice frame.
+#include "core/flow_data.h"
+#include "core/port_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_sheet_host_double.h"
-#include "core/flow_data.h"
 #include "ibenchkit/frame_loss_records.h"
-#include "core/port_data.h"
 #include "runner_fixture.h"
 
 #include <gtest/gtest.h>

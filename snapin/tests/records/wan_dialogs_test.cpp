@@ -1,5 +1,5 @@
-#include "ports/wan_dialogs.h"
 #include "core/wan_port.h"
+#include "ports/wan_dialogs.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/prompt.h"

@@ -1,9 +1,9 @@
 // A WAN UDP flow on the channel that CWANPort fills into its port's engine record: the flow
 // engine sets the line up on an emulated Lambda-630A (one DS3 port a card), binds the flow's
 // stream to the channel's PVC and runs it to the Lambda-630A wired to it.
+#include "core/wan_port.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_grid.h"
-#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ports/wan_setup_page.h"
 #include "recording_host.h"

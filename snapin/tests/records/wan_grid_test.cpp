@@ -1,7 +1,7 @@
+#include "core/wan_port.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_ds0_dialog.h"
 #include "ports/wan_grid.h"
-#include "core/wan_port.h"
 #include "ports/wan_pvc_grid.h"
 #include "ports/wan_setup_page.h"
 #include "recording_host.h"

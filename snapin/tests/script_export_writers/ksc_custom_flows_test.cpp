@@ -1,8 +1,8 @@
 // The defineCustomFlows section as whole texts: custom headers, ATM headers, the IPv6 flows'
 // extension headers, the custom flow lines and the dummy header and flow.
+#include "core/atm_port.h"
 #include "ksc_export_fixture.h"
 #include "ksc_script_check.h"
-#include "core/atm_port.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The index section's tables and what the ports and flows name of them, from whole set-ups.
+#include "core/atm_port.h"
 #include "core/imix.h"
+#include "core/lsp_store.h"
 #include "ksc_export_fixture.h"
 #include "ksc_script_check.h"
-#include "core/lsp_store.h"
-#include "core/atm_port.h"
 #include "support/table_cells.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The path set lines and the group run test.
-#include "ksc_export_fixture.h"
 #include "core/lsp_store.h"
+#include "ksc_export_fixture.h"
 
 namespace wickmere_test {
 namespace {

@@ -1,8 +1,8 @@
 // The custom frame sizes per flow table (its limits, the true random column check, random fills,
 // its store and load) and the custom frame-size list for all flows.
-#include "core/string_table.h"
 #include "core/flow_collection.h"
 #include "core/flow_data.h"
+#include "core/string_table.h"
 #include "table_fixture.h"
 #include "test_setup/frame_size_auto_dialog.h"
 #include "test_setup/frame_table_grid.h"

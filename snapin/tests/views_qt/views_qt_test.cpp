@@ -4,9 +4,9 @@
 // chosen entry runs, and every dialog with a grid opens with the grid and its rows.
 #include "cards/card_page.h"
 #include "cards/card_tables.h"
+#include "core/flow_data.h"
 #include "core/snapin_views.h"
 #include "flow_editor/vlan_stack_dlg.h"
-#include "core/flow_data.h"
 #include "flows/flows_page.h"
 #include "flows/groups_page.h"
 #include "networks/lsp_grid.h"

@@ -1,10 +1,10 @@
 // The flow sheet on the screen, offscreen: a Traffic tab whose store refuses keeps its tab, for
 // a click on another tab and for Ctrl+Tab alike.
+#include "core/flow_data.h"
 #include "core/imix.h"
+#include "core/port_data.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
-#include "core/flow_data.h"
-#include "core/port_data.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"
 #include "ui/core/prompt.h"

@@ -2,8 +2,8 @@
 // program: the group wizard's traffic configuration page shows the panel of the chosen pattern
 // and another one once the pattern changes; the CoS wizard's pages show their grids.
 #include "core/flow_data.h"
-#include "flows/groups_page.h"
 #include "core/port_data.h"
+#include "flows/groups_page.h"
 #include "qt/gallery_sample.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"
