@@ -1,0 +1,38 @@
+// The values the Cards grid reads from and writes into the port records, shared by its loading,
+// row set-up and store: the port states of the host's records, the device-under-test address
+// resolution, the CRC sizes, the POS encapsulations and the label texts of the line columns.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <strings.h>
+
+namespace wickmere::cards {
+
+inline constexpr int32_t kReadInactive = 0;
+inline constexpr int32_t kReadActive = 1;
+inline constexpr int32_t kReadListening = 2;
+inline constexpr int32_t kDutResolution = 3;
+inline constexpr int32_t kDutNoResolution = 2;
+inline constexpr int32_t kCrc16 = 2;
+inline constexpr int32_t kCrc32 = 4;
+inline constexpr uint32_t kEncapPpp = 33;
+inline constexpr uint32_t kEncapHdlc = 37;
+inline constexpr int32_t kLabelPpp = 22;
+inline constexpr int32_t kLabelHdlc = 207;
+inline constexpr int32_t kLabelAtm = 1;
+
+// Cell texts compare without regard to case.
+inline bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+inline int32_t CellInteger(const std::string& text) {
+    return int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+inline std::string CellText(int64_t value) { return std::to_string(value); }
+
+} // namespace wickmere::cards
