@@ -1,5 +1,6 @@
 #include "cards/pos_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/port_data.h"
 #include "secret/secret_box.h"
 #include "ui/core/prompt.h"
@@ -70,12 +71,7 @@ CPPPSetup::CPPPSetup(CPortData& port, std::function<void()> markModified)
     c.add(IDC_PPP_OUT_PASSWORD, ControlKind::Edit).password = true;
     c.add(IDC_PPP_MS, ControlKind::Radio, "MS").group = IDC_PPP_MS;
     c.add(IDC_PPP_MD5, ControlKind::Radio, "MD5").group = IDC_PPP_MS;
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column(
@@ -212,12 +208,7 @@ CPathSignalCustomDlg::CPathSignalCustomDlg() {
     tbxui::ControlSet& c = controls();
     c.add(IDC_PATH_SIGNAL_PROMPT, ControlKind::Static, "Enter hexidecimal path signal value :");
     c.add(IDC_PATH_SIGNAL, ControlKind::Edit);
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{column({control(IDC_PATH_SIGNAL_PROMPT), control(IDC_PATH_SIGNAL),
                                      buttonRow({IDOK, IDCANCEL})}),

@@ -1,5 +1,7 @@
 #include "groups/rate_steps_dialog.h"
 
+#include "controls/dialog_buttons.h"
+
 #include <array>
 
 namespace wickmere {
@@ -35,12 +37,7 @@ CRateStepsDlg::CRateStepsDlg() {
     c.add(IDC_STEPS_STEP, ControlKind::Edit).align = tbxui::TextAlign::Right;
     m_startEdit.SubclassDlgItem(c, IDC_STEPS_START);
     m_stepEdit.SubclassDlgItem(c, IDC_STEPS_STEP);
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({grid({field("Start :", IDC_STEPS_START), field("Step :", IDC_STEPS_STEP)}),

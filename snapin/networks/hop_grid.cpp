@@ -1,5 +1,6 @@
 #include "networks/hop_grid.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/string_table.h"
 #include "core/wickmere_in.h"
 #include "networks/network_messages.h"
@@ -156,12 +157,7 @@ MPLSLABEL::MPLSLABEL(LspList& lsps, int32_t lspIndex) : lsps_(lsps), lspIndex_(l
     c.setEditFilter(IDC_HOP_COUNT, std::make_shared<tbxui::CharacterFilter>(
                                        tbxui::CharacterRule{tbxui::kDecimalDigits}));
     c.add(IDC_ROUTE_ENABLED, ControlKind::Check, "Enable this HOP setup");
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancelButtons(*this);
     c.on(IDC_HOP_COUNT, tbxui::Notify::Change,
          [this](const tbxui::ControlEvent&) { OnHopCountChanged(); });
     using namespace tbxui;

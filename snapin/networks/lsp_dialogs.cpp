@@ -1,5 +1,6 @@
 #include "networks/lsp_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "networks/network_messages.h"
 #include "ui/core/data_exchange.h"
 
@@ -39,17 +40,6 @@ CLSPStore* LspAt(LspList& lsps, int32_t index) {
     return index >= 0 && size_t(index) < lsps.size() ? lsps[size_t(index)].get() : nullptr;
 }
 
-void AddOkCancel(tbxui::Dialog& dialog) {
-    tbxui::ControlSet& c = dialog.controls();
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
-}
-
 } // namespace
 
 CTSpecdlg::CTSpecdlg(LspList& lsps, int32_t lspIndex) : lsps_(lsps), lspIndex_(lspIndex) {
@@ -63,7 +53,7 @@ CTSpecdlg::CTSpecdlg(LspList& lsps, int32_t lspIndex) : lsps_(lsps), lspIndex_(l
     c.add(IDC_TSPEC_ENABLED, ControlKind::Check, "Enable this TSpec setup");
     c.add(IDC_DEFAULT, ControlKind::Button, "&Default");
     c.on(IDC_DEFAULT, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { OnDefault(); });
-    AddOkCancel(*this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column(
@@ -176,7 +166,7 @@ CSessionDlg::CSessionDlg(LspList& lsps, int32_t lspIndex) : lsps_(lsps), lspInde
         c.add(box.id, ControlKind::Check, box.label);
     }
     c.add(IDC_SESSION_ENABLED, ControlKind::Check, "Enable this session attribute");
-    AddOkCancel(*this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     std::vector<LayoutNode> flags;
     flags.reserve(std::size(kFlagBoxes));

@@ -1,5 +1,6 @@
 #include "networks/multicast_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/wickmere_in.h"
 #include "networks/multicast_grid.h"
 #include "networks/network_messages.h"
@@ -36,16 +37,6 @@ uint32_t ValueOf(const Address& bytes) {
         value = value << kByteBits | byte;
     }
     return value;
-}
-
-void AddOkCancel(tbxui::Dialog& dialog) {
-    tbxui::ControlSet& c = dialog.controls();
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, Notify::Click, [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
-    c.on(tbxui::IDCANCEL, Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
 }
 
 uint32_t LimitToMulticast(uint32_t value) {
@@ -135,7 +126,7 @@ CMulticastWizardDlg::CMulticastWizardDlg(CWickmereIn& snapIn) : MulticastPortsDi
     c.add(IDC_INCREMENT_ACROSS, ControlKind::Radio, "Inc. &across MC Group");
     c.addRadioGroup({IDC_INCREMENT_NONE, IDC_INCREMENT_WITHIN, IDC_INCREMENT_ACROSS});
     c.setVisible(IDC_INCREMENT_NONE, false);
-    AddOkCancel(*this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({field("&Starting MC Group:", IDC_START_GROUP),
@@ -274,7 +265,7 @@ CMulticastVLANDlg::CMulticastVLANDlg(CWickmereIn& snapIn) : MulticastPortsDialog
     c.add(IDC_PORTS, ControlKind::List).checkList = true;
     c.add(IDC_VLANS, ControlKind::Check, "      VLANs");
     AddVlanControls("&Base ID :", "&Step :", "N&umber :", "&Add untagged VLAN for ports");
-    AddOkCancel(*this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column(
@@ -313,7 +304,7 @@ CMulticastProperties::CMulticastProperties() {
     c.add(IDC_JOIN_DELAY, ControlKind::Edit);
     c.add(IDC_SPACING, ControlKind::Edit);
     c.add(IDC_SEND_LEAVES, ControlKind::Check, "Send IGMP Leave requests at end of test ");
-    AddOkCancel(*this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({field("Delay after IGMP Join requests (Sec.) :", IDC_JOIN_DELAY),

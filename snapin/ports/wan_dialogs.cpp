@@ -1,5 +1,6 @@
 #include "ports/wan_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
@@ -17,16 +18,6 @@ using tbxui::ControlKind;
 constexpr uint32_t kWordLimit = 65535;
 constexpr tbxui::CharacterRule kDigitRule{"0123456789"};
 constexpr int32_t kMaxPvcs = 1022;
-
-void AddButtons(tbxui::ControlSet& c, tbxui::Dialog& dialog) {
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
-}
 
 void AddNumbers(tbxui::ControlSet& c, std::initializer_list<tbxui::ControlId> ids) {
     for (tbxui::ControlId id : ids) {
@@ -129,7 +120,7 @@ CChannelAddDlg::CChannelAddDlg(CWANPort* port, int32_t initialT1)
     setTitle("Add T1 Channels");
     tbxui::ControlSet& c = controls();
     AddNumbers(c, {IDC_WAN_COUNT, IDC_WAN_SECOND, IDC_WAN_INITIAL_T1});
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{column({grid({field("Number of channels to add :", IDC_WAN_COUNT),
                                            field("Number of DS0's per channel :", IDC_WAN_SECOND),
@@ -197,7 +188,7 @@ CFRAddDlg::CFRAddDlg(const AddPvcsRequest& request) : m_dlci(request.firstDlci) 
     c.add(IDC_FR_ADDRESS, ControlKind::IpAddress);
     c.add(IDC_FR_MASK, ControlKind::IpAddress);
     c.add(IDC_FR_INCREMENT, ControlKind::Check, "Increment IP");
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({grid({field("Number of PVCs :", IDC_WAN_COUNT),
@@ -246,7 +237,7 @@ CT1SetupDlg::CT1SetupDlg(CT1E1Defn* line, CWANPort* port) : line_(line), port_(p
     c.add(IDC_T1_ENCODING_LABEL, ControlKind::Static, "Line Encoding");
     c.add(IDC_T1_BUILDOUT_LABEL, ControlKind::Static, "Line Buildout");
     c.add(IDC_T1_CLOCK_LABEL, ControlKind::Static, "Clock Timing");
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{column({grid({field("Loop back :", IDC_T1_LOOPBACK),
                                            fieldOfStatic(IDC_T1_FRAMING_LABEL, IDC_T1_FRAMING),
@@ -331,7 +322,7 @@ CWANPPPSetupDlg::CWANPPPSetupDlg(CChannel* channel, CWANPort* port)
         c.setEditFilter(f.id, std::make_shared<tbxui::CharacterFilter>(kDigitRule));
     }
     c.add(IDC_PPP_COMMON_NEGOTIATE, ControlKind::Check, "IP negotiate : ");
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({grid({field("MRU :", IDC_PPP_COMMON_MRU),

@@ -1,5 +1,6 @@
 #include "script_writers/ksc_config_param_dlg.h"
 
+#include "controls/dialog_buttons.h"
 #include "script_writers/ksc_messages.h"
 
 namespace wickmere::ksc {
@@ -43,12 +44,7 @@ CKSCConfigParamDlg::CKSCConfigParamDlg(CKSCExport::ExportTestSlots& slots, ShowE
     c.add(IDC_SELECT_ALL, ControlKind::Check, "Select All");
     c.on(IDC_SELECT_ALL, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { OnSelectAll(); });
-    c.add(tbxui::IDOK, ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({group(" Test Type ", row({column({control(BoxId(0)), control(BoxId(1)),

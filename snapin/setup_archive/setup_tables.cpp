@@ -84,6 +84,38 @@ void CheckRows(ArchiveCodec& codec, const Table& table, int32_t rows, int32_t ce
     codec.CheckCount(uint64_t(rows), std::max<uint64_t>(table.usedRows.size(), kMostTableRows), 0);
 }
 
+// The cells of the rows a table marks as used, `cells` of each row, in row order; a row shorter
+// than that gives null for the cells it lacks.
+template <class Table, class WriteCell>
+void WriteMarkedSequences(const Table& table, int32_t cells, const WriteCell& writeCell) {
+    for (size_t row = 0; row < table.sequences.size(); ++row) {
+        if (!Marked(table.usedRows, row)) {
+            continue;
+        }
+        const auto& sequence = table.sequences[row];
+        for (size_t c = 0; c < size_t(cells); ++c) {
+            writeCell(c < sequence.size() ? &sequence[c] : nullptr);
+        }
+    }
+}
+
+// The table's `rows` rows, those it marks as used read with `cells` cells each.
+template <class Table, class ReadCell>
+void ReadMarkedSequences(Table& table, int32_t rows, int32_t cells, const ReadCell& readCell) {
+    table.iterations = cells;
+    table.sequences.resize(size_t(rows));
+    for (size_t row = 0; row < size_t(rows); ++row) {
+        if (!Marked(table.usedRows, row)) {
+            continue;
+        }
+        auto& sequence = table.sequences[row];
+        sequence.resize(size_t(cells));
+        for (auto& cell : sequence) {
+            readCell(cell);
+        }
+    }
+}
+
 } // namespace
 
 uint32_t ReadIntCount(ArchiveCodec& codec, uint64_t elementBytes) {
@@ -146,20 +178,13 @@ void WriteCustomLoadTable(ArchiveCodec& codec, const CustomLoadTable& table, int
     codec.Write(table.SequenceCount());
     codec.Write(cells);
     codec.Write(stepCount);
-    for (size_t row = 0; row < table.sequences.size(); ++row) {
-        if (!Marked(table.usedRows, row)) {
-            continue;
+    WriteMarkedSequences(table, cells, [&codec](const tagCustomLoadData* cell) {
+        const double load = cell != nullptr ? cell->load : tagCustomLoadData::kEmptyLoad;
+        codec.Write(load);
+        if (load == tagCustomLoadData::kRandomLoad) {
+            WriteRandom(codec, cell->random.get());
         }
-        const auto& sequence = table.sequences[row];
-        for (size_t c = 0; c < size_t(cells); ++c) {
-            const tagCustomLoadData* cell = c < sequence.size() ? &sequence[c] : nullptr;
-            const double load = cell != nullptr ? cell->load : tagCustomLoadData::kEmptyLoad;
-            codec.Write(load);
-            if (load == tagCustomLoadData::kRandomLoad) {
-                WriteRandom(codec, cell->random.get());
-            }
-        }
-    }
+    });
 }
 
 CustomLoadTable ReadCustomLoadTable(ArchiveCodec& codec, int32_t& stepCount) {
@@ -169,21 +194,12 @@ CustomLoadTable ReadCustomLoadTable(ArchiveCodec& codec, int32_t& stepCount) {
     const int32_t cells = codec.Read<int32_t>();
     stepCount = codec.Read<int32_t>();
     CheckRows(codec, table, rows, cells, kDoubleBytes);
-    table.iterations = cells;
-    table.sequences.resize(size_t(rows));
-    for (size_t row = 0; row < size_t(rows); ++row) {
-        if (!Marked(table.usedRows, row)) {
-            continue;
+    ReadMarkedSequences(table, rows, cells, [&codec](tagCustomLoadData& cell) {
+        cell.load = codec.Read<double>();
+        if (cell.load == tagCustomLoadData::kRandomLoad) {
+            cell.random = ReadRandom(codec);
         }
-        auto& sequence = table.sequences[row];
-        sequence.resize(size_t(cells));
-        for (tagCustomLoadData& cell : sequence) {
-            cell.load = codec.Read<double>();
-            if (cell.load == tagCustomLoadData::kRandomLoad) {
-                cell.random = ReadRandom(codec);
-            }
-        }
-    }
+    });
     return table;
 }
 
@@ -192,20 +208,13 @@ void WriteFrameLenTable(ArchiveCodec& codec, const FrameLenTable& table) {
     const int32_t cells = table.iterations;
     codec.Write(table.SequenceCount());
     codec.Write(cells);
-    for (size_t row = 0; row < table.sequences.size(); ++row) {
-        if (!Marked(table.usedRows, row)) {
-            continue;
+    WriteMarkedSequences(table, cells, [&codec](const tagFrameLenData* cell) {
+        const uint32_t size = cell != nullptr ? cell->frameSize : tagFrameLenData::kEmptySize;
+        codec.Write(int32_t(size));
+        if (size == tagFrameLenData::kRandomSize) {
+            WriteRandom(codec, cell->random.get());
         }
-        const auto& sequence = table.sequences[row];
-        for (size_t c = 0; c < size_t(cells); ++c) {
-            const tagFrameLenData* cell = c < sequence.size() ? &sequence[c] : nullptr;
-            const uint32_t size = cell != nullptr ? cell->frameSize : tagFrameLenData::kEmptySize;
-            codec.Write(int32_t(size));
-            if (size == tagFrameLenData::kRandomSize) {
-                WriteRandom(codec, cell->random.get());
-            }
-        }
-    }
+    });
 }
 
 FrameLenTable ReadFrameLenTable(ArchiveCodec& codec) {
@@ -214,21 +223,12 @@ FrameLenTable ReadFrameLenTable(ArchiveCodec& codec) {
     const int32_t rows = codec.Read<int32_t>();
     const int32_t cells = codec.Read<int32_t>();
     CheckRows(codec, table, rows, cells, kIntBytes);
-    table.iterations = cells;
-    table.sequences.resize(size_t(rows));
-    for (size_t row = 0; row < size_t(rows); ++row) {
-        if (!Marked(table.usedRows, row)) {
-            continue;
+    ReadMarkedSequences(table, rows, cells, [&codec](tagFrameLenData& cell) {
+        cell.frameSize = codec.Read<uint32_t>();
+        if (cell.frameSize == tagFrameLenData::kRandomSize) {
+            cell.random = ReadRandom(codec);
         }
-        auto& sequence = table.sequences[row];
-        sequence.resize(size_t(cells));
-        for (tagFrameLenData& cell : sequence) {
-            cell.frameSize = codec.Read<uint32_t>();
-            if (cell.frameSize == tagFrameLenData::kRandomSize) {
-                cell.random = ReadRandom(codec);
-            }
-        }
-    }
+    });
     return table;
 }
 

@@ -468,43 +468,30 @@ void CTestSetupGeneral::ClampAtLeast(ControlId edit, double bound, const char* w
     ReportChange();
 }
 
-void CTestSetupGeneral::OnMinLoadLost() {
-    if (m_loadMessage || m_editInit) {
-        return;
-    }
-    UpdateData(true);
-    bool told = false;
-    if (m_maxLoad < m_minLoad) {
-        m_loadMessage = true;
-        ShowMessage(formatted(kMinAboveMax, loadText(m_maxLoad)));
-        m_loadMessage = false;
-        told = true;
-    }
-    LimitEditDouble(&controls(), IDC_TI_MIN_LOAD, m_maxLoad, 1);
-    LimitEditDouble(&controls(), IDC_TI_MIN_LOAD, kMinLoad, 0);
-    if (told) {
-        controls().setFocus(IDC_TI_MIN_LOAD);
-    }
-    RecomputeNumLoads();
-    ReportChange();
-}
+void CTestSetupGeneral::OnMinLoadLost() { OnLoadBoundLost(LoadBound::Minimum); }
 
-void CTestSetupGeneral::OnMaxLoadLost() {
+void CTestSetupGeneral::OnMaxLoadLost() { OnLoadBoundLost(LoadBound::Maximum); }
+
+void CTestSetupGeneral::OnLoadBoundLost(LoadBound bound) {
     if (m_loadMessage || m_editInit) {
         return;
     }
     UpdateData(true);
+    const bool minimum = bound == LoadBound::Minimum;
+    const int32_t edit = minimum ? IDC_TI_MIN_LOAD : IDC_TI_MAX_LOAD;
     bool told = false;
     if (m_maxLoad < m_minLoad) {
         m_loadMessage = true;
-        ShowMessage(formatted(kMaxBelowMin, loadText(m_minLoad)));
+        ShowMessage(minimum ? formatted(kMinAboveMax, loadText(m_maxLoad))
+                            : formatted(kMaxBelowMin, loadText(m_minLoad)));
         m_loadMessage = false;
         told = true;
     }
-    LimitEditDouble(&controls(), IDC_TI_MAX_LOAD, kMaxLoad, 1);
-    LimitEditDouble(&controls(), IDC_TI_MAX_LOAD, m_minLoad, 0);
+    // The bound stays between the other bound and the page's limit on its side.
+    LimitEditDouble(&controls(), edit, minimum ? m_maxLoad : kMaxLoad, 1);
+    LimitEditDouble(&controls(), edit, minimum ? kMinLoad : m_minLoad, 0);
     if (told) {
-        controls().setFocus(IDC_TI_MAX_LOAD);
+        controls().setFocus(edit);
     }
     RecomputeNumLoads();
     ReportChange();

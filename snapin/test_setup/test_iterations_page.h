@@ -140,6 +140,9 @@ private:
     void ApplyCountMode(int32_t mode, bool quiet);
     void OnMinLoadLost();
     void OnMaxLoadLost();
+    // The minimum or maximum load's edit left: the two bounds brought in order, the user told.
+    enum class LoadBound { Minimum, Maximum };
+    void OnLoadBoundLost(LoadBound bound);
     void OnStepLoadLost();
     void OnLoadMode();
     void OnCountMode();
