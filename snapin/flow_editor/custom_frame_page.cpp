@@ -635,11 +635,6 @@ void CustomFrmPage::MarkModified() {
     }
 }
 
-void CustomFrmPage::ShowMessage(const std::string& text) {
-    int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
-    }
-}
+void CustomFrmPage::ShowMessage(const std::string& text) { snapIn_.Ask(text, kNoticeBoxType); }
 
 } // namespace wickmere::flow_editor

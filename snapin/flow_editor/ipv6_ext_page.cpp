@@ -642,11 +642,6 @@ void CIPv6ExtHeaderPage::MarkModified() {
     }
 }
 
-void CIPv6ExtHeaderPage::ShowMessage(const std::string& text) {
-    int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
-    }
-}
+void CIPv6ExtHeaderPage::ShowMessage(const std::string& text) { snapIn_.Ask(text, kNoticeBoxType); }
 
 } // namespace wickmere::flow_editor

@@ -46,12 +46,7 @@ void ProtocolPage::MarkModified(bool loading) const {
     }
 }
 
-void ProtocolPage::ShowNotice(const std::string& text) const {
-    int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
-    }
-}
+void ProtocolPage::ShowNotice(const std::string& text) const { snapIn_.Ask(text, kNoticeBoxType); }
 
 uint32_t ReadUnsigned(const std::string& text) {
     return uint32_t(std::strtoul(text.c_str(), nullptr, 10));

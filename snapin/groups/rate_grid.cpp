@@ -857,10 +857,7 @@ void CGrpFlows::HideProgress(int32_t rows) const {
 }
 
 void CGrpFlows::Message(const std::string& text, uint32_t type) const {
-    int32_t answer = 0;
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
-    }
+    object_.Ask(text, int32_t(type));
 }
 
 } // namespace wickmere

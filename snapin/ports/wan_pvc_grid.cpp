@@ -244,10 +244,7 @@ void CWANChildGrid::composeStyle(int32_t r, int32_t c, CellStyle& s) const {
 }
 
 void CWANChildGrid::Message(const std::string& text, uint32_t type) const {
-    if (auto* host = snapIn_.Loomhall()) {
-        int32_t answer = 0;
-        host->ShowMessageBox(text.c_str(), &answer, int32_t(type));
-    }
+    snapIn_.Ask(text, int32_t(type));
 }
 
 void CWANChildGrid::Modified() const {

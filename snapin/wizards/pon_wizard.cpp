@@ -139,12 +139,7 @@ CPONWizardFlowGroup::CPONWizardFlowGroup(CWickmereIn& object, CPONWizardAsymThru
         column({side("UpStream", kUpIds), side("DownStream", kDownIds), stretch()}), std::nullopt});
 }
 
-void CPONWizardFlowGroup::Warn(const std::string& text) const {
-    int32_t answer = 0;
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kWarningBox);
-    }
-}
+void CPONWizardFlowGroup::Warn(const std::string& text) const { object_.Ask(text, kWarningBox); }
 
 int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::string& down,
                                             bool show) const {
