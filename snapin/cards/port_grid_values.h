@@ -11,18 +11,16 @@
 
 namespace wickmere::cards {
 
-inline constexpr int32_t kReadInactive = 0;
-inline constexpr int32_t kReadActive = 1;
-inline constexpr int32_t kReadListening = 2;
-inline constexpr int32_t kDutResolution = 3;
-inline constexpr int32_t kDutNoResolution = 2;
-inline constexpr int32_t kCrc16 = 2;
-inline constexpr int32_t kCrc32 = 4;
-inline constexpr uint32_t kEncapPpp = 33;
-inline constexpr uint32_t kEncapHdlc = 37;
-inline constexpr int32_t kLabelPpp = 22;
-inline constexpr int32_t kLabelHdlc = 207;
-inline constexpr int32_t kLabelAtm = 1;
+// The port states of the host's records.
+enum PortReadState : int32_t { kReadInactive = 0, kReadActive = 1, kReadListening = 2 };
+// Whether the device under test's addresses are resolved.
+enum DutResolution : int32_t { kDutNoResolution = 2, kDutResolution = 3 };
+// The CRC sizes of a line, in bytes.
+enum CrcSize : int32_t { kCrc16 = 2, kCrc32 = 4 };
+// The POS encapsulations.
+enum PosEncapsulation : uint32_t { kEncapPpp = 33, kEncapHdlc = 37 };
+// The label texts of the line columns.
+enum LineLabel : int32_t { kLabelAtm = 1, kLabelPpp = 22, kLabelHdlc = 207 };
 
 // Cell texts compare without regard to case.
 inline bool SameText(std::string_view a, std::string_view b) {

@@ -108,10 +108,10 @@ public:
     HRESULT SyncPortData() override;
     HRESULT GetSnapShotSampleSize(int32_t* frames, int32_t* streams) override;
     HRESULT GetMultiportFlowsFlag(int32_t* flag) override;
-    // The script command (script_export/writers/ksc_command.cpp): asks for the file and the
+    // The script command (script_writers/ksc_command.cpp): asks for the file and the
     // tests and writes the set-up as a script; succeeds in every case.
     HRESULT WriteKSCOutputFile() override;
-    // The test parameters, then the set-up in the profile's archive (archive/setup). A damaged
+    // The test parameters, then the set-up in the profile's archive (setup_archive/). A damaged
     // archive ends the load with the archive's error and the previous set-up kept.
     HRESULT Serialize(ibenchkit::CArchive* archive, int32_t* error) override;
     // Whether an active flow takes an address by DHCP, set again.
@@ -133,7 +133,7 @@ public:
     // The latency snapshot's sampling divisors, set when that test is prepared.
     void PrepareSnapshotDivisors();
 
-    // The port list (core/connection_events.cpp): re-read from the host's records, answering
+    // The port list (object/connection_events.cpp): re-read from the host's records, answering
     // the number of ports; every port entry built anew.
     int32_t SyncPorts();
     void RebuildPorts();
@@ -173,7 +173,7 @@ public:
     void FreeCustomFrameTable(FlowCustomFrames& table);
     const std::vector<uint32_t>& FrameSizeList() const { return m_frameSizeList; }
     EngineTables& EngineTableStore() { return m_engineTables; }
-    // The test parameters in the open profile's settings file (core/test_parameters.cpp).
+    // The test parameters in the open profile's settings file (object/test_parameters.cpp).
     void SaveTestParameters(int32_t* error);
     void LoadTestParameters();
 
@@ -264,7 +264,7 @@ public:
     void InsertId(int32_t portIndex);
     const std::string& HostDirectory() const { return m_hostDirectory; }
     // A page's change code (20000 to 20009): the flows brought in line where the code says
-    // so, then the reloads of the pages that follow the code (core/page_sync.cpp). Answers 1.
+    // so, then the reloads of the pages that follow the code (object/page_sync.cpp). Answers 1.
     int32_t MarkPagesDirty(int32_t code);
     // A page's reload for a change code it follows.
     void FollowChangeCode(int32_t code, std::function<void()> reload);
@@ -323,7 +323,7 @@ public:
     std::vector<int32_t> m_portState;  // 0 inactive, 1 active, 2 listening
     std::vector<int32_t> m_portActive; // non-zero while the port takes part in the set-up
     CFlowDataPtrArray m_flows;
-    std::vector<std::unique_ptr<CWANPort>> m_wanPorts; // ports/wan_port.h
+    std::vector<std::unique_ptr<CWANPort>> m_wanPorts; // core/wan_port.h
     std::vector<std::unique_ptr<CLSPStore>> m_lsps;
     int32_t m_lspCounter = 1; // paths made so far, plus one
     std::vector<std::unique_ptr<CATMPort>> m_atmPorts;

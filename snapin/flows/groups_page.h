@@ -95,10 +95,10 @@ public:
     void ShowGroupFlows();
     std::vector<int32_t> newFlows; // the group wizard's new flows for AddFlowRows(-1)
 
-    // The group wizard (wizards/group_wizard_run.cpp): proposes free prefixes, runs the wizard
+    // The group wizard (flows/group_wizard_run.cpp): proposes free prefixes, runs the wizard
     // and forms its groups; 1 after Finish (whether or not anything was made), 0 after Cancel.
     int32_t RunGroupWizard();
-    // One group of the wizard's answers with a flow per pair (wizards/group_generation.cpp);
+    // One group of the wizard's answers with a flow per pair (flows/group_generation.cpp);
     // the flow prefix may come back shortened for names of more than 79 characters.
     void GenerateGroup(const std::string& groupName, std::string& flowPrefix, uint8_t tosByte,
                        uint8_t vlanPriority, int32_t rtpCodecType, CFlowWizard& wizard);

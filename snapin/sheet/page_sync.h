@@ -6,10 +6,6 @@
 
 namespace wickmere {
 
-// Change codes a page publishes to the others through the snap-in object.
-inline constexpr int32_t kFirstChangeCode = 20000;
-inline constexpr int32_t kLastChangeCode = 20009;
-
 // The second base of every page of the set-up sheet, its two operations called in this order.
 class PageSync {
 public:
@@ -19,5 +15,9 @@ public:
     // Reacts to the flags other pages' codes raised on this page.
     virtual void ApplyChanges() = 0;
 };
+
+// Change codes a page publishes to the others through the snap-in object.
+inline constexpr int32_t kFirstChangeCode = 20000;
+inline constexpr int32_t kLastChangeCode = 20009;
 
 } // namespace wickmere
