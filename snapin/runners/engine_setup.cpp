@@ -9,6 +9,7 @@
 #include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "groups/rate_rules.h"
+#include "runners/test_runners.h"
 
 #include "flowengine/flow_exports.h"
 #include "ui/core/prompt.h"
@@ -101,12 +102,7 @@ uint32_t MillisecondsOf(uint32_t seconds) {
 void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     const TestParameters& p = m_params;
     record.Duration = p.frameCountOrDuration == 1 ? 0 : MillisecondsOf(p.duration);
-    record.reportOverall = 1;
-    record.reportGroupRecords = 1;
-    record.reportTxPorts = 0;
-    record.reportRxPorts = 0;
-    record.reportFlowRecords = 1;
-    record.reportStreamRecords = 0;
+    SelectReports(record, {.overall = 1, .groupRecords = 1, .flowRecords = 1});
     CopyName(record.LogFileName, m_settings.general.log != 0 ? kLogFile : "");
     CopyName(record.LogReportFileName, m_settings.general.report != 0 ? kReportFile : "");
     CopyName(record.resultsDirectory, HostDirectory());

@@ -71,12 +71,7 @@ public:
 private:
     size_t SetupSize() const override { return sizeof(FlowLatencyOverTimeSetupRecord); }
     void WriteTail(FlowSetupRecord& record) override {
-        record.reportOverall = 0;
-        record.reportGroupRecords = 0;
-        record.reportTxPorts = 0;
-        record.reportRxPorts = 0;
-        record.reportFlowRecords = 0;
-        record.reportStreamRecords = 0;
+        SelectReports(record, {});
         record.reportPortRecords = 1;
         record.offeredLoad = 0;
         auto& tail = reinterpret_cast<FlowLatencyOverTimeSetupRecord&>(record).latencyOverTime;

@@ -107,12 +107,7 @@ private:
 
     size_t SetupSize() const override { return sizeof(FlowSnapshotSetupRecord); }
     void WriteTail(FlowSetupRecord& record) override {
-        record.reportOverall = 0;
-        record.reportGroupRecords = 0;
-        record.reportTxPorts = 0;
-        record.reportRxPorts = 0;
-        record.reportFlowRecords = 0;
-        record.reportStreamRecords = 1;
+        SelectReports(record, {.streamRecords = 1});
         auto& tail = reinterpret_cast<FlowSnapshotSetupRecord&>(record).snapshot;
         tail.captureCount = uint32_t(object_.m_perTest.snapCount);
         // The page's latest start in seconds is beyond the record's 32-bit milliseconds.

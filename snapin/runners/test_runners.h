@@ -147,6 +147,25 @@ private:
     std::vector<std::unique_ptr<TestRunner>> runners_;
 };
 
+// The engine's reports a run asks for in its set-up record (1 asked, 0 not).
+struct ReportSelection {
+    int32_t overall = 0;
+    int32_t groupRecords = 0;
+    int32_t txPorts = 0;
+    int32_t rxPorts = 0;
+    int32_t flowRecords = 0;
+    int32_t streamRecords = 0;
+};
+
+inline void SelectReports(FlowSetupRecord& record, const ReportSelection& reports) {
+    record.reportOverall = reports.overall;
+    record.reportGroupRecords = reports.groupRecords;
+    record.reportTxPorts = reports.txPorts;
+    record.reportRxPorts = reports.rxPorts;
+    record.reportFlowRecords = reports.flowRecords;
+    record.reportStreamRecords = reports.streamRecords;
+}
+
 // The tracking test's tail from the object's tracking settings: the tracked field with the span
 // of its mask's bits and, for the custom filter, its pattern.
 FlowQosTrackerBlock TrackingTail(const CWickmereIn& object);
