@@ -113,7 +113,8 @@ public:
     void waitWindowGone(const QString& title);
     // The title of the active modal dialog, empty when none is open.
     QString modalTitle();
-    // Waits for the control, shown and enabled, then clicks it (left button, its middle).
+    // Waits for the control, shown and enabled, then clicks it (left button, its middle; a
+    // check box or radio button on its box).
     void click(const Place& place);
     void doubleClick(const Place& place);
     // A right click, and the context menu event a real right click brings.
@@ -182,6 +183,11 @@ public:
     // Waits until `condition` (run on the program's thread) holds; `what` names it in the
     // failure. For conditions the other steps cannot say.
     void waitUntil(const QString& what, const std::function<bool()>& condition);
+    // Waits until the command that the last step started has run to its end: the program is
+    // back in its main loop (the window the command closed has left its own loop too), or a
+    // modal window asks the user something. A step after a command that replaces windows (an
+    // opened profile builds the set-up sheet anew) acts on the new ones, not the old.
+    void waitForCommandEnd(const QString& command);
 
 private:
     struct Shared;
