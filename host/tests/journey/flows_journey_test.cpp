@@ -56,7 +56,6 @@ const Place kDestinationUdp{{}, QStringLiteral("ctl6610")};
 const Place kMinLoad{{}, QStringLiteral("ctl5271")};
 const Place kStepLoad{{}, QStringLiteral("ctl5272")};
 const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
-
 const Place kIterateSizes{{}, QStringLiteral("ctl5277")}; // the frame sizes group's check
 const Place kSteppedSizes{{}, QStringLiteral("ctl5278")}; // "Frame size automation "
 const Place kMinSize{{}, QStringLiteral("ctl5281")};
@@ -69,6 +68,13 @@ const Place kShownGrid{{}, QStringLiteral("tbxui::qt::GridView")};
 // The results grid's columns.
 enum ResultColumn : int { kSize = 2, kLoad = 3, kTx = 4, kRx = 5, kLost = 6 };
 const std::vector<int> kResultColumns = {kSize, kLoad, kTx, kRx, kLost};
+// What the run iterates over, in the detail's order (each frame size at each load), and the rows
+// of each iteration: the total, then the flows.
+const std::vector<QString> kFrameSizes = {"64", "256"};
+const std::vector<QString> kLoads = {"20.00000", "60.00000", "100.00000"};
+const std::vector<QString> kRowNames = {"Total", "Flow 1", "Flow 2"};
+// The bytes a frame takes of an Ethernet line besides its own: the gap and the preamble.
+constexpr long long kFrameGapAndPreamble = 20;
 
 // What one flow is given on its pages.
 struct FlowInput {
@@ -165,7 +171,6 @@ void AddUdpFlow(Driver& user, const QString& source, const QString& destination,
     user.typeInto(kSourceUdp, input.sourceUdp);
     user.typeInto(kDestinationUdp, input.destinationUdp);
     user.tabTo(QStringLiteral("Traffic"));
-    user.tabTo(QStringLiteral("Traffic"));
 }
 
 // What the flow of this row of the flows list shows on its pages.
@@ -208,7 +213,6 @@ void SetLoadsAndFrameSizes(Driver& user) {
 // grid's cells and the chart's series.
 struct ResultsShown {
     std::vector<journey::ShownRow> detail;
-    std::vector<QString> frameSizes;
     std::map<QString, std::vector<std::vector<QString>>> summary;
     std::map<QString, std::vector<journey::ShownSeries>> chart;
 };
@@ -230,7 +234,7 @@ ResultsShown ReadResults(Driver& user) {
     ResultsShown shown;
     user.tabTo(QStringLiteral("Detail"));
     shown.detail = journey::ShownResultRows(user, kResultColumns);
-    for (const QString& size : {QStringLiteral("64"), QStringLiteral("256")}) {
+    for (const QString& size : kFrameSizes) {
         user.tabTo(QStringLiteral("Summary"));
         user.chooseItem(kFrameSizeChoice, size);
         user.waitForText(kFrameSizeChoice, size);
@@ -257,31 +261,30 @@ int MulticastPortColumns(Driver& user) {
 // the two flows, each flow half the total, every frame sent either received or lost; only 64-byte
 // frames at 100 % bring more frames a second than the chassis's device under test forwards.
 void ExpectDetailOfTheRun(const std::vector<journey::ShownRow>& detail) {
-    const std::vector<QString> names = {"Total", "Flow 1", "Flow 2"};
-    const std::vector<QString> loads = {"20.00000", "60.00000", "100.00000"};
-    const std::vector<QString> sizes = {"64", "256"};
-    ASSERT_EQ(detail.size(), sizes.size() * loads.size() * names.size());
+    ASSERT_EQ(detail.size(), kFrameSizes.size() * kLoads.size() * kRowNames.size());
     for (size_t i = 0; i < detail.size(); ++i) {
         const journey::ShownRow& row = detail[i];
-        const size_t iteration = i / names.size();
-        const QString& size = sizes[iteration / loads.size()];
-        const QString& load = loads[iteration % loads.size()];
-        EXPECT_EQ(row.at(journey::kResultNameColumn), names[i % names.size()]);
+        const size_t iteration = i / kRowNames.size();
+        const QString& size = kFrameSizes[iteration / kLoads.size()];
+        const QString& load = kLoads[iteration % kLoads.size()];
+        EXPECT_EQ(row.at(journey::kResultNameColumn), kRowNames[i % kRowNames.size()]);
         EXPECT_EQ(row.at(kSize), size);
         EXPECT_EQ(row.at(kLoad), load);
         const long long tx = row.at(kTx).toLongLong();
         EXPECT_GT(tx, 0);
         EXPECT_EQ(row.at(kRx).toLongLong() + row.at(kLost).toLongLong(), tx);
-        if (i % names.size() == 0) {
+        if (i % kRowNames.size() == 0) {
             EXPECT_EQ(tx, 2 * detail[i + 1].at(kTx).toLongLong());
             EXPECT_EQ(detail[i + 1].at(kTx), detail[i + 2].at(kTx));
         }
-        const bool overload = size == "64" && load == "100.00000";
+        const bool overload = size == kFrameSizes.front() && load == kLoads.back();
         EXPECT_EQ(row.at(kLost) != "0", overload) << row.at(kLost).toStdString();
     }
-    // A 64-byte frame takes 84 bytes of the line with its gap and preamble, a 256-byte one 276.
-    EXPECT_EQ(detail[0].at(kTx).toLongLong() * 84 / 276,
-              detail[detail.size() / 2].at(kTx).toLongLong());
+    // At the same load the frames sent go down as the line bytes each frame takes go up.
+    const long long small = kFrameSizes.front().toLongLong() + kFrameGapAndPreamble;
+    const long long large = kFrameSizes.back().toLongLong() + kFrameGapAndPreamble;
+    EXPECT_EQ(detail.front().at(kTx).toLongLong() * small / large,
+              detail[detail.size() / kFrameSizes.size()].at(kTx).toLongLong());
 }
 
 // Per frame size the summary shows the total's loss in percent per load, and the chart draws
@@ -289,8 +292,10 @@ void ExpectDetailOfTheRun(const std::vector<journey::ShownRow>& detail) {
 // both follow the detail's lost and sent frames.
 void ExpectSummaryAndChartOfTheDetail(const ResultsShown& shown) {
     const std::vector<QString> headings = {"Name/Load", "20.000%", "60.000%", "100.000%"};
-    ASSERT_EQ(shown.summary.size(), 2u);
-    for (const auto& [size, cells] : shown.summary) {
+    ASSERT_EQ(shown.summary.size(), kFrameSizes.size());
+    for (size_t sizeIndex = 0; sizeIndex < kFrameSizes.size(); ++sizeIndex) {
+        const QString& size = kFrameSizes[sizeIndex];
+        const std::vector<std::vector<QString>>& cells = shown.summary.at(size);
         ASSERT_EQ(cells.size(), 2u) << size.toStdString(); // the headings and the total
         EXPECT_EQ(cells[0], headings);
         EXPECT_EQ(cells[1].at(0), QStringLiteral("Total"));
@@ -303,13 +308,13 @@ void ExpectSummaryAndChartOfTheDetail(const ResultsShown& shown) {
             EXPECT_EQ(label, headings[load + 1]);
             ASSERT_TRUE(value.has_value());
             EXPECT_DOUBLE_EQ(*value, cells[1].at(load + 1).toDouble());
-            const size_t first = size == "64" ? 0 : 3;
-            const journey::ShownRow& total = shown.detail.at(3 * (first + load));
+            const size_t iteration = sizeIndex * kLoads.size() + load;
+            const journey::ShownRow& total = shown.detail.at(iteration * kRowNames.size());
             EXPECT_NEAR(*value, 100.0 * total.at(kLost).toDouble() / total.at(kTx).toDouble(),
                         0.000001);
         }
     }
-    EXPECT_GT(*shown.chart.at("64")[0].points.back().second, 0.0);
+    EXPECT_GT(shown.chart.at(kFrameSizes.front())[0].points.back().second.value_or(0), 0.0);
 }
 
 TEST(FlowsJourney, TwoUdpFlowsMadeInTheWindowsRunSavedAndFoundAgainTheNextDay) {

@@ -153,8 +153,9 @@ public:
     // control is empty), and the current one's.
     std::vector<QString> tabCaptions(const Place& place = {});
     QString currentTab(const Place& place = {});
-    // Clicks the tab of this caption in the first shown tab bar that has it, and waits until it
-    // is current; throws when it stays on another tab (a page that refuses to be left).
+    // Clicks the tab of this caption in the first shown tab bar of the window (see Place) that
+    // has it, and waits until it is current; throws when it stays on another tab (a page that
+    // refuses to be left). A window behind a modal dialog is not clicked, as a user cannot.
     void tabTo(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
