@@ -47,7 +47,6 @@ constexpr const char* kImplemented = "Implemented";
 // The snap-in's pictures, installed beside the library folder.
 constexpr const char* kPictureFolder = "../share/wickmere";
 constexpr int32_t kVersionBufferSize = 256;
-constexpr int32_t kMessageBoxExclamation = 48;
 constexpr int32_t kJitterChartStyle = 0;
 constexpr int32_t kDefaultChartStyle = 2;
 // Card types the cards grid lists.

@@ -30,7 +30,6 @@ constexpr int32_t kUpstreamThenDownstream = 2;
 constexpr int32_t kBinarySearch = 1;
 constexpr uint8_t kOverallLossOnly = 1;
 constexpr size_t kUpstream = 0;
-constexpr size_t kDownstream = 1;
 constexpr double kPercent = 100.0;
 
 constexpr const char* kDuplicateGroups =
