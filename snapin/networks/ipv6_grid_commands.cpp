@@ -543,13 +543,8 @@ int32_t IPv6Grid::ConfirmNetworkRemoval(int32_t port, int32_t network, bool ask)
             if (ask && runner_ != nullptr) {
                 char text[customMsgBox::kMessageMax + 64];
                 std::snprintf(text, sizeof text, kPrefixInUse, index, flow->name.c_str());
-                customMsgBox box(text, nullptr);
-                const int32_t answer = box.DoModal(*runner_);
-                if (answer == int32_t(customMsgBox::kNo)) {
+                if (!ConfirmRemovalInUse(*runner_, text, ask)) {
                     return -1;
-                }
-                if (answer == int32_t(customMsgBox::kYesToAll)) {
-                    ask = false;
                 }
             }
             index = 0;

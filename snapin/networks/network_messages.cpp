@@ -1,5 +1,6 @@
 #include "networks/network_messages.h"
 
+#include "controls/tab_controls.h"
 #include "core/wickmere_in.h"
 
 namespace wickmere {
@@ -11,6 +12,18 @@ int32_t ShowNetworkMessage(const std::string& text, int32_t type) {
         snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
     }
     return answer;
+}
+
+bool ConfirmRemovalInUse(tbxui::IDialogRunner& runner, const char* text, bool& ask) {
+    customMsgBox box(text, nullptr);
+    const int32_t answer = box.DoModal(runner);
+    if (answer == int32_t(customMsgBox::kNo)) {
+        return false;
+    }
+    if (answer == int32_t(customMsgBox::kYesToAll)) {
+        ask = false;
+    }
+    return true;
 }
 
 } // namespace wickmere

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace tbxui {
+class IDialogRunner;
+}
+
 namespace wickmere {
 
 // The host's message-box type codes the network pages use.
@@ -16,5 +20,10 @@ inline constexpr int32_t kNetAnswerNo = 7;
 
 // Shows the text and answers the button pressed (kNetAnswerOk without a host).
 int32_t ShowNetworkMessage(const std::string& text, int32_t type = kNetMessageExclamation);
+
+// The Yes / No / Yes To All question before a removal that flows still use, asked while `ask`
+// holds: false when the user answers No; Yes To All clears `ask`, so the rest of the removal goes
+// on without asking.
+bool ConfirmRemovalInUse(tbxui::IDialogRunner& runner, const char* text, bool& ask);
 
 } // namespace wickmere
