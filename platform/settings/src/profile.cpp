@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #ifndef TBX_DEFAULT_SYSTEM_DIR
 #error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
@@ -224,9 +225,10 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
-// Held section by section: a document reads and edits thousands of keys before its save.
+// Held section by section and line by line: a document reads and edits thousands of keys
+// before its save.
 struct Document::Text {
-    explicit Text(std::string_view bytes) : ini(bytes) {}
+    explicit Text(std::string bytes) : ini(std::move(bytes)) {}
     detail::SectionedText ini;
 };
 
@@ -237,7 +239,7 @@ Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve
     observeRead(path_);
     std::optional<std::string> bytes = detail::readWholeFile(path_);
     readable_ = bytes.has_value() || !fs::exists(path_, ec);
-    text_ = std::make_unique<Text>(bytes.value_or(std::string()));
+    text_ = std::make_unique<Text>(std::move(bytes).value_or(std::string()));
 }
 
 Document::~Document() = default;
