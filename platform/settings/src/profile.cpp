@@ -77,19 +77,23 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     return s;
 }
 
-// One pass over the text (find_first_of would search the set once for every character).
+// A value: two searches for one byte each (find_first_of would search the set once for every
+// character).
 bool hasLineBreak(std::string_view s) {
-    return std::ranges::any_of(s, [](char c) { return c == '\r' || c == '\n'; });
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+// A name, short: one pass for line breaks and the character that would end it early.
+bool fitsLine(std::string_view name, char ending) {
+    return std::none_of(name.begin(), name.end(),
+                        [ending](char c) { return c == '\r' || c == '\n' || c == ending; });
 }
 
 // Names and values that can stand in a profile line and be found there again.
-bool validSection(std::string_view section) {
-    return !hasLineBreak(section) && section.find(']') == std::string_view::npos;
-}
+bool validSection(std::string_view section) { return fitsLine(section, ']'); }
 
 bool validKey(std::string_view key) {
-    return !key.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos &&
-           key.front() != '[' && key.front() != ';';
+    return !key.empty() && fitsLine(key, '=') && key.front() != '[' && key.front() != ';';
 }
 
 bool isBareName(std::string_view name) {
