@@ -199,7 +199,7 @@ bool SectionedText::setValue(std::string_view section, std::string_view key,
         bytes.replace(from, to - from, line_);
         const std::ptrdiff_t delta =
             static_cast<std::ptrdiff_t>(line_.size()) - static_cast<std::ptrdiff_t>(to - from);
-        for (std::size_t k = i + 1; k < keys.size(); ++k) {
+        for (std::size_t k = i + 1; delta != 0 && k < keys.size(); ++k) {
             for (std::size_t* place :
                  {&keys[k].begin, &keys[k].next, &keys[k].nameAt, &keys[k].valueAt}) {
                 *place = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*place) + delta);
