@@ -716,6 +716,15 @@ void Driver::choosePopupEntry(const QString& entryText) {
         if (entry == nullptr || !entry->isEnabled()) {
             return false;
         }
+        if (QMenu* submenu = entry->menu()) {
+            // A submenu opens beside its entry, as hovering it opens it; the steps that follow
+            // read and choose in it.
+            menu->setActiveAction(entry);
+            if (!submenu->isVisible()) {
+                submenu->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
+            }
+            return true;
+        }
         QPointer<QMenu> shown = menu;
         const QPoint at = menu->actionGeometry(entry).center();
         QMetaObject::invokeMethod(

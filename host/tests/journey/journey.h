@@ -144,7 +144,8 @@ public:
     void chooseMenuEntry(std::initializer_list<QString> path);
     // The entries of a main menu as shown when opened (greyed ones marked "(greyed)").
     std::vector<QString> menuEntries(const QString& menu);
-    // The open pop-up menu: waits for it, clicks its entry.
+    // The open pop-up menu: waits for it, clicks its entry; an entry of a submenu opens the
+    // submenu, which the next pop-up steps then read and choose in.
     void choosePopupEntry(const QString& entry);
     std::vector<QString> popupEntries();
 

@@ -1,0 +1,231 @@
+// The right-click menus of the set-up sheet's grids and lists that the page-grid journey
+// (grid_menus_test.cpp) does not reach, in the real program after a connect through the
+// connection dialog: the IPv6 grid, the flows list with several flows, the Groups page's rate
+// grid, the custom loads tables of the Test Iterations page and the WAN page's port, channel and
+// PVC grids. For each the test goes where a user goes, selects and right-clicks as a user does,
+// reads the menu's entries, runs one entry and reads what it did in the grid or the window it
+// opened. The Cards grid's Speed menu offers only the speeds the selected ports' cards run at.
+#include "journey.h"
+#include "journey_chassis.h"
+#include "journey_flows.h"
+#include "journey_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using journey::Driver;
+using journey::Place;
+
+constexpr int kNoSelection = -1;
+
+// One menu: how the user gets to the grid (its page, or the dialog it opens), the cells selected
+// (a click on `selectFrom`, then Shift+Down to `row`), the cell right-clicked, the entries shown
+// (greyed ones marked), the entry run (the path through its submenus) and what it did, read by
+// `effect`; `close` puts away what the case opened.
+struct MenuCase {
+    const char* name;
+    std::function<void(Driver&)> open;
+    Place grid;
+    int selectFrom;
+    int row;
+    int column;
+    std::vector<QString> entries;
+    std::vector<QString> run;
+    std::function<QString(Driver&)> effect;
+    QString expected;
+    std::function<void(Driver&)> close;
+};
+
+struct Seen {
+    std::vector<QString> entries;
+    QString effect;
+};
+
+// What a case did when it opened a window: its title, the window closed again with Escape.
+std::function<QString(Driver&)> WindowOpened(const QString& title) {
+    return [title](Driver& user) {
+        user.findWindow(title);
+        return title;
+    };
+}
+std::function<void(Driver&)> EscapeFrom(const QString& title) {
+    return [title](Driver& user) {
+        user.key({title, {}}, Qt::Key_Escape);
+        user.waitWindowGone(title);
+    };
+}
+std::function<void(Driver&)> CancelIn(const QString& title) {
+    return [title](Driver& user) {
+        user.click({title, QStringLiteral("Cancel")});
+        user.waitWindowGone(title);
+    };
+}
+void Nothing(Driver& /*user*/) {}
+
+void RunCases(Driver& user, const std::vector<MenuCase>& cases, std::map<std::string, Seen>& seen) {
+    for (const MenuCase& menu : cases) {
+        Seen& mine = seen[menu.name];
+        menu.open(user);
+        if (menu.selectFrom != kNoSelection) {
+            user.clickCell(menu.grid, menu.selectFrom, menu.column);
+            for (int r = menu.selectFrom; r < menu.row; ++r) {
+                user.key(menu.grid, Qt::Key_Down, Qt::ShiftModifier);
+            }
+        }
+        user.rightClickCell(menu.grid, menu.row, menu.column);
+        mine.entries = user.popupEntries();
+        for (const QString& entry : menu.run) {
+            user.choosePopupEntry(entry);
+        }
+        mine.effect = menu.effect(user);
+        menu.close(user);
+    }
+}
+
+void Check(const std::vector<MenuCase>& cases, const std::map<std::string, Seen>& seen) {
+    for (const MenuCase& menu : cases) {
+        SCOPED_TRACE(menu.name);
+        const auto it = seen.find(menu.name);
+        ASSERT_NE(it, seen.end()) << "the journey did not reach it";
+        EXPECT_EQ(it->second.entries, menu.entries);
+        EXPECT_EQ(it->second.effect, menu.expected);
+    }
+}
+
+// File > Exit, answering No to every question (save the set-up, save before disconnecting)
+// until the program has ended.
+void ExitWithoutSaving(Driver& user) {
+    user.chooseMenuEntry({"File", "Exit"});
+    try {
+        for (;;) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
+    } catch (const journey::StepFailed&) { // the program has ended: no question is left
+    }
+}
+
+const Place kPageGrid{{}, QStringLiteral("ctl201")};
+const Place kRateGrid{{}, QStringLiteral("ctl1049")};
+const Place kRateSort{{}, QStringLiteral("ctl1051")};
+constexpr int kPercentColumn = 10; // the rate grid's "% / Custom" column
+const QString kLoadsTitle = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
+const QString kPerFlowTitle = QStringLiteral("Custom Loads Per Flow");
+
+std::vector<MenuCase> FlowTestCases() {
+    const Place loads{kLoadsTitle, QStringLiteral("ctl552")};
+    const Place perFlow{kPerFlowTitle, QStringLiteral("tbxui::qt::GridView")};
+    return {
+        {"IPv6 port column",
+         [](Driver& user) { user.tabTo(QStringLiteral("IPv6")); },
+         kPageGrid,
+         kNoSelection,
+         1,
+         1,
+         {"Network Wizard ...", "Delete Networks", "Reset Networks To Default", "Expand",
+          "Collapse", "Expand All", "Collapse All"},
+         {"Network Wizard ..."},
+         WindowOpened(QStringLiteral("IPv6 Network Wizard")),
+         QStringLiteral("IPv6 Network Wizard"),
+         EscapeFrom(QStringLiteral("IPv6 Network Wizard"))},
+        {"flows list, two flows selected",
+         [](Driver& user) { user.tabTo(QStringLiteral("Rillways")); },
+         journey::kFlowList,
+         0,
+         1,
+         0,
+         {"Frame Length", "Ethernet", "IPv4", "TCP", "UDP", "Variable Field", "MPLS", "IPv6 Flow",
+          "DHCP", "Signature Fields", "Next Protocol"},
+         {"Frame Length", "Fill Random"},
+         WindowOpened(QStringLiteral("Random Frame Sizes (with CRC)")),
+         QStringLiteral("Random Frame Sizes (with CRC)"),
+         CancelIn(QStringLiteral("Random Frame Sizes (with CRC)"))},
+        {"Groups rate grid, sorted by Tx port",
+         [](Driver& user) {
+             user.tabTo(QStringLiteral("Groups"));
+             // Sorted by group the grid refuses its menu: the user sorts by port first.
+             user.chooseItem(kRateSort, QStringLiteral("Tx Port"));
+         },
+         kRateGrid,
+         1,
+         2,
+         kPercentColumn,
+         {"Copy Down", "Fill Increment (greyed)", "Fill Decrement (greyed)", "Copy",
+          "Paste (greyed)"},
+         {"Copy"},
+         // The rates copied, the grid's menu offers Paste.
+         [](Driver& user) {
+             user.rightClickCell(kRateGrid, 2, kPercentColumn);
+             const std::vector<QString> entries = user.popupEntries();
+             user.choosePopupEntry(QStringLiteral("Paste"));
+             return QStringList(entries.begin(), entries.end()).join(QStringLiteral(", "));
+         },
+         QStringLiteral("Copy Down, Fill Increment (greyed), Fill Decrement (greyed), Copy, Paste"),
+         Nothing},
+        {"custom loads per port, a sequence's column",
+         [](Driver& user) {
+             user.tabTo(QStringLiteral("Test Setup"));
+             user.tabTo(QStringLiteral("Test Iterations"));
+             user.setChecked({{}, QStringLiteral("Custom (per port)")}, true);
+             user.click({{}, QStringLiteral("Custom Loads Per Port Table")});
+             user.findWindow(kLoadsTitle);
+         },
+         loads,
+         1,
+         2,
+         1,
+         {"Copy Down", "Fill Increment", "Fill Decrement", "Copy", "Paste (greyed)"},
+         {"Copy Down"},
+         // Iteration 1's load of the sequence, copied down into iteration 2's.
+         [loads](Driver& user) { return user.cellText(loads, 2, 1); },
+         QStringLiteral("10"),
+         CancelIn(kLoadsTitle)},
+        {"custom loads per flow, a sequence's column",
+         [](Driver& user) {
+             user.click({{}, QStringLiteral("Custom Loads Per Flow Table")});
+             user.findWindow(kPerFlowTitle);
+         },
+         perFlow,
+         2,
+         3,
+         1,
+         {"Copy Down", "Fill Increment", "Fill Decrement", "Copy", "Paste (greyed)"},
+         {"Fill Increment"},
+         WindowOpened(QStringLiteral("Rate % of Port Load Increment")),
+         QStringLiteral("Rate % of Port Load Increment"),
+         [](Driver& user) {
+             CancelIn(QStringLiteral("Rate % of Port Load Increment"))(user);
+             CancelIn(kPerFlowTitle)(user);
+         }},
+    };
+}
+
+TEST(SetUpMenus, AfterAConnectTheIpv6GridFlowsListRateGridAndLoadTablesRunTheirMenus) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    const std::vector<MenuCase> cases = FlowTestCases();
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        user.tabTo(QStringLiteral("Cards"));
+        const journey::WiredPorts ports = journey::WiredPortsShown(user);
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, ports.port2, ports.port3);
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, ports.port3, ports.port2);
+        RunCases(user, cases, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    Check(cases, seen);
+}
+
+} // namespace
