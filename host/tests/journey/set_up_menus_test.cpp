@@ -228,4 +228,115 @@ TEST(SetUpMenus, AfterAConnectTheIpv6GridFlowsListRateGridAndLoadTablesRunTheirM
     Check(cases, seen);
 }
 
+// The WAN page's three grids: the port grid, the channel grid under a port's row and the PVC
+// grid under a channel's row (named after their places), on a chassis with a DS3 WAN card.
+std::vector<MenuCase> WanCases() {
+    const Place channels{{}, QStringLiteral("ctl201.1")};
+    const Place pvcs{{}, QStringLiteral("ctl201.1.1")};
+    const QString addPvcs = QStringLiteral("Add Frame Relay PVCs");
+    return {
+        {"WAN port grid, port column",
+         [](Driver& user) { user.tabTo(QStringLiteral("WAN")); },
+         kPageGrid,
+         kNoSelection,
+         1,
+         0,
+         {"Expand All", "Collapse All"},
+         {"Expand All"},
+         // The port's channel grid shows its first channel.
+         [channels](Driver& user) { return user.cellText(channels, 1, 0); },
+         QStringLiteral("Ch1"),
+         Nothing},
+        {"WAN channel grid, channel column",
+         Nothing,
+         channels,
+         kNoSelection,
+         1,
+         0,
+         {"Add Channel(s)", "Remove Channel(s)", "Expand All", "Collapse All"},
+         {"Remove Channel(s)"},
+         [](Driver& user) { return user.answerMessageBox(QStringLiteral("OK")); },
+         QStringLiteral("No channel row selected"),
+         Nothing},
+        {"PVC grid of a frame-relay channel",
+         Nothing,
+         pvcs,
+         kNoSelection,
+         1,
+         1,
+         {"Add PVCs", "Remove PVCs"},
+         {"Add PVCs"},
+         // The dialog's next free DLCI taken: the channel has a second PVC.
+         [pvcs, addPvcs](Driver& user) {
+             user.findWindow(addPvcs);
+             user.click({addPvcs, QStringLiteral("OK")});
+             user.waitWindowGone(addPvcs);
+             return user.cellText(pvcs, 2, 0);
+         },
+         QStringLiteral("PVC17"),
+         Nothing},
+    };
+}
+
+TEST(SetUpMenus, AfterAConnectToAWanCardTheWanPagesGridsRunTheirMenus) {
+    const journey::EmulatedChassis chassis("chassis_files/wan-ds3.chassis");
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    const std::vector<MenuCase> cases = WanCases();
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        RunCases(user, cases, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    Check(cases, seen);
+}
+
+// The flow-test chassis's slot 0 is the 100 Mb/s-only Delta-130A: its Speed menu offers no
+// speed, while a Delta-230A port takes "10M" from it.
+TEST(SetUpMenus, TheCardsSpeedMenuOffersOnlyTheSpeedsTheSelectedPortsCardRunsAt) {
+    constexpr int kSpeedColumn = 5;
+    constexpr int kModelColumn = 1;
+    constexpr int kFastOnlyRow = 1; // slot 0, port 0
+    constexpr int kGigabitRow = 17; // slot 4, port 0
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    QString fastOnlyModel;
+    QString gigabitModel;
+    std::vector<QString> fastOnlySpeeds;
+    std::vector<QString> gigabitSpeeds;
+    QString gigabitAfter;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        user.tabTo(QStringLiteral("Cards"));
+        fastOnlyModel = user.cellText(kPageGrid, kFastOnlyRow, kModelColumn);
+        gigabitModel = user.cellText(kPageGrid, kGigabitRow, kModelColumn);
+        user.clickCell(kPageGrid, kFastOnlyRow, kSpeedColumn);
+        user.rightClickCell(kPageGrid, kFastOnlyRow, kSpeedColumn);
+        fastOnlySpeeds = user.popupEntries();
+        user.dismissPopup();
+        user.clickCell(kPageGrid, kGigabitRow, kSpeedColumn);
+        user.rightClickCell(kPageGrid, kGigabitRow, kSpeedColumn);
+        gigabitSpeeds = user.popupEntries();
+        user.choosePopupEntry(QStringLiteral("10M"));
+        gigabitAfter = user.cellText(kPageGrid, kGigabitRow, kSpeedColumn);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fastOnlyModel, QStringLiteral("Delta-130A"));
+    EXPECT_EQ(fastOnlySpeeds,
+              (std::vector<QString>{"10M (greyed)", "100M (greyed)", "1000M (greyed)",
+                                    "USB (greyed)", "OC3 (greyed)", "OC12 (greyed)"}));
+    EXPECT_EQ(gigabitModel, QStringLiteral("Delta-230A"));
+    EXPECT_EQ(gigabitSpeeds, (std::vector<QString>{"10M", "100M", "1000M", "USB (greyed)",
+                                                   "OC3 (greyed)", "OC12 (greyed)"}));
+    EXPECT_EQ(gigabitAfter, QStringLiteral("10M"));
+}
+
 } // namespace
