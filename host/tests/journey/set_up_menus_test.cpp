@@ -116,10 +116,13 @@ const Place kRateSort{{}, QStringLiteral("ctl1051")};
 constexpr int kPercentColumn = 10; // the rate grid's "% / Custom" column
 const QString kLoadsTitle = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
 const QString kPerFlowTitle = QStringLiteral("Custom Loads Per Flow");
+const QString kFrameSizesTitle = QStringLiteral("Custom Frame Sizes Per Flow (bytes with CRC)");
+const Place kIterateFrameSizes{{}, QStringLiteral("ctl5277")}; // the check box on the group's title
 
 std::vector<MenuCase> FlowTestCases() {
     const Place loads{kLoadsTitle, QStringLiteral("ctl552")};
     const Place perFlow{kPerFlowTitle, QStringLiteral("tbxui::qt::GridView")};
+    const Place frameSizes{kFrameSizesTitle, QStringLiteral("ctl552")};
     return {
         {"IPv6 port column",
          [](Driver& user) { user.tabTo(QStringLiteral("IPv6")); },
@@ -202,6 +205,54 @@ std::vector<MenuCase> FlowTestCases() {
              CancelIn(QStringLiteral("Rate % of Port Load Increment"))(user);
              CancelIn(kPerFlowTitle)(user);
          }},
+        {"custom frame sizes per flow, a sequence's column",
+         [](Driver& user) {
+             // The frame sizes iterate (the check box without text: the user ticks it), from
+             // the per-flow table.
+             user.key(kIterateFrameSizes, Qt::Key_Space);
+             user.setChecked({{}, QStringLiteral("Custom frame sizes (per flow)")}, true);
+             user.click({{}, QStringLiteral("Custom Frame Sizes Table")});
+             user.findWindow(kFrameSizesTitle);
+         },
+         frameSizes,
+         1,
+         2,
+         1,
+         {"Copy Down", "Fill Increment", "Fill Decrement", "Fill Random", "Copy", "Paste (greyed)"},
+         {"Fill Random"},
+         WindowOpened(QStringLiteral("Random Frame Sizes (with CRC)")),
+         QStringLiteral("Random Frame Sizes (with CRC)"),
+         [](Driver& user) {
+             CancelIn(QStringLiteral("Random Frame Sizes (with CRC)"))(user);
+             user.click({kFrameSizesTitle, QStringLiteral("OK")});
+             user.waitWindowGone(kFrameSizesTitle);
+         }},
+        {"the Traffic page's frame-size table, one cell",
+         [](Driver& user) {
+             // The flow chosen again on the flows page, its Traffic page shows its frame sizes
+             // by the table.
+             user.tabTo(QStringLiteral("Rillways"));
+             user.clickCell(journey::kFlowList, 0, 0);
+             user.tabTo(QStringLiteral("Traffic"));
+             user.click({{}, QStringLiteral("Edit Table")});
+             user.findWindow(kFrameSizesTitle);
+         },
+         frameSizes,
+         kNoSelection,
+         1,
+         1,
+         {"Copy", "Paste (greyed)"},
+         {"Copy"},
+         // The cell copied, the next cell's menu offers Paste, which pastes it.
+         [frameSizes](Driver& user) {
+             user.rightClickCell(frameSizes, 2, 1);
+             const std::vector<QString> entries = user.popupEntries();
+             user.choosePopupEntry(QStringLiteral("Paste"));
+             return QStringList(entries.begin(), entries.end()).join(QStringLiteral(", ")) + " | " +
+                    user.cellText(frameSizes, 2, 1);
+         },
+         QStringLiteral("Copy, Paste | 128"),
+         CancelIn(kFrameSizesTitle)},
     };
 }
 
