@@ -198,7 +198,7 @@ QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
     return view.model()->index(row, column);
 }
 
-enum class CellClick { Left, Double, Right };
+enum class CellClick { Left, Double, Right, RightDouble };
 
 void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick how) {
     QAbstractItemView* items = itemViewIn(view.data());
@@ -218,6 +218,10 @@ void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick h
         break;
     case CellClick::Right:
         rightClickAt(items->viewport(), point);
+        break;
+    case CellClick::RightDouble:
+        QTest::mouseClick(items->viewport(), Qt::RightButton, {}, point);
+        QTest::mouseDClick(items->viewport(), Qt::RightButton, {}, point);
         break;
     }
 }
@@ -849,6 +853,12 @@ void Driver::rightClickCell(const Place& grid, int row, int column) {
     cellText(grid, row, column);
     const QPointer<QWidget> view = control(grid);
     post([view, row, column] { clickCellOf(view, row, column, CellClick::Right); });
+}
+
+void Driver::rightDoubleClickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::RightDouble); });
 }
 
 QImage Driver::cellPicture(const Place& grid, int row, int column) {

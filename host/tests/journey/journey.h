@@ -168,6 +168,8 @@ public:
     void clickCell(const Place& grid, int row, int column);
     void doubleClickCell(const Place& grid, int row, int column);
     void rightClickCell(const Place& grid, int row, int column);
+    // A double click with the right button (the group list opens its options so).
+    void rightDoubleClickCell(const Place& grid, int row, int column);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows

@@ -23,9 +23,12 @@ using journey::Driver;
 using journey::Place;
 
 constexpr int kNoSelection = -1;
+// No cell selected first, and the menu comes with a right double-click (the group list's).
+constexpr int kRightDoubleClick = -2;
 
 // One menu: how the user gets to the grid (its page, or the dialog it opens), the cells selected
-// (a click on `selectFrom`, then Shift+Down to `row`), the cell right-clicked, the entries shown
+// (a click on `selectFrom`, then Shift+Down to `row`), the cell right-clicked (or right
+// double-clicked), the entries shown
 // (greyed ones marked), the entry run (the path through its submenus) and what it did, read by
 // `effect`; `close` puts away what the case opened.
 struct MenuCase {
@@ -72,13 +75,17 @@ void RunCases(Driver& user, const std::vector<MenuCase>& cases, std::map<std::st
     for (const MenuCase& menu : cases) {
         Seen& mine = seen[menu.name];
         menu.open(user);
-        if (menu.selectFrom != kNoSelection) {
+        if (menu.selectFrom >= 0) {
             user.clickCell(menu.grid, menu.selectFrom, menu.column);
             for (int r = menu.selectFrom; r < menu.row; ++r) {
                 user.key(menu.grid, Qt::Key_Down, Qt::ShiftModifier);
             }
         }
-        user.rightClickCell(menu.grid, menu.row, menu.column);
+        if (menu.selectFrom == kRightDoubleClick) {
+            user.rightDoubleClickCell(menu.grid, menu.row, menu.column);
+        } else {
+            user.rightClickCell(menu.grid, menu.row, menu.column);
+        }
         mine.entries = user.popupEntries();
         for (const QString& entry : menu.run) {
             user.choosePopupEntry(entry);
@@ -113,7 +120,9 @@ void ExitWithoutSaving(Driver& user) {
 const Place kPageGrid{{}, QStringLiteral("ctl201")};
 const Place kRateGrid{{}, QStringLiteral("ctl1049")};
 const Place kRateSort{{}, QStringLiteral("ctl1051")};
-constexpr int kPercentColumn = 10; // the rate grid's "% / Custom" column
+const Place kGroupList{{}, QStringLiteral("ctl202")};
+const Place kGroupRename{{}, QStringLiteral("ctl451")}; // the group list's label edit
+constexpr int kPercentColumn = 10;                      // the rate grid's "% / Custom" column
 const QString kLoadsTitle = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
 const QString kPerFlowTitle = QStringLiteral("Custom Loads Per Flow");
 const QString kFrameSizesTitle = QStringLiteral("Custom Frame Sizes Per Flow (bytes with CRC)");
@@ -170,6 +179,25 @@ std::vector<MenuCase> FlowTestCases() {
          },
          QStringLiteral("Copy Down, Fill Increment (greyed), Fill Decrement (greyed), Copy, Paste"),
          Nothing},
+        {"group list, one group, right double-click",
+         [](Driver& user) {
+             user.click({{}, QStringLiteral("Add")});
+             user.key(kGroupRename, Qt::Key_Return);
+             user.clickCell(kGroupList, 0, 0);
+         },
+         kGroupList,
+         kRightDoubleClick,
+         0,
+         0,
+         {"Include other groups...", "Rename", "Enable", "Disable"},
+         {"Rename"},
+         // The group's name opens for editing.
+         [](Driver& user) {
+             user.waitFor(kGroupRename);
+             return user.text(kGroupRename);
+         },
+         QStringLiteral("Group 1"),
+         [](Driver& user) { user.key(kGroupRename, Qt::Key_Return); }},
         {"custom loads per port, a sequence's column",
          [](Driver& user) {
              user.tabTo(QStringLiteral("Test Setup"));
