@@ -121,6 +121,10 @@ const Place kPageGrid{{}, QStringLiteral("ctl201")};
 const Place kRateGrid{{}, QStringLiteral("ctl1049")};
 const Place kRateSort{{}, QStringLiteral("ctl1051")};
 const Place kGroupList{{}, QStringLiteral("ctl202")};
+const QString kCosRateTitle = QStringLiteral("CoS Wizard - Rate");
+const Place kCosPorts{{}, QStringLiteral("ctl1089")};
+const Place kCosRates{{}, QStringLiteral("ctl1087")};
+constexpr int kCosInVlanColumn = 2;                     // "% in VLAN"
 const Place kGroupRename{{}, QStringLiteral("ctl451")}; // the group list's label edit
 constexpr int kPercentColumn = 10;                      // the rate grid's "% / Custom" column
 const QString kLoadsTitle = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
@@ -198,6 +202,29 @@ std::vector<MenuCase> FlowTestCases() {
          },
          QStringLiteral("Group 1"),
          [](Driver& user) { user.key(kGroupRename, Qt::Key_Return); }},
+        {"CoS wizard's rate grid, the \"% in VLAN\" column",
+         [](Driver& user) {
+             // The first flow's Tx port chosen; its one VLAN comes chosen.
+             user.click({{}, QStringLiteral("CoS Wizard")});
+             user.findWindow(QStringLiteral("CoS Wizard - Port"));
+             user.clickCell(kCosPorts, 1, 1);
+             user.click({{}, QStringLiteral("Next >")});
+             user.findWindow(QStringLiteral("CoS Wizard - VLAN"));
+             user.click({{}, QStringLiteral("Next >")});
+             user.findWindow(kCosRateTitle);
+         },
+         kCosRates,
+         1,
+         2,
+         kCosInVlanColumn,
+         {"Copy Down", "Fill Increment", "Fill Decrement", "Copy", "Paste (greyed)"},
+         {"Fill Increment"},
+         WindowOpened(QStringLiteral("Rate % of Port Load Increment")),
+         QStringLiteral("Rate % of Port Load Increment"),
+         [](Driver& user) {
+             CancelIn(QStringLiteral("Rate % of Port Load Increment"))(user);
+             CancelIn(kCosRateTitle)(user);
+         }},
         {"custom loads per port, a sequence's column",
          [](Driver& user) {
              user.tabTo(QStringLiteral("Test Setup"));
