@@ -1,10 +1,13 @@
 // The right-click menus of the set-up sheet's grids and lists that the page-grid journey
-// (grid_menus_test.cpp) does not reach, in the real program after a connect through the
-// connection dialog: the IPv6 grid, the flows list with several flows, the Groups page's rate
-// grid, the custom loads tables of the Test Iterations page and the WAN page's port, channel and
-// PVC grids. For each the test goes where a user goes, selects and right-clicks as a user does,
-// reads the menu's entries, runs one entry and reads what it did in the grid or the window it
-// opened. The Cards grid's Speed menu offers only the speeds the selected ports' cards run at.
+// (grid_menus_test.cpp: the Cards, IPv4 networks, ATM and multicast grids) does not reach, in the
+// real program after a connect through the connection dialog: the IPv6 grid, the flows list with
+// several flows, the Groups page's rate grid and group list (its options come with a right
+// double-click), the CoS wizard's rate grid, the custom loads tables of the Test Iterations page,
+// the per-flow frame-size table from that page and from the Traffic page, and the WAN page's
+// port, channel and PVC grids. For each the test goes where a user goes, selects and
+// right-clicks as a user does, reads the menu's entries, runs one entry and reads what it did in
+// the grid or the window it opened. The Cards grid's Speed menu offers only the speeds the
+// selected ports' cards run at.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_flows.h"
