@@ -121,13 +121,14 @@ std::size_t IniText::sectionEnd(std::size_t header) const {
 }
 
 std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
-    if (!keys_.holds(header) && keys_.worthBuilding(header)) {
-        indexKeys(header);
-    }
     if (keys_.holds(header)) {
         return keys_.find(key);
     }
     const std::size_t end = sectionEnd(header);
+    if (keys_.worthBuilding(header, end - header - 1)) {
+        indexKeys(header, end);
+        return keys_.find(key);
+    }
     for (std::size_t i = header + 1; i < end; ++i) {
         if (equalsNoCase(nameOf(lines_[i]), key)) {
             return i;
@@ -136,9 +137,8 @@ std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
     return npos;
 }
 
-void IniText::indexKeys(std::size_t header) const {
+void IniText::indexKeys(std::size_t header, std::size_t end) const {
     keys_.start(header);
-    const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         keys_.add(nameOf(lines_[i]), i);
     }

@@ -3,8 +3,8 @@
 // headers and key lines are indexed: blank lines, comments and other text cost no memory beyond
 // their bytes. A section is found by a pass over the headers (the section found last is found at
 // once); a key by a pass over its section's lines, or through the section's key index from its
-// second look-up on (KeyIndex). An edit indexes again only the lines it changed and moves the
-// places of those behind.
+// second look-up on when it holds more than a few (KeyIndex). An edit indexes again only the lines
+// it changed and moves the places of those behind.
 #pragma once
 
 #include "key_index.h"
@@ -58,7 +58,7 @@ private:
     std::size_t findSection(std::string_view name) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::size_t findKey(std::size_t header, std::string_view key) const;
-    void indexKeys(std::size_t header) const;
+    void indexKeys(std::size_t header, std::size_t end) const;
     bool terminated(std::size_t line) const;
     void appendSection(std::string_view section, std::string_view body);
     void splice(std::size_t from, std::size_t to, std::string_view insert);

@@ -19,10 +19,10 @@ bool KeyIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) c
     return equalsNoCase(a, b);
 }
 
-bool KeyIndex::worthBuilding(std::size_t header) {
+bool KeyIndex::worthBuilding(std::size_t header, std::size_t keys) {
     const bool again = lookedUp_ == header;
     lookedUp_ = header;
-    return again;
+    return again && keys > kFewKeys;
 }
 
 void KeyIndex::start(std::size_t header) {

@@ -17,9 +17,10 @@ public:
 
     // Whether the index holds the section whose header is line `header`.
     bool holds(std::size_t header) const { return header_ == header; }
-    // Notes a look-up in the section of `header` that the index does not hold; true when it is
-    // the second in a row there, and the index is worth building.
-    bool worthBuilding(std::size_t header);
+    // Notes a look-up in the section of `header`, of `keys` key lines, that the index does not
+    // hold; true when it is the second in a row there and the section holds more keys than a
+    // pass over them costs (the index is then worth building).
+    bool worthBuilding(std::size_t header, std::size_t keys);
     // Starts the index of the section whose header is line `header`.
     void start(std::size_t header);
     // Adds a key line in file order; the first line of each name is the one found.
@@ -39,6 +40,9 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
+
+    // A pass over this many keys costs less than building their index.
+    static constexpr std::size_t kFewKeys = 16;
 
     std::size_t header_ = npos;
     std::size_t lookedUp_ = npos; // the header of the last look-up without the index

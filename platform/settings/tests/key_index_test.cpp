@@ -1,5 +1,6 @@
-// Look-ups of a profile text that go through a section's key index (from a section's second
-// look-up on) answer what a first look-up answers, and edits leave no stale index behind.
+// Look-ups of a profile text that go through a section's key index (from the second look-up on
+// in a section of many keys) answer what a first look-up answers, and edits leave no stale index
+// behind.
 #include "ini_text.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,19 @@ void ExpectLookUps(const IniText& text, const std::vector<LookUp>& lookUps, int 
     }
 }
 
+// Keys enough that a section is looked up through its index.
+std::string Filler(char section) {
+    constexpr int kKeys = 40;
+    std::string lines;
+    for (int i = 0; i < kKeys; ++i) {
+        lines += std::string(1, section) + std::to_string(i) + "=x\r\n";
+    }
+    return lines;
+}
+
 TEST(KeyIndex, LookUpsFindTheFirstKeyOfAnyCaseInTheirOwnSectionBeforeAndAfterEdits) {
-    IniText text("[S]\r\nk=1\r\nK = 2\r\n; k=0\r\nOther=3\r\n[T]\r\nk=4\r\n[s]\r\nlate=5\r\n");
+    IniText text("[S]\r\n" + Filler('s') + "k=1\r\nK = 2\r\n; k=0\r\nOther=3\r\n[T]\r\n" +
+                 Filler('t') + "k=4\r\n[s]\r\nlate=5\r\n");
     // Duplicates (the first wins, in any case), a comment, another section of the same name
     // (never read), a key of another section, and a missing key.
     const std::vector<LookUp> read = {{"S", "k", "1"}, {"s", "OTHER", "3"},  {"S", "late", {}},
