@@ -318,20 +318,6 @@ void pushFont(QWidget* w, const ControlState& s) {
 
 // Qt draws a selection set by code in an edit without the focus, and the one kept while the
 // window is inactive; an edit that hides its selection shows it as plain text then.
-// Overwrites the characters the line edit holds: its text is shared with the copy it hands
-// out, so the copy's buffer is the widget's own.
-void wipeLineText(QLineEdit* edit) {
-    const QString held = edit->text();
-    auto* chars = const_cast<QChar*>(held.constData());
-    std::fill(chars, chars + held.size(), QChar(u'\0'));
-}
-
-// Overwrites a copy of a password made here and held nowhere else.
-void wipeCopy(const QString& copy) {
-    auto* chars = const_cast<QChar*>(copy.constData());
-    std::fill(chars, chars + copy.size(), QChar(u'\0'));
-}
-
 void pushSelectionLook(QLineEdit* edit, const ControlState& s) {
     QPalette pal = edit->palette();
     const QPalette standard = edit->style()->standardPalette();
@@ -761,8 +747,8 @@ void ControlBinder::push(ControlId id) {
             edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         if (edit->text() != text) {
-            if (s.password && text.isEmpty()) {
-                wipeLineText(edit); // a wiped password: the widget's copy goes too
+            if (s.password) {
+                WipeSharedText(edit->text()); // the password it replaces, in the edit itself
             }
             edit->setText(text);
         }
@@ -789,7 +775,7 @@ void ControlBinder::push(ControlId id) {
         pushSelectionLook(edit, s);
         edit->setAlignment(alignmentOf(s));
         if (s.password && text.constData() != edit->text().constData()) {
-            wipeCopy(text); // this push's copy, which the edit does not share
+            WipeSharedText(text); // this push's copy, which the edit does not share
         }
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {

@@ -1,5 +1,7 @@
 #include "ui/qt/password_keys.h"
 
+#include "ui/qt/qt_text.h"
+
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -23,12 +25,6 @@ constexpr std::array kIgnoredEdits = {QKeySequence::Cut,
                                       QKeySequence::DeleteEndOfWord,
                                       QKeySequence::DeleteCompleteLine};
 
-// Overwrites the characters of a text held nowhere else.
-void wipe(QString& text) {
-    auto* chars = const_cast<QChar*>(text.constData());
-    std::fill(chars, chars + text.size(), QChar(u'\0'));
-}
-
 // Replaces `length` characters at `from` with `insert` (cut to the edit's length limit) as the
 // user's own edit.
 void replaceWhole(QLineEdit* edit, qsizetype from, qsizetype length, const QString& insert) {
@@ -42,7 +38,7 @@ void replaceWhole(QLineEdit* edit, qsizetype from, qsizetype length, const QStri
         .append(QStringView(old).mid(from + length));
     edit->setText(next);
     edit->setCursorPosition(int(from + typed.size()));
-    wipe(old); // held here alone now
+    WipeSharedText(old); // held here alone now
     emit edit->textEdited(edit->text());
 }
 

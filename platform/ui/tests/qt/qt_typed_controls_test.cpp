@@ -92,7 +92,8 @@ TEST(QtTypedControls, APasswordShowsStars) {
 
 // Qt's line edit keeps every character typed into it in its undo history, in password mode too
 // (undo is offered after typing there): a password box keeps none, whatever the user types,
-// removes or pastes, and its text still edits as typed, caret and selection included.
+// removes or pastes, and its text still edits as typed, caret and selection included. The texts
+// it replaces are wiped.
 TEST(QtTypedControls, APasswordBoxKeepsNoUndoHistoryOfItsTyping) {
     ControlSet c(Regime::Forms);
     c.add(1, ControlKind::Edit);
@@ -118,6 +119,17 @@ TEST(QtTypedControls, APasswordBoxKeepsNoUndoHistoryOfItsTyping) {
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(c.text(1), "tr0ub4dr&3 a");
     EXPECT_EQ(fromQt(edit->text()), "tr0ub4dr&3 a");
+
+    // The text a keystroke replaces is wiped, and so is the one the window's code replaces (each
+    // held here through a copy that shares the edit's buffer).
+    const QString typedOver = edit->text();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(typedOver, QString(typedOver.size(), QChar(u'\0')));
+    EXPECT_EQ(c.text(1), "tr0ub4dr&3 ");
+    const QString setOver = edit->text();
+    c.setText(1, "other");
+    EXPECT_EQ(setOver, QString(setOver.size(), QChar(u'\0')));
+    EXPECT_EQ(fromQt(edit->text()), "other");
 
     // An edit that is no password box keeps Qt's own editing, undo included.
     auto* plain = find<QLineEdit>(form.host, 2);
