@@ -1,7 +1,7 @@
 // The key lines of one section of a profile text by their names, for texts read many keys at a
 // time: a look-up then costs the key's length instead of the section's. The index is built at a
-// section's second look-up since the text last changed (a text read for one key never pays for
-// it), and every edit drops it.
+// section's second look-up since the text last changed, when the section holds more than a few
+// keys (a text read for one key, or a small section, never pays for it); every edit drops it.
 #pragma once
 
 #include <cstddef>

@@ -5,9 +5,11 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <array>
@@ -100,11 +102,20 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             return takeKey(edit, *static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            // What an input method commits is typed text; what it composes is not shown.
+            if (const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+                !committed.isEmpty()) {
+                insert(edit, committed);
+            }
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease: // the middle button pastes the selection
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
         case QEvent::ContextMenu:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-        case QEvent::InputMethod:
             event->ignore();
             return true;
         default:

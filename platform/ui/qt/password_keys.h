@@ -1,8 +1,9 @@
 // Password boxes whose typing stays out of Qt's undo history. A line edit records each
 // character typed or removed in its undo history, in password mode too, and gives that history
-// back unwiped. A password box takes its editing keys itself instead: typed text, Backspace,
-// Delete and Paste set its text whole (a text set whole leaves no history) and wipe the text
-// it replaced; the other editing keys, the context menu and drops do nothing there.
+// back unwiped. A password box takes its editing keys itself instead: typed text (an input
+// method's too), Backspace, Delete and Paste set its text whole (a text set whole leaves no
+// history) and wipe the text it replaced; the other editing keys, the context menu, drops and
+// the middle button's paste do nothing there.
 #pragma once
 
 class QLineEdit;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -130,6 +131,12 @@ TEST(QtTypedControls, APasswordBoxKeepsNoUndoHistoryOfItsTyping) {
     c.setText(1, "other");
     EXPECT_EQ(setOver, QString(setOver.size(), QChar(u'\0')));
     EXPECT_EQ(fromQt(edit->text()), "other");
+    // An input method's typing goes the same way.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("!9"));
+    QCoreApplication::sendEvent(edit, &composed);
+    EXPECT_EQ(c.text(1), "other!9");
+    EXPECT_FALSE(edit->isUndoAvailable());
 
     // An edit that is no password box keeps Qt's own editing, undo included.
     auto* plain = find<QLineEdit>(form.host, 2);
