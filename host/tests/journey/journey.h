@@ -113,7 +113,8 @@ public:
     void waitWindowGone(const QString& title);
     // The title of the active modal dialog, empty when none is open.
     QString modalTitle();
-    // Waits for the control, shown and enabled, then clicks it (left button, its middle).
+    // Waits for the control, shown and enabled, then clicks it (left button, its middle; a
+    // check box or radio button on its box).
     void click(const Place& place);
     void doubleClick(const Place& place);
     // A right click, and the context menu event a real right click brings.
@@ -152,8 +153,9 @@ public:
     // control is empty), and the current one's.
     std::vector<QString> tabCaptions(const Place& place = {});
     QString currentTab(const Place& place = {});
-    // Clicks the tab of this caption in the first shown tab bar that has it, and waits until it
-    // is current; throws when it stays on another tab (a page that refuses to be left).
+    // Clicks the tab of this caption in the first shown tab bar of the window (see Place) that
+    // has it, and waits until it is current; throws when it stays on another tab (a page that
+    // refuses to be left). A window behind a modal dialog is not clicked, as a user cannot.
     void tabTo(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
@@ -182,6 +184,11 @@ public:
     // Waits until `condition` (run on the program's thread) holds; `what` names it in the
     // failure. For conditions the other steps cannot say.
     void waitUntil(const QString& what, const std::function<bool()>& condition);
+    // Waits until the command that the last step started has run to its end: the program is
+    // back in its main loop (the window the command closed has left its own loop too), or a
+    // modal window asks the user something. A step after a command that replaces windows (an
+    // opened profile builds the set-up sheet anew) acts on the new ones, not the old.
+    void waitForCommandEnd(const QString& command);
 
 private:
     struct Shared;
