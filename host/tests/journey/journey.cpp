@@ -222,7 +222,7 @@ QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
     return view.model()->index(row, column);
 }
 
-enum class CellClick { Left, Double, Right };
+enum class CellClick { Left, Double, Right, RightDouble };
 
 void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick how) {
     QAbstractItemView* items = itemViewIn(view.data());
@@ -242,6 +242,10 @@ void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick h
         break;
     case CellClick::Right:
         rightClickAt(items->viewport(), point);
+        break;
+    case CellClick::RightDouble:
+        QTest::mouseClick(items->viewport(), Qt::RightButton, {}, point);
+        QTest::mouseDClick(items->viewport(), Qt::RightButton, {}, point);
         break;
     }
 }
@@ -739,6 +743,18 @@ std::vector<QString> Driver::popupEntries() {
     });
 }
 
+void Driver::dismissPopup() {
+    waitForWidget("a pop-up menu", [] { return shownPopup(); });
+    ask<void>("the pop-up menu closed", [] {
+        while (QMenu* menu = shownPopup()) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            if (shownPopup() == menu) {
+                menu->close();
+            }
+        }
+    });
+}
+
 void Driver::choosePopupEntry(const QString& entryText) {
     waitForWidget("a pop-up menu", [] { return shownPopup(); });
     const bool found = ask<bool>("pop-up entry " + entryText, [entryText] {
@@ -746,6 +762,15 @@ void Driver::choosePopupEntry(const QString& entryText) {
         QAction* entry = menu != nullptr ? entryOf(menu->actions(), entryText) : nullptr;
         if (entry == nullptr || !entry->isEnabled()) {
             return false;
+        }
+        if (QMenu* submenu = entry->menu()) {
+            // A submenu opens beside its entry, as hovering it opens it; the steps that follow
+            // read and choose in it.
+            menu->setActiveAction(entry);
+            if (!submenu->isVisible()) {
+                submenu->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
+            }
+            return true;
         }
         QPointer<QMenu> shown = menu;
         const QPoint at = menu->actionGeometry(entry).center();
@@ -860,6 +885,12 @@ void Driver::rightClickCell(const Place& grid, int row, int column) {
     cellText(grid, row, column);
     const QPointer<QWidget> view = control(grid);
     post([view, row, column] { clickCellOf(view, row, column, CellClick::Right); });
+}
+
+void Driver::rightDoubleClickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::RightDouble); });
 }
 
 QImage Driver::cellPicture(const Place& grid, int row, int column) {

@@ -145,9 +145,12 @@ public:
     void chooseMenuEntry(std::initializer_list<QString> path);
     // The entries of a main menu as shown when opened (greyed ones marked "(greyed)").
     std::vector<QString> menuEntries(const QString& menu);
-    // The open pop-up menu: waits for it, clicks its entry.
+    // The open pop-up menu: waits for it, clicks its entry; an entry of a submenu opens the
+    // submenu, which the next pop-up steps then read and choose in.
     void choosePopupEntry(const QString& entry);
     std::vector<QString> popupEntries();
+    // Closes the open pop-up menu (and the menus it opened from) as Escape does.
+    void dismissPopup();
 
     // The captions of the tabs of the tab bar at the place (the first shown one when the
     // control is empty), and the current one's.
@@ -167,6 +170,8 @@ public:
     void clickCell(const Place& grid, int row, int column);
     void doubleClickCell(const Place& grid, int row, int column);
     void rightClickCell(const Place& grid, int row, int column);
+    // A double click with the right button (the group list opens its options so).
+    void rightDoubleClickCell(const Place& grid, int row, int column);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows
