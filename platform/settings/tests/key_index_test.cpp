@@ -2,6 +2,7 @@
 // in a section of many keys) answer what a first look-up answers, and edits leave no stale index
 // behind.
 #include "ini_text.h"
+#include "sectioned_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using tbx::settings::detail::IniText;
+using tbx::settings::detail::SectionedText;
 
 struct LookUp {
     std::string_view section;
@@ -62,6 +64,36 @@ TEST(KeyIndex, LookUpsFindTheFirstKeyOfAnyCaseInTheirOwnSectionBeforeAndAfterEdi
     ExpectLookUps(text, {{"S", "late", "5"}, {"S", "other", {}}, {"T", "k", "4"}}, 5);
     text.clearSection("T");
     ExpectLookUps(text, {{"T", "k", {}}, {"S", "late", "5"}}, 6);
+}
+
+// A document's text looked up and edited through its sections' key indexes answers what a
+// fresh reading of its text answers, after new keys, rewritten keys and a cleared section.
+TEST(KeyIndex, ADocumentsLookUpsAfterEditsAreThoseOfAFreshReading) {
+    SectionedText text("[S]\r\n" + Filler('s') + "k=1\r\nK=2\r\n[T]\r\n" + Filler('t'));
+    const auto expectAsFresh = [&](const std::vector<std::string_view>& keys, int step) {
+        const SectionedText fresh(text.text());
+        for (const std::string_view section : {"S", "T"}) {
+            for (const std::string_view key : keys) {
+                for (int time = 0; time < 2; ++time) {
+                    EXPECT_EQ(text.value(section, key), fresh.value(section, key))
+                        << "[" << section << "] " << key << ", step " << step;
+                }
+            }
+        }
+    };
+    const std::vector<std::string_view> keys = {"k", "s3", "t39", "new", "NEW", "late", "none"};
+    expectAsFresh(keys, 0);
+    EXPECT_EQ(text.value("s", "K"), "1");
+    text.setValue("S", "new", "a"); // appended behind the indexed keys
+    text.setValue("S", "k", "a longer value than before");
+    text.setValue("T", "late", "b");
+    expectAsFresh(keys, 1);
+    EXPECT_EQ(text.value("S", "NEW"), "a");
+    text.clearSection("S");
+    expectAsFresh(keys, 2);
+    text.setValue("S", "k", "3");
+    expectAsFresh(keys, 3);
+    EXPECT_EQ(text.value("S", "k"), "3");
 }
 
 } // namespace
