@@ -4,7 +4,6 @@
 #pragma once
 
 #include "cards/card_tables.h"
-#include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
 #include <cstdint>
@@ -184,9 +183,6 @@ public:
         std::vector<std::string> removed;
     };
     std::optional<MenuChoice> MenuForClick(int32_t r, int32_t c);
-    // Greys the Speed menu's speeds that no enabled Speed cell of the selection's ports takes
-    // (a card that does not run at a speed keeps its cell), so the menu offers none of them.
-    void GreySpeedsNoCellTakes(tbxui::MenuTemplate& items);
     // A menu command, as the grid window receives it.
     void OnCommand(int32_t command);
     bool IsCommandEnabled(int32_t command);

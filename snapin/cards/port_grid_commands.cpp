@@ -223,10 +223,8 @@ bool CPortGrid::onRightClick(int32_t r, int32_t c, bool fromEditor) {
     if (hooks_.contextMenu) {
         command = hooks_.contextMenu(menu->menu, menu->removed);
     } else if (tbxui::IPopupMenus* popups = viewPopupMenus()) {
-        if (std::optional<tbxui::MenuTemplate> items = PortGridMenu(menu->menu, menu->removed)) {
-            if (c == kColSpeed) {
-                GreySpeedsNoCellTakes(*items);
-            }
+        if (const std::optional<tbxui::MenuTemplate> items =
+                PortGridMenu(menu->menu, menu->removed)) {
             command = int32_t(popups->popup(*items));
         }
     }
@@ -234,21 +232,6 @@ bool CPortGrid::onRightClick(int32_t r, int32_t c, bool fromEditor) {
         OnCommand(command);
     }
     return true;
-}
-
-void CPortGrid::GreySpeedsNoCellTakes(tbxui::MenuTemplate& items) {
-    const Ranges ranges = CommandRanges(kColSpeed);
-    for (tbxui::MenuItem& item : items) {
-        const auto command = int32_t(item.id);
-        if (command < kCmdSpeed10M || command > kCmdSpeed10000M) {
-            continue;
-        }
-        bool taken = false;
-        Visit(ranges, true, [&](int32_t r, int32_t) {
-            taken = taken || SpeedTextFor(command, Port(r - 1)->CardModel()).has_value();
-        });
-        item.greyed = item.greyed || !taken;
-    }
 }
 
 bool CPortGrid::onKeyDown(int32_t vk, bool) { return vk == kVkDelete && !selection().empty(); }

@@ -743,18 +743,6 @@ std::vector<QString> Driver::popupEntries() {
     });
 }
 
-void Driver::dismissPopup() {
-    waitForWidget("a pop-up menu", [] { return shownPopup(); });
-    ask<void>("the pop-up menu closed", [] {
-        while (QMenu* menu = shownPopup()) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-            if (shownPopup() == menu) {
-                menu->close();
-            }
-        }
-    });
-}
-
 void Driver::choosePopupEntry(const QString& entryText) {
     waitForWidget("a pop-up menu", [] { return shownPopup(); });
     const bool found = ask<bool>("pop-up entry " + entryText, [entryText] {

@@ -149,8 +149,6 @@ public:
     // submenu, which the next pop-up steps then read and choose in.
     void choosePopupEntry(const QString& entry);
     std::vector<QString> popupEntries();
-    // Closes the open pop-up menu (and the menus it opened from) as Escape does.
-    void dismissPopup();
 
     // The captions of the tabs of the tab bar at the place (the first shown one when the
     // control is empty), and the current one's.

@@ -404,9 +404,9 @@ TEST(SetUpMenus, AfterAConnectToAWanCardTheWanPagesGridsRunTheirMenus) {
     Check(cases, seen);
 }
 
-// The flow-test chassis's slot 0 is the 100 Mb/s-only Delta-130A: its Speed menu offers no
-// speed, while a Delta-230A port takes "10M" from it.
-TEST(SetUpMenus, TheCardsSpeedMenuOffersOnlyTheSpeedsTheSelectedPortsCardRunsAt) {
+// The flow-test chassis's slot 0 is the 100 Mb/s-only Delta-130A, whose Speed cell is fixed: a
+// speed chosen from the menu leaves it as it is, while a Delta-230A port takes "10M".
+TEST(SetUpMenus, TheCardsSpeedMenuSetsTheSpeedOfACardThatRunsAtItAndLeavesAFixedCell) {
     constexpr int kSpeedColumn = 5;
     constexpr int kModelColumn = 1;
     constexpr int kFastOnlyRow = 1; // slot 0, port 0
@@ -417,8 +417,8 @@ TEST(SetUpMenus, TheCardsSpeedMenuOffersOnlyTheSpeedsTheSelectedPortsCardRunsAt)
     journey::Journey journey(installation);
     QString fastOnlyModel;
     QString gigabitModel;
-    std::vector<QString> fastOnlySpeeds;
-    std::vector<QString> gigabitSpeeds;
+    std::vector<QString> speeds;
+    QString fastOnlyAfter;
     QString gigabitAfter;
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
@@ -428,23 +428,20 @@ TEST(SetUpMenus, TheCardsSpeedMenuOffersOnlyTheSpeedsTheSelectedPortsCardRunsAt)
         gigabitModel = user.cellText(kPageGrid, kGigabitRow, kModelColumn);
         user.clickCell(kPageGrid, kFastOnlyRow, kSpeedColumn);
         user.rightClickCell(kPageGrid, kFastOnlyRow, kSpeedColumn);
-        fastOnlySpeeds = user.popupEntries();
-        user.dismissPopup();
+        speeds = user.popupEntries();
+        user.choosePopupEntry(QStringLiteral("10M"));
+        fastOnlyAfter = user.cellText(kPageGrid, kFastOnlyRow, kSpeedColumn);
         user.clickCell(kPageGrid, kGigabitRow, kSpeedColumn);
         user.rightClickCell(kPageGrid, kGigabitRow, kSpeedColumn);
-        gigabitSpeeds = user.popupEntries();
         user.choosePopupEntry(QStringLiteral("10M"));
         gigabitAfter = user.cellText(kPageGrid, kGigabitRow, kSpeedColumn);
         ExitWithoutSaving(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fastOnlyModel, QStringLiteral("Delta-130A"));
-    EXPECT_EQ(fastOnlySpeeds,
-              (std::vector<QString>{"10M (greyed)", "100M (greyed)", "1000M (greyed)",
-                                    "USB (greyed)", "OC3 (greyed)", "OC12 (greyed)"}));
+    EXPECT_EQ(speeds, (std::vector<QString>{"10M", "100M", "1000M", "USB", "OC3", "OC12"}));
+    EXPECT_EQ(fastOnlyAfter, QStringLiteral("100M"));
     EXPECT_EQ(gigabitModel, QStringLiteral("Delta-230A"));
-    EXPECT_EQ(gigabitSpeeds, (std::vector<QString>{"10M", "100M", "1000M", "USB (greyed)",
-                                                   "OC3 (greyed)", "OC12 (greyed)"}));
     EXPECT_EQ(gigabitAfter, QStringLiteral("10M"));
 }
 
