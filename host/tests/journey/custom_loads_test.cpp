@@ -71,7 +71,6 @@ TEST(CustomLoads, TheLoadsTypedIntoThePerPortTableAreTheLoadsFrameLossRunsAt) {
         results = journey::ShownResultRows(user, {kLoadColumn});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
-        user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
     });
     EXPECT_EQ(shownInDialog, typed);
     EXPECT_EQ(ended, QStringLiteral("Test Completed Successfully."));
