@@ -13,6 +13,7 @@ constexpr int32_t kReservedByUser = 1;
 constexpr int32_t kUsableWithoutReservation = 3;
 constexpr size_t kTabIndexDigits = 3;
 constexpr double kNoPort = 0;
+constexpr size_t kSectionNameDigits = 9;
 } // namespace
 
 bool IsUsablePort(const PortInfo& port) {
@@ -31,9 +32,15 @@ std::string GetPortSectionName(const PortInfoList& ports, int32_t index) {
         return {};
     }
     const PortInfo& p = ports[size_t(index - 1)];
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d%03d%03d", p.hub, p.slot, p.port);
-    return text;
+    // Hub, slot and port (0 to 255) in three decimal digits each, zeros in front.
+    std::string name;
+    name.reserve(kSectionNameDigits);
+    for (const unsigned v : {p.hub, p.slot, p.port}) {
+        name += char('0' + v / 100);
+        name += char('0' + v / 10 % 10);
+        name += char('0' + v % 10);
+    }
+    return name;
 }
 
 int16_t FindPortBySection(const PortInfoList& ports, std::string_view name) {

@@ -6,7 +6,6 @@
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -48,7 +47,7 @@ struct GenericField {
 };
 
 #define FIELD_AT(member) offsetof(PortStructure, member), sizeof(PortStructure::member)
-const GenericField kGeneric[] = {
+constexpr GenericField kGeneric[] = {
     {1, 1, Slot::Digit, FIELD_AT(iProtocol), false},
     {2, 12, Slot::Hex, FIELD_AT(MACSourceAddr), true},
     {14, 12, Slot::Hex, FIELD_AT(MACDestinationAddr), true},
@@ -73,6 +72,19 @@ const GenericField kGeneric[] = {
     {93, 6, Slot::Hex, FIELD_AT(ucLLCHeader), true},
 };
 #undef FIELD_AT
+
+// The fields fill the value's positions one after another, without gaps.
+constexpr bool tilesGeneric() {
+    size_t next = 1;
+    for (const GenericField& f : kGeneric) {
+        if (f.first != next) {
+            return false;
+        }
+        next += f.digits;
+    }
+    return next == kGenericLength + 1;
+}
+static_assert(tilesGeneric());
 
 uint8_t* at(PortStructure& row, size_t offset) { return reinterpret_cast<uint8_t*>(&row) + offset; }
 const uint8_t* at(const PortStructure& row, size_t offset) {
@@ -122,14 +134,18 @@ int64_t widest(size_t digits) {
     return v - 1;
 }
 
-// A value of 0 or more in decimal digits, at least `digits` of them (zeros in front).
-std::string decimal(int64_t v, size_t digits) {
-    char text[24];
-    const auto [end, failed] = std::to_chars(text, text + sizeof text, v);
-    const size_t length = failed == std::errc{} ? size_t(end - text) : 0;
-    std::string out(digits > length ? digits - length : 0, '0');
-    out.append(text, length);
-    return out;
+// Writes `v` (0 or more, below 10 to the `digits`) into the `digits` places at `out` in decimal,
+// or its low `digits` hexadecimal digits, zeros in front.
+void putDecimal(char* out, size_t digits, uint64_t v) {
+    for (size_t i = digits; i > 0; --i, v /= 10) {
+        out[i - 1] = char('0' + v % 10);
+    }
+}
+
+void putHex(char* out, size_t digits, uint64_t v) {
+    for (size_t i = digits; i > 0; --i, v >>= 4) {
+        out[i - 1] = kHexDigits[v & 0xF];
+    }
 }
 
 // The number parse of "&H" and a group of hexadecimal digits.
@@ -476,27 +492,26 @@ int16_t FindPortOfSlotNumber(const PortInfoList& ports, int32_t n) {
 }
 
 std::string GenericText(const PortStructure& row) {
-    std::string text;
-    text.reserve(kGenericLength);
+    std::string text(kGenericLength, '0');
     for (const GenericField& f : kGeneric) {
+        char* const out = text.data() + f.first - 1;
         switch (f.slot) {
         case Slot::Digit:
-            text += char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
+            *out = char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
             break;
         case Slot::Decimal:
         case Slot::DecimalReadHex:
             // A value wider than its place would shift every field after it.
-            text += decimal(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits)), f.digits);
+            putDecimal(out, f.digits,
+                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
             break;
         case Slot::Hex:
             if (f.array) {
                 for (size_t b = 0; b < f.bytes; ++b) {
-                    text += hexByte(*at(row, f.offset + b));
+                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
                 }
-            } else if (f.bytes == 1) {
-                text += hexByte(uint8_t(loadScalar(row, f)));
             } else {
-                text += upperHex(unsigned(loadScalar(row, f)), 4);
+                putHex(out, f.digits, uint64_t(loadScalar(row, f)));
             }
             break;
         }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 
 namespace benchgui {
 namespace {
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         data.SigFilePath = path("ports.sig").string();
         // Every configuration file holds its [Setup] section.
-        ASSERT_TRUE(profile::clearSection(data.SigFilePath, "Setup"));
+        std::ofstream(data.SigFilePath, std::ios::binary) << "[Setup]\r\n";
         InstallPortSections();
     }
     void TearDown() override {
@@ -237,6 +238,22 @@ TEST_F(PortSections, OnlyUsablePortsAreWrittenAndReadAndAnUnusableOnesSectionEmp
     ASSERT_TRUE(LoadSigFile(data, ports));
     EXPECT_EQ(row(2).iProtocol, 3);
     EXPECT_EQ(row(1).iProtocol, 6);
+}
+
+// A save empties the legacy sections and an unusable port's section where the file has them,
+// and adds none: saving again and again gives the same file, with a section for each usable
+// port only.
+TEST_F(PortSections, ASaveAddsNoEmptySections) {
+    ports.resize(3);
+    ports[2].reserved = kFree;
+    put("P 1", "Generic", "7");
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    const std::string once = read(data.SigFilePath);
+    EXPECT_EQ(profile::sectionNames(data.SigFilePath),
+              (std::vector<std::string>{"Setup", "P 1", "000000000", "000000001"}));
+    EXPECT_EQ(profile::keyNames(data.SigFilePath, "P 1"), std::vector<std::string>{});
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    EXPECT_EQ(read(data.SigFilePath), once);
 }
 
 TEST_F(PortSections, AValueThatDoesNotFitTakesItsDefaultAndReadingGoesOn) {

@@ -71,6 +71,20 @@ void FollowPhysicalLayer(TrafficSim& traffic, const PortAddress& port, bool wan_
     }
 }
 
+// A 10-gigabit port's MAC configuration carries its deficit idle count in byte 12; the twelve
+// bytes of the other cards' leave it as it is.
+constexpr uint16_t kMacConfig = 0x0100;
+constexpr size_t kDeficitIdleCountAt = 12;
+
+void FollowDeficitIdleCount(TrafficSim& traffic, const PortAddress& port,
+                            const std::vector<uint8_t>& body) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (settings && body.size() > kDeficitIdleCountAt) {
+        settings->deficit_idle_count = body[kDeficitIdleCountAt] != 0;
+        traffic.Update(port, *settings);
+    }
+}
+
 bool IsKeptCardMessage(uint16_t code) {
     return std::find(std::begin(kKeptCardMessages), std::end(kKeptCardMessages), code) !=
            std::end(kKeptCardMessages);
@@ -504,6 +518,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             if ((code == kPhySettings || code == kReadPhySettings) && state_.traffic_ != nullptr) {
                 FollowPhysicalLayer(*state_.traffic_, *port,
                                     state_.processor_lan_cards_.RunsWanPhy(*port));
+            }
+            if (code == kMacConfig && !error && state_.traffic_ != nullptr) {
+                FollowDeficitIdleCount(*state_.traffic_, *port, data);
             }
             return *answer;
         }

@@ -165,7 +165,7 @@ private:
     CardProcessSim card_processes_;
     CardSoftwareSim card_software_;
     LanCardSim lan_cards_{config_};
-    ProcessorCardSim processor_cards_;
+    ProcessorCardSim processor_cards_{config_};
     PosCardSim pos_cards_;
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;

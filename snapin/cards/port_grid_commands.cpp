@@ -59,6 +59,30 @@ bool Named(const std::array<int32_t, 16>& models, int32_t model) {
     return model != 0 && std::ranges::find(models, model) != models.end();
 }
 
+constexpr int32_t kDs3Model = 34;
+constexpr std::array<int32_t, 2> kAtmOcModels = {60, 62}; // "OC3c" and "OC12c" without STM
+constexpr int32_t kAtmOc12Model = 62;
+
+// The text a Speed command writes into the cell of a card of this model; none when the card
+// does not run at that speed.
+std::optional<std::string> SpeedTextFor(int32_t command, int32_t model) {
+    if (command == CPortGrid::kCmdSpeedDs3) {
+        return model == kDs3Model ? std::optional<std::string>("DS3") : std::nullopt;
+    }
+    if (command == CPortGrid::kCmdSpeedOc3 &&
+        std::ranges::find(kAtmOcModels, model) != kAtmOcModels.end()) {
+        return "OC3c";
+    }
+    if (command == CPortGrid::kCmdSpeedOc12 && model == kAtmOc12Model) {
+        return "OC12c";
+    }
+    const auto* speed = std::ranges::find(kSpeedCommands, command, &SpeedCommand::command);
+    if (speed == kSpeedCommands.end() || !Named(speed->models, model)) {
+        return std::nullopt;
+    }
+    return std::string(speed->text);
+}
+
 constexpr std::array<std::string_view, 13> kBackgroundItems = {
     "All Zeros", "All Ones", "AAAA",     "Random",   "5555",      "F0F0",     "0F0F",
     "FF00",      "00FF",     "FFFF0000", "0000FFFF", "8-Fs,8-0s", "8-0s,8-Fs"};
@@ -311,24 +335,21 @@ void CPortGrid::StoreSpeedRow(int32_t r) {
 
 void CPortGrid::OnSpeed(int32_t command) {
     Modified();
-    const auto* speed = std::ranges::find(kSpeedCommands, command, &SpeedCommand::command);
+    const bool linesSpeed = std::ranges::find(kSpeedCommands, command, &SpeedCommand::command) ==
+                            kSpeedCommands.end(); // E1, T1 and DS3
     Visit(CommandRanges(kColSpeed), true, [&](int32_t r, int32_t c) {
-        const int32_t model = Port(r - 1)->CardModel();
-        if (speed == kSpeedCommands.end()) {
-            if (command == kCmdSpeedDs3 && model == 34) {
-                SetCell(r, c, "DS3");
+        const std::optional<std::string> speed = SpeedTextFor(command, Port(r - 1)->CardModel());
+        if (linesSpeed) {
+            if (speed) {
+                SetCell(r, c, *speed);
             }
             StoreSpeedRow(r);
             return;
         }
-        std::string text(speed->text);
-        if (command == kCmdSpeedOc3 && (model == 60 || model == 62)) {
-            text = "OC3c";
-        } else if (command == kCmdSpeedOc12 && model == 62) {
-            text = "OC12c";
-        } else if (!Named(speed->models, model)) {
+        if (!speed) {
             return;
         }
+        const std::string& text = *speed;
         SetCell(r, c, text);
         if (text == "1000M") {
             SetCell(r, kColDuplex, "Full");

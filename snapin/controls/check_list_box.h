@@ -189,6 +189,10 @@ public:
 
     // Every selected item's (or the caret selection's) check becomes its flow's active flag.
     void ApplyChecks();
+    // On the flows page, the selected flow is stored from its pages before a click, double
+    // click or key in the list may change the selection: false when the store refused (it has
+    // said why), and the click or key is to be left undone so the selection stays.
+    bool StoreBeforeSelectionChange() const { return !Ignored(); }
 
 private:
     static constexpr int32_t kVkDelete = 46;

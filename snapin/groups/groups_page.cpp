@@ -46,6 +46,8 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     list.checkList = true;
     list.multiSelect = true;
     list.extendedSelect = true;
+    c.setRightDoubleClick(IDC_GROUP_LIST,
+                          [this](int32_t x, int32_t y) { return ShowGroupOptions(x, y); });
     c.add(IDC_GROUP_ADD, ControlKind::Button, "&Add").toolTip = "Add Group";
     c.add(IDC_GROUP_WIZARD, ControlKind::Button, "Group &Wizard...").toolTip = "Run Group Wizard";
     c.add(IDC_GROUP_DELETE, ControlKind::Button, "&Del").toolTip = "Delete Group";
@@ -558,6 +560,25 @@ std::array<bool, 4> CGroup::GroupOptionsState() {
         object_.Loomhall()->SetStatusText(hint.c_str());
     }
     return state;
+}
+
+bool CGroup::ShowGroupOptions(int32_t x, int32_t y) {
+    const std::array<bool, 4> enabled = GroupOptionsState();
+    tbxui::MenuTemplate items;
+    for (size_t i = 0; i < GroupOptionsMenu::kCommands.size(); ++i) {
+        items.push_back(
+            tbxui::menuCommand(GroupOptionsMenu::kCommands[i], GroupOptionsMenu::kTexts[i]));
+        items.back().greyed = !enabled[i];
+    }
+    tbxui::IPopupMenus* popups = viewPopupMenus();
+    if (popups == nullptr) {
+        return false;
+    }
+    if (const tbxui::CommandId chosen = popups->popupAt(items, tbxui::ScreenPoint{x, y});
+        chosen != 0) {
+        OnGroupOption(uint32_t(chosen));
+    }
+    return true;
 }
 
 void CGroup::OnGroupListHover() {

@@ -135,6 +135,8 @@ public:
     // The group list's right double-click: the options' enabled flags, the host's status text
     // saying why when they are grayed; the pointer over the list shows the hint for them.
     std::array<bool, 4> GroupOptionsState();
+    // The options menu at a screen point, its chosen command run; false without a screen.
+    bool ShowGroupOptions(int32_t x, int32_t y);
     void OnGroupListHover();
     // A command of the options menu; Rename opens the label edit on the current group.
     void OnGroupOption(uint32_t command);

@@ -165,8 +165,9 @@ bool IPv6Grid::onRightClick(int32_t r, int32_t c, bool) {
         }
     }
     lastMenu_ = menuId;
-    if (popups_ != nullptr) {
-        if (const tbxui::CommandId chosen = popups_->popup(*menu); chosen != 0) {
+    if (popups_ != nullptr && !menu->empty()) {
+        // The resource's first pop-up is the menu shown: its entries, not a menu of its title.
+        if (const tbxui::CommandId chosen = popups_->popup(menu->front().submenu); chosen != 0) {
             RunCommand(chosen);
         }
     }

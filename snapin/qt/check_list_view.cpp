@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -95,10 +97,51 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
+namespace {
+
+// Runs the box's store before the list view takes a left press, a double click or a key.
+class SelectionChangeGuard final : public QObject {
+public:
+    SelectionChangeGuard(const IconCheckListBox& list, QObject* parent)
+        : QObject(parent), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+                break;
+            }
+            [[fallthrough]];
+        case QEvent::KeyPress:
+            if (!list_.StoreBeforeSelectionChange()) {
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const IconCheckListBox& list_;
+};
+
+} // namespace
+
 void ShowCheckList(tbxui::qt::ControlBinder& binder, const CheckListBox& list,
                    const IconCheckListBox* icons) {
-    if (auto* view = qobject_cast<QAbstractItemView*>(binder.widget(list.Id()))) {
-        view->setItemDelegate(new CheckListDelegate(list, icons, view));
+    auto* view = qobject_cast<QAbstractItemView*>(binder.widget(list.Id()));
+    if (view == nullptr) {
+        return;
+    }
+    view->setItemDelegate(new CheckListDelegate(list, icons, view));
+    if (icons != nullptr) {
+        auto* guard = new SelectionChangeGuard(*icons, view);
+        view->viewport()->installEventFilter(guard); // the presses
+        view->installEventFilter(guard);             // the keys
     }
 }
 

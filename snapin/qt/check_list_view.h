@@ -25,7 +25,9 @@ private:
     QPixmap checks_; // the three check images side by side
 };
 
-// Puts the delegate on the list that `binder` shows for the box.
+// Puts the delegate on the list that `binder` shows for the box; an icon check list box's list
+// also stores the selected flow before a press or key may change the selection
+// (`IconCheckListBox::StoreBeforeSelectionChange`), and swallows it when the store refuses.
 void ShowCheckList(tbxui::qt::ControlBinder& binder, const CheckListBox& list,
                    const IconCheckListBox* icons = nullptr);
 

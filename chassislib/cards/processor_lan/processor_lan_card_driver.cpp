@@ -6,6 +6,7 @@
 #include "link/link_port.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -30,6 +31,14 @@ struct Remap {
 constexpr Remap kIgmpVlanRemaps[] = {{0x073F, 0x0717}, {0x0740, 0x0718}, {0x0741, 0x0719}};
 
 // The models whose newer firmware reports the half-duplex counters in HTGetCounters.
+// A 10-gigabit port's MAC configuration message carries the port's deficit idle count (the
+// record's byte 12, in its reserved bytes) behind the twelve bytes every card takes; the card
+// runs with it on until told otherwise.
+constexpr int32_t kMacConfigBody = 12;
+constexpr size_t kDeficitIdleCountAt = 12;
+constexpr uint8_t kDeficitIdleCountOn = 1;
+static_assert(offsetof(GIGMacConfig, ucReserved) + 2 == kDeficitIdleCountAt);
+
 constexpr int32_t kHalfDuplexCounterModels[] = {42, 49, 63, 69, 70, 71, 72, 73, 74};
 constexpr int32_t kHalfDuplexRecordBytes = 64;
 constexpr int32_t kCountWords = 9;
@@ -204,8 +213,14 @@ int32_t ProcessorLanCardDriver::EncodeStructure(int32_t* body_length, uint8_t* b
         *body_length = 0;
         return 0;
     }
-    return GigabitCardDriver::EncodeStructure(body_length, body, data, data_size, iType1, iType2,
-                                              iType3, iType4);
+    const int32_t encoded = GigabitCardDriver::EncodeStructure(body_length, body, data, data_size,
+                                                               iType1, iType2, iType3, iType4);
+    if (encoded >= 0 && iType1 == GIG_STRUC_MAC_CONFIG && *body_length == kMacConfigBody &&
+        TakesDeficitIdleCount()) {
+        body[kMacConfigBody] = static_cast<const uint8_t*>(data)[kDeficitIdleCountAt];
+        *body_length = kMacConfigBody + 1;
+    }
+    return encoded;
 }
 
 int32_t ProcessorLanCardDriver::DecodeStructure(int32_t reply_length, void* record,
@@ -382,6 +397,7 @@ int32_t ProcessorLanCardDriver::ResetClockAndFamilyOptions(int32_t port) {
 int32_t ProcessorLanCardDriver::ResetFamilyPortOptions(int32_t port) {
     GIGMacConfig mac{};
     mac.ucPreambleLen = 1;
+    mac.ucReserved[kDeficitIdleCountAt - offsetof(GIGMacConfig, ucReserved)] = kDeficitIdleCountOn;
     int32_t result = SetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, &mac, sizeof mac, port);
     if (result < 0) {
         return result;

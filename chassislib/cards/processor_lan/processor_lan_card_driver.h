@@ -52,6 +52,8 @@ public:
     uint32_t RxLatencyFromCount(uint32_t count) const override { return count; }
     bool SupportsLongFrames() const override { return true; }
     uint32_t GetGapUnit() const override { return 1; }
+    // True on the 10-gigabit cards, whose MAC configuration carries the deficit idle count.
+    virtual bool TakesDeficitIdleCount() const { return false; }
 
     virtual ITypeRoute GetITypeRoute(int32_t iType1, int32_t iType2, int32_t iType3,
                                      int32_t iType4);

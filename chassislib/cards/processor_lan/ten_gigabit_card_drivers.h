@@ -1,7 +1,7 @@
 // The 10-gigabit processor LAN cards. D adds a stream schedule, the OAM test structures, raw
 // capture reads and its own reading of the port transmit record, with gaps in units of 8 bits;
 // E adds the XENPAK module and XAUI structures and a time-stamp factor that follows the card's
-// clock source.
+// clock source. Both send the port's deficit idle count with its MAC configuration.
 #pragma once
 
 #include "cards/processor_lan/processor_lan_variants.h"
@@ -15,6 +15,7 @@ public:
     using ProcessorLanCardDriver::ProcessorLanCardDriver;
 
     int32_t GetPortSpeed(int32_t) const override { return kSpeed10Ghz; }
+    bool TakesDeficitIdleCount() const override { return true; }
     int32_t GetMaxAcceptableGap(int32_t) override { return 0x7FFFFFF8; }
     int32_t GetMinAllowableGap(int32_t) override { return 80; }
     int32_t GetMaxAllowableGap(int32_t) override { return 0x7FFFFFF8; }
@@ -56,6 +57,7 @@ public:
     using ProcessorLanCardDriverB::ProcessorLanCardDriverB;
 
     int32_t GetPortSpeed(int32_t) const override { return kSpeed10Ghz; }
+    bool TakesDeficitIdleCount() const override { return true; }
     int32_t GetMaxAcceptableGap(int32_t) override { return 0x7FFFFFF8; }
     int32_t GetMinAllowableGap(int32_t) override { return 80; }
     int32_t GetMaxAllowableGap(int32_t) override { return 0x7FFFFFF8; }

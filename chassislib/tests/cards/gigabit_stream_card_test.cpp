@@ -103,6 +103,37 @@ TEST_F(GigabitStreamCardTest, CommittedSettingsRunAndAreCounted) {
     EXPECT_EQ(card->Run(7, 0), -5);
 }
 
+// What a test sets on the card reaches the frames it sends and the port that receives them:
+// the fill pattern, the third variable field's table (one entry a frame in turn, over bytes 20
+// and 21) and the receiving port's trigger on the first entry, each a controller message.
+TEST_F(GigabitStreamCardTest, TheFillTheThirdFieldAndTheTriggerReachTheFrames) {
+    constexpr int32_t kFrames = 10, kFieldByte = 20, kBitsPerByte = 8;
+    std::vector<int32_t> fill(60);
+    for (size_t i = 0; i < fill.size(); ++i) {
+        fill[i] = static_cast<int32_t>(i);
+    }
+    int32_t length = static_cast<int32_t>(fill.size());
+    ASSERT_EQ(card->HandleHTCommand(0, kHtFillPattern, &length, fill.data(), nullptr), 0);
+    std::vector<int32_t> table = {0xAA, 0xBB, 0xCC, 0xDD};
+    HTVfdArgs field{HVFD_ENABLED, 2, kFieldByte * kBitsPerByte, table.data(),
+                    static_cast<int32_t>(table.size())};
+    int32_t third = HVFD_3;
+    ASSERT_EQ(card->HandleHTCommand(0, kHtVfd, &third, &field, nullptr), 0);
+    int32_t count = kFrames;
+    ASSERT_EQ(card->HandleHTCommand(0, kHtBurst, &count, nullptr, nullptr), 0);
+    HTTriggerArgs trigger{kFieldByte * kBitsPerByte, 2, {0xBB, 0xAA}}; // the last byte first
+    int32_t first = 1, on = HTTRIGGER_ON;
+    ASSERT_EQ(card->HandleHTCommand(1, kHtTrigger, &first, &on, &trigger), 0);
+    ASSERT_EQ(card->CommitPortSettings(0), 0);
+    ASSERT_EQ(card->CommitPortSettings(1), 0);
+    ASSERT_EQ(card->Run(HTRUN, 0), 0);
+    traffic_clock.AdvanceMs(10);
+    HTCounterArgs counts{};
+    ASSERT_EQ(card->HandleHTCommand(1, kHtGetCounters, &counts, nullptr, nullptr), 0);
+    EXPECT_EQ(counts.words[0], uint32_t{kFrames});     // received
+    EXPECT_EQ(counts.words[3], uint32_t{kFrames / 2}); // triggered: every other frame
+}
+
 TEST_F(GigabitStreamCardTest, StructuresWithoutAMessageAreRefused) {
     int32_t address = 1, reg = 0, value = 0x1140;
     EXPECT_EQ(card->HandleHTCommand(0, kHtWriteMii, &address, &reg, &value), -1001);

@@ -585,6 +585,41 @@ TEST_F(ProcessorLanCardTest, AutoNegotiationOfNewerCopperCardsGoesDirectly) {
     EXPECT_EQ(copper->SetStructure(GIG_STRUC_AUTO_FIBER_NEGOTIATE, 0, 0, 0, nullptr, 14, 0), -5);
 }
 
+// A 10-gigabit port's MAC configuration carries the record's byte 12, the port's deficit idle
+// count, behind the twelve bytes every card takes, and the emulated port runs with what it was
+// told; a port reset turns it on. A gigabit port's message stays twelve bytes long.
+TEST_F(ProcessorLanCardTest, ATenGigabitPortTakesItsDeficitIdleCountWithItsMacConfiguration) {
+    constexpr size_t kDeficitIdleCountAt = 12, kReservedAt = 10;
+    const chassis_sim::PortAddress port{0, 4, 0};
+    for (const uint8_t on : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(on));
+        GIGMacConfig mac{};
+        mac.ucPreambleLen = 1;
+        mac.ucReserved[kDeficitIdleCountAt - kReservedAt] = on;
+        Received();
+        ASSERT_EQ(ten_d->SetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, &mac, sizeof mac, 0), 0);
+        const auto sent = Received();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].code, 0x0100);
+        ASSERT_EQ(sent[0].body.size(), kDeficitIdleCountAt + 1);
+        EXPECT_EQ(sent[0].body[kDeficitIdleCountAt], on);
+        EXPECT_EQ(emulator->Traffic().Settings(port)->deficit_idle_count, on != 0);
+    }
+    int32_t mode = 1;
+    ASSERT_GE(ten_d->HandleHTCommand(0, kHtResetPort, &mode, nullptr, nullptr), 0);
+    EXPECT_TRUE(emulator->Traffic().Settings(port)->deficit_idle_count);
+
+    GIGMacConfig mac{};
+    mac.ucReserved[kDeficitIdleCountAt - kReservedAt] = 1;
+    Received();
+    ASSERT_EQ(copper->SetStructure(GIG_STRUC_MAC_CONFIG, 0, 0, 0, &mac, sizeof mac, 0), 0);
+    const auto sent = Received();
+    const auto message =
+        std::find_if(sent.begin(), sent.end(), [](const Sent& s) { return s.code == 0x0100; });
+    ASSERT_NE(message, sent.end());
+    EXPECT_EQ(message->body.size(), kDeficitIdleCountAt);
+}
+
 TEST_F(ProcessorLanCardTest, RefusalsBeforeAnyMessage) {
     Received();
     uint8_t file[512] = {};

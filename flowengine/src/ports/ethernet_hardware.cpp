@@ -76,10 +76,13 @@ constexpr uint32_t kHubControlMask = ~3U;
 constexpr uint32_t kHubControlFactor = 4;
 
 // The MAC configuration the library takes: jumbo flag at 1, then mode, restart and the link's
-// auto-negotiation word from 6; it has no frame length, tag protocol or 10-gigabit rate field.
+// auto-negotiation word from 6; it has no frame length or tag protocol field. A 10-gigabit
+// card takes the port's deficit idle count from byte 12, among the record's reserved bytes.
+constexpr size_t kDeficitIdleCountAt = 12;
 static_assert(sizeof(GIGMacConfig) == 42 && offsetof(GIGMacConfig, ucEnableJumboFrame) == 1 &&
               offsetof(GIGMacConfig, ucMode) == 6 &&
-              offsetof(GIGMacConfig, uiLinkConfiguration) == 8);
+              offsetof(GIGMacConfig, uiLinkConfiguration) == 8 &&
+              offsetof(GIGMacConfig, ucReserved) < kDeficitIdleCountAt);
 static_assert(sizeof(Layer3IPv6Address) == 68 &&
               offsetof(Layer3IPv6Address, IP) == kIpv6AddressAt &&
               offsetof(Layer3IPv6Address, Gateway) == kIpv6GatewayAt);
@@ -96,11 +99,15 @@ void CEthernetPort::ConfigureHardware() {
     if (mCardType == kUsbCard) {
         SendUsbMode();
     }
-    // Only the jumbo flag is ours to set: this library's MAC configuration has no longest-frame,
-    // tag protocol or 10-gigabit rate field, and the bytes where a longer record keeps them are
-    // the card's auto-negotiation mode, restart and link word, which stay as the port reset left
-    // them.
+    // Only the jumbo flag and a 10-gigabit port's deficit idle count are ours to set: this
+    // library's MAC configuration has no longest-frame or tag protocol field, and the bytes
+    // where a longer record keeps them are the card's auto-negotiation mode, restart and link
+    // word, which stay as the port reset left them.
     GIGMacConfig cm{};
+    if (IsTenGigabitCard()) {
+        cm.ucReserved[kDeficitIdleCountAt - offsetof(GIGMacConfig, ucReserved)] =
+            mLanPhyRateFlag != 0 ? 1 : 0;
+    }
     if (test != nullptr && test->AllowsOversizedFrames() &&
         CardIn(kOversizedFrameCards, mCardType)) {
         if (CardIn(kJumboTransmitCards, mCardType)) {

@@ -27,6 +27,11 @@ static_assert(kLineRate == 14880952);
 constexpr uint64_t kWanCycleBytes = 14 * (kShortestLength + 4 + 8 + 12);
 constexpr uint64_t kWanRate = static_cast<uint64_t>(1e10 / (kWanCycleBytes * 8.0) * 13);
 static_assert(kWanRate == 13818027);
+// Without the deficit idle count every gap is padded so that frame and gap fill whole four-byte
+// columns: 84 bytes and 6 or 7 bytes of stretch make 23 columns, 92 bytes a frame, the 13,586,956
+// frames a second of the line-rate conversions.
+constexpr uint64_t kPaddedFrameBits = 92 * 8;
+static_assert(10000000000ULL / kPaddedFrameBits == 13586956);
 constexpr int32_t kFlowPortEthernetWanPhy = 5;
 constexpr uint32_t kWanPhyMode = 2;
 constexpr uint8_t kLanAndWanTypes = 0x11;
@@ -108,6 +113,28 @@ TEST_F(TenGigFrameLossRun, FullLoadOnTheWanLayerSendsItsLineRateEverySecond) {
     EXPECT_TRUE(emulator->Traffic().Settings({0, kTenGigSlot, 0})->wan_phy);
     EXPECT_EQ(row.head.txFrames, kSeconds * kWanRate);
     EXPECT_EQ(row.rxFrames, kSeconds * kWanRate);
+    EXPECT_EQ(row.lostFrames, 0U);
+}
+
+// The same without the deficit idle count: the card is told so and pads its gaps as the
+// engine's rate assumes, so the ports send the padded line's rate.
+TEST_F(TenGigFrameLossRun, WithoutTheDeficitIdleCountTheWanLayerSendsThePaddedRate) {
+    emulatorClock.Advance(kUptimeNs);
+    FillPorts(0, kTenGigSlot);
+    for (int32_t i = 0; i < 2; ++i) {
+        ports[i].portType = kFlowPortEthernetWanPhy;
+        ports[i].speed = kSpeed10Gb;
+        ports[i].startLoad = 100.0;
+        ports[i].medium.ethernet.lanPhyRateFlag = 0;
+        emulator->Tbx50().ProcessorLanCards().SetModule({0, kTenGigSlot, i}, kWanPhyMode,
+                                                        kLanAndWanTypes, 0);
+    }
+    flow.record.frameLength = kShortestLength;
+    ASSERT_NO_FATAL_FAILURE(Run());
+    EXPECT_FALSE(emulator->Traffic().Settings({0, kTenGigSlot, 0})->deficit_idle_count);
+    constexpr uint64_t kSent = kSeconds * 10000000000ULL / kPaddedFrameBits;
+    EXPECT_EQ(row.head.txFrames, kSent);
+    EXPECT_EQ(row.rxFrames, kSent);
     EXPECT_EQ(row.lostFrames, 0U);
 }
 

@@ -1,7 +1,8 @@
 // The set-up grids' right-click menus in the real program after a connect through the
 // program's own connection dialog: for each grid the test goes to its page, selects and
 // right-clicks a cell as a user does, finds the menu with its entries and runs one of them,
-// whose effect shows in the grid or in the window it opens.
+// whose effect shows in the grid or in the window it opens. The other grids and lists with a menu
+// are in set_up_menus_test.cpp.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_steps.h"

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -22,9 +23,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,8 @@ namespace {
 constexpr std::chrono::milliseconds kPollPause{10};
 // Each wait of a step ends after this long by default (the address-sanitizer build is slow).
 constexpr std::chrono::milliseconds kDefaultDeadline{60000};
+// The program's own event loop; a modal window runs one more while it is open.
+constexpr int kMainLoopLevel = 1;
 // The exit status a journey gives the program's loops when it ends a program itself.
 constexpr int kAbandoned = 99;
 
@@ -158,6 +165,23 @@ QString describe(const Place& place) {
     return place.control.isEmpty() ? window : "\"" + place.control + "\" in " + window;
 }
 
+// Where a user clicks a control: a check box or radio button on its box (the one without a
+// caption takes clicks nowhere else), another control in its middle.
+QPoint clickPoint(QWidget& widget) {
+    const auto indicator = [&widget](QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(&widget);
+        return widget.style()->subElementRect(element, &option, &widget).center();
+    };
+    if (qobject_cast<QCheckBox*>(&widget) != nullptr) {
+        return indicator(QStyle::SE_CheckBoxIndicator);
+    }
+    if (qobject_cast<QRadioButton*>(&widget) != nullptr) {
+        return indicator(QStyle::SE_RadioButtonIndicator);
+    }
+    return widget.rect().center();
+}
+
 // Where an item view takes its clicks and menus.
 QWidget* clickTarget(QWidget* widget) {
     if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
@@ -209,7 +233,7 @@ QModelIndex cellIndex(QAbstractItemView& view, int row, int column) {
     return view.model()->index(row, column);
 }
 
-enum class CellClick { Left, Double, Right };
+enum class CellClick { Left, Double, Right, RightDouble };
 
 void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick how) {
     QAbstractItemView* items = itemViewIn(view.data());
@@ -230,6 +254,10 @@ void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick h
         break;
     case CellClick::Right:
         rightClickAt(items->viewport(), point);
+        break;
+    case CellClick::RightDouble:
+        QTest::mouseClick(items->viewport(), Qt::RightButton, {}, point);
+        QTest::mouseDClick(items->viewport(), Qt::RightButton, {}, point);
         break;
     }
 }
@@ -425,6 +453,13 @@ void Driver::waitUntil(const QString& what, const std::function<bool()>& conditi
     }
 }
 
+void Driver::waitForCommandEnd(const QString& command) {
+    waitUntil("the end of " + command, [] {
+        return QApplication::activeModalWidget() != nullptr ||
+               QThread::currentThread()->loopLevel() == kMainLoopLevel;
+    });
+}
+
 QPointer<QWidget> Driver::waitForWidget(const QString& what,
                                         const std::function<QWidget*()>& find) {
     // Made and read on the program's thread; the driver only hands it back.
@@ -510,7 +545,7 @@ void Driver::click(const Place& place) {
     post([widget] {
         if (widget) {
             activateWindowOf(widget);
-            QTest::mouseClick(widget, Qt::LeftButton);
+            QTest::mouseClick(widget, Qt::LeftButton, {}, clickPoint(*widget));
         }
     });
 }
@@ -745,6 +780,15 @@ void Driver::choosePopupEntry(const QString& entryText) {
         if (entry == nullptr || !entry->isEnabled()) {
             return false;
         }
+        if (QMenu* submenu = entry->menu()) {
+            // A submenu opens beside its entry, as hovering it opens it; the steps that follow
+            // read and choose in it.
+            menu->setActiveAction(entry);
+            if (!submenu->isVisible()) {
+                submenu->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
+            }
+            return true;
+        }
         QPointer<QMenu> shown = menu;
         const QPoint at = menu->actionGeometry(entry).center();
         QMetaObject::invokeMethod(
@@ -789,7 +833,8 @@ QString Driver::currentTab(const Place& place) {
 
 void Driver::tabTo(const QString& caption, const QString& window) {
     const QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
-        return tabBarIn(window.isEmpty() ? nullptr : windowTitled(window), caption);
+        QWidget* shown = windowTitled(window);
+        return shown != nullptr ? tabBarIn(shown, caption) : nullptr;
     });
     post([bar, caption] {
         auto* tabs = qobject_cast<QTabBar*>(bar.data());
@@ -858,6 +903,12 @@ void Driver::rightClickCell(const Place& grid, int row, int column) {
     cellText(grid, row, column);
     const QPointer<QWidget> view = control(grid);
     post([view, row, column] { clickCellOf(view, row, column, CellClick::Right); });
+}
+
+void Driver::rightDoubleClickCell(const Place& grid, int row, int column) {
+    cellText(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    post([view, row, column] { clickCellOf(view, row, column, CellClick::RightDouble); });
 }
 
 QImage Driver::cellPicture(const Place& grid, int row, int column) {
@@ -992,7 +1043,7 @@ int Journey::Run(const std::function<void(Driver&)>& script, const std::vector<s
         try {
             driver.waitUntil("the program to end", [] {
                 QCoreApplication::exit(kAbandoned);
-                return true;
+                return false;
             });
         } catch (const StepFailed&) { // already ended
         }

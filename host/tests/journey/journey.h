@@ -118,7 +118,8 @@ public:
     void closeWindow(const QString& title = {});
     // The title of the active modal dialog, empty when none is open.
     QString modalTitle();
-    // Waits for the control, shown and enabled, then clicks it (left button, its middle).
+    // Waits for the control, shown and enabled, then clicks it (left button, its middle; a
+    // check box or radio button on its box).
     void click(const Place& place);
     void doubleClick(const Place& place);
     // A right click, and the context menu event a real right click brings.
@@ -149,7 +150,8 @@ public:
     void chooseMenuEntry(std::initializer_list<QString> path);
     // The entries of a main menu as shown when opened (greyed ones marked "(greyed)").
     std::vector<QString> menuEntries(const QString& menu);
-    // The open pop-up menu: waits for it, clicks its entry.
+    // The open pop-up menu: waits for it, clicks its entry; an entry of a submenu opens the
+    // submenu, which the next pop-up steps then read and choose in.
     void choosePopupEntry(const QString& entry);
     std::vector<QString> popupEntries();
 
@@ -157,8 +159,9 @@ public:
     // control is empty), and the current one's.
     std::vector<QString> tabCaptions(const Place& place = {});
     QString currentTab(const Place& place = {});
-    // Clicks the tab of this caption in the first shown tab bar that has it, and waits until it
-    // is current; throws when it stays on another tab (a page that refuses to be left).
+    // Clicks the tab of this caption in the first shown tab bar of the window (see Place) that
+    // has it, and waits until it is current; throws when it stays on another tab (a page that
+    // refuses to be left). A window behind a modal dialog is not clicked, as a user cannot.
     void tabTo(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
@@ -170,6 +173,8 @@ public:
     void clickCell(const Place& grid, int row, int column);
     void doubleClickCell(const Place& grid, int row, int column);
     void rightClickCell(const Place& grid, int row, int column);
+    // A double click with the right button (the group list opens its options so).
+    void rightDoubleClickCell(const Place& grid, int row, int column);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows
@@ -187,6 +192,11 @@ public:
     // Waits until `condition` (run on the program's thread) holds; `what` names it in the
     // failure. For conditions the other steps cannot say.
     void waitUntil(const QString& what, const std::function<bool()>& condition);
+    // Waits until the command that the last step started has run to its end: the program is
+    // back in its main loop (the window the command closed has left its own loop too), or a
+    // modal window asks the user something. A step after a command that replaces windows (an
+    // opened profile builds the set-up sheet anew) acts on the new ones, not the old.
+    void waitForCommandEnd(const QString& command);
 
 private:
     struct Shared;

@@ -1,13 +1,17 @@
-// The set-up sheet's steps that the flow journeys share: the wired ports as the Cards page names
-// them, and a flow added on the flows page and given its ports on the Traffic page.
+// The set-up sheet's steps that the flow journeys share: the ports as the Cards page and the
+// pages' port grids show them, the wired ports as the Cards page names them, and a flow added on
+// the flows page and given its ports on the Traffic page.
 #pragma once
 
 #include "journey.h"
 
 #include <QString>
 
+#include <vector>
+
 namespace journey {
 
+// The Cards grid, in the slot where the IPv4, IPv6, WAN and ATM pages show their port grids.
 inline const Place kCardsGrid{{}, QStringLiteral("ctl201")};
 inline const Place kFlowList{{}, QStringLiteral("ctl479")};
 inline const Place kFlowRename{{}, QStringLiteral("ctl451")};
@@ -26,6 +30,33 @@ inline WiredPorts WiredPortsShown(Driver& user) {
     constexpr int kPortNameColumn = 0;
     return {user.cellText(kCardsGrid, kPort2Row, kPortNameColumn),
             user.cellText(kCardsGrid, kPort3Row, kPortNameColumn)};
+}
+
+// The Cards grid's rows 1 to `ports` (row 0 holds the headings), each its port's name, model,
+// speed and state joined by blanks (for instance "Delta-350A 1B1 Delta-350A 1000M Active").
+inline std::vector<QString> CardRows(Driver& user, int ports) {
+    constexpr int kPortColumn = 0;
+    constexpr int kModelColumn = 1;
+    constexpr int kStateColumn = 4;
+    constexpr int kSpeedColumn = 5;
+    std::vector<QString> rows;
+    for (int r = 1; r <= ports; ++r) {
+        rows.push_back(user.cellText(kCardsGrid, r, kPortColumn) + " " +
+                       user.cellText(kCardsGrid, r, kModelColumn) + " " +
+                       user.cellText(kCardsGrid, r, kSpeedColumn) + " " +
+                       user.cellText(kCardsGrid, r, kStateColumn));
+    }
+    return rows;
+}
+
+// The rows of the shown page's port grid below its headings whose port cell is not empty.
+inline int PortRows(Driver& user, int portColumn) {
+    int rows = 0;
+    while (rows < user.rowCount(kCardsGrid) &&
+           !user.cellText(kCardsGrid, rows + 1, portColumn).isEmpty()) {
+        ++rows;
+    }
+    return rows;
 }
 
 // Adds a flow on the flows page, keeping the name its rename edit offers.

@@ -1,13 +1,16 @@
 // Reading a run's results as the results view shows them: the rows of the shown results grid
-// (the Detail tab a run leaves the view on), cell by cell as the grid's own view draws them.
+// (the Detail tab a run leaves the view on), cell by cell as the grid's own view draws them, and
+// the series of the shown chart (the Chart tab) as its widget draws them.
 #pragma once
 
 #include "journey.h"
+#include "ui/qt/chart_view.h"
 #include "ui/qt/grid_view.h"
 
 #include <QApplication>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace journey {
@@ -45,6 +48,39 @@ inline std::vector<ShownRow> ShownResultRows(Driver& user, const std::vector<int
         return !rows.empty();
     });
     return rows;
+}
+
+// One series of a chart: its label and, per x position, the position's label and value (none
+// where the chart leaves the point empty).
+struct ShownSeries {
+    friend bool operator==(const ShownSeries&, const ShownSeries&) = default;
+    QString label;
+    std::vector<std::pair<QString, std::optional<double>>> points;
+};
+
+// Waits until a chart widget is shown with at least one series, and answers its series.
+inline std::vector<ShownSeries> ShownChart(Driver& user) {
+    std::vector<ShownSeries> series;
+    user.waitUntil(QStringLiteral("the results view's chart to show series"), [&series] {
+        series.clear();
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* view = qobject_cast<tbxui::qt::ChartWidget*>(widget);
+            if (view == nullptr || !view->isVisible()) {
+                continue;
+            }
+            const tbxui::ChartModel& chart = view->chart();
+            for (int32_t s = 0; s < chart.seriesCount(); ++s) {
+                ShownSeries& shown = series.emplace_back();
+                shown.label = QString::fromStdString(chart.seriesLabel(s));
+                for (int32_t x = 0; x < chart.pointCount(); ++x) {
+                    shown.points.emplace_back(QString::fromStdString(chart.xLabel(s, x)),
+                                              chart.value(x, s));
+                }
+            }
+        }
+        return !series.empty();
+    });
+    return series;
 }
 
 } // namespace journey

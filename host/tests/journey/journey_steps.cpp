@@ -1,5 +1,7 @@
 #include "journey_steps.h"
 
+#include <QStringList>
+
 namespace journey {
 
 namespace {
@@ -32,6 +34,7 @@ void ChooseFile(Driver& user, std::initializer_list<QString> command,
     user.chooseMenuEntry(command);
     user.typeInto({{}, kFileName}, QString::fromStdString(file.string()));
     user.key({{}, kFileName}, Qt::Key_Return);
+    user.waitForCommandEnd(QStringList(command).join(QStringLiteral(" > ")));
 }
 } // namespace
 

@@ -18,9 +18,9 @@ inline const Place kConnectionCount{{}, QStringLiteral("panel1")};
 void AddChassisConnection(Driver& user, uint16_t port, const QString& name = "Emulator");
 // Action > Connect, answered by the status bar's "Connections = <links>".
 void Connect(Driver& user, int links = 1);
-// File > Open... with the path typed into the file dialog.
+// File > Open... with the path typed into the file dialog, until the open has ended.
 void OpenProfile(Driver& user, const std::filesystem::path& profile);
-// File > Save As... with the path typed into the file dialog.
+// File > Save As... with the path typed into the file dialog, until the save has ended.
 void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // Runs the Run menu's test entry (for instance "3 Frame Loss") and waits for the run's end
 // text in the status bar; answers it.

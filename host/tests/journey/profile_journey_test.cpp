@@ -6,6 +6,7 @@
 // flows and results are there as they were.
 #include "journey.h"
 #include "journey_chassis.h"
+#include "journey_flows.h"
 #include "journey_steps.h"
 #include "test_paths.h"
 
@@ -31,22 +32,6 @@ constexpr int kPortsWithNetworks = 22;
 constexpr int kAtmPorts = 2;
 const Place kPageGrid{{}, QStringLiteral("ctl201")}; // the pages' port grids' slot
 const Place kResultsGrid{{}, QStringLiteral("tbxui::qt::GridView")};
-// The Cards grid's columns.
-constexpr int kPortColumn = 0;
-constexpr int kModelColumn = 1;
-constexpr int kStateColumn = 4;
-constexpr int kSpeedColumn = 5;
-
-// The rows of a page's port grid below its headings whose port cell is not empty (the grid's
-// rows are 1 to its row count, the headings row 0).
-int PortRows(Driver& user, int portColumn) {
-    int rows = 0;
-    while (rows < user.rowCount(kPageGrid) &&
-           !user.cellText(kPageGrid, rows + 1, portColumn).isEmpty()) {
-        ++rows;
-    }
-    return rows;
-}
 
 // Every row of the shown results grid, its cells joined.
 std::vector<std::string> ResultRows(Driver& user) {
@@ -85,18 +70,13 @@ TEST(ProfileJourney, ConnectRunSaveQuitAndFindItAllAgainTheNextDay) {
     const int firstDay = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
-        for (int r = 1; r <= kChassisPorts; ++r) {
-            cardRows.push_back(user.cellText(kPageGrid, r, kPortColumn) + " " +
-                               user.cellText(kPageGrid, r, kModelColumn) + " " +
-                               user.cellText(kPageGrid, r, kSpeedColumn) + " " +
-                               user.cellText(kPageGrid, r, kStateColumn));
-        }
+        cardRows = journey::CardRows(user, kChassisPorts);
         user.tabTo("IPv4 Networks");
-        ipv4Rows = PortRows(user, 1);
+        ipv4Rows = journey::PortRows(user, 1);
         user.tabTo("IPv6");
-        ipv6Rows = PortRows(user, 1);
+        ipv6Rows = journey::PortRows(user, 1);
         user.tabTo("ATM");
-        atmRows = PortRows(user, 1);
+        atmRows = journey::PortRows(user, 1);
         user.tabTo("WAN");
         wanNote = user.cellText(kPageGrid, 1, 1);
         user.tabTo("Multicast");

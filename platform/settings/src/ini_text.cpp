@@ -278,8 +278,7 @@ bool IniText::removeSection(std::string_view section) {
 bool IniText::clearSection(std::string_view section) {
     const std::size_t header = findSection(section);
     if (header == npos) {
-        appendSection(section, {});
-        return true;
+        return false; // a missing section stays missing
     }
     // Rebuild the text with the section's key lines left out; every other line stays as is.
     const std::size_t end = sectionEnd(header);

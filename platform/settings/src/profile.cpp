@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #ifndef TBX_DEFAULT_SYSTEM_DIR
 #error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
@@ -76,19 +77,23 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     return s;
 }
 
-// One pass over the text (find_first_of would search the set once for every character).
+// A value: two searches for one byte each (find_first_of would search the set once for every
+// character).
 bool hasLineBreak(std::string_view s) {
-    return std::ranges::any_of(s, [](char c) { return c == '\r' || c == '\n'; });
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+// A name, short: one pass for line breaks and the character that would end it early.
+bool fitsLine(std::string_view name, char ending) {
+    return std::none_of(name.begin(), name.end(),
+                        [ending](char c) { return c == '\r' || c == '\n' || c == ending; });
 }
 
 // Names and values that can stand in a profile line and be found there again.
-bool validSection(std::string_view section) {
-    return !hasLineBreak(section) && section.find(']') == std::string_view::npos;
-}
+bool validSection(std::string_view section) { return fitsLine(section, ']'); }
 
 bool validKey(std::string_view key) {
-    return !key.empty() && !hasLineBreak(key) && key.find('=') == std::string_view::npos &&
-           key.front() != '[' && key.front() != ';';
+    return !key.empty() && fitsLine(key, '=') && key.front() != '[' && key.front() != ';';
 }
 
 bool isBareName(std::string_view name) {
@@ -224,9 +229,10 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
-// Held section by section: a document reads and edits thousands of keys before its save.
+// Held section by section and line by line: a document reads and edits thousands of keys
+// before its save.
 struct Document::Text {
-    explicit Text(std::string_view bytes) : ini(bytes) {}
+    explicit Text(std::string bytes) : ini(std::move(bytes)) {}
     detail::SectionedText ini;
 };
 
@@ -237,7 +243,7 @@ Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve
     observeRead(path_);
     std::optional<std::string> bytes = detail::readWholeFile(path_);
     readable_ = bytes.has_value() || !fs::exists(path_, ec);
-    text_ = std::make_unique<Text>(bytes.value_or(std::string()));
+    text_ = std::make_unique<Text>(std::move(bytes).value_or(std::string()));
 }
 
 Document::~Document() = default;

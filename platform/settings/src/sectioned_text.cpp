@@ -9,116 +9,273 @@ namespace tbx::settings::detail {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// FNV-1a, over the names' bytes in lower case.
+constexpr std::size_t kHashBasis = 14695981039346656037ULL;
+constexpr std::size_t kHashPrime = 1099511628211ULL;
 
-std::string folded(std::string_view name) {
-    std::string s(name);
-    for (char& c : s) {
-        c = asciiLower(c);
+bool terminated(std::string_view bytes) { return !bytes.empty() && bytes.back() == '\n'; }
+
+// One line as IniText reads it: a header's name up to its ']', a key's name and value either
+// side of its first '=', each trimmed of blanks; comments and other text are neither.
+enum class LineKind { Header, Key, Other };
+struct LineRead {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    std::string_view value;
+};
+
+LineRead readLine(std::string_view line) {
+    const std::string_view content =
+        trimBlanks(terminated(line) ? line.substr(0, line.size() - 1) : line);
+    if (!content.empty() && content.front() == '[') {
+        const std::string_view inner = content.substr(1);
+        return {LineKind::Header, trimBlanks(inner.substr(0, inner.find(']'))), {}};
     }
-    return s;
+    const std::size_t eq = content.find('=');
+    if (content.empty() || content.front() == ';' || eq == std::string_view::npos) {
+        return {};
+    }
+    return {LineKind::Key, trimBlanks(content.substr(0, eq)), trimBlanks(content.substr(eq + 1))};
 }
 
-bool isHeaderLine(std::string_view line) {
-    const std::string_view content = trimBlanks(line);
-    return !content.empty() && content.front() == '[';
+std::size_t lineEnd(std::string_view bytes, std::size_t pos) {
+    const std::size_t nl = bytes.find('\n', pos);
+    return nl == std::string_view::npos ? bytes.size() : nl + 1;
 }
 
-// The name a header line gives its section, read as IniText reads it.
-std::string_view headerName(std::string_view line) {
-    const std::string_view inner = trimBlanks(line).substr(1);
-    return trimBlanks(inner.substr(0, inner.find(']')));
+// Calls `each(begin, next, line)` for every key line of a section's bytes, behind its header.
+template <typename Each> void forEachKeyLine(std::string_view bytes, Each each) {
+    for (std::size_t pos = lineEnd(bytes, 0); pos < bytes.size();) {
+        const std::size_t next = lineEnd(bytes, pos);
+        const LineRead line = readLine(bytes.substr(pos, next - pos));
+        if (line.kind == LineKind::Key) {
+            each(pos, next, line);
+        }
+        pos = next;
+    }
 }
 
 } // namespace
 
-SectionedText::SectionedText(std::string_view text) {
-    size_t pos = 0;
-    size_t partBegin = 0;
-    bool inSection = false;
-    const auto close = [&](size_t end) {
-        const std::string_view part = text.substr(partBegin, end - partBegin);
-        if (!inSection) {
-            preamble_.assign(part);
-            return;
-        }
-        sections_.push_back(std::make_unique<IniText>(std::string(part)));
-        const size_t nl = part.find('\n');
-        index_.try_emplace(folded(headerName(part.substr(0, nl))), sections_.size() - 1);
-    };
-    while (pos < text.size()) {
-        const size_t nl = text.find('\n', pos);
-        const size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (isHeaderLine(text.substr(pos, next - pos))) {
-            close(pos);
-            partBegin = pos;
-            inSection = true;
+std::size_t SectionedText::NameHash::operator()(std::string_view name) const {
+    std::size_t hash = kHashBasis;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * kHashPrime;
+    }
+    return hash;
+}
+
+bool SectionedText::NameEqual::operator()(std::string_view a, std::string_view b) const {
+    return equalsNoCase(a, b);
+}
+
+SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
+    // Only the headers are read here; the keys wait until their section is looked at.
+    const std::string_view all(source_);
+    parts_.emplace_back(); // the lines before the first header
+    for (std::size_t pos = 0; pos < all.size();) {
+        const std::size_t next = lineEnd(all, pos);
+        const std::size_t first = all.find_first_not_of(" \t\r", pos);
+        if (first < next && all[first] == '[') {
+            parts_.back().end = pos;
+            parts_.emplace_back().begin = pos;
+            const LineRead header = readLine(all.substr(pos, next - pos));
+            index_.try_emplace(std::string(header.name), parts_.size() - 1);
         }
         pos = next;
     }
-    close(text.size());
+    parts_.back().end = all.size();
+}
+
+std::string_view SectionedText::bytesOf(const Part& part) const {
+    return part.owned ? std::string_view(part.own)
+                      : std::string_view(source_).substr(part.begin, part.end - part.begin);
+}
+
+SectionedText::Key SectionedText::keyAt(std::string_view bytes, std::size_t begin, std::size_t next,
+                                        std::string_view name, std::string_view value) {
+    const auto placeOf = [&](std::string_view s) {
+        return static_cast<std::size_t>(s.data() - bytes.data());
+    };
+    return {begin, next, placeOf(name), name.size(), placeOf(value), value.size()};
+}
+
+const std::vector<SectionedText::Key>& SectionedText::keysOf(const Part& part) const {
+    if (!part.indexed) {
+        const std::string_view bytes = bytesOf(part);
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead& line) {
+            part.keys.push_back(keyAt(bytes, begin, next, line.name, line.value));
+        });
+        part.indexed = true;
+    }
+    return part.keys;
+}
+
+std::string& SectionedText::ownBytes(Part& part) {
+    if (!part.owned) {
+        part.own.assign(source_, part.begin, part.end - part.begin);
+        part.owned = true;
+    }
+    return part.own;
 }
 
 std::string SectionedText::text() const {
-    size_t size = preamble_.size();
-    for (const auto& s : sections_) {
-        size += s->text().size();
+    std::size_t size = 0;
+    for (const Part& part : parts_) {
+        size += bytesOf(part).size();
     }
     std::string all;
     all.reserve(size);
-    all.append(preamble_);
-    for (const auto& s : sections_) {
-        all.append(s->text());
+    for (const Part& part : parts_) {
+        all.append(bytesOf(part));
     }
     return all;
 }
 
-const IniText* SectionedText::find(std::string_view section) const {
+std::size_t SectionedText::find(std::string_view section) const {
     // A writer gives one section many keys in a row: its part is found again without the index.
-    if (last_ < sections_.size() && equalsNoCase(section, lastName_)) {
-        return sections_[last_].get();
+    if (last_ != npos && equalsNoCase(section, lastName_)) {
+        return last_;
     }
-    const auto found = index_.find(folded(section));
+    const auto found = index_.find(section);
     if (found == index_.end()) {
-        return nullptr;
+        return npos;
     }
     lastName_.assign(section);
     last_ = found->second;
-    return sections_[last_].get();
+    return last_;
 }
 
-IniText* SectionedText::find(std::string_view section) {
-    return const_cast<IniText*>(std::as_const(*this).find(section));
-}
-
-IniText& SectionedText::append(std::string_view section) {
+SectionedText::Part& SectionedText::append(std::string_view section) {
     // A new section starts on a line of its own.
-    const std::string& last = sections_.empty() ? preamble_ : sections_.back()->text();
-    if (!last.empty() && last.back() != '\n') {
-        if (sections_.empty()) {
-            preamble_.append(kLineEnd);
-        } else {
-            sections_.back() = std::make_unique<IniText>(last + std::string(kLineEnd));
-        }
+    if (const std::string_view before = bytesOf(parts_.back());
+        !before.empty() && !terminated(before)) {
+        ownBytes(parts_.back()).append(kLineEnd);
     }
-    index_.try_emplace(folded(section), sections_.size());
-    return *sections_.emplace_back(std::make_unique<IniText>(std::string()));
+    index_.try_emplace(std::string(section), parts_.size());
+    Part& part = parts_.emplace_back();
+    part.owned = true;
+    part.indexed = true;
+    part.own.reserve(section.size() + 2 + kLineEnd.size());
+    part.own.append("[").append(section).append("]").append(kLineEnd);
+    return part;
 }
 
 std::optional<std::string_view> SectionedText::value(std::string_view section,
                                                      std::string_view key) const {
-    const IniText* s = find(section);
-    return s == nullptr ? std::nullopt : s->value(section, key);
+    const std::size_t at = find(section);
+    if (at == npos) {
+        return std::nullopt;
+    }
+    const Part& part = parts_[at];
+    for (const Key& k : keysOf(part)) {
+        if (equalsNoCase(bytesOf(part).substr(k.nameAt, k.nameLength), key)) {
+            return bytesOf(part).substr(k.valueAt, k.valueLength);
+        }
+    }
+    return std::nullopt;
 }
 
 bool SectionedText::setValue(std::string_view section, std::string_view key,
                              std::string_view value) {
-    IniText* s = find(section);
-    return (s != nullptr ? *s : append(section)).setValue(section, key, value);
+    const std::size_t at = find(section);
+    Part& part = at == npos ? append(section) : parts_[at];
+    keysOf(part);
+    std::vector<Key>& keys = part.keys;
+    std::string& bytes = ownBytes(part);
+    const auto nameOf = [&](const Key& k) {
+        return std::string_view(bytes).substr(k.nameAt, k.nameLength);
+    };
+    std::size_t i = 0;
+    while (i < keys.size() && !equalsNoCase(nameOf(keys[i]), key)) {
+        ++i;
+    }
+    std::size_t from = 0;
+    if (i < keys.size()) {
+        // The key's line is written anew with the spelling of its name that the text has.
+        from = keys[i].begin;
+        const std::size_t to = keys[i].next;
+        setKeyLine(nameOf(keys[i]), value);
+        bytes.replace(from, to - from, line_);
+        const std::ptrdiff_t delta =
+            static_cast<std::ptrdiff_t>(line_.size()) - static_cast<std::ptrdiff_t>(to - from);
+        for (std::size_t k = i + 1; delta != 0 && k < keys.size(); ++k) {
+            for (std::size_t* place :
+                 {&keys[k].begin, &keys[k].next, &keys[k].nameAt, &keys[k].valueAt}) {
+                *place = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*place) + delta);
+            }
+        }
+    } else {
+        // A new key goes behind the section's last key (or its header), ahead of any blank or
+        // comment lines that precede the next section.
+        from = keys.empty() ? lineEnd(bytes, 0) : keys.back().next;
+        if (!terminated(std::string_view(bytes).substr(0, from))) {
+            bytes.insert(from, kLineEnd);
+            from += kLineEnd.size();
+        }
+        setKeyLine(key, value);
+        bytes.insert(from, line_);
+        keys.emplace_back();
+    }
+    keys[i] = writtenKey(from, line_.size());
+    return true;
+}
+
+// The line "name=value" and its line end, into line_, with the places of its name and value
+// (as a reading of the line finds them: trimmed of blanks).
+void SectionedText::setKeyLine(std::string_view name, std::string_view value) {
+    line_.clear();
+    line_.append(name).append("=").append(value).append(kLineEnd);
+    const std::string_view trimmedName = trimBlanks(name);
+    const std::string_view trimmedValue = trimBlanks(value);
+    lineName_ = static_cast<std::size_t>(trimmedName.data() - name.data());
+    lineNameLength_ = trimmedName.size();
+    lineValue_ = name.size() + 1 + static_cast<std::size_t>(trimmedValue.data() - value.data());
+    lineValueLength_ = trimmedValue.size();
+}
+
+SectionedText::Key SectionedText::writtenKey(std::size_t at, std::size_t length) const {
+    return {at, at + length, at + lineName_, lineNameLength_, at + lineValue_, lineValueLength_};
 }
 
 bool SectionedText::clearSection(std::string_view section) {
-    IniText* s = find(section);
-    return (s != nullptr ? *s : append(section)).clearSection(section);
+    const std::size_t at = find(section);
+    if (at == npos) {
+        return false;
+    }
+    // The header and every line that is no key stay as they are.
+    Part& part = parts_[at];
+    const std::string_view bytes = bytesOf(part);
+    std::string kept;
+    std::size_t from = 0;
+    std::size_t cleared = 0;
+    const auto drop = [&](std::size_t begin, std::size_t next) {
+        if (cleared++ == 0) {
+            kept.reserve(bytes.size()); // room for as many keys again
+        }
+        kept.append(bytes.substr(from, begin - from));
+        from = next;
+    };
+    if (part.indexed) {
+        for (const Key& k : part.keys) {
+            drop(k.begin, k.next);
+        }
+    } else {
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead&) {
+            drop(begin, next);
+        });
+    }
+    if (cleared == 0) {
+        part.indexed = true; // a section without keys
+        return false;
+    }
+    kept.append(bytes.substr(from));
+    part.own = std::move(kept);
+    part.owned = true;
+    part.keys.clear();
+    part.keys.reserve(cleared);
+    part.indexed = true;
+    return true;
 }
 
 } // namespace tbx::settings::detail

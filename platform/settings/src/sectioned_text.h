@@ -1,13 +1,12 @@
 // The text of one profile file held section by section, for documents that read and edit many
-// keys before one save: a look-up finds its section through an index, and an edit rewrites
-// only that section's text. The text it gives back is byte for byte what the same edits made
-// on the whole text one by one give (IniText).
+// keys before one save. The text read stays one block; each section keeps its place in it until
+// an edit gives the section bytes of its own, so an edit copies no other section's text. A
+// look-up finds its section through an index and its key among that section's key lines,
+// which are indexed when the section is first looked at. The text it gives back is byte for
+// byte what the same edits made on the whole text one by one give (IniText).
 #pragma once
 
-#include "ini_text.h"
-
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,27 +17,70 @@ namespace tbx::settings::detail {
 
 class SectionedText {
 public:
-    explicit SectionedText(std::string_view text);
+    explicit SectionedText(std::string text);
 
     std::string text() const;
     std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
-    // Each edit answers whether the text changed.
+    // Each edit answers whether the text changed; clearing a missing section changes nothing.
+    // Names and values are those the profile functions let through: no line breaks, no ']' in
+    // a section's name, no '=' in a key's, no key that starts with '[' or ';'.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
     bool clearSection(std::string_view section);
 
 private:
-    // The lines before the first section header, then one part per header with the lines up
-    // to the next header.
-    IniText* find(std::string_view section);
-    const IniText* find(std::string_view section) const;
-    IniText& append(std::string_view section);
+    // A key line by its places in its section's bytes.
+    struct Key {
+        std::size_t begin = 0;
+        std::size_t next = 0; // first byte of the following line
+        std::size_t nameAt = 0;
+        std::size_t nameLength = 0;
+        std::size_t valueAt = 0;
+        std::size_t valueLength = 0;
+    };
+    // The lines before the first header (the first part, never looked up), then one part per
+    // header with the lines up to the next header.
+    struct Part {
+        std::size_t begin = 0; // its bytes in source_, while it has none of its own
+        std::size_t end = 0;
+        bool owned = false;
+        std::string own;
+        mutable bool indexed = false;
+        mutable std::vector<Key> keys; // in line order
+    };
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    std::string preamble_;
-    std::vector<std::unique_ptr<IniText>> sections_;     // each parsed in place
-    std::unordered_map<std::string, std::size_t> index_; // folded name -> first section
-    // The section the last look-up found, by the name it was asked for.
+    static Key keyAt(std::string_view bytes, std::size_t begin, std::size_t next,
+                     std::string_view name, std::string_view value);
+    void setKeyLine(std::string_view name, std::string_view value);
+    Key writtenKey(std::size_t at, std::size_t length) const; // line_ placed at `at`
+    std::string_view bytesOf(const Part& part) const;
+    const std::vector<Key>& keysOf(const Part& part) const;
+    std::string& ownBytes(Part& part);
+    std::size_t find(std::string_view section) const; // the part, npos when missing
+    Part& append(std::string_view section);
+
+    // Section names hashed and compared without regard to ASCII case, looked up as they come.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    std::string source_;
+    std::vector<Part> parts_;
+    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_; // -> first part
+    // The part the last look-up found, by the name it was asked for.
     mutable std::string lastName_;
-    mutable std::size_t last_ = static_cast<std::size_t>(-1);
+    mutable std::size_t last_ = npos;
+    // The key line an edit writes, with the places of its name and value.
+    std::string line_;
+    std::size_t lineName_ = 0;
+    std::size_t lineNameLength_ = 0;
+    std::size_t lineValue_ = 0;
+    std::size_t lineValueLength_ = 0;
 };
 
 } // namespace tbx::settings::detail

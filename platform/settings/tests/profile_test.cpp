@@ -186,9 +186,14 @@ TEST_F(ProfileTest, ClearAndDeleteSectionsAndKeys) {
     EXPECT_EQ(readBytes(ini), "[ElanNames]\r\nElanNames=a,b,\r\n"
                               "[ELAN a]\r\n; keep me\r\n\r\n"
                               "[Other]\r\nk=v\r\n");
+    // Clearing a section that is not there leaves the file as it was: no empty section.
+    const std::string cleared = readBytes(ini);
     ASSERT_TRUE(profile::clearSection(ini, "Missing"));
-    EXPECT_EQ(profile::sectionNames(ini),
-              (std::vector<std::string>{"ElanNames", "ELAN a", "Other", "Missing"}));
+    EXPECT_EQ(readBytes(ini), cleared);
+    profile::Document doc(ini);
+    ASSERT_TRUE(doc.clearSection("Missing"));
+    ASSERT_TRUE(doc.save());
+    EXPECT_EQ(readBytes(ini), cleared);
 
     ASSERT_TRUE(profile::deleteKey(ini, "elannames", "ELANNAMES"));
     ASSERT_TRUE(profile::deleteSection(ini, "ELAN A"));

@@ -175,6 +175,20 @@ bool ControlSet::userContextMenu(ControlId id, int32_t x, int32_t y) {
     return handler(x, y);
 }
 
+void ControlSet::setRightDoubleClick(ControlId id, ContextMenuHandler handler) {
+    state(id); // the control must exist
+    rightDoubleClicks_[id] = std::move(handler);
+}
+
+bool ControlSet::userRightDoubleClick(ControlId id, int32_t x, int32_t y) {
+    const auto it = rightDoubleClicks_.find(id);
+    if (it == rightDoubleClicks_.end() || !takesInput(state(id))) {
+        return false;
+    }
+    const ContextMenuHandler handler = it->second; // the handler may replace itself
+    return handler(x, y);
+}
+
 void ControlSet::setEditFilter(ControlId id, std::shared_ptr<const EditFilter> filter) {
     state(id); // the control must exist
     editFilters_[id] = std::move(filter);

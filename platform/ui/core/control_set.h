@@ -255,6 +255,11 @@ public:
     // The user asked for the control's context menu at a screen point; false when the control
     // has none or its handler did not take the click (the view's own menu may show then).
     bool userContextMenu(ControlId id, int32_t x, int32_t y);
+    // What a double click with the right button on the control opens, at a screen point (a list
+    // whose options come so); the handler answers whether it took the click.
+    void setRightDoubleClick(ControlId id, ContextMenuHandler handler);
+    bool hasRightDoubleClick(ControlId id) const { return rightDoubleClicks_.contains(id); }
+    bool userRightDoubleClick(ControlId id, int32_t x, int32_t y);
     void addObserver(IControlObserver* observer);
     void removeObserver(IControlObserver* observer);
 
@@ -408,6 +413,7 @@ private:
     std::map<ControlId, TabVeto> vetoes_;
     std::map<ControlId, KeyFilter> keyFilters_;
     std::map<ControlId, ContextMenuHandler> contextMenus_;
+    std::map<ControlId, ContextMenuHandler> rightDoubleClicks_;
     std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
     std::map<ControlId, ControlId> arrowBuddies_; // edit -> the spin its Up and Down keys press
     std::vector<IControlObserver*> observers_;

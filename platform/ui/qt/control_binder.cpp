@@ -356,7 +356,7 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
         list->viewport()->installEventFilter(this); // presses on the check boxes
     }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
-        area != nullptr && controls_.hasContextMenu(id)) {
+        area != nullptr && (controls_.hasContextMenu(id) || controls_.hasRightDoubleClick(id))) {
         area->viewport()->installEventFilter(this); // right clicks on the items
     }
     if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
@@ -920,6 +920,14 @@ void ControlBinder::focusLeft(const QWidget* from, Qt::FocusReason reason) {
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         lastModifiers_ = static_cast<QInputEvent*>(event)->modifiers(); // for the click it ends
+    }
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const std::optional<ControlId> id = controlHolding(qobject_cast<QWidget*>(watched));
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (id && controls_.userRightDoubleClick(*id, at.x(), at.y())) {
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         for (const auto& [id, w] : widgets_) {

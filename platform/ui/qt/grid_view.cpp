@@ -587,6 +587,9 @@ void GridView::placeChildViews() {
         } else {
             view = new GridView(*child, clipboard_, viewport());
             view->setProperty(kChildGridView, true);
+            // Named after its place, so that a user's tools (and the journeys) find it: the
+            // grid under row 1 of "ctl201" is "ctl201.1".
+            view->setObjectName(objectName() + QLatin1Char('.') + QString::number(r));
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }

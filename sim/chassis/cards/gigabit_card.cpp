@@ -36,6 +36,12 @@ enum TextCode : int32_t {
     kProtocolParameterInfo = 151,
 };
 
+// Controller message codes of the structures the stream cards take like the classic card.
+constexpr uint16_t kTransmitMessage = 0x0250;
+constexpr uint16_t kTriggerMessage = 0x0260;
+constexpr uint16_t kFillPatternMessage = 0x0280;
+constexpr uint16_t kVfd3Message = 0x0290;
+
 // The MII registers of a port are kept under these codes, one a register.
 constexpr int32_t kMiiRegisterCodes = 0x1000;
 constexpr uint32_t kMiiControlDefault = 0x1140;
@@ -372,10 +378,22 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
         ++number;
     }
     const PortAddress port{0, slot, number};
+    // The message bodies of the transmit, trigger, fill and third variable field structures
+    // are the classic card's records; each is kept as well.
     switch (code) {
-    case 0x0250:
+    case kTransmitMessage:
         ApplyGigabitTransmit(*traffic, port, data);
-        return std::nullopt; // kept as well
+        ApplyGigabitContents(*traffic, port, kTransmit, data);
+        return std::nullopt;
+    case kTriggerMessage:
+        ApplyGigabitTrigger(*traffic, port, data);
+        return std::nullopt;
+    case kFillPatternMessage:
+        ApplyGigabitContents(*traffic, port, kFillPattern, data);
+        return std::nullopt;
+    case kVfd3Message: // the whole table in one message
+        ApplyGigabitContents(*traffic, port, kVfd3First, data);
+        return std::nullopt;
     case 0x0210:
         traffic->Clear(port);
         return std::vector<uint8_t>{};

@@ -41,8 +41,10 @@ bool TakesMessageCardStructures(const ChassisConfig& config, int32_t slot);
 
 // What a stream gigabit card behind a TBX-50 controller answers itself to a message for the
 // port (hub 0, the slot, the lowest port of the mask): runs, clears and the counter and rate
-// reads; none for a card the traffic does not know or a code the card only keeps. A transmit
-// body also becomes the port's traffic settings (and is kept like every other body). A card
+// reads; none for a card the traffic does not know or a code the card only keeps. The transmit
+// (0250), trigger (0260), fill pattern (0280) and third variable field (0290, the whole table)
+// bodies also become the port's traffic settings and frame bytes, as the classic card's
+// records do (and are kept like every other body). A card
 // that takes the message cards' structures also answers its status word (message 0622): the
 // slot's status word of the card line.
 std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& config,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace chassis_sim {
 namespace {
@@ -61,15 +63,41 @@ constexpr TransmitMode kModes[] = {TransmitMode::kContinuous, TransmitMode::kBur
                                    TransmitMode::kRepeatedMultiBurst, TransmitMode::kMultiBurst,
                                    TransmitMode::kEcho};
 
-// The port's traffic from a transmit record: gaps in bit times, burst counts and the mode.
-void ApplyTransmit(TrafficSim& traffic, const PortAddress& port, const Bytes& body) {
+// The gigabit cards that program their gap in steps of 8 or 16 bit times at 1000 Mb/s, by a
+// part of their model name; every other card, and these at a lower speed, takes its gap bit
+// by bit.
+struct GapStep {
+    std::string_view model_part;
+    uint32_t bits;
+};
+constexpr GapStep kGigabitGapSteps[] = {{"170", 8}, {"180", 8}, {"210", 16}, {"220", 16}};
+constexpr double kGigabitBitNs = 1.0;
+
+uint32_t GapStepBits(const ChassisConfig& config, const PortAddress& port, double bit_ns) {
+    const Tbx50CardConfig* card = config.FindTbx50Card(port.slot);
+    if (card == nullptr || bit_ns != kGigabitBitNs) {
+        return 1;
+    }
+    for (const GapStep& step : kGigabitGapSteps) {
+        if (card->type.find(step.model_part) != std::string::npos) {
+            return step.bits;
+        }
+    }
+    return 1;
+}
+
+// The port's traffic from a transmit record: gaps in bit times (the gap down to the card's
+// step), burst counts and the mode.
+void ApplyTransmit(TrafficSim& traffic, const ChassisConfig& config, const PortAddress& port,
+                   const Bytes& body) {
     std::optional<PortSettings> settings = traffic.Settings(port);
     if (!settings) {
         return;
     }
     const double bit_ns = settings->bit_time_ns;
+    const uint32_t step = GapStepBits(config, port, bit_ns);
     settings->mode = body[0] < std::size(kModes) ? kModes[body[0]] : TransmitMode::kContinuous;
-    settings->gap_ps = ToPicoseconds(Get32(body, 4) * bit_ns);
+    settings->gap_ps = ToPicoseconds(Get32(body, 4) / step * step * bit_ns);
     settings->burst_gap_ps = ToPicoseconds(Get32(body, 8) * bit_ns);
     settings->burst = Get32(body, 12);
     settings->multi_burst = Get32(body, 16);
@@ -173,7 +201,7 @@ std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t 
         }
         records.transmit = body;
         if (traffic_ != nullptr) {
-            ApplyTransmit(*traffic_, port, body);
+            ApplyTransmit(*traffic_, config_, port, body);
         }
         return Bytes{};
     case kPortTransmitInfo:

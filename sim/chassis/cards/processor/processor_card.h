@@ -1,8 +1,9 @@
 // The processor cards of a TBX-50 chassis as the emulator plays them, and the processors of the
 // later LAN and POS cards: each port keeps its port transmit record (which becomes the port's
-// traffic settings), its hardware and SONET settings, its stream schedule, its alternate keys
-// and IPv6 configuration, and reports its counters and rates from the traffic. Its processes and
-// files are the card processors' (card_processes.h).
+// traffic settings, its gap in the steps the card's model programs), its hardware and SONET
+// settings, its stream schedule, its alternate keys and IPv6 configuration, and reports its
+// counters and rates from the traffic. Its processes and files are the card processors'
+// (card_processes.h).
 #pragma once
 
 #include "cards/processor/processor_streams.h"
@@ -21,6 +22,9 @@ class TrafficSim;
 class ProcessorCardSim {
 public:
     using Bytes = std::vector<uint8_t>;
+
+    // The cards of the chassis, by whose models the ports program their gaps.
+    explicit ProcessorCardSim(const ChassisConfig& config) : config_(config) {}
 
     // The traffic the ports run and count; without it they report no traffic.
     void AttachTraffic(TrafficSim& traffic);
@@ -55,6 +59,7 @@ private:
         return (port.hub * 32 + port.slot) * 16 + port.port;
     }
 
+    const ChassisConfig& config_;
     mutable std::mutex mutex_;
     TrafficSim* traffic_ = nullptr;
     std::map<int32_t, PortRecords> ports_;

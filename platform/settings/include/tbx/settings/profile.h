@@ -53,8 +53,8 @@ bool writeString(std::string_view file, std::string_view section, std::string_vi
                  std::string_view value);
 bool writeInt(std::string_view file, std::string_view section, std::string_view key, int32_t value);
 
-// Removes every key line of the section and keeps its header (a missing section is created
-// empty).
+// Removes every key line of the section and keeps its header and its other lines. A missing
+// section stays missing: clearing it succeeds and leaves the file untouched.
 bool clearSection(std::string_view file, std::string_view section);
 
 // Removes one key line; removes a section with its header and every line below it. Removing
