@@ -282,15 +282,18 @@ INSTANTIATE_TEST_SUITE_P(Journeys, ReplaceTheProfile,
 
 // ---- A profile the user only looks at
 
-// Every tab of the set-up sheet, and of the flow sheet of the flows page's first flow.
+// Every tab of the set-up sheet, and of the flow sheet of each of the flows page's flows (the
+// second flow chosen with the first one's pages made, which then load it).
 void LookAtEveryPage(Driver& user) {
     for (const QString& tab : user.tabCaptions()) {
         user.tabTo(tab);
     }
-    ShowsFlows(user, kDemoFlows);
-    user.clickCell(journey::kFlowList, 0, 0);
-    for (const char* page : {"Traffic", "Ethernet II", "IP", "UDP"}) {
-        user.tabTo(QString::fromLatin1(page));
+    for (int flow = 0; flow < int(kDemoFlows.size()); ++flow) {
+        ShowsFlows(user, kDemoFlows);
+        user.clickCell(journey::kFlowList, flow, 0);
+        for (const char* page : {"Traffic", "Ethernet II", "IP", "UDP"}) {
+            user.tabTo(QString::fromLatin1(page));
+        }
     }
 }
 
