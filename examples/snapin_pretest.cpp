@@ -82,6 +82,7 @@ public:
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t) override {}
     void RestoreWindow() override {}
+    void ShowTitle(const std::string&) override {}
     std::string Status() {
         const std::lock_guard lock(lock_);
         return status_;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -158,5 +159,49 @@ void BM_LoadSigFileAgainstOneRead(benchmark::State& state) {
     state.counters["file_lines"] = double(lines);
 }
 BENCHMARK(BM_LoadSigFileAgainstOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A configuration file from outside whose [Setup] section holds, ahead of the program's own
+// keys, tens of thousands that no setting reads: the load against one read of it split into
+// lines. Expected within 5: each key is found without passing the others (a pass over the
+// section for each key gave 6).
+void BM_LoadLongSetupSectionAgainstOneRead(benchmark::State& state) {
+    constexpr int kStrayKeys = 40000;
+    constexpr std::string_view kHeader = "[Setup]\r\n";
+    Scratch dir;
+    ModuleData data;
+    const PortInfoList ports;
+    const fs::path file = dir / "long.sig";
+    data.SigFilePath = (dir / "new.sig").string();
+    LoadSigFile(data, ports);
+    data.SigFilePath = file.string();
+    SaveSigFile(data, ports);
+    std::string bytes = readAll(file);
+    std::string stray;
+    for (int i = 0; i < kStrayKeys; ++i) {
+        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    const size_t setup = bytes.find(kHeader);
+    bool good = setup != std::string::npos;
+    if (good) {
+        bytes.insert(setup + kHeader.size(), stray);
+        good = replaceWhole(file, bytes);
+    }
+    const auto duration = data.TestDuration;
+    size_t lines = 0;
+    const auto ratios = tbx_bench::MeasureRun(
+        state, kWarmUpCalls, kPairs, kCallsPerBlock,
+        [&] {
+            lines = splitLines(readAll(file)).size();
+            return lines > 0;
+        },
+        [&] { return LoadSigFile(data, ports) && data.ConfigModified == kFalse; }, good);
+    if (!good || data.TestDuration != duration) {
+        state.SkipWithError("the load did not read the file back");
+        return;
+    }
+    ratios.Report(state, "load");
+    state.counters["file_lines"] = double(lines);
+}
+BENCHMARK(BM_LoadLongSetupSectionAgainstOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

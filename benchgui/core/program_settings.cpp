@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace benchgui {
 
@@ -24,6 +25,29 @@ std::string linkKey(const char* stem, int32_t i) {
     return std::string(stem) + " " + std::to_string(i);
 }
 
+// The settings file read once, for the many keys of one load. A file the profile functions do
+// not read (past their size limit) gives every key its default, as they give it.
+class SettingsFile {
+public:
+    SettingsFile() {
+        if (profile::refusal(kProgramSettingsFile).empty()) {
+            doc_.emplace(kProgramSettingsFile);
+        }
+    }
+    std::string text(const char* section, const std::string& key, const char* dflt) const {
+        return doc_ ? doc_->getString(section, key, dflt, kTextBuffer)
+                    : profile::getString(kProgramSettingsFile, section, key, dflt, kTextBuffer);
+    }
+    int32_t setupInt(const std::string& key, int32_t dflt) const {
+        return doc_ ? doc_->getInt(kSetup, key, dflt)
+                    : profile::getInt(kProgramSettingsFile, kSetup, key, dflt);
+    }
+    std::string recent(int32_t i) const { return text(kFile, recentKey(i), ""); }
+
+private:
+    std::optional<profile::Document> doc_;
+};
+
 std::string readRecent(int32_t i) {
     return profile::getString(kProgramSettingsFile, kFile, recentKey(i), "", kTextBuffer);
 }
@@ -37,12 +61,10 @@ int32_t readSetupInt(const char* key, int32_t dflt) {
     return profile::getInt(kProgramSettingsFile, kSetup, key, dflt);
 }
 
-} // namespace
-
-RecentMenuState RecentMenuFromSettings() {
+RecentMenuState recentMenu(const SettingsFile& settings) {
     RecentMenuState state;
     for (int32_t i = 1; i <= kRecentFiles; ++i) {
-        const std::string value = readRecent(i);
+        const std::string value = settings.recent(i);
         state.captions[size_t(i - 1)] = value;
         state.shown[size_t(i - 1)] = !value.empty() && fileExists(value);
     }
@@ -50,13 +72,30 @@ RecentMenuState RecentMenuFromSettings() {
     return state;
 }
 
+std::string lastRecentFile(const ModuleData& data, const SettingsFile& settings) {
+    std::string value = settings.text(kFile, recentKey(1), kUntitled);
+    if (value.empty()) {
+        value = kUntitled;
+    }
+    if (value != kUntitled && !fileExists(value)) {
+        data.message(value + kNoLongerExists, kMbInformation);
+        return kUntitled;
+    }
+    return value;
+}
+
+} // namespace
+
+RecentMenuState RecentMenuFromSettings() { return recentMenu(SettingsFile()); }
+
 void RebuildRecentMenu(IMainWindowFace& window) {
     window.showRecentFiles(RecentMenuFromSettings());
 }
 
 int16_t FindRecentFile(const std::string& path) {
+    const SettingsFile settings;
     for (int16_t i = 1; i <= kRecentFiles; ++i) {
-        if (readRecent(i) == path) {
+        if (settings.recent(i) == path) {
             return i;
         }
     }
@@ -74,16 +113,7 @@ void ShiftRecentFiles(const ModuleData& data, int32_t n) {
 }
 
 std::string GetLastRecentFile(const ModuleData& data) {
-    std::string value =
-        profile::getString(kProgramSettingsFile, kFile, recentKey(1), kUntitled, kTextBuffer);
-    if (value.empty()) {
-        value = kUntitled;
-    }
-    if (value != kUntitled && !fileExists(value)) {
-        data.message(value + kNoLongerExists, kMbInformation);
-        return kUntitled;
-    }
-    return value;
+    return lastRecentFile(data, SettingsFile());
 }
 
 void AddToRecentFiles(const ModuleData& data, IMainWindowFace& window) {
@@ -93,25 +123,24 @@ void AddToRecentFiles(const ModuleData& data, IMainWindowFace& window) {
 }
 
 void LoadConnectionSettings(ModuleData& data, IMainWindowFace& window) {
-    RebuildRecentMenu(window);
+    const SettingsFile settings;
+    window.showRecentFiles(recentMenu(settings));
     if (data.LoadingNewConfig == kFalse) {
-        data.SigFilePath = GetLastRecentFile(data);
+        data.SigFilePath = lastRecentFile(data, settings);
     }
     window.setCaption(std::string(kAppTitle) + " - " + data.SigFilePath);
-    data.LinkConnectionType = int16_t(readSetupInt("ConnectionType", 1));
-    const int32_t serialLinks = readSetupInt("TotalCommConnection", 1);
+    data.LinkConnectionType = int16_t(settings.setupInt("ConnectionType", 1));
+    const int32_t serialLinks = settings.setupInt("TotalCommConnection", 1);
     for (int32_t i = 1; i <= std::min(serialLinks, kLinks); ++i) {
-        data.LinkComPorts[size_t(i - 1)] =
-            int16_t(readSetupInt(linkKey("Connection", i).c_str(), 1));
+        data.LinkComPorts[size_t(i - 1)] = int16_t(settings.setupInt(linkKey("Connection", i), 1));
     }
-    data.TestParams.BaudRate = uint16_t(readSetupInt("BaudRate", 2));
-    const int32_t tcpLinks = readSetupInt("TotalEthernetConnection", 1);
+    data.TestParams.BaudRate = uint16_t(settings.setupInt("BaudRate", 2));
+    const int32_t tcpLinks = settings.setupInt("TotalEthernetConnection", 1);
     for (int32_t i = 1; i <= kLinks; ++i) {
         const size_t e = size_t(i - 1);
-        data.LinkHostnames[e] = profile::getString(kProgramSettingsFile, kSetup,
-                                                   linkKey("Hostname", i), "", kTextBuffer);
-        data.LinkTcpPorts[e] = readSetupInt(linkKey("TCPPort", i).c_str(), kDefaultTcpPort);
-        data.LinkHostEnabled[e] = int16_t(readSetupInt(linkKey("HostnameEnable", i).c_str(), 0));
+        data.LinkHostnames[e] = settings.text(kSetup, linkKey("Hostname", i), "");
+        data.LinkTcpPorts[e] = settings.setupInt(linkKey("TCPPort", i), kDefaultTcpPort);
+        data.LinkHostEnabled[e] = int16_t(settings.setupInt(linkKey("HostnameEnable", i), 0));
     }
     data.LinkCount = int16_t(data.LinkConnectionType == kSerialLinks ? serialLinks : tcpLinks);
 }
@@ -119,8 +148,9 @@ void LoadConnectionSettings(ModuleData& data, IMainWindowFace& window) {
 int32_t ReadConnectStartup() { return readSetupInt("ConnectStartup", 1); }
 
 void ReadReservationSettings(ModuleData& data) {
-    data.ReservationOption = readSetupInt("CardReservationOption", 1);
-    data.ReservationTimeout = readSetupInt("CardReservationTimeout", 10);
+    const SettingsFile settings;
+    data.ReservationOption = settings.setupInt("CardReservationOption", 1);
+    data.ReservationTimeout = settings.setupInt("CardReservationTimeout", 10);
     data.ReservationExpired = kFalse;
 }
 

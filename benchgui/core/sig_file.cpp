@@ -7,6 +7,7 @@
 #include "tbx/settings/profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -300,10 +301,14 @@ void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
 
 // Control characters other than tabs and line ends mark a file that is no text file.
 bool isText(const fs::path& file) {
+    constexpr size_t kChunkBytes = 4096;
+    const auto control = [](char c) {
+        return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\r' && c != '\n';
+    };
     std::ifstream in(file, std::ios::binary);
-    for (char c = 0; in.get(c);) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < ' ' && c != '\t' && c != '\r' && c != '\n') {
+    std::array<char, kChunkBytes> chunk;
+    while (in.read(chunk.data(), std::streamsize(chunk.size())) || in.gcount() > 0) {
+        if (std::any_of(chunk.begin(), chunk.begin() + in.gcount(), control)) {
             return false;
         }
     }

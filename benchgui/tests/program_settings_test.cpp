@@ -4,6 +4,9 @@
 
 #include "tbx/settings/profile.h"
 
+#include <filesystem>
+#include <string>
+
 namespace benchgui {
 namespace {
 
@@ -114,6 +117,36 @@ TEST_F(ProgramSettings, ConnectionSettingsAndCaption) {
     EXPECT_EQ(data.LinkTcpPorts[2], 16385);
     EXPECT_EQ(data.LinkHostnames[0], "lab");
     EXPECT_EQ(data.LinkCount, 3);
+}
+
+// The reads of the settings file from disk.
+int g_settingsReads = 0;
+void CountSettingsRead(const std::filesystem::path& file) {
+    g_settingsReads += file.filename() == kProgramSettingsFile ? 1 : 0;
+}
+
+TEST_F(ProgramSettings, ALoadReadsTheSettingsFileOnceAndALargeOneNotAtAll) {
+    setSetup("ConnectionType", "0");
+    setSetup("TotalEthernetConnection", "3");
+    setSetup("CardReservationTimeout", "30");
+    g_settingsReads = 0;
+    profile::setReadObserver(CountSettingsRead);
+    LoadConnectionSettings(data, window);
+    ReadReservationSettings(data);
+    profile::setReadObserver(nullptr);
+    EXPECT_EQ(g_settingsReads, 2); // once for each, not once for each key
+    EXPECT_EQ(data.LinkCount, 3);
+    EXPECT_EQ(data.ReservationTimeout, 30);
+
+    // Past the profile functions' size limit the file is not read: every key has its default.
+    write(profile::resolve(kProgramSettingsFile),
+          "[Setup]\r\nConnectionType=0\r\nTotalEthernetConnection=5\r\nCardReservationTimeout="
+          "40\r\n" +
+              std::string(profile::kMaxFileBytes, ';'));
+    LoadConnectionSettings(data, window);
+    ReadReservationSettings(data);
+    EXPECT_EQ(data.LinkCount, 1);
+    EXPECT_EQ(data.ReservationTimeout, 10);
 }
 
 TEST_F(ProgramSettings, AMissingRecentFileIsNoticedAndGivesUntitled) {

@@ -92,6 +92,7 @@ public:
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t) override {}
     void RestoreWindow() override {}
+    void ShowTitle(const std::string&) override {}
     std::vector<ibenchkit::CResultsData*> TakePosted() {
         const std::lock_guard lock(lock_);
         return std::exchange(posted_, {});

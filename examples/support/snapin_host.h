@@ -91,6 +91,7 @@ public:
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t) override {}
     void RestoreWindow() override {}
+    void ShowTitle(const std::string&) override {}
     std::string status;
 };
 

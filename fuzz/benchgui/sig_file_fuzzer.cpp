@@ -40,6 +40,13 @@ const fs::path& systemDir() {
         ::setenv("TBX_SYSTEM_DIR", pattern.c_str(), 1);
         // The key file of sealed passwords lies there too, never in the user's own folder.
         ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+        // Gone with the run (a fuzzing session starts the program many times); named here, as
+        // the handler runs after the statics are destroyed.
+        static const std::string* const kRemovedAtExit = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(*kRemovedAtExit, ec);
+        });
         return fs::path(pattern);
     }();
     return dir;

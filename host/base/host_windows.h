@@ -37,6 +37,8 @@ public:
     virtual void SendCommand(uint32_t command) = 0;
     // Brings the frame back from the task bar when minimised, else shows it (before a question).
     virtual void RestoreWindow() = 0;
+    // The main window's caption.
+    virtual void ShowTitle(const std::string& title) = 0;
 };
 
 // The document that owns a snap-in object: what the host callback interface acts on.

@@ -307,6 +307,9 @@ public:
     void HideProgress() override { frame_.HideProgressBox(); }
 
     CBenchkit* HostObject() const { return kit_.get(); }
+    // The main window's caption: the profile's title, then the snap-in's edition ("Untitled -
+    // Rillway" before a first save).
+    void ShowFrameTitle() const;
     const std::string& PathName() const override { return pathName_; }
     const std::string& SettingsPath() const { return settingsPath_; }
     const std::string& DatabasePath() const { return databasePath_; }

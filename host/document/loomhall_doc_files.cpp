@@ -28,6 +28,8 @@ constexpr const char* kPackFailed =
 constexpr size_t kBytesPerKilobyte = 1024;
 constexpr const char* kSettingsTooLarge =
     "The profile %s cannot be opened: its settings file setup.ini is larger than %s KB.";
+// Between the profile's title and the edition in the main window's caption.
+constexpr const char* kTitleSeparator = " - ";
 constexpr const char* kReadOnlyProfile = "This file is ready-only.\n(%s)";
 
 bool IsReadOnlyFile(const std::string& path) {
@@ -193,8 +195,14 @@ bool CLoomhallDoc::OnSaveDocument(const std::string& path) {
         pathName_ = path;
         modified_ = false;
         app_.AddToRecentFileList(path);
+        ShowFrameTitle();
     }
     return !failed;
+}
+
+void CLoomhallDoc::ShowFrameTitle() const {
+    const std::string edition = kit_ != nullptr ? kit_->Property().editionName : std::string();
+    frame_.ShowTitle(DocumentTitle() + kTitleSeparator + edition);
 }
 
 bool CLoomhallDoc::OnFileSave() {

@@ -136,6 +136,7 @@ public:
     void UpdateLinkIndicator() override;
     void SendCommand(uint32_t command) override;
     void RestoreWindow() override { frame_.showRestored(); }
+    void ShowTitle(const std::string& title) override { frame_.setTitle(title); }
     // 0x721, sent from the snap-in's status callback during a DHCP action: the snap-in processes
     // the DHCP flows' results and the run ends. Safe on any thread; answers 1.
     int32_t SendDhcpResults(void* results, void* status);

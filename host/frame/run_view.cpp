@@ -13,15 +13,14 @@ CRunView::CRunView() {
 }
 
 void CRunView::OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar,
-                               tbxui::MainFrame& frame, tbxui::SetupHost& screen) {
+                               tbxui::SetupHost& screen) {
     document.ResetViews();
     bar.LoadTests(document);
     CBenchkit& kit = *document.HostObject();
     const auto parent = ibenchkit::WindowRef(reinterpret_cast<std::uintptr_t>(&screen));
     tbx::com::check(kit.SnapIn().CreateSetupScreen(parent), ibenchkit::IVantaSnapIn::iid);
-    const std::string& edition = kit.Property().editionName;
-    frame.setTitle(edition);
-    tbxui::prompts().setDefaultCaption(edition);
+    document.ShowFrameTitle();
+    tbxui::prompts().setDefaultCaption(kit.Property().editionName);
 }
 
 void CRunView::AddCommands(tbxui::CommandTable& commands, const tbxui::SetupHost& screen,

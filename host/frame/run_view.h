@@ -21,9 +21,9 @@ public:
 
     // First update for a new or opened profile: the document's views are reset, the shortcut bar
     // is filled, the snap-in makes its set-up screen in this view's screen host (handed over as
-    // the parent window), and the frame and the boxes
-    // take the snap-in's edition name as their title.
-    void OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar, tbxui::MainFrame& frame,
+    // the parent window), the frame's caption names the profile and the snap-in's edition, and
+    // the boxes take the edition name as their title.
+    void OnInitialUpdate(CLoomhallDoc& document, CShortcutListDockBar& bar,
                          tbxui::SetupHost& screen);
     // The set-up screen's size in a view of w x h (also its scroll sizes); the screen keeps
     // `current` when the view is smaller both ways.

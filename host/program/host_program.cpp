@@ -174,9 +174,7 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
     };
     // Each new or opened profile gets the set-up view's initial update.
     host::CRunView runView;
-    const auto showProfile = [&] {
-        runView.OnInitialUpdate(document, shortcuts, frame.Frame(), setupScreen);
-    };
+    const auto showProfile = [&] { runView.OnInitialUpdate(document, shortcuts, setupScreen); };
     app.SetDocument(&document, showProfile);
     app.AddCommands(commands);
     host::CRunView::AddCommands(commands, setupScreen, document);

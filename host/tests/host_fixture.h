@@ -32,6 +32,7 @@ public:
     void UpdateLinkIndicator() override {}
     void SendCommand(uint32_t command) override { commands.push_back(command); }
     void RestoreWindow() override { ++restored; }
+    void ShowTitle(const std::string& text) override { title = text; }
 
     int32_t answer = 4; // Retry
     bool marqueeShown = false;
@@ -40,6 +41,7 @@ public:
     std::vector<ibenchkit::CResultsData*> posted;
     std::vector<uint32_t> commands;
     int32_t restored = 0;
+    std::string title;
 };
 
 class FakeDocument final : public host::IBenchkitDocument {

@@ -217,6 +217,7 @@ Tbx50State::Tbx50State(const ChassisConfig& config) : config_(config), flash_(kR
     for (const Tbx50CardConfig& card : config.tbx50_cards) {
         owners_[card.slot] = card.owner_mask;
     }
+    processor_lan_cards_.PartnerConnectedPorts(config);
     stream_traffic_.SetMulticastFilter(
         [this](const PortAddress& receiver, uint32_t group, uint16_t vlan) {
             return igmp_.Receives(receiver, group, vlan);

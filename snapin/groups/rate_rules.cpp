@@ -190,8 +190,11 @@ std::optional<UnitValues> ConvertRate(double value, int32_t fromUnit, int32_t fr
 }
 
 int32_t GetIterationCount(const CWickmereIn& object) {
-    return object.m_params.steppedLoading != 0 ? object.m_params.numberOfLoads
-                                               : object.m_customLoads.iterations;
+    if (object.m_params.steppedLoading != 0) {
+        return object.m_params.numberOfLoads;
+    }
+    // The table dialog's "# of iterations used in test" limits the run to the table's first rows.
+    return object.m_iterationsUsed > 0 ? object.m_iterationsUsed : object.m_customLoads.iterations;
 }
 
 void UpdateMaxFrameLength(CWickmereIn& object) {

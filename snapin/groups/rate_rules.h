@@ -76,7 +76,8 @@ double GetPortLineRate(const CPortData* port);
 std::optional<UnitValues> ConvertRate(double value, int32_t fromUnit, int32_t frameLength,
                                       double lineRate);
 
-// Load iterations: NumLoads with stepped loading, else the custom load table's loads.
+// Load iterations, the steps of a run: NumLoads with stepped loading, else the iterations used
+// in a test with custom loads per port, or the custom load table's rows when that is not set.
 int32_t GetIterationCount(const CWickmereIn& object);
 // With frame-size automation on, the largest automated frame size minus the CRC is kept.
 void UpdateMaxFrameLength(CWickmereIn& object);

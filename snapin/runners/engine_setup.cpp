@@ -110,7 +110,7 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     CopyName(record.LogFileName, m_settings.general.log != 0 ? kLogFile : "");
     CopyName(record.LogReportFileName, m_settings.general.report != 0 ? kReportFile : "");
     CopyName(record.resultsDirectory, HostDirectory());
-    record.stepCount = uint32_t(p.steppedLoading == 1 ? p.numberOfLoads : GetIterationCount(*this));
+    record.stepCount = uint32_t(RunStepCount());
     record.customLoadTableInUse = p.steppedLoading == 1 ? 0 : 1;
     record.customFrameSizeTableInUse = p.frameLenTabeling != 0 ? 1 : 0;
     record.TrainingCount = uint32_t(m_learning.count);

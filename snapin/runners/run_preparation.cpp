@@ -120,9 +120,7 @@ void CWickmereIn::SetStatus(const char* text) const {
     }
 }
 
-int32_t CWickmereIn::RunStepCount() const {
-    return m_params.steppedLoading == 1 ? m_params.numberOfLoads : GetIterationCount(*this);
-}
+int32_t CWickmereIn::RunStepCount() const { return GetIterationCount(*this); }
 
 HRESULT CWickmereIn::PrepareForRun(int16_t test, int32_t* error) {
     *error = 0;

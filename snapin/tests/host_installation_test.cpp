@@ -210,8 +210,6 @@ protected:
         return std::make_unique<host::CLoomhallDoc>(app, frame_, QuietDocumentServices());
     }
 
-    tbxui::CommandTable commands_;
-    tbxui::MainFrame mainFrame_{commands_};
     tbxui::SetupHost setupScreen_;
 };
 
@@ -238,7 +236,7 @@ TEST_F(WickmereInTheHost, SplashSheetTabOrderAndSettingsFollowTheHost) {
         ASSERT_TRUE(document->OnNewDocument());
         ASSERT_EQ(factory_->made.size(), 2u);
         wickmere::CWickmereIn& profile = *factory_->made[1];
-        host::CRunView().OnInitialUpdate(*document, bar, mainFrame_, setupScreen_);
+        host::CRunView().OnInitialUpdate(*document, bar, setupScreen_);
         ASSERT_EQ(setupScreen_.sheet(), &profile.Sheet().Sheet());
         EXPECT_EQ(profile.Sheet().TabOrder().size(), 12u); // "User Info" starts hidden
         EXPECT_EQ(profile.Sheet().Sheet().tabItem(7).text, "Rillways");

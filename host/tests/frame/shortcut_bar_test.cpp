@@ -24,7 +24,7 @@ protected:
         MakeDocument(std::move(services));
         ASSERT_TRUE(doc_->OnNewDocument());
         host::CRunView view;
-        view.OnInitialUpdate(*doc_, *bar_, frame_window_, setupScreen_);
+        view.OnInitialUpdate(*doc_, *bar_, setupScreen_);
     }
     void TearDown() override {
         RunPendingWork();
@@ -40,7 +40,6 @@ protected:
     }
 
     tbxui::CommandTable commands_;
-    tbxui::MainFrame frame_window_{commands_};
     std::unique_ptr<CShortcutListDockBar> bar_;
     tbxui::SetupHost setupScreen_; // the set-up view's screen host
 };
@@ -57,7 +56,7 @@ TEST_F(ShortcutBar, InitialUpdateFillsBothGroupsAndNamesTheFrame) {
     }
     EXPECT_EQ(bar.groupBackground(kResultsGroup), tbxui::Rgb::fromPacked(0x808040));
     EXPECT_EQ(bar.activeGroup(), kSetupGroup);
-    EXPECT_EQ(frame_window_.title(), host_fixture::kEditionName);
+    EXPECT_EQ(frame_.title, std::string("Untitled - ") + host_fixture::kEditionName);
     EXPECT_EQ(tbxui::prompts().defaultCaption(), host_fixture::kEditionName);
 }
 

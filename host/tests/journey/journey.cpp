@@ -911,6 +911,50 @@ void Driver::rightDoubleClickCell(const Place& grid, int row, int column) {
     post([view, row, column] { clickCellOf(view, row, column, CellClick::RightDouble); });
 }
 
+void Driver::chooseCellItem(const Place& grid, int row, int column, const QString& item) {
+    doubleClickCell(grid, row, column);
+    const QPointer<QWidget> view = control(grid);
+    const QString cell = QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
+    // The editor the grid opened over the cell.
+    const QPointer<QWidget> editor =
+        waitForWidget("the drop-down editor of " + cell, [view, row, column]() -> QWidget* {
+            QAbstractItemView* items = itemViewIn(view.data());
+            if (items == nullptr) {
+                return nullptr;
+            }
+            auto* box =
+                qobject_cast<QComboBox*>(items->indexWidget(cellIndex(*items, row, column)));
+            return box != nullptr && box->isVisible() ? box : nullptr;
+        });
+    const bool chosen = ask<bool>("entry \"" + item + "\" of " + cell, [editor, item] {
+        auto* box = qobject_cast<QComboBox*>(editor.data());
+        const int index = box != nullptr ? box->findText(item) : -1;
+        if (index < 0) {
+            return false;
+        }
+        // Picked from the open list, then Return ends the edit (posted, as what the choice
+        // starts may open a modal dialog).
+        const QPointer<QComboBox> picked = box;
+        QMetaObject::invokeMethod(
+            box,
+            [picked, index] {
+                if (picked) {
+                    picked->setCurrentIndex(index);
+                    Q_EMIT picked->activated(index);
+                }
+                if (picked) {
+                    QTest::keyClick(picked, Qt::Key_Return);
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
+    if (!chosen) {
+        throw StepFailed("no entry \"" + utf8(item) + "\" in the drop-down editor of " +
+                         utf8(cell));
+    }
+}
+
 QImage Driver::cellPicture(const Place& grid, int row, int column) {
     cellText(grid, row, column); // the cell is there
     const QPointer<QWidget> view = control(grid);

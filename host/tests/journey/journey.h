@@ -175,6 +175,10 @@ public:
     void rightClickCell(const Place& grid, int row, int column);
     // A double click with the right button (the group list opens its options so).
     void rightDoubleClickCell(const Place& grid, int row, int column);
+    // Chooses the entry of this text in a drop-down cell as a user does: a double click opens
+    // the cell's editor, the entry is picked from the editor's list, and Return ends the edit.
+    // Throws when the cell opens no drop-down editor or its list has no such entry.
+    void chooseCellItem(const Place& grid, int row, int column, const QString& item);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows

@@ -83,6 +83,7 @@ TEST_P(SaveAs, WritesTheProfileWhetherAChassisIsConnectedOrNot) {
     const bool connected = GetParam();
     const fs::path saved = installation_.FilesDir() / "saved.flo";
     journey::Journey journey(installation_);
+    QString titleAfterSave;
     const int status = journey.Run([&](Driver& user) {
         if (connected) {
             journey::AddChassisConnection(user, chassis_.Port());
@@ -91,9 +92,11 @@ TEST_P(SaveAs, WritesTheProfileWhetherAChassisIsConnectedOrNot) {
         journey::SaveProfileAs(user, saved);
         user.waitUntil("the profile " + QString::fromStdString(saved.string()) + " written",
                        [saved] { return fs::exists(saved); });
+        titleAfterSave = user.text({});
         user.chooseMenuEntry({"File", "Exit"});
     });
     EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(titleAfterSave, QStringLiteral("saved.flo - Rillway"));
     EXPECT_EQ(status, 0);
 }
 

@@ -121,13 +121,27 @@ std::size_t IniText::sectionEnd(std::size_t header) const {
 }
 
 std::size_t IniText::findKey(std::size_t header, std::string_view key) const {
+    if (keys_.holds(header)) {
+        return keys_.find(key);
+    }
     const std::size_t end = sectionEnd(header);
+    if (keys_.worthBuilding(header, end - header - 1)) {
+        indexKeys(header, end);
+        return keys_.find(key);
+    }
     for (std::size_t i = header + 1; i < end; ++i) {
         if (equalsNoCase(nameOf(lines_[i]), key)) {
             return i;
         }
     }
     return npos;
+}
+
+void IniText::indexKeys(std::size_t header, std::size_t end) const {
+    keys_.start(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        keys_.add(nameOf(lines_[i]), i);
+    }
 }
 
 bool IniText::terminated(std::size_t line) const { return text_[lines_[line].next - 1] == '\n'; }
@@ -142,6 +156,7 @@ std::size_t IniText::lineStart(std::size_t at) const {
 
 // Every edit replaces whole lines, or appends at the end, with text that ends a line (or none).
 void IniText::splice(std::size_t from, std::size_t to, std::string_view insert) {
+    keys_.drop();
     // The lines the edit touches: from the start of the line holding `from` to the end of the
     // line holding `to` (`to` itself when a line starts there).
     const std::size_t first = lineStart(from);
@@ -296,6 +311,7 @@ bool IniText::clearSection(std::string_view section) {
     text_ = std::move(kept);
     lines_ = parse(0, text_.size());
     foundHeaderAt_ = npos;
+    keys_.drop();
     return true;
 }
 

@@ -1,10 +1,13 @@
 // The text of one profile file, with the look-ups and the line edits of the profile functions.
 // Edits touch only the lines they concern; every other byte of the text is kept. Only section
 // headers and key lines are indexed: blank lines, comments and other text cost no memory beyond
-// their bytes. A look-up is linear in the indexed lines (the section found last is found at
-// once); an edit indexes again only the lines it changed and moves the places of those behind.
+// their bytes. A section is found by a pass over the headers (the section found last is found at
+// once); a key by a pass over its section's lines, or through the section's key index from its
+// second look-up on when it holds more than a few (KeyIndex). An edit indexes again only the lines
+// it changed and moves the places of those behind.
 #pragma once
 
+#include "key_index.h"
 #include "tbx/settings/profile.h"
 
 #include <cstddef>
@@ -55,6 +58,7 @@ private:
     std::size_t findSection(std::string_view name) const;
     std::size_t sectionEnd(std::size_t header) const;
     std::size_t findKey(std::size_t header, std::string_view key) const;
+    void indexKeys(std::size_t header, std::size_t end) const;
     bool terminated(std::size_t line) const;
     void appendSection(std::string_view section, std::string_view body);
     void splice(std::size_t from, std::size_t to, std::string_view insert);
@@ -65,6 +69,8 @@ private:
     std::vector<Line> lines_;
     // The header the last look-up found, by its place in the text; npos when none is known.
     mutable std::size_t foundHeaderAt_ = npos;
+    // The key lines of the section looked up more than once since the last edit.
+    mutable KeyIndex keys_;
 };
 
 } // namespace tbx::settings::detail

@@ -111,6 +111,27 @@ const std::vector<SectionedText::Key>& SectionedText::keysOf(const Part& part) c
     return part.keys;
 }
 
+std::size_t SectionedText::placeOf(const Part& part, std::string_view key) const {
+    const std::vector<Key>& keys = keysOf(part);
+    const std::string_view bytes = bytesOf(part);
+    const auto nameOf = [&](const Key& k) { return bytes.substr(k.nameAt, k.nameLength); };
+    if (!part.names.holds(kOwnSection) && part.names.worthBuilding(kOwnSection, keys.size())) {
+        part.names.start(kOwnSection);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            part.names.add(nameOf(keys[i]), i);
+        }
+    }
+    if (part.names.holds(kOwnSection)) {
+        return part.names.find(key);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (equalsNoCase(nameOf(keys[i]), key)) {
+            return i;
+        }
+    }
+    return npos;
+}
+
 std::string& SectionedText::ownBytes(Part& part) {
     if (!part.owned) {
         part.own.assign(source_, part.begin, part.end - part.begin);
@@ -168,28 +189,25 @@ std::optional<std::string_view> SectionedText::value(std::string_view section,
         return std::nullopt;
     }
     const Part& part = parts_[at];
-    for (const Key& k : keysOf(part)) {
-        if (equalsNoCase(bytesOf(part).substr(k.nameAt, k.nameLength), key)) {
-            return bytesOf(part).substr(k.valueAt, k.valueLength);
-        }
+    const std::size_t i = placeOf(part, key);
+    if (i == npos) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const Key& k = part.keys[i];
+    return bytesOf(part).substr(k.valueAt, k.valueLength);
 }
 
 bool SectionedText::setValue(std::string_view section, std::string_view key,
                              std::string_view value) {
     const std::size_t at = find(section);
     Part& part = at == npos ? append(section) : parts_[at];
-    keysOf(part);
+    const std::size_t found = placeOf(part, key);
     std::vector<Key>& keys = part.keys;
     std::string& bytes = ownBytes(part);
     const auto nameOf = [&](const Key& k) {
         return std::string_view(bytes).substr(k.nameAt, k.nameLength);
     };
-    std::size_t i = 0;
-    while (i < keys.size() && !equalsNoCase(nameOf(keys[i]), key)) {
-        ++i;
-    }
+    std::size_t i = found == npos ? keys.size() : found;
     std::size_t from = 0;
     if (i < keys.size()) {
         // The key's line is written anew with the spelling of its name that the text has.
@@ -216,6 +234,9 @@ bool SectionedText::setValue(std::string_view section, std::string_view key,
         setKeyLine(key, value);
         bytes.insert(from, line_);
         keys.emplace_back();
+        if (part.names.holds(kOwnSection)) {
+            part.names.add(key, i);
+        }
     }
     keys[i] = writtenKey(from, line_.size());
     return true;
@@ -275,6 +296,7 @@ bool SectionedText::clearSection(std::string_view section) {
     part.keys.clear();
     part.keys.reserve(cleared);
     part.indexed = true;
+    part.names.drop();
     return true;
 }
 

@@ -2,9 +2,12 @@
 // keys before one save. The text read stays one block; each section keeps its place in it until
 // an edit gives the section bytes of its own, so an edit copies no other section's text. A
 // look-up finds its section through an index and its key among that section's key lines,
-// which are indexed when the section is first looked at. The text it gives back is byte for
+// which are indexed when the section is first looked at; in a section of many keys, by name
+// through a key index from its second look-up on (KeyIndex). The text it gives back is byte for
 // byte what the same edits made on the whole text one by one give (IniText).
 #pragma once
+
+#include "key_index.h"
 
 #include <cstddef>
 #include <optional>
@@ -46,8 +49,11 @@ private:
         std::string own;
         mutable bool indexed = false;
         mutable std::vector<Key> keys; // in line order
+        mutable KeyIndex names;        // of `keys`, from the part's second look-up on
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // The section a part's key index serves: the part's own, as each part has one.
+    static constexpr std::size_t kOwnSection = 0;
 
     static Key keyAt(std::string_view bytes, std::size_t begin, std::size_t next,
                      std::string_view name, std::string_view value);
@@ -55,6 +61,7 @@ private:
     Key writtenKey(std::size_t at, std::size_t length) const; // line_ placed at `at`
     std::string_view bytesOf(const Part& part) const;
     const std::vector<Key>& keysOf(const Part& part) const;
+    std::size_t placeOf(const Part& part, std::string_view key) const; // in keys, npos if none
     std::string& ownBytes(Part& part);
     std::size_t find(std::string_view section) const; // the part, npos when missing
     Part& append(std::string_view section);

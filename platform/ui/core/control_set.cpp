@@ -2,6 +2,7 @@
 
 #include "ui/core/desktop.h"
 #include "ui/core/edit_filters.h"
+#include "ui/core/wipe_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -344,13 +345,7 @@ void ControlSet::wipePasswords() {
         if (!s.password) {
             continue;
         }
-        // Through a volatile pointer, so that the stores are not left out as dead.
-        s.text.resize(s.text.capacity());
-        volatile char* bytes = s.text.data();
-        for (size_t i = 0; i < s.text.size(); ++i) {
-            bytes[i] = '\0';
-        }
-        s.text.clear();
+        WipeString(s.text);
         changed(id, Property::Text);
     }
 }
@@ -865,7 +860,15 @@ void ControlSet::userType(ControlId id, std::string_view text) {
     if (s.text == text) {
         return;
     }
-    s.text = text;
+    if (s.password) {
+        // Typing leaves no earlier password behind: the old text is wiped before its buffer
+        // takes the new one or is given back.
+        std::string next(text);
+        WipeString(s.text);
+        s.text.swap(next);
+    } else {
+        s.text = text;
+    }
     s.selStart = int32_t(s.text.size()); // the caret follows the typing
     s.selLength = 0;
     changed(id, Property::Text);

@@ -2,8 +2,10 @@
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/splash.h"
+#include "ui/core/wipe_text.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/keys.h"
+#include "ui/qt/password_keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/spin_button.h"
 #include "ui/qt/tab_rows.h"
@@ -51,13 +53,20 @@ namespace tbxui::qt {
 
 namespace {
 
+// An edit that may come to hold a password: its typing then stays out of Qt's undo history.
+QLineEdit* lineEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    KeepTypingOutOfHistory(edit);
+    return edit;
+}
+
 QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
     switch (kind) {
     case ControlKind::Edit:
         if (s.multiLine) {
             return new QPlainTextEdit(parent);
         }
-        return new QLineEdit(parent);
+        return lineEdit(parent);
     case ControlKind::Static:
         if (s.hyperlink) {
             return new HyperLinkLabel(parent);
@@ -309,14 +318,6 @@ void pushFont(QWidget* w, const ControlState& s) {
 
 // Qt draws a selection set by code in an edit without the focus, and the one kept while the
 // window is inactive; an edit that hides its selection shows it as plain text then.
-// Overwrites the characters the line edit holds: its text is shared with the copy it hands
-// out, so the copy's buffer is the widget's own.
-void wipeLineText(QLineEdit* edit) {
-    const QString held = edit->text();
-    auto* chars = const_cast<QChar*>(held.constData());
-    std::fill(chars, chars + held.size(), QChar(u'\0'));
-}
-
 void pushSelectionLook(QLineEdit* edit, const ControlState& s) {
     QPalette pal = edit->palette();
     const QPalette standard = edit->style()->standardPalette();
@@ -602,8 +603,13 @@ QSize pixelsOf(DialogUnits units, const QFont& font) {
 void ControlBinder::connectUser(ControlId id, QWidget* w) {
     ControlSet& c = controls_;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        connect(edit, &QLineEdit::textEdited, this,
-                [&c, id](const QString& t) { c.userType(id, fromQt(t)); });
+        connect(edit, &QLineEdit::textEdited, this, [&c, id](const QString& t) {
+            std::string typed = fromQt(t);
+            c.userType(id, typed);
+            if (c.state(id).password) {
+                WipeString(typed); // the controls hold their own copy
+            }
+        });
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         connect(lines, &QPlainTextEdit::textChanged, this,
                 [&c, id, lines] { c.userType(id, fromLines(lines->toPlainText())); });
@@ -741,8 +747,8 @@ void ControlBinder::push(ControlId id) {
             edit->setMaxLength(most); // sets the text again, the caret at its end
         }
         if (edit->text() != text) {
-            if (s.password && text.isEmpty()) {
-                wipeLineText(edit); // a wiped password: the widget's copy goes too
+            if (s.password) {
+                WipeSharedText(edit->text()); // the password it replaces, in the edit itself
             }
             edit->setText(text);
         }
@@ -768,6 +774,9 @@ void ControlBinder::push(ControlId id) {
         pushColours(edit, s);
         pushSelectionLook(edit, s);
         edit->setAlignment(alignmentOf(s));
+        if (s.password && text.constData() != edit->text().constData()) {
+            WipeSharedText(text); // this push's copy, which the edit does not share
+        }
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(w)) {
         if (fromLines(lines->toPlainText()) != s.text) {
             lines->setPlainText(toLines(s.text));

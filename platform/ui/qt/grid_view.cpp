@@ -4,6 +4,7 @@
 #include "ui/core/splash.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/keys.h"
+#include "ui/qt/password_keys.h"
 #include "ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -307,6 +308,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         edit->setInputMask(qtMask + QLatin1Char(';') + QLatin1Char(s.maskPrompt.value_or(' ')));
     } else if (kind == CellKind::Password) {
         edit->setEchoMode(QLineEdit::Password); // typed and shown masked alike
+        KeepTypingOutOfHistory(edit);
     }
     connect(edit, &QLineEdit::textEdited, self, [this, edit] {
         grid_.editorTyped(fromQt(editorTextOf(*edit)));

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,5 +67,12 @@ inline std::optional<char> codePageCharOf(QChar c) {
 inline QColor toQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 inline QString controlName(ControlId id) { return QStringLiteral("ctl%1").arg(id); }
+
+// Overwrites the characters of a text's buffer, and so those of every copy that shares it (a
+// line edit's text shares its buffer with the copies it hands out).
+inline void WipeSharedText(const QString& text) {
+    auto* chars = const_cast<QChar*>(text.constData());
+    std::fill(chars, chars + text.size(), QChar(u'\0'));
+}
 
 } // namespace tbxui::qt

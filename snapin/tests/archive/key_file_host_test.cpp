@@ -24,6 +24,7 @@ constexpr int kBoxesWrong = 3;
 constexpr int kProfileChanged = 4;
 constexpr int kOpenRefused = 5;
 constexpr int kPasswordKept = 6;
+constexpr int kSessionArchiveChanged = 7;
 constexpr const char* kSharedProfileVariable = "TBX_KEY_TEST_PROFILE";
 
 std::vector<char> FileBytes(const fs::path& path) {
@@ -42,6 +43,9 @@ protected:
             return kFirstSaveFailed;
         }
         const std::vector<char> before = FileBytes(profile);
+        const fs::path sessionArchive =
+            fs::path(document_->SettingsPath()).parent_path() / host::kArchiveName;
+        const std::vector<char> archived = FileBytes(sessionArchive);
         const fs::path keyFile = tbx::secret::SecretBox::DefaultKeyFile();
         fs::create_directories(keyFile.parent_path());
         std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << kDamagedBytes;
@@ -66,7 +70,13 @@ protected:
             prompt_.asked.back().text.find(kPackFailed) == std::string::npos) {
             return kBoxesWrong;
         }
-        return FileBytes(profile) == before ? kSaveFailedAsExpected : kProfileChanged;
+        if (FileBytes(profile) != before) {
+            return kProfileChanged;
+        }
+        // The storing step stopped at the first password: the session's archive keeps the last
+        // whole set-up rather than take the part stored before it.
+        return FileBytes(sessionArchive) == archived && !archived.empty() ? kSaveFailedAsExpected
+                                                                          : kSessionArchiveChanged;
     }
     // Saves a profile with a WAN password under this process's own sound key.
     int SaveWithWanPassword(const fs::path& profile) {

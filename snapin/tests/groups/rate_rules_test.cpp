@@ -131,6 +131,32 @@ TEST_F(RateSetup, LoadsFollowTheSteppedRangeOrThePortsRow) {
     EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 0) << "row 0 is empty";
 }
 
+TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
+    TestParameters& p = Object().m_params;
+    p.steppedLoading = 0;
+    auto& loads = Object().m_customLoads;
+    loads.iterations = 10;
+    loads.sequences.resize(1);
+    loads.sequences[0].resize(10);
+    struct Case {
+        int32_t iterationsUsed;
+        int32_t steps;
+    };
+    // 0 is not set: the table's rows are the run's steps.
+    for (const Case c : {Case{2, 2}, Case{10, 10}, Case{0, 10}}) {
+        Object().m_iterationsUsed = c.iterationsUsed;
+        EXPECT_EQ(GetIterationCount(Object()), c.steps) << c.iterationsUsed;
+        EXPECT_EQ(Object().RunStepCount(), c.steps) << c.iterationsUsed;
+        FlowSetupRecord record{};
+        Object().FillCommonSetup(record);
+        EXPECT_EQ(record.stepCount, uint32_t(c.steps)) << c.iterationsUsed;
+    }
+    p.steppedLoading = 1;
+    p.numberOfLoads = 4;
+    Object().m_iterationsUsed = 2;
+    EXPECT_EQ(GetIterationCount(Object()), 4) << "stepped loading ignores the table";
+}
+
 TEST_F(RateSetup, FrameLengthsFromTheRecordTableOrAutomation) {
     AddPort({49, 0, 0, 0, {10, 0, 0, 2}});
     CFlowData& flow = Flow("A", 0, 1);

@@ -30,6 +30,8 @@ enum : uint16_t {
 
 constexpr uint16_t kPhyDefault = 0x1140;
 constexpr uint16_t kPhyAddress = 1;
+// The 1000BASE-T control register resets to advertising 1000 Mb/s full and half duplex.
+constexpr uint16_t kGigabitControlRegister = 9, kGigabitControlReset = 0x0300;
 
 // The PHY status word's speed and duplex bits, as the PHY's control register sets them.
 constexpr uint16_t kControlAutoNegotiate = 0x1000, kControl100Mb = 0x2000,
@@ -162,6 +164,10 @@ std::optional<Bytes> ProcessorLanCardSim::Generated(uint16_t code, const Bytes& 
     }
 }
 
+uint16_t ProcessorLanCardSim::ResetValue(uint16_t reg) {
+    return reg == kGigabitControlRegister ? kGigabitControlReset : kPhyDefault;
+}
+
 Bytes ProcessorLanCardSim::ReadPhy(const PortAddress& port, const Bytes& body) const {
     Bytes out(6, 0);
     const uint32_t address_register = GetBE32(body, 0);
@@ -169,7 +175,9 @@ Bytes ProcessorLanCardSim::ReadPhy(const PortAddress& port, const Bytes& body) c
     PutBE32(out, 0, address_register);
     PutBE16(out, 4,
             NegotiatedRegister(port, address_register)
-                .value_or(found != registers_.end() ? found->second : kPhyDefault));
+                .value_or(found != registers_.end()
+                              ? found->second
+                              : ResetValue(static_cast<uint16_t>(address_register & 0xFFFF))));
     return out;
 }
 
@@ -191,7 +199,7 @@ uint16_t ProcessorLanCardSim::PhyRegister(const PortAddress& port, uint16_t addr
     std::lock_guard lock(mutex_);
     const auto found =
         registers_.find({port.hub, port.slot, port.port, uint32_t{address} << 16 | reg});
-    return found != registers_.end() ? found->second : kPhyDefault;
+    return found != registers_.end() ? found->second : ResetValue(reg);
 }
 
 Bytes ProcessorLanCardSim::Received(const PortAddress& port, uint16_t code) const {

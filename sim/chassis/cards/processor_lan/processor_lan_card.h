@@ -29,7 +29,9 @@ public:
     std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
                                 bool& error);
 
-    // The PHY register value of the port; 0x1140 (auto-negotiation, 1000 Mb) before a write.
+    // The PHY register value of the port; before a write the register's reset value: 0x0300
+    // (1000 Mb/s full and half duplex advertised) for the 1000BASE-T control register 9, 0x1140
+    // (auto-negotiation, 1000 Mb) for the others.
     uint16_t PhyRegister(const PortAddress& port, uint16_t address, uint16_t reg) const;
     // The last body the port received with the code; empty before the first.
     Bytes Received(const PortAddress& port, uint16_t code) const;
@@ -61,6 +63,11 @@ public:
         bool completes = true;
     };
     void SetLinkPartner(const PortAddress& port, const LinkPartner& partner);
+    // Gives every port of the config's processor LAN cards that is wired to another port,
+    // through a device under test, to a switch or to a router the partner at its other end: one
+    // that offers everything and negotiates, unless the config's PHY lines say otherwise
+    // ("partner", "no-negotiation").
+    void PartnerConnectedPorts(const ChassisConfig& config);
 
 private:
     using Key = std::tuple<int32_t, int32_t, int32_t, uint16_t>;
@@ -69,6 +76,8 @@ private:
     }
     std::optional<Bytes> Generated(uint16_t code, const Bytes& body) const;
     Bytes ReadPhy(const PortAddress& port, const Bytes& body) const;
+    // What a PHY register of the port holds before it is written.
+    static uint16_t ResetValue(uint16_t reg);
     // The PHY status word (speed and duplex) as the port's PHY control register sets it, with
     // the link bit of processor_lan_link.cpp.
     Bytes PhyStatus(const PortAddress& port);

@@ -3,6 +3,8 @@
 #include "cards/phy.h"
 #include "cards/processor_lan/processor_lan_card.h"
 
+#include <vector>
+
 namespace chassis_sim {
 namespace {
 
@@ -11,11 +13,29 @@ constexpr uint16_t kPartnerNegotiates = 0x0001;
 
 // The registers a partner's negotiation decides, and those the port writes.
 constexpr uint16_t kStatusRegister = 1, kPartnerRegister = 5, kExpansionRegister = 6,
-                   kGigabitStatusRegister = 10;
+                   kGigabitControlRegister = 9, kGigabitStatusRegister = 10;
 constexpr uint16_t kWrittenRegisters[] = {0, 4, 9};
 
 std::tuple<int32_t, int32_t, int32_t> PortKey(const PortAddress& port) {
     return {port.hub, port.slot, port.port};
+}
+
+// The ports that something is connected to: a wire, a device under test, a switch, a router.
+std::vector<PortAddress> ConnectedPorts(const ChassisConfig& config) {
+    std::vector<PortAddress> ports;
+    for (const WireConfig& wire : config.wires) {
+        ports.insert(ports.end(), {wire.a, wire.b});
+    }
+    for (const DutWireConfig& dut : config.dut_wires) {
+        ports.insert(ports.end(), {dut.a, dut.b});
+    }
+    for (const SwitchConfig& device : config.switches) {
+        ports.insert(ports.end(), device.ports.begin(), device.ports.end());
+    }
+    for (const RouterConfig& router : config.routers) {
+        ports.insert(ports.end(), router.ports.begin(), router.ports.end());
+    }
+    return ports;
 }
 
 } // namespace
@@ -28,6 +48,22 @@ void ProcessorLanCardSim::SetLinkUpAfterReads(const PortAddress& port, uint32_t 
 void ProcessorLanCardSim::SetLinkPartner(const PortAddress& port, const LinkPartner& partner) {
     std::lock_guard lock(mutex_);
     partners_[PortKey(port)] = partner;
+}
+
+void ProcessorLanCardSim::PartnerConnectedPorts(const ChassisConfig& config) {
+    for (const PortAddress& port : ConnectedPorts(config)) {
+        if (!IsProcessorLanCard(config, port.slot)) {
+            continue;
+        }
+        LinkPartner partner;
+        for (const PhyConfig& phy : config.phys) {
+            if (phy.port == port) {
+                partner.abilities = phy.partner.value_or(partner.abilities);
+                partner.completes = !phy.never_completes;
+            }
+        }
+        SetLinkPartner(port, partner);
+    }
 }
 
 uint32_t ProcessorLanCardSim::LinkBit(const PortAddress& port) {
@@ -51,6 +87,7 @@ std::optional<uint16_t> ProcessorLanCardSim::NegotiatedRegister(const PortAddres
     }
     PhyRegisters registers = InitialPhyRegisters();
     const uint32_t address = address_register & 0xFFFF0000U;
+    registers[kGigabitControlRegister] = ResetValue(kGigabitControlRegister);
     for (const uint16_t written : kWrittenRegisters) {
         const auto found = registers_.find({port.hub, port.slot, port.port, address | written});
         if (found != registers_.end()) {
