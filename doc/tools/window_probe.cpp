@@ -3,7 +3,7 @@
 // asked, shows a text (for instance its "Connected" status), it writes what the window shows and
 // a picture of it, and ends the program with status 0; when that does not come in time, with
 // status 3. Without its variables it does nothing.
-//   TBX_PROBE_WINDOW   the main window's title starts with this text (default: any main window)
+//   TBX_PROBE_WINDOW   the main window's title holds this text (default: any main window)
 //   TBX_PROBE_TEXT     a text that one of the window's labels, buttons or edits must show
 //   TBX_PROBE_MENU     once that text shows, the main menu's entry to choose ("Run/3 Frame Loss")
 //   TBX_PROBE_THEN     and the text to wait for after it, instead of TBX_PROBE_TEXT
@@ -71,11 +71,11 @@ QStringList shownTexts(QWidget& window) {
 }
 
 // The shown top-level window that is the program's main window: a main window, else the widest
-// shown window, of the title asked for.
+// shown window, whose title holds the name asked for.
 QWidget* mainWindow(const QString& title) {
     QWidget* found = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || !widget->windowTitle().startsWith(title)) {
+        if (!widget->isVisible() || !widget->windowTitle().contains(title)) {
             continue;
         }
         if (qobject_cast<QMainWindow*>(widget) != nullptr) {

@@ -28,6 +28,7 @@ tbxui::MenuTemplate CLoomhallDoc::BuildTestMenu(int32_t firstCommand) const {
             tbxui::menuCommand(static_cast<tbxui::CommandId>(firstCommand + index),
                                tbxui::numberedMenuText(index, names[i]));
         item.checked = firstCommand == kViewResultsFirst && currentView_ == index;
+        item.greyed = firstCommand == kRunTestFirst && running_; // one run at a time
         menu.push_back(std::move(item));
     }
     return menu;

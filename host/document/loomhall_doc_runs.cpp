@@ -43,7 +43,8 @@ bool CLoomhallDoc::ClearTablesOf(int32_t type) {
 }
 
 void CLoomhallDoc::RunTest(int32_t commandId) {
-    if (app_.Connecting() || !kit_) {
+    // One run at a time: a second start would wait on the running test's thread for good.
+    if (app_.Connecting() || !kit_ || running_) {
         return;
     }
     const int32_t index = commandId - kRunTestFirst;

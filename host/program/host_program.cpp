@@ -195,6 +195,9 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
     qtApp.exec();
     document.JoinRunThread();
     frame.SetDocument({}); // the document goes before the frame
+    // The closed main window has no active document: its save question was asked as it closed,
+    // so the disconnect at exit asks the snap-in nothing more.
+    app.SetActiveDocumentKit([] { return nullptr; });
     frame.OnDestroy();
     windowOf = nullptr; // the window goes before the document's views
     setupScreen.onChange = nullptr;

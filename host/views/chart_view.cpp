@@ -174,15 +174,15 @@ void CChartView::FillChartData() {
     }
     seriesByRow_ = !view_->ByFrameSize();
     const int32_t positions = seriesByRow_ ? FillSeriesByRow(*grid) : FillSeriesByColumn(*grid);
+    // A single position is drawn as bars, and the style before comes back with two or more:
+    // only on screen, as the snap-in keeps the style the user chose for the test.
     if (positions < 2) {
         savedStyle_ = chart_.displayGraphType();
-        commands_.dispatch(kCmdManhattan);
+        ShowStyle(tbxui::kGraphManhattan);
     } else if (savedStyle_ != 0) {
         const uint32_t saved = savedStyle_;
         savedStyle_ = 0;
-        commands_.dispatch(saved == tbxui::kGraphRibbon  ? kCmdRibbon
-                           : saved == tbxui::kGraphThird ? kCmdThirdStyle
-                                                         : kCmdManhattan);
+        ShowStyle(saved);
     }
 }
 
@@ -270,9 +270,15 @@ int32_t CChartView::FillSeriesByColumn(const tbxui::GridModel& grid) {
 }
 
 void CChartView::OnStyleCommand(uint32_t style) {
+    ShowStyle(style);
+    ApplyChartStyle();
+}
+
+void CChartView::ShowStyle(uint32_t style) {
     style_ = style;
     styleChosen_ = true;
-    ApplyChartStyle();
+    chart_.setDisplayGraphType(style_);
+    chart_.redraw();
 }
 
 void CChartView::ApplyChartStyle() {

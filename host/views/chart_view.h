@@ -76,6 +76,8 @@ public:
 private:
     void AddCommands();
     void OnStyleCommand(uint32_t style);
+    // Draws the chart in this style (the style chosen), without handing it to the snap-in.
+    void ShowStyle(uint32_t style);
     void FillChartData();
     int32_t FillSeriesByRow(const tbxui::GridModel& grid);
     int32_t FillSeriesByColumn(const tbxui::GridModel& grid);

@@ -70,14 +70,19 @@ CIPv6AddrEdit::CIPv6AddrEdit()
 CNumericEdit::CNumericEdit() : FilteredEdit(std::make_shared<tbxui::NumericFilter>()) {}
 
 void ListItemEditCtrl::SubclassDlgItem(tbxui::ControlSet& controls, tbxui::ControlId id,
-                                       std::function<void()> renameDone) {
-    controls.setKeyFilter(
-        id, [done = std::move(renameDone)](tbxui::ControlId, const tbxui::KeyPress& key) {
-            if (key.vk == kVkReturn && done) {
-                done(); // a single-line edit does nothing with Enter itself
-            }
-            return true;
-        });
+                                       Ended ended) {
+    const auto end = [&controls, id, ended = std::move(ended)](bool taken) {
+        if (ended && controls.isVisible(id)) {
+            ended(taken);
+        }
+    };
+    controls.setKeyFilter(id, [end](tbxui::ControlId, const tbxui::KeyPress& key) {
+        if (key.vk == kVkReturn || key.vk == kVkEscape) {
+            end(key.vk == kVkReturn);
+        }
+        return true;
+    });
+    controls.on(id, tbxui::Notify::KillFocus, [end](const tbxui::ControlEvent&) { end(true); });
 }
 
 void CColorStatic::SubclassDlgItem(tbxui::ControlSet& controls, tbxui::ControlId id) {

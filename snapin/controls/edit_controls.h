@@ -102,13 +102,16 @@ public:
     CNumericEdit();
 };
 
-// The rename edit of the flows page: after the edit has taken Enter, the page ends the rename
-// at once, as when the edit loses the focus.
+// A list's label edit (the flows page's rename edit, the groups page's): Enter and the focus
+// leaving the edit end it with its text, Escape ends it without. A single-line edit does
+// nothing with either key itself, and the end comes once: an edit hidden by its end is done.
 class ListItemEditCtrl {
 public:
     static constexpr int32_t kVkReturn = 13;
-    void SubclassDlgItem(tbxui::ControlSet& controls, tbxui::ControlId id,
-                         std::function<void()> renameDone);
+    static constexpr int32_t kVkEscape = 27;
+    // `ended` gets true when the edit's text is taken, false when it is dropped.
+    using Ended = std::function<void(bool taken)>;
+    void SubclassDlgItem(tbxui::ControlSet& controls, tbxui::ControlId id, Ended ended);
 };
 
 // A static drawn in pure red on a transparent background.

@@ -321,7 +321,8 @@ void PortPage::OnPick(const PortSide& side) {
 }
 
 void PortPage::OnStepEdit(const PortSide& side) {
-    MarkModified(!udp_ && loading_);
+    // The steps a flow's load shows are no edit, on the UDP page as on the TCP page.
+    MarkModified(loading_);
     tbxui::ControlSet& c = controls();
     const std::string read = c.text(side.step).substr(0, kStepDigitsRead);
     if (std::strtoull(read.c_str(), nullptr, 10) <= kMaxStep) {

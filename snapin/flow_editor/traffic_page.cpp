@@ -210,7 +210,10 @@ bool CTraffic::UpdateData(bool toData) {
         return true;
     }
     tbxui::DataExchange dx(controls(), tbxui::prompts(), toData);
+    const bool wasShowing = m_showing;
+    m_showing = wasShowing || !toData;
     DoDataExchange(dx);
+    m_showing = wasShowing;
     if (!dx.ok()) {
         return false;
     }
@@ -278,7 +281,7 @@ void CTraffic::ColourFrameLength() {
 }
 
 void CTraffic::MarkModified() {
-    if (!m_loading && snapIn_.Loomhall() != nullptr) {
+    if (!m_loading && !m_showing && snapIn_.Loomhall() != nullptr) {
         snapIn_.Loomhall()->SetDocumentModified(1);
     }
 }

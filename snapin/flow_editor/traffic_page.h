@@ -196,6 +196,9 @@ public:
     uint32_t m_srcVariableCount = 0;
     int32_t m_signature = 1;
     bool m_loading = false;
+    // Set while the exchange shows the values in the controls: the change notices the edits
+    // send then are no edit of the user's.
+    bool m_showing = false;
     bool m_initialised = false;
     const CChannel* m_txChannel = nullptr;
     const CChannel* m_rxChannel = nullptr;
@@ -213,6 +216,8 @@ private:
     void DoDataExchange(tbxui::DataExchange& dx);
     bool CheckLengthOnStore();
     void ColourFrameLength();
+    // Marks the host's document modified for an edit of the user's (not while the page loads a
+    // flow or shows its values).
     void MarkModified();
     int32_t ShowMessage(const std::string& text);
     int32_t PlatformBox(const std::string& text, uint32_t type);

@@ -90,7 +90,7 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     on(IDC_FLOW_COPY, tbxui::Notify::Click, [this] { OnCopyFlow(); });
     on(IDC_FLOW_DELETE, tbxui::Notify::Click, [this] { OnDelete(); });
     on(IDC_FLOW_LIST, tbxui::Notify::SelChange, [this] { OnSelChange(); });
-    renameEdit_.SubclassDlgItem(c, IDC_FLOW_RENAME, [this] { OnRenameDone(); });
+    renameEdit_.SubclassDlgItem(c, IDC_FLOW_RENAME, [this](bool taken) { OnRenameDone(taken); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({row({control(IDC_FLOW_ADD), control(IDC_FLOW_COPY), control(IDC_FLOW_DELETE)}),
@@ -533,9 +533,10 @@ void CFlow::BeginRename(int32_t index) {
     c.setFocus(IDC_FLOW_RENAME);
 }
 
-void CFlow::OnRenameDone() {
+void CFlow::OnRenameDone(bool taken) {
     tbxui::ControlSet& c = controls();
-    std::string text = Trimmed(c.text(IDC_FLOW_RENAME));
+    // A dropped edit ends with the name the item had (a flow being added keeps the one offered).
+    std::string text = taken ? Trimmed(c.text(IDC_FLOW_RENAME)) : renameOldName_;
     c.setVisible(IDC_FLOW_RENAME, false);
     const bool changed = !text.empty() && !SameIgnoringCase(text, renameOldName_);
     if (!changed && addingFlow_ != 1) {

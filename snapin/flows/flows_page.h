@@ -188,8 +188,8 @@ public:
     void OnSelChange();
     void OnTimer();
     void BeginRename(int32_t index);
-    // The rename edit lost the focus.
-    void OnRenameDone();
+    // The rename edit ended: Enter and the focus leaving take its text, Escape drops it.
+    void OnRenameDone(bool taken = true);
     bool CommitFlowName(const std::string& name, int32_t index);
     // A right click on the list; answers whether the menu opened.
     bool OnContextMenu(int32_t x, int32_t y);

@@ -79,13 +79,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_UNIT, tbxui::Notify::SelEndOk, [this] { OnUnitChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::CheckChange, [this] { OnGroupChecksChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::SelChange, [this] { OnGroupSelectionChanged(); });
-    on(IDC_GROUP_RENAME, tbxui::Notify::KillFocus, [this] { EndLabelEdit(true); });
-    c.setKeyFilter(IDC_GROUP_RENAME, [this](tbxui::ControlId, const tbxui::KeyPress& key) {
-        if (key.vk == tbxui::VK_RETURN || key.vk == tbxui::VK_ESCAPE) {
-            EndLabelEdit(key.vk == tbxui::VK_RETURN); // a single-line edit ignores both keys
-        }
-        return true;
-    });
+    labelEdit_.SubclassDlgItem(c, IDC_GROUP_RENAME, [this](bool taken) { EndLabelEdit(taken); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({row({control(IDC_GROUP_ADD), control(IDC_GROUP_DELETE)}),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/check_list_box.h"
+#include "controls/edit_controls.h"
 #include "groups/rate_grid.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/clipboard.h"
@@ -182,6 +183,7 @@ private:
     bool recalculate_ = false;
     int32_t newItem_ = -1; // the item an Add is naming
     bool labelEditOpen_ = false;
+    ListItemEditCtrl labelEdit_;
     void EndLabelEdit(bool accepted);
 };
 

@@ -285,6 +285,13 @@ HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
 HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
     // The host hands over its set-up view's screen host.
     if (parent != ibenchkit::WindowRef::None) {
+        // Making the pages fills them from the set-up, and making each in turn leaves the one
+        // before as if the user left it: nothing of that is an edit of the profile, whose
+        // modified flag stays as it was.
+        int32_t modified = 0;
+        if (m_pLoomhall != nullptr) {
+            m_pLoomhall->IsDocumentModified(&modified);
+        }
         SnapInViews* views = snapInViews();
         m_pSheet->SetDialogRunner(views != nullptr ? views->Dialogs() : nullptr);
         // The window word is the address of the host's screen host, as the interface hands it.
@@ -293,6 +300,9 @@ HRESULT CWickmereIn::CreateSetupScreen(ibenchkit::WindowRef parent) {
                 static_cast<std::uintptr_t>(parent)));
         // Pages made with the sheet, before the port list was built, show the ports now.
         ReloadPortPages();
+        if (m_pLoomhall != nullptr) {
+            m_pLoomhall->SetDocumentModified(modified);
+        }
     }
     return S_OK;
 }

@@ -227,6 +227,9 @@ TEST_F(TestRun, CommandsOfTheDocument) {
     EXPECT_TRUE(commands.state(1056).enabled);
     EXPECT_FALSE(commands.state(57603).enabled); // not while running
     EXPECT_FALSE(commands.state(host::ID_FILE_SAVE_AS).enabled);
+    EXPECT_TRUE(doc_->BuildTestMenu(host::kRunTestFirst)[1].greyed); // one run at a time
+    commands.dispatch(1002);
+    EXPECT_EQ(Fixture().PrepareCalls().size(), 1u);
     RunPendingWork();
     CommitPosted();
     EXPECT_TRUE(commands.state(57603).enabled);

@@ -104,8 +104,6 @@ TEST(ConnectPages, AfterTheConnectOnStartEveryPageShowsThePorts) {
         user.tabTo(QStringLiteral("Cards"));
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the new flow is not saved
-        // The program disconnects on its way out and offers the save once more.
-        user.answerMessageBox(QStringLiteral("No"));
     });
     EXPECT_EQ(status, 0);
     ASSERT_EQ(names.size(), size_t(kFlowTestPorts));

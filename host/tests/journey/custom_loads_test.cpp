@@ -83,7 +83,6 @@ CustomLoadsRun RunWithCustomLoads(const std::vector<QString>& typed,
         results = journey::ShownResultRows(user, {kLoadColumn});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
-        user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
     });
     // Each iteration shows a total and then its two flows, at the load of the table's row.
     for (const journey::ShownRow& row : results) {

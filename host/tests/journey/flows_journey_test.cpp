@@ -406,7 +406,6 @@ TEST(FlowsJourney, TwoUdpFlowsMadeInTheWindowsRunSavedAndFoundAgainTheNextDay) {
     std::vector<QString> reopenedFlows;
     std::vector<FlowShown> reopenedFlowPages;
     ResultsShown reopened;
-    std::vector<QString> questions;
     const int secondDay = journey.Run([&](Driver& user) {
         // The connection list kept from the first day.
         journey::Connect(user);
@@ -419,10 +418,8 @@ TEST(FlowsJourney, TwoUdpFlowsMadeInTheWindowsRunSavedAndFoundAgainTheNextDay) {
         user.click({{}, QStringLiteral("group1")}); // the shortcut bar's "Results"
         user.chooseItem({{}, QStringLiteral("dock103")}, QStringLiteral("Frame Loss"));
         reopened = ReadResults(user);
-        // The profile opened on a connected chassis counts as changed: left unsaved.
+        // Only looked at, the profile ends with the program without a question.
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        questions.push_back(user.answerMessageBox(QStringLiteral("No")));
-        questions.push_back(user.answerMessageBox(QStringLiteral("No")));
     });
     EXPECT_EQ(secondDay, 0);
     EXPECT_EQ(reopenedFlows, flows);
@@ -430,10 +427,6 @@ TEST(FlowsJourney, TwoUdpFlowsMadeInTheWindowsRunSavedAndFoundAgainTheNextDay) {
     EXPECT_EQ(reopened.detail, results.detail);
     EXPECT_EQ(reopened.summary, results.summary);
     EXPECT_EQ(reopened.chart, results.chart);
-    ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[0], QStringLiteral("Save changes to flows.flo?"));
-    EXPECT_TRUE(
-        questions[1].startsWith(QStringLiteral("Rillway configuration has been modified.")));
 }
 
 } // namespace

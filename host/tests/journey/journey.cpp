@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -189,7 +190,17 @@ QWidget* clickTarget(QWidget* widget) {
     return widget;
 }
 
+// A user's click or key lands in a window the window system has made active; offscreen nothing
+// activates windows, so the steps do: the widgets then take and lose the focus as on a desktop.
+void activateWindowOf(QWidget* widget) {
+    QWidget* window = widget != nullptr ? widget->window() : nullptr;
+    if (window != nullptr && QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+    }
+}
+
 void rightClickAt(QWidget* target, const QPoint& at) {
+    activateWindowOf(target);
     QTest::mousePress(target, Qt::RightButton, {}, at);
     QTest::mouseRelease(target, Qt::RightButton, {}, at);
     // A real right click also brings the context menu event; the test's mouse events do not.
@@ -232,6 +243,7 @@ void clickCellOf(const QPointer<QWidget>& view, int row, int column, CellClick h
     const QModelIndex at = cellIndex(*items, row, column);
     items->scrollTo(at);
     const QPoint point = items->visualRect(at).center();
+    activateWindowOf(items);
     switch (how) {
     case CellClick::Left:
         QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, point);
@@ -480,6 +492,18 @@ void Driver::waitWindowGone(const QString& title) {
               [title] { return windowTitled(title) == nullptr; });
 }
 
+void Driver::closeWindow(const QString& title) {
+    const QPointer<QWidget> window = waitForWidget(
+        title.isEmpty() ? QStringLiteral("the main window") : "window \"" + title + "\"",
+        [title]() -> QWidget* { return title.isEmpty() ? mainWindow() : windowTitled(title); });
+    post([window] {
+        if (window && window->windowHandle() != nullptr) {
+            // As the window system delivers it: to the window's platform window.
+            QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        }
+    });
+}
+
 QString Driver::modalTitle() {
     return ask<QString>("the modal dialog", [] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -520,6 +544,7 @@ void Driver::click(const Place& place) {
     const QPointer<QWidget> widget = control(place);
     post([widget] {
         if (widget) {
+            activateWindowOf(widget);
             QTest::mouseClick(widget, Qt::LeftButton, {}, clickPoint(*widget));
         }
     });
@@ -530,6 +555,7 @@ void Driver::doubleClick(const Place& place) {
     post([widget] {
         if (widget) {
             QWidget* target = clickTarget(widget);
+            activateWindowOf(target);
             QTest::mouseDClick(target, Qt::LeftButton);
         }
     });
@@ -571,6 +597,7 @@ void Driver::typeInto(const Place& place, const QString& text) {
                 edit = inner; // a spin box's or address control's (first) field
             }
         }
+        activateWindowOf(edit);
         edit->setFocus(Qt::MouseFocusReason);
         if (auto* line = qobject_cast<QLineEdit*>(edit)) {
             line->selectAll();
@@ -586,6 +613,7 @@ void Driver::key(const Place& place, int key, Qt::KeyboardModifiers modifiers) {
             : control(place);
     post([widget, key, modifiers] {
         if (widget) {
+            activateWindowOf(widget);
             QTest::keyClick(widget, Qt::Key(key), modifiers);
         }
     });
@@ -637,6 +665,7 @@ void Driver::chooseItem(const Place& place, const QString& item) {
                 view,
                 [viewport, at] {
                     if (viewport) {
+                        activateWindowOf(viewport);
                         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
                     }
                 },
@@ -810,6 +839,7 @@ void Driver::tabTo(const QString& caption, const QString& window) {
     post([bar, caption] {
         auto* tabs = qobject_cast<QTabBar*>(bar.data());
         if (tabs != nullptr) {
+            activateWindowOf(tabs);
             QTest::mouseClick(tabs, Qt::LeftButton, {},
                               tabs->tabRect(tabIndex(*tabs, caption)).center());
         }

@@ -10,7 +10,9 @@
 // finds no widget or window by then throws StepFailed naming what it looked for; the journey
 // then fails the test with that text and ends the program. Widgets are found as a user finds
 // them: a window by its title, a control by its object name or by the text it shows (the
-// mnemonic's "&" left out).
+// mnemonic's "&" left out). A step that clicks or types makes the window it lands in the active
+// one, as the window system does on a desktop (offscreen nothing activates windows), so the
+// widgets take and lose the focus as a user's clicks move it.
 //
 //     Installation installation;             // a folder of the test's own, HOME included
 //     Journey journey(installation);
@@ -111,6 +113,9 @@ public:
     void findWindow(const QString& title);
     // Waits until no shown window has this title.
     void waitWindowGone(const QString& title);
+    // The close button of the window's title bar (empty: the main window): the close request
+    // the window system hands the window (posted, as the program may ask first).
+    void closeWindow(const QString& title = {});
     // The title of the active modal dialog, empty when none is open.
     QString modalTitle();
     // Waits for the control, shown and enabled, then clicks it (left button, its middle; a

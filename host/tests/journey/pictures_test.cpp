@@ -33,13 +33,10 @@ bool HasColour(const QImage& picture, const QColor& colour) {
     return false;
 }
 
-// File > Exit, the changed set-up not saved: once offline, twice when connected (the program
-// disconnects on its way out and offers the save once more).
-void ExitWithoutSaving(Driver& user, int questions) {
+// File > Exit, the changed set-up not saved.
+void ExitWithoutSaving(Driver& user) {
     user.chooseMenuEntry({"File", "Exit"});
-    for (int i = 0; i < questions; ++i) {
-        user.answerMessageBox(QStringLiteral("No"));
-    }
+    user.answerMessageBox(QStringLiteral("No"));
 }
 
 TEST(SnapInPictures, TheRateGridShowsAnIpv4FlowsIconAndNoNumber) {
@@ -53,7 +50,7 @@ TEST(SnapInPictures, TheRateGridShowsAnIpv4FlowsIconAndNoNumber) {
         user.click({{}, QStringLiteral("Add")});
         shown = user.cellText(kRateGrid, 1, kIconColumn);
         icon = user.cellPicture(kRateGrid, 1, kIconColumn);
-        ExitWithoutSaving(user, 1);
+        ExitWithoutSaving(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
@@ -76,7 +73,7 @@ TEST(SnapInPictures, TheTrafficPagesPortListShowsThePortPictureAfterAConnect) {
         port = user.text(kSourcePorts);
         picture = user.itemPicture(kSourcePorts, 0);
         user.tabTo(QStringLiteral("Rillways"));
-        ExitWithoutSaving(user, 2);
+        ExitWithoutSaving(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(port.isEmpty()) << "the list holds the chassis's ports";

@@ -128,11 +128,8 @@ TEST(ProfileJourney, ConnectRunSaveQuitAndFindItAllAgainTheNextDay) {
         user.click({{}, "group1"}); // the shortcut bar's "Results"
         user.chooseItem({{}, "dock103"}, "Frame Loss");
         reopened = ResultRows(user);
-        // The profile opened on a connected chassis counts as changed: left unsaved.
+        // Only looked at, the profile ends with the program without a question.
         user.chooseMenuEntry({"File", "Exit"});
-        EXPECT_EQ(user.answerMessageBox("No"), "Save changes to demo.flo?");
-        EXPECT_TRUE(
-            user.answerMessageBox("No").startsWith("Rillway configuration has been modified."));
     });
     EXPECT_EQ(secondDay, 0);
     EXPECT_EQ(reopened, results);

@@ -113,7 +113,6 @@ TEST(RatesPerFlow, TheRatesTypedForEachFlowsSequenceAreTheLoadsItRunsAtInFrameLo
         results = journey::ShownResultRows(user, {kLoadColumn});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
-        user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
     });
     EXPECT_NE(std::ranges::find(ports, kPort2), ports.end());
     EXPECT_NE(std::ranges::find(ports, kPort3), ports.end());

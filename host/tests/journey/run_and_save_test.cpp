@@ -58,11 +58,8 @@ TEST_P(RunTheDemoProfile, RunsFrameLossToItsEndWithTheChassisConnected) {
                                   {"Test Completed Successfully.", "Test Aborted due to Error!",
                                    "Test Completed with Warning(s)"});
         user.chooseMenuEntry({"File", "Exit"});
-        // The run's results are left unsaved, and so is the set-up the snap-in offers to save
-        // before the chassis goes.
+        // The run's results are left unsaved: asked once, the program ends.
         EXPECT_EQ(user.answerMessageBox("No"), "Save changes to demo.flo?");
-        EXPECT_TRUE(
-            user.answerMessageBox("No").startsWith("Rillway configuration has been modified."));
     });
     EXPECT_EQ(ended, "Test Completed Successfully.");
     EXPECT_EQ(status, 0);

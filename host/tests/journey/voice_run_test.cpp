@@ -70,7 +70,6 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         results = journey::ShownResultRows(user, kShownColumns);
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
-        user.answerMessageBox(QStringLiteral("No")); // nor the set-up, as the chassis goes
     });
     EXPECT_EQ(frameLengths, (std::vector<QString>{kG711FrameLength, kG711FrameLength}));
     EXPECT_EQ(flows, (std::vector<QString>{QStringLiteral("Flow 1"), QStringLiteral("Flow 2")}));

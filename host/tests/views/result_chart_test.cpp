@@ -81,10 +81,8 @@ TEST_F(ChartTest, OnePositionIsDrawnAsBarsAndTwoBringTheStyleBack) {
     FillSummary(summary, 3, 2);
     chart.BuildChart();
     EXPECT_EQ(chart.Chart().displayGraphType(), tbxui::kGraphRibbon);
-    // Both went through the style commands: the snap-in was told each style.
-    ASSERT_EQ(doc.snapIn->handedBack.size(), 2u);
-    EXPECT_EQ(doc.snapIn->handedBack[0][0].ChartStyle, 0);
-    EXPECT_EQ(doc.snapIn->handedBack[1][0].ChartStyle, 2);
+    // Only on screen: the snap-in keeps the user's style (and the profile stays unmodified).
+    EXPECT_TRUE(doc.snapIn->handedBack.empty());
 }
 
 TEST_F(ChartTest, ByIterationRowsAreSeriesAndHeadingsAreXLabels) {

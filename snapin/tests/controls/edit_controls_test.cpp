@@ -1,7 +1,9 @@
 #include "controls/edit_controls.h"
 #include "typing.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wickmere_test {
@@ -177,19 +179,59 @@ TEST_F(EditControlTest, AShiftClickOnTheButtonCallsTheSelectionHandlerWithOne) {
     EXPECT_EQ(calls, (std::vector<int32_t>{1, 0}));
 }
 
-TEST_F(EditControlTest, EnterInTheRenameEditEndsTheRename) {
+// How a label edit ends, and what the end hands on (true: its text taken).
+struct LabelEditEnd {
+    const char* name;
+    std::function<void(tbxui::ControlSet&)> end;
+    std::vector<bool> ended;
+};
+
+class LabelEditEnds : public ::testing::TestWithParam<LabelEditEnd> {};
+
+TEST_P(LabelEditEnds, OnceWithTheTextTakenOrDropped) {
+    constexpr tbxui::ControlId kLabelList = 1002;
     tbxui::ControlSet controls;
+    controls.add(kLabelList, ControlKind::List);
     controls.add(kEdit, ControlKind::Edit, "Flow");
-    int32_t done = 0;
+    std::vector<bool> ended;
     ListItemEditCtrl rename;
-    rename.SubclassDlgItem(controls, kEdit, [&] { ++done; });
+    rename.SubclassDlgItem(controls, kEdit, [&](bool taken) {
+        ended.push_back(taken);
+        controls.setVisible(kEdit, false); // the list's end of the edit hides it
+        controls.setFocus(kLabelList);
+    });
+    controls.userFocus(kEdit);
     controls.setTextSelection(kEdit, 4, 0);
     Press(controls, kEdit, Char('s'));
-    EXPECT_EQ(done, 0);
-    Press(controls, kEdit, {ListItemEditCtrl::kVkReturn, '\r', false, false});
-    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(ended.empty());
+    GetParam().end(controls);
+    EXPECT_EQ(ended, GetParam().ended);
     EXPECT_EQ(controls.text(kEdit), "Flows");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LabelEditEnds,
+    ::testing::Values(
+        LabelEditEnd{"Enter",
+                     [](tbxui::ControlSet& c) {
+                         Press(c, kEdit, {ListItemEditCtrl::kVkReturn, '\r', false, false});
+                     },
+                     {true}},
+        LabelEditEnd{"Escape",
+                     [](tbxui::ControlSet& c) {
+                         Press(c, kEdit, {ListItemEditCtrl::kVkEscape, 27, false, false});
+                     },
+                     {false}},
+        LabelEditEnd{"FocusLeaving", [](tbxui::ControlSet& c) { c.userFocusAway(); }, {true}},
+        // A hidden edit has ended: what reaches it afterwards ends nothing.
+        LabelEditEnd{"AfterItsEnd",
+                     [](tbxui::ControlSet& c) {
+                         Press(c, kEdit, {ListItemEditCtrl::kVkReturn, '\r', false, false});
+                         c.userFocusAway();
+                         Press(c, kEdit, {ListItemEditCtrl::kVkEscape, 27, false, false});
+                     },
+                     {true}}),
+    [](const auto& shown) { return std::string(shown.param.name); });
 
 } // namespace
 } // namespace wickmere_test
