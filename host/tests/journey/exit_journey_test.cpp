@@ -7,7 +7,6 @@
 #include "journey_chassis.h"
 #include "journey_flows.h"
 #include "journey_steps.h"
-#include "test_paths.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,16 +94,10 @@ std::string Contents(const fs::path& file) {
 
 class ExitJourney : public ::testing::Test {
 protected:
-    // The demo profile (flows F1 and F2 in group G1 on slot 0 ports 2 and 3 of the flow-test
-    // chassis, loads from 50 %), written by the program that makes it for the main job.
+    // The demo profile the main job makes.
     fs::path DemoProfile() {
         fs::path profile = installation_.FilesDir() / "demo.flo";
-        const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
-                                    journey::EmulatedChassis::ChassisPath("flowtest.chassis") +
-                                    " " + JOURNEY_LIBRARY_DIR + "/Wickmere.so " +
-                                    JOURNEY_PROGRAM_DIR + "/Rillway.mdb " + profile.string() +
-                                    " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(journey::WriteDemoProfile(profile));
         return profile;
     }
 

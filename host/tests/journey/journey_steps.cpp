@@ -1,6 +1,12 @@
 #include "journey_steps.h"
 
+#include "journey_chassis.h"
+#include "test_paths.h"
+
 #include <QStringList>
+
+#include <cstdlib>
+#include <string>
 
 namespace journey {
 
@@ -51,6 +57,14 @@ QString RunTest(Driver& user, const QString& entry) {
     return user.waitForOneOf(kStatusMessage,
                              {"Test Completed Successfully.", "Test Aborted at User's Request",
                               "Test Aborted due to Error!", "Test Completed with Warning(s)"});
+}
+
+bool WriteDemoProfile(const std::filesystem::path& profile) {
+    const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
+                                EmulatedChassis::ChassisPath("flowtest.chassis") + " " +
+                                JOURNEY_LIBRARY_DIR + "/Wickmere.so " + JOURNEY_PROGRAM_DIR +
+                                "/Rillway.mdb " + profile.string() + " > /dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 } // namespace journey

@@ -26,4 +26,9 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // text in the status bar; answers it.
 QString RunTest(Driver& user, const QString& entry);
 
+// Writes the demo profile the main job makes (flows F1 and F2 in group G1 on slot 0 ports 2 and 3
+// of the flow-test chassis, 64-byte frames at 50, 75 and 100 %) to this path; false when the
+// program that makes it failed.
+bool WriteDemoProfile(const std::filesystem::path& profile);
+
 } // namespace journey

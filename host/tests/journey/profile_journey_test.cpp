@@ -8,14 +8,12 @@
 #include "journey_chassis.h"
 #include "journey_flows.h"
 #include "journey_steps.h"
-#include "test_paths.h"
 
 #include <QApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,11 +51,7 @@ TEST(ProfileJourney, ConnectRunSaveQuitAndFindItAllAgainTheNextDay) {
     const journey::Installation installation;
     const journey::EmulatedChassis chassis;
     const fs::path profile = installation.FilesDir() / "demo.flo";
-    const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
-                                journey::EmulatedChassis::ChassisPath("flowtest.chassis") + " " +
-                                JOURNEY_LIBRARY_DIR + "/Wickmere.so " + JOURNEY_PROGRAM_DIR +
-                                "/Rillway.mdb " + profile.string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(journey::WriteDemoProfile(profile));
 
     journey::Journey journey(installation);
     std::vector<QString> cardRows;

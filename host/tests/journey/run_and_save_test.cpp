@@ -4,11 +4,9 @@
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_steps.h"
-#include "test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,16 +17,10 @@ using journey::Driver;
 
 class RunAndSave : public ::testing::Test {
 protected:
-    // The demo profile (flows F1 and F2 in group G1 on slot 0 ports 2 and 3 of the flow-test
-    // chassis, loads 50, 75 and 100 %), written by the program that makes it for the main job.
+    // The demo profile the main job makes.
     fs::path DemoProfile() {
         fs::path profile = installation_.FilesDir() / "demo.flo";
-        const std::string command = std::string(DEMO_PROFILE_PROGRAM) + " " +
-                                    journey::EmulatedChassis::ChassisPath("flowtest.chassis") +
-                                    " " + JOURNEY_LIBRARY_DIR + "/Wickmere.so " +
-                                    JOURNEY_PROGRAM_DIR + "/Rillway.mdb " + profile.string() +
-                                    " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(journey::WriteDemoProfile(profile));
         return profile;
     }
 
