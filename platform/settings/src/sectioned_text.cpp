@@ -228,8 +228,12 @@ bool SectionedText::setValue(std::string_view section, std::string_view key,
         // comment lines that precede the next section.
         from = keys.empty() ? lineEnd(bytes, 0) : keys.back().next;
         if (!terminated(std::string_view(bytes).substr(0, from))) {
+            // The line end ends the last key's line: a later write of that key replaces it too.
             bytes.insert(from, kLineEnd);
             from += kLineEnd.size();
+            if (!keys.empty()) {
+                keys.back().next = from;
+            }
         }
         setKeyLine(key, value);
         bytes.insert(from, line_);

@@ -82,6 +82,7 @@ TEST(SectionedText, GivesTheBytesAndLookUpsOfTheWholeTextEditedAlike) {
         "[B]\r\ny=2\r\ntext\r\n[A]",
         "[A]\r\nx=1\r\n; trailing comment",
         "; head\r\n[One]\r\na = 1\r\nnot a key\r\n\r\n[Two]\r\nb=2\r\n[one]\r\nc=3",
+        "[A]\r\nx=1\r",
     };
     const std::vector<std::string> sections = {"A", "a", "B", "One", "two", "New", "x"};
     const std::vector<std::string> keys = {"x", "X", "y", "a", "c", "z"};
@@ -113,6 +114,20 @@ TEST(SectionedText, GivesTheBytesAndLookUpsOfTheWholeTextEditedAlike) {
                 }
             }
         }
+    }
+}
+
+// A key added behind a last line that has no line end ends that line; writing the earlier key
+// again then replaces its whole line, as it does in IniText.
+TEST(SectionedText, AKeyWrittenAgainAfterOneAddedBehindItsUnendedLineLeavesNoBlankLine) {
+    for (const std::string shape : {"[A]\r\nx=1", "[A]\r\nx=1\r"}) {
+        SCOPED_TRACE(shape);
+        IniText whole(shape);
+        SectionedText parts(shape);
+        ASSERT_TRUE(whole.setValue("A", "y", "2") && parts.setValue("A", "y", "2"));
+        ASSERT_TRUE(whole.setValue("A", "x", "3") && parts.setValue("A", "x", "3"));
+        EXPECT_EQ(whole.text(), "[A]\r\nx=3\r\ny=2\r\n");
+        EXPECT_EQ(parts.text(), whole.text());
     }
 }
 
