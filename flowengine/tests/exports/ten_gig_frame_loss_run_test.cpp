@@ -35,6 +35,8 @@ static_assert(10000000000ULL / kPaddedFrameBits == 13586956);
 constexpr int32_t kFlowPortEthernetWanPhy = 5;
 constexpr uint32_t kWanPhyMode = 2;
 constexpr uint8_t kLanAndWanTypes = 0x11;
+// On a chassis up for 45 days and some: the counts do not depend on the clock's reading.
+constexpr int64_t kUptimeNs = 45LL * 86400 * 1000000000 + 123456789;
 
 class TenGigFrameLossRun : public run_test::TwoPortRunTest {
 protected:
@@ -73,12 +75,26 @@ protected:
         }
     }
 
+    // Both ports as WAN-PHY ports whose modules run the WAN layer, at full load with the
+    // shortest frames, with or without the deficit idle count; then the run.
+    void RunFullLoadOnTheWanLayer(bool deficitIdleCount) {
+        emulatorClock.Advance(kUptimeNs);
+        FillPorts(0, kTenGigSlot);
+        for (int32_t i = 0; i < 2; ++i) {
+            ports[i].portType = kFlowPortEthernetWanPhy;
+            ports[i].speed = kSpeed10Gb;
+            ports[i].startLoad = 100.0;
+            ports[i].medium.ethernet.lanPhyRateFlag = deficitIdleCount ? 1 : 0;
+            emulator->Tbx50().ProcessorLanCards().SetModule({0, kTenGigSlot, i}, kWanPhyMode,
+                                                            kLanAndWanTypes, 0);
+        }
+        flow.record.frameLength = kShortestLength;
+        Run();
+    }
+
     static inline TenGigFrameLossRun* current_ = nullptr;
     tagFrameLossResult row{};
 };
-
-// On a chassis up for 45 days and some: the counts do not depend on the clock's reading.
-constexpr int64_t kUptimeNs = 45LL * 86400 * 1000000000 + 123456789;
 
 TEST_F(TenGigFrameLossRun, FullLoadSendsTheLineRateEverySecond) {
     emulatorClock.Advance(kUptimeNs);
@@ -98,18 +114,7 @@ TEST_F(TenGigFrameLossRun, FullLoadSendsTheLineRateEverySecond) {
 // WAN-PHY ports whose modules run the WAN layer, with the deficit idle count: the engine asks
 // for the stretched line's rate and the emulated ports send it.
 TEST_F(TenGigFrameLossRun, FullLoadOnTheWanLayerSendsItsLineRateEverySecond) {
-    emulatorClock.Advance(kUptimeNs);
-    FillPorts(0, kTenGigSlot);
-    for (int32_t i = 0; i < 2; ++i) {
-        ports[i].portType = kFlowPortEthernetWanPhy;
-        ports[i].speed = kSpeed10Gb;
-        ports[i].startLoad = 100.0;
-        ports[i].medium.ethernet.lanPhyRateFlag = 1;
-        emulator->Tbx50().ProcessorLanCards().SetModule({0, kTenGigSlot, i}, kWanPhyMode,
-                                                        kLanAndWanTypes, 0);
-    }
-    flow.record.frameLength = kShortestLength;
-    ASSERT_NO_FATAL_FAILURE(Run());
+    ASSERT_NO_FATAL_FAILURE(RunFullLoadOnTheWanLayer(true));
     EXPECT_TRUE(emulator->Traffic().Settings({0, kTenGigSlot, 0})->wan_phy);
     EXPECT_EQ(row.head.txFrames, kSeconds * kWanRate);
     EXPECT_EQ(row.rxFrames, kSeconds * kWanRate);
@@ -119,18 +124,7 @@ TEST_F(TenGigFrameLossRun, FullLoadOnTheWanLayerSendsItsLineRateEverySecond) {
 // The same without the deficit idle count: the card is told so and pads its gaps as the
 // engine's rate assumes, so the ports send the padded line's rate.
 TEST_F(TenGigFrameLossRun, WithoutTheDeficitIdleCountTheWanLayerSendsThePaddedRate) {
-    emulatorClock.Advance(kUptimeNs);
-    FillPorts(0, kTenGigSlot);
-    for (int32_t i = 0; i < 2; ++i) {
-        ports[i].portType = kFlowPortEthernetWanPhy;
-        ports[i].speed = kSpeed10Gb;
-        ports[i].startLoad = 100.0;
-        ports[i].medium.ethernet.lanPhyRateFlag = 0;
-        emulator->Tbx50().ProcessorLanCards().SetModule({0, kTenGigSlot, i}, kWanPhyMode,
-                                                        kLanAndWanTypes, 0);
-    }
-    flow.record.frameLength = kShortestLength;
-    ASSERT_NO_FATAL_FAILURE(Run());
+    ASSERT_NO_FATAL_FAILURE(RunFullLoadOnTheWanLayer(false));
     EXPECT_FALSE(emulator->Traffic().Settings({0, kTenGigSlot, 0})->deficit_idle_count);
     constexpr uint64_t kSent = kSeconds * 10000000000ULL / kPaddedFrameBits;
     EXPECT_EQ(row.head.txFrames, kSent);

@@ -619,27 +619,41 @@ void Driver::key(const Place& place, int key, Qt::KeyboardModifiers modifiers) {
     });
 }
 
+namespace {
+
+enum class EndEdit { No, WithReturn };
+
+// Picks the entry as a user does from the box's open list: the box reports it activated, and a
+// grid's drop-down editor is ended with Return. Posted, as what the choice starts may open a
+// modal dialog; false when the box has no such entry.
+bool pickEntry(QComboBox& box, const QString& item, EndEdit end) {
+    const int index = box.findText(item);
+    if (index < 0) {
+        return false;
+    }
+    const QPointer<QComboBox> picked = &box;
+    QMetaObject::invokeMethod(
+        &box,
+        [picked, index, end] {
+            if (picked) {
+                picked->setCurrentIndex(index);
+                Q_EMIT picked->activated(index);
+            }
+            if (picked && end == EndEdit::WithReturn) {
+                QTest::keyClick(picked, Qt::Key_Return);
+            }
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+} // namespace
+
 void Driver::chooseItem(const Place& place, const QString& item) {
     const QPointer<QWidget> widget = control(place);
     const bool chosen = ask<bool>("item \"" + item + "\" of " + describe(place), [widget, item] {
         if (auto* box = qobject_cast<QComboBox*>(widget.data())) {
-            const int index = box->findText(item);
-            if (index < 0) {
-                return false;
-            }
-            // As a user picks it from the open list: the box reports it activated (posted, as
-            // what that starts may open a modal dialog).
-            const QPointer<QComboBox> picked = box;
-            QMetaObject::invokeMethod(
-                box,
-                [picked, index] {
-                    if (picked) {
-                        picked->setCurrentIndex(index);
-                        Q_EMIT picked->activated(index);
-                    }
-                },
-                Qt::QueuedConnection);
-            return true;
+            return pickEntry(*box, item, EndEdit::No);
         }
         // A list inside the control (a dock bar's, say) takes the choice as the list would.
         QList<QAbstractItemView*> views;
@@ -928,26 +942,7 @@ void Driver::chooseCellItem(const Place& grid, int row, int column, const QStrin
         });
     const bool chosen = ask<bool>("entry \"" + item + "\" of " + cell, [editor, item] {
         auto* box = qobject_cast<QComboBox*>(editor.data());
-        const int index = box != nullptr ? box->findText(item) : -1;
-        if (index < 0) {
-            return false;
-        }
-        // Picked from the open list, then Return ends the edit (posted, as what the choice
-        // starts may open a modal dialog).
-        const QPointer<QComboBox> picked = box;
-        QMetaObject::invokeMethod(
-            box,
-            [picked, index] {
-                if (picked) {
-                    picked->setCurrentIndex(index);
-                    Q_EMIT picked->activated(index);
-                }
-                if (picked) {
-                    QTest::keyClick(picked, Qt::Key_Return);
-                }
-            },
-            Qt::QueuedConnection);
-        return true;
+        return box != nullptr && pickEntry(*box, item, EndEdit::WithReturn);
     });
     if (!chosen) {
         throw StepFailed("no entry \"" + utf8(item) + "\" in the drop-down editor of " +
