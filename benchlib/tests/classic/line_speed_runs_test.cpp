@@ -1,5 +1,6 @@
 // The four classic tests at the speeds other than 100 Mbit/s: a gigabit pair (copper and fibre
-// ports) and 10 Mbit/s ports (a 10/100 card set to 10 Mbit/s and a 10 Mbit/s-only card), each
+// ports), the two gigabit ports of each processor LAN card whose gap runs in steps of 8 or 16 bit
+// times, and 10 Mbit/s ports (a 10/100 card set to 10 Mbit/s and a 10 Mbit/s-only card), each
 // through an emulated device. Every result is worked out here from the device's own terms: it
 // forwards C frames a second, holds up to b frames that wait, drops the rest, and delays every
 // frame by its latency.
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,20 +30,31 @@ constexpr int32_t kPreambleBytes = 8;
 constexpr int32_t kShortestGapBits = 96;
 constexpr double kLatencyStepUs = 0.1;
 
+// The chassis a line runs on: its controller, and the ports of user slots 0 and 1 between which
+// the device sits (two cards of the older chassis, the two ports of one TBX-50 card).
+struct Controller {
+    const char* model;
+    const char* devicePorts;
+};
+constexpr Controller kTbx40{"TBX-40CC", "0 0 0 0 1 0"};
+constexpr Controller kTbx50{"TBX-50CC", "0 2 0 0 2 1"};
+
 struct Line {
     const char* name;
-    const char* cards; // the card lines of slots 0 and 1
+    const char* cards; // the card lines of user slots 0 and 1
     int16_t speedLevel;
     // How the ports' PHYs are set up: left alone (0), forced (1) or negotiated (2).
     uint8_t negotiation;
     double bitNs; // one bit's time on the wire
-    // The steps the card programs its gap in: 32 bit times on this gigabit card, 400 ns on a
-    // 10/100 card (4 bit times at 10 Mbit/s), 100 ns on a 10 Mbit/s card.
+    // The steps the card programs its gap in: 32 bit times on the older gigabit card, 8 on the
+    // "170" and "180" processor LAN cards, 16 on the "210" and "220" ones, 400 ns on a 10/100
+    // card (4 bit times at 10 Mbit/s), 100 ns on a 10 Mbit/s card.
     int32_t gapUnitBits;
     int16_t frameSize;
     double capacity; // the device: frames a second, buffer, latency
     uint32_t buffer;
     double latencyUs;
+    const Controller* controller = &kTbx40;
 };
 
 const Line kLines[] = {
@@ -57,6 +70,16 @@ const Line kLines[] = {
      64, 40.0},
     {"10 Mbit/s card", "card 0 0 A Beta990   00000000\ncard 0 1 A Beta990   00000000\n", 0, 0,
      100.0, 1, 64, 10000, 64, 40.0},
+    // The copper cards' firmware is older than 1.7, whose half-duplex counts the emulator fills
+    // with a test pattern that the library would read as collisions.
+    {"Delta-170A copper", "tbx50-card 2 2011 2 00000000 00020100 00A344DF Delta-170A\n", 2, 0, 1.0,
+     8, 512, 150000, 100, 10.0, &kTbx50},
+    {"Delta-180A copper", "tbx50-card 2 200B 2 00000000 00020100 00A344DF Delta-180A\n", 2, 0, 1.0,
+     8, 512, 150000, 100, 10.0, &kTbx50},
+    {"Delta-210A fibre", "tbx50-card 2 2012 2 00000000 00000100 00BC614E Delta-210A\n", 2, 0, 1.0,
+     16, 512, 150000, 100, 10.0, &kTbx50},
+    {"Delta-220A fibre", "tbx50-card 2 200F 2 00000000 00000100 00BC614E Delta-220A\n", 2, 0, 1.0,
+     16, 512, 150000, 100, 10.0, &kTbx50},
 };
 
 // A failing case names its line rather than dumping its bytes.
@@ -102,12 +125,13 @@ protected:
             record->iSpeedLevel = line.speedLevel;
             record->cUseAutoNegotiation = line.negotiation;
         }
-        const std::string device = "dut 0 0 0 0 1 0 capacity " +
+        const std::string device = "dut " + std::string(line.controller->devicePorts) +
+                                   " capacity " +
                                    std::to_string(static_cast<int64_t>(line.capacity)) +
                                    " buffer " + std::to_string(line.buffer) + " latency-us " +
                                    std::to_string(static_cast<int64_t>(line.latencyUs)) + "\n";
-        ASSERT_NO_FATAL_FAILURE(Start("controller TBX-40CC\nfirmware A0050640\nflash 01000000\n"
-                                      "serial 00012345\n" +
+        ASSERT_NO_FATAL_FAILURE(Start("controller " + std::string(line.controller->model) +
+                                      "\nfirmware A0050640\nflash 01000000\nserial 00012345\n" +
                                       std::string(line.cards) + device));
     }
     template <typename Test> void Run(const std::string& report) {
@@ -170,6 +194,58 @@ TEST_P(LineSpeedRunsTest, BackToBackIsTheLongestBurstTheBufferHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineSpeedRunsTest, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<Line>& param) {
+                             std::string name = param.param.name;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             }
+                             return name;
+                         });
+
+} // namespace
+
+namespace {
+
+// The processor LAN cards program their gap in steps of their model (the older gigabit card in
+// 32 bit times beside them): a load whose gap falls between two steps runs at the nearest step,
+// and the device, slower than that load at any step, loses what the step's rate brings it.
+constexpr double kLoadBetweenSteps = 60.0; // 512-byte frames: a gap of 2933 bit times
+constexpr double kSlowerDevice = 140000.0;
+
+std::vector<Line> GapStepLines() {
+    std::vector<Line> lines;
+    for (Line line : kLines) {
+        if (line.bitNs == 1.0) {
+            line.capacity = kSlowerDevice;
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+class GapStepRunsTest : public LineSpeedRunsTest {};
+
+TEST_P(GapStepRunsTest, FrameLossAtALoadBetweenTwoStepsIsThatOfTheNearestStep) {
+    const Line& line = GetParam();
+    params.TestRate = kLoadBetweenSteps;
+    Run<BenchFrameLossTest>("PacketLoss");
+    const double lineRate = std::round(kNsPerSecond / PeriodNs(line, kShortestGapBits));
+    const double loadGap =
+        kNsPerSecond / std::floor(lineRate * kLoadBetweenSteps / 100.0) - PeriodNs(line, 0);
+    const auto step = static_cast<int32_t>(std::lround(loadGap / line.gapUnitBits));
+    const int32_t gap = step * line.gapUnitBits;
+    const double period = PeriodNs(line, gap);
+    // The trial's burst: the frames of one second at the step's rate.
+    const double sent = std::floor(kNsPerSecond / period);
+    const double passed = std::floor(line.capacity * sent * period / kNsPerSecond + line.buffer);
+    const double loss = (sent - passed) * 100.0 / sent;
+    EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset),
+              static_cast<int32_t>(loss * 10000.0))
+        << Report("run.log");
+    EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GapStepRunsTest, ::testing::ValuesIn(GapStepLines()),
                          [](const ::testing::TestParamInfo<Line>& param) {
                              std::string name = param.param.name;
                              for (char& c : name) {

@@ -11,7 +11,6 @@ namespace chassis_sim {
 namespace {
 
 constexpr char kDone[] = "\r\n>>";
-constexpr uint32_t kGapUnitBits = 32;
 constexpr uint32_t kBitsPerByte = 8;
 constexpr size_t kTransmitBytes = 106;
 constexpr uint16_t kImageVersion = 1234; // version 2.34, release 1
@@ -19,10 +18,10 @@ constexpr int64_t kLatencyTickNs = 100;
 
 // Text structure codes the card treats itself; every other code is kept and given back.
 enum TextCode : int32_t {
-    kTransmit = 17,
+    kTransmit = kGigabitTransmitStructure,
     kTriggerConfig = 18,
-    kFillPattern = 33,
-    kVfd3First = 38,
+    kFillPattern = kGigabitFillPatternStructure,
+    kVfd3First = kGigabitVfd3Structure,
     kVfd3Last = 45,
     kClearStats = 49,
     kCardInfo = 50,
@@ -175,7 +174,7 @@ bool ApplyGigabitContents(TrafficSim& traffic, const PortAddress& port, int32_t 
 }
 
 bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
-                          const std::vector<uint8_t>& body) {
+                          const std::vector<uint8_t>& body, GigabitGapUnits units) {
     std::optional<PortSettings> settings = traffic.Settings(port);
     if (!settings || body.size() < kTransmitBytes) {
         return false;
@@ -191,10 +190,11 @@ bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
     if (!settings->length_of_streams) {
         settings->length = Get16(body, 0);
     }
-    settings->gap_ps = ToPicoseconds(Get32(body, 4) * kGapUnitBits * bit_ns);
+    const uint32_t gap_bits = Get32(body, 4) * units.unit_bits;
+    settings->gap_ps = ToPicoseconds(gap_bits / units.step_bits * units.step_bits * bit_ns);
     settings->burst = Get32(body, 80);
     settings->multi_burst = Get32(body, 84);
-    settings->burst_gap_ps = ToPicoseconds(Get32(body, 88) * kGapUnitBits * bit_ns);
+    settings->burst_gap_ps = ToPicoseconds(Get32(body, 88) * units.unit_bits * bit_ns);
     const auto mode = kModes.find(body[92]);
     settings->mode = body[93] != 0          ? TransmitMode::kEcho
                      : mode != kModes.end() ? mode->second
@@ -243,7 +243,8 @@ bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
 }
 
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
-                                        uint32_t rx_latency_base, uint32_t tx_latency_base) {
+                                        uint32_t rx_latency_base, uint32_t tx_latency_base,
+                                        uint32_t counts_per_tick) {
     std::vector<uint8_t> body(80, 0);
     if (traffic == nullptr) {
         return body;
@@ -261,8 +262,8 @@ std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& 
     const std::optional<int64_t> timed = traffic->LatencyCount(port);
     const auto ticks =
         static_cast<uint32_t>(timed ? *timed : traffic->LastLatencyNs(port) / kLatencyTickNs);
-    Put32(body, 4 * 13, rx_latency_base + 2 * ticks);
-    Put32(body, 4 * 6, tx_latency_base + 2 * ticks);
+    Put32(body, 4 * 13, rx_latency_base + counts_per_tick * ticks);
+    Put32(body, 4 * 6, tx_latency_base + counts_per_tick * ticks);
     return body;
 }
 

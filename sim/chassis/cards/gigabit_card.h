@@ -52,9 +52,23 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
                                                          uint16_t mask, uint16_t code,
                                                          const std::vector<uint8_t>& data);
 
+// Text structure codes of the classic card's transmit record, fill pattern and the first piece
+// of its third variable field's table.
+inline constexpr int32_t kGigabitTransmitStructure = 17;
+inline constexpr int32_t kGigabitFillPatternStructure = 33;
+inline constexpr int32_t kGigabitVfd3Structure = 38;
+
+// How a card counts the gaps of its transmit body: bit times a unit (the gigabit cards' 32; the
+// processor LAN cards count bit times), and the step its frame gap runs in (a gap between two
+// steps runs at the lower one).
+struct GigabitGapUnits {
+    uint32_t unit_bits = 32;
+    uint32_t step_bits = 1;
+};
+
 // The port's transmit settings from a 106-byte transmit body; false for a shorter body.
 bool ApplyGigabitTransmit(TrafficSim& traffic, const PortAddress& port,
-                          const std::vector<uint8_t>& body);
+                          const std::vector<uint8_t>& body, GigabitGapUnits units = {});
 // The bytes of the port's frames from what a classic card is sent: its fill pattern (text code
 // 33), the pieces of its third variable field's table (38 to 45) and the variable fields of its
 // transmit body (17); false for any other code.
@@ -63,9 +77,12 @@ bool ApplyGigabitContents(TrafficSim& traffic, const PortAddress& port, int32_t 
 // The port's receive triggers from a 42-byte trigger body; false for a shorter body.
 bool ApplyGigabitTrigger(TrafficSim& traffic, const PortAddress& port,
                          const std::vector<uint8_t>& body);
-// The twenty counter words and nine rate words of a port, as the card reports them.
+// The twenty counter words and nine rate words of a port, as the card reports them. The
+// latency words (6 transmitted, 13 received) count `counts_per_tick` from their base for each
+// 100 ns: the gigabit cards count two, the processor LAN cards one from 0.
 std::vector<uint8_t> GigabitCounterBody(TrafficSim* traffic, const PortAddress& port,
-                                        uint32_t rx_latency_base, uint32_t tx_latency_base);
+                                        uint32_t rx_latency_base, uint32_t tx_latency_base,
+                                        uint32_t counts_per_tick = 2);
 std::vector<uint8_t> GigabitRateBody(TrafficSim* traffic, const PortAddress& port);
 // The 44-byte image versions record of a card: the words its chassis file gives, else the
 // built-in ones; empty for a card whose version read fails.

@@ -1,5 +1,7 @@
 #include "cards/processor/processor_card.h"
 
+#include "cards/gigabit_card.h"
+#include "cards/processor_lan/processor_lan_card.h"
 #include "stream_table.h"
 #include "traffic.h"
 
@@ -29,6 +31,11 @@ uint32_t Get32(const Bytes& bytes, size_t at) {
 
 enum : uint16_t {
     kPortTransmit = 0x0250,
+    kGigabitTrigger = 0x0260,
+    kGigabitFillPattern = 0x0280,
+    kGigabitVfd3Table = 0x0290,
+    kGigabitCounters = 0x0610,
+    kGigabitRates = 0x0611,
     kHardware = 0x0253,
     kCounters = 0x0608,
     kPortTransmitInfo = 0x0650,
@@ -53,6 +60,8 @@ constexpr ReadBack kReadBacks[] = {
 };
 
 constexpr size_t kTransmitBody = 60;
+// The gigabit transmit record the processor LAN cards take under the same code.
+constexpr size_t kGigabitTransmitBody = 106;
 constexpr size_t kSonetBody = 60;
 constexpr size_t kCounterBody = 228;
 constexpr uint32_t kRateBit = 0x10000000;
@@ -72,6 +81,11 @@ struct GapStep {
 };
 constexpr GapStep kGigabitGapSteps[] = {{"170", 8}, {"180", 8}, {"210", 16}, {"220", 16}};
 constexpr double kGigabitBitNs = 1.0;
+constexpr double kShortestGapBits = 96.0;
+
+// The processor LAN cards whose ports run at 1000 Mb/s from the start, by card id: the models
+// 42 and 49 (copper, until their PHY is set to another speed) and 47 and 50 (fixed gigabit).
+constexpr uint16_t kGigabitLanCardIds[] = {0x200B, 0x200F, 0x2011, 0x2012};
 
 uint32_t GapStepBits(const ChassisConfig& config, const PortAddress& port, double bit_ns) {
     const Tbx50CardConfig* card = config.FindTbx50Card(port.slot);
@@ -105,6 +119,53 @@ void ApplyTransmit(TrafficSim& traffic, const ChassisConfig& config, const PortA
     traffic.Update(port, *settings);
 }
 
+// The gigabit transmit record of a processor LAN card's port: the frame's length, contents,
+// counts and mode as a gigabit card takes them; its gaps in bit times, the frame gap in the
+// steps of the card's model.
+void ApplyGigabitRecord(TrafficSim& traffic, const ChassisConfig& config, const PortAddress& port,
+                        const Bytes& body) {
+    const std::optional<PortSettings> settings = traffic.Settings(port);
+    if (!settings) {
+        return;
+    }
+    const GigabitGapUnits units{1, GapStepBits(config, port, settings->bit_time_ns)};
+    ApplyGigabitTransmit(traffic, port, body, units);
+    ApplyGigabitContents(traffic, port, kGigabitTransmitStructure, body);
+}
+
+// The gigabit records of a processor LAN card's port that become its traffic's triggers and
+// frame bytes as on a gigabit card: its trigger, fill pattern and third variable field's table
+// (in one message). False for another code.
+bool FollowGigabitRecord(TrafficSim& traffic, const PortAddress& port, uint16_t code,
+                         const Bytes& body) {
+    switch (code) {
+    case kGigabitTrigger:
+        ApplyGigabitTrigger(traffic, port, body);
+        return true;
+    case kGigabitFillPattern:
+        ApplyGigabitContents(traffic, port, kGigabitFillPatternStructure, body);
+        return true;
+    case kGigabitVfd3Table:
+        ApplyGigabitContents(traffic, port, kGigabitVfd3Structure, body);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A processor LAN card's port reports its counters and rates as a gigabit card, its latency
+// words in counts of 100 ns from 0.
+std::optional<Bytes> GigabitCounters(TrafficSim* traffic, const PortAddress& port, uint16_t code) {
+    constexpr uint32_t kLatencyBase = 0, kCountsPerTick = 1;
+    if (code == kGigabitCounters) {
+        return GigabitCounterBody(traffic, port, kLatencyBase, kLatencyBase, kCountsPerTick);
+    }
+    if (code == kGigabitRates) {
+        return GigabitRateBody(traffic, port);
+    }
+    return std::nullopt;
+}
+
 // Where the port's counters stand in the counter group's body (0x201 counts, with the rate bit
 // rates): transmitted and received frames, received bytes as a high and low word, CRC errors,
 // oversize and undersize frames, and received triggers.
@@ -124,6 +185,23 @@ constexpr CounterPlace kRatePlaces[] = {{24, kTx}, {80, kRx}, {40, kBytes}, {32,
 void ProcessorCardSim::AttachTraffic(TrafficSim& traffic) {
     std::lock_guard lock(mutex_);
     traffic_ = &traffic;
+    for (const Tbx50CardConfig& card : config_.tbx50_cards) {
+        const bool gigabit = std::find(std::begin(kGigabitLanCardIds), std::end(kGigabitLanCardIds),
+                                       card.card_id) != std::end(kGigabitLanCardIds);
+        // A card line of the slot gives its ports' speed.
+        if (!gigabit || config_.FindCard(0, card.slot) != nullptr) {
+            continue;
+        }
+        for (int32_t number = 0; number < card.ports; ++number) {
+            const PortAddress port{0, card.slot, number};
+            std::optional<PortSettings> settings = traffic.Settings(port);
+            if (settings) {
+                settings->bit_time_ns = kGigabitBitNs;
+                settings->gap_ps = ToPicoseconds(kShortestGapBits * kGigabitBitNs);
+                traffic.Update(port, *settings);
+            }
+        }
+    }
 }
 
 Bytes ProcessorCardSim::TransmitRecord(const PortAddress& port) const {
@@ -182,6 +260,14 @@ std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t 
     if (auto answer = streams_.Answer(PortKey(port), code, body, error)) {
         return answer;
     }
+    const bool lan_card = IsProcessorLanCard(config_, port.slot);
+    // These records are kept by the message cards' part of the card, which reads them back.
+    if (lan_card && traffic_ != nullptr && FollowGigabitRecord(*traffic_, port, code, body)) {
+        return std::nullopt;
+    }
+    if (auto counters = lan_card ? GigabitCounters(traffic_, port, code) : std::nullopt) {
+        return counters;
+    }
     PortRecords& records = ports_[PortKey(port)];
     for (const ReadBack& pair : kReadBacks) {
         if (code == pair.set) {
@@ -195,6 +281,12 @@ std::optional<Bytes> ProcessorCardSim::Answer(const PortAddress& port, uint16_t 
     }
     switch (code) {
     case kPortTransmit:
+        if (body.size() == kGigabitTransmitBody && lan_card) {
+            if (traffic_ != nullptr) {
+                ApplyGigabitRecord(*traffic_, config_, port, body);
+            }
+            return Bytes{};
+        }
         if (body.size() != kTransmitBody) {
             error = true;
             return Bytes{};
