@@ -1,6 +1,8 @@
-// The gap a processor LAN card's port programs from its 60-byte transmit record: bit by bit on
-// most cards; at 1000 Mb/s in steps of 8 bit times on the "170" and "180" models and of 16 on
-// the "210" and "220" models, a gap between two steps running at the lower one.
+// The gap a processor LAN card's port programs from its 60-byte port transmit record and from
+// the 106-byte gigabit transmit record it takes under the same code (gaps in bit times): bit by
+// bit on most cards; at 1000 Mb/s in steps of 8 bit times on the "170" and "180" models and of
+// 16 on the "210" and "220" models, a gap between two steps running at the lower one. The
+// family's 1-gigabit cards start at 1000 Mb/s; another card processor refuses the gigabit record.
 #include "cards/processor/processor_card.h"
 #include "chassis_config.h"
 #include "traffic.h"
@@ -20,9 +22,12 @@ constexpr char kChassis[] = "controller TBX-50CC\n"
                             "tbx50-card 3 2026 2 00000000 00020100 00BC614E Delta-170A\n"
                             "tbx50-card 4 2026 2 00000000 00020100 00BC614E Delta-210A\n"
                             "tbx50-card 5 2026 2 00000000 00020100 00BC614E Delta-220A\n"
-                            "tbx50-card 6 2026 2 00000000 00020100 00BC614E Delta-230A\n";
+                            "tbx50-card 6 2026 2 00000000 00020100 00BC614E Delta-230A\n"
+                            "tbx50-card 7 2011 2 00000000 00020100 00BC614E Delta-170A\n"
+                            "tbx50-card 8 2012 2 00000000 00000100 00BC614E Delta-210A\n"
+                            "tbx50-card 9 200C 2 00000000 00080000 00A7DF01 Delta-110\n";
 constexpr uint16_t kPortTransmit = 0x0250;
-constexpr size_t kTransmitBytes = 60, kGapAt = 4;
+constexpr size_t kTransmitBytes = 60, kGigabitTransmitBytes = 106, kGapAt = 4;
 constexpr double kGigabitBitNs = 1.0, kFastEthernetBitNs = 10.0;
 
 struct Case {
@@ -40,30 +45,62 @@ const Case kCases[] = {
     {4, kFastEthernetBitNs, 100, 100},
 };
 
+// A transmit record of `bytes` whose frame gap is `gapBits`.
+std::vector<uint8_t> TransmitRecord(size_t bytes, uint32_t gapBits) {
+    std::vector<uint8_t> transmit(bytes, 0);
+    for (size_t i = 0; i < 4; ++i) {
+        transmit[kGapAt + i] = static_cast<uint8_t>(gapBits >> (24 - 8 * i));
+    }
+    return transmit;
+}
+
 TEST(ProcessorGapStepsTest, AGigabitPortRunsItsGapInTheStepsOfItsCardsModel) {
     std::string error;
     const auto config = ParseChassisConfig(kChassis, error);
     ASSERT_TRUE(config) << error;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message()
-                     << "slot " << c.slot << ", " << c.bitNs << " ns a bit, gap " << c.gapBits);
-        TrafficSim traffic(*config);
-        ProcessorCardSim cards(*config);
-        cards.AttachTraffic(traffic);
-        const PortAddress port{0, c.slot, 0};
-        std::optional<PortSettings> settings = traffic.Settings(port);
-        ASSERT_TRUE(settings);
-        settings->bit_time_ns = c.bitNs;
-        ASSERT_TRUE(traffic.Update(port, *settings));
-        std::vector<uint8_t> transmit(kTransmitBytes, 0);
-        for (size_t i = 0; i < 4; ++i) {
-            transmit[kGapAt + i] = static_cast<uint8_t>(c.gapBits >> (24 - 8 * i));
+    for (const size_t bytes : {kTransmitBytes, kGigabitTransmitBytes}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << bytes << "-byte record, slot " << c.slot << ", "
+                                            << c.bitNs << " ns a bit, gap " << c.gapBits);
+            TrafficSim traffic(*config);
+            ProcessorCardSim cards(*config);
+            cards.AttachTraffic(traffic);
+            const PortAddress port{0, c.slot, 0};
+            std::optional<PortSettings> settings = traffic.Settings(port);
+            ASSERT_TRUE(settings);
+            settings->bit_time_ns = c.bitNs;
+            ASSERT_TRUE(traffic.Update(port, *settings));
+            bool refused = false;
+            ASSERT_TRUE(
+                cards.Answer(port, kPortTransmit, TransmitRecord(bytes, c.gapBits), refused));
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(traffic.Settings(port)->gap_ps, ToPicoseconds(c.sentBits * c.bitNs));
         }
-        bool refused = false;
-        ASSERT_TRUE(cards.Answer(port, kPortTransmit, transmit, refused));
-        ASSERT_FALSE(refused);
-        EXPECT_EQ(traffic.Settings(port)->gap_ps, ToPicoseconds(c.sentBits * c.bitNs));
     }
+}
+
+TEST(ProcessorGapStepsTest, TheFamilysGigabitCardsStartAtGigabitAndOnlyTheyTakeTheGigabitRecord) {
+    std::string error;
+    const auto config = ParseChassisConfig(kChassis, error);
+    ASSERT_TRUE(config) << error;
+    TrafficSim traffic(*config);
+    ProcessorCardSim cards(*config);
+    cards.AttachTraffic(traffic);
+    const PortAddress copper{0, 7, 1}, fibre{0, 8, 0}, other{0, 9, 0};
+    for (const PortAddress& port : {copper, fibre}) {
+        EXPECT_EQ(traffic.Settings(port)->bit_time_ns, kGigabitBitNs);
+        EXPECT_EQ(traffic.Settings(port)->gap_ps, ToPicoseconds(96 * kGigabitBitNs));
+    }
+    const PortSettings before = *traffic.Settings(other);
+    EXPECT_NE(before.bit_time_ns, kGigabitBitNs);
+    bool refused = false;
+    cards.Answer(other, kPortTransmit, TransmitRecord(kGigabitTransmitBytes, 200), refused);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(traffic.Settings(other)->gap_ps, before.gap_ps);
+    refused = false;
+    cards.Answer(copper, kPortTransmit, TransmitRecord(kGigabitTransmitBytes, 203), refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(traffic.Settings(copper)->gap_ps, ToPicoseconds(200 * kGigabitBitNs));
 }
 
 } // namespace
