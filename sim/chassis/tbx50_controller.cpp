@@ -95,8 +95,9 @@ constexpr uint16_t kErrorRefused = 0x0010;
 // A processor card reads a stream back; a port's status word.
 constexpr uint16_t kStreamReadBack = 0x1020;
 constexpr uint16_t kPortStatus = 0x0620;
-// A 10-gigabit module's physical layer is set and read.
+// A 10-gigabit module's physical layer is set and read; a PHY register is written.
 constexpr uint16_t kPhySettings = 0x0254, kReadPhySettings = 0x0654;
+constexpr uint16_t kWritePhyRegister = 0x02A1;
 // A port starts its address-resolution requests (and sends its learning streams).
 constexpr uint16_t kStartRequests = 0x0709;
 constexpr uint16_t kExtendedCounters = 0x0613;
@@ -522,6 +523,9 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
             }
             if (code == kMacConfig && !error && state_.traffic_ != nullptr) {
                 FollowDeficitIdleCount(*state_.traffic_, *port, data);
+            }
+            if (code == kWritePhyRegister && !error) {
+                state_.processor_cards_.FollowPhyWrite(*port, data);
             }
             return *answer;
         }

@@ -1,8 +1,9 @@
 // The gap of a processor LAN card's gigabit port, through the library's exported functions
 // against the emulated cards: set with HTGap (it reaches the card in the port transmit record) or
 // in the gigabit transmit structure, it runs in steps of 8 bit times on the "170" and "180"
-// models and of 16 on the "210" and "220" models, a gap between two steps at the lower one. The
-// frames the port sends over a run of virtual time, read back with HTGetCounters, show the step.
+// models and of 16 on the "210" and "220" models, a gap between two steps at the lower one; a
+// copper card's port set to a lower speed runs its gap bit by bit. The frames the port sends over
+// a run of virtual time, read back with HTGetCounters, show the gap it runs.
 #include "api/port_exports.h"
 #include "api/qvtbxw32.h"
 #include "api/structure_exports.h"
@@ -38,9 +39,9 @@ wire 0 5 0  0 5 1
 constexpr int32_t kShortestGap = 96;
 constexpr int64_t kRunMs = 10;
 constexpr double kRunNs = kRunMs * 1e6;
-// A 60-byte frame, its CRC and preamble at 1 ns a bit.
+// A 60-byte frame, its CRC and preamble in bit times.
 constexpr uint32_t kFrameBytes = 60;
-constexpr double kFrameNs = (kFrameBytes + 4 + 8) * 8.0;
+constexpr double kFrameBits = (kFrameBytes + 4 + 8) * 8.0;
 
 struct Case {
     int32_t userSlot;
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(ProcessorLanGapStepsTest, APortSendsAtTheGapStepOfItsCardsModel) {
     for (const Case& c : kCases) {
-        const auto expected = static_cast<uint32_t>(kRunNs / (kFrameNs + c.stepped));
+        const auto expected = static_cast<uint32_t>(kRunNs / (kFrameBits + c.stepped));
         SCOPED_TRACE(testing::Message() << c.model << ", gap " << c.gap);
         {
             SCOPED_TRACE("HTGap, in the port transmit record");
@@ -101,6 +102,29 @@ TEST_F(ProcessorLanGapStepsTest, APortSendsAtTheGapStepOfItsCardsModel) {
                 0);
             EXPECT_EQ(SentInRun(c.userSlot), expected);
         }
+    }
+}
+
+// The copper card's speed goes through its PHY: at 100 Mb/s (10 ns a bit) the gap runs bit by
+// bit, back at 1000 Mb/s in steps again. The fixed-speed card keeps its gigabit line.
+TEST_F(ProcessorLanGapStepsTest, APortAtALowerSpeedRunsItsGapBitByBit) {
+    struct SpeedCase {
+        int32_t userSlot;
+        int32_t speed;
+        double bitNs;
+        int32_t runsBits; // of a gap of 110
+    };
+    constexpr int32_t kGap = 110;
+    constexpr SpeedCase kSpeeds[] = {
+        {0, SPEED_100MHZ, 10.0, 110}, {0, SPEED_1GHZ, 1.0, 104},  {2, SPEED_100MHZ, 10.0, 110},
+        {4, SPEED_100MHZ, 1.0, 96},   {6, SPEED_100MHZ, 1.0, 96},
+    };
+    for (const SpeedCase& c : kSpeeds) {
+        SCOPED_TRACE(testing::Message() << "user slot " << c.userSlot << ", speed " << c.speed);
+        ASSERT_EQ(HTSetSpeed(c.speed, 0, c.userSlot, 0), 0);
+        ASSERT_EQ(HTGap(kGap, 0, c.userSlot, 0), 0);
+        EXPECT_EQ(SentInRun(c.userSlot),
+                  static_cast<uint32_t>(kRunNs / ((kFrameBits + c.runsBits) * c.bitNs)));
     }
 }
 

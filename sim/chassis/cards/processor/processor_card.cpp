@@ -86,6 +86,35 @@ constexpr double kShortestGapBits = 96.0;
 // The processor LAN cards whose ports run at 1000 Mb/s from the start, by card id: the models
 // 42 and 49 (copper, until their PHY is set to another speed) and 47 and 50 (fixed gigabit).
 constexpr uint16_t kGigabitLanCardIds[] = {0x200B, 0x200F, 0x2011, 0x2012};
+constexpr uint16_t kCopperLanCardIds[] = {0x200B, 0x2011};
+
+// The PHY control register (register 0): auto-negotiation, and the speed select bits.
+constexpr uint32_t kRegisterMask = 0xFFFF;
+constexpr uint16_t kControlRegister = 0;
+constexpr uint16_t kControlNegotiates = 0x1000, kControl100Mb = 0x2000, kControl1000Mb = 0x0040;
+constexpr double kFastEthernetBitNs = 10.0, kEthernetBitNs = 100.0;
+
+double ControlledBitNs(uint16_t control) {
+    if ((control & kControlNegotiates) != 0 || (control & kControl1000Mb) != 0) {
+        return kGigabitBitNs;
+    }
+    return (control & kControl100Mb) != 0 ? kFastEthernetBitNs : kEthernetBitNs;
+}
+
+template <size_t N> bool HasCardId(const Tbx50CardConfig* card, const uint16_t (&ids)[N]) {
+    return card != nullptr &&
+           std::find(std::begin(ids), std::end(ids), card->card_id) != std::end(ids);
+}
+
+// The port's line speed: the bit time, and the shortest gap at it.
+void SetBitTime(TrafficSim& traffic, const PortAddress& port, double bit_ns) {
+    std::optional<PortSettings> settings = traffic.Settings(port);
+    if (settings) {
+        settings->bit_time_ns = bit_ns;
+        settings->gap_ps = ToPicoseconds(kShortestGapBits * bit_ns);
+        traffic.Update(port, *settings);
+    }
+}
 
 uint32_t GapStepBits(const ChassisConfig& config, const PortAddress& port, double bit_ns) {
     const Tbx50CardConfig* card = config.FindTbx50Card(port.slot);
@@ -186,22 +215,27 @@ void ProcessorCardSim::AttachTraffic(TrafficSim& traffic) {
     std::lock_guard lock(mutex_);
     traffic_ = &traffic;
     for (const Tbx50CardConfig& card : config_.tbx50_cards) {
-        const bool gigabit = std::find(std::begin(kGigabitLanCardIds), std::end(kGigabitLanCardIds),
-                                       card.card_id) != std::end(kGigabitLanCardIds);
         // A card line of the slot gives its ports' speed.
-        if (!gigabit || config_.FindCard(0, card.slot) != nullptr) {
+        if (!HasCardId(&card, kGigabitLanCardIds) || config_.FindCard(0, card.slot) != nullptr) {
             continue;
         }
         for (int32_t number = 0; number < card.ports; ++number) {
-            const PortAddress port{0, card.slot, number};
-            std::optional<PortSettings> settings = traffic.Settings(port);
-            if (settings) {
-                settings->bit_time_ns = kGigabitBitNs;
-                settings->gap_ps = ToPicoseconds(kShortestGapBits * kGigabitBitNs);
-                traffic.Update(port, *settings);
-            }
+            SetBitTime(traffic, {0, card.slot, number}, kGigabitBitNs);
         }
     }
+}
+
+void ProcessorCardSim::FollowPhyWrite(const PortAddress& port, const Bytes& write) {
+    constexpr size_t kValueAt = 4, kWriteBytes = 6;
+    std::lock_guard lock(mutex_);
+    if (traffic_ == nullptr || write.size() < kWriteBytes ||
+        (Get32(write, 0) & kRegisterMask) != kControlRegister ||
+        !HasCardId(config_.FindTbx50Card(port.slot), kCopperLanCardIds) ||
+        config_.FindCard(0, port.slot) != nullptr) {
+        return;
+    }
+    const auto control = static_cast<uint16_t>(write[kValueAt] << 8 | write[kValueAt + 1]);
+    SetBitTime(*traffic_, port, ControlledBitNs(control));
 }
 
 Bytes ProcessorCardSim::TransmitRecord(const PortAddress& port) const {

@@ -26,8 +26,13 @@ public:
     // The cards of the chassis, by whose models the ports program their gaps.
     explicit ProcessorCardSim(const ChassisConfig& config) : config_(config) {}
 
-    // The traffic the ports run and count; without it they report no traffic.
+    // The traffic the ports run and count; without it they report no traffic. The ports of the
+    // processor LAN family's 1-gigabit cards start at 1000 Mb/s.
     void AttachTraffic(TrafficSim& traffic);
+    // A port of the family's copper cards runs at the speed a PHY register write (address and
+    // register word, value) sets in its control register: 1000 Mb/s while it negotiates (its
+    // partner offers every speed), else the speed the register selects.
+    void FollowPhyWrite(const PortAddress& port, const Bytes& write);
 
     // The reply to a processor message for the port, or none for a code the processor does not
     // answer itself. `error` is set for a request the card refuses.
