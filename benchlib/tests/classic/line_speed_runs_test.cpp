@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -84,6 +85,15 @@ const Line kLines[] = {
 
 // A failing case names its line rather than dumping its bytes.
 void PrintTo(const Line& line, std::ostream* out) { *out << line.name; }
+
+// The line's name as a test name.
+std::string TestName(const ::testing::TestParamInfo<Line>& param) {
+    std::string name = param.param.name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+    }
+    return name;
+}
 
 // Nanoseconds from one frame's start to the next at a gap of `gapBits`.
 double PeriodNs(const Line& line, int32_t gapBits) {
@@ -193,24 +203,14 @@ TEST_P(LineSpeedRunsTest, BackToBackIsTheLongestBurstTheBufferHolds) {
     EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, LineSpeedRunsTest, ::testing::ValuesIn(kLines),
-                         [](const ::testing::TestParamInfo<Line>& param) {
-                             std::string name = param.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-                             }
-                             return name;
-                         });
-
-} // namespace
-
-namespace {
+INSTANTIATE_TEST_SUITE_P(Lines, LineSpeedRunsTest, ::testing::ValuesIn(kLines), TestName);
 
 // The processor LAN cards program their gap in steps of their model (the older gigabit card in
 // 32 bit times beside them): a load whose gap falls between two steps runs at the nearest step,
 // and the device, slower than that load at any step, loses what the step's rate brings it.
 constexpr double kLoadBetweenSteps = 60.0; // 512-byte frames: a gap of 2933 bit times
 constexpr double kSlowerDevice = 140000.0;
+constexpr double kPercent = 100.0;
 
 std::vector<Line> GapStepLines() {
     std::vector<Line> lines;
@@ -231,27 +231,21 @@ TEST_P(GapStepRunsTest, FrameLossAtALoadBetweenTwoStepsIsThatOfTheNearestStep) {
     Run<BenchFrameLossTest>("PacketLoss");
     const double lineRate = std::round(kNsPerSecond / PeriodNs(line, kShortestGapBits));
     const double loadGap =
-        kNsPerSecond / std::floor(lineRate * kLoadBetweenSteps / 100.0) - PeriodNs(line, 0);
+        (kNsPerSecond / std::floor(lineRate * kLoadBetweenSteps / kPercent) - PeriodNs(line, 0)) /
+        line.bitNs;
     const auto step = static_cast<int32_t>(std::lround(loadGap / line.gapUnitBits));
     const int32_t gap = step * line.gapUnitBits;
     const double period = PeriodNs(line, gap);
     // The trial's burst: the frames of one second at the step's rate.
     const double sent = std::floor(kNsPerSecond / period);
     const double passed = std::floor(line.capacity * sent * period / kNsPerSecond + line.buffer);
-    const double loss = (sent - passed) * 100.0 / sent;
+    const double loss = (sent - passed) * kPercent / sent;
     EXPECT_EQ(StoredField<int32_t>(pair.TxPort, kResultCountOffset),
               static_cast<int32_t>(loss * 10000.0))
         << Report("run.log");
     EXPECT_TRUE(rate_test::g_shown.empty()) << rate_test::g_shown.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, GapStepRunsTest, ::testing::ValuesIn(GapStepLines()),
-                         [](const ::testing::TestParamInfo<Line>& param) {
-                             std::string name = param.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, GapStepRunsTest, ::testing::ValuesIn(GapStepLines()), TestName);
 
 } // namespace
