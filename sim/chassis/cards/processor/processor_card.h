@@ -2,7 +2,10 @@
 // later LAN and POS cards: each port keeps its port transmit record (which becomes the port's
 // traffic settings, its gap in the steps the card's model programs), its hardware and SONET
 // settings, its stream schedule, its alternate keys and IPv6 configuration, and reports its
-// counters and rates from the traffic. Its processes and files are the card processors'
+// counters and rates from the traffic. The LAN cards' ports also take the gigabit transmit record
+// under the port transmit record's code (106 bytes, its gaps in bit times, the frame gap in the
+// model's steps), the gigabit trigger, fill pattern and third-field records, and report their
+// counters and rates as gigabit cards. Its processes and files are the card processors'
 // (card_processes.h).
 #pragma once
 
