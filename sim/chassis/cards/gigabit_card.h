@@ -52,7 +52,7 @@ std::optional<std::vector<uint8_t>> AnswerGigabitMessage(const ChassisConfig& co
                                                          uint16_t mask, uint16_t code,
                                                          const std::vector<uint8_t>& data);
 
-// Text structure codes of the classic card's transmit record, fill pattern and the first piece
+// Text structure codes of the classic card's transmit record, fill pattern and the first block
 // of its third variable field's table.
 inline constexpr int32_t kGigabitTransmitStructure = 17;
 inline constexpr int32_t kGigabitFillPatternStructure = 33;
