@@ -3,7 +3,8 @@
 // leaving the program right after typing asks whether to save it and Yes saves the typed load;
 // File > New on a changed profile opened without a chassis, cancelled at the save question,
 // leaves the profile, its ports and its change as they were (and saved so, it opens again as it
-// was).
+// was); and the Traffic page's frame-size area follows the Test Setup page's frame-size mode as
+// soon as the user is back on it, the flow still the one chosen.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_flows.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -181,6 +183,94 @@ TEST_F(EditsJourney, FileNewCancelledOfflineLeavesTheProfileItsPortsAndItsChange
     EXPECT_EQ(nextDay, 0);
     EXPECT_EQ(reopened.join('\n').toStdString(), before.join('\n').toStdString());
     EXPECT_EQ(reopenedLoad.toStdString(), "20");
+}
+
+// ---- The Traffic page's frame-size area follows the Test Setup page
+
+// The Test Setup page's frame-size controls.
+const Place kIterateSizes{{}, QStringLiteral("ctl5277")}; // the frame sizes group's check
+const QString kSteppedSizes = QStringLiteral("Frame size automation ");
+const QString kListedSizes = QStringLiteral("Custom (all flows, with CRC)");
+const QString kTabledSizes = QStringLiteral("Custom frame sizes (per flow)");
+// The Traffic page's frame-size area: the frame length edit, the automation note, the
+// sequence list.
+const QString kFrameLength = QStringLiteral("ctl6424");
+const QString kAutomationNote = QStringLiteral("ctl6426");
+const QString kSequenceList = QStringLiteral("ctl6428");
+
+// Which of the area's controls show, in the order length, note, sequence list ("-" for a
+// hidden one), and the note's text when it shows.
+QString ShownArea(Driver& user) {
+    QString shown;
+    user.waitUntil("the Traffic page's frame-size area", [&shown] {
+        QStringList parts;
+        for (const QString& name : {kFrameLength, kAutomationNote, kSequenceList}) {
+            QWidget* found = nullptr;
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (widget->objectName() == name && widget->window()->isVisible()) {
+                    found = widget;
+                }
+            }
+            if (found == nullptr) {
+                return false;
+            }
+            parts << (found->isVisible() ? name : QStringLiteral("-"));
+        }
+        shown = parts.join(' ');
+        return true;
+    });
+    if (shown.contains(kAutomationNote)) {
+        shown += " " + user.text({{}, kAutomationNote}).replace('\n', ' ');
+    }
+    return shown;
+}
+
+// The Test Setup page's frame-size choice a user makes, and the area the Traffic page shows for
+// it.
+struct SizeChoice {
+    bool iterate;
+    QString mode; // the radio clicked when iterating
+    QString area;
+};
+
+TEST_F(EditsJourney, TheTrafficPagesFrameSizeAreaFollowsTheTestSetupPagesMode) {
+    const fs::path demo = DemoProfile();
+    const QString length = kFrameLength + " - -";
+    const QString note = "- " + kAutomationNote + " - ";
+    const QString sequence = "- - " + kSequenceList;
+    const std::vector<SizeChoice> choices = {
+        {true, kSteppedSizes, note + "Step See Test Setup tab"},
+        {true, kListedSizes, note + "Custom See Test Setup tab"},
+        {true, kTabledSizes, sequence},
+        {true, kSteppedSizes, note + "Step See Test Setup tab"},
+        {false, {}, length},
+    };
+    journey::Journey journey(installation_);
+    QString first;
+    std::vector<QString> shown;
+    const int status = journey.Run([&](Driver& user) {
+        Open(user, demo);
+        user.tabTo(QStringLiteral("Traffic"));
+        first = ShownArea(user);
+        for (const SizeChoice& choice : choices) {
+            user.tabTo(kTestSetupTab);
+            user.setChecked(kIterateSizes, choice.iterate);
+            if (choice.iterate) {
+                user.setChecked({{}, choice.mode}, true);
+            }
+            // Back on the flows page, the flow and its Traffic page as they were left.
+            user.tabTo(QStringLiteral("Rillways"));
+            shown.push_back(ShownArea(user));
+        }
+        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
+        user.answerMessageBox(QStringLiteral("No"));
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(first.toStdString(), length.toStdString());
+    ASSERT_EQ(shown.size(), choices.size());
+    for (size_t i = 0; i < choices.size(); ++i) {
+        EXPECT_EQ(shown[i].toStdString(), choices[i].area.toStdString()) << i;
+    }
 }
 
 } // namespace
