@@ -4,7 +4,8 @@
 // File > New on a changed profile opened without a chassis, cancelled at the save question,
 // leaves the profile, its ports and its change as they were (and saved so, it opens again as it
 // was); and the Traffic page's frame-size area follows the Test Setup page's frame-size mode as
-// soon as the user is back on it, the flow still the one chosen.
+// soon as the user is back on it, the flow still the one chosen; the pointer over the Groups
+// page's group list brings the hint for its options into the status bar.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_flows.h"
@@ -271,6 +272,26 @@ TEST_F(EditsJourney, TheTrafficPagesFrameSizeAreaFollowsTheTestSetupPagesMode) {
     for (size_t i = 0; i < choices.size(); ++i) {
         EXPECT_EQ(shown[i].toStdString(), choices[i].area.toStdString()) << i;
     }
+}
+
+// ---- The group list's hint
+
+TEST_F(EditsJourney, ThePointerOverTheGroupListShowsTheHintForItsOptions) {
+    const fs::path demo = DemoProfile();
+    const QString hint = QStringLiteral("Right double-click for more Group options");
+    const Place groupList{{}, QStringLiteral("ctl202")};
+    journey::Journey journey(installation_);
+    QString beforeHover;
+    const int status = journey.Run([&](Driver& user) {
+        Open(user, demo);
+        user.tabTo(QStringLiteral("Groups"));
+        beforeHover = user.text(journey::kStatusMessage);
+        user.hover(groupList);
+        user.waitForText(journey::kStatusMessage, hint);
+        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(beforeHover.toStdString(), hint.toStdString());
 }
 
 } // namespace
