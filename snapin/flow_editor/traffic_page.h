@@ -190,8 +190,6 @@ public:
     uint32_t m_variableCount = 0;
     int32_t m_cyclic = 0;
     int32_t m_cyclicUnavailable = 0;
-    // The set-up's frame-size settings the frame-size area was last arranged for.
-    FrameSizeSettings m_arrangedSizes{};
     int32_t m_skipSubnet = 0;
     int32_t m_mpls = 0;
     int32_t m_delivery = 0;
@@ -328,6 +326,8 @@ private:
     std::unique_ptr<tbxui::ImageList> portImages_;
     tbxui::IDialogRunner* dialogs_ = nullptr;
     bool lengthMarked_ = false;
+    // The set-up's frame-size settings the frame-size area was last arranged for.
+    FrameSizeSettings arrangedSizes_{};
 };
 
 } // namespace wickmere::flow_editor

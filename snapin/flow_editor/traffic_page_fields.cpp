@@ -340,7 +340,7 @@ FrameSizeSettings CTraffic::CurrentFrameSizeSettings() const {
 void CTraffic::FollowFrameSizeSettings() {
     CFlowData* flow = GetEditedFlow();
     // An IMIX flow's area does not depend on the settings.
-    if (flow != nullptr && flow->imixFlag == 0 && CurrentFrameSizeSettings() != m_arrangedSizes) {
+    if (flow != nullptr && flow->imixFlag == 0 && CurrentFrameSizeSettings() != arrangedSizes_) {
         ArrangeFrameSizeArea(*flow);
     }
 }
@@ -348,9 +348,9 @@ void CTraffic::FollowFrameSizeSettings() {
 void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const TestParameters& p = snapIn_.m_params;
-    m_arrangedSizes = CurrentFrameSizeSettings();
+    arrangedSizes_ = CurrentFrameSizeSettings();
     const FrameSizeArea area =
-        flow_editor::ArrangeFrameSizeArea(flow.imixFlag != 0, m_arrangedSizes);
+        flow_editor::ArrangeFrameSizeArea(flow.imixFlag != 0, arrangedSizes_);
     const auto show = [&c](std::initializer_list<ControlId> ids, bool visible) {
         for (const ControlId id : ids) {
             c.setVisible(id, visible);
