@@ -43,11 +43,17 @@ bool CLoomhallApp::ProcessShellCommand() {
 }
 
 bool CLoomhallApp::OnFileNew() {
-    if (!connected_) {
-        BuildOfflinePorts();
-    }
-    return ReplaceDocument(
-        [this] { return document_->SaveModified() && document_->OnNewDocument(); });
+    // Without a chassis the new profile starts on the placeholder ports, rebuilt only once the
+    // user has answered the save question: Cancel leaves the open profile's ports as they were.
+    return ReplaceDocument([this] {
+        if (!document_->SaveModified()) {
+            return false;
+        }
+        if (!connected_) {
+            BuildOfflinePorts();
+        }
+        return document_->OnNewDocument();
+    });
 }
 
 bool CLoomhallApp::OnFileNewChooseType() {

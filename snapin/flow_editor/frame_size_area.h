@@ -17,6 +17,7 @@ enum class FrameSizeArea : uint8_t {
 };
 
 struct FrameSizeSettings {
+    friend bool operator==(const FrameSizeSettings&, const FrameSizeSettings&) = default;
     bool frameLenTabeling = false;
     bool frameSizeAutomation = false;
     bool steppedFrameSizes = false;

@@ -7,6 +7,7 @@
 #include "controls/edit_controls.h"
 #include "flow_editor/flow_page.h"
 #include "flow_editor/flow_rebuild.h"
+#include "flow_editor/frame_size_area.h"
 #include "flow_editor/traffic_protocols.h"
 #include "flow_editor/traffic_rules.h"
 #include "flow_editor/traffic_values.h"
@@ -174,6 +175,10 @@ public:
 
     // Whether a flow may take the frame-size sequence at that position.
     int32_t CanUseSequence(int32_t position, const CFlowData& flow) const;
+    // The frame-size area arranged again for the edited flow when the test set-up's frame-size
+    // settings are no longer those it was arranged for: the Test Setup page changes them while
+    // this page is out of sight, and the area follows as soon as the flows page shows again.
+    void FollowFrameSizeSettings();
     // The dialogs "Edit &Table" opens; by default the set-up screen's.
     void SetDialogRunner(tbxui::IDialogRunner* runner) { dialogs_ = runner; }
 
@@ -288,6 +293,7 @@ private:
     void OnProtocolLeft();
     void OnRtpVoice();
     void ArrangeFrameSizeArea(CFlowData& flow);
+    FrameSizeSettings CurrentFrameSizeSettings() const;
     void LoadImixList(CFlowData& flow);
     void FillImixFrameList(CFlowData& flow);
     void OnImixFlow();
@@ -320,6 +326,8 @@ private:
     std::unique_ptr<tbxui::ImageList> portImages_;
     tbxui::IDialogRunner* dialogs_ = nullptr;
     bool lengthMarked_ = false;
+    // The set-up's frame-size settings the frame-size area was last arranged for.
+    FrameSizeSettings arrangedSizes_{};
 };
 
 } // namespace wickmere::flow_editor

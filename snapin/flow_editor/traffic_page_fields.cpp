@@ -331,12 +331,26 @@ void CTraffic::OnRtpVoice() {
 
 // Frame sizes.
 
+FrameSizeSettings CTraffic::CurrentFrameSizeSettings() const {
+    const TestParameters& p = snapIn_.m_params;
+    return FrameSizeSettings{p.frameLenTabeling == 1, p.frameSizeAutomation != 0,
+                             p.steppedFrameSizes == 1};
+}
+
+void CTraffic::FollowFrameSizeSettings() {
+    CFlowData* flow = GetEditedFlow();
+    // An IMIX flow's area does not depend on the settings.
+    if (flow != nullptr && flow->imixFlag == 0 && CurrentFrameSizeSettings() != arrangedSizes_) {
+        ArrangeFrameSizeArea(*flow);
+    }
+}
+
 void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const TestParameters& p = snapIn_.m_params;
-    const FrameSizeArea area = flow_editor::ArrangeFrameSizeArea(
-        flow.imixFlag != 0, FrameSizeSettings{p.frameLenTabeling == 1, p.frameSizeAutomation != 0,
-                                              p.steppedFrameSizes == 1});
+    arrangedSizes_ = CurrentFrameSizeSettings();
+    const FrameSizeArea area =
+        flow_editor::ArrangeFrameSizeArea(flow.imixFlag != 0, arrangedSizes_);
     const auto show = [&c](std::initializer_list<ControlId> ids, bool visible) {
         for (const ControlId id : ids) {
             c.setVisible(id, visible);

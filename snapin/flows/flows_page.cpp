@@ -431,6 +431,9 @@ void CFlow::ApplyChanges() {
             traffic->FillPortCombos();
         }
     }
+    if (flow_editor::CTraffic* traffic = TrafficPage()) {
+        traffic->FollowFrameSizeSettings();
+    }
     CFlowData* flow = GetSelectedFlow();
     if (pagesReloadPending_ != 0) {
         pagesReloadPending_ = 0;

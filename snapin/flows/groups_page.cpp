@@ -79,6 +79,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     on(IDC_GROUP_UNIT, tbxui::Notify::SelEndOk, [this] { OnUnitChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::CheckChange, [this] { OnGroupChecksChanged(); });
     on(IDC_GROUP_LIST, tbxui::Notify::SelChange, [this] { OnGroupSelectionChanged(); });
+    on(IDC_GROUP_LIST, tbxui::Notify::MouseMove, [this] { OnGroupListHover(); });
     labelEdit_.SubclassDlgItem(c, IDC_GROUP_RENAME, [this](bool taken) { EndLabelEdit(taken); });
     using namespace tbxui;
     c.setLayout(WindowLayout{

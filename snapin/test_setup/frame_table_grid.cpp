@@ -31,7 +31,7 @@ uint32_t readSize(const std::string& text) {
 } // namespace
 
 FrameTblGrid::FrameTblGrid(CWickmereIn& setup, TableServices services)
-    : TableGridBase(kFrameSizeKind, setup, services, kFormatName, IDR_FRAME_SIZE_MENU) {}
+    : TableGridBase(kFrameSizeKind, setup, services, kFormatName) {}
 
 void FrameTblGrid::FilterKindText(int32_t row, int32_t column, std::string& text) {
     if (column != 0 && text != value(row, column) && text != kRandomText &&

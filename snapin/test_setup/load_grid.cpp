@@ -44,7 +44,7 @@ bool CutLoadFraction(std::string& text) {
 }
 
 LoadGrid::LoadGrid(CWickmereIn& setup, TableServices services)
-    : TableGridBase(kLoadKind, setup, services, kFormatName, IDR_LOAD_MENU) {}
+    : TableGridBase(kLoadKind, setup, services, kFormatName) {}
 
 void LoadGrid::FilterKindText(int32_t, int32_t, std::string& text) { CutLoadFraction(text); }
 

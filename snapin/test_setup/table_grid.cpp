@@ -121,8 +121,8 @@ MenuTemplate SingleCellMenu() {
 double CellNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 TableGridBase::TableGridBase(Kind kind, CWickmereIn& setup, TableServices services,
-                             const char* formatName, int32_t columnMenu)
-    : setup_(setup), services_(services), kind_(kind), columnMenu_(columnMenu) {
+                             const char* formatName)
+    : setup_(setup), services_(services), kind_(kind) {
     // Menus and clipboard the caller does not hand over are the screen's.
     if (services_.menus == nullptr) {
         services_.menus = viewPopupMenus();

@@ -44,9 +44,6 @@ RandomRange& DefaultFrameRange();
 void ResetDefaultRanges(); // back to 96..50000 unit 1 and 64..1518
 
 // Menus and their commands.
-inline constexpr int32_t IDR_LOAD_MENU = 336;
-inline constexpr int32_t IDR_FRAME_SIZE_MENU = 351;
-inline constexpr int32_t IDR_SINGLE_CELL_MENU = 393;
 inline constexpr tbxui::CommandId ID_LOAD_COPY_DOWN = 33135;
 inline constexpr tbxui::CommandId ID_LOAD_FILL_INCREMENT = 33136;
 inline constexpr tbxui::CommandId ID_LOAD_FILL_DECREMENT = 33137;
@@ -87,8 +84,7 @@ public:
         "Each defined column is required to \nhave all cells configured!";
     static constexpr const char* kInvalidStep = "Invalid \"Fill step\".";
 
-    TableGridBase(Kind kind, CWickmereIn& setup, TableServices services, const char* formatName,
-                  int32_t columnMenu);
+    TableGridBase(Kind kind, CWickmereIn& setup, TableServices services, const char* formatName);
     ~TableGridBase() override;
 
     // The dialog's side.
@@ -203,7 +199,6 @@ private:
     int32_t columns_ = kInitialSize;
     int32_t menuRow_ = 0;
     int32_t menuColumn_ = 0;
-    int32_t columnMenu_ = 0;
     RandomCellTable randomLoadList_;
     uint32_t clipboardFormat_ = 0;
     int32_t singleRow_ = 0;

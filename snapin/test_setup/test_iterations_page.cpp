@@ -156,9 +156,12 @@ void CTestSetupGeneral::Layout() {
 void CTestSetupGeneral::AddHandlers() {
     tbxui::ControlSet& c = controls();
     for (const ControlId id : kLoadEditIds) {
+        // A typed load changes the profile at once, not only when the edit is left: a user who
+        // leaves the program right after typing is asked to save it (the save commits the page).
         c.on(id, Notify::Change, [this, id](const ControlEvent&) {
             if (!m_editInit) {
                 LimitEditDigits(&controls(), id, kLoadDigits, kLoadDecimals);
+                ReportChange();
             }
         });
     }

@@ -69,6 +69,17 @@ TEST_F(FileCommands, NewBringsBackThePlaceholderPortsWithoutAChassis) {
     EXPECT_EQ(app_->Ports().size(), 32u);
 }
 
+TEST_F(FileCommands, NewCancelledAtTheSaveQuestionKeepsThePortsWithoutAChassis) {
+    const std::vector<ibenchkit::VANTAPORT*> before = app_->Ports();
+    ASSERT_FALSE(before.empty());
+    doc_->SetModifiedFlag(true);
+    prompt_.answer(tbxui::IDCANCEL);
+    EXPECT_FALSE(app_->OnFileNew());
+    // The very records the open profile's snap-in points at, none rebuilt.
+    EXPECT_EQ(app_->Ports(), before);
+    EXPECT_TRUE(doc_->IsModified());
+}
+
 TEST_F(FileCommands, ReopeningTheOpenProfileAsksBeforeItsSettingsAreLost) {
     const std::string path = SavedProfile("a.flo");
     ASSERT_TRUE(app_->OnFileNew());

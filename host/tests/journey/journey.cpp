@@ -571,6 +571,19 @@ void Driver::rightClick(const Place& place) {
     });
 }
 
+void Driver::hover(const Place& place) {
+    const QPointer<QWidget> widget = shown(place);
+    post([widget] {
+        if (widget) {
+            QWidget* target = clickTarget(widget);
+            QWidget* window = target->window();
+            activateWindowOf(target);
+            QTest::mouseMove(window->windowHandle(),
+                             target->mapTo(window, target->rect().center()));
+        }
+    });
+}
+
 void Driver::setChecked(const Place& place, bool checked) {
     const QPointer<QWidget> widget = control(place);
     const bool now = ask<bool>(describe(place) + "'s check", [widget] {

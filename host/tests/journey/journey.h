@@ -124,6 +124,9 @@ public:
     void doubleClick(const Place& place);
     // A right click, and the context menu event a real right click brings.
     void rightClick(const Place& place);
+    // The mouse moved over the control's middle (over an item view's items), without a button,
+    // through the window system as a real pointer's move comes.
+    void hover(const Place& place);
     // Checks or clears a check box or radio button by clicking it when it is not so yet.
     void setChecked(const Place& place, bool checked);
     // Focuses an edit (a line edit, a spin box, an editable combo box), selects all its text

@@ -56,6 +56,9 @@ enum class Notify : uint8_t {
     // and an item was opened or closed (the event's `other` is the item).
     SelChanging,
     ItemExpanded,
+    // The mouse moved over the control (a hint in the status bar follows it); the view tracks
+    // the mouse only over controls that have a handler for it.
+    MouseMove,
 };
 
 enum class Property : uint8_t {
@@ -219,6 +222,8 @@ public:
     ControlState& add(ControlId id, ControlKind kind, std::string_view text = {});
     void addRadioGroup(const std::vector<ControlId>& ids);
     bool has(ControlId id) const { return controls_.contains(id); }
+    // Whether a handler follows this notification of the control.
+    bool handles(ControlId id, Notify what) const { return handlers_.contains({id, what}); }
     const ControlState& state(ControlId id) const;
     const std::vector<ControlId>& order() const { return order_; }
     // How the window lays its controls out; without a description of its own, the default one.
@@ -369,6 +374,8 @@ public:
                         bool complete = true);
     // The user opened or closed a tree item.
     void userExpand(ControlId id, int32_t index, bool expanded);
+    // The mouse moved over the control.
+    void userMouseMove(ControlId id) { fire(id, Notify::MouseMove); }
     // The user clicked an item's check box; a disabled item takes nothing.
     void userCheckItem(ControlId id, int32_t index, int32_t check);
     // The user pressed the mouse on an item of a check list, on its check box or elsewhere.

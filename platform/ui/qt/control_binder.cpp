@@ -357,8 +357,12 @@ QWidget* ControlBinder::createWidget(ControlId id, QWidget* parent) {
         list->viewport()->installEventFilter(this); // presses on the check boxes
     }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w);
-        area != nullptr && (controls_.hasContextMenu(id) || controls_.hasRightDoubleClick(id))) {
-        area->viewport()->installEventFilter(this); // right clicks on the items
+        area != nullptr && (controls_.hasContextMenu(id) || controls_.hasRightDoubleClick(id) ||
+                            controls_.handles(id, Notify::MouseMove))) {
+        area->viewport()->installEventFilter(this); // right clicks and moves over the items
+    }
+    if (controls_.handles(id, Notify::MouseMove)) {
+        trackMouse(*w);
     }
     if (auto* ip = qobject_cast<IpAddressEdit*>(w)) {
         for (int i = 0; i < 4; ++i) {
@@ -926,7 +930,22 @@ void ControlBinder::focusLeft(const QWidget* from, Qt::FocusReason reason) {
     controls_.userFocusAway(sameWindow ? fromQt(to->objectName()) : std::string());
 }
 
+// Moves without a button reach only widgets that track the mouse: the control and, for an item
+// view, the viewport its items lie on.
+void ControlBinder::trackMouse(QWidget& w) {
+    w.setMouseTracking(true);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&w)) {
+        area->viewport()->setMouseTracking(true);
+    }
+}
+
 bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        const std::optional<ControlId> id = controlHolding(qobject_cast<QWidget*>(watched));
+        if (id && controls_.handles(*id, Notify::MouseMove)) {
+            controls_.userMouseMove(*id);
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) {
         lastModifiers_ = static_cast<QInputEvent*>(event)->modifiers(); // for the click it ends
     }

@@ -55,6 +55,7 @@ private:
     // A key for the model's filters, with the caret the edit shows; false when refused.
     bool userKey(ControlId id, const QKeyEvent& key);
     void focusLeft(const QWidget* from, Qt::FocusReason reason);
+    void trackMouse(QWidget& w);
     // The control a widget shows, or the control it is a part of.
     std::optional<ControlId> controlHolding(const QWidget* w) const;
 

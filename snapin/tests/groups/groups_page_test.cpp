@@ -279,7 +279,7 @@ TEST_F(GroupsPage, OptionsMenuGraysWithoutOneGroupAndTellsWhy) {
     Group("A", {0});
     Group("B", {1});
     CGroup& page = Page();
-    page.OnGroupListHover();
+    C().userMouseMove(IDC_GROUP_LIST);
     C().userSelectItems(IDC_GROUP_LIST, {0, 1});
     EXPECT_EQ(page.GroupOptionsState(), (std::array<bool, 4>{}));
     EXPECT_EQ(host_.statusTexts,

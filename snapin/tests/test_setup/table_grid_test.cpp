@@ -15,8 +15,7 @@ using namespace wickmere;
 class PlainGrid final : public TableGridBase {
 public:
     PlainGrid(Kind kind, CWickmereIn& setup, TableServices services)
-        : TableGridBase(kind, setup, services, kind == kLoadKind ? "plain loads" : "plain sizes",
-                        0) {}
+        : TableGridBase(kind, setup, services, kind == kLoadKind ? "plain loads" : "plain sizes") {}
     int32_t SaveToSetup() override { return 1; }
     void FreeSetupTable() override {}
     void LoadFromSetup() override {}

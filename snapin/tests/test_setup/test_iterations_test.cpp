@@ -134,6 +134,17 @@ TEST_F(TestIterationsPage, TypedValuesAreCutToTheirLimits) {
     EXPECT_EQ(g.c().state(IDC_TI_TOTAL_SPIN).buddy, IDC_TI_TOTAL);
 }
 
+TEST_F(TestIterationsPage, ATypedLoadIsAChangeBeforeTheEditIsLeft) {
+    General g(*object);
+    EXPECT_TRUE(host->modifiedCalls.empty()); // filling its controls is no change
+    for (const tbxui::ControlId edit : {IDC_TI_MIN_LOAD, IDC_TI_STEP_LOAD, IDC_TI_MAX_LOAD}) {
+        host->modifiedCalls.clear();
+        g.c().userFocus(edit);
+        g.c().userType(edit, "20");
+        EXPECT_FALSE(host->modifiedCalls.empty()) << edit;
+    }
+}
+
 TEST_F(TestIterationsPage, MinAndMaxLoadsKeepTheirOrder) {
     General g(*object); // 10 to 100 by 10
     Leave(g, IDC_TI_MAX_LOAD, "50");

@@ -246,6 +246,35 @@ TEST(QtControls, ASingleSelectionListReportsOnlyTheRowTheUserPicks) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// Moves without a button reach a control only where the presenter follows them: the list tracks
+// the mouse over its items, and each move is one notification.
+TEST(QtControls, AMouseMoveOverAListReachesItsHandler) {
+    ControlSet c;
+    c.add(1, ControlKind::List);
+    c.add(2, ControlKind::List);
+    c.addItem(1, "G1", 0);
+    int moves = 0;
+    c.on(1, Notify::MouseMove, [&](const ControlEvent&) { ++moves; });
+    ShownForm form(c);
+    auto* followed = find<QListWidget>(form.host, 1);
+    auto* other = find<QListWidget>(form.host, 2);
+    ASSERT_NE(followed, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(followed->viewport()->hasMouseTracking());
+    EXPECT_FALSE(other->viewport()->hasMouseTracking());
+    form.host.resize(form.host.childrenRect().bottomRight().x() + 1,
+                     form.host.childrenRect().bottomRight().y() + 1);
+    // Through the window system, as a pointer's move comes.
+    const auto moveOver = [](QWidget& view) {
+        QWidget* window = view.window();
+        QTest::mouseMove(window->windowHandle(), view.mapTo(window, view.rect().center()));
+    };
+    moveOver(*followed->viewport());
+    EXPECT_EQ(moves, 1);
+    moveOver(*other->viewport());
+    EXPECT_EQ(moves, 1);
+}
+
 TEST(QtControls, IpAddressFieldsClampToTheirRange) {
     MemoryDesktop d;
     installDesktop(&d);
