@@ -18,7 +18,6 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -27,7 +26,7 @@ namespace {
 using journey::Driver;
 using journey::Place;
 
-// The Test Iterations page: the stepped loads, the load mode and each iteration's time.
+// The Test Iterations page: the stepped loads and each iteration's time.
 const Place kMinLoad{{}, QStringLiteral("ctl5271")};
 const Place kStepLoad{{}, QStringLiteral("ctl5272")};
 const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
@@ -62,9 +61,8 @@ constexpr double kGigabit = 1e9;
 constexpr double kFastEthernet = 1e8;
 constexpr double kLineBitsPerFrame = (128 + 20) * 8;
 constexpr int kSeconds = 10;
-const QString kSecondsTyped = QStringLiteral("10");
 
-// The frame rate of a load (percent of the line) and the frames it sends in the test's time.
+// The frame rate of a load (percent of the line).
 double FramesPerSecond(double lineRate, double load) {
     return lineRate / kLineBitsPerFrame * load / 100;
 }
@@ -157,7 +155,7 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
             journey::GiveFlowPorts(user, slotZero.port2, slotZero.port3);
         }
         user.tabTo(QStringLiteral("Test Setup"));
-        user.typeInto(kTime, kSecondsTyped);
+        user.typeInto(kTime, QString::number(kSeconds));
         if (portLoads.perPort) {
             user.click({{}, QStringLiteral("Custom (per port)")});
             user.click({{}, QStringLiteral("Custom Loads Per Port Table")});
