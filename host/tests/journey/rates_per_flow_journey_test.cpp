@@ -5,7 +5,8 @@
 // flow, and Frame Loss run: each iteration's row shows the flow at its sequence's rate of the
 // port's load, and the frames it sent are that load of the line for the test's time. A flow on
 // slot 0's card, which takes one rate for all its flows, shows "N/A" in a rate cell that takes
-// no input, and runs at the port's load beside the rated flow.
+// no input, and runs at the port's load beside the rated flow; a flow beside the rated one on
+// its port takes "Even distrib." and sends the rest of the port's load.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_flows.h"
@@ -118,6 +119,11 @@ struct FlowIteration {
     double txFps;
 };
 
+// The flow added after the rated one: none, one on slot 0's card, or one beside it on its port,
+// which the Groups page gives "Even distrib." (the rest of the port's load) once the rated flow
+// takes a sequence.
+enum class SecondFlow { None, OnOneRateCard, BesideOnItsPort };
+
 // What a journey saw.
 struct RatedRun {
     bool rateCellTakesInput = false;
@@ -127,16 +133,17 @@ struct RatedRun {
     QString ended;
     std::optional<QString> messageBox;
     int status = -1;
-    std::vector<FlowIteration> rated;   // "Flow 1", on the Delta-230A
-    std::vector<FlowIteration> oneRate; // "Flow 2", on slot 0's card, when added
-    bool otherCellTakesInput = true;
-    QString otherCellText;
+    std::vector<FlowIteration> rated;  // "Flow 1", on the Delta-230A
+    std::vector<FlowIteration> second; // "Flow 2", when added
+    bool secondCellTakesInput = false;
+    QString secondCellBefore;
+    QString secondCellAfter; // once "Flow 1" took its sequence
 };
 
 QString Typed(double value) { return QString::number(value, 'f', 0); }
 
 RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rates,
-                      bool withOneRateFlow) {
+                      SecondFlow second) {
     const journey::Installation installation;
     const journey::EmulatedChassis chassis;
     EXPECT_TRUE(chassis.Started());
@@ -150,9 +157,12 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
         const journey::WiredPorts slotZero = journey::WiredPortsShown(user);
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
-        if (withOneRateFlow) {
+        if (second == SecondFlow::OnOneRateCard) {
             journey::AddFlow(user);
             journey::GiveFlowPorts(user, slotZero.port2, slotZero.port3);
+        } else if (second == SecondFlow::BesideOnItsPort) {
+            journey::AddFlow(user);
+            journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
         }
         user.tabTo(QStringLiteral("Test Setup"));
         user.typeInto(kTime, QString::number(kSeconds));
@@ -174,9 +184,9 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
         user.tabTo(QStringLiteral("Groups"));
         run.rateCellBefore = user.cellText(kGroupRateGrid, 1, kPercentColumn);
         run.rateCellTakesInput = RateCellTakesInput(user, 1, kPercentColumn);
-        if (withOneRateFlow) {
-            run.otherCellText = user.cellText(kGroupRateGrid, 2, kPercentColumn);
-            run.otherCellTakesInput = RateCellTakesInput(user, 2, kPercentColumn);
+        if (second != SecondFlow::None) {
+            run.secondCellBefore = user.cellText(kGroupRateGrid, 2, kPercentColumn);
+            run.secondCellTakesInput = RateCellTakesInput(user, 2, kPercentColumn);
         }
         user.chooseCellItem(kGroupRateGrid, 1, kPercentColumn, kEditSequences);
         user.findWindow(kRatesDialog);
@@ -192,6 +202,9 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
         user.waitWindowGone(kRatesDialog);
         user.chooseCellItem(kGroupRateGrid, 1, kPercentColumn, QStringLiteral("Seq 1"));
         run.chosen = user.cellText(kGroupRateGrid, 1, kPercentColumn);
+        if (second != SecondFlow::None) {
+            run.secondCellAfter = user.cellText(kGroupRateGrid, 2, kPercentColumn);
+        }
         run.ended = journey::RunTest(user, QStringLiteral("3 Frame Loss"));
         run.messageBox = user.messageBoxText();
         if (run.messageBox) {
@@ -207,7 +220,7 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
         if (row.at(journey::kResultNameColumn) == QStringLiteral("Flow 1")) {
             run.rated.push_back(shown);
         } else if (row.at(journey::kResultNameColumn) == QStringLiteral("Flow 2")) {
-            run.oneRate.push_back(shown);
+            run.second.push_back(shown);
         }
     }
     return run;
@@ -235,7 +248,7 @@ class RatesPerFlowJourney : public testing::TestWithParam<PortLoads> {};
 // rates as typed, at stepped loads at its rate of each step.
 TEST_P(RatesPerFlowJourney, TheSequenceEditedFromTheFlowsRateCellIsTheLoadItSendsAt) {
     const PortLoads& portLoads = GetParam();
-    const RatedRun run = RunRatedFlow(portLoads, kRates, false);
+    const RatedRun run = RunRatedFlow(portLoads, kRates, SecondFlow::None);
     EXPECT_TRUE(run.rateCellTakesInput) << qPrintable(run.rateCellBefore);
     EXPECT_EQ(run.shownInDialog, (std::vector<QString>{"%", "10.00000", "20.00000", "30.00000"}));
     EXPECT_EQ(run.chosen, QStringLiteral("Seq 1"));
@@ -256,20 +269,36 @@ INSTANTIATE_TEST_SUITE_P(PortLoads, RatesPerFlowJourney,
                              return std::string(param.param.name);
                          });
 
+const PortLoads kStepped{"Stepped", false, {50, 75, 100}};
+
 // Slot 0's card sends every flow of a port at the port's load: its flow's rate cell shows "N/A"
 // and takes nothing, and the run sends it at the stepped loads while the Delta-230A's flow
 // takes its sequence.
-TEST(RatesPerFlowJourneyOneRateCard, AFlowOnACardWithoutRatesPerFlowShowsNAAndRunsAtThePortLoad) {
-    const PortLoads stepped{"Stepped", false, {50, 75, 100}};
-    const RatedRun run = RunRatedFlow(stepped, kRates, true);
-    EXPECT_EQ(run.otherCellText, QStringLiteral("N/A"));
-    EXPECT_FALSE(run.otherCellTakesInput);
+TEST(RatesPerFlowJourneyBeside, AFlowOnACardWithoutRatesPerFlowShowsNAAndRunsAtThePortLoad) {
+    const RatedRun run = RunRatedFlow(kStepped, kRates, SecondFlow::OnOneRateCard);
+    EXPECT_EQ(run.secondCellBefore, QStringLiteral("N/A"));
+    EXPECT_FALSE(run.secondCellTakesInput);
+    EXPECT_EQ(run.secondCellAfter, QStringLiteral("N/A"));
     EXPECT_TRUE(run.rateCellTakesInput);
     EXPECT_EQ(run.ended, QStringLiteral("Test Completed Successfully."));
     EXPECT_EQ(run.messageBox, std::nullopt);
     EXPECT_EQ(run.status, 0);
     ExpectIterations(run.rated, kGigabit, {5, 15, 30});
-    ExpectIterations(run.oneRate, kFastEthernet, stepped.loads);
+    ExpectIterations(run.second, kFastEthernet, kStepped.loads);
+}
+
+// A flow beside the rated one on its port turns from "N/A" to "Even distrib." when the rated
+// flow takes its sequence, and sends the rest of the port's load: 90, 80 and 70 % of it.
+TEST(RatesPerFlowJourneyBeside, AnEvenlyDistributedFlowSendsWhatTheSequenceLeavesOfThePortLoad) {
+    const RatedRun run = RunRatedFlow(kStepped, kRates, SecondFlow::BesideOnItsPort);
+    EXPECT_EQ(run.secondCellBefore, QStringLiteral("N/A"));
+    EXPECT_TRUE(run.secondCellTakesInput);
+    EXPECT_EQ(run.secondCellAfter, QStringLiteral("Even distrib."));
+    EXPECT_EQ(run.ended, QStringLiteral("Test Completed Successfully."));
+    EXPECT_EQ(run.messageBox, std::nullopt);
+    EXPECT_EQ(run.status, 0);
+    ExpectIterations(run.rated, kGigabit, {5, 15, 30});
+    ExpectIterations(run.second, kGigabit, {45, 60, 70});
 }
 
 } // namespace
