@@ -78,6 +78,11 @@ public:
     void SetWeight(double weight) { mWeight = weight; }
     void SetTxPort(RillwayApi::RW_CPort* port) { mTxPort = port; }
     void SetRates(std::vector<float> rates) { mLoads = std::move(rates); }
+    // The record's rate was -2: the flow shares what the explicit rates leave.
+    void SetRest() {
+        mRateIsSpecial = 1;
+        mLoads = {RillwayApi::kFlowRateRest};
+    }
     void SetRandomLength() { mOwnLength = 0; }
     void SetImix() { mRandomLength = 1; }
 
@@ -101,6 +106,7 @@ public:
     using CTestCore::mDuration;
     using CTestCore::mLearningFlag;
     using CTestCore::mLengthsExcludeCrc;
+    using CTestCore::mLoadStepIndex;
     using CTestCore::mLongestPortTransmitTime;
     using CTestCore::mOfferedLoad;
     using CTestCore::mStepCount;

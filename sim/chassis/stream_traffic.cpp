@@ -471,8 +471,18 @@ bool StreamTrafficSim::Forwarded(const PortAddress& receiver, const StreamEntry&
     return multicast_filter_(receiver, stream.destination_ip, vlan);
 }
 
+StreamTrafficSim::PathFrames StreamTrafficSim::DeliveredByPath(const PortAddress& port) const {
+    PathFrames delivered;
+    if (traffic_ != nullptr) {
+        for (const TrafficSim::Arrival& arrival : traffic_->Arrivals(port)) {
+            delivered[{Key(arrival.from), arrival.dut.has_value()}] += arrival.frames;
+        }
+    }
+    return delivered;
+}
+
 std::map<uint32_t, StreamTrafficSim::Latency>
-StreamTrafficSim::Arrived(const PortAddress& port) const {
+StreamTrafficSim::Arrived(const PortAddress& port, const PathFrames* since) const {
     std::map<uint32_t, Latency> arrived;
     if (traffic_ == nullptr) {
         return arrived;
@@ -484,7 +494,12 @@ StreamTrafficSim::Arrived(const PortAddress& port) const {
         if (sender == nullptr) {
             continue;
         }
-        const std::vector<uint64_t> shares = Shares(arrival.from, arrival.frames);
+        uint64_t frames = arrival.frames;
+        if (since != nullptr) {
+            const auto before = since->find({Key(arrival.from), arrival.dut.has_value()});
+            frames -= before != since->end() ? std::min(before->second, frames) : 0;
+        }
+        const std::vector<uint64_t> shares = Shares(arrival.from, frames);
         for (size_t i = 0; i < shares.size(); ++i) {
             const StreamEntry& stream = sender->table.Streams()[i];
             if (shares[i] == 0 || (arrival.dut && !Forwarded(port, stream))) {
@@ -716,6 +731,7 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return std::nullopt; // the card's own set-up goes on
     case kHistogramStart:
         streams.at_start = Arrived(port);
+        streams.delivered_at_start = DeliveredByPath(port);
         streams.started_ns = Now();
         streams.histogram_running = true;
         return std::nullopt;
@@ -778,6 +794,7 @@ void StreamTrafficSim::ResetLatencyCounters(const PortAddress& port) {
     const auto found = ports_.find(Key(port));
     if (found != ports_.end() && found->second.histogram_running) {
         found->second.at_start = Arrived(port);
+        found->second.delivered_at_start = DeliveredByPath(port);
         found->second.started_ns = Now();
     }
 }
@@ -874,14 +891,8 @@ void StreamTrafficSim::PutDistribution(Bytes& record, const std::array<uint32_t,
 
 Bytes StreamTrafficSim::HistogramRecords(const PortAddress& port, const Bytes& body) const {
     const PortStreams* streams = Find(port);
-    std::map<uint32_t, Latency> arrived = Arrived(port);
-    for (auto& [id, latency] : arrived) {
-        const auto before = streams->at_start.find(id);
-        const uint64_t earlier = before != streams->at_start.end() && streams->histogram_running
-                                     ? before->second.frames
-                                     : 0;
-        latency.frames -= std::min(latency.frames, earlier);
-    }
+    const std::map<uint32_t, Latency> arrived =
+        Arrived(port, streams->histogram_running ? &streams->delivered_at_start : nullptr);
     const int64_t tick = streams->clock_40mhz ? kTick40MHzNs : kTickNs;
     const uint32_t first = Get32(body, 0);
     const uint32_t count = Get32(body, 4);
@@ -942,13 +953,12 @@ std::vector<CapturedStream> StreamTrafficSim::Captured(const PortAddress& port) 
     if (!streams->histogram_running) {
         return captured; // a capture holds nothing before it starts
     }
-    for (const auto& [id, latency] : Arrived(port)) {
+    for (const auto& [id, latency] : Arrived(port, &streams->delivered_at_start)) {
         const auto before = streams->at_start.find(id);
-        const uint64_t earlier =
-            before != streams->at_start.end() ? std::min(before->second.frames, latency.frames) : 0;
-        if (latency.frames > earlier) {
-            captured.push_back({id, latency.frames - earlier, earlier, latency.base_ns / tick,
-                                latency.jitter_ns / tick});
+        const uint64_t earlier = before != streams->at_start.end() ? before->second.frames : 0;
+        if (latency.frames > 0) {
+            captured.push_back(
+                {id, latency.frames, earlier, latency.base_ns / tick, latency.jitter_ns / tick});
         }
     }
     return captured;

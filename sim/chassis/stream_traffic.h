@@ -90,6 +90,9 @@ private:
         int64_t base_ns = 0;
         int64_t jitter_ns = 0;
     };
+    // The frames each path to a port had delivered, by its sender's key and whether it runs
+    // through the device under test.
+    using PathFrames = std::map<std::pair<int32_t, bool>, uint64_t>;
     struct PortStreams {
         StreamTable table;
         uint32_t key_arrangement = 1;
@@ -100,6 +103,7 @@ private:
         uint32_t interval_ms = 0;             // the latency over time buckets' length
         int64_t started_ns = 0;               // when the histogram last started
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
+        PathFrames delivered_at_start;        // and what each path had delivered then
         StreamKeyConfig keys;                 // the alternate key and its trigger
     };
 
@@ -112,7 +116,13 @@ private:
     // hub, slot and port and the stream index.
     uint32_t IdOf(const PortAddress& sender, const StreamEntry& stream, uint32_t index) const;
     std::vector<uint64_t> Shares(const PortAddress& port, uint64_t frames) const;
-    std::map<uint32_t, Latency> Arrived(const PortAddress& port) const;
+    // What arrived on the port, per stream id; with `since`, only what each path delivered
+    // after those counts, shared among the sender's streams as the sender shares its frames (the
+    // shares of a difference, not the difference of two shares, which may move a frame from one
+    // stream to another).
+    std::map<uint32_t, Latency> Arrived(const PortAddress& port,
+                                        const PathFrames* since = nullptr) const;
+    PathFrames DeliveredByPath(const PortAddress& port) const;
     // The device under test forwards the stream's frames to the receiver.
     bool Forwarded(const PortAddress& receiver, const StreamEntry& stream) const;
     // A processor card's port without a card line runs at its model's speed.

@@ -486,6 +486,7 @@ void CustomFrmPage::ConvertFlowType() {
     }
     if (CFlowSheet* sheet = GetSheet()) {
         sheet->Host().UpdateFlowIcon(-1);
+        sheet->Host().SetFlowsChangedPending();
         sheet->LoadFlow(*flow);
     }
     MarkModified();
@@ -500,11 +501,14 @@ void CustomFrmPage::OnPortChosen(bool transmit) {
         return;
     }
     SaveToFlow(*flow);
-    if (transmit) {
-        flow->txPort = int32_t(c.itemData(IDC_CFP_SRC, src));
-    } else {
-        flow->rxPort = int32_t(c.itemData(IDC_CFP_DST, dst));
+    int32_t& port = transmit ? flow->txPort : flow->rxPort;
+    const int32_t chosen =
+        transmit ? int32_t(c.itemData(IDC_CFP_SRC, src)) : int32_t(c.itemData(IDC_CFP_DST, dst));
+    CFlowSheet* sheet = GetSheet();
+    if (sheet != nullptr && chosen != port) {
+        sheet->Host().SetFlowsChangedPending();
     }
+    port = chosen;
     LoadFromFlow(*flow);
     MarkModified();
 }

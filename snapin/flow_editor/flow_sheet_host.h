@@ -24,6 +24,10 @@ public:
     // when it is shown, while the mark stands (the flows page clears it as it applies changes).
     virtual void SetVlanRefreshPending() = 0;
     virtual bool IsVlanRefreshPending() const { return false; }
+    // A flow's ports or kind changed: the groups page rebuilds its rate grid (a flow's rate
+    // cells follow its transmit port's card) once the flows page is left. A sheet shown
+    // without a groups page has nothing to tell.
+    virtual void SetFlowsChangedPending() {}
     // The icon of a list item (-1 the selected one) follows its flow's kind.
     virtual void UpdateFlowIcon(int32_t item) = 0;
 };

@@ -270,6 +270,8 @@ private:
     void ReloadMplsPage(CFlowData& flow);
     void ClearIpPageDhcp(VariableBox box);
     void TakeOutOfIPv6(CFlowData& flow);
+    // A port the user chose tells the flows page that the flow's ports changed.
+    void TellPortChanged(int32_t oldPort, int32_t newPort);
     void OnTxPort();
     void OnRxPort();
     void OnChannel(Side side);

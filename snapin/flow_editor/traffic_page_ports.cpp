@@ -429,6 +429,12 @@ void CTraffic::ReloadMplsPage(CFlowData& flow) {
     }
 }
 
+void CTraffic::TellPortChanged(int32_t oldPort, int32_t newPort) {
+    if (CFlowSheet* sheet = GetSheet(); sheet != nullptr && newPort != oldPort) {
+        sheet->Host().SetFlowsChangedPending();
+    }
+}
+
 void CTraffic::OnTxPort() {
     tbxui::ControlSet& c = controls();
     CFlowData* flow = GetEditedFlow();
@@ -441,6 +447,7 @@ void CTraffic::OnTxPort() {
     flow->txPort = newPort;
     FillChannelCombos(*flow, Side::Transmit);
     SaveToFlow(*flow, -1);
+    TellPortChanged(oldPort, newPort);
     const bool mplsAllowed =
         cards::IsMplsFlowCardModel(TxModel()) && (flow->IsIPv6() || flow->txVlanId == kUntagged);
     c.setEnabled(IDC_TR_MPLS, mplsAllowed);
@@ -503,6 +510,7 @@ void CTraffic::OnRxPort() {
     flow->rxPort = newPort;
     FillChannelCombos(*flow, Side::Receive);
     SaveToFlow(*flow, -1);
+    TellPortChanged(oldPort, newPort);
     const int32_t txClass = TxClass();
     if (!flow->IsMulticast() && txClass != kFlowPortPos && txClass != kFlowPortWan) {
         FollowPortMac(*flow, Side::Receive, oldPort, newPort);

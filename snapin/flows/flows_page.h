@@ -175,7 +175,7 @@ public:
     void ShowFlowAddresses(const CFlowData& flow);
     // The list repainted and the IP page's address display refreshed (after DHCP actions).
     void RedrawList();
-    void SetFlowsChangedPending() { flowsChangedPending_ = 1; }
+    void SetFlowsChangedPending() override { flowsChangedPending_ = 1; }
     void SetVlanChangedPending() { vlanChangedPending_ = 1; }
     void PublishChanges() override;
     void ApplyChanges() override;

@@ -702,14 +702,21 @@ void CGrpFlows::onModifyCell(int32_t r, int32_t c, std::string& text) {
     }
     if (text == kEditSequencesText) {
         text = value(r, c);
-        if (hooks_.runSequenceEditor && hooks_.runSequenceEditor()) {
-            object_.m_changes.sequencesChanged = 1;
-            RefreshSequenceChoices();
-            Post([this] { OnSequencesChanged(); });
-        }
+        // The editor runs once the choice has returned, as when the list has closed: the cell's
+        // box is then no longer in the middle of its change while the dialog runs and the
+        // grid's choices are rebuilt under it.
+        Post([this] { RunSequenceEditor(); });
         return;
     }
     text = CleanTyped(std::move(text));
+}
+
+void CGrpFlows::RunSequenceEditor() {
+    if (hooks_.runSequenceEditor && hooks_.runSequenceEditor()) {
+        object_.m_changes.sequencesChanged = 1;
+        RefreshSequenceChoices();
+        Post([this] { OnSequencesChanged(); });
+    }
 }
 
 bool CGrpFlows::storeValue(int32_t /*r*/, int32_t c, std::string& text, int32_t /*type*/) {

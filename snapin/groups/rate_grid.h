@@ -190,6 +190,8 @@ public:
     bool RateEnabled(int32_t row) const;
 
 protected:
+    // The list's "Edit Sequences " entry: the sequence editor, and on OK the new choices.
+    void RunSequenceEditor();
     void onModifyCell(int32_t r, int32_t c, std::string& text) override;
     bool storeValue(int32_t r, int32_t c, std::string& text, int32_t type) override;
     void onEndEditing(int32_t r, int32_t c) override;

@@ -381,8 +381,9 @@ public:
     uint32_t FrameSizeIndex() const { return mRecordWord3; }
     bool IsCyclicArpMode() const { return mCyclicArpMode == kCyclicArpMode; }
     bool TakesPartInTest() const { return mTakesPart != 0; }
-    // The flow's rate of iteration i: -2 for a rest flow, the IMIX rate, entry min(i, last) of a
-    // per-iteration list, else the first entry.
+    // The flow's rate of iteration i: the IMIX rate, entry min(i, last) of a per-iteration list,
+    // else the first entry. A rest flow holds -2 there until its port shares the rest, and then
+    // its share, which the transmit set-up programs (IsRestFlow still names its kind).
     float RateForIteration(uint32_t iteration) const;
     void SetRateForIteration(uint32_t iteration, float rate);
     double LoadShare() const { return mLoadShare; }

@@ -7,9 +7,6 @@
 namespace RillwayApi {
 
 float CFlow::RateForIteration(uint32_t iteration) const {
-    if (IsRestFlow()) {
-        return kFlowRateRest;
-    }
     if (IsImixFlow()) {
         return mImixRate;
     }

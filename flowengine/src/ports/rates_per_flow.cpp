@@ -44,6 +44,12 @@ void ClassifyRate(float rate, RateCounts& counts) {
 
 bool IsAbove100(float sum) { return sum > kFullRate + kRateSumTolerance; }
 
+// The rate a flow counts with in the checks and the sharing: a rest flow counts as one in every
+// iteration, whatever share it was given last.
+float CountedRate(const CFlow& flow, uint32_t iteration) {
+    return flow.IsRestFlow() ? kFlowRateRest : flow.RateForIteration(iteration);
+}
+
 } // namespace
 
 bool CEthernetPort::CheckRatesPerFlow(uint32_t iteration) {
@@ -63,7 +69,7 @@ bool CEthernetPort::CheckRatesPerFlow(uint32_t iteration) {
     }
     for (CFlow* flow : flows) {
         if (!flow->IsImixFlow()) {
-            ClassifyRate(flow->RateForIteration(iteration), counts);
+            ClassifyRate(CountedRate(*flow, iteration), counts);
         }
     }
     if (counts.notApplicable == static_cast<int32_t>(flows.size())) {
@@ -116,7 +122,7 @@ void CEthernetPort::ShareRestOfRate() {
     if (!IsAbove100(sum) && restFlows > 0) {
         share = (kFullRate - sum) / static_cast<float>(restFlows);
         for (CFlow* flow : flows) {
-            if (flow->RateForIteration(k) == kFlowRateRest) {
+            if (CountedRate(*flow, k) == kFlowRateRest) {
                 flow->SetRateForIteration(k, share);
             }
         }

@@ -331,6 +331,35 @@ TEST_F(EthernetTransmitTest, RatesPerFlowProgramOneRecordAndAFrameRatePerFlow) {
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
+// A rest flow beside a flow of 30 % is programmed with the 70 % the check and the sharing left
+// it, in every iteration the port shares anew.
+TEST_F(EthernetTransmitTest, ARestFlowIsProgrammedWithItsShareOfWhatTheRatesLeave) {
+    EthernetTestPort port;
+    Configure(port, kGigaloftSlot, k1Gb);
+    test.mDuration = 10000;
+    SizedFlow first(1518, 1), rest(1518, 1);
+    first.SetRates({30.0F});
+    rest.SetRest();
+    port.AddFlow(&first);
+    port.AddFlow(&rest);
+    DefineCardStreams(kGigaloftSlot, 2);
+    port.mBurstSize = 1;
+    port.ResizeIterationTables(2);
+    ASSERT_TRUE(port.CheckRatesPerFlow(0));
+    ASSERT_TRUE(port.CheckRatesPerFlow(1));
+    for (uint32_t step = 0; step < 2; ++step) {
+        test.mLoadStepIndex = step;
+        port.ShareRestOfRate();
+        port.SetLoad(50.0);
+        port.SetupTransmit(0);
+        // 70 x 5 x 10^8 x 0.01 / (96 + 1530 x 8) frames per second.
+        ASSERT_EQ(rest.applied.size(), step + 1);
+        EXPECT_EQ(rest.applied[step].frameRate, 28372.0) << "step " << step;
+        EXPECT_DOUBLE_EQ(rest.LoadShare(), 35.0);
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
 TEST_F(EthernetTransmitTest, RatesPerFlowWithNoRateLeftProgramAnIdlePort) {
     EthernetTestPort port;
     Configure(port, kGigaloftSlot, k1Gb);

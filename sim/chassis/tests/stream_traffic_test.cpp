@@ -498,6 +498,31 @@ TEST_F(StreamTrafficTest, ReceiversCountEveryStreamIdOfWhatArrived) {
     EXPECT_GT(since, 0u);
 }
 
+// What arrived since the histogram started is shared among the sender's streams as the sender
+// shares what it sent since its counters were cleared, to the frame, whatever arrived before
+// (the frames of an earlier run, a learning frame) left of a remainder.
+TEST_F(StreamTrafficTest, WhatArrivedSinceTheHistogramStartedIsSharedAsTheSenderSharedIt) {
+    DefineThree(kGigabit);
+    const std::vector<uint32_t> ids = {MakeStreamId(0, 1, 0, 1, 69), MakeStreamId(0, 1, 0, 2, 69),
+                                       MakeStreamId(0, 1, 0, 3, 69)};
+    for (const int64_t ms : {1, 2, 3, 4, 5}) {
+        RunFor(kGigabit, 1);
+        traffic->Clear(kGigabit);
+        Observe(kGigabitFar, kHistogramSetUp, Words({7}));
+        Observe(kGigabitFar, kHistogramStart, {});
+        RunFor(kGigabit, ms);
+        const std::vector<uint64_t> sent = Sent(kGigabit, 1, 3);
+        const std::vector<Record> records = Records(kGigabitFar);
+        ASSERT_EQ(records.size(), 3u) << ms;
+        for (size_t i = 0; i < 3; ++i) {
+            const auto found = std::find_if(records.begin(), records.end(),
+                                            [&](const Record& r) { return r.id == ids[i]; });
+            ASSERT_NE(found, records.end()) << i;
+            EXPECT_EQ(found->frames, sent[i]) << "stream " << i + 1 << " after " << ms << " ms";
+        }
+    }
+}
+
 TEST_F(StreamTrafficTest, LatencyThroughTheDeviceIsInTicksOfItsClock) {
     DefineThree(kDutIn);
     Observe(kDutOut, kHistogramSetUp, Words({7}));

@@ -94,6 +94,7 @@ TEST_F(CustomFramePage, ConvertsTheFlowAndEditsItsFrameLength) {
     EXPECT_EQ(flow.GetCustomFrameRecord()->headerIndex, 0);
     EXPECT_EQ(flow.GetCustomFrameRecord()->headerLength, 128);
     EXPECT_EQ(host_.icons, 1);
+    EXPECT_EQ(host_.flowsChanged, 1); // the groups page follows the flow's kind
     EXPECT_TRUE(C().isEnabled(IDC_CFP_FRAME));
     EXPECT_EQ(C().check(IDC_CFP_USE), 1);
 
@@ -110,9 +111,13 @@ TEST_F(CustomFramePage, ConvertsTheFlowAndEditsItsFrameLength) {
     C().userSelect(IDC_CFP_DST, 0); // the flow's receive port follows the list
     EXPECT_EQ(flow.rxPort, 0);
     EXPECT_EQ(C().selection(IDC_CFP_DST), 0);
+    EXPECT_EQ(host_.flowsChanged, 2); // and its ports
+    C().userSelect(IDC_CFP_DST, 0);
+    EXPECT_EQ(host_.flowsChanged, 2);
 
     C().userClick(IDC_CFP_USE);
     EXPECT_EQ(flow.GetFlowType(), kFlowIp);
+    EXPECT_EQ(host_.flowsChanged, 3);
 }
 
 TEST_F(CustomFramePage, TypedLengthStopsAtTheTransmitPortsLargestFrame) {

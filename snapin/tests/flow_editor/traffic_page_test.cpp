@@ -463,6 +463,23 @@ TEST_F(TrafficPage, ATypedSourceMacSurvivesATransmitPortChange) {
     EXPECT_EQ(sourceMac(), "0A0B0C0D0E0F"); // a typed one stays
 }
 
+// A flow's rate cells on the groups page follow its transmit port's card, so a port the user
+// chooses tells the flows page; the port the flow already has tells nothing.
+TEST_F(TrafficPage, ChoosingAnotherPortTellsTheFlowsPageThatTheFlowsPortsChanged) {
+    for (int32_t n = 0; n < 3; ++n) {
+        Port(42);
+    }
+    CFlowData& flow = Flow(kFlowUdp, 0, 2);
+    Open(flow);
+    EXPECT_EQ(host_.flowsChanged, 0);
+    C().userSelect(IDC_TR_SRC_PORT, 1);
+    EXPECT_EQ(host_.flowsChanged, 1);
+    C().userSelect(IDC_TR_DST_PORT, 0);
+    EXPECT_EQ(host_.flowsChanged, 2);
+    C().userSelect(IDC_TR_DST_PORT, 0);
+    EXPECT_EQ(host_.flowsChanged, 2);
+}
+
 // The pages of the sheet that keep their own copy of what a port change moves.
 TEST_F(TrafficPage, AnEthernetPageOnScreenFollowsTheTransmitPortAndStoresItsMac) {
     for (int32_t n = 0; n < 3; ++n) {

@@ -360,8 +360,10 @@ TEST_F(GroupsPage, EditSequencesOpensTheCustomLoadsPerFlowDialog) {
     ASSERT_TRUE(grid.setCurrentCell(row, G::kColPercent));
     ASSERT_TRUE(grid.startEdit());
     grid.editorTyped(G::kEditSequencesText);
-    EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));
     EXPECT_EQ(grid.editorText(), rate);
+    EXPECT_TRUE(runner_.titlesShown.empty()) << "not inside the choice";
+    dispatcher_.runPending();
+    EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));
     Object().Sheet().SetDialogRunner(nullptr);
 }
 

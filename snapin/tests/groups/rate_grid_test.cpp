@@ -462,8 +462,10 @@ TEST_F(RateGrid, TheSequenceEditorsOkDropsUndefinedSequences) {
     Type(1, G::kColPercent, G::kEditSequencesText);
     EXPECT_EQ(g.editorText(), "Seq 2");
     g.cancelEdit();
+    // The editor runs once the choice has returned, then posts the sequences-changed message.
+    EXPECT_EQ(g.SequenceNames(), (std::vector<std::string>{"Seq 1", "Seq 2"}));
+    EXPECT_EQ(dispatcher.runPending(), 2u) << "the editor and the sequences-changed message";
     EXPECT_EQ(g.SequenceNames(), (std::vector<std::string>{"Seq 1"}));
-    EXPECT_EQ(dispatcher.runPending(), 1u) << "the sequences-changed message";
     tbxui::installUiDispatcher(nullptr);
     EXPECT_EQ(Rate(0), "Even distrib.");
 }

@@ -1,6 +1,6 @@
 // The flows page as a flow sheet's tests stand in for it: the selected flow, the edition, and
-// what the sheet asked of it (saves, VLAN refreshes, icon updates). A flow is saved through the
-// sheet when one is set.
+// what the sheet asked of it (saves, VLAN refreshes, icon updates, flows changed). A flow is saved
+// through the sheet when one is set.
 #pragma once
 
 #include "core/flow_data.h"
@@ -20,6 +20,7 @@ public:
         return selected != nullptr && sheet != nullptr ? sheet->SaveFlow(*selected) : 1;
     }
     void SetVlanRefreshPending() override { vlanRefresh = true; }
+    void SetFlowsChangedPending() override { ++flowsChanged; }
     void UpdateFlowIcon(int32_t /*item*/) override { ++icons; }
     wickmere::CFlowData* selected = nullptr;
     wickmere::flow_editor::CFlowSheet* sheet = nullptr;
@@ -27,6 +28,7 @@ public:
     bool vlanRefresh = false;
     int32_t saves = 0;
     int32_t icons = 0;
+    int32_t flowsChanged = 0;
 };
 
 } // namespace wickmere_test
