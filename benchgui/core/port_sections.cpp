@@ -235,7 +235,7 @@ void readNetsIPs(SigReader& r, PortStructure& row) {
     }
 }
 
-void writeNetsIPs(SigWriter& w, const PortStructure& row) {
+void writeNetsIPs(SigKeyLines& w, const PortStructure& row) {
     std::string text;
     for (const uint32_t net : row.NetsIPs) {
         if (net != 0) {
@@ -267,7 +267,7 @@ void readTokenRing(SigReader& r, PortStructure& row, bool withSourceRouteOffset)
     }
 }
 
-void writeTokenRing(SigWriter& w, const PortStructure& row) {
+void writeTokenRing(SigKeyLines& w, const PortStructure& row) {
     w.number("EarlyTokenRelease", row.TR.iTR_EarlyTokenRelease);
     w.number("SendMonitorPolls", row.TR.bSendMonitorPolls);
     w.number("MSAUPort", row.TR.bTR_MSAU_Port);
@@ -307,41 +307,47 @@ void readCommonKeys(SigContext& context, SigReader& r, PortStructure& row, const
     }
 }
 
+// The section's keys are gathered and replace those it held in one edit; the ATM, ELAN and WAN
+// writers write theirs one by one behind the port's own, and the keys after them follow so.
 bool writePortSection(SigContext& context) {
     const int32_t n = context.portIndex;
+    SigKeyLines keys(context.doc, GetPortSectionName(context.ports, n));
     PortStructure* row = context.data.portRow(n);
     if (row == nullptr) {
-        return true; // beyond the port table: not in the file
+        return keys.replace(); // beyond the port table: the section keeps no keys
     }
     const PortInfo& port = context.ports[size_t(n - 1)];
-    SigWriter w(context.doc, GetPortSectionName(context.ports, n));
-    w.text("Generic", GenericText(*row));
+    keys.text("Generic", GenericText(*row));
     if (port.cardType == kCtGigabit) {
         DeriveFiberNegotiation(*row);
     }
     if (port.cardType == kCtTokenRing) {
-        writeTokenRing(w, *row);
+        writeTokenRing(keys, *row);
     }
-    writeNetsIPs(w, *row);
-    if (!w.ok()) {
-        return false;
-    }
-    if (port.cardType == kCtAtmSignaling && (!WriteSigSection(SigSection::ElanPortKeys, context) ||
-                                             !WriteSigSection(SigSection::AtmPortKeys, context))) {
-        return false;
-    }
-    if (port.cardType == kCtWanFrameRelay && !WriteSigSection(SigSection::WanPortKeys, context)) {
-        return false;
+    writeNetsIPs(keys, *row);
+    const bool atm = port.cardType == kCtAtmSignaling;
+    const bool wan = port.cardType == kCtWanFrameRelay;
+    if (atm || wan) {
+        if (!keys.replace()) {
+            return false;
+        }
+        if (atm && (!WriteSigSection(SigSection::ElanPortKeys, context) ||
+                    !WriteSigSection(SigSection::AtmPortKeys, context))) {
+            return false;
+        }
+        if (wan && !WriteSigSection(SigSection::WanPortKeys, context)) {
+            return false;
+        }
     }
     if (IsDualMediaCard(port.cardModel) != 0) {
-        w.text("MediaType", std::to_string(row->ucMediaType));
+        keys.text("MediaType", std::to_string(row->ucMediaType));
     }
     if (row->iProtocol == kProtocolIp) {
         for (const IpKey& k : kIpKeys) {
-            w.text(k.key, std::to_string((*row).*k.field));
+            keys.text(k.key, std::to_string((*row).*k.field));
         }
     }
-    return w.ok();
+    return atm || wan ? keys.write() : keys.replace();
 }
 
 void readOnePort(SigContext& context, int32_t n) {

@@ -253,20 +253,27 @@ bool writeSetup(ModuleData& data, SigContext& context) {
            WriteTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
 }
 
+// The legacy sections are emptied; a usable port's writer gives its section the keys it
+// holds, and the section of any other port (or of every port, without a writer) is emptied.
 bool writePortSections(SigContext& context) {
+    const bool writer = GetSigSectionHandler(SigSection::PortSections).write != nullptr;
     for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
         SigWriter legacy(context.doc, "P " + std::to_string(i));
         legacy.clear();
-        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
-        own.clear();
-        if (!legacy.ok() || !own.ok()) {
+        if (!legacy.ok()) {
             return false;
         }
-        if (IsUsablePort(context.ports[size_t(i - 1)])) {
+        if (writer && IsUsablePort(context.ports[size_t(i - 1)])) {
             context.portIndex = i;
             if (!WriteSigSection(SigSection::PortSections, context)) {
                 return false;
             }
+            continue;
+        }
+        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
+        own.clear();
+        if (!own.ok()) {
+            return false;
         }
     }
     context.portIndex = 0;

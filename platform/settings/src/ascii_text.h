@@ -22,6 +22,9 @@ constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The line end every written line gets.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 constexpr std::string_view trimBlanks(std::string_view s) {

@@ -229,6 +229,44 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
+bool KeyLines::add(std::string_view key, std::string_view value) {
+    key = trimBlanks(cutAtNul(key));
+    value = cutAtNul(value);
+    if (!validKey(key) || hasLineBreak(value)) {
+        return false;
+    }
+    keys_.push_back({text_.size(), key.size(), value.size()});
+    text_.append(key).append("=").append(value).append(detail::kLineEnd);
+    return true;
+}
+
+void KeyLines::clear() {
+    text_.clear();
+    keys_.clear();
+}
+
+std::string_view KeyLines::name(std::size_t i) const {
+    return std::string_view(text_).substr(keys_[i].at, keys_[i].nameLength);
+}
+
+std::string_view KeyLines::value(std::size_t i) const {
+    return std::string_view(text_).substr(keys_[i].at + keys_[i].nameLength + 1,
+                                          keys_[i].valueLength);
+}
+
+bool KeyLines::repeatsAName() const {
+    // Sections of a few tens of keys: a pass over the pairs, most told apart by their lengths.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        for (std::size_t j = i + 1; j < keys_.size(); ++j) {
+            if (keys_[i].nameLength == keys_[j].nameLength &&
+                detail::equalsNoCase(name(i), name(j))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Held section by section and line by line: a document reads and edits thousands of keys
 // before its save.
 struct Document::Text {
@@ -277,6 +315,24 @@ bool Document::clearSection(std::string_view section) {
         return false;
     }
     changed_ = text_->ini.clearSection(section) || changed_;
+    return true;
+}
+
+bool Document::replaceKeys(std::string_view section, const KeyLines& keys) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    changed_ = text_->ini.replaceKeys(section, keys) || changed_;
+    return true;
+}
+
+bool Document::writeKeys(std::string_view section, const KeyLines& keys) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    changed_ = text_->ini.writeKeys(section, keys) || changed_;
     return true;
 }
 

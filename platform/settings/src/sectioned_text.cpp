@@ -8,7 +8,6 @@ namespace tbx::settings::detail {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // FNV-1a, over the names' bytes in lower case.
 constexpr std::size_t kHashBasis = 14695981039346656037ULL;
 constexpr std::size_t kHashPrime = 1099511628211ULL;
@@ -73,15 +72,21 @@ SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
     // Only the headers are read here; the keys wait until their section is looked at.
     const std::string_view all(source_);
     parts_.emplace_back(); // the lines before the first header
-    for (std::size_t pos = 0; pos < all.size();) {
-        const std::size_t next = lineEnd(all, pos);
-        const std::size_t first = all.find_first_not_of(" \t\r", pos);
-        if (first < next && all[first] == '[') {
-            parts_.back().end = pos;
-            parts_.emplace_back().begin = pos;
-            const LineRead header = readLine(all.substr(pos, next - pos));
-            index_.try_emplace(std::string(header.name), parts_.size() - 1);
+    for (std::size_t pos = all.find('['); pos != std::string_view::npos; pos = all.find('[', pos)) {
+        // A header's line holds nothing but blanks before its '['.
+        std::size_t begin = pos;
+        while (begin > 0 && isBlank(all[begin - 1])) {
+            --begin;
         }
+        if (begin > 0 && all[begin - 1] != '\n') {
+            ++pos;
+            continue;
+        }
+        const std::size_t next = lineEnd(all, pos);
+        parts_.back().end = begin;
+        parts_.emplace_back().begin = begin;
+        const LineRead header = readLine(all.substr(begin, next - begin));
+        index_.try_emplace(std::string(header.name), parts_.size() - 1);
         pos = next;
     }
     parts_.back().end = all.size();
@@ -261,6 +266,66 @@ void SectionedText::setKeyLine(std::string_view name, std::string_view value) {
 
 SectionedText::Key SectionedText::writtenKey(std::size_t at, std::size_t length) const {
     return {at, at + length, at + lineName_, lineNameLength_, at + lineValue_, lineValueLength_};
+}
+
+bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines& keys) {
+    bool changed = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        changed = setValue(section, keys.name(i), keys.value(i)) || changed;
+    }
+    return changed;
+}
+
+bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLines& keys) {
+    if (keys.empty() || keys.repeatsAName()) {
+        // A name written twice keeps its first place and spelling: the edits one by one.
+        const bool cleared = clearSection(section);
+        return writeKeys(section, keys) || cleared;
+    }
+    const std::size_t at = find(section);
+    if (at == npos) {
+        Part& part = append(section);
+        part.own.append(keys.text());
+        part.indexed = false; // its keys are indexed when first looked up
+        return true;
+    }
+    Part& part = parts_[at];
+    const std::string_view bytes = bytesOf(part);
+    const std::size_t body = lineEnd(bytes, 0);
+    const bool headerEnded = terminated(bytes.substr(0, body));
+    if (headerEnded && bytes.substr(body) == keys.text()) {
+        return true; // the section holds these lines and nothing else: what the edits give
+    }
+    // The header; the keys behind it, as the first key written after a clear goes there;
+    // then every line of the section that is no key.
+    std::string made;
+    made.reserve(bytes.size() + kLineEnd.size() + keys.text().size());
+    made.append(bytes.substr(0, body));
+    if (!headerEnded) {
+        made.append(kLineEnd);
+    }
+    made.append(keys.text());
+    std::size_t from = body;
+    const auto skip = [&](std::size_t begin, std::size_t next) {
+        made.append(bytes.substr(from, begin - from));
+        from = next;
+    };
+    if (part.indexed) {
+        for (const Key& k : part.keys) {
+            skip(k.begin, k.next);
+        }
+    } else {
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead&) {
+            skip(begin, next);
+        });
+    }
+    made.append(bytes.substr(from));
+    part.own = std::move(made);
+    part.owned = true;
+    part.keys.clear();
+    part.indexed = false;
+    part.names.drop();
+    return true;
 }
 
 bool SectionedText::clearSection(std::string_view section) {

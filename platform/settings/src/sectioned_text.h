@@ -8,6 +8,7 @@
 #pragma once
 
 #include "key_index.h"
+#include "tbx/settings/profile.h"
 
 #include <cstddef>
 #include <optional>
@@ -29,6 +30,11 @@ public:
     // a section's name, no '=' in a key's, no key that starts with '[' or ';'.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
     bool clearSection(std::string_view section);
+    // The text clearSection and then setValue of each key in turn give: the section's key
+    // lines replaced by `keys`, ahead of its other lines, in one edit of the section's bytes.
+    bool replaceKeys(std::string_view section, const profile::KeyLines& keys);
+    // The text setValue of each key in turn gives.
+    bool writeKeys(std::string_view section, const profile::KeyLines& keys);
 
 private:
     // A key line by its places in its section's bytes.
