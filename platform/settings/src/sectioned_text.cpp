@@ -292,8 +292,7 @@ bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLine
     Part& part = parts_[at];
     const std::string_view bytes = bytesOf(part);
     const std::size_t body = lineEnd(bytes, 0);
-    const bool headerEnded = terminated(bytes.substr(0, body));
-    if (headerEnded && bytes.substr(body) == keys.text()) {
+    if (bytes.substr(body) == keys.text()) {
         return true; // the section holds these lines and nothing else: what the edits give
     }
     // The header; the keys behind it, as the first key written after a clear goes there;
@@ -301,7 +300,7 @@ bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLine
     std::string made;
     made.reserve(bytes.size() + kLineEnd.size() + keys.text().size());
     made.append(bytes.substr(0, body));
-    if (!headerEnded) {
+    if (!terminated(made)) {
         made.append(kLineEnd);
     }
     made.append(keys.text());
