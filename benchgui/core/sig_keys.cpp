@@ -77,6 +77,14 @@ void SigWriter::clear() {
     }
 }
 
+SigKeyLines::SigKeyLines(Document& doc, std::string section)
+    : doc_(doc), section_(std::move(section)) {
+    // Room for a port section's keys at once.
+    constexpr size_t kKeys = 32;
+    constexpr size_t kBytes = 1024;
+    lines_.reserve(kKeys, kBytes);
+}
+
 void SigKeyLines::number(std::string_view key, double value) {
     text(key, tbx::ck::numberText(value));
 }

@@ -83,7 +83,7 @@ private:
 class SigKeyLines {
 public:
     using Document = tbx::settings::profile::Document;
-    SigKeyLines(Document& doc, std::string section) : doc_(doc), section_(std::move(section)) {}
+    SigKeyLines(Document& doc, std::string section);
     void number(std::string_view key, double value);
     void text(std::string_view key, std::string_view value);
     bool replace();

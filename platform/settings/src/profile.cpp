@@ -245,6 +245,11 @@ void KeyLines::clear() {
     keys_.clear();
 }
 
+void KeyLines::reserve(std::size_t keys, std::size_t bytes) {
+    keys_.reserve(keys);
+    text_.reserve(bytes);
+}
+
 std::string_view KeyLines::name(std::size_t i) const {
     return std::string_view(text_).substr(keys_[i].at, keys_[i].nameLength);
 }

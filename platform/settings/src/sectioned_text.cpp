@@ -69,25 +69,31 @@ bool SectionedText::NameEqual::operator()(std::string_view a, std::string_view b
 }
 
 SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
-    // Only the headers are read here; the keys wait until their section is looked at.
+    // Only the headers are read here; the keys wait until their section is looked at. The
+    // headers' places are found first, so that the parts and their index are made at once.
     const std::string_view all(source_);
-    parts_.emplace_back(); // the lines before the first header
+    std::vector<std::size_t> headers;
     for (std::size_t pos = all.find('['); pos != std::string_view::npos; pos = all.find('[', pos)) {
         // A header's line holds nothing but blanks before its '['.
         std::size_t begin = pos;
         while (begin > 0 && isBlank(all[begin - 1])) {
             --begin;
         }
-        if (begin > 0 && all[begin - 1] != '\n') {
+        if (begin == 0 || all[begin - 1] == '\n') {
+            headers.push_back(begin);
+            pos = lineEnd(all, pos);
+        } else {
             ++pos;
-            continue;
         }
-        const std::size_t next = lineEnd(all, pos);
+    }
+    parts_.reserve(headers.size() + 1);
+    index_.reserve(headers.size());
+    parts_.emplace_back(); // the lines before the first header
+    for (const std::size_t begin : headers) {
         parts_.back().end = begin;
         parts_.emplace_back().begin = begin;
-        const LineRead header = readLine(all.substr(begin, next - begin));
+        const LineRead header = readLine(all.substr(begin, lineEnd(all, begin) - begin));
         index_.try_emplace(std::string(header.name), parts_.size() - 1);
-        pos = next;
     }
     parts_.back().end = all.size();
 }
