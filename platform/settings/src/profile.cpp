@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -83,10 +84,14 @@ bool hasLineBreak(std::string_view s) {
     return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
 
-// A name, short: one pass for line breaks and the character that would end it early.
+// A name, short: one pass without early exit for line breaks and the character that would
+// end it early.
 bool fitsLine(std::string_view name, char ending) {
-    return std::none_of(name.begin(), name.end(),
-                        [ending](char c) { return c == '\r' || c == '\n' || c == ending; });
+    bool breaks = false;
+    for (const char c : name) {
+        breaks |= (c == '\r') | (c == '\n') | (c == ending);
+    }
+    return !breaks;
 }
 
 // Names and values that can stand in a profile line and be found there again.
@@ -94,6 +99,38 @@ bool validSection(std::string_view section) { return fitsLine(section, ']'); }
 
 bool validKey(std::string_view key) {
     return !key.empty() && fitsLine(key, '=') && key.front() != '[' && key.front() != ';';
+}
+
+// Whether a byte of the text is at most CR, as NUL, LF and CR are: eight bytes at a time (a
+// word has such a byte when subtracting CR + 1 from each of its bytes borrows into a byte whose
+// top bit was clear).
+bool hasControlByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    constexpr std::uint64_t kAboveCr = '\r' + 1;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word - kOnes * kAboveCr) & ~word & kTops) != 0) {
+            return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) <= '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value cut at its first NUL; false when a line break comes before that.
+bool cutValue(std::string_view& value) {
+    if (!hasControlByte(value)) {
+        return true;
+    }
+    value = cutAtNul(value);
+    return !hasLineBreak(value);
 }
 
 bool isBareName(std::string_view name) {
@@ -229,14 +266,27 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
+namespace {
+
+// What tells most names apart at a glance: the length and the first and last bytes, without
+// regard to ASCII case (names that differ in case alone sign alike).
+std::size_t signature(std::string_view name) {
+    constexpr int kByte = 8;
+    const auto folded = [](char c) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(detail::asciiLower(c)));
+    };
+    return name.size() << (2 * kByte) | folded(name.front()) << kByte | folded(name.back());
+}
+
+} // namespace
+
 bool KeyLines::add(std::string_view key, std::string_view value) {
     key = trimBlanks(cutAtNul(key));
-    value = cutAtNul(value);
-    if (!validKey(key) || hasLineBreak(value)) {
+    if (!validKey(key) || !cutValue(value)) {
         return false;
     }
-    keys_.push_back({text_.size(), key.size(), value.size()});
-    text_.append(key).append("=").append(value).append(detail::kLineEnd);
+    keys_.push_back({text_.size(), key.size(), value.size(), signature(key)});
+    text_.append(key).append(1, '=').append(value).append(detail::kLineEnd);
     return true;
 }
 
@@ -260,10 +310,10 @@ std::string_view KeyLines::value(std::size_t i) const {
 }
 
 bool KeyLines::repeatsAName() const {
-    // Sections of a few tens of keys: a pass over the pairs, most told apart by their lengths.
+    // Sections of a few tens of keys: a pass over the pairs, told apart by their signatures.
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         for (std::size_t j = i + 1; j < keys_.size(); ++j) {
-            if (keys_[i].nameLength == keys_[j].nameLength &&
+            if (keys_[i].signature == keys_[j].signature &&
                 detail::equalsNoCase(name(i), name(j))) {
                 return true;
             }

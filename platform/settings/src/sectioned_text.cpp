@@ -8,10 +8,6 @@ namespace tbx::settings::detail {
 
 namespace {
 
-// FNV-1a, over the names' bytes in lower case.
-constexpr std::size_t kHashBasis = 14695981039346656037ULL;
-constexpr std::size_t kHashPrime = 1099511628211ULL;
-
 bool terminated(std::string_view bytes) { return !bytes.empty() && bytes.back() == '\n'; }
 
 // One line as IniText reads it: a header's name up to its ']', a key's name and value either
@@ -56,16 +52,43 @@ template <typename Each> void forEachKeyLine(std::string_view bytes, Each each) 
 
 } // namespace
 
-std::size_t SectionedText::NameHash::operator()(std::string_view name) const {
-    std::size_t hash = kHashBasis;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * kHashPrime;
-    }
-    return hash;
+std::string_view SectionedText::nameOf(const Part& part) const {
+    return bytesOf(part).substr(part.nameAt, part.nameLength);
 }
 
-bool SectionedText::NameEqual::operator()(std::string_view a, std::string_view b) const {
-    return equalsNoCase(a, b);
+void SectionedText::makeSlots(std::size_t names) {
+    constexpr std::size_t kFewestSlots = 16;
+    std::size_t size = kFewestSlots;
+    while (size < 2 * names) {
+        size *= 2;
+    }
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& slot : old) {
+        if (slot.part != npos) {
+            std::size_t i = slot.hash & (size - 1);
+            while (slots_[i].part != npos) {
+                i = (i + 1) & (size - 1);
+            }
+            slots_[i] = slot;
+        }
+    }
+}
+
+void SectionedText::enter(std::size_t part) {
+    if (2 * (named_ + 1) > slots_.size()) {
+        makeSlots(named_ + 1);
+    }
+    const std::string_view name = nameOf(parts_[part]);
+    const std::size_t hash = foldedHash(name);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots_[i].part != npos; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash && equalsNoCase(nameOf(parts_[slots_[i].part]), name)) {
+            return; // the first part of the name stays the one found
+        }
+    }
+    slots_[i] = {hash, part};
+    ++named_;
 }
 
 SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
@@ -87,15 +110,20 @@ SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
         }
     }
     parts_.reserve(headers.size() + 1);
-    index_.reserve(headers.size());
+    makeSlots(headers.size());
     parts_.emplace_back(); // the lines before the first header
     for (const std::size_t begin : headers) {
         parts_.back().end = begin;
-        parts_.emplace_back().begin = begin;
+        Part& part = parts_.emplace_back();
+        part.begin = begin;
         const LineRead header = readLine(all.substr(begin, lineEnd(all, begin) - begin));
-        index_.try_emplace(std::string(header.name), parts_.size() - 1);
+        part.nameAt = static_cast<std::size_t>(header.name.data() - all.data()) - begin;
+        part.nameLength = header.name.size();
     }
     parts_.back().end = all.size();
+    for (std::size_t part = 1; part < parts_.size(); ++part) {
+        enter(part);
+    }
 }
 
 std::string_view SectionedText::bytesOf(const Part& part) const {
@@ -165,17 +193,19 @@ std::string SectionedText::text() const {
 }
 
 std::size_t SectionedText::find(std::string_view section) const {
-    // A writer gives one section many keys in a row: its part is found again without the index.
-    if (last_ != npos && equalsNoCase(section, lastName_)) {
+    // A writer gives one section many keys in a row: its part is found again without the table.
+    if (last_ != npos && equalsNoCase(section, nameOf(parts_[last_]))) {
         return last_;
     }
-    const auto found = index_.find(section);
-    if (found == index_.end()) {
-        return npos;
+    const std::size_t hash = foldedHash(section);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].part != npos; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash && equalsNoCase(nameOf(parts_[slots_[i].part]), section)) {
+            last_ = slots_[i].part;
+            return last_;
+        }
     }
-    lastName_.assign(section);
-    last_ = found->second;
-    return last_;
+    return npos;
 }
 
 SectionedText::Part& SectionedText::append(std::string_view section) {
@@ -184,13 +214,15 @@ SectionedText::Part& SectionedText::append(std::string_view section) {
         !before.empty() && !terminated(before)) {
         ownBytes(parts_.back()).append(kLineEnd);
     }
-    index_.try_emplace(std::string(section), parts_.size());
     Part& part = parts_.emplace_back();
     part.owned = true;
     part.indexed = true;
     part.own.reserve(section.size() + 2 + kLineEnd.size());
     part.own.append("[").append(section).append("]").append(kLineEnd);
-    return part;
+    part.nameAt = 1;
+    part.nameLength = section.size();
+    enter(parts_.size() - 1);
+    return parts_.back();
 }
 
 std::optional<std::string_view> SectionedText::value(std::string_view section,

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tbx::settings::detail {
@@ -51,6 +50,8 @@ private:
     struct Part {
         std::size_t begin = 0; // its bytes in source_, while it has none of its own
         std::size_t end = 0;
+        std::size_t nameAt = 0; // the header's name in the part's bytes, which edits keep
+        std::size_t nameLength = 0;
         bool owned = false;
         std::string own;
         mutable bool indexed = false;
@@ -72,21 +73,22 @@ private:
     std::size_t find(std::string_view section) const; // the part, npos when missing
     Part& append(std::string_view section);
 
-    // Section names hashed and compared without regard to ASCII case, looked up as they come.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // The first part of each section name, in a table of open addressing: the names hashed and
+    // compared without regard to ASCII case, looked up as they come, a slot's part npos when the
+    // slot is free. Never more than half the slots are taken.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t part = npos;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
+    std::string_view nameOf(const Part& part) const;
+    void makeSlots(std::size_t names);
+    void enter(std::size_t part); // unless its name has a part already
 
     std::string source_;
     std::vector<Part> parts_;
-    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_; // -> first part
-    // The part the last look-up found, by the name it was asked for.
-    mutable std::string lastName_;
+    std::vector<Slot> slots_;
+    std::size_t named_ = 0; // slots taken
+    // The part the last look-up found.
     mutable std::size_t last_ = npos;
     // The key line an edit writes, with the places of its name and value.
     std::string line_;

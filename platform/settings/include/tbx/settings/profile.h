@@ -95,6 +95,7 @@ private:
         std::size_t at; // of the line, in text_
         std::size_t nameLength;
         std::size_t valueLength;
+        std::size_t signature; // of the name, alike for names that differ in case alone
     };
     std::string text_;
     std::vector<Key> keys_;
