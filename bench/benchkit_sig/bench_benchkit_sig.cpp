@@ -204,4 +204,48 @@ void BM_LoadLongSetupSectionAgainstOneRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLongSetupSectionAgainstOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same file from outside with its stray keys behind the program's own, saved: the save
+// against one atomic replace of its bytes. Expected within 5: the section's keys are written in
+// one pass over its bytes (each key written in its place, moving every byte and key behind it,
+// grew with the product of the two counts).
+void BM_SaveLongSetupSectionAgainstOneReplace(benchmark::State& state) {
+    constexpr int kStrayKeys = 40000;
+    constexpr std::string_view kHeader = "[Setup]\r\n";
+    Scratch dir;
+    ModuleData data;
+    const PortInfoList ports;
+    const fs::path file = dir / "long.sig";
+    data.SigFilePath = (dir / "new.sig").string();
+    LoadSigFile(data, ports);
+    data.SigFilePath = file.string();
+    SaveSigFile(data, ports);
+    std::string bytes = readAll(file);
+    std::string stray;
+    for (int i = 0; i < kStrayKeys; ++i) {
+        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    // Behind the section's last line: the next header, or the end of the file.
+    bool good = bytes.find(kHeader) == 0;
+    if (good) {
+        const size_t next = bytes.find("\r\n[");
+        bytes.insert(next == std::string::npos ? bytes.size() : next + 2, stray);
+        good = replaceWhole(file, bytes);
+    }
+    const fs::path copy = dir / "copy.sig";
+    const auto ratios = tbx_bench::MeasureRun(
+        state, kWarmUpCalls, kPairs, kCallsPerBlock, [&] { return replaceWhole(copy, bytes); },
+        [&] {
+            data.ConfigModified = kTrue;
+            return SaveSigFile(data, ports);
+        },
+        good);
+    if (!good || readAll(file) != bytes) {
+        state.SkipWithError("the save did not give the same file");
+        return;
+    }
+    ratios.Report(state, "save");
+    state.counters["file_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_SaveLongSetupSectionAgainstOneReplace)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

@@ -172,7 +172,7 @@ void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
         k.field);
 }
 
-void writeKey(ModuleData& data, SigWriter& w, const SetupKey& k) {
+void writeKey(ModuleData& data, SigKeyLines& w, const SetupKey& k) {
     std::visit(
         [&](auto member) {
             const auto& field = fieldOf(data, member);
@@ -200,7 +200,7 @@ void readPerTest(ModuleData& data, SigReader& r, int32_t t) {
     }
 }
 
-void writePerTest(ModuleData& data, SigWriter& w, int32_t t) {
+void writePerTest(ModuleData& data, SigKeyLines& w, int32_t t) {
     for (const PerTestKey& k : kPerTestKeys) {
         std::visit([&](auto member) { w.number(perTestKey(k.stem, t), (data.*member)[size_t(t)]); },
                    k.field);
@@ -230,8 +230,10 @@ bool writable(const fs::path& path) {
     return fs::is_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
 }
 
+// The section's keys, the custom sizes' and the traffic descriptor's, gathered and written in
+// one edit.
 bool writeSetup(ModuleData& data, SigContext& context) {
-    SigWriter w(context.doc, kSetup);
+    SigKeyLines w(context.doc, kSetup);
     data.SigFileVersion = kProgramVersion;
     w.number("SigFileVersion", data.SigFileVersion);
     for (const SetupKey& k : kHeadKeys) {
@@ -250,7 +252,7 @@ bool writeSetup(ModuleData& data, SigContext& context) {
     }
     w.text("Topology", data.Topology != kFalse ? "1" : "0");
     return WriteCustomSizes(data, w) &&
-           WriteTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
+           WriteTrafficDescriptor(w, data.TestParams.TrafficDescriptor) && w.write();
 }
 
 // The legacy sections are emptied; a usable port's writer gives its section the keys it

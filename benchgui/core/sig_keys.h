@@ -88,6 +88,7 @@ public:
     void text(std::string_view key, std::string_view value);
     bool replace();
     bool write();
+    bool ok() const { return ok_; } // every key so far taken (and written)
     const std::string& section() const { return section_; }
 
 private:

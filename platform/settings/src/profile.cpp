@@ -266,26 +266,12 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
-namespace {
-
-// What tells most names apart at a glance: the length and the first and last bytes, without
-// regard to ASCII case (names that differ in case alone sign alike).
-std::size_t signature(std::string_view name) {
-    constexpr int kByte = 8;
-    const auto folded = [](char c) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(detail::asciiLower(c)));
-    };
-    return name.size() << (2 * kByte) | folded(name.front()) << kByte | folded(name.back());
-}
-
-} // namespace
-
 bool KeyLines::add(std::string_view key, std::string_view value) {
     key = trimBlanks(cutAtNul(key));
     if (!validKey(key) || !cutValue(value)) {
         return false;
     }
-    keys_.push_back({text_.size(), key.size(), value.size(), signature(key)});
+    keys_.push_back({text_.size(), key.size(), value.size()});
     text_.append(key).append(1, '=').append(value).append(detail::kLineEnd);
     return true;
 }
@@ -307,19 +293,6 @@ std::string_view KeyLines::name(std::size_t i) const {
 std::string_view KeyLines::value(std::size_t i) const {
     return std::string_view(text_).substr(keys_[i].at + keys_[i].nameLength + 1,
                                           keys_[i].valueLength);
-}
-
-bool KeyLines::repeatsAName() const {
-    // Sections of a few tens of keys: a pass over the pairs, told apart by their signatures.
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        for (std::size_t j = i + 1; j < keys_.size(); ++j) {
-            if (keys_[i].signature == keys_[j].signature &&
-                detail::equalsNoCase(name(i), name(j))) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // Held section by section and line by line: a document reads and edits thousands of keys

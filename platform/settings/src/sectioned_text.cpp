@@ -2,6 +2,7 @@
 
 #include "ascii_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tbx::settings::detail {
@@ -49,6 +50,76 @@ template <typename Each> void forEachKeyLine(std::string_view bytes, Each each) 
         pos = next;
     }
 }
+
+// The names of keys handed over together, for a pass over a section's key lines that looks
+// each one up: their places among the keys in a table of open addressing, by a signature of the
+// name (its length and first and last bytes, without regard to ASCII case) that costs no pass
+// over the name and tells most names apart, the names themselves compared on a match.
+class HandedNames {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit HandedNames(const profile::KeyLines& keys) : keys_(keys) {
+        constexpr std::size_t kFewestSlots = 16;
+        std::size_t size = kFewestSlots;
+        while (size < 2 * keys.size()) {
+            size *= 2;
+        }
+        slots_.assign(size, {});
+        for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
+            enter(i);
+        }
+    }
+    // Whether two of the names are the same but for ASCII case.
+    bool repeated() const { return repeated_; }
+    // The key of the name, npos when none has it.
+    std::size_t find(std::string_view name) const {
+        const std::size_t sign = signature(name);
+        for (std::size_t i = first(sign); slots_[i].key != npos; i = next(i)) {
+            if (slots_[i].sign == sign && equalsNoCase(keys_.name(slots_[i].key), name)) {
+                return slots_[i].key;
+            }
+        }
+        return npos;
+    }
+
+private:
+    struct Slot {
+        std::size_t sign = 0;
+        std::size_t key = npos;
+    };
+    static std::size_t signature(std::string_view name) {
+        constexpr int kByte = 8;
+        if (name.empty()) {
+            return 0;
+        }
+        const auto folded = [](char c) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(asciiLower(c)));
+        };
+        return name.size() << (2 * kByte) | folded(name.front()) << kByte | folded(name.back());
+    }
+    std::size_t first(std::size_t sign) const {
+        constexpr std::size_t kSpread = 0x9E3779B97F4A7C15ULL; // scatters near signatures
+        return (sign * kSpread >> 32) & (slots_.size() - 1);
+    }
+    std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void enter(std::size_t key) {
+        const std::string_view name = keys_.name(key);
+        const std::size_t sign = signature(name);
+        std::size_t i = first(sign);
+        for (; slots_[i].key != npos; i = next(i)) {
+            if (slots_[i].sign == sign && equalsNoCase(keys_.name(slots_[i].key), name)) {
+                repeated_ = true;
+                return;
+            }
+        }
+        slots_[i] = {sign, key};
+    }
+
+    const profile::KeyLines& keys_;
+    std::vector<Slot> slots_;
+    bool repeated_ = false;
+};
 
 } // namespace
 
@@ -306,16 +377,76 @@ SectionedText::Key SectionedText::writtenKey(std::size_t at, std::size_t length)
     return {at, at + length, at + lineName_, lineNameLength_, at + lineValue_, lineValueLength_};
 }
 
-bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines& keys) {
-    bool changed = false;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        changed = setValue(section, keys.name(i), keys.value(i)) || changed;
+template <typename Each> void SectionedText::forEachHeldKey(const Part& part, Each each) const {
+    const std::string_view bytes = bytesOf(part);
+    if (part.indexed) {
+        for (const Key& k : part.keys) {
+            each(k.begin, k.next, bytes.substr(k.nameAt, k.nameLength));
+        }
+    } else {
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead& line) {
+            each(begin, next, line.name);
+        });
     }
-    return changed;
+}
+
+bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines& keys) {
+    if (keys.empty()) {
+        return false;
+    }
+    const std::size_t at = find(section);
+    const HandedNames handed(keys);
+    if (at == npos || handed.repeated()) {
+        // A new section, or a name written twice (which keeps its first place and spelling):
+        // the keys go one by one, each behind the one before.
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            setValue(section, keys.name(i), keys.value(i));
+        }
+        return true;
+    }
+    // In one pass over the section's key lines: the first line of each key's name is written
+    // anew in its place, with the spelling the text has; the keys it does not hold go behind
+    // its last key line (or its header).
+    Part& part = parts_[at];
+    const std::string_view bytes = bytesOf(part);
+    std::vector<bool> placed(keys.size(), false);
+    std::string made;
+    made.reserve(bytes.size() + keys.text().size() + kLineEnd.size());
+    std::size_t from = 0;
+    std::size_t behind = lineEnd(bytes, 0);
+    forEachHeldKey(part, [&](std::size_t begin, std::size_t next, std::string_view name) {
+        behind = next;
+        const std::size_t i = handed.find(name);
+        if (i == HandedNames::npos || placed[i]) {
+            return;
+        }
+        placed[i] = true;
+        made.append(bytes.substr(from, begin - from));
+        made.append(name).append("=").append(keys.value(i)).append(kLineEnd);
+        from = next;
+    });
+    made.append(bytes.substr(from, behind - from));
+    if (std::find(placed.begin(), placed.end(), false) != placed.end()) {
+        if (!terminated(made)) {
+            made.append(kLineEnd); // ends the last key's line (or the header's)
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!placed[i]) {
+                made.append(keys.name(i)).append("=").append(keys.value(i)).append(kLineEnd);
+            }
+        }
+    }
+    made.append(bytes.substr(behind));
+    part.own = std::move(made);
+    part.owned = true;
+    part.keys.clear();
+    part.indexed = false;
+    part.names.drop();
+    return true;
 }
 
 bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLines& keys) {
-    if (keys.empty() || keys.repeatsAName()) {
+    if (keys.empty() || HandedNames(keys).repeated()) {
         // A name written twice keeps its first place and spelling: the edits one by one.
         const bool cleared = clearSection(section);
         return writeKeys(section, keys) || cleared;

@@ -81,6 +81,8 @@ private:
         std::size_t part = npos;
     };
     std::string_view nameOf(const Part& part) const;
+    // Calls `each(begin, next, name)` for every key line of the part, in line order.
+    template <typename Each> void forEachHeldKey(const Part& part, Each each) const;
     void makeSlots(std::size_t names);
     void enter(std::size_t part); // unless its name has a part already
 

@@ -70,7 +70,8 @@ TEST(IniText, EditsAnywhereKeepTheLookUpsOfAFreshReading) {
 }
 
 // Texts of every shape: unterminated last lines (key, comment, header), text before the first
-// header, sections repeated in another case, blanks around names, comments between keys.
+// header, sections repeated in another case, blanks around names, comments between keys, a key
+// repeated in its section.
 const std::string kShapes[] = {
     "",
     "stray line without a header",
@@ -82,6 +83,7 @@ const std::string kShapes[] = {
     "; head\r\n[One]\r\na = 1\r\nnot a key\r\n\r\n[Two]\r\nb=2\r\n[one]\r\nc=3",
     "[A]\r\nx=1\r",
     " \t[A]\r\nv=a[b\r\n x [c]\r\n\r[B]\r\n",
+    "[A]\r\nx=1\r\nX=2\r\n; c\r\n x = 3\r\ny=4",
 };
 
 // The same run of writes and clears on a text held whole and one held by sections, from texts
@@ -135,15 +137,21 @@ TEST(SectionedText, KeysHandedOverTogetherGiveTheTextOfTheirWritesOneByOne) {
     for (const std::string& shape : kShapes) {
         SCOPED_TRACE(shape);
         for (const std::string& section : sections) { // each section's first edit
-            IniText whole(shape);
-            SectionedText parts(shape);
             tbx::settings::profile::KeyLines lines;
-            ASSERT_TRUE(lines.add("y", "1") && lines.add("New", " 2"));
-            whole.clearSection(section);
-            whole.setValue(section, "y", "1");
-            whole.setValue(section, "New", " 2");
-            ASSERT_TRUE(parts.replaceKeys(section, lines));
-            ASSERT_EQ(parts.text(), whole.text()) << section;
+            ASSERT_TRUE(lines.add("y", "1") && lines.add("New", " 2") && lines.add("x", "3"));
+            for (const bool replace : {true, false}) {
+                IniText whole(shape);
+                SectionedText parts(shape);
+                if (replace) {
+                    whole.clearSection(section);
+                }
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    whole.setValue(section, lines.name(i), lines.value(i));
+                }
+                ASSERT_TRUE(replace ? parts.replaceKeys(section, lines)
+                                    : parts.writeKeys(section, lines));
+                ASSERT_EQ(parts.text(), whole.text()) << section << (replace ? " replaced" : "");
+            }
         }
         IniText whole(shape);
         SectionedText parts(shape);

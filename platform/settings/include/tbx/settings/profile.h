@@ -87,15 +87,12 @@ public:
     std::string_view text() const { return text_; }
     std::string_view name(std::size_t i) const;
     std::string_view value(std::size_t i) const;
-    // Whether two of the names are the same but for ASCII case.
-    bool repeatsAName() const;
 
 private:
     struct Key {
         std::size_t at; // of the line, in text_
         std::size_t nameLength;
         std::size_t valueLength;
-        std::size_t signature; // of the name, alike for names that differ in case alone
     };
     std::string text_;
     std::vector<Key> keys_;
