@@ -271,8 +271,15 @@ bool KeyLines::add(std::string_view key, std::string_view value) {
     if (!validKey(key) || !cutValue(value)) {
         return false;
     }
-    keys_.push_back({text_.size(), key.size(), value.size()});
-    text_.append(key).append(1, '=').append(value).append(detail::kLineEnd);
+    // One line: its bytes copied into room made for them at once.
+    const std::size_t at = text_.size();
+    keys_.push_back({at, key.size(), value.size()});
+    text_.resize(at + key.size() + 1 + value.size() + detail::kLineEnd.size());
+    char* out = text_.data() + at;
+    out = std::copy(key.begin(), key.end(), out);
+    *out++ = '=';
+    out = std::copy(value.begin(), value.end(), out);
+    std::copy(detail::kLineEnd.begin(), detail::kLineEnd.end(), out);
     return true;
 }
 

@@ -52,20 +52,25 @@ template <typename Each> void forEachKeyLine(std::string_view bytes, Each each) 
 }
 
 // The names of keys handed over together, for a pass over a section's key lines that looks
-// each one up: their places among the keys in a table of open addressing, by a signature of the
-// name (its length and first and last bytes, without regard to ASCII case) that costs no pass
-// over the name and tells most names apart, the names themselves compared on a match.
+// each one up. A few are passed over; more go into a table of open addressing, by a signature of
+// the name (its length and first and last bytes, without regard to ASCII case) that costs no
+// pass over the name and tells most names apart, the names themselves compared on a match.
 class HandedNames {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     explicit HandedNames(const profile::KeyLines& keys) : keys_(keys) {
-        constexpr std::size_t kFewestSlots = 16;
-        std::size_t size = kFewestSlots;
+        if (keys.size() <= kFew) {
+            for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
+                repeated_ = passOver(keys.name(i), i) != npos;
+            }
+            return;
+        }
+        std::size_t size = 2 * kFew;
         while (size < 2 * keys.size()) {
             size *= 2;
         }
-        slots_.assign(size, {});
+        slots_.assign(size, {0, npos});
         for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
             enter(i);
         }
@@ -74,6 +79,9 @@ public:
     bool repeated() const { return repeated_; }
     // The key of the name, npos when none has it.
     std::size_t find(std::string_view name) const {
+        if (slots_.empty()) {
+            return passOver(name, keys_.size());
+        }
         const std::size_t sign = signature(name);
         for (std::size_t i = first(sign); slots_[i].key != npos; i = next(i)) {
             if (slots_[i].sign == sign && equalsNoCase(keys_.name(slots_[i].key), name)) {
@@ -85,9 +93,22 @@ public:
 
 private:
     struct Slot {
-        std::size_t sign = 0;
-        std::size_t key = npos;
+        std::size_t sign;
+        std::size_t key;
     };
+    // Up to this many keys a pass over them costs less than a table.
+    static constexpr std::size_t kFew = 8;
+
+    // The first of the keys before `end` with the name.
+    std::size_t passOver(std::string_view name, std::size_t end) const {
+        for (std::size_t i = 0; i < end; ++i) {
+            const std::string_view other = keys_.name(i);
+            if (other.size() == name.size() && equalsNoCase(other, name)) {
+                return i;
+            }
+        }
+        return npos;
+    }
     static std::size_t signature(std::string_view name) {
         constexpr int kByte = 8;
         if (name.empty()) {
@@ -117,7 +138,7 @@ private:
     }
 
     const profile::KeyLines& keys_;
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_; // none for a few keys
     bool repeated_ = false;
 };
 
