@@ -1,7 +1,10 @@
 // The benchmark program's configuration file with 768 reserved ports: SaveSigFile against one
 // atomic replace of the same file's bytes, and LoadSigFile against one read of them split into
-// lines, in alternating blocks of the same run. Each ratio is expected within 10: the file is
-// read once and replaced once, whatever the number of keys.
+// lines, in alternating blocks of the same run. The file is read once and replaced once,
+// whatever the number of keys; the load is expected within 10, the save within 5 (each section
+// written in one edit). The save's own replace does more than the one it is set against, as it
+// must: it makes its temporary file under a name nobody can guess, without following a link,
+// locked, with the file's mode, under the folder's lock, and removes what a killed writer left.
 #include "block_ratio.h"
 
 #include "benchgui/core/module_data.h"

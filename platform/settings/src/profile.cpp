@@ -293,15 +293,6 @@ void KeyLines::reserve(std::size_t keys, std::size_t bytes) {
     text_.reserve(bytes);
 }
 
-std::string_view KeyLines::name(std::size_t i) const {
-    return std::string_view(text_).substr(keys_[i].at, keys_[i].nameLength);
-}
-
-std::string_view KeyLines::value(std::size_t i) const {
-    return std::string_view(text_).substr(keys_[i].at + keys_[i].nameLength + 1,
-                                          keys_[i].valueLength);
-}
-
 // Held section by section and line by line: a document reads and edits thousands of keys
 // before its save.
 struct Document::Text {

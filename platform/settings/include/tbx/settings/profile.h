@@ -85,8 +85,13 @@ public:
     std::size_t size() const { return keys_.size(); }
     // The lines "name=value" with their CR LF, in the order added.
     std::string_view text() const { return text_; }
-    std::string_view name(std::size_t i) const;
-    std::string_view value(std::size_t i) const;
+    std::string_view name(std::size_t i) const {
+        return std::string_view(text_).substr(keys_[i].at, keys_[i].nameLength);
+    }
+    std::string_view value(std::size_t i) const {
+        return std::string_view(text_).substr(keys_[i].at + keys_[i].nameLength + 1,
+                                              keys_[i].valueLength);
+    }
 
 private:
     struct Key {
