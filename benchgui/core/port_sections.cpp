@@ -6,8 +6,10 @@
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace benchgui {
 
@@ -148,6 +150,33 @@ void putHex(char* out, size_t digits, uint64_t v) {
     }
 }
 
+// The value's fields into the 98 places at `text`, which they fill.
+void putGenericText(const PortStructure& row, char* text) {
+    for (const GenericField& f : kGeneric) {
+        char* const out = text + f.first - 1;
+        switch (f.slot) {
+        case Slot::Digit:
+            *out = char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
+            break;
+        case Slot::Decimal:
+        case Slot::DecimalReadHex:
+            // A value wider than its place would shift every field after it.
+            putDecimal(out, f.digits,
+                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
+            break;
+        case Slot::Hex:
+            if (f.array) {
+                for (size_t b = 0; b < f.bytes; ++b) {
+                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
+                }
+            } else {
+                putHex(out, f.digits, uint64_t(loadScalar(row, f)));
+            }
+            break;
+        }
+    }
+}
+
 // The number parse of "&H" and a group of hexadecimal digits.
 int64_t hexGroup(std::string_view group) {
     return int64_t(tbx::ck::valWithHex("&H" + std::string(group)));
@@ -236,14 +265,23 @@ void readNetsIPs(SigReader& r, PortStructure& row) {
 }
 
 void writeNetsIPs(SigKeyLines& w, const PortStructure& row) {
-    std::string text;
+    // Each network in at most eight hexadecimal digits, and a comma.
+    constexpr size_t kNetworks = std::extent_v<decltype(PortStructure::NetsIPs)>;
+    constexpr size_t kDigits = 2 * sizeof(uint32_t);
+    std::array<char, kNetworks*(kDigits + 1)> text;
+    size_t used = 0;
     for (const uint32_t net : row.NetsIPs) {
         if (net != 0) {
-            text += upperHex(net, 1);
-            text += ',';
+            size_t digits = 1;
+            while (digits < kDigits && (net >> (4 * digits)) != 0) {
+                ++digits;
+            }
+            putHex(text.data() + used, digits, net);
+            used += digits;
+            text[used++] = ',';
         }
     }
-    w.text("NetsIPs", text);
+    w.text("NetsIPs", std::string_view(text.data(), used));
 }
 
 // The Token Ring flags read as the forms' Boolean: -1 for any non-zero value.
@@ -311,13 +349,15 @@ void readCommonKeys(SigContext& context, SigReader& r, PortStructure& row, const
 // writers write theirs one by one behind the port's own, and the keys after them follow so.
 bool writePortSection(SigContext& context) {
     const int32_t n = context.portIndex;
-    SigKeyLines keys(context.doc, GetPortSectionName(context.ports, n));
+    SigKeyLines keys(context.doc, GetPortSectionName(context.ports, n), context.keyLines);
     PortStructure* row = context.data.portRow(n);
     if (row == nullptr) {
         return keys.replace(); // beyond the port table: the section keeps no keys
     }
     const PortInfo& port = context.ports[size_t(n - 1)];
-    keys.text("Generic", GenericText(*row));
+    std::array<char, kGenericLength> generic;
+    putGenericText(*row, generic.data());
+    keys.text("Generic", std::string_view(generic.data(), generic.size()));
     if (port.cardType == kCtGigabit) {
         DeriveFiberNegotiation(*row);
     }
@@ -499,29 +539,7 @@ int16_t FindPortOfSlotNumber(const PortInfoList& ports, int32_t n) {
 
 std::string GenericText(const PortStructure& row) {
     std::string text(kGenericLength, '0');
-    for (const GenericField& f : kGeneric) {
-        char* const out = text.data() + f.first - 1;
-        switch (f.slot) {
-        case Slot::Digit:
-            *out = char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
-            break;
-        case Slot::Decimal:
-        case Slot::DecimalReadHex:
-            // A value wider than its place would shift every field after it.
-            putDecimal(out, f.digits,
-                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
-            break;
-        case Slot::Hex:
-            if (f.array) {
-                for (size_t b = 0; b < f.bytes; ++b) {
-                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
-                }
-            } else {
-                putHex(out, f.digits, uint64_t(loadScalar(row, f)));
-            }
-            break;
-        }
-    }
+    putGenericText(row, text.data());
     return text;
 }
 

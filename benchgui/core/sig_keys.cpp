@@ -78,11 +78,11 @@ void SigWriter::clear() {
 }
 
 SigKeyLines::SigKeyLines(Document& doc, std::string section)
-    : doc_(doc), section_(std::move(section)) {
-    // Room for a port section's keys at once.
-    constexpr size_t kKeys = 32;
-    constexpr size_t kBytes = 1024;
-    lines_.reserve(kKeys, kBytes);
+    : doc_(doc), section_(std::move(section)), lines_(own_) {}
+
+SigKeyLines::SigKeyLines(Document& doc, std::string section, tbx::settings::profile::KeyLines& room)
+    : doc_(doc), section_(std::move(section)), lines_(room) {
+    lines_.clear();
 }
 
 void SigKeyLines::number(std::string_view key, double value) {

@@ -84,6 +84,10 @@ class SigKeyLines {
 public:
     using Document = tbx::settings::profile::Document;
     SigKeyLines(Document& doc, std::string section);
+    // Gathering in `room`, which keeps what it took from one section's keys to the next.
+    SigKeyLines(Document& doc, std::string section, tbx::settings::profile::KeyLines& room);
+    SigKeyLines(const SigKeyLines&) = delete;
+    SigKeyLines& operator=(const SigKeyLines&) = delete;
     void number(std::string_view key, double value);
     void text(std::string_view key, std::string_view value);
     bool replace();
@@ -94,7 +98,8 @@ public:
 private:
     Document& doc_;
     std::string section_;
-    tbx::settings::profile::KeyLines lines_;
+    tbx::settings::profile::KeyLines own_;
+    tbx::settings::profile::KeyLines& lines_;
     bool ok_ = true;
 };
 

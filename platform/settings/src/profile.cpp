@@ -288,11 +288,6 @@ void KeyLines::clear() {
     keys_.clear();
 }
 
-void KeyLines::reserve(std::size_t keys, std::size_t bytes) {
-    keys_.reserve(keys);
-    text_.reserve(bytes);
-}
-
 // Held section by section and line by line: a document reads and edits thousands of keys
 // before its save.
 struct Document::Text {

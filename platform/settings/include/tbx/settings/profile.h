@@ -78,9 +78,7 @@ class KeyLines {
 public:
     // False, and nothing added, when the name or the value cannot stand in a profile line.
     bool add(std::string_view key, std::string_view value);
-    void clear();
-    // Room for `keys` lines of `bytes` in all, so that adding them allocates nothing more.
-    void reserve(std::size_t keys, std::size_t bytes);
+    void clear(); // keeps the room the lines took
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
     // The lines "name=value" with their CR LF, in the order added.
