@@ -3,8 +3,10 @@
 // an edit gives the section bytes of its own, so an edit copies no other section's text. A
 // look-up finds its section through an index and its key among that section's key lines,
 // which are indexed when the section is first looked at; in a section of many keys, by name
-// through a key index from its second look-up on (KeyIndex). The text it gives back is byte for
-// byte what the same edits made on the whole text one by one give (IniText).
+// through a key index from its second look-up on (KeyIndex). Keys handed over together are
+// written in one pass over their section's bytes, and a section that already holds exactly the
+// keys it is given keeps its bytes. The text it gives back is byte for byte what the same edits
+// made on the whole text one by one give (IniText).
 #pragma once
 
 #include "key_index.h"
