@@ -246,14 +246,20 @@ std::size_t SectionedText::placeOf(const Part& part, std::string_view key) const
     const std::vector<Key>& keys = keysOf(part);
     const std::string_view bytes = bytesOf(part);
     const auto nameOf = [&](const Key& k) { return bytes.substr(k.nameAt, k.nameLength); };
-    if (!part.names.holds(kOwnSection) && part.names.worthBuilding(kOwnSection, keys.size())) {
-        part.names.start(kOwnSection);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            part.names.add(nameOf(keys[i]), i);
+    if (KeyIndex::mayPay(keys.size())) {
+        if (!part.names) {
+            part.names = std::make_unique<KeyIndex>();
         }
-    }
-    if (part.names.holds(kOwnSection)) {
-        return part.names.find(key);
+        KeyIndex& names = *part.names;
+        if (!names.holds(kOwnSection) && names.worthBuilding(kOwnSection, keys.size())) {
+            names.start(kOwnSection);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                names.add(nameOf(keys[i]), i);
+            }
+        }
+        if (names.holds(kOwnSection)) {
+            return names.find(key);
+        }
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (equalsNoCase(nameOf(keys[i]), key)) {
@@ -373,8 +379,8 @@ bool SectionedText::setValue(std::string_view section, std::string_view key,
         setKeyLine(key, value);
         bytes.insert(from, line_);
         keys.emplace_back();
-        if (part.names.holds(kOwnSection)) {
-            part.names.add(key, i);
+        if (part.names && part.names->holds(kOwnSection)) {
+            part.names->add(key, i);
         }
     }
     keys[i] = writtenKey(from, line_.size());
@@ -462,7 +468,7 @@ bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines&
     part.owned = true;
     part.keys.clear();
     part.indexed = false;
-    part.names.drop();
+    part.names.reset();
     return true;
 }
 
@@ -513,7 +519,7 @@ bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLine
     part.owned = true;
     part.keys.clear();
     part.indexed = false;
-    part.names.drop();
+    part.names.reset();
     return true;
 }
 
@@ -554,7 +560,7 @@ bool SectionedText::clearSection(std::string_view section) {
     part.keys.clear();
     part.keys.reserve(cleared);
     part.indexed = true;
-    part.names.drop();
+    part.names.reset();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "tbx/settings/profile.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +59,8 @@ private:
         std::string own;
         mutable bool indexed = false;
         mutable std::vector<Key> keys; // in line order
-        mutable KeyIndex names;        // of `keys`, from the part's second look-up on
+        // Of `keys`, from the part's second look-up on; made for a section that may pay for it.
+        mutable std::unique_ptr<KeyIndex> names;
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     // The section a part's key index serves: the part's own, as each part has one.
