@@ -255,16 +255,40 @@ bool writeSetup(ModuleData& data, SigContext& context) {
            WriteTrafficDescriptor(w, data.TestParams.TrafficDescriptor) && w.write();
 }
 
-// The legacy sections are emptied; a usable port's writer gives its section the keys it
-// holds, and the section of any other port (or of every port, without a writer) is emptied.
+// The number n of a legacy section "P n" (any case) of one of `ports` ports; 0 for any other.
+int32_t legacyPortNumber(std::string_view name, size_t ports) {
+    constexpr std::string_view kLegacy = "p ";
+    if (name.size() <= kLegacy.size() || std::tolower(name[0]) != kLegacy[0] ||
+        name[1] != kLegacy[1] || name[2] == '0') {
+        return 0;
+    }
+    size_t n = 0;
+    for (const char c : name.substr(kLegacy.size())) {
+        if (c < '0' || c > '9' || n > ports) {
+            return 0;
+        }
+        n = n * 10 + size_t(c - '0');
+    }
+    return n <= ports ? int32_t(n) : 0;
+}
+
+// The legacy sections the file holds are emptied; a usable port's writer gives its section the
+// keys it holds, and the section of any other port (or of every port, without a writer) is
+// emptied.
 bool writePortSections(SigContext& context) {
-    const bool writer = GetSigSectionHandler(SigSection::PortSections).write != nullptr;
-    for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
-        SigWriter legacy(context.doc, "P " + std::to_string(i));
-        legacy.clear();
-        if (!legacy.ok()) {
+    std::vector<std::string> legacy;
+    context.doc.forEachSectionName([&](std::string_view name) {
+        if (legacyPortNumber(name, context.ports.size()) != 0) {
+            legacy.emplace_back(name);
+        }
+    });
+    for (const std::string& name : legacy) {
+        if (!context.doc.clearSection(name)) {
             return false;
         }
+    }
+    const bool writer = GetSigSectionHandler(SigSection::PortSections).write != nullptr;
+    for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
         if (writer && IsUsablePort(context.ports[size_t(i - 1)])) {
             context.portIndex = i;
             if (!WriteSigSection(SigSection::PortSections, context)) {

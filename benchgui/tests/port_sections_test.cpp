@@ -317,7 +317,8 @@ TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
 // the port sections were written whole: a fresh file; port sections with keys the program does
 // not write, comments, blank lines and other text; names in other cases, a section repeated;
 // last lines without a line end (a key, a header, a bare CR); LF line ends; text ahead of the
-// first header. Saving the saved file again gives the same bytes.
+// first header; legacy sections of the ports and others of names like theirs. Saving the saved
+// file again gives the same bytes.
 TEST_F(PortSections, SavesTheSameBytesOverFilesOfEveryShape) {
     struct Shape {
         const char* name;
@@ -339,6 +340,9 @@ TEST_F(PortSections, SavesTheSameBytesOverFilesOfEveryShape) {
         {"unended-cr", "[Setup]\r\n[000001000]\r\nElanName=A\r"},
         {"lf-ends", "[Setup]\nVendorName=v\n[000000000]\nGeneric=1\nNetsIPs=A,\n; c\n"},
         {"text-first", "stray text\r\nkey=before any section\r\n[Setup]\r\nTopology=0\r\n"},
+        {"legacy-names", "[Setup]\r\n[P 4]\r\nGeneric=1\r\n[P 5]\r\nGeneric=2\r\n[P 01]\r\n"
+                         "Generic=3\r\n[ p 3 ]\r\nx=1\r\n[P 2x]\r\ny=1\r\n[P 4]\r\nz=1\r\n"
+                         "[p 0]\r\nw=1\r\n[P 99999999999999999999]\r\nv=1\r\n"},
     };
     InstallAtmSections();
     InstallElanSections();

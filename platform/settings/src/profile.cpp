@@ -357,6 +357,10 @@ bool Document::writeKeys(std::string_view section, const KeyLines& keys) {
     return true;
 }
 
+void Document::forEachSectionName(const std::function<void(std::string_view)>& visit) const {
+    text_->ini.forEachSectionName(visit);
+}
+
 bool Document::save() {
     if (!readable_) {
         return false;

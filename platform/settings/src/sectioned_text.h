@@ -37,6 +37,12 @@ public:
     bool replaceKeys(std::string_view section, const profile::KeyLines& keys);
     // The text setValue of each key in turn gives.
     bool writeKeys(std::string_view section, const profile::KeyLines& keys);
+    // Each header's name, in text order.
+    template <typename Visit> void forEachSectionName(Visit visit) const {
+        for (std::size_t part = 1; part < parts_.size(); ++part) {
+            visit(nameOf(parts_[part]));
+        }
+    }
 
 private:
     // A key line by its places in its section's bytes.

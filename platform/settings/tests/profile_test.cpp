@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace tbx::settings {
 namespace {
@@ -399,6 +400,17 @@ TEST_F(ProfileTest, KeysHandedOverTogetherAreTakenAsWriteStringTakesThem) {
     ASSERT_TRUE(lines.add("k", "w"));
     EXPECT_FALSE(doc.writeKeys("S]x", lines));
     EXPECT_FALSE(doc.replaceKeys("S\nx", lines));
+}
+
+// A document names its sections in file order as the file spells them, each header once, a
+// name repeated in another case again.
+TEST_F(ProfileTest, ADocumentVisitsEachHeadersName) {
+    profile::Document doc(
+        file("t.ini", "k=v\r\n[A]\r\nx=1\r\n[ b ]\r\n;[c]\r\n v=[d]\r\n[a]\r\n[]"));
+    ASSERT_TRUE(doc.writeString("New", "k", "1"));
+    std::vector<std::string> names;
+    doc.forEachSectionName([&](std::string_view name) { names.emplace_back(name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "a", "", "New"}));
 }
 
 } // namespace

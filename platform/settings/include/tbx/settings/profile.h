@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,6 +128,9 @@ public:
     bool replaceKeys(std::string_view section, const KeyLines& keys);
     // Each key written as writeString writes it, in turn.
     bool writeKeys(std::string_view section, const KeyLines& keys);
+    // Calls `visit` with the name of each section header, in file order, spelled as in the
+    // file (a name repeated is visited again). `visit` must not edit the document.
+    void forEachSectionName(const std::function<void(std::string_view)>& visit) const;
     // Writes the text into the file (a changed text only); false when it cannot be written or
     // is larger than kMaxFileBytes (the file then keeps what it held).
     bool save();
