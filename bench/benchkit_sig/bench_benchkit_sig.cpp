@@ -1,7 +1,10 @@
 // The benchmark program's configuration file with 768 reserved ports: SaveSigFile against one
 // atomic replace of the same file's bytes, and LoadSigFile against one read of them split into
-// lines, in alternating blocks of the same run. Each ratio is expected within 10: the file is
-// read once and replaced once, whatever the number of keys.
+// lines, in alternating blocks of the same run. The file is read once and replaced once,
+// whatever the number of keys; the load is expected within 10, the save within 5 (each section
+// written in one edit). The save's own replace does more than the one it is set against, as it
+// must: it makes its temporary file under a name nobody can guess, without following a link,
+// locked, with the file's mode, under the folder's lock, and removes what a killed writer left.
 #include "block_ratio.h"
 
 #include "benchgui/core/module_data.h"
@@ -203,5 +206,49 @@ void BM_LoadLongSetupSectionAgainstOneRead(benchmark::State& state) {
     state.counters["file_lines"] = double(lines);
 }
 BENCHMARK(BM_LoadLongSetupSectionAgainstOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same file from outside with its stray keys behind the program's own, saved: the save
+// against one atomic replace of its bytes. Expected within 5: the section's keys are written in
+// one pass over its bytes (each key written in its place, moving every byte and key behind it,
+// grew with the product of the two counts).
+void BM_SaveLongSetupSectionAgainstOneReplace(benchmark::State& state) {
+    constexpr int kStrayKeys = 40000;
+    constexpr std::string_view kHeader = "[Setup]\r\n";
+    Scratch dir;
+    ModuleData data;
+    const PortInfoList ports;
+    const fs::path file = dir / "long.sig";
+    data.SigFilePath = (dir / "new.sig").string();
+    LoadSigFile(data, ports);
+    data.SigFilePath = file.string();
+    SaveSigFile(data, ports);
+    std::string bytes = readAll(file);
+    std::string stray;
+    for (int i = 0; i < kStrayKeys; ++i) {
+        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    // Behind the section's last line: the next header, or the end of the file.
+    bool good = bytes.find(kHeader) == 0;
+    if (good) {
+        const size_t next = bytes.find("\r\n[");
+        bytes.insert(next == std::string::npos ? bytes.size() : next + 2, stray);
+        good = replaceWhole(file, bytes);
+    }
+    const fs::path copy = dir / "copy.sig";
+    const auto ratios = tbx_bench::MeasureRun(
+        state, kWarmUpCalls, kPairs, kCallsPerBlock, [&] { return replaceWhole(copy, bytes); },
+        [&] {
+            data.ConfigModified = kTrue;
+            return SaveSigFile(data, ports);
+        },
+        good);
+    if (!good || readAll(file) != bytes) {
+        state.SkipWithError("the save did not give the same file");
+        return;
+    }
+    ratios.Report(state, "save");
+    state.counters["file_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_SaveLongSetupSectionAgainstOneReplace)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -138,7 +138,7 @@ void ReadCustomSizes(ModuleData& data, SigReader& setup) {
     }
 }
 
-bool WriteCustomSizes(ModuleData& data, SigWriter& setup) {
+bool WriteCustomSizes(ModuleData& data, SigKeyLines& setup) {
     setup.number("UseCustomSizes", data.UseCustomSizes);
     data.CustomNumberSizes = std::clamp<int16_t>(data.CustomNumberSizes, 0, kCustomRows);
     if (data.UseCustomSizes != 0 && data.CustomNumberSizes < 1) {

@@ -11,7 +11,7 @@
 namespace benchgui {
 
 void ReadCustomSizes(ModuleData& data, SigReader& setup);
-bool WriteCustomSizes(ModuleData& data, SigWriter& setup);
+bool WriteCustomSizes(ModuleData& data, SigKeyLines& setup);
 
 // A rate as written: at least one integer digit, exactly two decimals, a period.
 std::string CustomRateText(double rate);

@@ -6,8 +6,10 @@
 #include "tbx/ck/conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace benchgui {
 
@@ -148,6 +150,33 @@ void putHex(char* out, size_t digits, uint64_t v) {
     }
 }
 
+// The value's fields into the 98 places at `text`, which they fill.
+void putGenericText(const PortStructure& row, char* text) {
+    for (const GenericField& f : kGeneric) {
+        char* const out = text + f.first - 1;
+        switch (f.slot) {
+        case Slot::Digit:
+            *out = char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
+            break;
+        case Slot::Decimal:
+        case Slot::DecimalReadHex:
+            // A value wider than its place would shift every field after it.
+            putDecimal(out, f.digits,
+                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
+            break;
+        case Slot::Hex:
+            if (f.array) {
+                for (size_t b = 0; b < f.bytes; ++b) {
+                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
+                }
+            } else {
+                putHex(out, f.digits, uint64_t(loadScalar(row, f)));
+            }
+            break;
+        }
+    }
+}
+
 // The number parse of "&H" and a group of hexadecimal digits.
 int64_t hexGroup(std::string_view group) {
     return int64_t(tbx::ck::valWithHex("&H" + std::string(group)));
@@ -235,15 +264,24 @@ void readNetsIPs(SigReader& r, PortStructure& row) {
     }
 }
 
-void writeNetsIPs(SigWriter& w, const PortStructure& row) {
-    std::string text;
+void writeNetsIPs(SigKeyLines& w, const PortStructure& row) {
+    // Each network in at most eight hexadecimal digits, and a comma.
+    constexpr size_t kNetworks = std::extent_v<decltype(PortStructure::NetsIPs)>;
+    constexpr size_t kDigits = 2 * sizeof(uint32_t);
+    std::array<char, kNetworks*(kDigits + 1)> text;
+    size_t used = 0;
     for (const uint32_t net : row.NetsIPs) {
         if (net != 0) {
-            text += upperHex(net, 1);
-            text += ',';
+            size_t digits = 1;
+            while (digits < kDigits && (net >> (4 * digits)) != 0) {
+                ++digits;
+            }
+            putHex(text.data() + used, digits, net);
+            used += digits;
+            text[used++] = ',';
         }
     }
-    w.text("NetsIPs", text);
+    w.text("NetsIPs", std::string_view(text.data(), used));
 }
 
 // The Token Ring flags read as the forms' Boolean: -1 for any non-zero value.
@@ -267,7 +305,7 @@ void readTokenRing(SigReader& r, PortStructure& row, bool withSourceRouteOffset)
     }
 }
 
-void writeTokenRing(SigWriter& w, const PortStructure& row) {
+void writeTokenRing(SigKeyLines& w, const PortStructure& row) {
     w.number("EarlyTokenRelease", row.TR.iTR_EarlyTokenRelease);
     w.number("SendMonitorPolls", row.TR.bSendMonitorPolls);
     w.number("MSAUPort", row.TR.bTR_MSAU_Port);
@@ -307,41 +345,49 @@ void readCommonKeys(SigContext& context, SigReader& r, PortStructure& row, const
     }
 }
 
+// The section's keys are gathered and replace those it held in one edit; the ATM, ELAN and WAN
+// writers write theirs one by one behind the port's own, and the keys after them follow so.
 bool writePortSection(SigContext& context) {
     const int32_t n = context.portIndex;
+    SigKeyLines keys(context.doc, GetPortSectionName(context.ports, n), context.keyLines);
     PortStructure* row = context.data.portRow(n);
     if (row == nullptr) {
-        return true; // beyond the port table: not in the file
+        return keys.replace(); // beyond the port table: the section keeps no keys
     }
     const PortInfo& port = context.ports[size_t(n - 1)];
-    SigWriter w(context.doc, GetPortSectionName(context.ports, n));
-    w.text("Generic", GenericText(*row));
+    std::array<char, kGenericLength> generic;
+    putGenericText(*row, generic.data());
+    keys.text("Generic", std::string_view(generic.data(), generic.size()));
     if (port.cardType == kCtGigabit) {
         DeriveFiberNegotiation(*row);
     }
     if (port.cardType == kCtTokenRing) {
-        writeTokenRing(w, *row);
+        writeTokenRing(keys, *row);
     }
-    writeNetsIPs(w, *row);
-    if (!w.ok()) {
-        return false;
-    }
-    if (port.cardType == kCtAtmSignaling && (!WriteSigSection(SigSection::ElanPortKeys, context) ||
-                                             !WriteSigSection(SigSection::AtmPortKeys, context))) {
-        return false;
-    }
-    if (port.cardType == kCtWanFrameRelay && !WriteSigSection(SigSection::WanPortKeys, context)) {
-        return false;
+    writeNetsIPs(keys, *row);
+    const bool atm = port.cardType == kCtAtmSignaling;
+    const bool wan = port.cardType == kCtWanFrameRelay;
+    if (atm || wan) {
+        if (!keys.replace()) {
+            return false;
+        }
+        if (atm && (!WriteSigSection(SigSection::ElanPortKeys, context) ||
+                    !WriteSigSection(SigSection::AtmPortKeys, context))) {
+            return false;
+        }
+        if (wan && !WriteSigSection(SigSection::WanPortKeys, context)) {
+            return false;
+        }
     }
     if (IsDualMediaCard(port.cardModel) != 0) {
-        w.text("MediaType", std::to_string(row->ucMediaType));
+        keys.text("MediaType", std::to_string(row->ucMediaType));
     }
     if (row->iProtocol == kProtocolIp) {
         for (const IpKey& k : kIpKeys) {
-            w.text(k.key, std::to_string((*row).*k.field));
+            keys.text(k.key, std::to_string((*row).*k.field));
         }
     }
-    return w.ok();
+    return atm || wan ? keys.write() : keys.replace();
 }
 
 void readOnePort(SigContext& context, int32_t n) {
@@ -493,29 +539,7 @@ int16_t FindPortOfSlotNumber(const PortInfoList& ports, int32_t n) {
 
 std::string GenericText(const PortStructure& row) {
     std::string text(kGenericLength, '0');
-    for (const GenericField& f : kGeneric) {
-        char* const out = text.data() + f.first - 1;
-        switch (f.slot) {
-        case Slot::Digit:
-            *out = char('0' + std::clamp<int64_t>(loadScalar(row, f), 0, 9));
-            break;
-        case Slot::Decimal:
-        case Slot::DecimalReadHex:
-            // A value wider than its place would shift every field after it.
-            putDecimal(out, f.digits,
-                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
-            break;
-        case Slot::Hex:
-            if (f.array) {
-                for (size_t b = 0; b < f.bytes; ++b) {
-                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
-                }
-            } else {
-                putHex(out, f.digits, uint64_t(loadScalar(row, f)));
-            }
-            break;
-        }
-    }
+    putGenericText(row, text.data());
     return text;
 }
 

@@ -172,7 +172,7 @@ void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
         k.field);
 }
 
-void writeKey(ModuleData& data, SigWriter& w, const SetupKey& k) {
+void writeKey(ModuleData& data, SigKeyLines& w, const SetupKey& k) {
     std::visit(
         [&](auto member) {
             const auto& field = fieldOf(data, member);
@@ -200,7 +200,7 @@ void readPerTest(ModuleData& data, SigReader& r, int32_t t) {
     }
 }
 
-void writePerTest(ModuleData& data, SigWriter& w, int32_t t) {
+void writePerTest(ModuleData& data, SigKeyLines& w, int32_t t) {
     for (const PerTestKey& k : kPerTestKeys) {
         std::visit([&](auto member) { w.number(perTestKey(k.stem, t), (data.*member)[size_t(t)]); },
                    k.field);
@@ -230,8 +230,10 @@ bool writable(const fs::path& path) {
     return fs::is_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
 }
 
+// The section's keys, the custom sizes' and the traffic descriptor's, gathered and written in
+// one edit.
 bool writeSetup(ModuleData& data, SigContext& context) {
-    SigWriter w(context.doc, kSetup);
+    SigKeyLines w(context.doc, kSetup);
     data.SigFileVersion = kProgramVersion;
     w.number("SigFileVersion", data.SigFileVersion);
     for (const SetupKey& k : kHeadKeys) {
@@ -250,23 +252,54 @@ bool writeSetup(ModuleData& data, SigContext& context) {
     }
     w.text("Topology", data.Topology != kFalse ? "1" : "0");
     return WriteCustomSizes(data, w) &&
-           WriteTrafficDescriptor(context.doc, data.TestParams.TrafficDescriptor);
+           WriteTrafficDescriptor(w, data.TestParams.TrafficDescriptor) && w.write();
 }
 
+// The number n of a legacy section "P n" (any case) of one of `ports` ports; 0 for any other.
+int32_t legacyPortNumber(std::string_view name, size_t ports) {
+    constexpr std::string_view kLegacy = "p ";
+    if (name.size() <= kLegacy.size() || std::tolower(name[0]) != kLegacy[0] ||
+        name[1] != kLegacy[1] || name[2] == '0') {
+        return 0;
+    }
+    size_t n = 0;
+    for (const char c : name.substr(kLegacy.size())) {
+        if (c < '0' || c > '9' || n > ports) {
+            return 0;
+        }
+        n = n * 10 + size_t(c - '0');
+    }
+    return n <= ports ? int32_t(n) : 0;
+}
+
+// The legacy sections the file holds are emptied; a usable port's writer gives its section the
+// keys it holds, and the section of any other port (or of every port, without a writer) is
+// emptied.
 bool writePortSections(SigContext& context) {
-    for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
-        SigWriter legacy(context.doc, "P " + std::to_string(i));
-        legacy.clear();
-        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
-        own.clear();
-        if (!legacy.ok() || !own.ok()) {
+    std::vector<std::string> legacy;
+    context.doc.forEachSectionName([&](std::string_view name) {
+        if (legacyPortNumber(name, context.ports.size()) != 0) {
+            legacy.emplace_back(name);
+        }
+    });
+    for (const std::string& name : legacy) {
+        if (!context.doc.clearSection(name)) {
             return false;
         }
-        if (IsUsablePort(context.ports[size_t(i - 1)])) {
+    }
+    const bool writer = GetSigSectionHandler(SigSection::PortSections).write != nullptr;
+    for (int32_t i = 1; i <= int32_t(context.ports.size()); ++i) {
+        if (writer && IsUsablePort(context.ports[size_t(i - 1)])) {
             context.portIndex = i;
             if (!WriteSigSection(SigSection::PortSections, context)) {
                 return false;
             }
+            continue;
+        }
+        SigWriter own(context.doc, GetPortSectionName(context.ports, i));
+        own.clear();
+        if (!own.ok()) {
+            return false;
         }
     }
     context.portIndex = 0;

@@ -77,4 +77,34 @@ void SigWriter::clear() {
     }
 }
 
+SigKeyLines::SigKeyLines(Document& doc, std::string section)
+    : doc_(doc), section_(std::move(section)), lines_(own_) {}
+
+SigKeyLines::SigKeyLines(Document& doc, std::string section, tbx::settings::profile::KeyLines& room)
+    : doc_(doc), section_(std::move(section)), lines_(room) {
+    lines_.clear();
+}
+
+void SigKeyLines::number(std::string_view key, double value) {
+    text(key, tbx::ck::numberText(value));
+}
+
+void SigKeyLines::text(std::string_view key, std::string_view value) {
+    if (ok_) {
+        ok_ = lines_.add(key, value);
+    }
+}
+
+bool SigKeyLines::replace() {
+    ok_ = ok_ && doc_.replaceKeys(section_, lines_);
+    lines_.clear();
+    return ok_;
+}
+
+bool SigKeyLines::write() {
+    ok_ = ok_ && doc_.writeKeys(section_, lines_);
+    lines_.clear();
+    return ok_;
+}
+
 } // namespace benchgui

@@ -76,4 +76,31 @@ private:
     bool ok_ = true;
 };
 
+// Keys of one section gathered in the program's number text and written together: replace()
+// makes them the section's only keys (the text SigWriter's clear and then each key written with
+// it give), write() writes each over or behind the section's keys (as SigWriter writes them).
+// Both start the gathering again. Once a key could not be taken, nothing more is written.
+class SigKeyLines {
+public:
+    using Document = tbx::settings::profile::Document;
+    SigKeyLines(Document& doc, std::string section);
+    // Gathering in `room`, which keeps what it took from one section's keys to the next.
+    SigKeyLines(Document& doc, std::string section, tbx::settings::profile::KeyLines& room);
+    SigKeyLines(const SigKeyLines&) = delete;
+    SigKeyLines& operator=(const SigKeyLines&) = delete;
+    void number(std::string_view key, double value);
+    void text(std::string_view key, std::string_view value);
+    bool replace();
+    bool write();
+    bool ok() const { return ok_; } // every key so far taken (and written)
+    const std::string& section() const { return section_; }
+
+private:
+    Document& doc_;
+    std::string section_;
+    tbx::settings::profile::KeyLines own_;
+    tbx::settings::profile::KeyLines& lines_;
+    bool ok_ = true;
+};
+
 } // namespace benchgui

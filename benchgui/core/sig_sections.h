@@ -35,6 +35,8 @@ struct SigContext {
     std::vector<LoadFault>& faults;
     int32_t portIndex = 0;                     // the port of a per-port reader or writer
     tbx::secret::ForeignKeyNotice passwords{}; // sealed under another key, seen in this load
+    // Room for the keys a section's writer gathers, kept from one section to the next.
+    tbx::settings::profile::KeyLines keyLines{};
 };
 
 struct SigSectionHandler {

@@ -105,9 +105,7 @@ void ReadTrafficDescriptor(const tbx::settings::profile::Document& doc,
     }
 }
 
-bool WriteTrafficDescriptor(tbx::settings::profile::Document& doc,
-                            const BenchTrafficDescriptor& record) {
-    SigWriter w(doc, kSetup);
+bool WriteTrafficDescriptor(SigKeyLines& w, const BenchTrafficDescriptor& record) {
     for (const WordKey& k : kWordKeys) {
         w.number(k.key, double(int32_t(record.*k.field)));
     }

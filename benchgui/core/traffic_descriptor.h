@@ -4,6 +4,7 @@
 #pragma once
 
 #include "benchgui/core/module_data.h"
+#include "benchgui/core/sig_keys.h"
 
 #include "tbx/settings/profile.h"
 
@@ -26,8 +27,8 @@ const std::array<const char*, kTrafficDescriptorKeys>& TrafficDescriptorKeys();
 // field (a byte) or gives the default (a 32-bit word). Nothing is reported.
 void ReadTrafficDescriptor(const tbx::settings::profile::Document& doc,
                            BenchTrafficDescriptor& record);
-// Writes the 20 keys in their order, each number after a blank; false when a write failed.
-bool WriteTrafficDescriptor(tbx::settings::profile::Document& doc,
-                            const BenchTrafficDescriptor& record);
+// Gathers the 20 keys of the Setup section in their order, each number after a blank; false
+// when one could not be taken.
+bool WriteTrafficDescriptor(SigKeyLines& setup, const BenchTrafficDescriptor& record);
 
 } // namespace benchgui

@@ -25,8 +25,8 @@ protected:
     // Writes the tables as a save does.
     bool writeOut() {
         profile::Document doc(file);
-        SigWriter w(doc, "Setup");
-        return WriteCustomSizes(data, w) && doc.save();
+        SigKeyLines w(doc, "Setup");
+        return WriteCustomSizes(data, w) && w.write() && doc.save();
     }
     std::string key(const std::string& k) {
         return profile::getString(file, "Setup", k, "<missing>", 255);

@@ -1,6 +1,8 @@
 #include "bench_fixture.h"
 #include "test_paths.h"
 
+#include "benchgui/core/atm_sections.h"
+#include "benchgui/core/elan_sections.h"
 #include "benchgui/core/pair_sections.h"
 #include "benchgui/core/port_sections.h"
 #include "benchgui/core/sig_file.h"
@@ -309,6 +311,65 @@ TEST_F(PortSections, LegacySectionsReadByTheirOwnLayout) {
     EXPECT_EQ(row(7).iSpeedLevel, 2);
     EXPECT_EQ(row(7).cUseAutoNegotiation, 1); // 0 becomes 1
     EXPECT_EQ(row(7).uiUDPSourcePort, 0);     // beyond position 73: untouched
+}
+
+// The bytes a save writes over files of every shape, against files saved by the program before
+// the port sections were written whole: a fresh file; port sections with keys the program does
+// not write, comments, blank lines and other text; names in other cases, a section repeated;
+// last lines without a line end (a key, a header, a bare CR); LF line ends; text ahead of the
+// first header; legacy sections of the ports and others of names like theirs. Saving the saved
+// file again gives the same bytes.
+TEST_F(PortSections, SavesTheSameBytesOverFilesOfEveryShape) {
+    struct Shape {
+        const char* name;
+        const char* bytes;
+    };
+    const Shape shapes[] = {
+        {"fresh", "[Setup]\r\n"},
+        {"unknown-keys", "[Setup]\r\nOwnSetting=1\r\n[000000000]\r\nOwnNote=a\r\nGeneric=1\r\n"
+                         "TimeToLive=9\r\n[000001000]\r\nElanName=OLD\r\nExtra=1\r\n"
+                         "[000001001]\r\nStray=1\r\n"},
+        {"comments", "; the lab's file\r\n[Setup]\r\n; setup note\r\nTestComment=hi\r\n\r\n"
+                     "[000000001]\r\n; port note\r\nGeneric=5\r\n\r\nnot a key line\r\n; end\r\n"
+                     "[P 2]\r\n; legacy\r\nGeneric=1\r\n[Other]\r\nx=1\r\n"},
+        {"mixed-case", "[SETUP]\r\nsigfileversion=1\r\nVENDORNAME=x\r\n[ 000000000 ]\r\n"
+                       "  generic = 5\r\nTIMETOLIVE=3\r\nnetsips=1,\r\n[000000000]\r\n"
+                       "Generic=shadow\r\n[p 1]\r\nGENERIC=2\r\n"},
+        {"unended-key", "[Setup]\r\nTopology=1\r\n[000000001]\r\nGeneric=3"},
+        {"unended-header", "[Setup]\r\n[000000000]"},
+        {"unended-cr", "[Setup]\r\n[000001000]\r\nElanName=A\r"},
+        {"lf-ends", "[Setup]\nVendorName=v\n[000000000]\nGeneric=1\nNetsIPs=A,\n; c\n"},
+        {"text-first", "stray text\r\nkey=before any section\r\n[Setup]\r\nTopology=0\r\n"},
+        {"legacy-names", "[Setup]\r\n[P 4]\r\nGeneric=1\r\n[P 5]\r\nGeneric=2\r\n[P 01]\r\n"
+                         "Generic=3\r\n[ p 3 ]\r\nx=1\r\n[P 2x]\r\ny=1\r\n[P 4]\r\nz=1\r\n"
+                         "[p 0]\r\nw=1\r\n[P 99999999999999999999]\r\nv=1\r\n"},
+    };
+    InstallAtmSections();
+    InstallElanSections();
+    ports = {{0, 0, 0, 3, kReserved, "Delta-250A"},
+             {0, 0, 1, 4, kReserved, "Theta-410"},
+             {0, 1, 0, 9, kReserved, "Iota-720A"},
+             {0, 1, 1, 3, kFree, "Delta-110A"}};
+    const std::string golden = std::string(BENCHGUI_TEST_DATA) + "/saved-shapes/";
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        write(data.SigFilePath, shape.bytes);
+        ASSERT_TRUE(LoadSigFile(data, ports));
+        row(1).iProtocol = 5; // IP: the IP keys, behind the dual-media card's "MediaType"
+        row(1).ucMediaType = 1;
+        row(1).NetsIPs[0] = 0xC0A80001u;
+        row(1).NetsIPs[1] = 0x0A000000u;
+        row(2).TR.bUseSRA = -1;
+        row(3).iProtocol = 5; // behind the ATM and ELAN keys
+        row(3).ucTimeToLive = 32;
+        ASSERT_TRUE(SaveSigFile(data, ports));
+        const std::string saved = read(data.SigFilePath);
+        EXPECT_EQ(saved, read(golden + shape.name + ".sig"));
+        ASSERT_TRUE(SaveSigFile(data, ports));
+        EXPECT_EQ(read(data.SigFilePath), saved);
+    }
+    SetSigSectionHandler(SigSection::AtmPortKeys, {});
+    SetSigSectionHandler(SigSection::ElanPortKeys, {});
 }
 
 } // namespace

@@ -26,7 +26,8 @@ protected:
     }
     void writeOut(const BenchTrafficDescriptor& record) {
         profile::Document doc(file);
-        ASSERT_TRUE(WriteTrafficDescriptor(doc, record));
+        SigKeyLines setup(doc, "Setup");
+        ASSERT_TRUE(WriteTrafficDescriptor(setup, record) && setup.write());
         ASSERT_TRUE(doc.save());
     }
     // The "key=value" lines of the Setup section, in file order.

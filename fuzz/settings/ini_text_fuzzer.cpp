@@ -1,7 +1,7 @@
 // The INI reader of every profile's "setup.ini", the host's settings file and "qrl.ini" over
 // arbitrary bytes: look-ups, section and key lists through the profile functions, and a set and
-// delete round trip on the text that leaves every other section as it was; a document's edits
-// save the bytes of the same edits made key by key.
+// delete round trip on the text that leaves every other section as it was; a document's edits,
+// keys handed over together among them, save the bytes of the same edits made key by key.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,9 @@ constexpr std::size_t kMaxSections = 6;
 constexpr std::size_t kMaxKeys = 6;
 constexpr std::size_t kBuffer = 256;
 constexpr std::string_view kValue = "fuzz value";
+// A write, a write, a clear, keys replaced together, keys written together.
+constexpr std::size_t kEditKinds = 5;
+constexpr std::size_t kHandedKeys = 3;
 
 // Every key value of the listed sections, as the first look-up finds it.
 using Snapshot = std::vector<std::optional<std::string>>;
@@ -133,13 +136,40 @@ void CheckDocumentEdits(const std::string& input, const Names& names,
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const std::string& s = sections[i];
         const std::string key = i < words.size() ? words[i] : std::string("Key");
-        if (i % 3 == 2) {
+        switch (i % kEditKinds) {
+        case 2:
             fuzz::Check(profile::clearSection(byKeys, s) == document.clearSection(s),
                         "a clear succeeds alike");
-        } else {
+            break;
+        case 3:
+        case 4: {
+            // Keys handed over together: the section's own first keys and a word, a name that
+            // cannot stand in a line left out as writeString leaves it out.
+            const bool replace = i % kEditKinds == 3;
+            std::vector<std::string> keys =
+                i < names.keys.size() ? names.keys[i] : std::vector<std::string>();
+            keys.resize(std::min(keys.size(), kHandedKeys - 1));
+            keys.push_back(key);
+            profile::KeyLines lines;
+            const bool cleared = replace && profile::clearSection(byKeys, s);
+            bool written = false;
+            for (const std::string& k : keys) {
+                // A section that cannot stand in a line fails the write, not the taking.
+                const bool one = profile::writeString(byKeys, s, k, kValue);
+                fuzz::Check(lines.add(k, kValue) || !one, "a key is taken alike");
+                written = written || one;
+            }
+            const bool taken =
+                replace ? document.replaceKeys(s, lines) : document.writeKeys(s, lines);
+            fuzz::Check(replace ? taken == cleared : taken || !written,
+                        "handed keys are taken alike");
+            break;
+        }
+        default:
             fuzz::Check(profile::writeString(byKeys, s, key, kValue) ==
                             document.writeString(s, key, kValue),
                         "a write succeeds alike");
+            break;
         }
     }
     fuzz::Check(document.save(), "a document saves");

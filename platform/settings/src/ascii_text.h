@@ -2,6 +2,7 @@
 // without regard to ASCII case, and blanks (space, tab, stray CR) are trimmed.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tbx::settings::detail {
@@ -20,6 +21,20 @@ constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+// The line end every written line gets.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// FNV-1a over a name's bytes in lower case: names that differ in case alone hash alike.
+constexpr std::size_t foldedHash(std::string_view name) {
+    constexpr std::size_t kBasis = 14695981039346656037ULL;
+    constexpr std::size_t kPrime = 1099511628211ULL;
+    std::size_t hash = kBasis;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * kPrime;
+    }
+    return hash;
 }
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

@@ -175,11 +175,20 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, stru
     if (info != nullptr) {
         *info = status;
     }
+    // The bytes are read straight into the text, sized by the file's stated size; a file that
+    // grows while it is read, or one of no stated size, makes it grow by chunks. The text never
+    // holds more than one byte beyond the limit.
+    const std::size_t stated = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    bool over = stated > maxBytes;
     std::string data;
-    bool over = status.st_size > 0 && static_cast<std::size_t>(status.st_size) > maxBytes;
-    char buf[kChunk];
+    std::size_t used = 0;
     while (!over) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (used == data.size()) {
+            const std::size_t wanted = stated > used ? stated - used + 1 : kChunk;
+            const std::size_t left = maxBytes - used; // room up to the limit
+            data.resize(used + (wanted <= left ? wanted : left + 1));
+        }
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -190,12 +199,10 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, stru
         if (n == 0) {
             break;
         }
-        // A file that grows while it is read, or one of no stated size, is held to the limit too.
-        over = static_cast<std::size_t>(n) > maxBytes - data.size();
-        if (!over) {
-            data.append(buf, static_cast<std::size_t>(n));
-        }
+        used += static_cast<std::size_t>(n);
+        over = used > maxBytes;
     }
+    data.resize(used);
     ::close(fd);
     if (over) {
         if (tooLarge != nullptr) {

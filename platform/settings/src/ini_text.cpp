@@ -9,8 +9,6 @@ namespace tbx::settings::detail {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 // Names in first-seen order, each spelling of a name listed once whatever its case.
 class NameList {
 public:

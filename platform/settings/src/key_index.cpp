@@ -5,14 +5,7 @@
 namespace tbx::settings::detail {
 
 std::size_t KeyIndex::NoCaseHash::operator()(std::string_view name) const {
-    // FNV-1a over the lower-case bytes.
-    constexpr std::size_t kOffset = 14695981039346656037ULL;
-    constexpr std::size_t kPrime = 1099511628211ULL;
-    std::size_t hash = kOffset;
-    for (char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * kPrime;
-    }
-    return hash;
+    return foldedHash(name);
 }
 
 bool KeyIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {

@@ -29,6 +29,8 @@ public:
     std::size_t find(std::string_view key) const;
     // After an edit: nothing is held and nothing has been looked up.
     void drop();
+    // Whether a section of `keys` key lines could ever be worth an index.
+    static constexpr bool mayPay(std::size_t keys) { return keys > kFewKeys; }
 
 private:
     // Names compare and hash without regard to ASCII case, and are sought by any text.

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -83,10 +84,14 @@ bool hasLineBreak(std::string_view s) {
     return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
 }
 
-// A name, short: one pass for line breaks and the character that would end it early.
+// A name, short: one pass without early exit for line breaks and the character that would
+// end it early.
 bool fitsLine(std::string_view name, char ending) {
-    return std::none_of(name.begin(), name.end(),
-                        [ending](char c) { return c == '\r' || c == '\n' || c == ending; });
+    bool breaks = false;
+    for (const char c : name) {
+        breaks |= (c == '\r') | (c == '\n') | (c == ending);
+    }
+    return !breaks;
 }
 
 // Names and values that can stand in a profile line and be found there again.
@@ -94,6 +99,38 @@ bool validSection(std::string_view section) { return fitsLine(section, ']'); }
 
 bool validKey(std::string_view key) {
     return !key.empty() && fitsLine(key, '=') && key.front() != '[' && key.front() != ';';
+}
+
+// Whether a byte of the text is at most CR, as NUL, LF and CR are: eight bytes at a time (a
+// word has such a byte when subtracting CR + 1 from each of its bytes borrows into a byte whose
+// top bit was clear).
+bool hasControlByte(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    constexpr std::uint64_t kAboveCr = '\r' + 1;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word - kOnes * kAboveCr) & ~word & kTops) != 0) {
+            return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) <= '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value cut at its first NUL; false when a line break comes before that.
+bool cutValue(std::string_view& value) {
+    if (!hasControlByte(value)) {
+        return true;
+    }
+    value = cutAtNul(value);
+    return !hasLineBreak(value);
 }
 
 bool isBareName(std::string_view name) {
@@ -229,6 +266,28 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
     return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
+bool KeyLines::add(std::string_view key, std::string_view value) {
+    key = trimBlanks(cutAtNul(key));
+    if (!validKey(key) || !cutValue(value)) {
+        return false;
+    }
+    // One line: its bytes copied into room made for them at once.
+    const std::size_t at = text_.size();
+    keys_.push_back({at, key.size(), value.size()});
+    text_.resize(at + key.size() + 1 + value.size() + detail::kLineEnd.size());
+    char* out = text_.data() + at;
+    out = std::copy(key.begin(), key.end(), out);
+    *out++ = '=';
+    out = std::copy(value.begin(), value.end(), out);
+    std::copy(detail::kLineEnd.begin(), detail::kLineEnd.end(), out);
+    return true;
+}
+
+void KeyLines::clear() {
+    text_.clear();
+    keys_.clear();
+}
+
 // Held section by section and line by line: a document reads and edits thousands of keys
 // before its save.
 struct Document::Text {
@@ -278,6 +337,28 @@ bool Document::clearSection(std::string_view section) {
     }
     changed_ = text_->ini.clearSection(section) || changed_;
     return true;
+}
+
+bool Document::replaceKeys(std::string_view section, const KeyLines& keys) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    changed_ = text_->ini.replaceKeys(section, keys) || changed_;
+    return true;
+}
+
+bool Document::writeKeys(std::string_view section, const KeyLines& keys) {
+    section = trimBlanks(cutAtNul(section));
+    if (!validSection(section)) {
+        return false;
+    }
+    changed_ = text_->ini.writeKeys(section, keys) || changed_;
+    return true;
+}
+
+void Document::forEachSectionName(const std::function<void(std::string_view)>& visit) const {
+    text_->ini.forEachSectionName(visit);
 }
 
 bool Document::save() {

@@ -2,16 +2,12 @@
 
 #include "ascii_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tbx::settings::detail {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-// FNV-1a, over the names' bytes in lower case.
-constexpr std::size_t kHashBasis = 14695981039346656037ULL;
-constexpr std::size_t kHashPrime = 1099511628211ULL;
 
 bool terminated(std::string_view bytes) { return !bytes.empty() && bytes.back() == '\n'; }
 
@@ -55,36 +51,171 @@ template <typename Each> void forEachKeyLine(std::string_view bytes, Each each) 
     }
 }
 
+// The names of keys handed over together, for a pass over a section's key lines that looks
+// each one up. A few are passed over; more go into a table of open addressing, by a signature of
+// the name (its length and first and last bytes, without regard to ASCII case) that costs no
+// pass over the name and tells most names apart, the names themselves compared on a match.
+class HandedNames {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit HandedNames(const profile::KeyLines& keys) : keys_(keys) {
+        if (keys.size() <= kFew) {
+            for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
+                repeated_ = passOver(keys.name(i), i) != npos;
+            }
+            return;
+        }
+        std::size_t size = 2 * kFew;
+        while (size < 2 * keys.size()) {
+            size *= 2;
+        }
+        slots_.assign(size, {0, npos});
+        for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
+            enter(i);
+        }
+    }
+    // Whether two of the names are the same but for ASCII case.
+    bool repeated() const { return repeated_; }
+    // The key of the name, npos when none has it.
+    std::size_t find(std::string_view name) const {
+        if (slots_.empty()) {
+            return passOver(name, keys_.size());
+        }
+        const std::size_t sign = signature(name);
+        for (std::size_t i = first(sign); slots_[i].key != npos; i = next(i)) {
+            if (slots_[i].sign == sign && equalsNoCase(keys_.name(slots_[i].key), name)) {
+                return slots_[i].key;
+            }
+        }
+        return npos;
+    }
+
+private:
+    struct Slot {
+        std::size_t sign;
+        std::size_t key;
+    };
+    // Up to this many keys a pass over them costs less than a table.
+    static constexpr std::size_t kFew = 8;
+
+    // The first of the keys before `end` with the name.
+    std::size_t passOver(std::string_view name, std::size_t end) const {
+        for (std::size_t i = 0; i < end; ++i) {
+            const std::string_view other = keys_.name(i);
+            if (other.size() == name.size() && equalsNoCase(other, name)) {
+                return i;
+            }
+        }
+        return npos;
+    }
+    static std::size_t signature(std::string_view name) {
+        constexpr int kByte = 8;
+        if (name.empty()) {
+            return 0;
+        }
+        const auto folded = [](char c) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(asciiLower(c)));
+        };
+        return name.size() << (2 * kByte) | folded(name.front()) << kByte | folded(name.back());
+    }
+    std::size_t first(std::size_t sign) const {
+        constexpr std::size_t kSpread = 0x9E3779B97F4A7C15ULL; // scatters near signatures
+        return (sign * kSpread >> 32) & (slots_.size() - 1);
+    }
+    std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void enter(std::size_t key) {
+        const std::string_view name = keys_.name(key);
+        const std::size_t sign = signature(name);
+        std::size_t i = first(sign);
+        for (; slots_[i].key != npos; i = next(i)) {
+            if (slots_[i].sign == sign && equalsNoCase(keys_.name(slots_[i].key), name)) {
+                repeated_ = true;
+                return;
+            }
+        }
+        slots_[i] = {sign, key};
+    }
+
+    const profile::KeyLines& keys_;
+    std::vector<Slot> slots_; // none for a few keys
+    bool repeated_ = false;
+};
+
 } // namespace
 
-std::size_t SectionedText::NameHash::operator()(std::string_view name) const {
-    std::size_t hash = kHashBasis;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * kHashPrime;
-    }
-    return hash;
+std::string_view SectionedText::nameOf(const Part& part) const {
+    return bytesOf(part).substr(part.nameAt, part.nameLength);
 }
 
-bool SectionedText::NameEqual::operator()(std::string_view a, std::string_view b) const {
-    return equalsNoCase(a, b);
+void SectionedText::makeSlots(std::size_t names) {
+    constexpr std::size_t kFewestSlots = 16;
+    std::size_t size = kFewestSlots;
+    while (size < 2 * names) {
+        size *= 2;
+    }
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    for (const Slot& slot : old) {
+        if (slot.part != npos) {
+            std::size_t i = slot.hash & (size - 1);
+            while (slots_[i].part != npos) {
+                i = (i + 1) & (size - 1);
+            }
+            slots_[i] = slot;
+        }
+    }
+}
+
+void SectionedText::enter(std::size_t part) {
+    if (2 * (named_ + 1) > slots_.size()) {
+        makeSlots(named_ + 1);
+    }
+    const std::string_view name = nameOf(parts_[part]);
+    const std::size_t hash = foldedHash(name);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots_[i].part != npos; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash && equalsNoCase(nameOf(parts_[slots_[i].part]), name)) {
+            return; // the first part of the name stays the one found
+        }
+    }
+    slots_[i] = {hash, part};
+    ++named_;
 }
 
 SectionedText::SectionedText(std::string text) : source_(std::move(text)) {
-    // Only the headers are read here; the keys wait until their section is looked at.
+    // Only the headers are read here; the keys wait until their section is looked at. The
+    // headers' places are found first, so that the parts and their index are made at once.
     const std::string_view all(source_);
-    parts_.emplace_back(); // the lines before the first header
-    for (std::size_t pos = 0; pos < all.size();) {
-        const std::size_t next = lineEnd(all, pos);
-        const std::size_t first = all.find_first_not_of(" \t\r", pos);
-        if (first < next && all[first] == '[') {
-            parts_.back().end = pos;
-            parts_.emplace_back().begin = pos;
-            const LineRead header = readLine(all.substr(pos, next - pos));
-            index_.try_emplace(std::string(header.name), parts_.size() - 1);
+    std::vector<std::size_t> headers;
+    for (std::size_t pos = all.find('['); pos != std::string_view::npos; pos = all.find('[', pos)) {
+        // A header's line holds nothing but blanks before its '['.
+        std::size_t begin = pos;
+        while (begin > 0 && isBlank(all[begin - 1])) {
+            --begin;
         }
-        pos = next;
+        if (begin == 0 || all[begin - 1] == '\n') {
+            headers.push_back(begin);
+            pos = lineEnd(all, pos);
+        } else {
+            ++pos;
+        }
+    }
+    parts_.reserve(headers.size() + 1);
+    makeSlots(headers.size());
+    parts_.emplace_back(); // the lines before the first header
+    for (const std::size_t begin : headers) {
+        parts_.back().end = begin;
+        Part& part = parts_.emplace_back();
+        part.begin = begin;
+        const LineRead header = readLine(all.substr(begin, lineEnd(all, begin) - begin));
+        part.nameAt = static_cast<std::size_t>(header.name.data() - all.data()) - begin;
+        part.nameLength = header.name.size();
     }
     parts_.back().end = all.size();
+    for (std::size_t part = 1; part < parts_.size(); ++part) {
+        enter(part);
+    }
 }
 
 std::string_view SectionedText::bytesOf(const Part& part) const {
@@ -115,14 +246,20 @@ std::size_t SectionedText::placeOf(const Part& part, std::string_view key) const
     const std::vector<Key>& keys = keysOf(part);
     const std::string_view bytes = bytesOf(part);
     const auto nameOf = [&](const Key& k) { return bytes.substr(k.nameAt, k.nameLength); };
-    if (!part.names.holds(kOwnSection) && part.names.worthBuilding(kOwnSection, keys.size())) {
-        part.names.start(kOwnSection);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            part.names.add(nameOf(keys[i]), i);
+    if (KeyIndex::mayPay(keys.size())) {
+        if (!part.names) {
+            part.names = std::make_unique<KeyIndex>();
         }
-    }
-    if (part.names.holds(kOwnSection)) {
-        return part.names.find(key);
+        KeyIndex& names = *part.names;
+        if (!names.holds(kOwnSection) && names.worthBuilding(kOwnSection, keys.size())) {
+            names.start(kOwnSection);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                names.add(nameOf(keys[i]), i);
+            }
+        }
+        if (names.holds(kOwnSection)) {
+            return names.find(key);
+        }
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (equalsNoCase(nameOf(keys[i]), key)) {
@@ -154,17 +291,19 @@ std::string SectionedText::text() const {
 }
 
 std::size_t SectionedText::find(std::string_view section) const {
-    // A writer gives one section many keys in a row: its part is found again without the index.
-    if (last_ != npos && equalsNoCase(section, lastName_)) {
+    // A writer gives one section many keys in a row: its part is found again without the table.
+    if (last_ != npos && equalsNoCase(section, nameOf(parts_[last_]))) {
         return last_;
     }
-    const auto found = index_.find(section);
-    if (found == index_.end()) {
-        return npos;
+    const std::size_t hash = foldedHash(section);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].part != npos; i = (i + 1) & mask) {
+        if (slots_[i].hash == hash && equalsNoCase(nameOf(parts_[slots_[i].part]), section)) {
+            last_ = slots_[i].part;
+            return last_;
+        }
     }
-    lastName_.assign(section);
-    last_ = found->second;
-    return last_;
+    return npos;
 }
 
 SectionedText::Part& SectionedText::append(std::string_view section) {
@@ -173,13 +312,15 @@ SectionedText::Part& SectionedText::append(std::string_view section) {
         !before.empty() && !terminated(before)) {
         ownBytes(parts_.back()).append(kLineEnd);
     }
-    index_.try_emplace(std::string(section), parts_.size());
     Part& part = parts_.emplace_back();
     part.owned = true;
     part.indexed = true;
     part.own.reserve(section.size() + 2 + kLineEnd.size());
     part.own.append("[").append(section).append("]").append(kLineEnd);
-    return part;
+    part.nameAt = 1;
+    part.nameLength = section.size();
+    enter(parts_.size() - 1);
+    return parts_.back();
 }
 
 std::optional<std::string_view> SectionedText::value(std::string_view section,
@@ -238,8 +379,8 @@ bool SectionedText::setValue(std::string_view section, std::string_view key,
         setKeyLine(key, value);
         bytes.insert(from, line_);
         keys.emplace_back();
-        if (part.names.holds(kOwnSection)) {
-            part.names.add(key, i);
+        if (part.names && part.names->holds(kOwnSection)) {
+            part.names->add(key, i);
         }
     }
     keys[i] = writtenKey(from, line_.size());
@@ -261,6 +402,125 @@ void SectionedText::setKeyLine(std::string_view name, std::string_view value) {
 
 SectionedText::Key SectionedText::writtenKey(std::size_t at, std::size_t length) const {
     return {at, at + length, at + lineName_, lineNameLength_, at + lineValue_, lineValueLength_};
+}
+
+template <typename Each> void SectionedText::forEachHeldKey(const Part& part, Each each) const {
+    const std::string_view bytes = bytesOf(part);
+    if (part.indexed) {
+        for (const Key& k : part.keys) {
+            each(k.begin, k.next, bytes.substr(k.nameAt, k.nameLength));
+        }
+    } else {
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead& line) {
+            each(begin, next, line.name);
+        });
+    }
+}
+
+bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines& keys) {
+    if (keys.empty()) {
+        return false;
+    }
+    const std::size_t at = find(section);
+    const HandedNames handed(keys);
+    if (at == npos || handed.repeated()) {
+        // A new section, or a name written twice (which keeps its first place and spelling):
+        // the keys go one by one, each behind the one before.
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            setValue(section, keys.name(i), keys.value(i));
+        }
+        return true;
+    }
+    // In one pass over the section's key lines: the first line of each key's name is written
+    // anew in its place, with the spelling the text has; the keys it does not hold go behind
+    // its last key line (or its header).
+    Part& part = parts_[at];
+    const std::string_view bytes = bytesOf(part);
+    std::vector<bool> placed(keys.size(), false);
+    std::string made;
+    made.reserve(bytes.size() + keys.text().size() + kLineEnd.size());
+    std::size_t from = 0;
+    std::size_t behind = lineEnd(bytes, 0);
+    forEachHeldKey(part, [&](std::size_t begin, std::size_t next, std::string_view name) {
+        behind = next;
+        const std::size_t i = handed.find(name);
+        if (i == HandedNames::npos || placed[i]) {
+            return;
+        }
+        placed[i] = true;
+        made.append(bytes.substr(from, begin - from));
+        made.append(name).append("=").append(keys.value(i)).append(kLineEnd);
+        from = next;
+    });
+    made.append(bytes.substr(from, behind - from));
+    if (std::find(placed.begin(), placed.end(), false) != placed.end()) {
+        if (!terminated(made)) {
+            made.append(kLineEnd); // ends the last key's line (or the header's)
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!placed[i]) {
+                made.append(keys.name(i)).append("=").append(keys.value(i)).append(kLineEnd);
+            }
+        }
+    }
+    made.append(bytes.substr(behind));
+    part.own = std::move(made);
+    part.owned = true;
+    part.keys.clear();
+    part.indexed = false;
+    part.names.reset();
+    return true;
+}
+
+bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLines& keys) {
+    if (keys.empty() || HandedNames(keys).repeated()) {
+        // A name written twice keeps its first place and spelling: the edits one by one.
+        const bool cleared = clearSection(section);
+        return writeKeys(section, keys) || cleared;
+    }
+    const std::size_t at = find(section);
+    if (at == npos) {
+        Part& part = append(section);
+        part.own.append(keys.text());
+        part.indexed = false; // its keys are indexed when first looked up
+        return true;
+    }
+    Part& part = parts_[at];
+    const std::string_view bytes = bytesOf(part);
+    const std::size_t body = lineEnd(bytes, 0);
+    if (bytes.substr(body) == keys.text()) {
+        return true; // the section holds these lines and nothing else: what the edits give
+    }
+    // The header; the keys behind it, as the first key written after a clear goes there;
+    // then every line of the section that is no key.
+    std::string made;
+    made.reserve(bytes.size() + kLineEnd.size() + keys.text().size());
+    made.append(bytes.substr(0, body));
+    if (!terminated(made)) {
+        made.append(kLineEnd);
+    }
+    made.append(keys.text());
+    std::size_t from = body;
+    const auto skip = [&](std::size_t begin, std::size_t next) {
+        made.append(bytes.substr(from, begin - from));
+        from = next;
+    };
+    if (part.indexed) {
+        for (const Key& k : part.keys) {
+            skip(k.begin, k.next);
+        }
+    } else {
+        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead&) {
+            skip(begin, next);
+        });
+    }
+    made.append(bytes.substr(from));
+    part.own = std::move(made);
+    part.owned = true;
+    part.keys.clear();
+    part.indexed = false;
+    part.names.reset();
+    return true;
 }
 
 bool SectionedText::clearSection(std::string_view section) {
@@ -300,7 +560,7 @@ bool SectionedText::clearSection(std::string_view section) {
     part.keys.clear();
     part.keys.reserve(cleared);
     part.indexed = true;
-    part.names.drop();
+    part.names.reset();
     return true;
 }
 

@@ -3,17 +3,20 @@
 // an edit gives the section bytes of its own, so an edit copies no other section's text. A
 // look-up finds its section through an index and its key among that section's key lines,
 // which are indexed when the section is first looked at; in a section of many keys, by name
-// through a key index from its second look-up on (KeyIndex). The text it gives back is byte for
-// byte what the same edits made on the whole text one by one give (IniText).
+// through a key index from its second look-up on (KeyIndex). Keys handed over together are
+// written in one pass over their section's bytes, and a section that already holds exactly the
+// keys it is given keeps its bytes. The text it gives back is byte for byte what the same edits
+// made on the whole text one by one give (IniText).
 #pragma once
 
 #include "key_index.h"
+#include "tbx/settings/profile.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tbx::settings::detail {
@@ -29,6 +32,17 @@ public:
     // a section's name, no '=' in a key's, no key that starts with '[' or ';'.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
     bool clearSection(std::string_view section);
+    // The text clearSection and then setValue of each key in turn give: the section's key
+    // lines replaced by `keys`, ahead of its other lines, in one edit of the section's bytes.
+    bool replaceKeys(std::string_view section, const profile::KeyLines& keys);
+    // The text setValue of each key in turn gives.
+    bool writeKeys(std::string_view section, const profile::KeyLines& keys);
+    // Each header's name, in text order.
+    template <typename Visit> void forEachSectionName(Visit visit) const {
+        for (std::size_t part = 1; part < parts_.size(); ++part) {
+            visit(nameOf(parts_[part]));
+        }
+    }
 
 private:
     // A key line by its places in its section's bytes.
@@ -45,11 +59,14 @@ private:
     struct Part {
         std::size_t begin = 0; // its bytes in source_, while it has none of its own
         std::size_t end = 0;
+        std::size_t nameAt = 0; // the header's name in the part's bytes, which edits keep
+        std::size_t nameLength = 0;
         bool owned = false;
         std::string own;
         mutable bool indexed = false;
         mutable std::vector<Key> keys; // in line order
-        mutable KeyIndex names;        // of `keys`, from the part's second look-up on
+        // Of `keys`, from the part's second look-up on; made for a section that may pay for it.
+        mutable std::unique_ptr<KeyIndex> names;
     };
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     // The section a part's key index serves: the part's own, as each part has one.
@@ -66,21 +83,24 @@ private:
     std::size_t find(std::string_view section) const; // the part, npos when missing
     Part& append(std::string_view section);
 
-    // Section names hashed and compared without regard to ASCII case, looked up as they come.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // The first part of each section name, in a table of open addressing: the names hashed and
+    // compared without regard to ASCII case, looked up as they come, a slot's part npos when the
+    // slot is free. Never more than half the slots are taken.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t part = npos;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
+    std::string_view nameOf(const Part& part) const;
+    // Calls `each(begin, next, name)` for every key line of the part, in line order.
+    template <typename Each> void forEachHeldKey(const Part& part, Each each) const;
+    void makeSlots(std::size_t names);
+    void enter(std::size_t part); // unless its name has a part already
 
     std::string source_;
     std::vector<Part> parts_;
-    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_; // -> first part
-    // The part the last look-up found, by the name it was asked for.
-    mutable std::string lastName_;
+    std::vector<Slot> slots_;
+    std::size_t named_ = 0; // slots taken
+    // The part the last look-up found.
     mutable std::size_t last_ = npos;
     // The key line an edit writes, with the places of its name and value.
     std::string line_;

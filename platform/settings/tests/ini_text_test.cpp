@@ -69,21 +69,26 @@ TEST(IniText, EditsAnywhereKeepTheLookUpsOfAFreshReading) {
     ExpectSameAsFresh(text, -2);
 }
 
+// Texts of every shape: unterminated last lines (key, comment, header), text before the first
+// header, sections repeated in another case, blanks around names, comments between keys, a key
+// repeated in its section.
+const std::string kShapes[] = {
+    "",
+    "stray line without a header",
+    "key=before any section\r\n[A]\r\nx=1",
+    "[A]\r\nx=1\r\n\r\n; note\r\n[b]\r\ny=2\r\n[a]\r\nx=shadowed\r\n",
+    "[ A ]\nx = 1\n; c\ny=2\n[B]\n",
+    "[B]\r\ny=2\r\ntext\r\n[A]",
+    "[A]\r\nx=1\r\n; trailing comment",
+    "; head\r\n[One]\r\na = 1\r\nnot a key\r\n\r\n[Two]\r\nb=2\r\n[one]\r\nc=3",
+    "[A]\r\nx=1\r",
+    " \t[A]\r\nv=a[b\r\n x [c]\r\n\r[B]\r\n",
+    "[A]\r\nx=1\r\nX=2\r\n; c\r\n x = 3\r\ny=4",
+};
+
 // The same run of writes and clears on a text held whole and one held by sections, from texts
-// of every shape: unterminated last lines (key, comment, header), text before the first
-// header, sections repeated in another case, blanks around names, comments between keys.
+// of every shape.
 TEST(SectionedText, GivesTheBytesAndLookUpsOfTheWholeTextEditedAlike) {
-    const std::string shapes[] = {
-        "",
-        "stray line without a header",
-        "key=before any section\r\n[A]\r\nx=1",
-        "[A]\r\nx=1\r\n\r\n; note\r\n[b]\r\ny=2\r\n[a]\r\nx=shadowed\r\n",
-        "[ A ]\nx = 1\n; c\ny=2\n[B]\n",
-        "[B]\r\ny=2\r\ntext\r\n[A]",
-        "[A]\r\nx=1\r\n; trailing comment",
-        "; head\r\n[One]\r\na = 1\r\nnot a key\r\n\r\n[Two]\r\nb=2\r\n[one]\r\nc=3",
-        "[A]\r\nx=1\r",
-    };
     const std::vector<std::string> sections = {"A", "a", "B", "One", "two", "New", "x"};
     const std::vector<std::string> keys = {"x", "X", "y", "a", "c", "z"};
     uint32_t seed = 7;
@@ -91,7 +96,7 @@ TEST(SectionedText, GivesTheBytesAndLookUpsOfTheWholeTextEditedAlike) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % bound;
     };
-    for (const std::string& shape : shapes) {
+    for (const std::string& shape : kShapes) {
         SCOPED_TRACE(shape);
         IniText whole(shape);
         SectionedText parts(shape);
@@ -105,6 +110,84 @@ TEST(SectionedText, GivesTheBytesAndLookUpsOfTheWholeTextEditedAlike) {
                 ASSERT_EQ(parts.setValue(section, key, std::to_string(step)),
                           whole.setValue(section, key, std::to_string(step)))
                     << step;
+            }
+            ASSERT_EQ(parts.text(), whole.text()) << step;
+            for (const std::string& s : sections) {
+                for (const std::string& k : keys) {
+                    ASSERT_EQ(parts.value(s, k), whole.value(s, k))
+                        << s << "/" << k << ", " << step;
+                }
+            }
+        }
+    }
+}
+
+// Keys handed over together give what the same keys written one by one give: replacing them
+// is clearing the section and writing each, whatever the section held (keys of other names,
+// comments, other text, a header without a line end, a second section of the name) and whatever
+// the keys (none, a name twice in another case, a value with blanks around it).
+TEST(SectionedText, KeysHandedOverTogetherGiveTheTextOfTheirWritesOneByOne) {
+    const std::vector<std::string> sections = {"A", "a", "B", "One", "New"};
+    const std::vector<std::string> keys = {"x", "X", "y", "a", "c", "z", "w", "v"};
+    uint32_t seed = 5;
+    const auto next = [&](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (const std::string& shape : kShapes) {
+        SCOPED_TRACE(shape);
+        for (const std::string& section : sections) { // each section's first edit
+            tbx::settings::profile::KeyLines lines;
+            ASSERT_TRUE(lines.add("y", "1") && lines.add("New", " 2") && lines.add("x", "3"));
+            for (const bool replace : {true, false}) {
+                IniText whole(shape);
+                SectionedText parts(shape);
+                if (replace) {
+                    whole.clearSection(section);
+                }
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    whole.setValue(section, lines.name(i), lines.value(i));
+                }
+                ASSERT_TRUE(replace ? parts.replaceKeys(section, lines)
+                                    : parts.writeKeys(section, lines));
+                ASSERT_EQ(parts.text(), whole.text()) << section << (replace ? " replaced" : "");
+            }
+        }
+        IniText whole(shape);
+        SectionedText parts(shape);
+        for (int step = 0; step < 200; ++step) {
+            const std::string& section = sections[next(uint32_t(sections.size()))];
+            tbx::settings::profile::KeyLines lines;
+            const uint32_t count = next(6);
+            for (uint32_t i = 0; i < count; ++i) {
+                const std::string value = next(4) == 0 ? " " + std::to_string(step) + " "
+                                                       : std::to_string(step * 10 + int(i));
+                ASSERT_TRUE(lines.add(keys[next(uint32_t(keys.size()))], value));
+            }
+            const uint32_t edit = next(4);
+            bool expected = false;
+            if (edit == 0) {
+                expected = whole.clearSection(section);
+            } else if (edit == 1) {
+                ASSERT_EQ(parts.setValue(section, "y", "single"),
+                          whole.setValue(section, "y", "single"));
+            }
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                expected = whole.setValue(section, lines.name(i), lines.value(i)) || expected;
+            }
+            if (edit == 0) {
+                ASSERT_EQ(parts.replaceKeys(section, lines), expected) << step;
+                if (next(2) == 0) { // again: the section holds those keys already
+                    ASSERT_EQ(parts.text(), whole.text()) << step;
+                    expected = whole.clearSection(section);
+                    for (std::size_t i = 0; i < lines.size(); ++i) {
+                        expected =
+                            whole.setValue(section, lines.name(i), lines.value(i)) || expected;
+                    }
+                    ASSERT_EQ(parts.replaceKeys(section, lines), expected) << step;
+                }
+            } else {
+                ASSERT_EQ(parts.writeKeys(section, lines), expected) << step;
             }
             ASSERT_EQ(parts.text(), whole.text()) << step;
             for (const std::string& s : sections) {

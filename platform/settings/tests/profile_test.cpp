@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace tbx::settings {
 namespace {
@@ -351,6 +352,65 @@ TEST_F(ProfileTest, ADocumentSavesTheBytesOfKeyByKeyWritesOnAnyShapeOfFile) {
         ASSERT_TRUE(doc.save());
         EXPECT_EQ(readBytes(many), readBytes(one));
     }
+}
+
+// Keys handed to a document together are taken as writeString takes them: the name trimmed of
+// blanks, both cut at a NUL, refused with a line break before the NUL, an '=' in the name, an
+// empty name or one that would read as a header or a comment; a long value is scanned whole.
+TEST_F(ProfileTest, KeysHandedOverTogetherAreTakenAsWriteStringTakesThem) {
+    const std::string longValue(90, 'v');
+    struct Case {
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"k", "v"},
+        {" k \t", " v "},
+        {"k\r", "v"},
+        {std::string("k\0z", 3), "v"},
+        {"k", std::string("ab\0c\nd", 6)},
+        {"k", "tab\there"},
+        {"k", "\x0e\x1f"},
+        {"k", longValue + "\n" + "tail"},
+        {"k", longValue + "\r"},
+        {"k", longValue + std::string("\0\n", 2)},
+        {"k", "two\r\nInjected=1"},
+        {"a=b", "v"},
+        {"", "v"},
+        {";k", "v"},
+        {"[k", "v"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + "=" + c.value);
+        const std::string before = "[S]\r\nk=old\r\n";
+        const std::string one = file("one" + std::to_string(n) + ".ini", before);
+        const std::string many = file("many" + std::to_string(n++) + ".ini", before);
+        profile::KeyLines lines;
+        const bool taken = lines.add(c.key, c.value);
+        ASSERT_EQ(taken, profile::writeString(one, "S", c.key, c.value));
+        EXPECT_EQ(lines.size(), taken ? 1u : 0u);
+        profile::Document doc(many);
+        ASSERT_TRUE(doc.writeKeys("S", lines));
+        ASSERT_TRUE(doc.save());
+        EXPECT_EQ(readBytes(many), readBytes(one));
+    }
+    profile::Document doc(file("t.ini", "[S]\r\nk=v\r\n"));
+    profile::KeyLines lines;
+    ASSERT_TRUE(lines.add("k", "w"));
+    EXPECT_FALSE(doc.writeKeys("S]x", lines));
+    EXPECT_FALSE(doc.replaceKeys("S\nx", lines));
+}
+
+// A document names its sections in file order as the file spells them, each header once, a
+// name repeated in another case again.
+TEST_F(ProfileTest, ADocumentVisitsEachHeadersName) {
+    profile::Document doc(
+        file("t.ini", "k=v\r\n[A]\r\nx=1\r\n[ b ]\r\n;[c]\r\n v=[d]\r\n[a]\r\n[]"));
+    ASSERT_TRUE(doc.writeString("New", "k", "1"));
+    std::vector<std::string> names;
+    doc.forEachSectionName([&](std::string_view name) { names.emplace_back(name); });
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "a", "", "New"}));
 }
 
 } // namespace

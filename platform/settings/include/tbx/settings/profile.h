@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,36 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
 using ReadObserver = void (*)(const std::filesystem::path& file);
 void setReadObserver(ReadObserver observer);
 
+// Key lines gathered for one section, handed to a document in one call (Document::replaceKeys,
+// Document::writeKeys) instead of one writeString each. Names and values are taken as
+// writeString takes them: the name trimmed of blanks, both cut at a NUL.
+class KeyLines {
+public:
+    // False, and nothing added, when the name or the value cannot stand in a profile line.
+    bool add(std::string_view key, std::string_view value);
+    void clear(); // keeps the room the lines took
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    // The lines "name=value" with their CR LF, in the order added.
+    std::string_view text() const { return text_; }
+    std::string_view name(std::size_t i) const {
+        return std::string_view(text_).substr(keys_[i].at, keys_[i].nameLength);
+    }
+    std::string_view value(std::size_t i) const {
+        return std::string_view(text_).substr(keys_[i].at + keys_[i].nameLength + 1,
+                                              keys_[i].valueLength);
+    }
+
+private:
+    struct Key {
+        std::size_t at; // of the line, in text_
+        std::size_t nameLength;
+        std::size_t valueLength;
+    };
+    std::string text_;
+    std::vector<Key> keys_;
+};
+
 // A profile file read once into memory, for readers and writers of many keys: reads follow
 // getInt and getString, edits follow writeString and clearSection, and save writes the whole
 // text at once (atomically, as every write does), so the file is either replaced whole or
@@ -91,6 +122,15 @@ public:
                           std::size_t bufSize) const;
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool clearSection(std::string_view section);
+    // The section's key lines replaced by `keys`: the text is what clearSection and then
+    // writeString of each key in turn give (the header, its spelling, the section's place and
+    // its other lines are kept; the keys come first behind the header).
+    bool replaceKeys(std::string_view section, const KeyLines& keys);
+    // Each key written as writeString writes it, in turn.
+    bool writeKeys(std::string_view section, const KeyLines& keys);
+    // Calls `visit` with the name of each section header, in file order, spelled as in the
+    // file (a name repeated is visited again). `visit` must not edit the document.
+    void forEachSectionName(const std::function<void(std::string_view)>& visit) const;
     // Writes the text into the file (a changed text only); false when it cannot be written or
     // is larger than kMaxFileBytes (the file then keeps what it held).
     bool save();
