@@ -8,6 +8,7 @@
 #include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,12 @@
 namespace {
 
 using journey::Driver;
+using journey::kIterationsUsed;
+using journey::kLoadsDialog;
+using journey::kLoadsGrid;
 using journey::Place;
+using journey::TypeIntoCell;
 
-const QString kLoadsDialog = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
-const Place kLoadsGrid{kLoadsDialog, QStringLiteral("ctl552")};
-const Place kIterationsUsed{kLoadsDialog, QStringLiteral("ctl452")}; // "# of iterations used"
 constexpr int kFirstSequence = 1; // the table's column of the ports' sequence
 // The results grid's load column (the intended load of the iteration).
 constexpr int kLoadColumn = 3;
@@ -28,17 +30,6 @@ constexpr int kLoadColumn = 3;
 void AddFlow(Driver& user, const QString& source, const QString& destination) {
     journey::AddFlow(user);
     journey::GiveFlowPorts(user, source, destination);
-}
-
-// Types the digits into the cell as a user does: the first key starts the cell's editor, the
-// rest go to the editor, Return ends it.
-void TypeIntoCell(Driver& user, const Place& grid, int row, int column, const QString& digits) {
-    user.clickCell(grid, row, column);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const auto key = Qt::Key(Qt::Key_0 + digits[i].digitValue());
-        user.key(i == 0 ? grid : Place{}, key);
-    }
-    user.key({}, Qt::Key_Return);
 }
 
 // What the journey saw: the loads the dialog's cells showed, the run's end text, the loads of

@@ -7,6 +7,7 @@
 #include "journey_chassis.h"
 #include "journey_flows.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,35 +31,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using journey::Driver;
+using journey::kMaxLoad;
+using journey::kMinLoad;
 using journey::Place;
+using journey::ShownFlowRows;
 
 const QString kFlowsTab = QStringLiteral("Rillways");
 const QString kSaveQuestion = QStringLiteral("Save changes to demo.flo?");
 // The demo profile's flows.
 const QStringList kDemoFlows = {QStringLiteral("F1"), QStringLiteral("F2")};
-// The Test Setup page's smallest load, and the one a user types over the demo's.
-const Place kMinLoad{{}, QStringLiteral("ctl5271")};
+// The smallest load a user types over the demo's.
 const QString kEditedMinLoad = QStringLiteral("20");
-const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
-
-// The rows of the shown flows list; none when the flows page is not shown.
-std::optional<QStringList> ShownFlowRows() {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (!widget->isVisible() || widget->objectName() != journey::kFlowList.control) {
-            continue;
-        }
-        auto* list = qobject_cast<QAbstractItemView*>(widget);
-        if (list == nullptr) {
-            list = widget->findChild<QAbstractItemView*>();
-        }
-        QStringList rows;
-        for (int r = 0; list != nullptr && r < list->model()->rowCount(); ++r) {
-            rows << list->model()->index(r, 0).data().toString();
-        }
-        return rows;
-    }
-    return std::nullopt;
-}
 
 // Clicks the flows page's tab of the shown set-up sheet.
 void ClickFlowsTab() {

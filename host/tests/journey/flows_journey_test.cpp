@@ -12,6 +12,7 @@
 #include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 #include "ui/qt/widgets.h"
 
 #include <QApplication>
@@ -30,7 +31,10 @@ namespace {
 using journey::Driver;
 using journey::kDestinationPort;
 using journey::kFlowList;
+using journey::kMaxLoad;
+using journey::kMinLoad;
 using journey::kSourcePort;
+using journey::kStepLoad;
 using journey::Place;
 
 // The flow-test chassis: 24 ports, the two of the ATM card without IP networks, no WAN card.
@@ -53,9 +57,6 @@ const Place kTosHex{{}, QStringLiteral("ctl6739")};
 const Place kSourceUdp{{}, QStringLiteral("ctl6604")};
 const Place kDestinationUdp{{}, QStringLiteral("ctl6610")};
 // The Test Setup page.
-const Place kMinLoad{{}, QStringLiteral("ctl5271")};
-const Place kStepLoad{{}, QStringLiteral("ctl5272")};
-const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
 const Place kIterateSizes{{}, QStringLiteral("ctl5277")}; // the frame sizes group's check
 const Place kSteppedSizes{{}, QStringLiteral("ctl5278")}; // "Frame size automation "
 const Place kMinSize{{}, QStringLiteral("ctl5281")};

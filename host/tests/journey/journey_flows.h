@@ -5,8 +5,12 @@
 
 #include "journey.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace journey {
@@ -57,6 +61,25 @@ inline int PortRows(Driver& user, int portColumn) {
         ++rows;
     }
     return rows;
+}
+
+// The rows of the shown flows list; none when the flows page is not shown.
+inline std::optional<QStringList> ShownFlowRows() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->isVisible() || widget->objectName() != kFlowList.control) {
+            continue;
+        }
+        auto* list = qobject_cast<QAbstractItemView*>(widget);
+        if (list == nullptr) {
+            list = widget->findChild<QAbstractItemView*>();
+        }
+        QStringList rows;
+        for (int r = 0; list != nullptr && r < list->model()->rowCount(); ++r) {
+            rows << list->model()->index(r, 0).data().toString();
+        }
+        return rows;
+    }
+    return std::nullopt;
 }
 
 // Adds a flow on the flows page, keeping the name its rename edit offers.

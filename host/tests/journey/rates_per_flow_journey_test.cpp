@@ -12,6 +12,7 @@
 #include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 
 #include "ui/qt/grid_view.h"
 
@@ -25,28 +26,27 @@
 namespace {
 
 using journey::Driver;
+using journey::kFirstIterationRow;
+using journey::kGroupRateGrid;
+using journey::kIterationsUsed;
+using journey::kIterationTime;
+using journey::kLoadsDialog;
+using journey::kLoadsGrid;
+using journey::kMaxLoad;
+using journey::kMinLoad;
+using journey::kPercentColumn;
+using journey::kRatesDialog;
+using journey::kRatesGrid;
+using journey::kRatesRows;
+using journey::kStepLoad;
 using journey::Place;
+using journey::TypeIntoCell;
 
-// The Test Iterations page: the stepped loads and each iteration's time.
-const Place kMinLoad{{}, QStringLiteral("ctl5271")};
-const Place kStepLoad{{}, QStringLiteral("ctl5272")};
-const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
-const Place kTime{{}, QStringLiteral("ctl5289")}; // "Time (Sec.) :"
-// The per-port loads table.
-const QString kLoadsDialog = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
-const Place kLoadsGrid{kLoadsDialog, QStringLiteral("ctl552")};
-const Place kIterationsUsed{kLoadsDialog, QStringLiteral("ctl452")};
 constexpr int kPortsSequence = 1; // the loads table's column of the ports' sequence
-// The per-flow rates table.
-const QString kRatesDialog = QStringLiteral("Custom Loads Per Flow");
-const Place kRatesGrid{kRatesDialog, QStringLiteral("ctl552")};
-const Place kRatesRows{kRatesDialog, QStringLiteral("ctl451")}; // "# of rows:"
+// The per-flow rates table's row of units and column of the first sequence.
 constexpr int kUnitRow = 1;
-constexpr int kFirstIteration = 2; // the rates table's row of iteration 1
 constexpr int kFirstSequence = 1;
-// The Groups page's rate grid: its rows are the flows in the flows' order.
-const Place kGroupRateGrid{{}, QStringLiteral("ctl1049")};
-constexpr int kPercentColumn = 10; // "% / Custom"
+// The rate cell's entry that opens the per-flow rates table.
 const QString kEditSequences = QStringLiteral("Edit Sequences ");
 // Slot 4's ports 2 and 3 as the Cards grid names them.
 const QString kRatedSource = QStringLiteral("Delta-230A 3A3");
@@ -66,17 +66,6 @@ constexpr int kSeconds = 10;
 // The frame rate of a load (percent of the line).
 double FramesPerSecond(double lineRate, double load) {
     return lineRate / kLineBitsPerFrame * load / 100;
-}
-
-// Types the digits into the cell as a user does: the first key starts the cell's editor, the
-// rest go to the editor, Return ends it.
-void TypeIntoCell(Driver& user, const Place& grid, int row, int column, const QString& digits) {
-    user.clickCell(grid, row, column);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const auto key = Qt::Key(Qt::Key_0 + digits[i].digitValue());
-        user.key(i == 0 ? grid : Place{}, key);
-    }
-    user.key({}, Qt::Key_Return);
 }
 
 // Whether a cell of the Groups page's rate grid takes typing or a choice, as its view offers it.
@@ -165,7 +154,7 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
             journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
         }
         user.tabTo(QStringLiteral("Test Setup"));
-        user.typeInto(kTime, QString::number(kSeconds));
+        user.typeInto(kIterationTime, QString::number(kSeconds));
         if (portLoads.perPort) {
             user.click({{}, QStringLiteral("Custom (per port)")});
             user.click({{}, QStringLiteral("Custom Loads Per Port Table")});
@@ -194,7 +183,7 @@ RatedRun RunRatedFlow(const PortLoads& portLoads, const std::vector<double>& rat
         user.click({kRatesDialog, QStringLiteral("Resize")});
         run.shownInDialog.push_back(user.cellText(kRatesGrid, kUnitRow, kFirstSequence));
         for (int i = 0; i < iterations; ++i) {
-            const int row = kFirstIteration + i;
+            const int row = kFirstIterationRow + i;
             TypeIntoCell(user, kRatesGrid, row, kFirstSequence, Typed(rates[size_t(i)]));
             run.shownInDialog.push_back(user.cellText(kRatesGrid, row, kFirstSequence));
         }

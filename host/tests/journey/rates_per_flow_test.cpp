@@ -11,6 +11,7 @@
 #include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,22 @@
 namespace {
 
 using journey::Driver;
+using journey::kFirstIterationRow;
+using journey::kGroupRateGrid;
+using journey::kMaxLoad;
+using journey::kMinLoad;
+using journey::kPercentColumn;
+using journey::kRatesDialog;
+using journey::kRatesGrid;
+using journey::kRatesRows;
+using journey::kStepLoad;
 using journey::Place;
+using journey::TypeIntoCell;
 
-// The Test Iterations page's stepped loads.
-const Place kMinLoad{{}, QStringLiteral("ctl5271")};
-const Place kStepLoad{{}, QStringLiteral("ctl5272")};
-const Place kMaxLoad{{}, QStringLiteral("ctl5273")};
-const QString kRatesDialog = QStringLiteral("Custom Loads Per Flow");
-const Place kRatesGrid{kRatesDialog, QStringLiteral("ctl552")};
-const Place kRatesRows{kRatesDialog, QStringLiteral("ctl451")}; // "# of rows:"
-const Place kGroupRateGrid{{}, QStringLiteral("ctl1049")};
 // Slot 4's ports 2 and 3 as the Cards grid names them.
 const QString kPort2 = QStringLiteral("Delta-230A 3A3");
 const QString kPort3 = QStringLiteral("Delta-230A 3A4");
 constexpr int kPortNameColumn = 0;
-constexpr int kFirstIteration = 2; // the rates table's row of iteration 1 (row 1: the unit)
-constexpr int kPercentColumn = 10; // the rate grid's "% / Custom" column
 // The results grid's load column (the intended load of the iteration).
 constexpr int kLoadColumn = 3;
 
@@ -48,17 +49,6 @@ struct Sequence {
     QString flow;
     std::vector<QString> expected;
 };
-
-// Types the digits into the cell as a user does: the first key starts the cell's editor, the
-// rest go to the editor, Return ends it.
-void TypeIntoCell(Driver& user, const Place& grid, int row, int column, const QString& digits) {
-    user.clickCell(grid, row, column);
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const auto key = Qt::Key(Qt::Key_0 + digits[i].digitValue());
-        user.key(i == 0 ? grid : Place{}, key);
-    }
-    user.key({}, Qt::Key_Return);
-}
 
 TEST(RatesPerFlow, TheRatesTypedForEachFlowsSequenceAreTheLoadsItRunsAtInFrameLoss) {
     const journey::Installation installation;
@@ -96,7 +86,7 @@ TEST(RatesPerFlow, TheRatesTypedForEachFlowsSequenceAreTheLoadsItRunsAtInFrameLo
         for (size_t s = 0; s < sequences.size(); ++s) {
             const Sequence& sequence = sequences[s];
             for (size_t i = 0; i < sequence.typed.size(); ++i) {
-                const int row = kFirstIteration + int(i);
+                const int row = kFirstIterationRow + int(i);
                 TypeIntoCell(user, kRatesGrid, row, sequence.column, sequence.typed[i]);
                 shownInDialog[s].push_back(user.cellText(kRatesGrid, row, sequence.column));
             }
