@@ -71,11 +71,11 @@ const Line kLines[] = {
      64, 40.0},
     {"10 Mbit/s card", "card 0 0 A Beta990   00000000\ncard 0 1 A Beta990   00000000\n", 0, 0,
      100.0, 1, 64, 10000, 64, 40.0},
-    // The copper cards' firmware is older than 1.7, whose half-duplex counts the emulator fills
-    // with a test pattern that the library would read as collisions.
-    {"Delta-170A copper", "tbx50-card 2 2011 2 00000000 00020100 00A344DF Delta-170A\n", 2, 0, 1.0,
+    // The copper cards run firmware 1.7, whose counters carry the half-duplex collision count:
+    // on these full-duplex links it stays 0 and no run warns of back pressure.
+    {"Delta-170A copper", "tbx50-card 2 2011 2 00000000 00020100 00A344E0 Delta-170A\n", 2, 0, 1.0,
      8, 512, 150000, 100, 10.0, &kTbx50},
-    {"Delta-180A copper", "tbx50-card 2 200B 2 00000000 00020100 00A344DF Delta-180A\n", 2, 0, 1.0,
+    {"Delta-180A copper", "tbx50-card 2 200B 2 00000000 00020100 00A344E0 Delta-180A\n", 2, 0, 1.0,
      8, 512, 150000, 100, 10.0, &kTbx50},
     {"Delta-210A fibre", "tbx50-card 2 2012 2 00000000 00000100 00BC614E Delta-210A\n", 2, 0, 1.0,
      16, 512, 150000, 100, 10.0, &kTbx50},

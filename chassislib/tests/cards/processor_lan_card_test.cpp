@@ -330,6 +330,16 @@ TEST_F(ProcessorLanCardTest, AReadTakesAddressAndRegisterFromTheITypeArguments) 
 }
 
 TEST_F(ProcessorLanCardTest, StatisticsAreReadBySelector) {
+    // Half-duplex words that count up show where each lands.
+    chassis_sim::ProcessorLanCardSim::HalfDuplexStatistics shared;
+    for (uint32_t i = 0; i < shared.counts.size(); ++i) {
+        shared.counts[i] = 0x100 + i;
+        shared.rates[i] = 0x200 + i;
+    }
+    for (const int32_t slot : {2, 7}) {
+        emulator->Tbx50().ProcessorLanCards().SetHalfDuplexStatistics({0, slot, 0}, shared);
+    }
+    Received();
     std::array<uint32_t, 16> half{};
     ASSERT_EQ(copper->GetStructure(BK_HALF_DUPLEX_COUNTER_INFO, 0, 0, 0, half.data(), 64, 0), 64);
     const auto sent = Received();
@@ -350,6 +360,7 @@ TEST_F(ProcessorLanCardTest, StatisticsAreReadBySelector) {
     // The dual-media card hands them to its embedded copper driver.
     ASSERT_EQ(dual->GetStructure(BK_HALF_DUPLEX_RATE_INFO, 0, 0, 0, half.data(), 64, 0), 64);
     EXPECT_EQ(half[0], 0x200u);
+    EXPECT_EQ(half[15], 0x20Fu);
 }
 
 // --- Dual-media cards -----------------------------------------------------------------------
@@ -536,6 +547,11 @@ TEST_F(ProcessorLanCardTest, TheTimestampFactorFollowsTheClockAndResetsWithThePo
 }
 
 TEST_F(ProcessorLanCardTest, CountersOfNewerCopperCardsCarryTheHalfDuplexValues) {
+    // The port sits on a shared segment that counted 0x103 collisions at 0x203 a second.
+    chassis_sim::ProcessorLanCardSim::HalfDuplexStatistics shared;
+    shared.counts[3] = 0x103;
+    shared.rates[3] = 0x203;
+    emulator->Tbx50().ProcessorLanCards().SetHalfDuplexStatistics({0, 2, 0}, shared);
     std::array<uint32_t, 18> counts{};
     Received();
     const int32_t copper_result =

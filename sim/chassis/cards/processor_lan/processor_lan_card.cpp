@@ -60,13 +60,17 @@ constexpr KeptRow kKeptRows[] = {
     {0x1210, 0x1211, 32},  // XAUI PRBS test
 };
 
-// Words of each statistics selector's reply (after its leading word).
+// The statistics selectors of the half-duplex counts and rates.
+constexpr uint32_t kHalfDuplexCounts = 1, kHalfDuplexRates = 2;
+// Every statistics reply begins with a word the reader skips.
+constexpr size_t kStatisticsLeadBytes = 4;
+
+// Words of each other statistics selector's reply (after its leading word).
 struct StatisticsRow {
     uint32_t selector;
     size_t words;
 };
-constexpr StatisticsRow kStatisticsRows[] = {
-    {1, 16}, {2, 16}, {0x0610, 20}, {0x0611, 9}, {0x0613, 24}};
+constexpr StatisticsRow kStatisticsRows[] = {{0x0610, 20}, {0x0611, 9}, {0x0613, 24}};
 
 // A reply of `words` counts: word i holds base + i.
 Bytes Counts(uint32_t base, size_t words, size_t skip = 0) {
@@ -115,6 +119,11 @@ std::optional<Bytes> ProcessorLanCardSim::Answer(const PortAddress& port, uint16
     if (std::optional<Bytes> module = AnswerModule(port, code, body)) {
         return module;
     }
+    if (code == kStatistics) {
+        if (std::optional<Bytes> half = HalfDuplex(port, GetBE32(body, 0))) {
+            return half;
+        }
+    }
     for (const KeptRow& row : kKeptRows) {
         if (code == row.set) {
             kept_[KeyOf(port, code)] = body;
@@ -142,7 +151,7 @@ std::optional<Bytes> ProcessorLanCardSim::Generated(uint16_t code, const Bytes& 
         const uint32_t selector = GetBE32(body, 0);
         for (const StatisticsRow& row : kStatisticsRows) {
             if (row.selector == selector) {
-                return Counts(selector << 8, row.words, 4);
+                return Counts(selector << 8, row.words, kStatisticsLeadBytes);
             }
         }
         return Bytes{};
@@ -162,6 +171,28 @@ std::optional<Bytes> ProcessorLanCardSim::Generated(uint16_t code, const Bytes& 
     default:
         return std::nullopt;
     }
+}
+
+void ProcessorLanCardSim::SetHalfDuplexStatistics(const PortAddress& port,
+                                                  const HalfDuplexStatistics& statistics) {
+    std::lock_guard lock(mutex_);
+    half_duplex_[{port.hub, port.slot, port.port}] = statistics;
+}
+
+std::optional<Bytes> ProcessorLanCardSim::HalfDuplex(const PortAddress& port,
+                                                     uint32_t selector) const {
+    if (selector != kHalfDuplexCounts && selector != kHalfDuplexRates) {
+        return std::nullopt;
+    }
+    const auto found = half_duplex_.find({port.hub, port.slot, port.port});
+    const HalfDuplexStatistics statistics =
+        found != half_duplex_.end() ? found->second : HalfDuplexStatistics{};
+    const auto& words = selector == kHalfDuplexCounts ? statistics.counts : statistics.rates;
+    Bytes out(kStatisticsLeadBytes + 4 * words.size(), 0);
+    for (size_t i = 0; i < words.size(); ++i) {
+        PutBE32(out, kStatisticsLeadBytes + 4 * i, words[i]);
+    }
+    return out;
 }
 
 uint16_t ProcessorLanCardSim::ResetValue(uint16_t reg) {

@@ -49,6 +49,16 @@ public:
     // BIP and path FEBE; a line status reset clears them.
     void SetWisLineCounts(const PortAddress& port, const std::array<uint64_t, 5>& counts);
 
+    // The half-duplex statistics of a port, read with statistics selector 1 (counts) and 2
+    // (rates): sixteen words each, the collisions fourth. The emulated links are full duplex and
+    // carry no other sender, so they see no collisions: a port reads all zeros until it is given
+    // the statistics of a shared segment here.
+    struct HalfDuplexStatistics {
+        std::array<uint32_t, 16> counts{};
+        std::array<uint32_t, 16> rates{};
+    };
+    void SetHalfDuplexStatistics(const PortAddress& port, const HalfDuplexStatistics& statistics);
+
     // The link of a port (processor_lan_link.cpp): its status word shows the link up (0x200) from
     // the `reads`-th status read on; 1 is at once, 0 never.
     void SetLinkUpAfterReads(const PortAddress& port, uint32_t reads);
@@ -88,6 +98,8 @@ private:
                                                uint32_t address_register) const;
     // The media settings read back: on a refusing port with the other medium.
     Bytes ReadMedia(const PortAddress& port, Bytes kept) const;
+    // The reply to a half-duplex statistics selector; none for another selector.
+    std::optional<Bytes> HalfDuplex(const PortAddress& port, uint32_t selector) const;
     // The module, sublayer and line status messages; none for another code.
     std::optional<Bytes> AnswerModule(const PortAddress& port, uint16_t code, const Bytes& body);
 
@@ -102,6 +114,7 @@ private:
     std::map<std::tuple<int32_t, int32_t, int32_t, uint32_t>, uint16_t> registers_;
     std::set<std::tuple<int32_t, int32_t, int32_t>> refusing_media_;
     std::map<std::tuple<int32_t, int32_t, int32_t>, Module> modules_;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, HalfDuplexStatistics> half_duplex_;
     struct Link {
         uint32_t up_after = 1;
         uint32_t reads = 0;
