@@ -20,7 +20,6 @@ using journey::Driver;
 using journey::kIterationsUsed;
 using journey::kLoadsDialog;
 using journey::kLoadsGrid;
-using journey::Place;
 using journey::TypeIntoCell;
 
 constexpr int kFirstSequence = 1; // the table's column of the ports' sequence

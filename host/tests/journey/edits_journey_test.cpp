@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using journey::Driver;
-using journey::kMaxLoad;
 using journey::kMinLoad;
 using journey::kStepLoad;
 using journey::Place;

@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 using journey::Driver;
 using journey::kMaxLoad;
 using journey::kMinLoad;
-using journey::Place;
 using journey::ShownFlowRows;
 
 const QString kFlowsTab = QStringLiteral("Rillways");

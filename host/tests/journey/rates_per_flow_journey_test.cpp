@@ -39,7 +39,6 @@ using journey::kRatesDialog;
 using journey::kRatesGrid;
 using journey::kRatesRows;
 using journey::kStepLoad;
-using journey::Place;
 using journey::TypeIntoCell;
 
 constexpr int kPortsSequence = 1; // the loads table's column of the ports' sequence

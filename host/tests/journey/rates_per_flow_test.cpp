@@ -30,7 +30,6 @@ using journey::kRatesDialog;
 using journey::kRatesGrid;
 using journey::kRatesRows;
 using journey::kStepLoad;
-using journey::Place;
 using journey::TypeIntoCell;
 
 // Slot 4's ports 2 and 3 as the Cards grid names them.
