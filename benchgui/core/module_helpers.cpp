@@ -11,6 +11,11 @@ constexpr int32_t kWordRange = 65536;
 
 constexpr std::string_view kDualMediaModels[] = {"Delta-270A", "Delta-260A", "Delta-250A",
                                                  "Delta-240A", "Delta-230A"};
+// What the models begin with: only where it stands can one of them stand.
+constexpr std::string_view kDualMediaStem = "Delta-2";
+static_assert(std::ranges::all_of(kDualMediaModels, [](std::string_view m) {
+    return m.starts_with(kDualMediaStem);
+}));
 
 // The frame sizes of the rows in use of the current test's table (row 0 alone when none is).
 std::vector<int16_t> customSizes(const ModuleData& data) {
@@ -47,10 +52,16 @@ std::string GetConnectedText(bool connected, const std::vector<ChassisEntry>& ch
 }
 
 int16_t IsDualMediaCard(std::string_view cardModel) {
-    const bool dual = std::ranges::any_of(kDualMediaModels, [&](std::string_view m) {
-        return cardModel.find(m) != std::string_view::npos;
-    });
-    return dual ? kTrue : kFalse;
+    // One search for the stem, where a search for each model would pass over the text again.
+    for (size_t at = cardModel.find(kDualMediaStem); at != std::string_view::npos;
+         at = cardModel.find(kDualMediaStem, at + 1)) {
+        const std::string_view rest = cardModel.substr(at);
+        if (std::ranges::any_of(kDualMediaModels,
+                                [&](std::string_view m) { return rest.starts_with(m); })) {
+            return kTrue;
+        }
+    }
+    return kFalse;
 }
 
 int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons) {

@@ -33,12 +33,12 @@ std::string GetPortSectionName(const PortInfoList& ports, int32_t index) {
     }
     const PortInfo& p = ports[size_t(index - 1)];
     // Hub, slot and port (0 to 255) in three decimal digits each, zeros in front.
-    std::string name;
-    name.reserve(kSectionNameDigits);
+    std::string name(kSectionNameDigits, '0');
+    char* out = name.data();
     for (const unsigned v : {p.hub, p.slot, p.port}) {
-        name += char('0' + v / 100);
-        name += char('0' + v / 10 % 10);
-        name += char('0' + v % 10);
+        *out++ = char('0' + v / 100);
+        *out++ = char('0' + v / 10 % 10);
+        *out++ = char('0' + v % 10);
     }
     return name;
 }

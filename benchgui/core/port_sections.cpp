@@ -128,13 +128,18 @@ std::string upperHex(uint64_t value, size_t width) {
 
 std::string hexByte(uint8_t b) { return {kHexDigits[b >> 4], kHexDigits[b & 0xF]}; }
 
-int64_t widest(size_t digits) {
-    int64_t v = 1;
-    for (size_t i = 0; i < digits; ++i) {
-        v *= 10;
+// The widest value of a field of `digits` decimal places (the table's are at most three).
+constexpr int64_t kWidest[] = {0, 9, 99, 999};
+constexpr bool fitsWidest() {
+    for (const GenericField& f : kGeneric) {
+        const bool decimal = f.slot == Slot::Decimal || f.slot == Slot::DecimalReadHex;
+        if (decimal && f.digits >= std::size(kWidest)) {
+            return false;
+        }
     }
-    return v - 1;
+    return true;
 }
+static_assert(fitsWidest());
 
 // Writes `v` (0 or more, below 10 to the `digits`) into the `digits` places at `out` in decimal,
 // or its low `digits` hexadecimal digits, zeros in front.
@@ -162,12 +167,14 @@ void putGenericText(const PortStructure& row, char* text) {
         case Slot::DecimalReadHex:
             // A value wider than its place would shift every field after it.
             putDecimal(out, f.digits,
-                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, widest(f.digits))));
+                       uint64_t(std::clamp<int64_t>(loadScalar(row, f), 0, kWidest[f.digits])));
             break;
         case Slot::Hex:
             if (f.array) {
+                const uint8_t* const bytes = at(row, f.offset);
                 for (size_t b = 0; b < f.bytes; ++b) {
-                    putHex(out + 2 * b, 2, *at(row, f.offset + b));
+                    out[2 * b] = kHexDigits[bytes[b] >> 4];
+                    out[2 * b + 1] = kHexDigits[bytes[b] & 0xF];
                 }
             } else {
                 putHex(out, f.digits, uint64_t(loadScalar(row, f)));

@@ -138,6 +138,11 @@ TEST_F(Helpers, ModuleHelpers) {
     EXPECT_EQ(GetConnectedText(false, {{false, "IP a"}}), "");
     EXPECT_EQ(IsDualMediaCard("Delta-250A-2"), kTrue);
     EXPECT_EQ(IsDualMediaCard("Delta-220A"), kFalse);
+    // Anywhere in the model's text, also behind a start of the stem that leads to no model.
+    EXPECT_EQ(IsDualMediaCard("Delta-2Delta-230A"), kTrue);
+    EXPECT_EQ(IsDualMediaCard("x Delta-270A"), kTrue);
+    EXPECT_EQ(IsDualMediaCard("Delta-2Delta-2"), kFalse);
+    EXPECT_EQ(IsDualMediaCard("Delta-27"), kFalse);
 }
 
 TEST_F(Helpers, PairRecordsAreCopiedOnlyInsideTheBlock) {

@@ -3,6 +3,7 @@
 #include "ascii_text.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tbx::settings::detail {
@@ -61,8 +62,14 @@ public:
 
     explicit HandedNames(const profile::KeyLines& keys) : keys_(keys) {
         if (keys.size() <= kFew) {
+            // Names of one length alone are compared.
+            std::array<std::size_t, kFew> lengths{};
             for (std::size_t i = 0; i < keys.size() && !repeated_; ++i) {
-                repeated_ = passOver(keys.name(i), i) != npos;
+                const std::string_view name = keys.name(i);
+                lengths[i] = name.size();
+                for (std::size_t j = 0; j < i && !repeated_; ++j) {
+                    repeated_ = lengths[j] == name.size() && equalsNoCase(keys.name(j), name);
+                }
             }
             return;
         }
@@ -180,6 +187,7 @@ void SectionedText::enter(std::size_t part) {
         }
     }
     slots_[i] = {hash, part};
+    parts_[part].firstOfName = true;
     ++named_;
 }
 
@@ -291,9 +299,18 @@ std::string SectionedText::text() const {
 }
 
 std::size_t SectionedText::find(std::string_view section) const {
-    // A writer gives one section many keys in a row: its part is found again without the table.
-    if (last_ != npos && equalsNoCase(section, nameOf(parts_[last_]))) {
-        return last_;
+    // A writer gives one section many keys in a row, and its sections mostly in the text's
+    // order: the part found last and the one behind it are tried without the table.
+    if (last_ != npos) {
+        if (equalsNoCase(section, nameOf(parts_[last_]))) {
+            return last_;
+        }
+        const std::size_t behind = last_ + 1;
+        if (behind < parts_.size() && parts_[behind].firstOfName &&
+            equalsNoCase(section, nameOf(parts_[behind]))) {
+            last_ = behind;
+            return last_;
+        }
     }
     const std::size_t hash = foldedHash(section);
     const std::size_t mask = slots_.size() - 1;

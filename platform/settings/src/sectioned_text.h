@@ -62,6 +62,7 @@ private:
         std::size_t nameAt = 0; // the header's name in the part's bytes, which edits keep
         std::size_t nameLength = 0;
         bool owned = false;
+        bool firstOfName = false; // the part a look-up of its name finds
         std::string own;
         mutable bool indexed = false;
         mutable std::vector<Key> keys; // in line order
@@ -100,7 +101,7 @@ private:
     std::vector<Part> parts_;
     std::vector<Slot> slots_;
     std::size_t named_ = 0; // slots taken
-    // The part the last look-up found.
+    // The part the last look-up found (always the first of its name).
     mutable std::size_t last_ = npos;
     // The key line an edit writes, with the places of its name and value.
     std::string line_;

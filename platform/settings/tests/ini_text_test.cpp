@@ -228,4 +228,19 @@ TEST(SectionedText, ClearingAMissingSectionLeavesTheTextAsItWas) {
     EXPECT_FALSE(parts.clearSection("A")) << "an empty section has nothing to clear";
 }
 
+// Sections looked up in the text's order find the first section of each name, also where a
+// later section of a name seen before follows the one just found.
+TEST(SectionedText, SectionsLookedUpInTheTextsOrderAreTheFirstOfTheirNames) {
+    const std::string before = "[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\n[C]\r\nk=4\r\n";
+    IniText whole(before);
+    SectionedText parts(before);
+    for (const char* section : {"A", "B", "a", "C", "b", "A"}) {
+        SCOPED_TRACE(section);
+        ASSERT_EQ(parts.value(section, "k"), whole.value(section, "k"));
+        ASSERT_TRUE(parts.setValue(section, "k", section) && whole.setValue(section, "k", section));
+        ASSERT_EQ(parts.text(), whole.text());
+    }
+    EXPECT_EQ(parts.text(), "[A]\r\nk=A\r\n[B]\r\nk=b\r\n[a]\r\nk=3\r\n[C]\r\nk=C\r\n");
+}
+
 } // namespace
