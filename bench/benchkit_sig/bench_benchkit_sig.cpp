@@ -123,6 +123,39 @@ struct Configuration {
     }
 };
 
+// Where a long [Setup] section holds the keys no setting reads: ahead of the program's own keys
+// or behind them.
+enum class StrayKeys : uint8_t { Ahead, Behind };
+
+// Writes the program's default configuration file with tens of thousands of stray keys in its
+// [Setup] section, placed as asked; `bytes` is the file written. False when it cannot be made.
+bool writeLongSetupSection(const Scratch& dir, const fs::path& file, StrayKeys place,
+                           ModuleData& data, const PortInfoList& ports, std::string& bytes) {
+    constexpr int kStrayKeys = 40000;
+    constexpr std::string_view kHeader = "[Setup]\r\n";
+    data.SigFilePath = (dir / "new.sig").string();
+    LoadSigFile(data, ports);
+    data.SigFilePath = file.string();
+    SaveSigFile(data, ports);
+    bytes = readAll(file);
+    std::string stray;
+    for (int i = 0; i < kStrayKeys; ++i) {
+        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    }
+    const size_t setup = bytes.find(kHeader);
+    if (setup == std::string::npos) {
+        return false;
+    }
+    size_t at = setup + kHeader.size();
+    if (place == StrayKeys::Behind) {
+        // Behind the section's last line: the next header, or the end of the file.
+        const size_t next = bytes.find("\r\n[", setup);
+        at = next == std::string::npos ? bytes.size() : next + 2;
+    }
+    bytes.insert(at, stray);
+    return replaceWhole(file, bytes);
+}
+
 void BM_SaveSigFileAgainstOneReplace(benchmark::State& state) {
     Configuration c;
     const fs::path copy = c.dir / "copy.sig";
@@ -168,27 +201,12 @@ BENCHMARK(BM_LoadSigFileAgainstOneRead)->Unit(benchmark::kMillisecond)->Iteratio
 // lines. Expected within 5: each key is found without passing the others (a pass over the
 // section for each key gave 6).
 void BM_LoadLongSetupSectionAgainstOneRead(benchmark::State& state) {
-    constexpr int kStrayKeys = 40000;
-    constexpr std::string_view kHeader = "[Setup]\r\n";
     Scratch dir;
     ModuleData data;
     const PortInfoList ports;
     const fs::path file = dir / "long.sig";
-    data.SigFilePath = (dir / "new.sig").string();
-    LoadSigFile(data, ports);
-    data.SigFilePath = file.string();
-    SaveSigFile(data, ports);
-    std::string bytes = readAll(file);
-    std::string stray;
-    for (int i = 0; i < kStrayKeys; ++i) {
-        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
-    }
-    const size_t setup = bytes.find(kHeader);
-    bool good = setup != std::string::npos;
-    if (good) {
-        bytes.insert(setup + kHeader.size(), stray);
-        good = replaceWhole(file, bytes);
-    }
+    std::string bytes;
+    bool good = writeLongSetupSection(dir, file, StrayKeys::Ahead, data, ports, bytes);
     const auto duration = data.TestDuration;
     size_t lines = 0;
     const auto ratios = tbx_bench::MeasureRun(
@@ -212,28 +230,12 @@ BENCHMARK(BM_LoadLongSetupSectionAgainstOneRead)->Unit(benchmark::kMillisecond)-
 // one pass over its bytes (each key written in its place, moving every byte and key behind it,
 // grew with the product of the two counts).
 void BM_SaveLongSetupSectionAgainstOneReplace(benchmark::State& state) {
-    constexpr int kStrayKeys = 40000;
-    constexpr std::string_view kHeader = "[Setup]\r\n";
     Scratch dir;
     ModuleData data;
     const PortInfoList ports;
     const fs::path file = dir / "long.sig";
-    data.SigFilePath = (dir / "new.sig").string();
-    LoadSigFile(data, ports);
-    data.SigFilePath = file.string();
-    SaveSigFile(data, ports);
-    std::string bytes = readAll(file);
-    std::string stray;
-    for (int i = 0; i < kStrayKeys; ++i) {
-        stray += "Stray " + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
-    }
-    // Behind the section's last line: the next header, or the end of the file.
-    bool good = bytes.find(kHeader) == 0;
-    if (good) {
-        const size_t next = bytes.find("\r\n[");
-        bytes.insert(next == std::string::npos ? bytes.size() : next + 2, stray);
-        good = replaceWhole(file, bytes);
-    }
+    std::string bytes;
+    bool good = writeLongSetupSection(dir, file, StrayKeys::Behind, data, ports, bytes);
     const fs::path copy = dir / "copy.sig";
     const auto ratios = tbx_bench::MeasureRun(
         state, kWarmUpCalls, kPairs, kCallsPerBlock, [&] { return replaceWhole(copy, bytes); },

@@ -25,6 +25,7 @@ std::vector<int16_t> customSizes(const ModuleData& data) {
     const CustomSizeTable& rows = data.customTable(data.TestType);
     const int32_t count = std::clamp<int32_t>(data.CustomNumberSizes, 1, kCustomRows);
     std::vector<int16_t> sizes;
+    sizes.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         sizes.push_back(rows[size_t(i)].FrameSize);
     }

@@ -5,8 +5,6 @@
 #include "benchgui/core/port_names.h"
 #include "benchgui/core/test_availability.h"
 
-#include <cstring>
-
 namespace benchgui {
 namespace {
 
@@ -148,6 +146,7 @@ TEST_F(Helpers, ModuleHelpers) {
 TEST_F(Helpers, PairRecordsAreCopiedOnlyInsideTheBlock) {
     PortPairStruct record{};
     record.TxPort.iHub = 7;
+    record.RxPort.iPort = 5;
     EXPECT_FALSE(PutPortPair(data, 0, record)); // no block
     data.Pairs = std::make_unique<PairBlock>(2);
     data.PairCount = 2;
@@ -159,7 +158,9 @@ TEST_F(Helpers, PairRecordsAreCopiedOnlyInsideTheBlock) {
     PortPairStruct back{};
     EXPECT_TRUE(GetPortPair(data, 1, back));
     EXPECT_EQ(back.TxPort.iHub, 7);
-    EXPECT_EQ(std::memcmp(&data.Pairs->at(1), &record, sizeof record), 0);
+    // The block holds the record put: both ports' fields.
+    EXPECT_EQ(data.Pairs->at(1).TxPort.iHub, record.TxPort.iHub);
+    EXPECT_EQ(data.Pairs->at(1).RxPort.iPort, record.RxPort.iPort);
     data.PairCount = 1; // after a load: the old block stays, its records are out of reach
     EXPECT_FALSE(GetPortPair(data, 1, back));
 }

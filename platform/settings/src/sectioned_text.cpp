@@ -522,15 +522,8 @@ bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLine
         made.append(bytes.substr(from, begin - from));
         from = next;
     };
-    if (part.indexed) {
-        for (const Key& k : part.keys) {
-            skip(k.begin, k.next);
-        }
-    } else {
-        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead&) {
-            skip(begin, next);
-        });
-    }
+    forEachHeldKey(
+        part, [&](std::size_t begin, std::size_t next, std::string_view) { skip(begin, next); });
     made.append(bytes.substr(from));
     part.own = std::move(made);
     part.owned = true;
@@ -558,15 +551,8 @@ bool SectionedText::clearSection(std::string_view section) {
         kept.append(bytes.substr(from, begin - from));
         from = next;
     };
-    if (part.indexed) {
-        for (const Key& k : part.keys) {
-            drop(k.begin, k.next);
-        }
-    } else {
-        forEachKeyLine(bytes, [&](std::size_t begin, std::size_t next, const LineRead&) {
-            drop(begin, next);
-        });
-    }
+    forEachHeldKey(
+        part, [&](std::size_t begin, std::size_t next, std::string_view) { drop(begin, next); });
     if (cleared == 0) {
         part.indexed = true; // a section without keys
         return false;
