@@ -417,6 +417,14 @@ void SectionedText::setKeyLine(std::string_view name, std::string_view value) {
     lineValueLength_ = trimmedValue.size();
 }
 
+void SectionedText::giveBytes(Part& part, std::string bytes) {
+    part.own = std::move(bytes);
+    part.owned = true;
+    part.keys.clear();
+    part.indexed = false;
+    part.names.reset();
+}
+
 SectionedText::Key SectionedText::writtenKey(std::size_t at, std::size_t length) const {
     return {at, at + length, at + lineName_, lineNameLength_, at + lineValue_, lineValueLength_};
 }
@@ -481,11 +489,7 @@ bool SectionedText::writeKeys(std::string_view section, const profile::KeyLines&
         }
     }
     made.append(bytes.substr(behind));
-    part.own = std::move(made);
-    part.owned = true;
-    part.keys.clear();
-    part.indexed = false;
-    part.names.reset();
+    giveBytes(part, std::move(made));
     return true;
 }
 
@@ -525,11 +529,7 @@ bool SectionedText::replaceKeys(std::string_view section, const profile::KeyLine
     forEachHeldKey(
         part, [&](std::size_t begin, std::size_t next, std::string_view) { skip(begin, next); });
     made.append(bytes.substr(from));
-    part.own = std::move(made);
-    part.owned = true;
-    part.keys.clear();
-    part.indexed = false;
-    part.names.reset();
+    giveBytes(part, std::move(made));
     return true;
 }
 
@@ -558,12 +558,9 @@ bool SectionedText::clearSection(std::string_view section) {
         return false;
     }
     kept.append(bytes.substr(from));
-    part.own = std::move(kept);
-    part.owned = true;
-    part.keys.clear();
+    giveBytes(part, std::move(kept));
     part.keys.reserve(cleared);
-    part.indexed = true;
-    part.names.reset();
+    part.indexed = true; // none left
     return true;
 }
 

@@ -94,6 +94,8 @@ private:
     std::string_view nameOf(const Part& part) const;
     // Calls `each(begin, next, name)` for every key line of the part, in line order.
     template <typename Each> void forEachHeldKey(const Part& part, Each each) const;
+    // Gives the part these bytes as its own, its key lines to be found again.
+    static void giveBytes(Part& part, std::string bytes);
     void makeSlots(std::size_t names);
     void enter(std::size_t part); // unless its name has a part already
 
