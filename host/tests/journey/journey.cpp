@@ -615,7 +615,13 @@ void Driver::typeInto(const Place& place, const QString& text) {
         if (auto* line = qobject_cast<QLineEdit*>(edit)) {
             line->selectAll();
         }
-        QTest::keyClicks(edit, text);
+        // Each key goes where the focus is when it is typed, as a keyboard's does: an address
+        // control moves the focus on to its next field at a '.'.
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus != nullptr && focus->window() == edit->window() ? focus : edit,
+                             QString(c));
+        }
     });
 }
 
