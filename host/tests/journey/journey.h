@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -193,6 +194,8 @@ public:
     // Waits for a message box, answers it with the button of this text and gives back the text
     // the box showed.
     QString answerMessageBox(const QString& button);
+    // The same with the first of these buttons that the box shows.
+    QString answerMessageBox(const std::vector<QString>& buttons);
     // The text of the shown message box, none when none is shown.
     std::optional<QString> messageBoxText();
 
@@ -225,6 +228,10 @@ private:
     std::shared_ptr<Shared> shared_;
     std::chrono::milliseconds deadline_;
 };
+
+// The message box the program shows, none when it shows none; for the conditions of
+// Driver::waitUntil, which run on the program's thread.
+QMessageBox* shownMessageBox();
 
 // Runs the real host program of an installation, with a script driving it.
 class Journey {

@@ -3,9 +3,15 @@
 #include "journey_chassis.h"
 #include "test_paths.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace journey {
@@ -52,11 +58,50 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile) {
     ChooseFile(user, {"File", "Save As..."}, profile);
 }
 
+namespace {
+const std::vector<QString> kRunEnds = {
+    "Test Completed Successfully.", "Test Aborted at User's Request", "Test Aborted due to Error!",
+    "Test Completed with Warning(s)"};
+
+bool ShowsRunEnd() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        if (label != nullptr && label->objectName() == kStatusMessage.control &&
+            std::find(kRunEnds.begin(), kRunEnds.end(), label->text()) != kRunEnds.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 QString RunTest(Driver& user, const QString& entry) {
     user.chooseMenuEntry({"Run", entry});
-    return user.waitForOneOf(kStatusMessage,
-                             {"Test Completed Successfully.", "Test Aborted at User's Request",
-                              "Test Aborted due to Error!", "Test Completed with Warning(s)"});
+    return user.waitForOneOf(kStatusMessage, kRunEnds);
+}
+
+RunEnd RunTestAnswering(Driver& user, const QString& entry, const std::vector<QString>& answers) {
+    user.chooseMenuEntry({"Run", entry});
+    RunEnd end;
+    // The box last answered, on the program's thread: it stays shown a moment after its answer.
+    auto answered = std::make_shared<QPointer<QMessageBox>>();
+    for (;;) {
+        bool asks = false;
+        user.waitUntil(QStringLiteral("the run's end or a message"), [answered, &asks] {
+            QMessageBox* box = shownMessageBox();
+            asks = box != nullptr && box != answered->data();
+            if (asks) {
+                *answered = box;
+            }
+            return asks || ShowsRunEnd();
+        });
+        if (!asks) {
+            break;
+        }
+        end.messages.push_back(user.answerMessageBox(answers));
+    }
+    end.status = user.waitForOneOf(kStatusMessage, kRunEnds);
+    return end;
 }
 
 bool WriteDemoProfile(const std::filesystem::path& profile) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace journey {
 
@@ -25,6 +26,14 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // Runs the Run menu's test entry (for instance "3 Frame Loss") and waits for the run's end
 // text in the status bar; answers it.
 QString RunTest(Driver& user, const QString& entry);
+// The same for a run that may ask something on its way (an error stops a run at a question):
+// each message box shown before the run's end is noted and answered with the first of the
+// answers that it offers.
+struct RunEnd {
+    QString status;
+    std::vector<QString> messages;
+};
+RunEnd RunTestAnswering(Driver& user, const QString& entry, const std::vector<QString>& answers);
 
 // Writes the demo profile the main job makes (flows F1 and F2 in group G1 on slot 0 ports 2 and 3
 // of the flow-test chassis, 64-byte frames at 50, 75 and 100 %) to this path; false when the
