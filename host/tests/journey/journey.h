@@ -130,8 +130,9 @@ public:
     void hover(const Place& place);
     // Checks or clears a check box or radio button by clicking it when it is not so yet.
     void setChecked(const Place& place, bool checked);
-    // Focuses an edit (a line edit, a spin box, an editable combo box), selects all its text
-    // and types `text` over it.
+    // Focuses an edit (a line edit, a spin box, an editable combo box, an address control's
+    // first field), selects all its text and types `text` over it, each key where the focus
+    // then is (an address control moves it to its next field at a '.').
     void typeInto(const Place& place, const QString& text);
     // Presses a key (with modifiers) in the control, or in the widget with the focus.
     void key(const Place& place, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
