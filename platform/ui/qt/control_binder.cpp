@@ -8,6 +8,7 @@
 #include "ui/qt/password_keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/spin_button.h"
+#include "ui/qt/stack_box.h"
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
@@ -421,6 +422,12 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     for (const auto& [id, w] : widgets_) {
         showFollowers(id);
     }
+    for (const BoundStack& stack : stacks_) {
+        showStack(stack);
+    }
+    for (const BoundStack& stack : stacks_) {
+        stack.box->measureWithAllShown();
+    }
     linkBuddies();
     // A static the description ties to a control names that control, wherever it stands.
     for (const auto& [label, named] : labelledBy_) {
@@ -525,6 +532,8 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         }
         return box;
     }
+    case LayoutKind::Stack:
+        return buildStack(node, host);
     case LayoutKind::Slot: {
         const auto it = supplied_->find(node.control);
         if (it == supplied_->end()) {
@@ -538,6 +547,35 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
     }
     default:
         return nullptr;
+    }
+}
+
+QWidget* ControlBinder::buildStack(const LayoutNode& node, QWidget* host) {
+    auto* box = new StackBox(host);
+    for (const LayoutNode& child : node.children) {
+        QWidget* page = box->addPage();
+        QLayout* layout = buildLayout(child, page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page->setLayout(layout);
+    }
+    stacks_.push_back(
+        {box, node, node.control == 0 ? placedControls(node) : std::vector<ControlId>{}});
+    return box;
+}
+
+void ControlBinder::showStack(const BoundStack& stack) const {
+    std::vector<bool> shown;
+    for (size_t i = 0; i < stack.node.children.size(); ++i) {
+        shown.push_back(stackChildShown(stack.node, i, controls_));
+    }
+    stack.box->showChildren(shown);
+}
+
+void ControlBinder::followStacks(ControlId id) {
+    for (const BoundStack& stack : stacks_) {
+        if (stack.node.control == id || std::ranges::find(stack.placed, id) != stack.placed.end()) {
+            showStack(stack);
+        }
     }
 }
 
@@ -723,6 +761,9 @@ void ControlBinder::controlChanged(ControlId id, Property what) {
             return;
         }
         push(id);
+        if (what == Property::Visible || what == Property::Selection || what == Property::Items) {
+            followStacks(id);
+        }
     }
 }
 
