@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -144,7 +145,8 @@ std::string fromLines(const QString& text) {
 
 // The caret at the model's selection start, whose count includes the CRs Qt does not hold.
 // A box of whole lines: none wraps, and the box is at least as wide as its longest line
-// beside its vertical scroll bar.
+// beside its vertical scroll bar, as far as two thirds of the screen's width (the most a window
+// takes of itself); a longer line scrolls sideways.
 void fitLongestLine(QPlainTextEdit* lines) {
     lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     int widest = 0;
@@ -153,7 +155,8 @@ void fitLongestLine(QPlainTextEdit* lines) {
     }
     const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin()) + 1);
     const int scrollBar = lines->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lines);
-    lines->setMinimumWidth(widest + margins + scrollBar);
+    const int most = lines->screen()->availableGeometry().width() * 2 / 3;
+    lines->setMinimumWidth(std::min(widest + margins + scrollBar, most));
 }
 
 void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
