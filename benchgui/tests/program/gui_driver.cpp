@@ -128,8 +128,56 @@ void GuiDriver::typeIntoNamed(const QString& title, const QString& name,
     });
 }
 
+void GuiDriver::clickInto(const QString& title, const QString& name) const {
+    const auto find = [title, name] {
+        QWidget* w = window(title);
+        return w == nullptr ? nullptr : w->findChild<QLineEdit*>(name);
+    };
+    waitUntil("the box " + name.toStdString() + " in " + title.toStdString(),
+              [find] { return find() != nullptr && find()->isEnabled() && find()->isVisible(); });
+    post([find] {
+        QLineEdit* box = find();
+        const QRect r = box->rect();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(r.right() - 2, r.center().y()));
+    });
+}
+
+void GuiDriver::pressKey(const QString& title, const QString& name, int key,
+                         Qt::KeyboardModifiers modifiers) const {
+    post([title, name, key, modifiers] {
+        QWidget* w = window(title);
+        QTest::keyClick(required(w == nullptr ? nullptr : w->findChild<QWidget*>(name), name),
+                        Qt::Key(key), modifiers);
+    });
+}
+
+void GuiDriver::typeKeys(const QString& title, const QString& name, const QString& text) const {
+    post([title, name, text] {
+        QWidget* w = window(title);
+        QTest::keyClicks(required(w == nullptr ? nullptr : w->findChild<QWidget*>(name), name),
+                         text);
+    });
+}
+
 void GuiDriver::typeInto(const QString& title, int id, const QString& text) const {
     typeIntoNamed(title, QStringLiteral("ctl%1").arg(id), text);
+}
+
+void GuiDriver::chooseItem(const QString& title, int id, const QString& text) const {
+    const auto find = [title, id] { return qobject_cast<QComboBox*>(control(title, id)); };
+    waitUntil("the entry " + text.toStdString() + " in list " + std::to_string(id), [find, text] {
+        QComboBox* list = find();
+        return list != nullptr && list->isEnabled() && list->isVisible() &&
+               list->findText(text) >= 0;
+    });
+    post([find, text] {
+        QComboBox* list = find();
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = list->findText(text); i > 0; --i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+    });
 }
 
 void GuiDriver::clickListRow(const QString& title, int id, int row) const {
