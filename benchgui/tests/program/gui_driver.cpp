@@ -180,6 +180,29 @@ void GuiDriver::chooseItem(const QString& title, int id, const QString& text) co
     });
 }
 
+void GuiDriver::clickListItem(const QString& title, int id, const QString& text) const {
+    const auto item = [title, id, text]() -> QListWidgetItem* {
+        auto* list = qobject_cast<QListWidget*>(control(title, id));
+        const QList<QListWidgetItem*> found =
+            list == nullptr ? QList<QListWidgetItem*>{} : list->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    waitUntil("the entry " + text.toStdString() + " of list " + std::to_string(id),
+              [item] { return item() != nullptr; });
+    post([item] {
+        QListWidgetItem* entry = item();
+        QListWidget* list = entry->listWidget();
+        list->scrollToItem(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(entry).center());
+    });
+}
+
+void GuiDriver::closeWindow(const QString& title) const {
+    waitForWindow(title);
+    post([title] { required(window(title), title)->close(); });
+}
+
 void GuiDriver::clickListRow(const QString& title, int id, int row) const {
     waitUntil("row " + std::to_string(row) + " of list " + std::to_string(id), [title, id, row] {
         auto* list = qobject_cast<QListWidget*>(control(title, id));

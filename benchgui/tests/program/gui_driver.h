@@ -59,6 +59,10 @@ public:
     void typeKeys(const QString& window, const QString& name, const QString& text) const;
     // Chooses the entry of that text in a drop-down list with the keyboard (Home, then Down).
     void chooseItem(const QString& window, int control, const QString& text) const;
+    // Clicks the list's entry of that text.
+    void clickListItem(const QString& window, int control, const QString& text) const;
+    // Closes the window with its close box.
+    void closeWindow(const QString& window) const;
     // Clicks the list's entry at `row`.
     void clickListRow(const QString& window, int control, int row) const;
     // Clicks the tab at `index` of the tab control.
