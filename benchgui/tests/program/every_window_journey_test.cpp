@@ -435,6 +435,25 @@ TEST_F(EveryWindowTest, EachWindowFitsTheScreenThroughAllItsPagesWithItsButtonsI
     const int status = runProgram([&](GuiDriver& d) {
         AddAndConnect(d, emulatorPort());
         const QSize mainSize = d.ask([] { return sizeOf(kMainWindow); });
+        const auto mainFault = [&](const std::string& after) {
+            const std::string unseen = d.ask([] { return OutOfSight(kMainWindow, {}); });
+            const QSize now = d.ask([] { return sizeOf(kMainWindow); });
+            if (!unseen.empty() || now != mainSize) {
+                faults["Benchwise main window"] += "after " + after + ": " + unseen +
+                                                   std::to_string(now.width()) + " x " +
+                                                   std::to_string(now.height()) + "; ";
+            }
+        };
+        // The pair modes, each with its own frame.
+        for (const int mode : {IDC_MAIN_OPTION12M, IDC_MAIN_OPTION121}) {
+            d.click(kMainWindow, mode);
+            d.waitUntil("the mode's frame", [mode] {
+                const int list =
+                    mode == IDC_MAIN_OPTION12M ? IDC_MAIN_LISTDEST2 : IDC_MAIN_LISTFROM;
+                return GuiDriver::control(kMainWindow, list)->isVisible();
+            });
+            mainFault(mode == IDC_MAIN_OPTION12M ? "1 to M" : "1 to 1");
+        }
         for (const WindowRow& row : rows) {
             if (row.neverMet != nullptr) {
                 continue;
@@ -474,13 +493,7 @@ TEST_F(EveryWindowTest, EachWindowFitsTheScreenThroughAllItsPagesWithItsButtonsI
             if (row.title != nullptr) {
                 d.waitWindowGone(row.title);
             }
-            const std::string mainUnseen = d.ask([] { return OutOfSight(kMainWindow, {}); });
-            const QSize mainNow = d.ask([] { return sizeOf(kMainWindow); });
-            if (!mainUnseen.empty() || mainNow != mainSize) {
-                faults["Benchwise main window"] += std::string("after ") + row.window + ": " +
-                                                   mainUnseen + std::to_string(mainNow.width()) +
-                                                   " x " + std::to_string(mainNow.height()) + "; ";
-            }
+            mainFault(row.window);
         }
         d.chooseMenu(kMainWindow, "mnuFileExit");
         d.answerMessage("No");
