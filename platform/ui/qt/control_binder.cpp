@@ -76,6 +76,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         if (s.notify) {
             return new ClickLabel(parent);
         }
+        if (s.elided) {
+            return new ElidedLabel(parent);
+        }
         return new QLabel(parent);
     case ControlKind::Button:
         return new QPushButton(parent);

@@ -126,7 +126,7 @@ private:
 };
 
 // A one-line text that shows what of it its width holds, the rest elided ("..."), so a long
-// text never widens its window (the panels of a status bar).
+// text never widens its window (the panels of a status bar, a static marked elided).
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
