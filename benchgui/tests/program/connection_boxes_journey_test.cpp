@@ -50,12 +50,21 @@ std::string mainWindowUnseen() {
     return OutOfSight(kMainWindow, {IDC_MAIN_COMMANDTHROUGHPUT, IDC_MAIN_COMMANDBACK2BACK});
 }
 
+// The user connects, confirming the connection; what of the confirmation and then of the main
+// window was out of sight.
+constexpr char kAllInSight[] = "confirmation: ; main window: ";
+std::string connectedInSight(const GuiDriver& d) {
+    d.chooseMenu(kMainWindow, "mnuConnect");
+    const std::string confirmation = ConfirmInSight(d);
+    return "confirmation: " + confirmation + "; main window: " + d.ask(mainWindowUnseen);
+}
+
 TEST_F(BenchkitProgramTest, AddressBoxesEditAsAnyBoxAndALongDescriptionIsCutShort) {
     std::string description;
     while (description.size() < kLongDescription) {
         description += "Lab chassis " + std::to_string(description.size()) + " ";
     }
-    std::string address, largestPort, listUnseen, confirmUnseen, mainUnseen;
+    std::string address, largestPort, listUnseen, connectUnseen;
     QSize before, after;
     const int first = runProgram([&](GuiDriver& d) {
         d.waitForWindow(kMainWindow);
@@ -88,9 +97,7 @@ TEST_F(BenchkitProgramTest, AddressBoxesEditAsAnyBoxAndALongDescriptionIsCutShor
         });
         d.click(kConnectionsDialog, connkit::IDC_CONNECT_COMMANDOK);
         d.waitWindowGone(kConnectionsDialog);
-        d.chooseMenu(kMainWindow, "mnuConnect");
-        confirmUnseen = ConfirmInSight(d);
-        mainUnseen = d.ask(mainWindowUnseen);
+        connectUnseen = connectedInSight(d);
         after = d.ask(mainSize);
         d.chooseMenu(kMainWindow, "mnuFileExit"); // nothing to save
         waitForEnd(d);
@@ -99,8 +106,7 @@ TEST_F(BenchkitProgramTest, AddressBoxesEditAsAnyBoxAndALongDescriptionIsCutShor
     EXPECT_EQ(address, "127.0.0.1");
     EXPECT_EQ(largestPort, "65535");
     EXPECT_EQ(listUnseen, "");
-    EXPECT_EQ(confirmUnseen, "");
-    EXPECT_EQ(mainUnseen, "");
+    EXPECT_EQ(connectUnseen, kAllInSight);
     EXPECT_EQ(after, before) << "the connection's text in the status bar";
 
     // The next start connects the stored connection at once; connected again, it is confirmed.
@@ -110,16 +116,13 @@ TEST_F(BenchkitProgramTest, AddressBoxesEditAsAnyBoxAndALongDescriptionIsCutShor
         d.waitUntil("the connection", [] { return PanelText(kMainWindow, 1) == "Connected"; });
         startUnseen = d.ask(mainWindowUnseen);
         d.chooseMenu(kMainWindow, "mnuDisconnect");
-        d.chooseMenu(kMainWindow, "mnuConnect");
-        confirmUnseen = ConfirmInSight(d);
-        mainUnseen = d.ask(mainWindowUnseen);
+        connectUnseen = connectedInSight(d);
         d.chooseMenu(kMainWindow, "mnuFileExit"); // nothing to save
         waitForEnd(d);
     });
     EXPECT_EQ(second, 0);
     EXPECT_EQ(startUnseen, "");
-    EXPECT_EQ(confirmUnseen, "");
-    EXPECT_EQ(mainUnseen, "");
+    EXPECT_EQ(connectUnseen, kAllInSight);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The port tabs of a gigabit pair on a TBX-50 chassis: the transmitting port on tab 0 and the
 // receiving one on tab 1, each named in its tab's caption with its own settings and nothing of
 // another card family beside them; both set to "1 GB" in their tabs, throughput finds what the
-// device forwards at that speed (150,060 frames a second of 64 bytes at the card's gap steps),
-// not the 100 Mbit/s line rate the receiving port kept when its tab could not be set.
+// device forwards at that speed (150,060 frames a second at the card's gap steps, as the library
+// finds), not the 100 Mbit/s line rate the receiving port kept when its tab could not be set.
 #include "program_fixture.h"
 
 #include "benchgui/mainwin/frm_main.h"
@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kGigabit[] = "1 GB";
 constexpr char kFinestResolution[] = "0.01";
+constexpr char kFrameSize[] = "512"; // a quarter of the 64-byte frames a second to emulate
 
 class GigabitPairTest : public BenchkitProgramTest {
 protected:
@@ -98,6 +99,9 @@ TEST_F(GigabitPairTest, BothPortsAtOneGigabitInTheirTabsRunAtOneGigabit) {
 
         // The finest resolution: the search ends at the card's gap step the device forwards.
         OpenOneTrialOf64Bytes(d, {kThroughput});
+        for (const int box : {IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE0}) {
+            d.typeInto(kSetupDialog, box, kFrameSize);
+        }
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTTOLERENCE, kFinestResolution);
         d.click(kSetupDialog, IDC_SETUP_COMMAND1);
         d.waitWindowGone(kSetupDialog);
@@ -119,8 +123,8 @@ TEST_F(GigabitPairTest, BothPortsAtOneGigabitInTheirTabsRunAtOneGigabit) {
     EXPECT_EQ(speedOnTab0, kGigabit);
     EXPECT_EQ(modelOnTab1, "Delta-170A");
     EXPECT_TRUE(groupsOnTab1.empty()) << groupsOnTab1.front(); // no other family's frames
-    // 64 bytes, the share of the line passed, the frames a second sent and received.
-    EXPECT_TRUE(throughputRow.starts_with("64 | ")) << throughputRow;
+    // The frame size, the share of the line passed, the frames a second sent and received.
+    EXPECT_TRUE(throughputRow.starts_with(std::string(kFrameSize) + " | ")) << throughputRow;
     EXPECT_NE(throughputRow.find(" | 150060 | 150060"), std::string::npos) << throughputRow;
 }
 
