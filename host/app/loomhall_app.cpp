@@ -33,6 +33,12 @@ constexpr const char* kCommonControlsText =
     "Fatal Error: Application requires Windows Common Controls\r\nMinimum Version 4.72!";
 constexpr const char* kMissingCabarcText =
     "Fatal Error: Missing component in installed directory: Cabarc.exe";
+// The user's settings store cannot be written (a full disk, a configuration folder that cannot
+// be made): the program runs all the same, its snap-in held for this run alone.
+std::string SettingsNotKeptText(const std::string& store) {
+    return "The settings cannot be written to " + store +
+           ". The program starts without them; what is changed in this session is not kept.";
+}
 
 std::string StripExtension(const std::string& settingsPath) {
     return settingsPath.size() >= kSettingsExtensionLength
@@ -154,7 +160,11 @@ void CLoomhallApp::LoadSnapIn(const std::string& fileName) {
     if (registerServer == nullptr) {
         return;
     }
-    registerServer();
+    if (registerServer() == com::REGDB_E_WRITEREGDB) {
+        tbxui::prompts().messageBox(
+            SettingsNotKeptText(tbx::settings::Store::user().file().string()), {},
+            tbxui::MB_ICONEXCLAMATION);
+    }
     const std::string snapInBase = fileName.substr(0, fileName.rfind('.'));
     auto prototype =
         std::make_unique<CBenchkit>(kProgIdVendor + snapInBase, StripExtension(settingsPath_), 1);
