@@ -1,6 +1,7 @@
 #include "host/app/loomhall_app.h"
 
 #include "api/qvtbxw32.h"
+#include "folders/program_folder.h"
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
 #include "tbx/settings/profile.h"
@@ -60,7 +61,10 @@ CLoomhallApp::CLoomhallApp(HostInstallation installation, std::vector<std::strin
                            std::function<bool()> profileAvailable, tbxui::IDialogRunner& runner)
     : install_(std::move(installation)), runner_(runner), args_(std::move(args)),
       profileAvailable_(std::move(profileAvailable)), profile_(install_.baseName),
-      settingsPath_(install_.programDir + "/" + install_.baseName + ".ini"),
+      filesDir_(tbx::folders::ProgramFilesFolder(install_.programDir, install_.baseName).string()),
+      settingsPath_(tbx::folders::ProgramFile(install_.programDir, install_.baseName,
+                                              install_.baseName + ".ini")
+                        .string()),
       connection_(std::make_unique<CConnection>(profile_, settingsPath_, runner)) {}
 
 CLoomhallApp::~CLoomhallApp() {

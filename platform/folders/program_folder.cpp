@@ -2,6 +2,7 @@
 
 #include "folders/user_folders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -28,7 +29,12 @@ void SayWhereOnce(const fs::path& programDir, std::string_view program, const fs
                  int(program.size()), program.data(), programDir.c_str(), folder.c_str());
 }
 
-bool Writable(const fs::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+// A folder that is there but that the user may not write, or on a file system mounted read-only.
+// A folder that is not there at all is no program's: its files stay named as they were.
+bool Refused(const fs::path& folder) {
+    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
+}
 
 // Copies `from` to `to` unless `to` exists, whole or not at all: the copy is made under a
 // temporary name and linked in place, so that two programs starting at once agree on one copy.
@@ -48,7 +54,7 @@ void CopyWhenMissing(const fs::path& from, const fs::path& to) {
 } // namespace
 
 fs::path ProgramFilesFolder(const fs::path& programDir, std::string_view program) {
-    if (Writable(programDir)) {
+    if (!Refused(programDir)) {
         return programDir;
     }
     const fs::path folder = ProgramDataFolder(program);

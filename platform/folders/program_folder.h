@@ -9,7 +9,8 @@
 
 namespace tbx::folders {
 
-// `programDir` when the user may write there, else ProgramDataFolder(program).
+// ProgramDataFolder(program) when `programDir` is a folder the user may not write, else
+// `programDir` (also when it is not there).
 std::filesystem::path ProgramFilesFolder(const std::filesystem::path& programDir,
                                          std::string_view program);
 

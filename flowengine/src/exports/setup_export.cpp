@@ -66,7 +66,7 @@ void OpenLogs(const FlowSetupRecord& record, std::string_view directory) {
             DebugLog().Open(*path);
         }
     } else if (FlowOptions().FlowWanDebug && !DebugLog().IsOpen()) {
-        DebugLog().Open(kWanDebugLogName);
+        DebugLog().Open(JoinEnginePath(directory, kWanDebugLogName));
     }
 }
 
