@@ -91,7 +91,7 @@ void AttachBgpProxy(const FlowSetupRecord& record) {
     if (session.bgpProxy == nullptr) {
         session.bgpProxy = CreateBgpProxy();
     }
-    session.bgpProxy->Configure(&record.bgp);
+    session.bgpProxy->Configure(&record.bgp, RecordText(record.resultsDirectory));
     test->SetBgpController(session.bgpProxy);
 }
 
