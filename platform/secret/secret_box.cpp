@@ -164,8 +164,9 @@ std::array<uint8_t, kKeySize> LoadOrMakeKey(const std::filesystem::path& keyFile
     if (found == KeyRead::Read) {
         return key;
     }
-    // The key's folder is the user's alone, also when the settings store made it first.
-    folders::MakePrivateFolder(std::filesystem::absolute(keyFile).parent_path());
+    // The key's folder (named by an absolute path, as the user's always is) is the user's
+    // alone, also when the settings store made it first.
+    folders::MakePrivateFolder(keyFile.parent_path());
     const FolderLock lock(keyFile.parent_path());
     // Read again under the lock: another process may have made the key meanwhile.
     found = ReadKeyFile(keyFile, key);

@@ -123,9 +123,7 @@ struct Store::State {
     // reports a change.
     template <typename Change> Outcome mutate(Change change) {
         std::lock_guard guard(mutex);
-        if (privateFolder) {
-            folders::MakePrivateFolder(file.parent_path());
-        } else {
+        if (!privateFolder || !folders::MakePrivateFolder(file.parent_path())) {
             std::error_code ec;
             fs::create_directories(file.parent_path(), ec);
         }
