@@ -57,7 +57,7 @@ fs::path ProgramFilesFolder(const fs::path& programDir, std::string_view program
     if (!Refused(programDir)) {
         return programDir;
     }
-    const fs::path folder = ProgramDataFolder(program);
+    fs::path folder = ProgramDataFolder(program);
     std::error_code ec;
     fs::create_directories(folder, ec);
     SayWhereOnce(programDir, program, folder);
@@ -66,7 +66,7 @@ fs::path ProgramFilesFolder(const fs::path& programDir, std::string_view program
 
 fs::path ProgramFile(const fs::path& programDir, std::string_view program, std::string_view name) {
     const fs::path folder = ProgramFilesFolder(programDir, program);
-    const fs::path file = folder / name;
+    fs::path file = folder / name;
     if (folder != programDir) {
         CopyWhenMissing(programDir / name, file);
     }

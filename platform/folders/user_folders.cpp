@@ -68,7 +68,7 @@ fs::path MachineSystemDirectory() {
 }
 
 fs::path SystemFileForReading(std::string_view name) {
-    const fs::path own = SystemDirectory() / name;
+    fs::path own = SystemDirectory() / name;
     const fs::path machine = MachineSystemDirectory();
     std::error_code ec;
     if (machine.empty() || fs::exists(own, ec) || !fs::exists(machine / name, ec)) {

@@ -410,7 +410,7 @@ TEST(TestParamTexts, RelativeReportPlacesLieInTheReportsFolder) {
         data.HTMLOutputPath = configured;
         data.ReportFilenameThroughput = configured;
         FillTestParamTexts(data);
-        const std::string html(data.TestParams.HTMLDirectory);
+        std::string html(data.TestParams.HTMLDirectory);
         EXPECT_EQ(std::string(data.TestParams.ReportFileName), html);
         EXPECT_EQ(std::string(data.TestParams.LogFileName), html);
         return html;

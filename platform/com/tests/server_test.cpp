@@ -145,6 +145,7 @@ TEST_F(ServerTest, FactoryIsCreatedOnceWhateverTheThreads) {
     auto get = reinterpret_cast<com::DllGetClassObjectFn>(com::symbol(lib, "DllGetClassObject"));
     std::vector<com::Ref<com::IClassFactory>> factories(8);
     std::vector<std::thread> threads;
+    threads.reserve(factories.size());
     for (auto& factory : factories) {
         threads.emplace_back([&] { get(&CLSID_Widget, &com::IClassFactory::iid, factory.put()); });
     }

@@ -22,6 +22,7 @@ protected:
 
 std::vector<std::string> names(const std::vector<NamedValue>& values) {
     std::vector<std::string> out;
+    out.reserve(values.size());
     for (const NamedValue& v : values) {
         out.push_back(v.name);
     }
