@@ -412,6 +412,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     EXPECT_TRUE(fs::exists(html / "dump42.txt"));
     EXPECT_TRUE(fs::exists(html / "Dump.Txt"));
     EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk.ndtl"));
     EXPECT_TRUE(fs::exists(dir_ / "reports" / "Throughp"));
 
     // The program let go of the chassis: the chassis library it loaded holds no link.
