@@ -163,8 +163,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         d.clickTab(kSetupDialog, IDC_SETUP_SSTAB1, 1);
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME0,
                    QString::fromStdString((dir_ / "reports" / "Throughp").string()));
-        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3,
-                   QString::fromStdString((dir_ / "reports" / "Back2Bk").string()));
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3, "Back2Bk"); // with the reports
         d.click(kSetupDialog, IDC_SETUP_COMMAND1);
         d.waitWindowGone(kSetupDialog);
         mainWindowMoved = d.ask(mainGeometry) != before;
@@ -342,12 +341,17 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         }
     }
 
-    // The library wrote its pages and dumps into the HTML folder, nothing into the working one.
+    // The library wrote its pages and dumps into the HTML folder beside the program, a report of
+    // a relative name beside the program too (the folder the user may write), nothing into the
+    // working folder.
     EXPECT_TRUE(fs::is_empty(dir_ / "work"));
-    const fs::path html = dir_ / "system" / "html";
+    const fs::path html = dir_ / "bin" / "html";
     EXPECT_TRUE(fs::exists(html / "index.html"));
     EXPECT_TRUE(fs::exists(html / "dump42.txt"));
     EXPECT_TRUE(fs::exists(html / "Dump.Txt"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk.ndtl"));
+    EXPECT_TRUE(fs::exists(dir_ / "reports" / "Throughp"));
 
     // The program let go of the chassis: the chassis library it loaded holds no link.
     const auto totalLinks =

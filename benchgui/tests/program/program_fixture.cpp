@@ -63,7 +63,7 @@ void BenchkitProgramTest::SetUp() {
     char pattern[] = "/tmp/benchkit-program.XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    for (const char* sub : {"home", "system", "work", "out", "reports"}) {
+    for (const char* sub : {"home", "system", "work", "out", "reports", "bin"}) {
         fs::create_directories(dir_ / sub);
     }
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
@@ -112,7 +112,7 @@ int BenchkitProgramTest::runProgram(const std::function<void(GuiDriver&)>& user)
     char name[] = "benchkit";
     char* argv[] = {name, nullptr};
     PassingPump pump;
-    const int status = RunBenchkit(1, argv, {&pump});
+    const int status = RunBenchkit(1, argv, {&pump, dir_ / "bin"});
     ended_ = true;
     driverThread.join();
     return status;
