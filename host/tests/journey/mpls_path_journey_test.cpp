@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using journey::Driver;
+using journey::kFrameLossLostFrames;
+using journey::kFrameLossRxFrames;
+using journey::kFrameLossTxFrames;
 using journey::Place;
 
 // The Cards grid's rows of slot 2's ports 2 and 3 (slots 0 and 1 hold four ports each).
@@ -63,9 +66,6 @@ const std::vector<QString> kEndingAnswers = {QStringLiteral("OK"), QStringLitera
 
 constexpr int kLoad = 10;
 constexpr int kSeconds = 1;
-constexpr int kTxFramesColumn = 4;
-constexpr int kRxFramesColumn = 5;
-constexpr int kLostFramesColumn = 6;
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
@@ -142,8 +142,8 @@ TEST(MplsPathJourney, AFrameLossRunOverAnExplicitPathThroughTheCardsDaemonComple
         user.typeInto(journey::kMinLoad, QString::number(kLoad));
         user.typeInto(journey::kMaxLoad, QString::number(kLoad));
         run = journey::RunTestAnswering(user, QStringLiteral("3 Frame Loss"), kEndingAnswers);
-        results =
-            journey::ShownResultRows(user, {kTxFramesColumn, kRxFramesColumn, kLostFramesColumn});
+        results = journey::ShownResultRows(
+            user, {kFrameLossTxFrames, kFrameLossRxFrames, kFrameLossLostFrames});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
     });
@@ -162,9 +162,9 @@ TEST(MplsPathJourney, AFrameLossRunOverAnExplicitPathThroughTheCardsDaemonComple
             continue;
         }
         ++flowRows;
-        EXPECT_GT(row.at(kTxFramesColumn).toLongLong(), 0);
-        EXPECT_EQ(Text(row.at(kRxFramesColumn)), Text(row.at(kTxFramesColumn)));
-        EXPECT_EQ(Text(row.at(kLostFramesColumn)), "0");
+        EXPECT_GT(row.at(kFrameLossTxFrames).toLongLong(), 0);
+        EXPECT_EQ(Text(row.at(kFrameLossRxFrames)), Text(row.at(kFrameLossTxFrames)));
+        EXPECT_EQ(Text(row.at(kFrameLossLostFrames)), "0");
     }
     EXPECT_EQ(flowRows, 1);
 }

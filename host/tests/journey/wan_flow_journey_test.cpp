@@ -19,6 +19,12 @@
 namespace {
 
 using journey::Driver;
+using journey::kFrameLossLoad;
+using journey::kFrameLossLostFrames;
+using journey::kFrameLossRxFps;
+using journey::kFrameLossRxFrames;
+using journey::kFrameLossTxFps;
+using journey::kFrameLossTxFrames;
 using journey::Place;
 
 // The WAN page's port grid and the channel and PVC grids under its rows (named by their places).
@@ -58,13 +64,6 @@ const QString kAddedPvc = QStringLiteral("PVC100");
 // The run: one iteration of this load for this many seconds.
 constexpr int kLoad = 50;
 constexpr int kSeconds = 1;
-// The Detail grid's columns.
-constexpr int kLoadColumn = 3;
-constexpr int kTxFramesColumn = 4;
-constexpr int kRxFramesColumn = 5;
-constexpr int kLostFramesColumn = 6;
-constexpr int kTxFpsColumn = 10;
-constexpr int kRxFpsColumn = 12;
 
 // The flow's frames (128 bytes, the flows' default) with the two flag bytes of the line; the
 // channel's rate is 64 kbit/s a DS0. Each of the flow's streams sends whole frames a second.
@@ -141,8 +140,9 @@ TEST(WanFlowJourney, AFlowOverAChannelAndPvcMadeOnTheWanPageRunsAtTheChannelsRat
         user.typeInto(journey::kMinLoad, QString::number(kLoad));
         user.typeInto(journey::kMaxLoad, QString::number(kLoad));
         ended = journey::RunTest(user, QStringLiteral("3 Frame Loss"));
-        results = journey::ShownResultRows(user, {kLoadColumn, kTxFramesColumn, kRxFramesColumn,
-                                                  kLostFramesColumn, kTxFpsColumn, kRxFpsColumn});
+        results = journey::ShownResultRows(user, {kFrameLossLoad, kFrameLossTxFrames,
+                                                  kFrameLossRxFrames, kFrameLossLostFrames,
+                                                  kFrameLossTxFps, kFrameLossRxFps});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
     });
@@ -160,13 +160,13 @@ TEST(WanFlowJourney, AFlowOverAChannelAndPvcMadeOnTheWanPageRunsAtTheChannelsRat
             continue;
         }
         ++flowRows;
-        EXPECT_EQ(Text(row.at(kLoadColumn)), "50.00000");
-        const double txFps = row.at(kTxFpsColumn).toDouble();
+        EXPECT_EQ(Text(row.at(kFrameLossLoad)), "50.00000");
+        const double txFps = row.at(kFrameLossTxFps).toDouble();
         EXPECT_NEAR(txFps, fps, kWholeFramesSlack);
-        EXPECT_EQ(row.at(kTxFramesColumn).toDouble(), txFps * kSeconds);
-        EXPECT_EQ(Text(row.at(kRxFramesColumn)), Text(row.at(kTxFramesColumn)));
-        EXPECT_EQ(Text(row.at(kLostFramesColumn)), "0");
-        EXPECT_EQ(Text(row.at(kRxFpsColumn)), Text(row.at(kTxFpsColumn)));
+        EXPECT_EQ(row.at(kFrameLossTxFrames).toDouble(), txFps * kSeconds);
+        EXPECT_EQ(Text(row.at(kFrameLossRxFrames)), Text(row.at(kFrameLossTxFrames)));
+        EXPECT_EQ(Text(row.at(kFrameLossLostFrames)), "0");
+        EXPECT_EQ(Text(row.at(kFrameLossRxFps)), Text(row.at(kFrameLossTxFps)));
     }
     EXPECT_EQ(flowRows, 1);
 }
