@@ -507,18 +507,20 @@ uint64_t CWanPort::IterationFrames(uint32_t channelStreams, double framesPerSeco
     if (test == nullptr || (test->OfferedLoadFlag() != 0 && !FlowOptions().OLoadPacketBased)) {
         return 0;
     }
-    uint32_t portStreams = 0;
-    for (const CFlow* flow : mTxFlows) {
-        portStreams += flow->StreamCount();
-    }
     double frames = 0.0;
-    if (test->TransmitsByFrameCount() && mFrameCount != 0 && portStreams != 0) {
-        frames = static_cast<double>(mFrameCount) * channelStreams / portStreams;
+    if (test->TransmitsByFrameCount()) {
+        uint32_t portStreams = 0;
+        for (const CFlow* flow : mTxFlows) {
+            portStreams += flow->StreamCount();
+        }
+        frames = portStreams != 0 ? static_cast<double>(mFrameCount) * channelStreams / portStreams
+                                  : 0.0;
     } else {
         frames = framesPerSecond * test->Duration() / kMsPerSecond;
     }
-    // A channel that sends at all sends at least one frame.
-    return framesPerSecond > 0.0 ? std::max<uint64_t>(std::llround(frames), 1) : 0;
+    // A channel with nothing to count sends continuously; one that sends at all, at least one
+    // frame.
+    return frames > 0.0 && framesPerSecond > 0.0 ? std::max<uint64_t>(std::llround(frames), 1) : 0;
 }
 
 void CWanPort::SetupTransmit(int32_t /*mode*/) {

@@ -111,8 +111,8 @@ protected:
     std::vector<CWanFlow*> ChannelFlows(const WanChannelRecord& channel) const;
     // The frames a channel of these streams, sending this many frames a second, sends in the
     // current iteration: its streams' share of the port's frame count in a frame-count run,
-    // else its frames of the run's time; 0 (it sends continuously) without a test and in an
-    // offered-load run.
+    // else its frames of the run's time; 0 (it sends continuously) without a test, in an
+    // offered-load run and when the run gives it nothing to count.
     uint64_t IterationFrames(uint32_t channelStreams, double framesPerSecond) const;
     // The frames the card counted on the channel.
     uint64_t ReadChannelTxFrames(const WanChannelRecord& channel);
