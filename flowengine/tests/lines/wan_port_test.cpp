@@ -16,6 +16,7 @@
 #include "lines/wan_port.h"
 #include "ports/port_set.h"
 #include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>

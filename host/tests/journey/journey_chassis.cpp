@@ -109,6 +109,7 @@ EmulatorProgram::EmulatorProgram(const std::string& chassisFile) {
     const std::string config = EmulatedChassis::ChassisPath(chassisFile);
     std::vector<std::string> words{CHASSIS_EMULATOR_PROGRAM, "--port", "0", "--config", config};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
