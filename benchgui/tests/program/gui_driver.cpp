@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -107,6 +110,19 @@ void GuiDriver::click(const QString& title, int id) const {
                   return c != nullptr && c->isEnabled() && c->isVisible();
               });
     post([title, id] { QTest::mouseClick(required(control(title, id), title), Qt::LeftButton); });
+}
+
+void GuiDriver::clickCheckBox(const QString& title, int id) const {
+    const auto box = [title, id] { return qobject_cast<QCheckBox*>(control(title, id)); };
+    waitUntil("an enabled check box " + std::to_string(id) + " in " + title.toStdString(),
+              [box] { return box() != nullptr && box()->isEnabled() && box()->isVisible(); });
+    post([box] {
+        QCheckBox* b = box();
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect mark = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, mark.center());
+    });
 }
 
 void GuiDriver::typeIntoNamed(const QString& title, const QString& name,

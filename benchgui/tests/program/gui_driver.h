@@ -48,6 +48,9 @@ public:
     void waitForWindow(const QString& title) const;
     void waitWindowGone(const QString& title) const;
     void click(const QString& window, int control) const;
+    // Clicks a check box on its box: its row reaches past its label, and only the box and the
+    // label take a click.
+    void clickCheckBox(const QString& window, int control) const;
     // Rubs out the text of a box (End, then Backspace) and types `text` in.
     void typeInto(const QString& window, int control, const QString& text) const;
     void typeIntoNamed(const QString& window, const QString& name, const QString& text) const;

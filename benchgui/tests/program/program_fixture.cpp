@@ -116,9 +116,9 @@ void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
 }
 
 void BenchkitProgramTest::startEmulator() {
-    std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/rate-tests.chassis");
+    std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/" + chassisFile_);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << in.rdbuf() << "\n" << chassisLines_;
     std::string error;
     auto config = chassis_sim::ParseChassisConfig(text.str(), error);
     ASSERT_TRUE(config) << error;

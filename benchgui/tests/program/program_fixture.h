@@ -41,13 +41,20 @@ protected:
     // The user's last step: the program ends (the main thread returned from its start).
     void waitForEnd(const GuiDriver& d) const;
     std::string emulatorPort() const { return std::to_string(emulator_->Port()); }
+    // The time the libraries' waits and the emulator's traffic run on, in seconds.
+    double virtualSeconds() { return double(time_.NowNs()) / kNsPerSecond; }
     const tbx::com::Library& chassisLibrary() const { return chassis_; }
 
     std::filesystem::path dir_;
+    // The emulator's chassis file (in the emulator's folder of chassis files) and lines added to
+    // it, set before SetUp.
+    std::string chassisFile_ = "rate-tests.chassis";
+    std::string chassisLines_;
     std::atomic<bool> ended_ = false;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
 
 private:
+    static constexpr double kNsPerSecond = 1e9;
     void startEmulator();
     void installClocks();
     void waitForApplication() const;

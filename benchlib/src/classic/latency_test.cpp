@@ -45,6 +45,7 @@ BenchLatencyTest::BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount,
                                    TestParamStruct* params, ProgressCallback progress,
                                    MessageCallback message)
     : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
+    burstTexts_ = call_text::kLatencyBurst;
     ulBurst = 0;
     ClearPairResults(pairs, pairCount);
 }
@@ -68,7 +69,7 @@ bool BenchLatencyTest::Arm() {
     if (BenchRunStatus < 0) {
         return false;
     }
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     BenchGroupAllPorts();
     if (Stopped()) {
         return false;
@@ -96,7 +97,8 @@ bool BenchLatencyTest::Arm() {
             SetWanTrigger(rx, pair, index, 0, 0);
         } else {
             latency.offset = kBitsPerByte * rx.GetHeaderLengthFor(tx.iProtocol);
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyArmReceiver,
+                                 HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
         }
         if (Stopped()) {
             return false;
@@ -105,16 +107,21 @@ bool BenchLatencyTest::Arm() {
             SetWanTrigger(tx, pair, index, 0, 1);
         } else {
             latency.offset = kBitsPerByte * tx.GetHeaderLength();
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyArmSender,
+                                 HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
         }
         if (Stopped()) {
             return false;
         }
     }
+    return EndGrouping();
+}
+
+bool BenchLatencyTest::EndGrouping() {
     BenchGroupAllPorts();
     HTVfdArgs off{HVFD_NONE, kFieldRange, kCleanUpVfdOffset, nullptr, 0};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kGroupVfd3, HGVFD(HVFD_3, &off));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNullSpaced, HGSetGroup(nullptr));
     return !Stopped();
 }
 
@@ -141,7 +148,8 @@ bool BenchLatencyTest::TagMiddleFrames() {
         }
         HTVfdArgs field{HVFD_DECR, kFieldRange,
                         kBitsPerByte * (tx.GetHeaderLength() + kSignatureLength), tag.data(), 0};
-        BENCH_ENGINE_CALL(HTVFD(HVFD_1, &field, tx.iHub, tx.iSlot, tx.iPort));
+        BENCH_ENGINE_CALL_AS(call_text::kSenderVfd1,
+                             HTVFD(HVFD_1, &field, tx.iHub, tx.iSlot, tx.iPort));
         if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
             // The stream's start value holds the tag most significant byte first.
             const auto write = [&](auto& stream) {
@@ -156,11 +164,7 @@ bool BenchLatencyTest::TagMiddleFrames() {
             write(tx.FrStreamUDP.at(0));
         }
     }
-    BenchGroupAllPorts();
-    HTVfdArgs off{HVFD_NONE, kFieldRange, kCleanUpVfdOffset, nullptr, 0};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
-    return !Stopped();
+    return EndGrouping();
 }
 
 void BenchLatencyTest::SetUpWanPorts() {
@@ -222,7 +226,7 @@ void BenchLatencyTest::MarkWanLatencyFrames() {
 uint32_t BenchLatencyTest::ReadStamp(const BenchPort& port, bool transmitting,
                                      HTCountStructure& counters) {
     if (port.uiPortType != CT_WAN_FRAME_RELAY) {
-        return ReadLatency(port);
+        return ReadLatency(port, transmitting);
     }
     counters = HTCountStructure{};
     const int32_t selector = transmitting ? 1 : 0;
@@ -303,7 +307,8 @@ int32_t BenchLatencyTest::RunTrial() {
     }
     if (bAbort == 0) {
         if (Settings->OfferedLoad != 0) {
-            BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
+            BENCH_ENGINE_CALL_AS(call_text::kRunFixedTime,
+                                 HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
         } else {
             BENCH_ENGINE_CALL(HGStart());
         }
@@ -323,7 +328,7 @@ void BenchLatencyTest::StopAndCleanUp() {
     std::array<int32_t, kVfdDataWords> zeros{};
     for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
         HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
+        BENCH_ENGINE_CALL_AS(call_text::kGroupVfd.at(size_t(field - HVFD_1)), HGVFD(field, &vfd));
     }
     HGClearPort();
     for (const auto& pair : Pairs) {
@@ -332,15 +337,17 @@ void BenchLatencyTest::StopAndCleanUp() {
         }
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             HTLatencyArgs latency{};
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyOff.of(p == &pair->TxPort),
+                                 HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
         }
     }
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
 }
 
-uint32_t BenchLatencyTest::ReadLatency(const BenchPort& port) {
+uint32_t BenchLatencyTest::ReadLatency(const BenchPort& port, bool transmitting) {
     HTLatencyArgs latency{};
-    BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_REPORT, &latency, port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL_AS(call_text::kLatencyReport.of(transmitting),
+                         HTLatency(HT_LATENCY_REPORT, &latency, port.iHub, port.iSlot, port.iPort));
     return static_cast<uint32_t>(latency.latency);
 }
 
@@ -395,7 +402,7 @@ int32_t BenchLatencyTest::CollectTrialResults() {
             }
         } else {
             BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
-            entries[i].receiveSide = ReadLatency(rx);
+            entries[i].receiveSide = ReadLatency(rx, false);
         }
         if (Stopped()) {
             return 0;

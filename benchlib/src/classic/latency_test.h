@@ -49,8 +49,11 @@ private:
     bool Arm();
     // Tags the middle frame of every transmitting port's burst.
     bool TagMiddleFrames();
-    // The time the port's latency register keeps, in 100 ns counts.
-    uint32_t ReadLatency(const BenchPort& port);
+    // After the arming and the tagging: variable field 3 of every port off, the group emptied.
+    bool EndGrouping();
+    // The time the latency register of a pair's transmitting or receiving port keeps, in 100 ns
+    // counts.
+    uint32_t ReadLatency(const BenchPort& port, bool transmitting);
     // The correction of the comparison mode in 100 ns counts.
     int32_t FrameTimeCorrection(const BenchPort& tx, const BenchPort& rx) const;
     // A pair's cut-through and store-and-forward results from its trials.

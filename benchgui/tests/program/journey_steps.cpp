@@ -1,0 +1,134 @@
+// The emulator's headers come before Qt's, whose keywords they use as names.
+#include "program_fixture.h"
+
+#include "journey_steps.h"
+
+#include "benchgui/mainwin/frm_main.h"
+#include "benchgui/setup/frm_setup.h"
+
+#include "ui/qt/workbook_view.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QTableView>
+
+namespace benchgui::testing {
+
+namespace {
+
+bool checked(int control) {
+    auto* box = qobject_cast<QCheckBox*>(GuiDriver::control(kSetupDialog, control));
+    return box != nullptr && box->isChecked();
+}
+
+// The page of "Setup Test Configuration" with "Offered (actual) Load".
+constexpr int kPreferencePage = 1;
+
+} // namespace
+
+void PickFirstPair(const GuiDriver& d) {
+    d.clickListRow(kMainWindow, IDC_MAIN_LISTFROM, 0);
+    d.clickListRow(kMainWindow, IDC_MAIN_LISTTO, 1);
+    d.click(kMainWindow, IDC_MAIN_COMMANDADD);
+    d.waitUntil("the pair", [] { return ListCount(kMainWindow, IDC_MAIN_LISTPAIRS) == 1; });
+}
+
+void SetShortTests(const GuiDriver& d, std::initializer_list<int> tests, bool offeredLoad,
+                   int seconds) {
+    d.chooseMenu(kMainWindow, "mnuSetupTest");
+    d.waitForWindow(kSetupDialog);
+    if (d.ask([] { return checked(IDC_SETUP_CHECKUSECUSTOM); })) {
+        d.clickCheckBox(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM);
+    }
+    for (const int box : {IDC_SETUP_TEXTSIZE0, IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE2}) {
+        d.typeInto(kSetupDialog, box, "64");
+    }
+    for (const int test : tests) {
+        const int page = test - 1;
+        d.clickTab(kSetupDialog, IDC_SETUP_SSTAB2, page);
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTDURATION + page, QString::number(seconds));
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTNOTRIALS + page, "1");
+        const QString initial = d.ask([page] {
+            auto* box = GuiDriver::control(kSetupDialog, IDC_SETUP_TEXTINITIALRATE + page);
+            return box == nullptr ? QString() : box->property("text").toString();
+        });
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTMAXRATE + page, initial);
+    }
+    d.clickTab(kSetupDialog, IDC_SETUP_SSTAB1, kPreferencePage);
+    if (d.ask([] { return checked(IDC_SETUP_CHECKOFFEREDLOAD); }) != offeredLoad) {
+        d.clickCheckBox(kSetupDialog, IDC_SETUP_CHECKOFFEREDLOAD);
+    }
+    d.click(kSetupDialog, IDC_SETUP_COMMAND1);
+    d.waitWindowGone(kSetupDialog);
+}
+
+std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer) {
+    std::vector<std::string> messages;
+    for (;;) {
+        d.waitUntil("the end of the run or a message",
+                    [] { return RunEnded() || GuiDriver::messageOnShow(); });
+        if (!d.ask([] { return GuiDriver::messageOnShow(); })) {
+            return messages;
+        }
+        messages.push_back(d.messageText().toStdString());
+        d.answerMessage(answer);
+        d.waitUntil("the message to go", [] { return !GuiDriver::messageOnShow(); });
+    }
+}
+
+void LeaveResultsAndProgram(const GuiDriver& d) {
+    // Each question, when it comes, is answered No: nothing is saved.
+    const auto leave = [&d](const char* window, const char* exit) {
+        d.chooseMenu(window, exit);
+        d.waitUntil("the window to go or a question", [window] {
+            return GuiDriver::window(window) == nullptr || GuiDriver::messageOnShow();
+        });
+        if (d.ask([] { return GuiDriver::messageOnShow(); })) {
+            d.answerMessage("No");
+        }
+    };
+    leave(kResultsWindow, "IDD_SHEET_EXIT");
+    d.waitWindowGone(kResultsWindow);
+    leave(kMainWindow, "mnuFileExit");
+}
+
+tbxui::qt::WorkbookView* ResultsBook() {
+    QWidget* w = GuiDriver::window(kResultsWindow);
+    return w == nullptr ? nullptr : w->findChild<tbxui::qt::WorkbookView*>("F1Book1");
+}
+
+std::string ShownRow(int row) {
+    tbxui::qt::WorkbookView* book = ResultsBook();
+    if (book == nullptr) {
+        return {};
+    }
+    const QAbstractItemModel* model = book->table()->model();
+    std::string line;
+    int last = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (!model->data(model->index(row - 1, c)).toString().isEmpty()) {
+            last = c + 1;
+        }
+    }
+    for (int c = 0; c < last; ++c) {
+        line +=
+            (c > 0 ? " | " : "") + model->data(model->index(row - 1, c)).toString().toStdString();
+    }
+    return line;
+}
+
+bool RunEnded() {
+    QWidget* w = GuiDriver::window(kResultsWindow);
+    if (w == nullptr) {
+        return false;
+    }
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (a->objectName() == QStringLiteral("OpenResultFile")) {
+            return a->isEnabled();
+        }
+    }
+    return false;
+}
+
+} // namespace benchgui::testing

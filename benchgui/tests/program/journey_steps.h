@@ -1,0 +1,44 @@
+// Steps that several journeys of the benchmark program take: the first pair picked, the test
+// configuration set to short runs, and what the results window shows.
+#pragma once
+
+#include "gui_driver.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace tbxui::qt {
+class WorkbookView;
+}
+
+namespace benchgui::testing {
+
+inline constexpr char kResultsWindow[] = "Results - ";
+inline constexpr char kSetupDialog[] = "Setup Test Configuration";
+
+// The pair from the chassis's first port to its second, with ">".
+void PickFirstPair(const GuiDriver& d);
+
+// In "Setup Test Configuration": 64-byte frames ("Use Custom" cleared), one trial of `seconds`
+// of each test named, run at its initial rate only (the tests that step their load up to the
+// maximum rate get the initial rate as their maximum), and "Offered (actual) Load" as asked;
+// then OK.
+void SetShortTests(const GuiDriver& d, std::initializer_list<int> tests, bool offeredLoad = false,
+                   int seconds = 1);
+
+// Waits for the run on show in the results window to end, answering each message that comes on
+// the way with the button `answer`; the messages' texts, in order.
+std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer);
+// Leaves the results window without saving its results, then the program without saving its
+// configuration.
+void LeaveResultsAndProgram(const GuiDriver& d);
+
+// GUI thread: the results window's workbook view (none while the window is not on show).
+tbxui::qt::WorkbookView* ResultsBook();
+// GUI thread: a row of the sheet on show, its cells joined by " | " up to the last one in use.
+std::string ShownRow(int row);
+// GUI thread: whether the results window's commands are back (no run going on).
+bool RunEnded();
+
+} // namespace benchgui::testing
