@@ -134,4 +134,25 @@ TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
     EXPECT_FALSE(traffic->IsRunning({0, 0, 0})) << "no GPS, no timed run";
 }
 
+// An in/out master's own start ("SYNC START", what the group run sends in the synchronised
+// mode) runs its group and its stop ends it; a slave only arms and waits for its master.
+TEST_F(EmulatedGroups, AnInOutMasterRunsItsGroupOnItsOwnSyncStart) {
+    for (const char* mode : {"MASTER", "SLAVE"}) {
+        SCOPED_TRACE(mode);
+        config.gps_mode = mode;
+        TextSession session(config, nullptr, false, nullptr, 1, ports.get());
+        const auto send = [&session](const std::string& line) {
+            const std::string text = line + "\r\n";
+            return session.Receive(text.data(), text.size(), [](const std::string&) {});
+        };
+        send("echo off");
+        send("AH GCO 0 0 0 0");
+        EXPECT_EQ(send("SYNC START"), "\r\n>>");
+        const bool master = std::string(mode) == "MASTER";
+        EXPECT_EQ(traffic->IsRunning({0, 0, 0}), master);
+        EXPECT_EQ(send("SYNC STOP"), "\r\n>>");
+        EXPECT_FALSE(traffic->IsRunning({0, 0, 0}));
+    }
+}
+
 } // namespace
