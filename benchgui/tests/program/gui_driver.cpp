@@ -1,5 +1,6 @@
 #include "gui_driver.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -248,18 +249,81 @@ QStringList GuiDriver::fileTypes() const {
     });
 }
 
+namespace {
+
+// GUI thread: picks the type at `typeIndex` of the file dialog's type box with the keyboard.
+void pickFileType(QFileDialog* dialog, int typeIndex) {
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (typeIndex >= 0 && types != nullptr) {
+        types->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int i = 0; i < typeIndex; ++i) {
+            QTest::keyClick(types, Qt::Key_Down);
+        }
+    }
+}
+
+// GUI thread: the file dialog's view of its folder on show and the index of an entry by name.
+QModelIndex listedFile(const QString& name, QAbstractItemView*& view) {
+    QFileDialog* dialog = shown<QFileDialog>();
+    if (dialog == nullptr) {
+        return {};
+    }
+    for (QAbstractItemView* each : dialog->findChildren<QAbstractItemView*>()) {
+        const QString which = each->objectName();
+        if (!each->isVisible() || (which != "listView" && which != "treeView")) {
+            continue;
+        }
+        const QAbstractItemModel* model = each->model();
+        for (int row = 0; row < model->rowCount(each->rootIndex()); ++row) {
+            const QModelIndex at = model->index(row, 0, each->rootIndex());
+            if (model->data(at).toString() == name) {
+                view = each;
+                return at;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool GuiDriver::fileListed(const QString& name) {
+    QAbstractItemView* view = nullptr;
+    return listedFile(name, view).isValid();
+}
+
+void GuiDriver::openListedFile(const QString& name) const {
+    waitUntil("the file " + name.toStdString() + " in the file dialog's list",
+              [name] { return fileListed(name); });
+    post([name] {
+        QAbstractItemView* view = nullptr;
+        const QModelIndex at = listedFile(name, view);
+        view->scrollTo(at);
+        const QPoint centre = view->visualRect(at).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    });
+}
+
+void GuiDriver::chooseTypeAndType(int typeIndex, const QString& text) const {
+    waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
+    post([typeIndex, text] {
+        QFileDialog* dialog = shown<QFileDialog>();
+        pickFileType(dialog, typeIndex);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, text);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
 void GuiDriver::chooseFile(const QString& path, int typeIndex) const {
     waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
     post([path, typeIndex] {
         QFileDialog* dialog = shown<QFileDialog>();
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        if (typeIndex >= 0 && types != nullptr) {
-            types->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(types, Qt::Key_Home);
-            for (int i = 0; i < typeIndex; ++i) {
-                QTest::keyClick(types, Qt::Key_Down);
-            }
-        }
+        pickFileType(dialog, typeIndex);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setFocus(Qt::TabFocusReason);
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);

@@ -67,8 +67,15 @@ public:
     // The text of the message box on show.
     QString messageText() const;
     // In the file dialog on show: picks the file type at `typeIndex` with the keyboard, types
-    // the path and presses Enter.
+    // the path over the name box's text and presses Enter.
     void chooseFile(const QString& path, int typeIndex = -1) const;
+    // In the file dialog on show: picks the file type at `typeIndex` with the keyboard; clicks
+    // into the name box and types `text` behind what it holds, then presses Enter.
+    void chooseTypeAndType(int typeIndex, const QString& text) const;
+    // In the file dialog on show: double-clicks the entry of that name in its list of files.
+    void openListedFile(const QString& name) const;
+    // GUI thread: whether the file dialog on show lists a file of that name in its folder.
+    static bool fileListed(const QString& name);
     // The file types the file dialog on show offers.
     QStringList fileTypes() const;
 
