@@ -10,6 +10,9 @@ struct ProgramOptions {
     // Where the program's waits (the splash, the pause before a test starts) pass while events
     // keep flowing; the application's own pump, on the steady clock, when none is given.
     tbxui::IEventPump* pump = nullptr;
+    // The main window's timers (the link watchdog, the card reservation); the application's
+    // own, on the steady clock, when none is given.
+    tbxui::TimerService* timers = nullptr;
 };
 
 // Runs the program; its exit status: 0 after the main window unloaded, 1 when the start-up

@@ -77,20 +77,15 @@ std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer) 
     }
 }
 
-void LeaveResultsAndProgram(const GuiDriver& d) {
-    // Each question, when it comes, is answered No: nothing is saved.
-    const auto leave = [&d](const char* window, const char* exit) {
-        d.chooseMenu(window, exit);
-        d.waitUntil("the window to go or a question", [window] {
-            return GuiDriver::window(window) == nullptr || GuiDriver::messageOnShow();
-        });
-        if (d.ask([] { return GuiDriver::messageOnShow(); })) {
-            d.answerMessage("No");
-        }
-    };
-    leave(kResultsWindow, "IDD_SHEET_EXIT");
+void LeaveResults(const GuiDriver& d) {
+    d.chooseMenu(kResultsWindow, "IDD_SHEET_EXIT");
+    d.waitUntil("the results window to go or a question", [] {
+        return GuiDriver::window(kResultsWindow) == nullptr || GuiDriver::messageOnShow();
+    });
+    if (d.ask([] { return GuiDriver::messageOnShow(); })) {
+        d.answerMessage("No");
+    }
     d.waitWindowGone(kResultsWindow);
-    leave(kMainWindow, "mnuFileExit");
 }
 
 tbxui::qt::WorkbookView* ResultsBook() {

@@ -30,9 +30,9 @@ void SetShortTests(const GuiDriver& d, std::initializer_list<int> tests, bool of
 // Waits for the run on show in the results window to end, answering each message that comes on
 // the way with the button `answer`; the messages' texts, in order.
 std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer);
-// Leaves the results window without saving its results, then the program without saving its
-// configuration.
-void LeaveResultsAndProgram(const GuiDriver& d);
+// Leaves the results window; the question whether to save its results, when it comes, is
+// answered No.
+void LeaveResults(const GuiDriver& d);
 
 // GUI thread: the results window's workbook view (none while the window is not on show).
 tbxui::qt::WorkbookView* ResultsBook();

@@ -25,8 +25,8 @@ TEST_F(BenchkitProgramTest, OfferedLoadRunsOnTheDefaultChassis) {
         d.waitForWindow(kResultsWindow);
         messages = AwaitRunEnd(d, "Ignore");
         row = d.ask([] { return ShownRow(kSheetRow); });
-        LeaveResultsAndProgram(d);
-        waitForEnd(d);
+        LeaveResults(d);
+        leaveProgram(d);
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(messages, std::vector<std::string>{});

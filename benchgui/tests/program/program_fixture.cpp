@@ -99,10 +99,14 @@ int BenchkitProgramTest::runProgram(const std::function<void(GuiDriver&)>& user)
     char name[] = "benchkit";
     char* argv[] = {name, nullptr};
     PassingPump pump;
-    const int status = RunBenchkit(1, argv, {&pump});
+    const int status = RunBenchkit(1, argv, {&pump, &timers_});
     ended_ = true;
     driverThread.join();
     return status;
+}
+
+void BenchkitProgramTest::passTimerTime(const GuiDriver& d, int64_t ms) {
+    d.post([this, ms] { timers_.advance(ms); }); // what fires may open a modal box
 }
 
 void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
@@ -113,6 +117,25 @@ void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
         }
         std::this_thread::sleep_for(10ms);
     }
+}
+
+void BenchkitProgramTest::leaveProgram(const GuiDriver& d) const {
+    d.chooseMenu(kMainWindow, "mnuFileExit");
+    // An unchanged configuration ends the program at once: nothing is asked of it once ended.
+    const auto asked = std::make_shared<std::atomic<bool>>(false);
+    const auto end = std::chrono::steady_clock::now() + ProgramDeadline();
+    while (!ended_ && !*asked) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw DriverTimeout("the program neither ended nor asked; windows on show:" +
+                                d.windowsOnShow());
+        }
+        d.post([asked] { *asked = GuiDriver::messageOnShow(); });
+        std::this_thread::sleep_for(10ms);
+    }
+    if (*asked) {
+        d.answerMessage("No");
+    }
+    waitForEnd(d);
 }
 
 void BenchkitProgramTest::startEmulator() {

@@ -10,6 +10,7 @@
 #include "mainwin/virtual_clocks.h"
 
 #include "tbx/com/library.h"
+#include "ui/core/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,15 @@ protected:
     int runProgram(const std::function<void(GuiDriver&)>& user);
     // The user's last step: the program ends (the main thread returned from its start).
     void waitForEnd(const GuiDriver& d) const;
+    // File ▸ Exit, the question whether to save the configuration, when it comes, answered No;
+    // the program ends.
+    void leaveProgram(const GuiDriver& d) const;
     std::string emulatorPort() const { return std::to_string(emulator_->Port()); }
     // The time the libraries' waits and the emulator's traffic run on, in seconds.
     double virtualSeconds() { return double(time_.NowNs()) / kNsPerSecond; }
+    // The main window's timers see `ms` pass (on the GUI thread, where they fire), without
+    // waiting for what they do.
+    void passTimerTime(const GuiDriver& d, int64_t ms);
     const tbx::com::Library& chassisLibrary() const { return chassis_; }
 
     std::filesystem::path dir_;
@@ -62,6 +69,7 @@ private:
 
     std::filesystem::path outerDir_;
     chassis_sim::ManualSimClock time_;
+    tbxui::FakeClock timers_;
     VirtualClock clock_{time_};
     std::unique_ptr<VirtualLinkClock> linkClock_;
     tbx::com::Library bench_;

@@ -103,8 +103,8 @@ TEST_F(BenchkitProgramTest, EverySavedTypeOpensAgainAndARunLaysOutItsSheets) {
         });
         sheetsAfterRun = d.ask([] { return ResultsBook()->sheetTabs()->count(); });
         rowAfterRun = d.ask([] { return ShownRow(kSheetRow); });
-        LeaveResultsAndProgram(d);
-        waitForEnd(d);
+        LeaveResults(d);
+        leaveProgram(d);
     });
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(shownRow.starts_with("64 | ")) << shownRow;

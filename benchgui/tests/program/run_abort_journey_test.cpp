@@ -35,8 +35,8 @@ TEST_F(UnsynchronisedChassis, AbortEndsTheOfferedLoadRun) {
         d.answerMessage("Abort");
         later = AwaitRunEnd(d, "Abort");
         afterAbort = virtualSeconds() - answered;
-        LeaveResultsAndProgram(d);
-        waitForEnd(d);
+        LeaveResults(d);
+        leaveProgram(d);
     });
     EXPECT_EQ(status, 0);
     // The line that names the place in the library is the library's own.
