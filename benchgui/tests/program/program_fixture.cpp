@@ -105,6 +105,11 @@ int BenchkitProgramTest::runProgram(const std::function<void(GuiDriver&)>& user)
     return status;
 }
 
+void BenchkitProgramTest::watchWaits(const WaitWatch& watch) {
+    clock_.watch = watch;
+    linkClock_->watch = watch;
+}
+
 void BenchkitProgramTest::passTimerTime(const GuiDriver& d, int64_t ms) {
     d.post([this, ms] { timers_.advance(ms); }); // what fires may open a modal box
 }

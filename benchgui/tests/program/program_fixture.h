@@ -47,6 +47,9 @@ protected:
     std::string emulatorPort() const { return std::to_string(emulator_->Port()); }
     // The time the libraries' waits and the emulator's traffic run on, in seconds.
     double virtualSeconds() { return double(time_.NowNs()) / kNsPerSecond; }
+    // Each wait of the libraries on the GUI thread, where the tests run, is told to `watch`
+    // (there) as it passes, with its milliseconds. Set before the program runs.
+    void watchWaits(const WaitWatch& watch);
     // The main window's timers see `ms` pass (on the GUI thread, where they fire), without
     // waiting for what they do.
     void passTimerTime(const GuiDriver& d, int64_t ms);

@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/service_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
@@ -23,6 +24,9 @@ constexpr size_t kVfdDataWords = 48;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
+constexpr int32_t kStatusGpsSetup = 38;
+// The synchronisation class of a chassis with a GPS receiver (its link's "GPS MODE").
+constexpr int32_t kGpsMasterClass = 1;
 constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 // The bits of a frame behind the 12-byte pattern.
 constexpr int32_t kPatternBits = 96;
@@ -44,7 +48,8 @@ int32_t LatencyCounts(uint32_t transmitSide, uint32_t receiveSide) {
 BenchLatencyTest::BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount,
                                    TestParamStruct* params, ProgressCallback progress,
                                    MessageCallback message)
-    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit),
+      bGpsTimed(BKGetSyncMode() == kGpsMasterClass) {
     burstTexts_ = call_text::kLatencyBurst;
     ulBurst = 0;
     ClearPairResults(pairs, pairCount);
@@ -286,7 +291,14 @@ int32_t BenchLatencyTest::SetUpTrial() {
     return Stopped() ? 0 : 1;
 }
 
+void BenchLatencyTest::PostGpsSetUp() {
+    if (bGpsTimed) {
+        BenchPostStatus(kStatusGpsSetup);
+    }
+}
+
 int32_t BenchLatencyTest::RunTrial() {
+    PostGpsSetUp();
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGStop());
     if (Stopped()) {
@@ -323,6 +335,7 @@ void BenchLatencyTest::StopAndCleanUp() {
     bArpLearned = 0;
     bFillDoneTx = 0;
     bFillDoneRx = 0;
+    PostGpsSetUp();
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     std::array<int32_t, kVfdDataWords> zeros{};
