@@ -37,6 +37,19 @@ template <class W> W* shown() {
     return nullptr;
 }
 
+// The message box on show that has not been answered yet: an answered box may still be on show
+// for a moment, and the next one may come before it has gone.
+constexpr char kAnswered[] = "answeredByUser";
+QMessageBox* pendingBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box != nullptr && box->isVisible() && !box->property(kAnswered).toBool()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 QWidget* required(QWidget* w, const QString& what) {
     if (w == nullptr) {
         qFatal("no %s", qPrintable(what));
@@ -77,7 +90,7 @@ std::string GuiDriver::windowsOnShow() const {
     });
 }
 
-bool GuiDriver::messageOnShow() { return shown<QMessageBox>() != nullptr; }
+bool GuiDriver::messageOnShow() { return pendingBox() != nullptr; }
 
 QWidget* GuiDriver::window(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -218,7 +231,7 @@ void GuiDriver::pressToolButton(const QString& title, const QString& key) const 
 
 void GuiDriver::answerMessage(const QString& button) const {
     const auto find = [button]() -> QPushButton* {
-        QMessageBox* box = shown<QMessageBox>();
+        QMessageBox* box = pendingBox();
         if (box == nullptr) {
             return nullptr;
         }
@@ -230,14 +243,31 @@ void GuiDriver::answerMessage(const QString& button) const {
         return nullptr;
     };
     waitUntil("a message box with " + button.toStdString(), [find] { return find() != nullptr; });
-    post([find] { QTest::mouseClick(find(), Qt::LeftButton); });
+    post([find] {
+        QPushButton* b = find();
+        b->window()->setProperty(kAnswered, true);
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
 }
 
 QString GuiDriver::messageText() const {
-    waitUntil("a message box", [] { return shown<QMessageBox>() != nullptr; });
+    waitUntil("a message box", [] { return pendingBox() != nullptr; });
     return ask([] {
-        QMessageBox* box = shown<QMessageBox>();
+        QMessageBox* box = pendingBox();
         return box == nullptr ? QString() : box->text();
+    });
+}
+
+QStringList GuiDriver::messageButtons() const {
+    waitUntil("a message box", [] { return pendingBox() != nullptr; });
+    return ask([] {
+        QStringList texts;
+        if (QMessageBox* box = pendingBox()) {
+            for (QPushButton* b : box->findChildren<QPushButton*>()) {
+                texts << withoutMnemonic(b->text());
+            }
+        }
+        return texts;
     });
 }
 

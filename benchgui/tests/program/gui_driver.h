@@ -64,8 +64,9 @@ public:
     void pressToolButton(const QString& window, const QString& key) const;
     // Clicks the button of that text (without its "&") in the message box on show.
     void answerMessage(const QString& button) const;
-    // The text of the message box on show.
+    // The text of the message box on show, and its buttons' texts (without their "&").
     QString messageText() const;
+    QStringList messageButtons() const;
     // In the file dialog on show: picks the file type at `typeIndex` with the keyboard, types
     // the path over the name box's text and presses Enter.
     void chooseFile(const QString& path, int typeIndex = -1) const;
@@ -82,7 +83,8 @@ public:
     // The titles of the windows on show (and what a message box says).
     std::string windowsOnShow() const;
 
-    // GUI thread only: the window, a control of it, whether a message box is on show.
+    // GUI thread only: the window, a control of it, whether a message box not answered yet is
+    // on show.
     static bool messageOnShow();
     static QWidget* window(const QString& title);
     static QWidget* control(const QString& window, int control);

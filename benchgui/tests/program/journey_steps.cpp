@@ -72,8 +72,7 @@ std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer) 
             return messages;
         }
         messages.push_back(d.messageText().toStdString());
-        d.answerMessage(answer);
-        d.waitUntil("the message to go", [] { return !GuiDriver::messageOnShow(); });
+        d.answerMessage(d.messageButtons().contains(answer) ? answer : QStringLiteral("OK"));
     }
 }
 

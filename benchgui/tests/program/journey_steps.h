@@ -28,7 +28,8 @@ void SetShortTests(const GuiDriver& d, std::initializer_list<int> tests, bool of
                    int seconds = 1);
 
 // Waits for the run on show in the results window to end, answering each message that comes on
-// the way with the button `answer`; the messages' texts, in order.
+// the way with the button `answer` (a notice that has none with OK); the messages' texts, in
+// order.
 std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer);
 // Leaves the results window; the question whether to save its results, when it comes, is
 // answered No.

@@ -7,6 +7,7 @@
 #include "journey_steps.h"
 
 #include "benchgui/mainwin/frm_main.h"
+#include "benchgui/results/progress_texts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTrialSeconds = 60;
 constexpr int64_t kWatchdogMs = 30000;
 
 // The sections of a configuration file behind its "Setup" section: the ports, then the pairs.
@@ -36,20 +36,27 @@ TEST_F(BenchkitProgramTest, ALostChassisLeavesTheConfigurationAsOpened) {
     const fs::path opened = dir_ / "out" / "pairs.sig";
     const fs::path saved = dir_ / "out" / "after.sig";
     std::vector<std::string> runErrors;
+    // The chassis goes while the trial transmits: at a wait of the run, between its calls.
+    bool gone = false;
+    watchWaits([this, &gone](int64_t) {
+        if (!gone && PanelText(kResultsWindow, kPanelStatus).starts_with("Transmitting")) {
+            emulator_->Stop();
+            gone = true;
+        }
+    });
     std::string lost;
     std::string state;
     int pairs = -1;
     const int status = runProgram([&](GuiDriver& d) {
         AddAndConnect(d, emulatorPort());
         PickFirstPair(d);
-        SetShortTests(d, {kThroughput}, false, kTrialSeconds);
+        SetShortTests(d, {kThroughput});
         d.chooseMenu(kMainWindow, "mnuFileSaveAs");
         d.chooseFile(QString::fromStdString(opened.string()));
         d.waitUntil("the saved configuration", [opened] { return fs::exists(opened); });
 
         d.click(kMainWindow, IDC_MAIN_COMMANDTHROUGHPUT);
         d.waitForWindow(kResultsWindow);
-        emulator_->Stop();
         runErrors = AwaitRunEnd(d, "Abort");
         LeaveResults(d);
 
@@ -66,6 +73,7 @@ TEST_F(BenchkitProgramTest, ALostChassisLeavesTheConfigurationAsOpened) {
         leaveProgram(d);
     });
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(gone);
     EXPECT_FALSE(runErrors.empty()) << "the run met the lost chassis";
     EXPECT_EQ(lost, "Communication with Tarnbox (IP: 127.0.0.1) lost. Investigate and take "
                     "corrective action.");
