@@ -4,6 +4,8 @@
 
 #include "ui/core/dispatch.h"
 
+#include <filesystem>
+
 namespace benchgui {
 
 struct ProgramOptions {
@@ -13,6 +15,10 @@ struct ProgramOptions {
     // The main window's timers (the link watchdog, the card reservation); the application's
     // own, on the steady clock, when none is given.
     tbxui::TimerService* timers = nullptr;
+    // The folder the program counts as its own, beside which it writes its reports while the
+    // user may write there (else in the user's data folder of the program); the running
+    // program's folder when empty.
+    std::filesystem::path programDir;
 };
 
 // Runs the program; its exit status: 0 after the main window unloaded, 1 when the start-up

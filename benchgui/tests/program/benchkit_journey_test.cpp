@@ -18,7 +18,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -44,7 +43,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kChartSetup[] = "Chart";
-constexpr int kSheetRow = 10;
 constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
 constexpr int kSaveTypes = 5;
@@ -160,29 +158,11 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         // The test configuration: 64-byte frames, one one-second trial, the reports' names.
         const auto mainGeometry = [] { return GuiDriver::window(kMainWindow)->geometry(); };
         const QRect before = d.ask(mainGeometry);
-        d.chooseMenu(kMainWindow, "mnuSetupTest");
-        d.waitForWindow(kSetupDialog);
-        const bool custom = d.ask([] {
-            auto* box = qobject_cast<QCheckBox*>(
-                GuiDriver::control(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM));
-            return box != nullptr && box->isChecked();
-        });
-        if (custom) {
-            d.click(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM);
-        }
-        for (const int box : {IDC_SETUP_TEXTSIZE0, IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE2}) {
-            d.typeInto(kSetupDialog, box, "64");
-        }
-        for (const int page : {kThroughput - 1, kBack2Back - 1}) {
-            d.clickTab(kSetupDialog, IDC_SETUP_SSTAB2, page);
-            d.typeInto(kSetupDialog, IDC_SETUP_TEXTDURATION + page, "1");
-            d.typeInto(kSetupDialog, IDC_SETUP_TEXTNOTRIALS + page, "1");
-        }
+        OpenOneTrialOf64Bytes(d, {kThroughput, kBack2Back});
         d.clickTab(kSetupDialog, IDC_SETUP_SSTAB1, 1);
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME0,
                    QString::fromStdString((dir_ / "reports" / "Throughp").string()));
-        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3,
-                   QString::fromStdString((dir_ / "reports" / "Back2Bk").string()));
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3, "Back2Bk"); // with the reports
         d.click(kSetupDialog, IDC_SETUP_COMMAND1);
         d.waitWindowGone(kSetupDialog);
         mainWindowMoved = d.ask(mainGeometry) != before;
@@ -360,12 +340,17 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         }
     }
 
-    // The library wrote its pages and dumps into the HTML folder, nothing into the working one.
+    // The library wrote its pages and dumps into the HTML folder beside the program, a report of
+    // a relative name beside the program too (the folder the user may write), nothing into the
+    // working folder.
     EXPECT_TRUE(fs::is_empty(dir_ / "work"));
-    const fs::path html = dir_ / "system" / "html";
+    const fs::path html = dir_ / "bin" / "html";
     EXPECT_TRUE(fs::exists(html / "index.html"));
     EXPECT_TRUE(fs::exists(html / "dump42.txt"));
     EXPECT_TRUE(fs::exists(html / "Dump.Txt"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk.ndtl"));
+    EXPECT_TRUE(fs::exists(dir_ / "reports" / "Throughp"));
 
     // The program let go of the chassis: the chassis library it loaded holds no link.
     const auto totalLinks =

@@ -6,12 +6,7 @@
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/setup/frm_setup.h"
 
-#include "ui/qt/workbook_view.h"
-
-#include <QAbstractItemModel>
-#include <QAction>
 #include <QCheckBox>
-#include <QTableView>
 
 namespace benchgui::testing {
 
@@ -36,21 +31,13 @@ void PickFirstPair(const GuiDriver& d) {
 
 void SetShortTests(const GuiDriver& d, std::initializer_list<int> tests, bool offeredLoad,
                    int seconds) {
-    d.chooseMenu(kMainWindow, "mnuSetupTest");
-    d.waitForWindow(kSetupDialog);
-    if (d.ask([] { return checked(IDC_SETUP_CHECKUSECUSTOM); })) {
-        d.clickCheckBox(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM);
-    }
-    for (const int box : {IDC_SETUP_TEXTSIZE0, IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE2}) {
-        d.typeInto(kSetupDialog, box, "64");
-    }
+    OpenOneTrialOf64Bytes(d, tests);
     for (const int test : tests) {
         const int page = test - 1;
         d.clickTab(kSetupDialog, IDC_SETUP_SSTAB2, page);
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTDURATION + page, QString::number(seconds));
-        d.typeInto(kSetupDialog, IDC_SETUP_TEXTNOTRIALS + page, "1");
         const QString initial = d.ask([page] {
-            auto* box = GuiDriver::control(kSetupDialog, IDC_SETUP_TEXTINITIALRATE + page);
+            QWidget* box = GuiDriver::control(kSetupDialog, IDC_SETUP_TEXTINITIALRATE + page);
             return box == nullptr ? QString() : box->property("text").toString();
         });
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTMAXRATE + page, initial);
@@ -85,44 +72,6 @@ void LeaveResults(const GuiDriver& d) {
         d.answerMessage("No");
     }
     d.waitWindowGone(kResultsWindow);
-}
-
-tbxui::qt::WorkbookView* ResultsBook() {
-    QWidget* w = GuiDriver::window(kResultsWindow);
-    return w == nullptr ? nullptr : w->findChild<tbxui::qt::WorkbookView*>("F1Book1");
-}
-
-std::string ShownRow(int row) {
-    tbxui::qt::WorkbookView* book = ResultsBook();
-    if (book == nullptr) {
-        return {};
-    }
-    const QAbstractItemModel* model = book->table()->model();
-    std::string line;
-    int last = 0;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!model->data(model->index(row - 1, c)).toString().isEmpty()) {
-            last = c + 1;
-        }
-    }
-    for (int c = 0; c < last; ++c) {
-        line +=
-            (c > 0 ? " | " : "") + model->data(model->index(row - 1, c)).toString().toStdString();
-    }
-    return line;
-}
-
-bool RunEnded() {
-    QWidget* w = GuiDriver::window(kResultsWindow);
-    if (w == nullptr) {
-        return false;
-    }
-    for (QAction* a : w->findChildren<QAction*>()) {
-        if (a->objectName() == QStringLiteral("OpenResultFile")) {
-            return a->isEnabled();
-        }
-    }
-    return false;
 }
 
 } // namespace benchgui::testing

@@ -1,5 +1,5 @@
-// Steps that several journeys of the benchmark program take: the first pair picked, the test
-// configuration set to short runs, and what the results window shows.
+// Steps that the journeys of test runs take: the first pair picked, the test configuration set to
+// short runs, a run waited for with its messages answered, the results window left.
 #pragma once
 
 #include "gui_driver.h"
@@ -8,14 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tbxui::qt {
-class WorkbookView;
-}
-
 namespace benchgui::testing {
-
-inline constexpr char kResultsWindow[] = "Results - ";
-inline constexpr char kSetupDialog[] = "Setup Test Configuration";
 
 // The pair from the chassis's first port to its second, with ">".
 void PickFirstPair(const GuiDriver& d);
@@ -34,12 +27,5 @@ std::vector<std::string> AwaitRunEnd(const GuiDriver& d, const QString& answer);
 // Leaves the results window; the question whether to save its results, when it comes, is
 // answered No.
 void LeaveResults(const GuiDriver& d);
-
-// GUI thread: the results window's workbook view (none while the window is not on show).
-tbxui::qt::WorkbookView* ResultsBook();
-// GUI thread: a row of the sheet on show, its cells joined by " | " up to the last one in use.
-std::string ShownRow(int row);
-// GUI thread: whether the results window's commands are back (no run going on).
-bool RunEnded();
 
 } // namespace benchgui::testing

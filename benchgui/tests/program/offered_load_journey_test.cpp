@@ -12,8 +12,6 @@
 namespace benchgui::testing {
 namespace {
 
-constexpr int kSheetRow = 10;
-
 TEST_F(BenchkitProgramTest, OfferedLoadRunsOnTheDefaultChassis) {
     std::string row;
     std::vector<std::string> messages;

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSheetRow = 10;
-
 struct SavedType {
     const char* file;
     int saveEntry; // in the save dialog's list of types
