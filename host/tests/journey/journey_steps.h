@@ -26,6 +26,13 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // text in the status bar; answers it.
 QString RunTest(Driver& user, const QString& entry);
 
+// Runs the test entry once more over the results of an earlier run: answers "Yes" to the
+// question it asks ("Overwrite current results?", given back in `question`), waits until the run
+// has ended (the Run menu's "Stop Test" greyed again) and answers the status bar's end text.
+QString RunTestAgain(Driver& user, const QString& entry, QString* question = nullptr);
+// Whether the main menu's entry shows its check, as when its menu is opened.
+bool MenuEntryChecked(Driver& user, const QString& menu, const QString& entry);
+
 // Writes the demo profile the main job makes (flows F1 and F2 in group G1 on slot 0 ports 2 and 3
 // of the flow-test chassis, 64-byte frames at 50, 75 and 100 %) to this path; false when the
 // program that makes it failed.
