@@ -182,6 +182,14 @@ public:
     // the cell's editor, the entry is picked from the editor's list, and Return ends the edit.
     // Throws when the cell opens no drop-down editor or its list has no such entry.
     void chooseCellItem(const Place& grid, int row, int column, const QString& item);
+    // Opens a drop-down cell's list as a user does with the mouse: a double click opens the
+    // cell's editor, a click on the editor's arrow its list. Throws when the cell opens no
+    // drop-down editor, or its arrow no list.
+    void openCellList(const Place& grid, int row, int column);
+    // The open drop-down list of a combo box (opened by a click or a key): its entries, and a
+    // click on one of them. Both wait for the list; the click throws when it has no such entry.
+    std::vector<QString> listEntries();
+    void clickListEntry(const QString& entry);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows
@@ -217,6 +225,8 @@ private:
     QPointer<QWidget> waitForWidget(const QString& what, const std::function<QWidget*()>& find);
     // The shown control at the place, waited for; control() also waits until it is enabled.
     QPointer<QWidget> shown(const Place& place);
+    // Double-clicks a drop-down cell and waits for the editor it opens.
+    QPointer<QWidget> cellEditorList(const Place& grid, int row, int column);
     QPointer<QWidget> control(const Place& place);
     // The program has ended: every step from now on fails at once.
     void ProgramEnded();
