@@ -21,9 +21,14 @@ inline const Place kFlowList{{}, QStringLiteral("ctl479")};
 inline const Place kFlowRename{{}, QStringLiteral("ctl451")};
 inline const Place kSourcePort{{}, QStringLiteral("ctl6403")};
 inline const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
-// The Traffic page's "RTP voice" box and its frame length.
+// The Traffic page's next protocol, its "RTP voice" box and its frame length.
+inline const Place kNextProtocol{{}, QStringLiteral("ctl6418")};
 inline const Place kRtpVoice{{}, QStringLiteral("ctl6423")};
 inline const Place kFrameLength{{}, QStringLiteral("ctl6424")};
+// The Ethernet II page's source MAC address, and the UDP page's ports.
+inline const Place kSourceMac{{}, QStringLiteral("ctl6601")};
+inline const Place kSourceUdp{{}, QStringLiteral("ctl6604")};
+inline const Place kDestinationUdp{{}, QStringLiteral("ctl6610")};
 
 // Slot 0's ports 2 and 3 of the flow-test chassis, wired through its device under test, by the
 // names the Cards grid gives them (its rows 3 and 4; row 0 holds the headings).
