@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ constexpr std::chrono::milliseconds kDefaultDeadline{60000};
 constexpr int kMainLoopLevel = 1;
 // The exit status a journey gives the program's loops when it ends a program itself.
 constexpr int kAbandoned = 99;
+// The milliseconds between two mouse events a step sends itself, as QTest spaces its own.
+constexpr int kMouseEventGap = 1;
 
 // A shown text as a user reads it: without the mnemonic marks ("&&" is an "&") and without a
 // menu entry's shortcut after its tab.
@@ -803,6 +806,49 @@ void Driver::chooseMenuEntry(std::initializer_list<QString> path) {
     if (!failure->isEmpty()) {
         throw StepFailed(utf8(what + ": " + *failure));
     }
+}
+
+void Driver::clickMenuTitle(const QString& menuText, int below) {
+    waitUntil("the menu bar's " + menuText, [menuText] {
+        QMainWindow* main = mainWindow();
+        return QApplication::activeModalWidget() == nullptr && main != nullptr &&
+               entryOf(main->menuBar()->actions(), menuText) != nullptr;
+    });
+    post([menuText, below] {
+        QMainWindow* main = mainWindow();
+        QAction* top = main != nullptr ? entryOf(main->menuBar()->actions(), menuText) : nullptr;
+        if (top == nullptr || main->windowHandle() == nullptr) {
+            return;
+        }
+        QMenuBar* bar = main->menuBar();
+        const QPoint at = bar->mapTo(main, bar->actionGeometry(top).center());
+        activateWindowOf(bar);
+        QTest::mousePress(main->windowHandle(), Qt::LeftButton, {}, at);
+        // The menu the press opened has the pointer: the window system hands it the moves, the
+        // button still down, and the release, wherever they are.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWindow* grabbing = popup != nullptr ? popup->windowHandle() : main->windowHandle();
+        const QPoint pressed = main->mapToGlobal(at);
+        const auto send = [grabbing](const QPoint& global, Qt::MouseButtons held,
+                                     Qt::MouseButton button, QEvent::Type type) {
+            QTest::lastMouseTimestamp += kMouseEventGap;
+            qt_handleMouseEvent(grabbing, grabbing->mapFromGlobal(global), global, held, button,
+                                type, {}, QTest::lastMouseTimestamp);
+        };
+        for (int down = 1; down <= below; ++down) {
+            send(pressed + QPoint(0, down), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        }
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        send(pressed + QPoint(0, below), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+    });
+}
+
+QString Driver::openMenuTitle() {
+    return ask<QString>(QStringLiteral("the open menu"), [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr ? plain(menu->title()) : QString();
+    });
 }
 
 std::vector<QString> Driver::menuEntries(const QString& menuText) {

@@ -151,6 +151,13 @@ public:
     // The main window's menu bar: opens the menu of the first entry, then the submenus, and
     // clicks the last entry. Throws when an entry is missing or greyed.
     void chooseMenuEntry(std::initializer_list<QString> path);
+    // A click on a main menu's title as a real mouse gives it, through the window system: the
+    // left button pressed on the title's middle and released `below` pixels under it, the
+    // pointer moving there a pixel at a time (below the title the release lands in the menu
+    // the press opened).
+    void clickMenuTitle(const QString& menu, int below = 0);
+    // The title of the open menu (without "&"), empty when no menu is open.
+    QString openMenuTitle();
     // The entries of a main menu as shown when opened (greyed ones marked "(greyed)").
     std::vector<QString> menuEntries(const QString& menu);
     // The open pop-up menu: waits for it, clicks its entry; an entry of a submenu opens the
