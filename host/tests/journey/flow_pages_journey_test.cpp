@@ -92,8 +92,7 @@ TEST_P(FlowListJourney, ShowsEachFlowsActiveCheckAndKindIcon) {
     std::vector<ListRow> opened;
     std::vector<ListRow> added;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         if (profile) {
             journey::OpenProfile(user, demo);
             user.tabTo(QStringLiteral("Rillways"));
@@ -107,8 +106,7 @@ TEST_P(FlowListJourney, ShowsEachFlowsActiveCheckAndKindIcon) {
             journey::AddFlow(user);
         }
         added = ShownListRows(user);
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No"));
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(added, c.added);
@@ -139,8 +137,7 @@ TEST_P(MacJourney, TheTypedAddressIsTheOneThePageShowsAndKeeps) {
     QString typed;
     QString kept;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         journey::AddFlow(user);
         user.tabTo(QStringLiteral("Ethernet II"));
         user.typeInto(journey::kSourceMac, GetParam().typed);
@@ -150,8 +147,7 @@ TEST_P(MacJourney, TheTypedAddressIsTheOneThePageShowsAndKeeps) {
         user.clickCell(journey::kFlowList, 0, 0);
         user.tabTo(QStringLiteral("Ethernet II"));
         kept = user.text(journey::kSourceMac);
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No"));
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(typed.toStdString(), kShownMac.toStdString());
     EXPECT_EQ(kept.toStdString(), kShownMac.toStdString());
@@ -192,8 +188,7 @@ TEST(UdpPortsJourney, AFlowAddedAfterAUdpFlowShowsAndKeepsPortsOfItsOwn) {
     Ports keptSecond;
     Ports keptFirst;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         const journey::WiredPorts ports = journey::WiredPortsShown(user);
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, ports.port2, ports.port3);
@@ -211,8 +206,7 @@ TEST(UdpPortsJourney, AFlowAddedAfterAUdpFlowShowsAndKeepsPortsOfItsOwn) {
         keptFirst = ShownUdpPorts(user);
         ChooseFlow(user, 1);
         keptSecond = ShownUdpPorts(user);
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No"));
+        journey::QuitUnsaved(user);
     });
     // A flow that is not UDP yet shows the ports a change to UDP gives it, 0 and 0, and keeps
     // them once it is UDP; the first flow keeps its own.

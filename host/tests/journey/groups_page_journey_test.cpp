@@ -36,8 +36,7 @@ constexpr int kLastRateColumn = 10;
 
 // The Groups page of a set-up with one flow on the Delta-230A's ports.
 void ShowGroupsPageWithARatedFlow(Driver& user, const journey::EmulatedChassis& chassis) {
-    journey::AddChassisConnection(user, chassis.Port());
-    journey::Connect(user);
+    journey::AddAndConnect(user, chassis.Port());
     journey::AddFlow(user);
     journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
     user.tabTo(QStringLiteral("Groups"));
@@ -114,8 +113,7 @@ TEST_P(RateCellList, OpensAndItsFirstEntryOpensTheSequenceEditor) {
         user.clickListEntry(QStringLiteral("Even distrib."));
         user.key({}, Qt::Key_Return);
         chosen = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No"));
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(entries, (std::vector<QString>{"Edit Sequences ", "Even distrib.", "N/A"}));
     EXPECT_EQ(after, before);
@@ -165,8 +163,7 @@ TEST_P(RateUnit, APickedUnitShowsMessage534AndThenItsColumn) {
         message = user.answerMessageBox(QStringLiteral("OK"));
         unit = user.text(kRateUnit);
         columnAfter = ShownRateColumn(user);
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No"));
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(columnBefore, QStringLiteral("% / Custom"));
     EXPECT_EQ(message,

@@ -39,6 +39,16 @@ void Connect(Driver& user, int links) {
     user.waitForText(kConnectionCount, QStringLiteral("Connections = %1").arg(links));
 }
 
+void AddAndConnect(Driver& user, uint16_t port) {
+    AddChassisConnection(user, port);
+    Connect(user);
+}
+
+void QuitUnsaved(Driver& user) {
+    user.chooseMenuEntry({"File", "Exit"});
+    user.answerMessageBox(QStringLiteral("No"));
+}
+
 namespace {
 void ChooseFile(Driver& user, std::initializer_list<QString> command,
                 const std::filesystem::path& file) {

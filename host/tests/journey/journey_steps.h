@@ -18,6 +18,10 @@ inline const Place kConnectionCount{{}, QStringLiteral("panel1")};
 void AddChassisConnection(Driver& user, uint16_t port, const QString& name = "Emulator");
 // Action > Connect, answered by the status bar's "Connections = <links>".
 void Connect(Driver& user, int links = 1);
+// The chassis on this port added in the connection dialog and connected.
+void AddAndConnect(Driver& user, uint16_t port);
+// File > Exit, and No to the question whether to save the profile a journey changed.
+void QuitUnsaved(Driver& user);
 // File > Open... with the path typed into the file dialog, until the open has ended.
 void OpenProfile(Driver& user, const std::filesystem::path& profile);
 // File > Save As... with the path typed into the file dialog, until the save has ended.

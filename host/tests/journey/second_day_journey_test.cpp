@@ -91,8 +91,7 @@ void RunTwice(Driver& user, const WayBack& way, const QString& test, SecondDay& 
     user.typeInto(journey::kMinLoad, kNewMinimumLoad);
     day.secondEnded = journey::RunTestAgain(user, test, &day.overwrite);
     day.secondLoads = ShownLoads(user);
-    user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-    user.answerMessageBox(QStringLiteral("No")); // the runs' profile is not saved
+    journey::QuitUnsaved(user); // the runs' profile is not saved
 }
 
 class SecondDayJourney : public testing::TestWithParam<WayBack> {};
@@ -106,8 +105,7 @@ TEST_P(SecondDayJourney, FrameLossRunsAgainOnALoadChangedInTheSetUp) {
     journey::Journey journey(installation);
     SecondDay day;
     day.status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         journey::OpenProfile(user, demo);
         RunTwice(user, GetParam(), QStringLiteral("3 Frame Loss"), day);
     });
@@ -134,8 +132,7 @@ TEST(SecondDayVoiceJourney, VoiceQosRunsAgainOnALoadChangedInTheSetUp) {
     journey::Journey journey(installation);
     SecondDay day;
     day.status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         const journey::WiredPorts ports = journey::WiredPortsShown(user);
         journey::AddVoiceFlow(user, ports.port2, ports.port3);
         journey::AddVoiceFlow(user, ports.port3, ports.port2);
