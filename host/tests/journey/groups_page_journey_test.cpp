@@ -34,12 +34,21 @@ constexpr int kFlowRow = 1;
 constexpr int kFirstRateColumn = 6;
 constexpr int kLastRateColumn = 10;
 
-// The Groups page of a set-up with one flow on the Delta-230A's ports.
-void ShowGroupsPageWithARatedFlow(Driver& user, const journey::EmulatedChassis& chassis) {
-    journey::AddAndConnect(user, chassis.Port());
-    journey::AddFlow(user);
-    journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
-    user.tabTo(QStringLiteral("Groups"));
+// Runs the program to the Groups page of a set-up with one flow on the Delta-230A's ports, takes
+// the steps there and leaves without saving; answers the program's exit status.
+int OnTheGroupsPage(const std::function<void(Driver&)>& steps) {
+    const journey::Installation installation;
+    const journey::EmulatedChassis chassis;
+    EXPECT_TRUE(chassis.Started());
+    journey::Journey journey(installation);
+    return journey.Run([&](Driver& user) {
+        journey::AddAndConnect(user, chassis.Port());
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
+        user.tabTo(QStringLiteral("Groups"));
+        steps(user);
+        journey::QuitUnsaved(user);
+    });
 }
 
 // The heading of the rate column the shown rate grid shows.
@@ -89,35 +98,35 @@ const ListOpening kListOpenings[] = {
 
 class RateCellList : public testing::TestWithParam<ListOpening> {};
 
-TEST_P(RateCellList, OpensAndItsFirstEntryOpensTheSequenceEditor) {
-    const journey::Installation installation;
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    journey::Journey journey(installation);
+// What the rate cell showed: its rate before, the entries of its list, its rate once the
+// sequence editor was cancelled, and once "Even distrib." was clicked.
+struct RateCellShown {
     QString before;
     std::vector<QString> entries;
-    QString after;
+    QString afterEditor;
     QString chosen;
-    const int status = journey.Run([&](Driver& user) {
-        ShowGroupsPageWithARatedFlow(user, chassis);
-        before = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
+};
+
+TEST_P(RateCellList, OpensAndItsFirstEntryOpensTheSequenceEditor) {
+    RateCellShown shown;
+    const int status = OnTheGroupsPage([&shown](Driver& user) {
+        shown.before = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
         GetParam().open(user);
-        entries = user.listEntries();
+        shown.entries = user.listEntries();
         user.clickListEntry(QStringLiteral("Edit Sequences "));
         user.findWindow(journey::kRatesDialog);
         user.key({journey::kRatesDialog, {}}, Qt::Key_Escape);
         user.waitWindowGone(journey::kRatesDialog);
-        after = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
+        shown.afterEditor = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
         // Another entry clicked in the list is the cell's once the edit ends.
         GetParam().open(user);
         user.clickListEntry(QStringLiteral("Even distrib."));
         user.key({}, Qt::Key_Return);
-        chosen = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
-        journey::QuitUnsaved(user);
+        shown.chosen = user.cellText(kGroupRateGrid, kFlowRow, kPercentColumn);
     });
-    EXPECT_EQ(entries, (std::vector<QString>{"Edit Sequences ", "Even distrib.", "N/A"}));
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(chosen, QStringLiteral("Even distrib."));
+    EXPECT_EQ(shown.entries, (std::vector<QString>{"Edit Sequences ", "Even distrib.", "N/A"}));
+    EXPECT_EQ(shown.afterEditor, shown.before);
+    EXPECT_EQ(shown.chosen, QStringLiteral("Even distrib."));
     EXPECT_EQ(status, 0);
 }
 
@@ -147,31 +156,31 @@ const UnitChoice kUnitChoices[] = {
 
 class RateUnit : public testing::TestWithParam<UnitChoice> {};
 
-TEST_P(RateUnit, APickedUnitShowsMessage534AndThenItsColumn) {
-    const journey::Installation installation;
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    journey::Journey journey(installation);
+// What the Groups page showed: the rate column before, the message the pick brought, the unit
+// the box shows and the rate column after.
+struct UnitPicked {
     QString columnBefore;
     QString message;
     QString unit;
     QString columnAfter;
-    const int status = journey.Run([&](Driver& user) {
-        ShowGroupsPageWithARatedFlow(user, chassis);
-        columnBefore = ShownRateColumn(user);
+};
+
+TEST_P(RateUnit, APickedUnitShowsMessage534AndThenItsColumn) {
+    UnitPicked picked;
+    const int status = OnTheGroupsPage([&picked](Driver& user) {
+        picked.columnBefore = ShownRateColumn(user);
         GetParam().choose(user);
-        message = user.answerMessageBox(QStringLiteral("OK"));
-        unit = user.text(kRateUnit);
-        columnAfter = ShownRateColumn(user);
-        journey::QuitUnsaved(user);
+        picked.message = user.answerMessageBox(QStringLiteral("OK"));
+        picked.unit = user.text(kRateUnit);
+        picked.columnAfter = ShownRateColumn(user);
     });
-    EXPECT_EQ(columnBefore, QStringLiteral("% / Custom"));
-    EXPECT_EQ(message,
+    EXPECT_EQ(picked.columnBefore, QStringLiteral("% / Custom"));
+    EXPECT_EQ(picked.message,
               QStringLiteral("The flow bit rate you entered is based on 100% port load. For "
                              "example, if you enter 200Mbps for a flow rate, and the port load "
                              "is at 50%, then the flow will be transmitted at 100Mbps. "));
-    EXPECT_EQ(unit, QStringLiteral("Mbps"));
-    EXPECT_EQ(columnAfter, QStringLiteral("Mbps / Custom"));
+    EXPECT_EQ(picked.unit, QStringLiteral("Mbps"));
+    EXPECT_EQ(picked.columnAfter, QStringLiteral("Mbps / Custom"));
     EXPECT_EQ(status, 0);
 }
 
