@@ -104,8 +104,7 @@ TEST(MplsPathJourney, AFrameLossRunOverAnExplicitPathThroughTheCardsDaemonComple
     journey::RunEnd run;
     std::vector<journey::ShownRow> results;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         user.tabTo(QStringLiteral("Cards"));
         const QString ingress = user.cellText(journey::kCardsGrid, kIngressRow, 0);
         const QString egress = user.cellText(journey::kCardsGrid, kEgressRow, 0);
@@ -144,8 +143,7 @@ TEST(MplsPathJourney, AFrameLossRunOverAnExplicitPathThroughTheCardsDaemonComple
         run = journey::RunTestAnswering(user, QStringLiteral("3 Frame Loss"), kEndingAnswers);
         results = journey::ShownResultRows(
             user, {kFrameLossTxFrames, kFrameLossRxFrames, kFrameLossLostFrames});
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(status, 0);
     std::vector<std::string> messages;

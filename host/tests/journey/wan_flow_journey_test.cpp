@@ -118,8 +118,7 @@ TEST(WanFlowJourney, AFlowOverAChannelAndPvcMadeOnTheWanPageRunsAtTheChannelsRat
     QString ended;
     std::vector<journey::ShownRow> results;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
+        journey::AddAndConnect(user, chassis.Port());
         user.tabTo(QStringLiteral("Cards"));
         const QString source = user.cellText(journey::kCardsGrid, kFirstDs3Row, 0);
         const QString destination = user.cellText(journey::kCardsGrid, kSecondDs3Row, 0);
@@ -143,8 +142,7 @@ TEST(WanFlowJourney, AFlowOverAChannelAndPvcMadeOnTheWanPageRunsAtTheChannelsRat
         results = journey::ShownResultRows(user, {kFrameLossLoad, kFrameLossTxFrames,
                                                   kFrameLossRxFrames, kFrameLossLostFrames,
                                                   kFrameLossTxFps, kFrameLossRxFps});
-        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
-        user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(status, 0);
     using Added = std::pair<std::string, std::string>;
