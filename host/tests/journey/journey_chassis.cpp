@@ -2,6 +2,7 @@
 
 #include "chassis_emulator.h"
 #include "core/time_source.h"
+#include "process/run_program.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <unistd.h>
 
 #include <vector>
-
-extern char** environ;
 
 namespace journey {
 
@@ -108,12 +107,7 @@ EmulatorProgram::EmulatorProgram(const std::string& chassisFile) {
     }
     const std::string config = EmulatedChassis::ChassisPath(chassisFile);
     std::vector<std::string> words{CHASSIS_EMULATOR_PROGRAM, "--port", "0", "--config", config};
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = tbx::process::ExecArguments(words);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
