@@ -1,6 +1,7 @@
 # Common compile settings and helpers shared by every deliverable.
 
 include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TbxLibraryHeaders.cmake)
 
 add_library(tbx_options INTERFACE)
 include(${CMAKE_CURRENT_LIST_DIR}/TbxFonts.cmake)
@@ -21,6 +22,11 @@ if(TBX_SANITIZER_FLAGS)
     target_compile_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS} -fno-omit-frame-pointer)
     target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
 endif()
+
+# The code the fuzz targets reach (fuzz/CMakeLists.txt) is compiled for them: optimised lightly,
+# so that a target runs many inputs in its share of the fuzzing time, and instrumented for
+# coverage, whose hooks do nothing in the test programs that link the same libraries.
+set(TBX_FUZZED_CODE_OPTIONS -O1 -fsanitize=fuzzer-no-link)
 
 # A library loaded with a component server stays loaded when the server unloads: clang's shared
 # libraries are marked so (GCC's builds keep them loaded as well). Otherwise Qt and the other
