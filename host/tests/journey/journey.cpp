@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -710,6 +711,28 @@ QString Driver::text(const Place& place) {
     const QPointer<QWidget> widget = shown(place);
     return ask<QString>("the text of " + describe(place),
                         [widget] { return widget ? shownText(widget) : QString(); });
+}
+
+std::vector<QString> Driver::buttons(const QString& window) {
+    return ask<std::vector<QString>>("the buttons of window \"" + window + "\"", [window] {
+        std::vector<QString> texts;
+        if (QWidget* shown = windowTitled(window)) {
+            for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->window() == shown) {
+                    texts.push_back(plain(button->text()));
+                }
+            }
+        }
+        return texts;
+    });
+}
+
+bool Driver::isChecked(const Place& place) {
+    const QPointer<QWidget> widget = shown(place);
+    return ask<bool>("whether " + describe(place) + " is checked", [widget] {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget.data());
+        return button != nullptr && button->isChecked();
+    });
 }
 
 bool Driver::isEnabled(const Place& place) {

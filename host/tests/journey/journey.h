@@ -140,6 +140,11 @@ public:
     // current item.
     QString text(const Place& place);
     bool isEnabled(const Place& place);
+    // Whether the check box or radio button at the place is checked.
+    bool isChecked(const Place& place);
+    // The texts of the push buttons the window shows (its own and any row its window adds), in
+    // the order the window holds them; empty when no such window is shown.
+    std::vector<QString> buttons(const QString& window);
     // Waits for a shown control at the place (for instance a status text that comes later);
     // throws when none comes.
     void waitFor(const Place& place);

@@ -1,0 +1,1166 @@
+// Every dialog of the host and the snap-in, in the real program: a user opens it as the program
+// offers it (a menu, a button, a grid's command or cell), and clicks each of its buttons on a
+// dialog opened afresh: the buttons that end it close it with the values taken (which then show
+// where the program shows them) or without them, those that lead on open their next window, and
+// no dialog shows a second row of buttons. The dialogs are those the UI gallery lists for the
+// host, the snap-in and the controls they show (`ui-gallery --list`): one that has no row here
+// fails the test, as does a row of a dialog the gallery no longer has.
+#include "journey.h"
+#include "journey_chassis.h"
+#include "journey_flows.h"
+#include "journey_steps.h"
+#include "journey_test_setup.h"
+#include "test_paths.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using journey::Driver;
+using journey::Place;
+
+using Steps = std::function<void(Driver&)>;
+using Reading = std::function<QString(Driver&)>;
+
+// What a click on a button does to its dialog.
+enum class Effect {
+    Closes, // the dialog's window goes
+    Opens,  // a window of its own comes over the dialog, which stays
+    Stays,  // the dialog stays, nothing comes over it
+};
+
+// Return instead of a click: it presses the dialog's default button.
+const QString kReturn = QStringLiteral("(Return)");
+
+struct Press {
+    QString button; // as the button shows it (kReturn: the Return key)
+    Effect effect;
+    QString next = {};  // Opens: the title of the window it opens
+    Steps before = {};  // what the user changes in the dialog first
+    Reading after = {}; // what shows the effect, read once the click has done its part
+    QString expected = {};
+    Steps back = {}; // puts away what is left open (the next window, the dialog that stayed)
+};
+
+// A dialog: its name in the gallery, its window's title, how a user opens it from where its
+// group's journey stands, the buttons it shows (in window order), and the presses. A shown
+// button that acts inside the dialog only (a table's Resize, a list's Add) is named in `inside`:
+// its own journeys and tests prove it.
+struct DialogRow {
+    const char* name;
+    QString title;
+    Steps open;
+    QStringList shown;
+    std::vector<Press> presses;
+    QStringList inside = {};
+};
+
+// What a row's journey saw.
+struct Seen {
+    std::vector<std::string> shown;
+    std::vector<std::string> readings;
+    std::vector<bool> effects; // each press had its effect
+    std::string failure;
+};
+
+std::vector<std::string> Texts(const QStringList& texts) {
+    std::vector<std::string> out;
+    for (const QString& text : texts) {
+        out.push_back(text.toStdString());
+    }
+    return out;
+}
+
+// Closes what a failed step left open: the modal windows, by Escape, one after the other.
+void PutAway(Driver& user) {
+    constexpr int kMostWindows = 6;
+    for (int i = 0; i < kMostWindows; ++i) {
+        const QString modal = user.modalTitle();
+        if (modal.isEmpty()) {
+            return;
+        }
+        user.key({modal, {}}, Qt::Key_Escape);
+    }
+}
+
+// A dialog without a caption is the active modal window (a place's empty window).
+void WaitShown(Driver& user, const QString& title) {
+    if (!title.isEmpty()) {
+        user.findWindow(title);
+        return;
+    }
+    user.waitUntil(QStringLiteral("a dialog without a caption"),
+                   [] { return QApplication::activeModalWidget() != nullptr; });
+}
+
+void WaitGone(Driver& user, const QString& title) {
+    if (!title.isEmpty()) {
+        user.waitWindowGone(title);
+        return;
+    }
+    user.waitUntil(QStringLiteral("the dialog without a caption to close"),
+                   [] { return QApplication::activeModalWidget() == nullptr; });
+}
+
+bool PressOne(Driver& user, const DialogRow& row, const Press& press, Seen& seen) {
+    if (press.before) {
+        press.before(user);
+    }
+    if (press.button == kReturn) {
+        user.key({row.title, {}}, Qt::Key_Return);
+    } else {
+        user.click({row.title, press.button});
+    }
+    bool done = true;
+    switch (press.effect) {
+    case Effect::Closes:
+        WaitGone(user, row.title);
+        break;
+    case Effect::Opens:
+        user.findWindow(press.next);
+        break;
+    case Effect::Stays:
+        WaitShown(user, row.title);
+        done = user.modalTitle() == row.title;
+        break;
+    }
+    seen.readings.push_back(press.after ? press.after(user).toStdString() : std::string());
+    if (press.back) {
+        press.back(user);
+    }
+    return done;
+}
+
+void RunRows(Driver& user, const std::vector<DialogRow>& rows, std::map<std::string, Seen>& seen) {
+    for (const DialogRow& row : rows) {
+        Seen& mine = seen[row.name];
+        try {
+            for (const Press& press : row.presses) {
+                row.open(user);
+                WaitShown(user, row.title);
+                if (mine.effects.empty()) {
+                    const std::vector<QString> buttons = user.buttons(row.title);
+                    mine.shown = Texts(QStringList(buttons.begin(), buttons.end()));
+                }
+                mine.effects.push_back(PressOne(user, row, press, mine));
+            }
+        } catch (const journey::StepFailed& failure) {
+            mine.failure = failure.what();
+            if (const std::optional<QString> message = user.messageBoxText()) {
+                mine.failure += "; the message box says \"" + message->toStdString() + "\"";
+            }
+            PutAway(user);
+        }
+    }
+}
+
+void CheckRows(const std::vector<DialogRow>& rows, const std::map<std::string, Seen>& seen) {
+    for (const DialogRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto it = seen.find(row.name);
+        ASSERT_NE(it, seen.end()) << "the journey did not reach it";
+        const Seen& mine = it->second;
+        EXPECT_EQ(mine.failure, "");
+        EXPECT_EQ(mine.shown, Texts(row.shown));
+        QStringList pressed = row.inside;
+        for (const Press& press : row.presses) {
+            pressed << press.button;
+        }
+        for (const QString& button : row.shown) {
+            EXPECT_TRUE(pressed.contains(button))
+                << "no press of \"" << button.toStdString() << "\"";
+        }
+        ASSERT_EQ(mine.effects.size(), row.presses.size());
+        for (size_t p = 0; p < row.presses.size(); ++p) {
+            SCOPED_TRACE(row.presses[p].button.toStdString());
+            EXPECT_TRUE(mine.effects[p]);
+            EXPECT_EQ(mine.readings[p], row.presses[p].expected.toStdString());
+        }
+    }
+}
+
+// File > Exit, answering No to every question until the program has ended.
+void ExitWithoutSaving(Driver& user) {
+    user.chooseMenuEntry({"File", "Exit"});
+    try {
+        for (;;) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
+    } catch (const journey::StepFailed&) { // the program has ended: no question is left
+    }
+}
+
+// ---- Steps the rows share
+
+Steps Menu(std::initializer_list<QString> path) {
+    const std::vector<QString> entries(path);
+    return [entries](Driver& user) {
+        if (entries.size() == 2) {
+            user.chooseMenuEntry({entries[0], entries[1]});
+        } else {
+            user.chooseMenuEntry({entries[0], entries[1], entries[2]});
+        }
+    };
+}
+
+Steps Click(const QString& window, const QString& control) {
+    return [window, control](Driver& user) { user.click({window, control}); };
+}
+
+Steps Then(Steps first, Steps second) {
+    return [first, second](Driver& user) {
+        first(user);
+        second(user);
+    };
+}
+
+Steps Opened(Steps open, const QString& window) {
+    return [open, window](Driver& user) {
+        open(user);
+        user.findWindow(window);
+    };
+}
+
+// Closes the dialog of this title with its button, and waits for it to go.
+Steps CloseWith(const QString& window, const QString& button) {
+    return [window, button](Driver& user) {
+        user.click({window, button});
+        user.waitWindowGone(window);
+    };
+}
+
+Steps TypeInto(const QString& window, const QString& control, const QString& text) {
+    return [window, control, text](Driver& user) { user.typeInto({window, control}, text); };
+}
+
+// The text of a control of a dialog opened again (by `open`), which `close` then closes.
+Reading Reopened(Steps open, const QString& window, const QString& control, Steps close) {
+    return [open, window, control, close](Driver& user) {
+        open(user);
+        const QString shown = user.text({window, control});
+        close(user);
+        return shown;
+    };
+}
+
+Steps Choose(const QString& window, const QString& control, const QString& item) {
+    return [window, control, item](Driver& user) { user.chooseItem({window, control}, item); };
+}
+
+// The state of a check box of a dialog opened again.
+Reading ReopenedCheck(Steps open, const QString& window, const QString& box, Steps close) {
+    return [open, window, box, close](Driver& user) {
+        open(user);
+        const bool checked = user.isChecked({window, box});
+        close(user);
+        return checked ? QStringLiteral("checked") : QStringLiteral("cleared");
+    };
+}
+
+// Chooses the first item of a list, and ticks it in a check list (Space on the chosen item).
+Steps ChooseFirst(const QString& window, const QString& list, bool tick = false) {
+    return [window, list, tick](Driver& user) {
+        const std::vector<QString> items = user.listRows({window, list});
+        if (!items.empty()) {
+            user.chooseItem({window, list}, items.front());
+        }
+        if (tick) {
+            user.key({window, list}, Qt::Key_Space);
+        }
+    };
+}
+Steps TickFirst(const QString& window, const QString& list) {
+    return ChooseFirst(window, list, true);
+}
+
+// What `read` reads once `open` has brought it up.
+Reading After(Steps open, Reading read) {
+    return [open, read](Driver& user) {
+        open(user);
+        return read(user);
+    };
+}
+
+// The rows of a list, joined by " / ".
+Reading ListRows(const Place& list) {
+    return [list](Driver& user) {
+        const std::vector<QString> rows = user.listRows(list);
+        return QStringList(rows.begin(), rows.end()).join(QStringLiteral(" / "));
+    };
+}
+
+// ---- The presses
+
+// A button that opens its next window; `back` closes it and the dialog.
+Press Opens(const QString& button, const QString& next, Steps back) {
+    return {button, Effect::Opens, next, {}, {}, {}, std::move(back)};
+}
+// A button that ends the dialog; `back` puts away what it leaves open.
+Press Closes(const QString& button, Steps back = {}) {
+    return {button, Effect::Closes, {}, {}, {}, {}, std::move(back)};
+}
+// A button that ends the dialog after the user's `change`, which `read` then finds taken (or, for
+// Cancel, not taken) where the program shows it.
+Press Ends(const QString& button, Steps change, Reading read, const QString& expected,
+           Steps back = {}) {
+    return {button,   Effect::Closes, {}, std::move(change), std::move(read),
+            expected, std::move(back)};
+}
+// A button after which the dialog stays (Help: the program ships no help pages); `back` ends it.
+[[maybe_unused]] Press Stays(const QString& button, Steps back) {
+    return {button, Effect::Stays, {}, {}, {}, {}, std::move(back)};
+}
+
+// ---- The host's dialogs, with two chassis connected (the About box lists both)
+
+const QString kConnections = QStringLiteral("Setup Tarnbox Connections");
+const QString kIpConnection = QStringLiteral("IP Connection");
+const QString kSerialConnection = QStringLiteral("Serial Connection");
+const QString kAbout = QStringLiteral("About Rillway");
+const QString kFirmware = QStringLiteral("About Firmware Versions");
+const QString kCard = QStringLiteral("Card Properties");
+const Place kConnectionList{kConnections, QStringLiteral("ctl1000")};
+const QString kCalculator = QStringLiteral("Flow Rate Calculator");
+const QString kStepValue = QStringLiteral("Step Value");
+const Place kCalculatorTable{kCalculator, QStringLiteral("tbxui::qt::GridView")};
+constexpr int kFrameSizeColumn = 1;
+
+Steps TypeConnection(const QString& window, const QString& address, const QString& name) {
+    return [window, address, name](Driver& user) {
+        if (!address.isEmpty()) {
+            user.typeInto({window, QStringLiteral("ctl1020")}, address);
+        }
+        user.typeInto({window, QStringLiteral("ctl1012")}, name);
+    };
+}
+
+std::vector<DialogRow> HostRows(uint16_t first, uint16_t second) {
+    const Steps connections = Menu({"Setup", "Chassis Connections..."});
+    const Steps openConnections = Opened(connections, kConnections);
+    const Steps addIp = Then(openConnections, Click(kConnections, "Add IP..."));
+    const Steps addSerial = Then(openConnections, Click(kConnections, "Add Serial..."));
+    const Steps cancelConnections = CloseWith(kConnections, "Cancel");
+    const Reading listed = ListRows(kConnectionList);
+    const Reading listedAgain = After(openConnections, listed);
+    const QString chassis =
+        QStringLiteral("IPV4 | 127.0.0.1 | %1 | Emulator / IPV4 | 127.0.0.1 | %2 | Second")
+            .arg(first)
+            .arg(second);
+    const QString spare = chassis + " / IPV4 | 127.0.0.9 | 16385 | Spare";
+    const Steps addSpare = Then(
+        Click(kConnections, "Add IP..."),
+        Then(TypeConnection(kIpConnection, "127.0.0.9", "Spare"), CloseWith(kIpConnection, "OK")));
+    const Steps about = Menu({"Help", "About Rillway..."});
+    const Steps calculator = Menu({"Tools", "Flow Rate Calculator"});
+    const Steps exitCalculator = CloseWith(kCalculator, "Exit");
+    const Reading secondFrameSize = [](Driver& user) {
+        return user.cellText(kCalculatorTable, 2, kFrameSizeColumn);
+    };
+    const Steps closeAbout = CloseWith(kAbout, "OK");
+    return {
+        {"IP Connection",
+         kIpConnection,
+         addIp,
+         {"OK", "Cancel"},
+         {Ends("OK", TypeConnection(kIpConnection, "127.0.0.5", "Bench"), listed,
+               chassis + " / IPV4 | 127.0.0.5 | 16385 | Bench", cancelConnections),
+          Ends(kReturn, TypeConnection(kIpConnection, "127.0.0.6", "Rack"), listed,
+               chassis + " / IPV4 | 127.0.0.6 | 16385 | Rack", cancelConnections),
+          Ends("Cancel", TypeConnection(kIpConnection, "127.0.0.5", "Bench"), listed, chassis,
+               cancelConnections)}},
+        {"Serial Connection",
+         kSerialConnection,
+         addSerial,
+         {"OK", "Cancel"},
+         {Ends("OK", TypeConnection(kSerialConnection, {}, "Console"), listed,
+               chassis + " / Com | COM-2 | 38400 | Console", cancelConnections),
+          Ends("Cancel", TypeConnection(kSerialConnection, {}, "Console"), listed, chassis,
+               cancelConnections)}},
+        {"About Rillway",
+         kAbout,
+         about,
+         {"Chassis...", "OK"},
+         {Opens("Chassis...", kFirmware, Then(CloseWith(kFirmware, "OK"), closeAbout)),
+          Closes("OK"), Closes(kReturn)}},
+        {"About Firmware Versions",
+         kFirmware,
+         Then(Opened(about, kAbout), Click(kAbout, "Chassis...")),
+         {"OK"},
+         {Closes("OK", closeAbout)}},
+        {"Card Properties",
+         kCard,
+         Then(Opened(about, kAbout),
+              [](Driver& user) {
+                  user.doubleClickCell({kAbout, "ctl1105"}, 1, 0);
+              }),
+         {"OK"},
+         {Closes("OK", closeAbout)}},
+        {"Flow Rate Calculator",
+         kCalculator,
+         calculator,
+         {"Resize", "Calculate", "Save", "Load", "Clear all", "Exit"},
+         {Opens("Save", QStringLiteral("Save As"),
+                Then(CloseWith(QStringLiteral("Save As"), "Cancel"), exitCalculator)),
+          Opens("Load", QStringLiteral("Open"),
+                Then(CloseWith(QStringLiteral("Open"), "Cancel"), exitCalculator)),
+          Closes("Exit")},
+         {"Resize", "Calculate", "Clear all"}},
+        // The table's first frame size 64, its Fill Increament over two rows asks the step.
+        {"Step Value",
+         kStepValue,
+         Then(Opened(calculator, kCalculator),
+              [](Driver& user) {
+                  journey::TypeIntoCell(user, kCalculatorTable, 1, kFrameSizeColumn, "64");
+                  user.clickCell(kCalculatorTable, 1, kFrameSizeColumn);
+                  user.key(kCalculatorTable, Qt::Key_Down, Qt::ShiftModifier);
+                  user.rightClickCell(kCalculatorTable, 2, kFrameSizeColumn);
+                  user.choosePopupEntry(QStringLiteral("Fill Increament"));
+              }),
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(kStepValue, "ctl1004", "10"), secondFrameSize, "",
+               exitCalculator),
+          Ends("OK", TypeInto(kStepValue, "ctl1004", "10"), secondFrameSize, "74",
+               exitCalculator)}},
+        // Last: its OK keeps a third connection in the list for good.
+        {"Setup Tarnbox Connections (rillwy)",
+         kConnections,
+         connections,
+         {"Add Serial...", "Add IP...", "Delete...", "Modify...", "Move Up", "Move Down", "OK",
+          "Cancel"},
+         {Opens("Add IP...", kIpConnection,
+                Then(CloseWith(kIpConnection, "Cancel"), cancelConnections)),
+          Opens("Add Serial...", kSerialConnection,
+                Then(CloseWith(kSerialConnection, "Cancel"), cancelConnections)),
+          Ends("Cancel", addSpare, listedAgain, chassis, cancelConnections),
+          Ends("OK", addSpare, listedAgain, spare, cancelConnections)},
+         {"Delete...", "Modify...", "Move Up", "Move Down"}},
+    };
+}
+
+// ---- The results view's dialogs, after Frame Loss on the demo profile, on its Detail page
+
+const Place kDetailGrid{{}, QStringLiteral("tbxui::qt::GridView")};
+const Place kResultTitle{{}, QStringLiteral("ctl1022")};
+const QString kFilter = QStringLiteral("Detail page filter");
+const QString kGoTo = QStringLiteral("Go To");
+const QString kExport = QStringLiteral("Export test results to ...");
+constexpr int kExportedFiles = 10; // chart, summary, detail, port detail, stray frames, ...
+
+Steps DetailCommand(const QString& entry) {
+    return [entry](Driver& user) {
+        user.rightClickCell(kDetailGrid, 1, 1);
+        user.choosePopupEntry(entry);
+    };
+}
+
+std::vector<DialogRow> ResultRows(const fs::path& folder) {
+    // The Name column's value F1 ticked (Space on the chosen name).
+    const Steps onlyF1 = [](Driver& user) {
+        user.chooseItem({kFilter, QStringLiteral("ctl1052")}, QStringLiteral("Name"));
+        user.chooseItem({kFilter, QStringLiteral("ctl1053")}, QStringLiteral("F1"));
+        user.key({kFilter, QStringLiteral("ctl1053")}, Qt::Key_Space);
+    };
+    const Reading title = [](Driver& user) { return user.text(kResultTitle); };
+    const Reading exported = [folder](Driver& user) {
+        user.waitForCommandEnd(QStringLiteral("the export")); // it writes once the window has gone
+
+        return fs::exists(folder / "Frame Loss_Summary.csv") ? QStringLiteral("written")
+                                                             : QStringLiteral("none");
+    };
+    QStringList exportButtons;
+    for (int i = 0; i < kExportedFiles; ++i) {
+        exportButtons << QStringLiteral("...");
+    }
+    exportButtons << QStringLiteral("OK") << QStringLiteral("Change All Paths")
+                  << QStringLiteral("Cancel");
+    const Steps exportResults = Click({}, QStringLiteral("Export Results on Display"));
+    return {
+        {"Detail page filter",
+         kFilter,
+         DetailCommand(QStringLiteral("Filter")),
+         {"Update SQL", "OK", "Cancel"},
+         {Ends("Cancel", onlyF1, title, "Frame Loss (%)"),
+          Ends("OK", onlyF1, title, "Frame Loss (%) -Filtered by Name",
+               DetailCommand(QStringLiteral("Clear_All_Filters")))},
+         {"Update SQL"}},
+        {"Go To",
+         kGoTo,
+         [](Driver& user) {
+             user.click({{}, QStringLiteral("ctl1045")}); // Find
+             user.choosePopupEntry(QStringLiteral("Go to Page #"));
+         },
+         {"OK", "Cancel"},
+         {Closes("OK"), Closes("Cancel")}},
+        // Cancel first: OK writes the files.
+        {"Export test results to ...",
+         kExport,
+         exportResults,
+         exportButtons,
+         {Opens("...", QStringLiteral("Save As"),
+                Then(CloseWith(QStringLiteral("Save As"), "Cancel"), CloseWith(kExport, "Cancel"))),
+          Ends("Cancel", {}, exported, "none"), Ends("OK", {}, exported, "written")},
+         {"Change All Paths"}},
+    };
+}
+
+TEST(DialogButtons, TheResultsViewsDialogsAfterFrameLoss) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    const fs::path profile = installation.FilesDir() / "demo.flo";
+    ASSERT_TRUE(journey::WriteDemoProfile(profile));
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = ResultRows(installation.FilesDir());
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        journey::OpenProfile(user, profile);
+        journey::RunTest(user, QStringLiteral("3 Frame Loss"));
+        user.tabTo(QStringLiteral("Detail"));
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+// ---- The network pages' dialogs, on a fresh profile of the flow-test chassis
+
+const Place kPageGrid{{}, QStringLiteral("ctl201")};
+constexpr int kFirstRow = 1;
+constexpr int kPortColumn = 1;
+constexpr int kAddressColumn = 3; // IPv4: Network; IPv6: Interface IP Address
+constexpr int kIpv4VlanColumn = 7;
+constexpr int kIpv6VlanColumn = 6;
+
+Steps Page(const QString& page) {
+    return [page](Driver& user) { user.tabTo(page); };
+}
+
+Steps CellCommand(int row, int column, const QString& entry) {
+    return [row, column, entry](Driver& user) {
+        user.rightClickCell(kPageGrid, row, column);
+        user.choosePopupEntry(entry);
+    };
+}
+
+Steps ClickCells(std::vector<std::pair<int, int>> cells) {
+    return [cells](Driver& user) {
+        for (const auto& [row, column] : cells) {
+            user.clickCell(kPageGrid, row, column);
+        }
+    };
+}
+
+// The VLAN check of the first port's first network on both network pages, so that its VLAN IDs
+// can be edited.
+void FirstPortVlanOn(Driver& user) {
+    user.tabTo(QStringLiteral("IPv4 Networks"));
+    user.clickCell(kPageGrid, kFirstRow, kIpv4VlanColumn);
+    user.tabTo(QStringLiteral("IPv6"));
+    user.clickCell(kPageGrid, kFirstRow, kIpv6VlanColumn);
+}
+
+// The first port's networks after the first: the address of the last one, its row expanded and
+// collapsed again; "none" while the port has only its own (Expand greyed).
+Reading AddedNetworks(int networks) {
+    return [networks](Driver& user) {
+        user.rightClickCell(kPageGrid, kFirstRow, kPortColumn);
+        const std::vector<QString> entries = user.popupEntries();
+        if (std::ranges::find(entries, QStringLiteral("Expand")) == entries.end()) {
+            user.choosePopupEntry(QStringLiteral("Collapse All"));
+            return QStringLiteral("none");
+        }
+        user.choosePopupEntry(QStringLiteral("Expand"));
+        const QString last = user.cellText(kPageGrid, kFirstRow + networks, kAddressColumn);
+        user.rightClickCell(kPageGrid, kFirstRow, kPortColumn);
+        user.choosePopupEntry(QStringLiteral("Collapse"));
+        return last;
+    };
+}
+
+std::vector<DialogRow> NetworkRows() {
+    const QString wizard = QStringLiteral("Network Wizard");
+    const QString ipv6Wizard = QStringLiteral("IPv6 Network Wizard");
+    const QString ipv4Ids = QStringLiteral("IPv4 VLAN ID Editor");
+    const QString ipv6Ids = QStringLiteral("IPv6 VLAN ID Editor");
+    const QString idWizard = QStringLiteral("Multiple VLAN ID Wizard");
+    const QString fill = QStringLiteral("Fill Pattern");
+    const Steps ipv4 = Page(QStringLiteral("IPv4 Networks"));
+    const Steps ipv6 = Page(QStringLiteral("IPv6"));
+    const Steps openWizard = Then(ipv4, CellCommand(kFirstRow, kPortColumn, "Network Wizard ..."));
+    const Steps openIpv6Wizard =
+        Then(ipv6, CellCommand(kFirstRow, kPortColumn, "Network Wizard ..."));
+    // The first port's VLAN IDs open with their cell's button (the journey switched its VLAN on).
+    const Steps openIpv4Ids = Then(ipv4, ClickCells({{kFirstRow, kIpv4VlanColumn + 1}}));
+    const Steps openIpv6Ids = Then(ipv6, ClickCells({{kFirstRow, kIpv6VlanColumn + 1}}));
+    const Place ipv4IdList{ipv4Ids, QStringLiteral("ctl697")};
+    const Steps tenAndEleven =
+        Then(TypeInto(idWizard, "ctl1090", "10"), TypeInto(idWizard, "ctl1091", "2"));
+    // The first two interface addresses selected, their Fill Increment asks the pattern.
+    const Steps openFill = Then(ipv6, [](Driver& user) {
+        user.clickCell(kPageGrid, kFirstRow, kAddressColumn);
+        user.key(kPageGrid, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(kPageGrid, kFirstRow + 1, kAddressColumn);
+        user.choosePopupEntry(QStringLiteral("Fill Increment"));
+    });
+    const Reading secondInterface = [](Driver& user) {
+        return user.cellText(kPageGrid, kFirstRow + 1, kAddressColumn);
+    };
+    return {
+        {"Network Wizard",
+         wizard,
+         openWizard,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, AddedNetworks(1), "none"),
+          Ends("OK", {}, AddedNetworks(1), "010.000.001.000"),
+          Ends(kReturn, {}, AddedNetworks(2), "010.000.002.000")}},
+        {"IPv6 Network Wizard",
+         ipv6Wizard,
+         openIpv6Wizard,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, AddedNetworks(1), "0:0:0:0:0:0:C055:202"),
+          Ends("OK", {}, AddedNetworks(1), "A00:0:0:1:0:0:0:2"),
+          Ends(kReturn, {}, AddedNetworks(2), "A00:0:0:2:0:0:0:2")}},
+        {"Fill Pattern",
+         fill,
+         openFill,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, secondInterface, "0:0:0:0:0:0:C055:202"),
+          Ends("OK", {}, secondInterface, "0:0:0:0:0:0:C055:203")}},
+        {"IPv4 VLAN ID Editor",
+         ipv4Ids,
+         openIpv4Ids,
+         {"Add", "Delete", "OK", "Cancel"},
+         {Opens("Add", idWizard, Then(CloseWith(idWizard, "Cancel"), CloseWith(ipv4Ids, "Cancel"))),
+          Ends("Cancel", Then(Click(ipv4Ids, "Add"), Then(tenAndEleven, CloseWith(idWizard, "OK"))),
+               After(openIpv4Ids, ListRows(ipv4IdList)), "1", CloseWith(ipv4Ids, "Cancel")),
+          Ends("OK", Then(Click(ipv4Ids, "Add"), Then(tenAndEleven, CloseWith(idWizard, "OK"))),
+               After(openIpv4Ids, ListRows(ipv4IdList)), "1 / 10 / 11",
+               CloseWith(ipv4Ids, "Cancel"))},
+         {"Delete"}},
+        {"Multiple VLAN ID Wizard",
+         idWizard,
+         Then(Opened(openIpv4Ids, ipv4Ids), Click(ipv4Ids, "Add")),
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(idWizard, "ctl1090", "20"), ListRows(ipv4IdList), "1 / 10 / 11",
+               CloseWith(ipv4Ids, "Cancel")),
+          Ends("OK", TypeInto(idWizard, "ctl1090", "20"), ListRows(ipv4IdList), "1 / 10 / 11 / 20",
+               CloseWith(ipv4Ids, "Cancel"))}},
+        {"IPv6 VLAN ID Editor",
+         ipv6Ids,
+         openIpv6Ids,
+         {"Add", "Delete", "OK", "Cancel"},
+         {Opens("Add", idWizard, Then(CloseWith(idWizard, "Cancel"), CloseWith(ipv6Ids, "Cancel"))),
+          Closes("Cancel"), Closes("OK")},
+         {"Delete"}},
+    };
+}
+
+// The Multicast page's dialogs (its wizard makes the first group) and the MPLS LSP page's path
+// dialogs, from their grids' cells.
+std::vector<DialogRow> MulticastAndPathRows() {
+    const QString wizard = QStringLiteral("IP Multicast Wizard");
+    const QString vlan = QStringLiteral("VLAN for Multicast Group");
+    const QString properties = QStringLiteral("Global Multicast Properties");
+    const QString tspec = QStringLiteral("Setup TSpec");
+    const QString session = QStringLiteral("Session Attribute");
+    const QString hops = QStringLiteral("Setup Hop");
+    constexpr int kHeadingRow = 0;
+    constexpr int kGroupColumn = 0;
+    constexpr int kTSpecColumn = 5;
+    constexpr int kRouteColumn = 6;
+    constexpr int kSessionColumn = 7;
+    const Steps multicast = Page(QStringLiteral("Multicast"));
+    const Steps openWizard =
+        Then(multicast, CellCommand(kHeadingRow, kGroupColumn, "IP Multicast Wizard ..."));
+    const Steps openVlan = Then(multicast, CellCommand(kFirstRow, kGroupColumn, "Add VLAN"));
+    const Steps openProperties =
+        Then(multicast, CellCommand(kHeadingRow, kGroupColumn, "Global Multicast Properties"));
+    const Reading rows = [](Driver& user) { return QString::number(user.rowCount(kPageGrid)); };
+    const Steps paths = Page(QStringLiteral("MPLS LSP"));
+    const Steps openTSpec = Then(paths, ClickCells({{kFirstRow, kTSpecColumn}}));
+    const Steps openSession = Then(paths, ClickCells({{kFirstRow, kSessionColumn}}));
+    const Steps openHops = Then(paths, ClickCells({{kFirstRow, kRouteColumn}}));
+    return {
+        {"IP Multicast Wizard",
+         wizard,
+         openWizard,
+         {"OK", "Cancel"},
+         {Ends("Cancel", TickFirst(wizard, "ctl479"), rows, "0"),
+          Ends("OK", TickFirst(wizard, "ctl479"), rows, "1")}},
+        {"VLAN for Multicast Group",
+         vlan,
+         openVlan,
+         {"OK", "Cancel"},
+         {Ends("Cancel", ChooseFirst(vlan, "ctl479"), rows, "1"),
+          Ends("OK", ChooseFirst(vlan, "ctl479"), rows, "3")}},
+        {"Global Multicast Properties",
+         properties,
+         openProperties,
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(properties, "ctl653", "2"),
+               Reopened(openProperties, properties, "ctl653", CloseWith(properties, "Cancel")),
+               "0"),
+          Ends("OK", TypeInto(properties, "ctl653", "2"),
+               Reopened(openProperties, properties, "ctl653", CloseWith(properties, "Cancel")),
+               "2")}},
+        {"Setup TSpec",
+         tspec,
+         openTSpec,
+         {"Default", "OK", "Cancel"},
+         {Ends("Cancel", TypeInto(tspec, "ctl451", "2000"),
+               Reopened(openTSpec, tspec, "ctl451", CloseWith(tspec, "Cancel")), "1000"),
+          Ends("OK", TypeInto(tspec, "ctl451", "2000"),
+               Reopened(openTSpec, tspec, "ctl451", CloseWith(tspec, "Cancel")), "2000")},
+         {"Default"}},
+        {"Session Attribute",
+         session,
+         openSession,
+         {"OK", "Cancel"},
+         {Ends("Cancel", Choose(session, "ctl558", "3"),
+               Reopened(openSession, session, "ctl558", CloseWith(session, "Cancel")),
+               "7 (Lowest Priority)"),
+          Ends("OK", Choose(session, "ctl558", "3"),
+               Reopened(openSession, session, "ctl558", CloseWith(session, "Cancel")), "3")}},
+        {"Setup Hop",
+         hops,
+         openHops,
+         {"OK", "Cancel"},
+         {Ends("Cancel", Click(hops, "ctl573"),
+               ReopenedCheck(openHops, hops, "ctl573", CloseWith(hops, "Cancel")), "cleared"),
+          Ends("OK", Click(hops, "ctl573"),
+               ReopenedCheck(openHops, hops, "ctl573", CloseWith(hops, "Cancel")), "checked")}},
+    };
+}
+
+TEST(DialogButtons, TheNetworkPagesDialogs) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    std::vector<DialogRow> rows = NetworkRows();
+    std::ranges::move(MulticastAndPathRows(), std::back_inserter(rows));
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        FirstPortVlanOn(user);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+// ---- The set-up sheet's dialogs on the demo profile (flows F1 and F2 in group G1)
+
+const Place kFlowList{{}, QStringLiteral("ctl479")};
+const Place kGroupList{{}, QStringLiteral("ctl202")};
+constexpr int kStackingFlow = 2; // the third flow, which the journey adds
+const QString kLoadsTable = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
+const QString kRatesTable = QStringLiteral("Custom Loads Per Flow");
+const QString kFrameSizesTable = QStringLiteral("Custom Frame Sizes Per Flow (bytes with CRC)");
+const QString kFrameSizesList = QStringLiteral("Custom Frame Sizes (all ports)");
+const QString kFramesTable = QStringLiteral("Custom Frames Table");
+const QString kRandomIfg = QStringLiteral("True Random (R) Rate Range");
+const QString kRandomSizes = QStringLiteral("Random Frame Sizes (with CRC)");
+
+// The flows page with a flow chosen (the first by default), then one of its sheet's pages.
+Steps FlowPage(const QString& page, int flow = 0) {
+    return [page, flow](Driver& user) {
+        user.tabTo(QStringLiteral("Rillways"));
+        user.clickCell(kFlowList, flow, 0);
+        user.tabTo(page);
+    };
+}
+
+Steps TestIterations() {
+    return [](Driver& user) {
+        user.tabTo(QStringLiteral("Test Setup"));
+        user.tabTo(QStringLiteral("Test Iterations"));
+    };
+}
+
+// A button of the Test Iterations page, after the choice that enables it.
+Steps IterationsButton(const QString& choice, const QString& button) {
+    return Then(TestIterations(), [choice, button](Driver& user) {
+        if (!choice.isEmpty()) {
+            user.setChecked({{}, choice}, true);
+        }
+        user.click({{}, button});
+    });
+}
+
+// The custom frames table with a header template chosen, whose Add asks the template's fields.
+Steps AddFromTemplate(const QString& templateChoice) {
+    return Then(IterationsButton({}, kFramesTable), [templateChoice](Driver& user) {
+        user.findWindow(kFramesTable);
+        user.setChecked({kFramesTable, templateChoice}, true);
+        user.click({kFramesTable, QStringLiteral("Add")});
+    });
+}
+
+Reading FlowCount() {
+    return [](Driver& user) { return QString::number(user.listRows(kFlowList).size()); };
+}
+
+std::vector<DialogRow> FlowRows() {
+    const QString copyFlow = QStringLiteral("Copy Flow");
+    const QString random = kRandomSizes;
+    const QString subnet = QStringLiteral("Subnet Error");
+    const QString stack = QStringLiteral("VLAN Stack Editor");
+    const Steps openCopy = Then(FlowPage(QStringLiteral("Traffic")), Click({}, "Copy Flow..."));
+    // OK asks "Copy the selected flow?" first.
+    const Reading copied = After(
+        [](Driver& user) {
+            user.answerMessageBox(QStringLiteral("Yes"));
+            user.waitForCommandEnd(QStringLiteral("the copy"));
+        },
+        FlowCount());
+    const Steps openRandom = [](Driver& user) {
+        user.tabTo(QStringLiteral("Rillways"));
+        user.clickCell(kFlowList, 0, 0);
+        user.key(kFlowList, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(kFlowList, 1, 0);
+        user.choosePopupEntry(QStringLiteral("Frame Length"));
+        user.choosePopupEntry(QStringLiteral("Fill Random"));
+    };
+    // A source address outside the port's networks, then another page: the check asks.
+    const Steps openSubnet = Then(FlowPage(QStringLiteral("IP")), [](Driver& user) {
+        const QStringList octets{"172", "16", "1", "7"};
+        for (int f = 0; f < octets.size(); ++f) {
+            user.typeInto({{}, QStringLiteral("f%1").arg(f)}, octets[f]);
+        }
+        try {
+            user.tabTo(QStringLiteral("UDP"));
+        } catch (const journey::StepFailed&) { // the page stays: the check's dialog is up
+        }
+    });
+    // The third flow (on a card that stacks VLAN tags) sent with VLAN ID 1 of its port's network
+    // (whose VLAN the journey switched on), stacked.
+    const Steps openStack = Then(FlowPage(QStringLiteral("VLAN"), kStackingFlow), [](Driver& user) {
+        user.chooseItem({{}, QStringLiteral("ctl6802")}, QStringLiteral("1"));
+        // Checking the stacking box opens the editor; once stacked, its button does.
+        const Place stacking{{}, QStringLiteral("ctl6808")};
+        if (user.isChecked(stacking)) {
+            user.click({{}, QStringLiteral("Editor")});
+        } else {
+            user.click(stacking);
+        }
+    });
+    return {
+        // First: Copy Flow adds a flow.
+        {"VLAN Stack Editor", stack, openStack, {"OK", "Cancel"}, {Closes("Cancel"), Closes("OK")}},
+        {"Copy Flow",
+         copyFlow,
+         openCopy,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, FlowCount(), "3"), Ends("OK", {}, copied, "4")}},
+        {"Random Frame Sizes (with CRC)",
+         random,
+         openRandom,
+         {"OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")}},
+        {"Subnet Error", subnet, openSubnet, {"OK"}, {Closes("OK")}},
+    };
+}
+
+std::vector<DialogRow> TestSetupRows() {
+    const QString conversion = QStringLiteral("Display Rate Conversion");
+    const QString copyFrame = QStringLiteral("Copy Custom Frame");
+    const Steps openLoads = IterationsButton(QStringLiteral("Custom (per port)"),
+                                             QStringLiteral("Custom Loads Per Port Table"));
+    const Steps openRates = IterationsButton({}, QStringLiteral("Custom Loads Per Flow Table"));
+    // The frame sizes iterate (the check box without text), from the per-flow table.
+    const Steps openFrameSizes = Then(TestIterations(), [](Driver& user) {
+        if (!user.isChecked({{}, QStringLiteral("ctl5277")})) {
+            user.key({{}, QStringLiteral("ctl5277")}, Qt::Key_Space);
+        }
+        user.setChecked({{}, QStringLiteral("Custom frame sizes (per flow)")}, true);
+        user.click({{}, QStringLiteral("Custom Frame Sizes Table")});
+    });
+    const Steps openFrameSizesList = Then(TestIterations(), [](Driver& user) {
+        if (!user.isChecked({{}, QStringLiteral("ctl5277")})) {
+            user.key({{}, QStringLiteral("ctl5277")}, Qt::Key_Space);
+        }
+        user.setChecked({{}, QStringLiteral("Custom (all flows, with CRC)")}, true);
+        user.click({{}, QStringLiteral("Custom Frame Sizes List")});
+    });
+    const Steps openFrames = IterationsButton({}, kFramesTable);
+    const Place ratesGrid{kRatesTable, QStringLiteral("ctl552")};
+    // The first sequence given a rate, its unit changed from % to Mbps: the conversion is asked.
+    const Steps openConversion = Then(Opened(openRates, kRatesTable), [ratesGrid](Driver& user) {
+        journey::TypeIntoCell(user, ratesGrid, journey::kFirstIterationRow, 1, "50");
+        user.chooseCellItem(ratesGrid, 1, 1, QStringLiteral("Mbps"));
+    });
+    // The first frame copied: Paste asks how many copies.
+    const Steps copyFirstFrame = [](Driver& user) {
+        user.clickCell({kFramesTable, QStringLiteral("tbxui::qt::GridView")}, 1, 1);
+        user.click({kFramesTable, QStringLiteral("Copy")});
+    };
+    const Steps openCopyFrame =
+        Then(Then(Opened(openFrames, kFramesTable), copyFirstFrame), Click(kFramesTable, "Paste"));
+    const Steps closeFrames = CloseWith(kFramesTable, "OK");
+    const QString ethernet = QStringLiteral("SETUP : Ethernet Protocol Header");
+    const QString llcSnap = QStringLiteral("SETUP : LLC-SNAP Header");
+    const QString ppp = QStringLiteral("SETUP : PPP (Point to Point Protocol) Header");
+    return {
+        {"Custom Test Loads Per Port (% Utilization)",
+         kLoadsTable,
+         openLoads,
+         {"Resize", "Set Default", "OK", "Cancel"},
+         {Opens("Set Default", kRandomIfg,
+                Then(CloseWith(kRandomIfg, "Cancel"), CloseWith(kLoadsTable, "Cancel"))),
+          Closes("Cancel"), Closes("OK")},
+         {"Resize"}},
+        {"Random IFG Setup", // its True Random (R) Rate Range
+         kRandomIfg,
+         Then(Opened(openLoads, kLoadsTable), Click(kLoadsTable, "Set Default")),
+         {"OK", "Cancel"},
+         {Closes("Cancel", CloseWith(kLoadsTable, "Cancel")),
+          Closes("OK", CloseWith(kLoadsTable, "Cancel"))}},
+        {"Custom Loads Per Flow",
+         kRatesTable,
+         openRates,
+         {"Resize", "OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")},
+         {"Resize"}},
+        {"Display Rate Conversion",
+         conversion,
+         openConversion,
+         {"OK"},
+         {Closes("OK", CloseWith(kRatesTable, "Cancel"))}},
+        {"Custom Frame Sizes Per Flow (bytes with CRC)",
+         kFrameSizesTable,
+         openFrameSizes,
+         {"Resize", "Set Default", "OK", "Cancel"},
+         {Opens("Set Default", kRandomSizes,
+                Then(CloseWith(kRandomSizes, "Cancel"), CloseWith(kFrameSizesTable, "Cancel"))),
+          Closes("Cancel"), Closes("OK")},
+         {"Resize"}},
+        {"Custom Frame Sizes (all ports)",
+         kFrameSizesList,
+         openFrameSizesList,
+         {"Add", "Default", "Remove", "Move Down", "Move Up", "Descending", "Ascending", "Close"},
+         {Closes("Close")},
+         {"Add", "Default", "Remove", "Move Down", "Move Up", "Descending", "Ascending"}},
+        {"SETUP : Ethernet Protocol Header",
+         ethernet,
+         AddFromTemplate(QStringLiteral("Ethernet")),
+         {"Default", "OK", "Cancel"},
+         {Closes("Cancel", closeFrames), Closes("OK", closeFrames)},
+         {"Default"}},
+        {"SETUP : LLC-SNAP Header",
+         llcSnap,
+         AddFromTemplate(QStringLiteral("LLC-SNAP")),
+         {"Default", "OK", "Cancel"},
+         {Closes("Cancel", closeFrames), Closes("OK", closeFrames)},
+         {"Default"}},
+        {"SETUP : PPP (Point to Point Protocol) Header",
+         ppp,
+         AddFromTemplate(QStringLiteral("POS")),
+         {"Default", "OK", "Cancel"},
+         {Closes("Cancel", closeFrames), Closes("OK", closeFrames)},
+         {"Default"}},
+        // The table holds the frames the templates made by now.
+        {"Custom Frames Table",
+         kFramesTable,
+         openFrames,
+         {"Add", "Delete", "Copy", "Paste", "OK"},
+         {{"Add",
+           Effect::Opens,
+           ethernet,
+           [](Driver& user) {
+               user.setChecked({kFramesTable, QStringLiteral("Ethernet")}, true);
+           },
+           {},
+           {},
+           Then(CloseWith(ethernet, "Cancel"), closeFrames)},
+          {"Paste",
+           Effect::Opens,
+           copyFrame,
+           copyFirstFrame,
+           {},
+           {},
+           Then(CloseWith(copyFrame, "Cancel"), closeFrames)},
+          Closes("OK")},
+         {"Delete", "Copy"}},
+        {"Copy Custom Frame",
+         copyFrame,
+         openCopyFrame,
+         {"OK", "Cancel"},
+         {Closes("Cancel", closeFrames), Closes("OK", closeFrames)}},
+    };
+}
+
+std::vector<DialogRow> GroupRows() {
+    const QString imix = QStringLiteral("IMIX Editor");
+    const QString cosPort = QStringLiteral("CoS Wizard - Port");
+    const QString cosVlan = QStringLiteral("CoS Wizard - VLAN");
+    const QString cosRate = QStringLiteral("CoS Wizard - Rate");
+    const QString steps = QStringLiteral("Rate % of Port Load Increment");
+    const QString pon = QStringLiteral("PON Wizard - Flow Group");
+    const QString ponRates = QStringLiteral("PON Wizard - Asymmetric Throuput");
+    const QString deleteGroups = QStringLiteral("Delete Group(s)");
+    const Steps groups = Page(QStringLiteral("Groups"));
+    const Steps openInclude = Then(groups, [](Driver& user) {
+        user.clickCell(kGroupList, 0, 0);
+        user.rightDoubleClickCell(kGroupList, 0, 0);
+        user.choosePopupEntry(QStringLiteral("Include other groups..."));
+    });
+    const Steps openCos = Then(groups, Click({}, "CoS Wizard"));
+    const Place cosPorts{{}, QStringLiteral("ctl1089")};
+    const Place cosRates{{}, QStringLiteral("ctl1087")};
+    const Steps toCosRate = Then(Opened(openCos, cosPort), [cosPorts, cosVlan](Driver& user) {
+        user.clickCell(cosPorts, 1, 1);
+        user.click({{}, QStringLiteral("Next >")});
+        user.findWindow(cosVlan);
+        user.click({{}, QStringLiteral("Next >")});
+    });
+    const Steps openSteps = Then(Opened(toCosRate, cosRate), [cosRates](Driver& user) {
+        user.clickCell(cosRates, 1, 2);
+        user.key(cosRates, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(cosRates, 2, 2);
+        user.choosePopupEntry(QStringLiteral("Fill Increment"));
+    });
+    const Steps openDelete = Then(groups, [](Driver& user) {
+        user.clickCell(kGroupList, 0, 0);
+        user.click({{}, QStringLiteral("Del")});
+    });
+    const Reading groupNames = ListRows(kGroupList);
+    return {
+        {"Include other groups", // its dialog has no caption
+         {},
+         openInclude,
+         {"OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")}},
+        {"IMIX Editor",
+         imix,
+         Then(groups, Click({}, "IMIX Editor...")),
+         {"Add IMIX", "Delete IMIX", "Copy Down", "Add", "Delete", "OK"},
+         {Closes("OK")},
+         {"Add IMIX", "Delete IMIX", "Copy Down", "Add", "Delete"}},
+        {"CoS Wizard",
+         cosPort,
+         openCos,
+         {"Next >", "Cancel"},
+         {{"Next >",
+           Effect::Opens,
+           cosVlan,
+           [cosPorts](Driver& user) { user.clickCell(cosPorts, 1, 1); },
+           {},
+           {},
+           CloseWith(cosVlan, "Cancel")},
+          Closes("Cancel")}},
+        {"Steps",
+         steps,
+         openSteps,
+         {"OK", "Cancel"},
+         {Closes("Cancel", CloseWith(cosRate, "Cancel")),
+          Closes("OK", CloseWith(cosRate, "Cancel"))}},
+        {"PON Wizard",
+         pon,
+         Then(groups, Click({}, "PON Test Wizard")),
+         {"Next >", "Editor", "Editor", "Cancel"}, // an Editor for each direction's VLAN stack
+         {Opens("Next >", ponRates, CloseWith(ponRates, "Cancel")),
+          // The upstream group's VLAN stacking ticked, its Editor opens the stack.
+          {"Editor",
+           Effect::Opens,
+           QStringLiteral("VLAN Stack Editor"),
+           [pon](Driver& user) {
+               user.setChecked({pon, QStringLiteral("ctl1462")}, true);
+           },
+           {},
+           {},
+           Then(CloseWith(QStringLiteral("VLAN Stack Editor"), "Cancel"),
+                CloseWith(pon, "Cancel"))},
+          Closes("Cancel")}},
+        // Last: its Yes deletes the group.
+        {"Delete Group(s)",
+         deleteGroups,
+         openDelete,
+         {"Yes", "No"},
+         {Ends("No", {}, groupNames, "G1 / Group 1"), Ends("Yes", {}, groupNames, "Group 1")}},
+    };
+}
+
+// A third flow from the first port of the Delta-400A (a card that stacks VLAN tags) with its
+// port network's VLAN switched on (its VLAN IDs offered on the VLAN page), and a second group
+// beside G1 (the PON wizard asks for two).
+void PrepareDemoSetUp(Driver& user) {
+    constexpr int kStackingPortRow = 9; // the IPv4 page's row of Delta-400A 2A1
+    journey::AddFlow(user);
+    journey::GiveFlowPorts(user, QStringLiteral("Delta-400A 2A1"),
+                           QStringLiteral("Delta-400A 2A2"));
+    user.tabTo(QStringLiteral("IPv4 Networks"));
+    user.clickCell(kPageGrid, kStackingPortRow, kIpv4VlanColumn);
+    user.tabTo(QStringLiteral("Groups"));
+    user.click({{}, QStringLiteral("Add")});
+    user.key({{}, QStringLiteral("ctl451")}, Qt::Key_Return);
+}
+
+TEST(DialogButtons, TheSetUpSheetsDialogsOnTheDemoProfile) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    const fs::path profile = installation.FilesDir() / "demo.flo";
+    ASSERT_TRUE(journey::WriteDemoProfile(profile));
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    std::vector<DialogRow> rows = FlowRows();
+    std::ranges::move(TestSetupRows(), std::back_inserter(rows));
+    std::ranges::move(GroupRows(), std::back_inserter(rows));
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        journey::OpenProfile(user, profile);
+        PrepareDemoSetUp(user);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
+    const journey::EmulatedChassis chassis;
+    const journey::EmulatedChassis other("default.chassis");
+    ASSERT_TRUE(chassis.Started());
+    ASSERT_TRUE(other.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = HostRows(chassis.Port(), other.Port());
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::AddChassisConnection(user, other.Port(), QStringLiteral("Second"));
+        journey::Connect(user, 2);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+} // namespace
