@@ -1142,6 +1142,235 @@ TEST(DialogButtons, TheSetUpSheetsDialogsOnTheDemoProfile) {
     CheckRows(rows, seen);
 }
 
+// ---- The group wizard's pages and the pickers its Characteristics page opens
+
+const QString kSelection = QStringLiteral("Group Wizard - Traffic Selection");
+const QString kConfiguration = QStringLiteral("Group Wizard - Traffic Configuration");
+const QString kCharacteristics = QStringLiteral("Group Wizard - Characteristics");
+const QString kMultipleFlows = QStringLiteral("Group Wizard - Multiple Flows");
+
+// The item of a list of the window shown that names the port (the end points' texts begin with
+// their port's name).
+QString ItemOfPort(Driver& user, const QString& list, const QString& port) {
+    for (const QString& item : user.listRows({{}, list})) {
+        if (item.trimmed().startsWith(port)) {
+            return item;
+        }
+    }
+    throw journey::StepFailed("no end point of " + port.toStdString() + " in " +
+                              list.toStdString());
+}
+
+// The wizard from the Groups page, on the traffic selection's choice (a radio button's text).
+Steps WizardFrom(const QString& choice = {}) {
+    return [choice](Driver& user) {
+        user.tabTo(QStringLiteral("Groups"));
+        user.click({{}, QStringLiteral("Group Wizard...")});
+        user.findWindow(kSelection);
+        if (!choice.isEmpty()) {
+            user.setChecked({kSelection, choice}, true);
+        }
+    };
+}
+
+// The pattern's end points chosen on the Traffic Configuration page, on the Delta-400A (its
+// ports set rates per flow, which the pickers' rate settings ask for): the backbone from its
+// first port to its second, or the waterfall of its first port to its second.
+void ChooseEndPoints(Driver& user, bool waterfall) {
+    const QString first = QStringLiteral("Delta-400A 2A1");
+    const QString second = QStringLiteral("Delta-400A 2A2");
+    if (waterfall) {
+        const Place available{{}, QStringLiteral("ctl205")};
+        for (const QString& port : {first, second}) {
+            user.chooseItem(available, ItemOfPort(user, available.control, port));
+            user.click({kConfiguration, QStringLiteral("ctl675")}); // " >>"
+        }
+        // One transmitter watering one receiver.
+        for (const auto& [edit, count] :
+             {std::pair{"ctl451", "1"}, std::pair{"ctl452", "1"}, std::pair{"ctl453", "0"}}) {
+            user.typeInto({kConfiguration, QString::fromLatin1(edit)}, QString::fromLatin1(count));
+        }
+        return;
+    }
+    for (const auto& [list, port] : {std::pair{QStringLiteral("ctl236"), first},
+                                     std::pair{QStringLiteral("ctl235"), second}}) {
+        user.chooseItem({{}, list}, ItemOfPort(user, list, port));
+        user.key({{}, list}, Qt::Key_Space);
+    }
+}
+
+Steps ToCharacteristics(const QString& choice = {}, bool waterfall = false) {
+    return Then(WizardFrom(choice), [waterfall](Driver& user) {
+        user.click({kSelection, QStringLiteral("Next >")});
+        user.findWindow(kConfiguration);
+        ChooseEndPoints(user, waterfall);
+        user.click({kConfiguration, QStringLiteral("Next >")});
+        user.findWindow(kCharacteristics);
+    });
+}
+
+// Groups by priority of a kind (its radio button's text, which opens the kind's picker; empty:
+// the kind the page holds, whose Variables... opens it).
+Steps Picker(Steps toCharacteristics, const QString& kind) {
+    return Then(toCharacteristics, [kind](Driver& user) {
+        user.setChecked({kCharacteristics, QStringLiteral("Generate multiple groups by")}, true);
+        user.click({kCharacteristics, kind.isEmpty() ? QStringLiteral("Variables...") : kind});
+    });
+}
+
+std::vector<DialogRow> GroupWizardRows() {
+    const QString diffserv = QStringLiteral("Diffserv Class");
+    const QString diffservRates = QStringLiteral("Rate settings for DiffServ");
+    const QString tos = QStringLiteral("Tos Precedences");
+    const QString tosRates = QStringLiteral("Rate Setting for ToS");
+    const QString vlan = QStringLiteral("VLAN Priorities");
+    const QString trafficClass = QStringLiteral("Traffic Class");
+    const QString priority = QStringLiteral("Priority");
+    const Steps cancelWizard = CloseWith(kCharacteristics, "Cancel");
+    const Steps openDiffserv = Picker(ToCharacteristics(), {});
+    const Steps openTos = Picker(ToCharacteristics(), QStringLiteral("TOS precedence"));
+    // A code point added and rate setting on: Rate asks the rates.
+    const Steps diffservRatesOn = [diffserv](Driver& user) {
+        user.click({diffserv, QStringLiteral("Add >")});
+        user.setChecked({diffserv, QStringLiteral("Enable rate setting")}, true);
+    };
+    // The pickers close once they hold a value: a code point added, a level ticked.
+    const Steps addCodePoint = Click(diffserv, "Add >");
+    const Steps closeDiffserv = Then(addCodePoint, CloseWith(diffserv, "OK"));
+    const auto firstLevel = [](const QString& picker) {
+        return [picker](Driver& user) {
+            user.setChecked({picker, QStringLiteral("ctl362")}, true);
+        };
+    };
+    const Steps tosRatesOn = [tos](Driver& user) {
+        user.setChecked({tos, QStringLiteral("ctl362")}, true);
+        user.setChecked({tos, QStringLiteral("Enable rate setting")}, true);
+    };
+    return {
+        {"Group Wizard - Traffic Selection",
+         kSelection,
+         WizardFrom(),
+         {"Next >", "Cancel"},
+         {Opens("Next >", kConfiguration, CloseWith(kConfiguration, "Cancel")), Closes("Cancel")}},
+        {"Group Wizard - Traffic Configuration",
+         kConfiguration,
+         Then(WizardFrom(), Click(kSelection, "Next >")),
+         {"< Back", "Next >", "Cancel"},
+         {Opens("< Back", kSelection, CloseWith(kSelection, "Cancel")),
+          {"Next >",
+           Effect::Opens,
+           kCharacteristics,
+           [](Driver& user) { ChooseEndPoints(user, false); },
+           {},
+           {},
+           cancelWizard},
+          Closes("Cancel")}},
+        // Its VLAN stacking's Editor stays greyed: no card of the pattern stacks VLAN tags.
+        {"Group Wizard - Characteristics",
+         kCharacteristics,
+         ToCharacteristics(),
+         {"< Back", "Next >", "Variables...", "Editor", "Cancel"},
+         {Opens("< Back", kConfiguration, CloseWith(kConfiguration, "Cancel")),
+          Opens("Next >", kMultipleFlows, CloseWith(kMultipleFlows, "Cancel")),
+          {"Variables...",
+           Effect::Opens,
+           diffserv,
+           [](Driver& user) {
+               user.setChecked({kCharacteristics, QStringLiteral("Generate multiple groups by")},
+                               true);
+           },
+           {},
+           {},
+           Then(closeDiffserv, cancelWizard)},
+          Closes("Cancel")},
+         {"Editor"}},
+        {"Diffserv Class",
+         diffserv,
+         openDiffserv,
+         {"Rate", "Add >", "Del <", "Del All <<", "OK"},
+         {{"Rate",
+           Effect::Opens,
+           diffservRates,
+           diffservRatesOn,
+           {},
+           {},
+           Then(CloseWith(diffservRates, "Cancel"), Then(CloseWith(diffserv, "OK"), cancelWizard))},
+          {"OK", Effect::Closes, {}, addCodePoint, {}, {}, cancelWizard}},
+         {"Add >", "Del <", "Del All <<"}},
+        {"Rate settings for DiffServ",
+         diffservRates,
+         Then(Then(Opened(openDiffserv, diffserv), diffservRatesOn), Click(diffserv, "Rate")),
+         {"OK", "Cancel"},
+         {Closes("Cancel", Then(CloseWith(diffserv, "OK"), cancelWizard)),
+          Closes("OK", Then(CloseWith(diffserv, "OK"), cancelWizard))}},
+        {"Tos Precedences",
+         tos,
+         openTos,
+         {"Rate", "OK"},
+         {{"Rate",
+           Effect::Opens,
+           tosRates,
+           tosRatesOn,
+           {},
+           {},
+           Then(CloseWith(tosRates, "Cancel"), Then(CloseWith(tos, "OK"), cancelWizard))},
+          {"OK", Effect::Closes, {}, firstLevel(tos), {}, {}, cancelWizard}}},
+        {"Rate Setting for ToS",
+         tosRates,
+         Then(Then(Opened(openTos, tos), tosRatesOn), Click(tos, "Rate")),
+         {"OK", "Cancel"},
+         {Closes("Cancel", Then(CloseWith(tos, "OK"), cancelWizard)),
+          Closes("OK", Then(CloseWith(tos, "OK"), cancelWizard))}},
+        {"VLAN Priorities",
+         vlan,
+         Picker(ToCharacteristics(), QStringLiteral("VLAN priority")),
+         {"OK"},
+         {{"OK", Effect::Closes, {}, firstLevel(vlan), {}, {}, cancelWizard}}},
+        {"Traffic Class",
+         trafficClass,
+         Picker(ToCharacteristics(QStringLiteral("IPv6")), {}),
+         {"Rate", "OK"},
+         {{"OK", Effect::Closes, {}, firstLevel(trafficClass), {}, {}, cancelWizard}},
+         {"Rate"}},
+        {"Priority",
+         priority,
+         Picker(ToCharacteristics(QStringLiteral("Waterfall"), true),
+                QStringLiteral("TOS precedence")),
+         {"Rate", "OK", "Cancel"},
+         {Closes("OK", cancelWizard), Closes("Cancel", cancelWizard)},
+         {"Rate"}},
+        // Last: Finish makes the pattern's group.
+        {"Group Wizard - Multiple Flows",
+         kMultipleFlows,
+         Then(ToCharacteristics(), Click(kCharacteristics, "Next >")),
+         {"< Back", "Finish", "Cancel"},
+         {Opens("< Back", kCharacteristics, cancelWizard),
+          Ends("Cancel", {}, ListRows(kGroupList), "G1"),
+          Ends("Finish", {}, ListRows(kGroupList), "G1 / A Group")}},
+    };
+}
+
+TEST(DialogButtons, TheGroupWizardsPagesAndPickers) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    const fs::path profile = installation.FilesDir() / "demo.flo";
+    ASSERT_TRUE(journey::WriteDemoProfile(profile));
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = GroupWizardRows();
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        journey::OpenProfile(user, profile);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
 TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
     const journey::EmulatedChassis chassis;
     const journey::EmulatedChassis other("default.chassis");
