@@ -1371,6 +1371,150 @@ TEST(DialogButtons, TheGroupWizardsPagesAndPickers) {
     CheckRows(rows, seen);
 }
 
+// ---- The Cards and ATM pages' dialogs, Customize Tabs and the script export, on a fresh profile
+
+std::vector<DialogRow> CardsAtmAndScriptRows(const fs::path& folder) {
+    const QString tabs = QStringLiteral("Customize Tabs");
+    const QString tpid = QStringLiteral("Rx VLAN E-Type");
+    const QString idle = QStringLiteral("ATM Idle Cell Setup");
+    const QString vcWizard = QStringLiteral("ATM VC wizard");
+    const QString bridged = QStringLiteral("Customize Bridged Header");
+    const QString saveAs = QStringLiteral("Save As");
+    const QString ksc = QStringLiteral("KSC Configuration Parameters");
+    constexpr int kTpidColumn = 16;
+    constexpr int kTpidRow = 9;
+    constexpr int kAtmRow = 21; // the Cards page's row of the ATM card's first port
+    constexpr int kIdleCellColumn = 27;
+    constexpr int kEncapsulationColumn = 8;
+    constexpr int kBridgedColumn = 9;
+    constexpr int kFirstVcRow = 2; // the ATM page's first port's VC below its own row
+    const Steps cards = Page(QStringLiteral("Cards"));
+    // The Delta-400A's first two ports (their card sets the EtherType it receives VLANs by).
+    const Steps openTpid = Then(cards, [](Driver& user) {
+        user.clickCell(kPageGrid, kTpidRow, kTpidColumn);
+        user.key(kPageGrid, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(kPageGrid, kTpidRow + 1, kTpidColumn);
+        user.choosePopupEntry(QStringLiteral("Custom"));
+    });
+    const Reading firstTpid = [](Driver& user) {
+        return user.cellText(kPageGrid, kTpidRow, kTpidColumn);
+    };
+    const Steps openIdle = Then(cards, [](Driver& user) {
+        user.setChecked({{}, QStringLiteral("ATM")}, true);
+        user.clickCell(kPageGrid, kAtmRow, kIdleCellColumn);
+    });
+    const Steps atm = Page(QStringLiteral("ATM"));
+    const Steps openVcWizard = Then(atm, [](Driver& user) {
+        user.clickCell(kPageGrid, kFirstRow, kPortColumn);
+        user.rightClickCell(kPageGrid, kFirstRow, kPortColumn);
+        user.choosePopupEntry(QStringLiteral("VC Wizard ..."));
+    });
+    const Reading atmRows = [](Driver& user) { return QString::number(user.rowCount(kPageGrid)); };
+    // The VC the wizard made, LLC bridged: its header's Customize... button.
+    const Steps openBridged = Then(atm, [](Driver& user) {
+        user.chooseCellItem(kPageGrid, kFirstVcRow, kEncapsulationColumn,
+                            QStringLiteral("LLC Bridged IP"));
+        user.clickCell(kPageGrid, kFirstVcRow, kBridgedColumn);
+    });
+    const fs::path script = folder / "export.ksc";
+    const Steps openExport = Menu({"File", "Export To KSC..."});
+    const Steps openKsc = Then(Opened(openExport, saveAs), [script, saveAs](Driver& user) {
+        user.typeInto({saveAs, QStringLiteral("fileNameEdit")},
+                      QString::fromStdString(script.string()));
+        user.key({saveAs, QStringLiteral("fileNameEdit")}, Qt::Key_Return);
+    });
+    const Reading written = [script](Driver& user) {
+        user.waitForCommandEnd(QStringLiteral("the export"));
+        if (user.messageBoxText()) {
+            user.answerMessageBox(QStringLiteral("OK")); // "File Saved ..."
+        }
+        return fs::exists(script) ? QStringLiteral("written") : QStringLiteral("none");
+    };
+    return {
+        {"Customize Tabs",
+         tabs,
+         Menu({"Setup", "Customize Tabs..."}),
+         {"Show ->", "<- Hide", "Apply", "Cancel"},
+         {Closes("Cancel"), Closes("Apply")},
+         {"Show ->", "<- Hide"}},
+        {"Rx VLAN E-Type",
+         tpid,
+         openTpid,
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(tpid, "ctl603", "0x88A8"), firstTpid, "0x8100"),
+          Ends("OK", TypeInto(tpid, "ctl603", "0x88A8"), firstTpid, "88A8")}},
+        {"ATM Idle Cell Setup",
+         idle,
+         openIdle,
+         {"Apply to all", "OK", "Cancel"},
+         {Ends("Cancel", TypeInto(idle, "ctl1225", "7"),
+               Reopened(openIdle, idle, "ctl1225", CloseWith(idle, "Cancel")), "106"),
+          Ends("OK", TypeInto(idle, "ctl1225", "7"),
+               Reopened(openIdle, idle, "ctl1225", CloseWith(idle, "Cancel")), "7")},
+         {"Apply to all"}},
+        {"ATM VC wizard",
+         vcWizard,
+         openVcWizard,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, atmRows, "2"), Ends("OK", {}, atmRows, "3")}},
+        {"Customize Bridged Header",
+         bridged,
+         openBridged,
+         {"Reset", "OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")},
+         {"Reset"}},
+        // The export's file dialog, then the tests to write.
+        {"Export script",
+         saveAs,
+         openExport,
+         {"Save", "Cancel"},
+         {Closes("Cancel"),
+          {"Save",
+           Effect::Opens,
+           ksc,
+           [script, saveAs](Driver& user) {
+               user.typeInto({saveAs, QStringLiteral("fileNameEdit")},
+                             QString::fromStdString(script.string()));
+           },
+           {},
+           {},
+           CloseWith(ksc, "Cancel")}}},
+        {"KSC Configuration Parameters",
+         ksc,
+         openKsc,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, written, "none"), Ends(
+                                                   "OK",
+                                                   [ksc](Driver& user) {
+                                                       user.setChecked({ksc, "Frame Loss"}, true);
+                                                   },
+                                                   written, "written")}},
+    };
+}
+
+TEST(DialogButtons, TheCardsAtmAndScriptExportDialogs) {
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = CardsAtmAndScriptRows(installation.FilesDir());
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        // A flow for the script to send.
+        user.tabTo(QStringLiteral("Cards"));
+        const journey::WiredPorts ports = journey::WiredPortsShown(user);
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, ports.port2, ports.port3);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
 TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
     const journey::EmulatedChassis chassis;
     const journey::EmulatedChassis other("default.chassis");
