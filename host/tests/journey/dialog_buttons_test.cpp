@@ -322,7 +322,7 @@ Press Ends(const QString& button, Steps change, Reading read, const QString& exp
             expected, std::move(back)};
 }
 // A button after which the dialog stays (Help: the program ships no help pages); `back` ends it.
-[[maybe_unused]] Press Stays(const QString& button, Steps back) {
+Press Stays(const QString& button, Steps back) {
     return {button, Effect::Stays, {}, {}, {}, {}, std::move(back)};
 }
 
@@ -1508,6 +1508,150 @@ TEST(DialogButtons, TheCardsAtmAndScriptExportDialogs) {
         const journey::WiredPorts ports = journey::WiredPortsShown(user);
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, ports.port2, ports.port3);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+// ---- The POS card's dialogs on the Cards page (the script-export chassis has one)
+
+std::vector<DialogRow> PosRows() {
+    const QString ppp = QStringLiteral("PPP Setup");
+    const QString pathSignal = QStringLiteral("Custom Path Signal Value");
+    constexpr int kPosRow = 5; // Chi-920A 1B1
+    constexpr int kPppColumn = 20;
+    constexpr int kPathSignalColumn = 22;
+    const Steps posColumns = Then(Page(QStringLiteral("Cards")), [](Driver& user) {
+        user.setChecked({{}, QStringLiteral("POS")}, true);
+    });
+    const Steps openPpp = Then(posColumns, ClickCells({{kPosRow, kPppColumn}}));
+    const Steps openPathSignal = Then(posColumns, [](Driver& user) {
+        user.clickCell(kPageGrid, kPosRow, kPathSignalColumn);
+        user.key(kPageGrid, Qt::Key_Down, Qt::ShiftModifier);
+        user.rightClickCell(kPageGrid, kPosRow + 1, kPathSignalColumn);
+        user.choosePopupEntry(QStringLiteral("Custom"));
+    });
+    const Reading shownSignal = [](Driver& user) {
+        return user.cellText(kPageGrid, kPosRow, kPathSignalColumn);
+    };
+    return {
+        {"PPP Setup",
+         ppp,
+         openPpp,
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(ppp, "ctl412", "1500"),
+               Reopened(openPpp, ppp, "ctl412", CloseWith(ppp, "Cancel")), "4470"),
+          Ends("OK", TypeInto(ppp, "ctl412", "1500"),
+               Reopened(openPpp, ppp, "ctl412", CloseWith(ppp, "Cancel")), "1500")}},
+        {"Custom Path Signal Value",
+         pathSignal,
+         openPathSignal,
+         {"OK", "Cancel"},
+         {Ends("Cancel", TypeInto(pathSignal, "ctl451", "2A"), shownSignal, "0x16 PPP"),
+          Ends("OK", TypeInto(pathSignal, "ctl451", "2A"), shownSignal, "0x2A Custom")}},
+    };
+}
+
+TEST(DialogButtons, ThePosCardsDialogs) {
+    const journey::EmulatedChassis chassis("chassis_files/script-export.chassis");
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = PosRows();
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
+}
+
+// ---- The WAN page's dialogs (a DS3 card of channelised T1 lines, a frame-relay channel)
+
+std::vector<DialogRow> WanRows() {
+    const QString addChannels = QStringLiteral("Add T1 Channels");
+    const QString t1 = QStringLiteral("T1 #1 Setup");
+    const QString ds0 = QStringLiteral("DS0 Configuration for Channels of T1 #1");
+    const QString addPvcs = QStringLiteral("Add Frame Relay PVCs");
+    const QString ppp = QStringLiteral("Common PPP Port Parameters");
+    const Place channels{{}, QStringLiteral("ctl201.1")};
+    const Place pvcs{{}, QStringLiteral("ctl201.1.1")};
+    constexpr int kT1SetupColumn = 2;
+    constexpr int kDs0Column = 4;
+    constexpr int kDataLinkColumn = 6;
+    constexpr int kPppSetupColumn = 11;
+    const Steps expanded = Then(Page(QStringLiteral("WAN")), [](Driver& user) {
+        user.rightClickCell(kPageGrid, kFirstRow, 0);
+        user.choosePopupEntry(QStringLiteral("Expand All"));
+    });
+    const auto rowsOf = [](const Place& grid) {
+        return [grid](Driver& user) { return QString::number(user.rowCount(grid)); };
+    };
+    const Steps openAddChannels = Then(expanded, [channels](Driver& user) {
+        user.rightClickCell(channels, kFirstRow, 0);
+        user.choosePopupEntry(QStringLiteral("Add Channel(s)"));
+    });
+    const Steps openAddPvcs = Then(expanded, [pvcs](Driver& user) {
+        user.rightClickCell(pvcs, kFirstRow, 1);
+        user.choosePopupEntry(QStringLiteral("Add PVCs"));
+    });
+    // The first channel's data link made PPP: its PPP row's Setup cell.
+    const Steps openPpp = Then(expanded, [channels, pvcs](Driver& user) {
+        if (user.cellText(channels, kFirstRow, kDataLinkColumn) != QStringLiteral("PPP")) {
+            user.chooseCellItem(channels, kFirstRow, kDataLinkColumn, QStringLiteral("PPP"));
+        }
+        user.clickCell(pvcs, kFirstRow, kPppSetupColumn);
+    });
+    return {
+        {"T1 Setup",
+         t1,
+         Then(expanded,
+              [channels](Driver& user) { user.clickCell(channels, kFirstRow, kT1SetupColumn); }),
+         {"OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")}},
+        // Its Help asks for the dialog's topic; the program has no help pages to show.
+        {"DS0 Configuration for Channels of T1 #1",
+         ds0,
+         Then(expanded,
+              [channels](Driver& user) { user.clickCell(channels, kFirstRow, kDs0Column); }),
+         {"OK", "Cancel", "Help"},
+         {Stays("Help", CloseWith(ds0, "Cancel")), Closes("Cancel"), Closes("OK")}},
+        {"Add Frame Relay PVCs",
+         addPvcs,
+         openAddPvcs,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, rowsOf(pvcs), "1"), Ends("OK", {}, rowsOf(pvcs), "2")}},
+        {"Add T1 Channels",
+         addChannels,
+         openAddChannels,
+         {"OK", "Cancel"},
+         {Ends("Cancel", {}, rowsOf(channels), "1"), Ends("OK", {}, rowsOf(channels), "2")}},
+        // Last: the channel's data link stays PPP.
+        {"Common PPP Port Parameters",
+         ppp,
+         openPpp,
+         {"OK", "Cancel"},
+         {Closes("Cancel"), Closes("OK")}},
+    };
+}
+
+TEST(DialogButtons, TheWanPagesDialogs) {
+    const journey::EmulatedChassis chassis("chassis_files/wan-ds3.chassis");
+    ASSERT_TRUE(chassis.Started());
+    const journey::Installation installation;
+    journey::Journey journey(installation);
+    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
+    const std::vector<DialogRow> rows = WanRows();
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
         RunRows(user, rows, seen);
         ExitWithoutSaving(user);
     });
