@@ -13,6 +13,7 @@
 #include "test_paths.h"
 
 #include <QApplication>
+#include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -525,7 +526,6 @@ TEST(DialogButtons, TheResultsViewsDialogsAfterFrameLoss) {
     const fs::path profile = installation.FilesDir() / "demo.flo";
     ASSERT_TRUE(journey::WriteDemoProfile(profile));
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = ResultRows(installation.FilesDir());
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {
@@ -756,7 +756,6 @@ TEST(DialogButtons, TheNetworkPagesDialogs) {
     ASSERT_TRUE(chassis.Started());
     const journey::Installation installation;
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     std::vector<DialogRow> rows = NetworkRows();
     std::ranges::move(MulticastAndPathRows(), std::back_inserter(rows));
     std::map<std::string, Seen> seen;
@@ -850,10 +849,7 @@ std::vector<DialogRow> FlowRows() {
         for (int f = 0; f < octets.size(); ++f) {
             user.typeInto({{}, QStringLiteral("f%1").arg(f)}, octets[f]);
         }
-        try {
-            user.tabTo(QStringLiteral("UDP"));
-        } catch (const journey::StepFailed&) { // the page stays: the check's dialog is up
-        }
+        user.clickTab(QStringLiteral("UDP")); // the page is left only once its check has asked
     });
     // The third flow (on a card that stacks VLAN tags) sent with VLAN ID 1 of its port's network
     // (whose VLAN the journey switched on), stacked.
@@ -1103,14 +1099,14 @@ std::vector<DialogRow> GroupRows() {
     };
 }
 
-// A third flow from the first port of the Delta-400A (a card that stacks VLAN tags) with its
-// port network's VLAN switched on (its VLAN IDs offered on the VLAN page), and a second group
+// A third flow between the first two ports of the Delta-230A (a card that stacks VLAN tags), its
+// first port network's VLAN switched on (its VLAN IDs offered on the VLAN page), and a second group
 // beside G1 (the PON wizard asks for two).
 void PrepareDemoSetUp(Driver& user) {
-    constexpr int kStackingPortRow = 9; // the IPv4 page's row of Delta-400A 2A1
+    constexpr int kStackingPortRow = 17; // the IPv4 page's row of Delta-230A 3A1
     journey::AddFlow(user);
-    journey::GiveFlowPorts(user, QStringLiteral("Delta-400A 2A1"),
-                           QStringLiteral("Delta-400A 2A2"));
+    journey::GiveFlowPorts(user, QStringLiteral("Delta-230A 3A1"),
+                           QStringLiteral("Delta-230A 3A2"));
     user.tabTo(QStringLiteral("IPv4 Networks"));
     user.clickCell(kPageGrid, kStackingPortRow, kIpv4VlanColumn);
     user.tabTo(QStringLiteral("Groups"));
@@ -1125,7 +1121,6 @@ TEST(DialogButtons, TheSetUpSheetsDialogsOnTheDemoProfile) {
     const fs::path profile = installation.FilesDir() / "demo.flo";
     ASSERT_TRUE(journey::WriteDemoProfile(profile));
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     std::vector<DialogRow> rows = FlowRows();
     std::ranges::move(TestSetupRows(), std::back_inserter(rows));
     std::ranges::move(GroupRows(), std::back_inserter(rows));
@@ -1357,7 +1352,6 @@ TEST(DialogButtons, TheGroupWizardsPagesAndPickers) {
     const fs::path profile = installation.FilesDir() / "demo.flo";
     ASSERT_TRUE(journey::WriteDemoProfile(profile));
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = GroupWizardRows();
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {
@@ -1497,7 +1491,6 @@ TEST(DialogButtons, TheCardsAtmAndScriptExportDialogs) {
     ASSERT_TRUE(chassis.Started());
     const journey::Installation installation;
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = CardsAtmAndScriptRows(installation.FilesDir());
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {
@@ -1559,7 +1552,6 @@ TEST(DialogButtons, ThePosCardsDialogs) {
     ASSERT_TRUE(chassis.Started());
     const journey::Installation installation;
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = PosRows();
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {
@@ -1646,7 +1638,6 @@ TEST(DialogButtons, TheWanPagesDialogs) {
     ASSERT_TRUE(chassis.Started());
     const journey::Installation installation;
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = WanRows();
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {
@@ -1659,6 +1650,103 @@ TEST(DialogButtons, TheWanPagesDialogs) {
     CheckRows(rows, seen);
 }
 
+// ---- Every dialog the gallery lists has its row
+
+// The dialogs no journey above opens, each with the reason: a dialog the program has but never
+// shows to a user, or one this journey does not reach.
+struct Unshown {
+    const char* name;
+    const char* why;
+};
+
+constexpr Unshown kUnshown[] = {
+    {"Please select snap-in type",
+     "the program loads the one snap-in its settings name, so it never asks which"},
+    {"DummyGrid", "the results import fills it with stray-frame files off screen"},
+    {"Please wait... (rillwy connect)",
+     "the notice of a connect pass, gone before a user could press its Cancel (the emulator "
+     "answers at once)"},
+    {"Please wait... (rillwy frame)", "a progress notice without buttons"},
+    {"Adjustment for bps calculation",
+     "it opens from an empty heading cell of a detail grid, and the detail grids have none"},
+    {"Diffserv Precedence",
+     "the Characteristics page opens the Diffserv precedence pickers only for IPv6, titled "
+     "Traffic Class"},
+    {"Flow Calculator", "the General options page keeps its Voice Flow Calculator button hidden"},
+    {"CODEC", "the Characteristics page keeps its Codec box and its Variables... hidden"},
+    {"Route Address Editor",
+     "not reached: it edits the routing header of an IPv6 flow, which this journey does not make"},
+    {"Rillway (Yes, No, Yes To All)",
+     "not reached: it asks when a removed network holds a flow's address, a state this journey "
+     "does not set up"},
+};
+
+// The dialogs of the gallery's catalogue (`ui-gallery --list`) that the host, the snap-in and
+// the controls they show register: a window that runs as a dialog, registered in host/,
+// snapin/ or controls/.
+std::set<std::string> CataloguedDialogs() {
+    std::set<std::string> names;
+    FILE* pipe = ::popen((std::string(UI_GALLERY_PROGRAM) + " --list 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return names;
+    }
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        text.append(buffer, n);
+    }
+    ::pclose(pipe);
+    for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() != 3 || fields[1] != QStringLiteral("dialog")) {
+            continue;
+        }
+        // The registering file's folders: <deliverable>/qt/x.cpp or controls/<control>/qt/x.cpp.
+        const fs::path source = fields[2].toStdString();
+        const std::string folder = source.parent_path().parent_path().filename().string();
+        const std::string above =
+            source.parent_path().parent_path().parent_path().filename().string();
+        if (folder == "host" || folder == "snapin" || above == "controls") {
+            names.insert(fields[0].toStdString());
+        }
+    }
+    return names;
+}
+
+TEST(DialogButtons, EveryDialogOfTheHostAndTheSnapInHasItsRow) {
+    std::set<std::string> rows;
+    std::vector<std::vector<DialogRow>> groups;
+    groups.push_back(HostRows(0, 0));
+    groups.push_back(ResultRows({}));
+    groups.push_back(NetworkRows());
+    groups.push_back(MulticastAndPathRows());
+    groups.push_back(FlowRows());
+    groups.push_back(TestSetupRows());
+    groups.push_back(GroupRows());
+    groups.push_back(GroupWizardRows());
+    groups.push_back(CardsAtmAndScriptRows({}));
+    groups.push_back(PosRows());
+    groups.push_back(WanRows());
+    for (const std::vector<DialogRow>& group : groups) {
+        for (const DialogRow& row : group) {
+            EXPECT_TRUE(rows.insert(row.name).second) << "two rows of " << row.name;
+        }
+    }
+    for (const Unshown& unshown : kUnshown) {
+        EXPECT_TRUE(rows.insert(unshown.name).second) << "a row and a reason for " << unshown.name;
+    }
+    const std::set<std::string> catalogued = CataloguedDialogs();
+    ASSERT_FALSE(catalogued.empty()) << "the gallery listed no dialog";
+    for (const std::string& name : catalogued) {
+        EXPECT_TRUE(rows.contains(name)) << "the dialog \"" << name << "\" has no row";
+    }
+    for (const std::string& name : rows) {
+        EXPECT_TRUE(catalogued.contains(name))
+            << "a row of \"" << name << "\", which the gallery does not list";
+    }
+}
+
 TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
     const journey::EmulatedChassis chassis;
     const journey::EmulatedChassis other("default.chassis");
@@ -1666,7 +1754,6 @@ TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
     ASSERT_TRUE(other.Started());
     const journey::Installation installation;
     journey::Journey journey(installation);
-    journey.SetDeadline(std::chrono::milliseconds(8000)); // DEV
     const std::vector<DialogRow> rows = HostRows(chassis.Port(), other.Port());
     std::map<std::string, Seen> seen;
     const int status = journey.Run([&](Driver& user) {

@@ -881,7 +881,7 @@ QString Driver::currentTab(const Place& place) {
     });
 }
 
-void Driver::tabTo(const QString& caption, const QString& window) {
+QPointer<QWidget> Driver::clickTab(const QString& caption, const QString& window) {
     const QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
         QWidget* shown = windowTitled(window);
         return shown != nullptr ? tabBarIn(shown, caption) : nullptr;
@@ -894,6 +894,11 @@ void Driver::tabTo(const QString& caption, const QString& window) {
                               tabs->tabRect(tabIndex(*tabs, caption)).center());
         }
     });
+    return bar;
+}
+
+void Driver::tabTo(const QString& caption, const QString& window) {
+    const QPointer<QWidget> bar = clickTab(caption, window);
     waitUntil("tab \"" + caption + "\" to become current", [bar, caption] {
         auto* tabs = qobject_cast<QTabBar*>(bar.data());
         return tabs != nullptr && tabs->currentIndex() == tabIndex(*tabs, caption);

@@ -171,6 +171,9 @@ public:
     // has it, and waits until it is current; throws when it stays on another tab (a page that
     // refuses to be left). A window behind a modal dialog is not clicked, as a user cannot.
     void tabTo(const QString& caption, const QString& window = {});
+    // Clicks the tab as tabTo does, without waiting for it to become current (a page that
+    // refuses to be left may ask the user first); answers the tab bar.
+    QPointer<QWidget> clickTab(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
     // A GridView's row count is that of its rows below the headings: its cells are rows 1 to
