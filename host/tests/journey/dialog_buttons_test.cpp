@@ -24,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -204,6 +205,56 @@ void ExitWithoutSaving(Driver& user) {
         }
     } catch (const journey::StepFailed&) { // the program has ended: no question is left
     }
+}
+
+// A group of rows: the chassis its program connects to (added in the connection dialog under
+// the names "Emulator", "Second", ...), the demo profile opened or not, what the group sets up
+// before its rows.
+struct Group {
+    std::vector<std::string> chassis{"flowtest.chassis"};
+    bool demoProfile = false;
+    std::function<void(Driver&)> prepare = {};
+};
+
+// The rows of a group, made once its chassis listen (their ports) in the installation's folder
+// for the test's own files.
+using RowsOf = std::function<std::vector<DialogRow>(const std::vector<uint16_t>& ports,
+                                                    const fs::path& files)>;
+
+// Runs a group's rows in one start of the program, then File > Exit without saving.
+void RunGroup(const Group& group, const RowsOf& rowsOf) {
+    std::vector<std::unique_ptr<journey::EmulatedChassis>> chassis;
+    std::vector<uint16_t> ports;
+    for (const std::string& file : group.chassis) {
+        chassis.push_back(std::make_unique<journey::EmulatedChassis>(file));
+        ASSERT_TRUE(chassis.back()->Started()) << file;
+        ports.push_back(chassis.back()->Port());
+    }
+    const journey::Installation installation;
+    const fs::path profile = installation.FilesDir() / "demo.flo";
+    if (group.demoProfile) {
+        ASSERT_TRUE(journey::WriteDemoProfile(profile));
+    }
+    const std::vector<DialogRow> rows = rowsOf(ports, installation.FilesDir());
+    journey::Journey journey(installation);
+    std::map<std::string, Seen> seen;
+    const int status = journey.Run([&](Driver& user) {
+        const QStringList names{QStringLiteral("Emulator"), QStringLiteral("Second")};
+        for (size_t c = 0; c < ports.size(); ++c) {
+            journey::AddChassisConnection(user, ports[c], names.value(qsizetype(c)));
+        }
+        journey::Connect(user, int(ports.size()));
+        if (group.demoProfile) {
+            journey::OpenProfile(user, profile);
+        }
+        if (group.prepare) {
+            group.prepare(user);
+        }
+        RunRows(user, rows, seen);
+        ExitWithoutSaving(user);
+    });
+    EXPECT_EQ(status, 0);
+    CheckRows(rows, seen);
 }
 
 // ---- Steps the rows share
@@ -520,25 +571,11 @@ std::vector<DialogRow> ResultRows(const fs::path& folder) {
 }
 
 TEST(DialogButtons, TheResultsViewsDialogsAfterFrameLoss) {
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    const fs::path profile = installation.FilesDir() / "demo.flo";
-    ASSERT_TRUE(journey::WriteDemoProfile(profile));
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = ResultRows(installation.FilesDir());
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, profile);
-        journey::RunTest(user, QStringLiteral("3 Frame Loss"));
-        user.tabTo(QStringLiteral("Detail"));
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    const Group afterFrameLoss{.demoProfile = true, .prepare = [](Driver& user) {
+                                   journey::RunTest(user, QStringLiteral("3 Frame Loss"));
+                                   user.tabTo(QStringLiteral("Detail"));
+                               }};
+    RunGroup(afterFrameLoss, [](const auto&, const fs::path& files) { return ResultRows(files); });
 }
 
 // ---- The network pages' dialogs, on a fresh profile of the flow-test chassis
@@ -752,22 +789,11 @@ std::vector<DialogRow> MulticastAndPathRows() {
 }
 
 TEST(DialogButtons, TheNetworkPagesDialogs) {
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    journey::Journey journey(installation);
-    std::vector<DialogRow> rows = NetworkRows();
-    std::ranges::move(MulticastAndPathRows(), std::back_inserter(rows));
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        FirstPortVlanOn(user);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
+    RunGroup({.prepare = FirstPortVlanOn}, [](const auto&, const auto&) {
+        std::vector<DialogRow> rows = NetworkRows();
+        std::ranges::move(MulticastAndPathRows(), std::back_inserter(rows));
+        return rows;
     });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
 }
 
 // ---- The set-up sheet's dialogs on the demo profile (flows F1 and F2 in group G1)
@@ -1115,26 +1141,12 @@ void PrepareDemoSetUp(Driver& user) {
 }
 
 TEST(DialogButtons, TheSetUpSheetsDialogsOnTheDemoProfile) {
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    const fs::path profile = installation.FilesDir() / "demo.flo";
-    ASSERT_TRUE(journey::WriteDemoProfile(profile));
-    journey::Journey journey(installation);
-    std::vector<DialogRow> rows = FlowRows();
-    std::ranges::move(TestSetupRows(), std::back_inserter(rows));
-    std::ranges::move(GroupRows(), std::back_inserter(rows));
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, profile);
-        PrepareDemoSetUp(user);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
+    RunGroup({.demoProfile = true, .prepare = PrepareDemoSetUp}, [](const auto&, const auto&) {
+        std::vector<DialogRow> rows = FlowRows();
+        std::ranges::move(TestSetupRows(), std::back_inserter(rows));
+        std::ranges::move(GroupRows(), std::back_inserter(rows));
+        return rows;
     });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
 }
 
 // ---- The group wizard's pages and the pickers its Characteristics page opens
@@ -1346,23 +1358,7 @@ std::vector<DialogRow> GroupWizardRows() {
 }
 
 TEST(DialogButtons, TheGroupWizardsPagesAndPickers) {
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    const fs::path profile = installation.FilesDir() / "demo.flo";
-    ASSERT_TRUE(journey::WriteDemoProfile(profile));
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = GroupWizardRows();
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, profile);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    RunGroup({.demoProfile = true}, [](const auto&, const auto&) { return GroupWizardRows(); });
 }
 
 // ---- The Cards and ATM pages' dialogs, Customize Tabs and the script export, on a fresh profile
@@ -1487,25 +1483,15 @@ std::vector<DialogRow> CardsAtmAndScriptRows(const fs::path& folder) {
 }
 
 TEST(DialogButtons, TheCardsAtmAndScriptExportDialogs) {
-    const journey::EmulatedChassis chassis;
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = CardsAtmAndScriptRows(installation.FilesDir());
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        // A flow for the script to send.
+    // A flow for the script to send.
+    const Group withAFlow{.prepare = [](Driver& user) {
         user.tabTo(QStringLiteral("Cards"));
         const journey::WiredPorts ports = journey::WiredPortsShown(user);
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, ports.port2, ports.port3);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    }};
+    RunGroup(withAFlow,
+             [](const auto&, const fs::path& files) { return CardsAtmAndScriptRows(files); });
 }
 
 // ---- The POS card's dialogs on the Cards page (the script-export chassis has one)
@@ -1548,20 +1534,8 @@ std::vector<DialogRow> PosRows() {
 }
 
 TEST(DialogButtons, ThePosCardsDialogs) {
-    const journey::EmulatedChassis chassis("chassis_files/script-export.chassis");
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = PosRows();
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    RunGroup({.chassis = {"chassis_files/script-export.chassis"}},
+             [](const auto&, const auto&) { return PosRows(); });
 }
 
 // ---- The WAN page's dialogs (a DS3 card of channelised T1 lines, a frame-relay channel)
@@ -1634,20 +1608,8 @@ std::vector<DialogRow> WanRows() {
 }
 
 TEST(DialogButtons, TheWanPagesDialogs) {
-    const journey::EmulatedChassis chassis("chassis_files/wan-ds3.chassis");
-    ASSERT_TRUE(chassis.Started());
-    const journey::Installation installation;
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = WanRows();
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    RunGroup({.chassis = {"chassis_files/wan-ds3.chassis"}},
+             [](const auto&, const auto&) { return WanRows(); });
 }
 
 // ---- Every dialog the gallery lists has its row
@@ -1748,23 +1710,10 @@ TEST(DialogButtons, EveryDialogOfTheHostAndTheSnapInHasItsRow) {
 }
 
 TEST(DialogButtons, TheHostsDialogsWithTwoChassisConnected) {
-    const journey::EmulatedChassis chassis;
-    const journey::EmulatedChassis other("default.chassis");
-    ASSERT_TRUE(chassis.Started());
-    ASSERT_TRUE(other.Started());
-    const journey::Installation installation;
-    journey::Journey journey(installation);
-    const std::vector<DialogRow> rows = HostRows(chassis.Port(), other.Port());
-    std::map<std::string, Seen> seen;
-    const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::AddChassisConnection(user, other.Port(), QStringLiteral("Second"));
-        journey::Connect(user, 2);
-        RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
-    });
-    EXPECT_EQ(status, 0);
-    CheckRows(rows, seen);
+    RunGroup({.chassis = {"flowtest.chassis", "default.chassis"}},
+             [](const std::vector<uint16_t>& ports, const auto&) {
+                 return HostRows(ports.at(0), ports.at(1));
+             });
 }
 
 } // namespace
