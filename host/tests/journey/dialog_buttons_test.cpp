@@ -196,17 +196,6 @@ void CheckRows(const std::vector<DialogRow>& rows, const std::map<std::string, S
     }
 }
 
-// File > Exit, answering No to every question until the program has ended.
-void ExitWithoutSaving(Driver& user) {
-    user.chooseMenuEntry({"File", "Exit"});
-    try {
-        for (;;) {
-            user.answerMessageBox(QStringLiteral("No"));
-        }
-    } catch (const journey::StepFailed&) { // the program has ended: no question is left
-    }
-}
-
 // A group of rows: the chassis its program connects to (added in the connection dialog under
 // the names "Emulator", "Second", ...), the demo profile opened or not, what the group sets up
 // before its rows.
@@ -251,7 +240,7 @@ void RunGroup(const Group& group, const RowsOf& rowsOf) {
             group.prepare(user);
         }
         RunRows(user, rows, seen);
-        ExitWithoutSaving(user);
+        journey::QuitAnsweringNo(user);
     });
     EXPECT_EQ(status, 0);
     CheckRows(rows, seen);
