@@ -220,6 +220,13 @@ void CalculatorWindow::activate() {
     active_ = true;
 }
 
+void CalculatorWindow::hide() {
+    visible_ = active_ = false;
+    if (hideListener_) {
+        hideListener_();
+    }
+}
+
 int32_t CalculatorWindow::encapsulation() const { return controls().selection(IDC_ENCAPSULATION); }
 
 double CalculatorWindow::portSpeed() const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -69,7 +70,9 @@ public:
     bool active() const { return active_; }
     // Shows the window, on top and active.
     void activate();
-    void hide() { visible_ = active_ = false; }
+    void hide();
+    // Told when the window hides (Exit, Escape, its close box), so that its view goes too.
+    void setHideListener(std::function<void()> listener) { hideListener_ = std::move(listener); }
 
     void calculate();
     // The port speed in bits per second from the window's current fields.
@@ -118,6 +121,7 @@ private:
 
     UtilizationGrid grid_;
     bool visible_ = false;
+    std::function<void()> hideListener_;
     bool active_ = false;
     std::string portSpeedText_ = "1 Gb";
     uint32_t ifgBits_ = 96;

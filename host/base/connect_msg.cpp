@@ -8,6 +8,7 @@ constexpr tbxui::DialogUnits kConnectMsgSize{186, 62};
 
 ConnectMsg::ConnectMsg(tbxui::IModelessDialogs& windows) : windows_(windows) {
     setTitle("Please wait...");
+    setButtons({.cancel = IDC_CONNECT_MSG_CANCEL});
     tbxui::ControlSet& c = controls();
     tbxui::ControlState& text = c.add(IDC_CONNECT_MSG_TEXT, tbxui::ControlKind::Static);
     // The read-only multi-line text, shown as the text alone, centred and wrapped.
@@ -28,7 +29,7 @@ ConnectMsg::~ConnectMsg() {
     }
 }
 
-void ConnectMsg::Show() { windows_.show(*this, tbxui::ModelessStyle{false, false, false}); }
+void ConnectMsg::Show() { windows_.show(*this); }
 
 void ConnectMsg::onInit() {
     alive = true;

@@ -251,6 +251,7 @@ void CConnection::Describe() {
     c.add(IDC_CONNECTION_CANCEL, ControlKind::Button, "Cancel");
     c.setDefaultButton(IDC_CONNECTION_OK);
     c.setCancelButton(IDC_CONNECTION_CANCEL);
+    setButtons({IDC_CONNECTION_OK, IDC_CONNECTION_CANCEL});
     using namespace tbxui;
     c.setLayout(tbxui::WindowLayout{
         row({slot(IDC_CONNECTION_LIST).stretched(1),
@@ -278,8 +279,6 @@ void CConnection::Wire() {
     on(IDC_MODIFY, [this] { OnModify(); });
     on(IDC_MOVE_UP, [this] { Move(-1); });
     on(IDC_MOVE_DOWN, [this] { Move(1); });
-    on(IDC_CONNECTION_OK, [this] { pressOk(); });
-    on(IDC_CONNECTION_CANCEL, [this] { pressCancel(); });
     list_.onDoubleClick = [this](int32_t) { OnModify(); };
 }
 

@@ -101,6 +101,7 @@ public:
 
     ConnectionArray& Connections() { return connections_; }
     tbxui::ReportList& List() { return list_; }
+    std::vector<tbxui::SlotList> slotLists() override { return {{IDC_CONNECTION_LIST, &list_}}; }
 
 protected:
     void onInit() override;

@@ -17,13 +17,11 @@ CSnapTypePrompt::CSnapTypePrompt(std::vector<std::string> editions)
     c.add(IDC_SNAP_TYPE_CANCEL, tbxui::ControlKind::Button, "Cancel");
     c.setDefaultButton(IDC_SNAP_TYPE_OK);
     c.setCancelButton(IDC_SNAP_TYPE_CANCEL);
+    setButtons({IDC_SNAP_TYPE_OK, IDC_SNAP_TYPE_CANCEL});
     // A plain list box: one column without a heading.
     list_.addColumn("", kEditionColumnWidth);
     list_.options().noHeader = true;
     list_.onDoubleClick = [this](int32_t) { pressOk(); };
-    c.on(IDC_SNAP_TYPE_OK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(IDC_SNAP_TYPE_CANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({slot(IDC_SNAP_TYPE_LIST).stretched(1),

@@ -26,6 +26,7 @@ public:
     // The chosen edition after OK.
     const std::string& Selection() const { return selection_; }
     tbxui::ReportList& List() { return list_; }
+    std::vector<tbxui::SlotList> slotLists() override { return {{IDC_SNAP_TYPE_LIST, &list_}}; }
 
 private:
     std::vector<std::string> editions_;

@@ -202,6 +202,7 @@ CAboutFirmware::CAboutFirmware(const AboutSources& sources) : sources_(sources) 
     c.add(IDC_ABOUT_OK, ControlKind::Button, "OK");
     c.setDefaultButton(IDC_ABOUT_OK);
     c.setCancelButton(IDC_ABOUT_OK);
+    setButtons({.ok = IDC_ABOUT_OK});
     using namespace tbxui;
     c.setLayout(
         WindowLayout{column({group("Multiple controllers", slot(IDC_FIRMWARE_LIST).stretched(1)),
@@ -241,6 +242,7 @@ CAboutCard::CAboutCard(const AboutSources& sources, int32_t portIndex)
     c.add(IDC_ABOUT_OK, ControlKind::Button, "OK");
     c.setDefaultButton(IDC_ABOUT_OK);
     c.setCancelButton(IDC_ABOUT_OK);
+    setButtons({.ok = IDC_ABOUT_OK});
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({control(IDC_CARD_PROPERTIES).stretched(1), buttonRow({IDC_ABOUT_OK})}), kCardSize});
@@ -282,6 +284,7 @@ CAboutDlg::CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner,
     c.add(IDC_ABOUT_OK, ControlKind::Button, "OK");
     c.setDefaultButton(IDC_ABOUT_OK);
     c.setCancelButton(IDC_ABOUT_OK);
+    setButtons({.ok = IDC_ABOUT_OK});
     c.on(IDC_CHASSIS_BUTTON, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { OnChassis(); });
     using namespace tbxui;

@@ -70,6 +70,7 @@ class CAboutFirmware : public tbxui::Dialog {
 public:
     explicit CAboutFirmware(const AboutSources& sources);
     tbxui::ReportList& List() { return list_; }
+    std::vector<tbxui::SlotList> slotLists() override { return {{IDC_FIRMWARE_LIST, &list_}}; }
 
 protected:
     void onInit() override;
@@ -95,6 +96,7 @@ class CAboutDlg : public tbxui::Dialog {
 public:
     CAboutDlg(AboutSources sources, tbxui::IDialogRunner& runner, tbx::help::UrlLauncher& opener);
     tbxui::ReportList& List() { return list_; }
+    std::vector<tbxui::SlotList> slotLists() override { return {{IDC_PORT_TABLE, &list_}}; }
     const AboutSources& Sources() const { return sources_; }
     const CHyperLink& WebLink() const { return *web_; }
     const CHyperLink& MailLink() const { return *mail_; }

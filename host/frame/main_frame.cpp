@@ -119,6 +119,7 @@ bool IsDefaultEditor(const std::string& editor) {
 
 CBKMessage::CBKMessage() {
     setTitle("Please wait...");
+    setWindowButtons(false); // the program hides it when its work is done
     tbxui::ControlState& text = controls().add(IDC_BKMESSAGE_TEXT, tbxui::ControlKind::Static);
     // The read-only multi-line text, shown as the text alone, centred and wrapped.
     text.align = tbxui::TextAlign::Centre;
@@ -383,7 +384,7 @@ void CMainFrame::SetStatusBarText(const std::string& text) {
 
 void CMainFrame::ShowProgressBox(const std::string& text) {
     dispatcher_.sendBlocking([this, &text] {
-        boxes_.show(progress_, tbxui::ModelessStyle{false, false, false});
+        boxes_.show(progress_);
         progress_.SetText(text);
     });
 }

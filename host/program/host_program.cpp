@@ -14,7 +14,6 @@
 #include "host/frame/main_frame.h"
 #include "host/frame/run_view.h"
 #include "host/frame/shortcut_bar.h"
-#include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 #include "host/qt/results_view_window.h"
 #include "ui/core/desktop.h"
@@ -22,6 +21,7 @@
 #include "ui/qt/application.h"
 #include "ui/qt/chart_view.h"
 #include "ui/qt/desktop_qt.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/menus.h"
 #include "ui/qt/modeless_qt.h"
 #include "ui/qt/print_service.h"
@@ -78,7 +78,7 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
             const std::vector<std::string>& args) {
     QtServices services;
     const tbx::archive::ProfileContainer container;
-    host::qt::HostDialogRunner runner;
+    tbxui::qt::QtDialogRunner runner;
     host::CLoomhallApp app(
         installation, args, [&container] { return container.Available(); }, runner);
     if (!app.InitInstance()) {

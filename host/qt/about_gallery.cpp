@@ -1,7 +1,6 @@
 // The About box in the UI gallery with one and with two chassis, its firmware table and the card
 // properties of a port, over a sample scan of two links.
 #include "host/frame/about_dialogs.h"
-#include "host/qt/about_view.h"
 
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/gallery.h"
@@ -82,8 +81,7 @@ tbxui::qt::GallerySample aboutSample(size_t links) {
     auto holder = std::make_shared<Holder>(links);
     holder->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window =
-        std::make_unique<ListDialogView>(holder->dialog, holder->dialog.List(), IDC_PORT_TABLE);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->dialog);
     s.controls = &holder->dialog.controls();
     s.keep = std::move(holder);
     return s;
@@ -97,8 +95,7 @@ tbxui::qt::GallerySample firmwareSample() {
     auto holder = std::make_shared<Holder>();
     holder->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window =
-        std::make_unique<ListDialogView>(holder->dialog, holder->dialog.List(), IDC_FIRMWARE_LIST);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->dialog);
     s.controls = &holder->dialog.controls();
     s.keep = std::move(holder);
     return s;
@@ -113,7 +110,7 @@ tbxui::qt::GallerySample cardSample(int32_t port) {
     auto holder = std::make_shared<Holder>(port);
     holder->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->dialog);
     s.controls = &holder->dialog.controls();
     s.keep = std::move(holder);
     return s;

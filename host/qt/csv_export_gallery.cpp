@@ -21,7 +21,7 @@ tbxui::qt::GallerySample csvExportSample() {
     dialog->paths[kCsvPacketRate] = folder + "Throughput_PacketRate.csv";
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

@@ -1,12 +1,12 @@
 // The host's windows in the UI gallery: the connection list with a serial, an IPv6 and an IPv4
 // connection, and the serial and IP connection dialogs as Add opens them.
 #include "host/base/connect_msg.h"
+#include "host/chassis/connection_dialog.h"
+#include "host/document/snap_type_prompt.h"
 #include "host/frame/main_menu.h"
 #include "host/frame/run_view.h"
-#include "host/qt/connection_view.h"
 #include "host/qt/main_window.h"
 #include "host/qt/results_view_window.h"
-#include "host/qt/snap_type_prompt_view.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view_document.h"
@@ -50,7 +50,7 @@ tbxui::qt::GallerySample connectionSample() {
     sample->dialog.begin();
     sample->dialog.List().setSelected(2, true);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<ConnectionView>(sample->dialog);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(sample->dialog);
     s.controls = &sample->dialog.controls();
     s.keep = std::move(sample);
     return s;
@@ -76,7 +76,7 @@ tbxui::qt::GallerySample progressSample() {
     box->begin();
     box->SetText("Committing Throughput results into database...");
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*box, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*box);
     s.controls = &box->controls();
     s.keep = std::move(box);
     return s;
@@ -91,7 +91,7 @@ tbxui::qt::GallerySample connectMsgSample() {
     holder->box.begin();
     holder->box.SetText("Connecting to Tarnbox on\r\n 10.10.1.20");
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->box, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(holder->box);
     s.controls = &holder->box.controls();
     s.keep = std::move(holder);
     return s;
@@ -196,11 +196,8 @@ const tbxui::qt::GalleryRegistration
 tbxui::qt::GallerySample runViewSample() {
     auto view = std::make_shared<CRunView>();
     view->begin();
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*view, nullptr, false);
-    s.controls = &view->controls();
-    s.keep = std::move(view);
-    return s;
+    CRunView& form = *view;
+    return tbxui::qt::formSample(std::move(view), form);
 }
 
 tbxui::qt::GallerySample snapTypeSample() {
@@ -208,7 +205,7 @@ tbxui::qt::GallerySample snapTypeSample() {
         std::vector<std::string>{"Rillway Flow Edition", "Parlance Voice Edition"});
     prompt->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<SnapTypePromptView>(*prompt);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*prompt);
     s.controls = &prompt->controls();
     s.keep = std::move(prompt);
     return s;

@@ -348,7 +348,7 @@ tbxui::qt::GallerySample bpsAdjustSample() {
     dialog->m_nOldValue = 20;
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

@@ -24,9 +24,6 @@ CBpsAdjustDlg::CBpsAdjustDlg() {
     }
     c.add(tbxui::IDOK, ControlKind::Button, "OK");
     c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(
         WindowLayout{column({control(IDC_BPS_NOTE).wrapped(),

@@ -84,8 +84,6 @@ CCSVExportDlg::CCSVExportDlg() {
     c.add(IDOK, ControlKind::Button, "OK");
     c.add(IDC_CSV_CHANGE_ALL_PATHS, ControlKind::Button, "Change All Paths");
     c.add(IDCANCEL, ControlKind::Button, "Cancel");
-    c.on(IDOK, Notify::Click, [this](const ControlEvent&) { pressOk(); });
-    c.on(IDCANCEL, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
     c.on(IDC_CSV_CHANGE_ALL_PATHS, Notify::Click,
          [this](const ControlEvent&) { OnChangeAllPaths(); });
     c.setLayout(WindowLayout{column({grid(std::move(cells)), stretch(),

@@ -2,15 +2,11 @@
 
 namespace wickmere {
 
-void AddOkCancelButtons(tbxui::Dialog& dialog) {
+void AddOkCancelButtons(tbxui::Dialog& dialog, const char* ok, const char* cancel) {
     tbxui::ControlSet& c = dialog.controls();
-    c.add(tbxui::IDOK, tbxui::ControlKind::Button, "OK");
-    c.add(tbxui::IDCANCEL, tbxui::ControlKind::Button, "Cancel");
+    c.add(tbxui::IDOK, tbxui::ControlKind::Button, ok);
+    c.add(tbxui::IDCANCEL, tbxui::ControlKind::Button, cancel);
     c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
 }
 
 } // namespace wickmere

@@ -5,8 +5,9 @@
 
 namespace wickmere {
 
-// Adds the OK and Cancel buttons to the dialog's controls, OK the default button, each closing
-// the dialog as its button does.
-void AddOkCancelButtons(tbxui::Dialog& dialog);
+// Adds the OK and Cancel buttons (IDOK and IDCANCEL, with these texts) to the dialog's
+// controls, OK the default button; the dialog's window presses them.
+void AddOkCancelButtons(tbxui::Dialog& dialog, const char* ok = "OK",
+                        const char* cancel = "Cancel");
 
 } // namespace wickmere

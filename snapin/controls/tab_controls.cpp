@@ -150,6 +150,7 @@ bool CCustomizeTabs::onOK() {
 customMsgBox::customMsgBox(const char* message, const char* caption)
     : m_caption(caption != nullptr ? caption : kDefaultCaption) {
     SetMessage(message != nullptr ? message : "");
+    setWindowButtons(false); // its three buttons answer it
     tbxui::ControlSet& c = controls();
     c.add(IDC_MESSAGE, ControlKind::Static);
     c.add(IDC_YES, ControlKind::Button, "&Yes");

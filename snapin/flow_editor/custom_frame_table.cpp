@@ -211,10 +211,9 @@ CustomFrameTbl::CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
     c.add(IDC_CF_OK, ControlKind::Button, "OK");
     c.add(IDC_CF_CANCEL, ControlKind::Button, "Cancel");
     c.setDefaultButton(IDC_CF_OK);
+    setButtons({IDC_CF_OK, IDC_CF_CANCEL});
     using tbxui::ControlEvent;
     using tbxui::Notify;
-    c.on(IDC_CF_OK, Notify::Click, [this](const ControlEvent&) { pressOk(); });
-    c.on(IDC_CF_CANCEL, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
     c.on(IDC_CF_ADD, Notify::Click, [this](const ControlEvent&) { OnAdd(); });
     c.on(IDC_CF_DELETE, Notify::Click, [this](const ControlEvent&) {
         grid_.DeleteCurrentFrame();

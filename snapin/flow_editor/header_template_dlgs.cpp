@@ -87,12 +87,11 @@ void HeaderTemplateDlg::AddButtons() {
     c.add(IDC_HT_OK, ControlKind::Button, "O&K");
     c.add(IDC_HT_CANCEL, ControlKind::Button, "&Cancel");
     c.setDefaultButton(IDC_HT_OK);
+    setButtons({IDC_HT_OK, IDC_HT_CANCEL});
     c.on(IDC_HT_DEFAULT, Notify::Click, [this](const tbxui::ControlEvent&) {
         PutDefaults();
         exchange(false);
     });
-    c.on(IDC_HT_OK, Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(IDC_HT_CANCEL, Notify::Click, [this](const tbxui::ControlEvent&) { pressCancel(); });
 }
 
 void HeaderTemplateDlg::OnMacChange(ControlId id) {

@@ -18,6 +18,7 @@ constexpr tbxui::DialogUnits kEditorSize{220, 200};
 IPv6ExtRouteEdit::IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount)
     : snapIn_(snapIn), grid_(snapIn, record, addressCount) {
     setTitle(kTitle);
+    setButtons({IDC_RE_OK, IDC_RE_CANCEL});
     tbxui::ControlSet& c = controls();
     c.add(IDC_RE_ROW_LABEL, ControlKind::Static, "Row count :");
     c.add(IDC_RE_ROWS, ControlKind::Edit, "20").enabled = false;
@@ -25,9 +26,6 @@ IPv6ExtRouteEdit::IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t
     c.add(IDC_RE_OK, ControlKind::Button, "OK");
     c.add(IDC_RE_CANCEL, ControlKind::Button, "&Cancel");
     c.setDefaultButton(IDC_RE_OK);
-    c.on(IDC_RE_OK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(IDC_RE_CANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({fieldOfStatic(IDC_RE_ROW_LABEL, IDC_RE_ROWS), control(IDC_RE_RESIZE)}),

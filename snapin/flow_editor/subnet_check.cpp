@@ -52,7 +52,6 @@ CRestrictIp::CRestrictIp(const CPortData& port, const Ipv4Address& offending)
           "The offending IP address will be changed to match the above.");
     c.add(tbxui::IDOK, tbxui::ControlKind::Button, "OK");
     c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({control(IDC_RESTRICT_ICON), control(IDC_RESTRICT_TEXT).stretched(1)}),

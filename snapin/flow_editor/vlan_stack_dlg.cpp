@@ -191,9 +191,6 @@ VlanStackDlg::VlanStackDlg(int32_t displayMode, VlanStackGrid::Notice notice)
     c.add(tbxui::IDOK, tbxui::ControlKind::Button, "OK");
     c.add(tbxui::IDCANCEL, tbxui::ControlKind::Button, "Cancel");
     c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{column({slot(IDC_STACK_GRID).stretched(1), slot(IDC_STACK_LAYOUT),
                                      buttonRow({IDOK, IDCANCEL})}),

@@ -1,21 +1,12 @@
 #include "groups/group_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/wickmere_in.h"
 
 namespace wickmere {
 namespace {
 
 using tbxui::ControlKind;
-
-void YesNoButtons(tbxui::Dialog& d, const char* ok, const char* cancel) {
-    tbxui::ControlSet& c = d.controls();
-    c.add(tbxui::IDOK, ControlKind::Button, ok);
-    c.add(tbxui::IDCANCEL, ControlKind::Button, cancel);
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [&d](const tbxui::ControlEvent&) { d.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&d](const tbxui::ControlEvent&) { d.pressCancel(); });
-}
 
 } // namespace
 
@@ -31,7 +22,7 @@ CDelGroup::CDelGroup() {
     c.add(IDC_DELGROUP_ICON, ControlKind::Static);
     c.add(IDC_DELGROUP_TEXT, ControlKind::Static, "Delete Selected Groups?");
     c.add(IDC_DELGROUP_FLOWS, ControlKind::Check, "Delete flows in groups?");
-    YesNoButtons(*this, "Yes", "No");
+    AddOkCancelButtons(*this, "Yes", "No");
     using namespace tbxui;
     c.setLayout(WindowLayout{column({row({control(IDC_DELGROUP_ICON), control(IDC_DELGROUP_TEXT)}),
                                      control(IDC_DELGROUP_FLOWS), buttonRow({IDOK, IDCANCEL})}),
@@ -52,7 +43,7 @@ CListGroupNamesDlg::CListGroupNamesDlg(CWickmereIn& object) : object_(object) {
           "group.");
     c.add(IDC_INCLUDE_GROUPS, ControlKind::List).checkList = true;
     c.add(IDC_INCLUDE_TARGET, ControlKind::Edit).readOnly = true;
-    YesNoButtons(*this, "OK", "Cancel");
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({control(IDC_INCLUDE_TEXT).wrapped(), control(IDC_INCLUDE_GROUPS).stretched(1),

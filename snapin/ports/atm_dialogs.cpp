@@ -1,5 +1,6 @@
 #include "ports/atm_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/atm_port.h"
 #include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
@@ -21,17 +22,6 @@ constexpr int32_t kMaxPayload = 255;
 constexpr uint8_t kPtiCongested = 2;
 constexpr uint8_t kEncapsulations[] = {1, 4, 8, 9};
 constexpr uint8_t kEncapsulationOther = 9;
-
-void AddButtons(tbxui::ControlSet& c, tbxui::Dialog& dialog, const char* ok = "OK",
-                const char* cancel = "Cancel") {
-    c.add(tbxui::IDOK, ControlKind::Button, ok);
-    c.add(tbxui::IDCANCEL, ControlKind::Button, cancel);
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
-}
 
 void AddList(tbxui::ControlSet& c, tbxui::ControlId id, std::initializer_list<const char*> items) {
     c.add(id, ControlKind::ComboList);
@@ -85,7 +75,7 @@ ATMVCWizard::ATMVCWizard() {
          [this](const tbxui::ControlEvent&) { OnBurstChanged(); });
     c.on(IDC_VCW_CDVT, tbxui::Notify::Change,
          [this](const tbxui::ControlEvent&) { OnCdvtChanged(); });
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({group("VC type", row({control(IDC_VCW_PVC), control(IDC_VCW_SVC)})),
@@ -173,7 +163,7 @@ ATMIdleCellDlg::ATMIdleCellDlg(CWickmereIn& snapIn, int32_t portIndex)
     c.add(IDC_IDLE_APPLY_ALL, ControlKind::Button, "Apply to all");
     c.on(IDC_IDLE_APPLY_ALL, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { ApplyToAll(); });
-    AddButtons(c, *this);
+    AddOkCancelButtons(*this);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({grid({field("Virtual path identifier (VPI)", IDC_IDLE_VPI),
@@ -265,7 +255,7 @@ CAtmBridgedMode::CAtmBridgedMode(AtmVcRecord& vc) : vc_(vc) {
         Reset();
         exchange(false);
     });
-    AddButtons(c, *this, "O&K", "&Cancel");
+    AddOkCancelButtons(*this, "O&K", "&Cancel");
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({group("LLC Header", grid({field("DSAP :", IDC_BRIDGED_DSAP),

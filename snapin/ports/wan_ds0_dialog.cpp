@@ -112,16 +112,13 @@ CChannelDS0Dlg::CChannelDS0Dlg(CT1E1Defn* line) : line_(line) {
     setTitle(line != nullptr
                  ? atmgrid::Format("DS0 Configuration for Channels of T1 #%d", line->lineIndex + 1)
                  : "Channel configuration");
+    setButtons({.help = IDC_DS0_HELP});
     tbxui::ControlSet& c = controls();
     c.add(IDC_DS0_NOTE, tbxui::ControlKind::Static, kNote);
     c.add(tbxui::IDOK, tbxui::ControlKind::Button, "OK");
     c.add(tbxui::IDCANCEL, tbxui::ControlKind::Button, "Cancel");
     c.add(IDC_DS0_HELP, tbxui::ControlKind::Button, "Help");
     c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
-    c.on(IDC_DS0_HELP, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressHelp(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({slot(IDC_DS0_GRID).stretched(1), row({control(IDC_DS0_NOTE).wrapped().stretched(1),

@@ -171,11 +171,11 @@ void CWANChildGrid::FillPppRow() {
     password.control = tbxui::kCellPassword;
     setColStyle(kColPasswordIn, password);
     setColStyle(kColPasswordOut, password);
-    CellStyle button;
+    setRowCount(1);
+    CellStyle button; // on the row once it is there
     button.control = tbxui::kCellPushButton;
     button.label = "Setup...";
     setCellStyle(1, kColSetup, button);
-    setRowCount(1);
     const PppParameterBlock& b = channel_->ppp.block;
     setValue(1, 0, channel_->ppp.name);
     setValue(1, kColMagic, MagicText());

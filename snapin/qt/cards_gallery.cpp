@@ -99,7 +99,7 @@ tbxui::qt::GallerySample pppSample() {
     keep->dialog = std::make_unique<CPPPSetup>(pos);
     keep->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog);
     s.controls = &keep->dialog->controls();
     s.keep = std::move(keep);
     return s;
@@ -109,7 +109,7 @@ tbxui::qt::GallerySample pathSignalSample() {
     auto dialog = std::make_shared<CPathSignalCustomDlg>();
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

@@ -21,10 +21,10 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/slot_views.h"
 
-#include <QDialog>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <array>
 #include <filesystem>
@@ -57,7 +57,7 @@ void RegisterPictures() {
 GallerySample DialogSample(std::shared_ptr<tbxui::Dialog> dialog, std::shared_ptr<void> more = {}) {
     dialog->begin();
     GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::make_shared<std::pair<std::shared_ptr<tbxui::Dialog>, std::shared_ptr<void>>>(
         std::move(dialog), std::move(more));
@@ -120,7 +120,7 @@ GallerySample ExportSample() {
 }
 
 // A sample page's controls with the widgets of the grids it declares, at the page's size.
-class SampleWindow final : public QDialog {
+class SampleWindow final : public QWidget {
 public:
     explicit SampleWindow(tbxui::Dialog& dialog)
         : binder_(new tbxui::qt::ControlBinder(dialog.controls(), this)) {

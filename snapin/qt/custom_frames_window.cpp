@@ -21,7 +21,7 @@ std::map<tbxui::ControlId, QWidget*> Slots(CustomFrameTbl& table, QWidget* edito
 
 // The table places its own OK button.
 CustomFramesWindow::CustomFramesWindow(CustomFrameTbl& table, QWidget* editor, QWidget* parent)
-    : DialogWindow(table, parent, false, Slots(table, editor)), editor_(editor) {}
+    : DialogWindow(table, parent, Slots(table, editor)), editor_(editor) {}
 
 CustomFramesWindow::~CustomFramesWindow() { editor_->setParent(nullptr); }
 

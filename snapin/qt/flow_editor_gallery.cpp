@@ -347,8 +347,7 @@ tbxui::qt::GallerySample routeEditorSample() {
     auto sample = std::make_shared<RouteSample>();
     sample->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog);
     s.gridRows = {{QStringLiteral("ctl%1").arg(flow_editor::IPv6ExtRouteEdit::IDC_RE_GRID), 2}};
     s.controls = &sample->dialog->controls();
     s.keep = std::move(sample);
@@ -466,7 +465,7 @@ tbxui::qt::GallerySample templateSample(const std::function<void(Dialog&)>& edit
         edit(*dialog);
     }
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

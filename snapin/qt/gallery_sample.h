@@ -115,8 +115,7 @@ tbxui::qt::GallerySample PageSample(std::shared_ptr<Sample> sample, tbxui::Page&
 template <typename Sample>
 tbxui::qt::GallerySample ModalSample(std::shared_ptr<Sample> sample, tbxui::Dialog& dialog) {
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(dialog, nullptr,
-                                                         !dialog.controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(dialog);
     s.controls = &dialog.controls();
     s.keep = std::move(sample);
     return s;

@@ -95,7 +95,7 @@ tbxui::qt::GallerySample groupsSample(int32_t order) {
 template <class D> tbxui::qt::GallerySample dialogSample(std::shared_ptr<D> dialog) {
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;
@@ -117,7 +117,7 @@ tbxui::qt::GallerySample includeSample() {
     include->dialog.SetTarget(include->sample.object->m_groups[0].get());
     include->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(include->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(include->dialog);
     s.controls = &include->dialog.controls();
     s.keep = std::move(include);
     return s;

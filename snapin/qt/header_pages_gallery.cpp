@@ -188,8 +188,7 @@ tbxui::qt::GallerySample stackEditorSample(int32_t stacked) {
     keep->dialog.ExchangeTags(stacked, tags, 1);
     keep->dialog.begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        keep->dialog, nullptr, !(keep->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(keep->dialog);
     s.gridRows = {{QStringLiteral("ctl%1").arg(VlanStackDlg::IDC_STACK_GRID), 2}};
     s.controls = &keep->dialog.controls();
     s.shown = [&dialog = keep->dialog] {
@@ -213,7 +212,7 @@ tbxui::qt::GallerySample subnetErrorSample() {
     keep->dialog = std::make_unique<CRestrictIp>(port, Ipv4Address{172, 16, 1, 7});
     keep->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog);
     s.controls = &keep->dialog->controls();
     s.keep = std::move(keep);
     return s;

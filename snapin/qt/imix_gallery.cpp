@@ -44,8 +44,7 @@ struct ImixSample {
 tbxui::qt::GallerySample imixSample() {
     auto sample = std::make_shared<ImixSample>();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog);
     s.gridRows = {{QStringLiteral("ctl%1").arg(IDC_IMIX_GRID), 1}};
     s.controls = &sample->dialog->controls();
     s.keep = std::move(sample);

@@ -48,7 +48,7 @@ struct Ipv6Sample {
 tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <type_traits>
 
 namespace wickmere::qt {
@@ -90,7 +91,7 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog,
                                       std::shared_ptr<void> more = {}) {
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::make_shared<std::pair<std::shared_ptr<tbxui::Dialog>, std::shared_ptr<void>>>(
         std::move(dialog), std::move(more));
@@ -295,10 +296,11 @@ template <class Panel> tbxui::qt::GallerySample patternPanelSample(bool withPair
             panel->AddPairs();
         }
     }
-    return dialogSample(
-        panel,
-        std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<PatternPage>>>(
-            sample, page));
+    panel->begin();
+    return tbxui::qt::formSample(
+        std::make_shared<std::tuple<std::shared_ptr<NetworksSample>, std::shared_ptr<PatternPage>,
+                                    std::shared_ptr<Panel>>>(sample, page, panel),
+        *panel);
 }
 
 // The BGP page with the route proxy present or absent; with `holdTime` typed into its edit.

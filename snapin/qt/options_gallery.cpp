@@ -95,7 +95,7 @@ tbxui::qt::GallerySample calculatorSample() {
     c.userType(IDC_VOIP_LOAD, "100");
     dialog->OnCalculate();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

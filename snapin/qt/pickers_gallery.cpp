@@ -63,7 +63,7 @@ tbxui::qt::GallerySample pickerSample(Prepare prepare, Act act) {
     dialog->begin();
     act(dialog->controls());
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::make_shared<std::pair<std::shared_ptr<PickerSample>, std::shared_ptr<D>>>(
         std::move(sample), std::move(dialog));

@@ -23,7 +23,7 @@ tbxui::qt::GallerySample configParamSample() {
     c.userClick(ksc::CKSCConfigParamDlg::IDC_THROUGHPUT);
     c.userClick(ksc::CKSCConfigParamDlg::IDC_LATENCY);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(sample->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(sample->dialog);
     s.controls = &c;
     s.keep = sample;
     return s;

@@ -57,8 +57,7 @@ tbxui::qt::GallerySample tableSample(LoadsDlg::Mode mode,
     fill(sample->dialog->Grid());
     sample->dialog->Grid().setCurrentCell(1, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog);
     const QString grid = QStringLiteral("ctl%1").arg(IDC_TABLE_GRID);
     s.gridRows = {{grid, 4}};
     s.menus = {{grid, 0, 1}, {grid, 1, 1}};
@@ -94,7 +93,7 @@ tbxui::qt::GallerySample frameSizeListSample() {
     dialog->sizes = {64, 128, 256, 512, 1024, 1280, 1518, 9000};
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;

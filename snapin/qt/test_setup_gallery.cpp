@@ -184,7 +184,7 @@ tbxui::qt::GallerySample userInfoSample() {
 template <class D> tbxui::qt::GallerySample dialogSample(std::shared_ptr<D> dialog) {
     dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.keep = std::move(dialog);
     return s;
@@ -209,8 +209,7 @@ tbxui::qt::GallerySample ratePerFlowSample() {
     sample->dialog->begin();
     sample->dialog->Grid().setCurrentCell(2, 1);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog);
     const QString grid = QStringLiteral("ctl%1").arg(IDC_RPF_GRID);
     s.gridRows = {{grid, 3}};
     s.menus = {{grid, 2, 1}};

@@ -137,7 +137,7 @@ template <class Dialog, class Make> tbxui::qt::GallerySample dialogSample(Make m
     keep->dialog = make(keep->sample);
     keep->dialog->begin();
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog, nullptr, false);
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*keep->dialog);
     s.controls = &keep->dialog->controls();
     s.keep = std::move(keep);
     return s;

@@ -72,11 +72,8 @@ struct PatternSample {
 
 tbxui::qt::GallerySample patternSample(std::shared_ptr<PatternSample> pattern,
                                        tbxui::Dialog& panel) {
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(panel, nullptr, false);
-    s.controls = &panel.controls();
+    tbxui::qt::GallerySample s = tbxui::qt::formSample(std::move(pattern), panel);
     s.horizontalScrollAllowed = true; // the end points' texts are padded to 50 characters
-    s.keep = std::move(pattern);
     return s;
 }
 
@@ -119,12 +116,11 @@ tbxui::qt::GallerySample waterfallSample() {
 template <class D>
 tbxui::qt::GallerySample panelSample(std::shared_ptr<WizardSample> sample,
                                      std::shared_ptr<D> panel) {
-    tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(*panel, nullptr, false);
-    s.controls = &panel->controls();
-    s.keep = std::make_shared<std::pair<std::shared_ptr<WizardSample>, std::shared_ptr<D>>>(
-        std::move(sample), std::move(panel));
-    return s;
+    D& shown = *panel;
+    return tbxui::qt::formSample(
+        std::make_shared<std::pair<std::shared_ptr<WizardSample>, std::shared_ptr<D>>>(
+            std::move(sample), std::move(panel)),
+        shown);
 }
 
 tbxui::qt::GallerySample varyingBytesSample() {
@@ -264,8 +260,7 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
 tbxui::qt::GallerySample rateDialogSample(bool codePoints) {
     auto sample = rateSample(codePoints);
     tbxui::qt::GallerySample s;
-    s.window = std::make_unique<tbxui::qt::DialogWindow>(
-        *sample->dialog, nullptr, !(*sample->dialog).controls().has(tbxui::IDOK));
+    s.window = std::make_unique<tbxui::qt::DialogWindow>(*sample->dialog);
     s.gridRows = {{QStringLiteral("ctl%1").arg(IDC_WIZ_RATE_GRID), 1}};
     s.controls = &sample->dialog->controls();
     s.horizontalScrollAllowed = true; // 20 rate columns

@@ -54,6 +54,7 @@ CFrameSizeAutoDlg::CFrameSizeAutoDlg()
       defaults(kDefaultSizes.begin(), kDefaultSizes.end()) {
     AddStrings(kStrings);
     setTitle(kCaption);
+    setButtons({.ok = IDC_SIZES_CLOSE}); // Close collects the list and closes with OK
     ControlSet& c = controls();
     c.add(IDC_SIZES_LIST, ControlKind::List);
     c.add(IDC_SIZES_ENTERED, ControlKind::Edit);

@@ -323,6 +323,7 @@ CIMIXEditor::CIMIXEditor(CWickmereIn& setup)
          [this](const tbxui::ControlEvent&) { OnMaxKillFocus(); });
     c.setDefaultButton(IDC_IMIX_OK);
     c.setCancelButton(IDC_IMIX_CANCEL);
+    setButtons({IDC_IMIX_OK, IDC_IMIX_CANCEL});
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({row({control(IDC_IMIX_LIST).stretched(1), slot(IDC_IMIX_GRID).stretched(4),

@@ -67,6 +67,7 @@ LoadsDlg::LoadsDlg(Mode mode_, CWickmereIn& setup, TableServices services, int32
     : columns(columns_), rows(rows_), loadGrid(setup, services), frameGrid(setup, services),
       mode(mode_), setup_(setup), services_(services) {
     setTitle(kLoadCaption);
+    setButtons({IDC_TABLE_COLLECT, IDC_TABLE_QUIT});
     AddControls();
 }
 
@@ -100,10 +101,6 @@ void LoadsDlg::AddControls() {
          [this](const tbxui::ControlEvent&) { OnResize(); });
     c.on(IDC_TABLE_SET_DEFAULT, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { OnSetDefault(); });
-    c.on(IDC_TABLE_COLLECT, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(IDC_TABLE_QUIT, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({control(IDC_TABLE_NOTE).wrapped(), slot(IDC_TABLE_GRID).stretched(1),

@@ -263,7 +263,7 @@ void COptions::OnVoiceCalculator() {
         modeless_->destroy(*m_calc);
     }
     m_calc = std::make_unique<CVoipCalc>();
-    modeless_->show(*m_calc, tbxui::ModelessStyle{.buttons = false});
+    modeless_->show(*m_calc);
 }
 
 void COptions::DoDataExchange(tbxui::DataExchange& dx) {

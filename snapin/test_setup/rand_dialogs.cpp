@@ -1,5 +1,6 @@
 #include "test_setup/rand_dialogs.h"
 
+#include "controls/dialog_buttons.h"
 #include "core/string_table.h"
 #include "ui/core/edit_filters.h"
 
@@ -51,16 +52,6 @@ void digitsOnly(ControlSet& c, tbxui::ControlId edit) {
                               tbxui::CharacterRule{tbxui::kDecimalDigits}));
 }
 
-void okCancel(tbxui::Dialog& d) {
-    ControlSet& c = d.controls();
-    c.add(tbxui::IDOK, ControlKind::Button, "&OK");
-    c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
-    c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, tbxui::Notify::Click, [&d](const tbxui::ControlEvent&) { d.pressOk(); });
-    c.on(tbxui::IDCANCEL, tbxui::Notify::Click,
-         [&d](const tbxui::ControlEvent&) { d.pressCancel(); });
-}
-
 void tell(ibenchkit::ILoomhall* host, const std::string& text) {
     if (host != nullptr) {
         int32_t answer = 0;
@@ -86,7 +77,7 @@ randdlg::randdlg(int32_t min_, int32_t max_, int16_t unit_, int32_t seed_,
     for (const tbxui::ControlId edit : {IDC_RAND_MIN, IDC_RAND_MAX, IDC_RAND_SEED}) {
         digitsOnly(c, edit);
     }
-    okCancel(*this);
+    AddOkCancelButtons(*this, "&OK");
     using namespace tbxui;
     c.setLayout(
         WindowLayout{column({grid({field("Minimum random IFG :", IDC_RAND_MIN),
@@ -146,7 +137,7 @@ randtype::randtype(ibenchkit::ILoomhall* host, uint32_t min, uint32_t max)
         c.add(r.id, ControlKind::Static, *texts[i]);
         lines.push_back(tbxui::field(r.label, r.id));
     }
-    okCancel(*this);
+    AddOkCancelButtons(*this, "&OK");
     using namespace tbxui;
     c.setLayout(WindowLayout{column({grid({field("Minimum frame size :", IDC_RANDTYPE_MIN),
                                            field("Maximum frame size :", IDC_RANDTYPE_MAX)}),

@@ -225,8 +225,7 @@ CRPFConversionDlg::CRPFConversionDlg(bool speed, bool frameSize, tbxui::DialogUn
     c.add(IDC_RPF_OK, ControlKind::Button, "OK");
     c.add(IDC_RPF_CANCEL, ControlKind::Button, "Cancel").visible = false;
     c.setDefaultButton(IDC_RPF_OK);
-    c.on(IDC_RPF_OK, Notify::Click, [this](const ControlEvent&) { pressOk(); });
-    c.on(IDC_RPF_CANCEL, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
+    setButtons({IDC_RPF_OK, IDC_RPF_CANCEL});
     parts.push_back(buttonRow({IDC_RPF_OK, IDC_RPF_CANCEL}));
     c.setLayout(WindowLayout{column(std::move(parts)), size});
 }
@@ -689,10 +688,8 @@ CRatePerFlowMultiIters::CRatePerFlowMultiIters(CWickmereIn& setup, RpfServices s
     c.add(IDC_RPF_DLG_OK, ControlKind::Button, "&OK");
     c.add(IDC_RPF_DLG_CANCEL, ControlKind::Button, "&Cancel");
     c.setDefaultButton(IDC_RPF_DLG_OK);
+    setButtons({IDC_RPF_DLG_OK, IDC_RPF_DLG_CANCEL});
     c.on(IDC_RPF_RESIZE, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { OnResize(); });
-    c.on(IDC_RPF_DLG_OK, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
-    c.on(IDC_RPF_DLG_CANCEL, tbxui::Notify::Click,
-         [this](const tbxui::ControlEvent&) { pressCancel(); });
     using namespace tbxui;
     c.setLayout(WindowLayout{
         row({column({control(IDC_RPF_NOTE), slot(IDC_RPF_GRID).stretched(1)}).stretched(1),

@@ -38,6 +38,8 @@ int32_t CodecOfEntry(int32_t entry) {
 
 CVoipCalc::CVoipCalc() {
     setTitle(kCaption);
+    setButtons({.help = IDC_VOIP_HELP});
+    setWindowButtons(false); // a tool window: its close box ends it
     ControlSet& c = controls();
     c.add(IDC_VOIP_PORT_SPEED, ControlKind::ComboList);
     c.add(IDC_VOIP_CODEC, ControlKind::ComboList);
@@ -55,7 +57,6 @@ CVoipCalc::CVoipCalc() {
     c.add(IDC_VOIP_HELP, ControlKind::Button, "Help");
     c.on(IDC_VOIP_CALCULATE, tbxui::Notify::Click,
          [this](const tbxui::ControlEvent&) { OnCalculate(); });
-    c.on(IDC_VOIP_HELP, tbxui::Notify::Click, [this](const tbxui::ControlEvent&) { pressHelp(); });
     c.on(IDC_VOIP_LOAD, tbxui::Notify::Change,
          [this](const tbxui::ControlEvent&) { OnLoadChange(); });
     c.setDefaultButton(IDC_VOIP_CALCULATE);

@@ -140,7 +140,6 @@ void CDiffServDlg::Declare() {
     on(IDC_DS_TRANSMITTER, Notify::SelChange, &CDiffServDlg::OnTransmitterChanged);
     on(IDC_DS_RATE_ENABLE, Notify::Click, &CDiffServDlg::OnEnableRate);
     on(IDC_DS_RATE, Notify::Click, &CDiffServDlg::OnRate);
-    c.on(tbxui::IDOK, Notify::Click, [this](const tbxui::ControlEvent&) { pressOk(); });
 
     using namespace tbxui;
     c.setLayout(WindowLayout{

@@ -61,12 +61,9 @@ void AddButtons(tbxui::Dialog& dialog, bool withCancel) {
     tbxui::ControlSet& c = dialog.controls();
     c.add(tbxui::IDOK, ControlKind::Button, "OK");
     c.setDefaultButton(tbxui::IDOK);
-    c.on(tbxui::IDOK, Notify::Click, [&dialog](const tbxui::ControlEvent&) { dialog.pressOk(); });
     if (withCancel) {
         c.add(tbxui::IDCANCEL, ControlKind::Button, "Cancel");
         c.setCancelButton(tbxui::IDCANCEL);
-        c.on(tbxui::IDCANCEL, Notify::Click,
-             [&dialog](const tbxui::ControlEvent&) { dialog.pressCancel(); });
     }
 }
 

@@ -83,6 +83,9 @@ void fitHeaders(const QTableView& view, UtilizationGrid& grid) {
 CalculatorView::CalculatorView(CalculatorWindow& window, tbxui::IClipboard& clipboard)
     : window_(window) {
     setWindowTitle(tbxui::qt::toQt(window.title()));
+    window.grid().setPopupMenus(&menus_);
+    window.grid().setDialogRunner(&dialogs_);
+    window.setHideListener([this] { QDialog::hide(); });
     auto* layout = new QVBoxLayout(this);
     auto* binder = new tbxui::qt::ControlBinder(window.controls(), this);
     auto* table = new tbxui::qt::GridView(window.grid(), &clipboard, this);
@@ -98,7 +101,11 @@ CalculatorView::CalculatorView(CalculatorWindow& window, tbxui::IClipboard& clip
     resize(width(), std::max(size.height(), sizeHint().height()));
 }
 
-CalculatorView::~CalculatorView() = default;
+CalculatorView::~CalculatorView() {
+    window_.grid().setPopupMenus(nullptr);
+    window_.grid().setDialogRunner(nullptr);
+    window_.setHideListener({});
+}
 
 void CalculatorView::activate() {
     window_.activate();
@@ -119,13 +126,9 @@ bool CalculatorView::eventFilter(QObject* watched, QEvent* event) {
 
 void CalculatorView::closeEvent(QCloseEvent* event) {
     window_.hide();
-    hide();
     event->ignore();
 }
 
-void CalculatorView::reject() {
-    window_.hide();
-    hide();
-}
+void CalculatorView::reject() { window_.hide(); }
 
 } // namespace ratecalc::qt

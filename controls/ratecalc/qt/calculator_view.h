@@ -1,8 +1,11 @@
 // The calculator window on Qt: the window's controls laid out around the table, hidden
-// instead of closed.
+// instead of closed; the table's right-click menu and the dialog its Fill Increament asks with
+// show over it.
 #pragma once
 
 #include "ratecalc/calculator_window.h"
+#include "ui/qt/dialog_runner.h"
+#include "ui/qt/menus.h"
 
 #include <QDialog>
 
@@ -24,6 +27,8 @@ protected:
 
 private:
     CalculatorWindow& window_;
+    tbxui::qt::QtPopupMenus menus_;
+    tbxui::qt::QtDialogRunner dialogs_{this};
 };
 
 // True when the process runs a Qt widget application (the host); false in tests without one.

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -760,6 +761,28 @@ QString Driver::text(const Place& place) {
                         [widget] { return widget ? shownText(widget) : QString(); });
 }
 
+std::vector<QString> Driver::buttons(const QString& window) {
+    return ask<std::vector<QString>>("the buttons of window \"" + window + "\"", [window] {
+        std::vector<QString> texts;
+        if (QWidget* shown = windowTitled(window)) {
+            for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->window() == shown) {
+                    texts.push_back(plain(button->text()));
+                }
+            }
+        }
+        return texts;
+    });
+}
+
+bool Driver::isChecked(const Place& place) {
+    const QPointer<QWidget> widget = shown(place);
+    return ask<bool>("whether " + describe(place) + " is checked", [widget] {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget.data());
+        return button != nullptr && button->isChecked();
+    });
+}
+
 bool Driver::isEnabled(const Place& place) {
     const QPointer<QWidget> widget = shown(place);
     return ask<bool>("whether " + describe(place) + " is enabled",
@@ -949,7 +972,7 @@ QString Driver::currentTab(const Place& place) {
     });
 }
 
-void Driver::tabTo(const QString& caption, const QString& window) {
+QPointer<QWidget> Driver::clickTab(const QString& caption, const QString& window) {
     const QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
         QWidget* shown = windowTitled(window);
         return shown != nullptr ? tabBarIn(shown, caption) : nullptr;
@@ -962,6 +985,11 @@ void Driver::tabTo(const QString& caption, const QString& window) {
                               tabs->tabRect(tabIndex(*tabs, caption)).center());
         }
     });
+    return bar;
+}
+
+void Driver::tabTo(const QString& caption, const QString& window) {
+    const QPointer<QWidget> bar = clickTab(caption, window);
     waitUntil("tab \"" + caption + "\" to become current", [bar, caption] {
         auto* tabs = qobject_cast<QTabBar*>(bar.data());
         return tabs != nullptr && tabs->currentIndex() == tabIndex(*tabs, caption);

@@ -142,6 +142,11 @@ public:
     // current item.
     QString text(const Place& place);
     bool isEnabled(const Place& place);
+    // Whether the check box or radio button at the place is checked.
+    bool isChecked(const Place& place);
+    // The texts of the push buttons the window shows (its own and any row its window adds), in
+    // the order the window holds them; empty when no such window is shown.
+    std::vector<QString> buttons(const QString& window);
     // Waits for a shown control at the place (for instance a status text that comes later);
     // throws when none comes.
     void waitFor(const Place& place);
@@ -175,6 +180,9 @@ public:
     // has it, and waits until it is current; throws when it stays on another tab (a page that
     // refuses to be left). A window behind a modal dialog is not clicked, as a user cannot.
     void tabTo(const QString& caption, const QString& window = {});
+    // Clicks the tab as tabTo does, without waiting for it to become current (a page that
+    // refuses to be left may ask the user first); answers the tab bar.
+    QPointer<QWidget> clickTab(const QString& caption, const QString& window = {});
 
     // A grid (GridView, or any item view) by its place: what its cells show, and clicks on them.
     // A GridView's row count is that of its rows below the headings: its cells are rows 1 to

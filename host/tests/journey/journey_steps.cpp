@@ -54,6 +54,16 @@ void QuitUnsaved(Driver& user) {
     user.answerMessageBox(QStringLiteral("No"));
 }
 
+void QuitAnsweringNo(Driver& user) {
+    user.chooseMenuEntry({"File", "Exit"});
+    try {
+        for (;;) {
+            user.answerMessageBox(QStringLiteral("No"));
+        }
+    } catch (const StepFailed&) { // the program has ended: no question is left
+    }
+}
+
 namespace {
 void ChooseFile(Driver& user, std::initializer_list<QString> command,
                 const std::filesystem::path& file) {

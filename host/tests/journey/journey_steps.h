@@ -23,6 +23,8 @@ void Connect(Driver& user, int links = 1);
 void AddAndConnect(Driver& user, uint16_t port);
 // File > Exit, and No to the question whether to save the profile a journey changed.
 void QuitUnsaved(Driver& user);
+// File > Exit, and No to every question it asks (none, or several) until the program has ended.
+void QuitAnsweringNo(Driver& user);
 // File > Open... with the path typed into the file dialog, until the open has ended.
 void OpenProfile(Driver& user, const std::filesystem::path& profile);
 // File > Save As... with the path typed into the file dialog, until the save has ended.

@@ -33,12 +33,6 @@ bool HasColour(const QImage& picture, const QColor& colour) {
     return false;
 }
 
-// File > Exit, the changed set-up not saved.
-void ExitWithoutSaving(Driver& user) {
-    user.chooseMenuEntry({"File", "Exit"});
-    user.answerMessageBox(QStringLiteral("No"));
-}
-
 TEST(SnapInPictures, TheRateGridShowsAnIpv4FlowsIconAndNoNumber) {
     const journey::Installation installation;
     journey::Journey journey(installation);
@@ -50,7 +44,7 @@ TEST(SnapInPictures, TheRateGridShowsAnIpv4FlowsIconAndNoNumber) {
         user.click({{}, QStringLiteral("Add")});
         shown = user.cellText(kRateGrid, 1, kIconColumn);
         icon = user.cellPicture(kRateGrid, 1, kIconColumn);
-        ExitWithoutSaving(user);
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
@@ -73,7 +67,7 @@ TEST(SnapInPictures, TheTrafficPagesPortListShowsThePortPictureAfterAConnect) {
         port = user.text(kSourcePorts);
         picture = user.itemPicture(kSourcePorts, 0);
         user.tabTo(QStringLiteral("Rillways"));
-        ExitWithoutSaving(user);
+        journey::QuitUnsaved(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(port.isEmpty()) << "the list holds the chassis's ports";

@@ -108,18 +108,6 @@ void Check(const std::vector<MenuCase>& cases, const std::map<std::string, Seen>
     }
 }
 
-// File > Exit, answering No to every question (save the set-up, save before disconnecting)
-// until the program has ended.
-void ExitWithoutSaving(Driver& user) {
-    user.chooseMenuEntry({"File", "Exit"});
-    try {
-        for (;;) {
-            user.answerMessageBox(QStringLiteral("No"));
-        }
-    } catch (const journey::StepFailed&) { // the program has ended: no question is left
-    }
-}
-
 const Place kPageGrid{{}, QStringLiteral("ctl201")};
 const Place kRateGrid{{}, QStringLiteral("ctl1049")};
 const Place kRateSort{{}, QStringLiteral("ctl1051")};
@@ -331,7 +319,7 @@ TEST(SetUpMenus, AfterAConnectTheIpv6GridFlowsListRateGridAndLoadTablesRunTheirM
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, ports.port3, ports.port2);
         RunCases(user, cases, seen);
-        ExitWithoutSaving(user);
+        journey::QuitAnsweringNo(user);
     });
     EXPECT_EQ(status, 0);
     Check(cases, seen);
@@ -398,7 +386,7 @@ TEST(SetUpMenus, AfterAConnectToAWanCardTheWanPagesGridsRunTheirMenus) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
         RunCases(user, cases, seen);
-        ExitWithoutSaving(user);
+        journey::QuitAnsweringNo(user);
     });
     EXPECT_EQ(status, 0);
     Check(cases, seen);
@@ -435,7 +423,7 @@ TEST(SetUpMenus, TheCardsSpeedMenuSetsTheSpeedOfACardThatRunsAtItAndLeavesAFixed
         user.rightClickCell(kPageGrid, kGigabitRow, kSpeedColumn);
         user.choosePopupEntry(QStringLiteral("10M"));
         gigabitAfter = user.cellText(kPageGrid, kGigabitRow, kSpeedColumn);
-        ExitWithoutSaving(user);
+        journey::QuitAnsweringNo(user);
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fastOnlyModel, QStringLiteral("Delta-130A"));

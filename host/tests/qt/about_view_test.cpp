@@ -1,7 +1,7 @@
 // The About box shown offscreen: a double click on a row of its port table opens that port's
 // card properties, one below the last row opens nothing.
 #include "host/frame/about_dialogs.h"
-#include "host/qt/about_view.h"
+#include "ui/qt/dialog_runner.h"
 #include "ui/qt/report_list_view.h"
 
 #include <QTest>
@@ -35,7 +35,7 @@ TEST(AboutView, DoubleClickOpensTheRowsCardAndBelowTheRowsNothing) {
     NoLauncher opener;
     host::CAboutDlg about(sources, runner, opener);
     about.begin();
-    host::qt::ListDialogView view(about, about.List(), host::IDC_PORT_TABLE);
+    tbxui::qt::DialogWindow view(about);
     view.show();
     auto* list = view.findChild<tbxui::qt::ReportListView*>(
         QStringLiteral("ctl%1").arg(host::IDC_PORT_TABLE));

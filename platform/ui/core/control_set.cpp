@@ -938,7 +938,9 @@ void ControlSet::userClick(ControlId id, bool shift) {
     } else if (s.kind == ControlKind::Radio) {
         changedNow = applyCheck(id, 1);
     }
-    if (changedNow || regime_ == Regime::ClassLibrary) {
+    if (s.kind == ControlKind::Button && !handles(id, Notify::Click) && buttonRouting_) {
+        buttonRouting_(id);
+    } else if (changedNow || regime_ == Regime::ClassLibrary) {
         fire(id, Notify::Click, 0, shift);
     }
 }

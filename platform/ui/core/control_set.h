@@ -249,6 +249,11 @@ public:
     void setGroupVisible(std::string_view name, bool visible);
 
     void on(ControlId id, Notify what, Handler handler);
+    // Where a click on a button that has no Click handler of its own goes: the window's own
+    // routing of its buttons (a dialog's OK, Cancel and Help).
+    void setButtonRouting(std::function<void(ControlId id)> route) {
+        buttonRouting_ = std::move(route);
+    }
     void setTabVeto(ControlId id, TabVeto veto);
     void setKeyFilter(ControlId id, KeyFilter filter);
     // Whether the control's keys go through the set first (userKey) before it takes them.
@@ -430,6 +435,7 @@ private:
     std::map<ControlId, ContextMenuHandler> rightDoubleClicks_;
     std::map<ControlId, std::shared_ptr<const EditFilter>> editFilters_;
     std::map<ControlId, ControlId> arrowBuddies_; // edit -> the spin its Up and Down keys press
+    std::function<void(ControlId)> buttonRouting_;
     std::vector<IControlObserver*> observers_;
     ControlId focus_ = 0;
     ControlId defaultButton_ = 0;

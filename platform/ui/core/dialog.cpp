@@ -7,6 +7,20 @@
 
 namespace tbxui {
 
+Dialog::Dialog(Regime regime) : controls_(regime) {
+    controls_.setButtonRouting([this](ControlId id) { pressButton(id); });
+}
+
+void Dialog::pressButton(ControlId id) {
+    if (id == buttons_.ok) {
+        pressOk();
+    } else if (id == buttons_.cancel) {
+        pressCancel();
+    } else if (id == buttons_.help) {
+        pressHelp();
+    }
+}
+
 void Dialog::begin() {
     open_ = true;
     result_ = 0;

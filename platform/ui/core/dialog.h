@@ -15,9 +15,17 @@
 
 namespace tbxui {
 
+// The buttons of a dialog that end it or ask for its help, by id: IDOK, IDCANCEL and IDHELP
+// unless the dialog names its own.
+struct DialogButtons {
+    ControlId ok = IDOK;
+    ControlId cancel = IDCANCEL;
+    ControlId help = IDHELP;
+};
+
 class Dialog {
 public:
-    explicit Dialog(Regime regime = Regime::ClassLibrary) : controls_(regime) {}
+    explicit Dialog(Regime regime = Regime::ClassLibrary);
     virtual ~Dialog() = default;
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
@@ -37,6 +45,23 @@ public:
     // The grids the dialog shows in slots of its layout; none by default. Asked when the
     // dialog's window is made, after begin.
     virtual std::vector<SlotGrid> slotGrids() { return {}; }
+    // The same for its report lists.
+    virtual std::vector<SlotList> slotLists() { return {}; }
+
+    // Its buttons, stated once. A dialog whose controls hold its OK or Cancel button places its
+    // own; a click on one of its buttons that has no handler of its own presses it (pressOk,
+    // pressCancel, pressHelp), as Enter does on the default button. A dialog with neither is
+    // shown with the window's row of OK and Cancel (and Help when it has a help topic of its
+    // own), unless it does without (notices, panels and boxes that end otherwise).
+    const DialogButtons& buttons() const { return buttons_; }
+    void setButtons(DialogButtons buttons) { buttons_ = buttons; }
+    bool placesOwnButtons() const {
+        return controls_.has(buttons_.ok) || controls_.has(buttons_.cancel);
+    }
+    // Whether the window adds its row of buttons below the controls; false keeps it away from a
+    // dialog that has none of its own.
+    bool windowButtons() const { return windowButtons_ && !placesOwnButtons(); }
+    void setWindowButtons(bool shown) { windowButtons_ = shown; }
 
     // The runner's side: what happens when the dialog opens and when the user closes it.
     void begin();
@@ -67,7 +92,11 @@ protected:
     virtual void doExchange(DataExchange&) {}
 
 private:
+    void pressButton(ControlId id);
+
     ControlSet controls_;
+    DialogButtons buttons_;
+    bool windowButtons_ = true;
     std::string title_;
     bool open_ = false;
     bool fixedSize_ = false;

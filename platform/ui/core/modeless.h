@@ -14,7 +14,6 @@ namespace tbxui {
 struct ModelessStyle {
     bool frameless = false;
     bool toolWindow = false; // no task-bar entry
-    bool buttons = true;     // OK and Cancel below the controls
 };
 
 class IModelessDialogs {

@@ -14,6 +14,7 @@ class PanelDialog : public Dialog {
 public:
     explicit PanelDialog(const StatusPanelLayout& layout) {
         setTitle(layout.caption);
+        setWindowButtons(false); // its own button, when it has one, aborts
         std::vector<LayoutNode> rows;
         int32_t row = -1;
         ControlId label = -1; // labels take ids of their own, below every field's
@@ -107,7 +108,7 @@ bool DialogStatusPanels::open(const StatusPanelLayout& layout, std::function<voi
             handler();
         }
     });
-    windows_.show(*panel_, {.frameless = false, .toolWindow = false, .buttons = false});
+    windows_.show(*panel_, {.frameless = false, .toolWindow = false});
     return true;
 }
 

@@ -30,6 +30,7 @@ inline constexpr int32_t IDRETRY = 4;
 inline constexpr int32_t IDIGNORE = 5;
 inline constexpr int32_t IDYES = 6;
 inline constexpr int32_t IDNO = 7;
+inline constexpr int32_t IDHELP = 9; // a dialog's Help button
 inline constexpr int32_t ID_WIZFINISH = 12325;
 
 // Answers of the three-button box and its hide bits.

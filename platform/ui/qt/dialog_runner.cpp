@@ -20,13 +20,14 @@
 
 namespace tbxui::qt {
 
-DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons,
+DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent,
                            const std::map<ControlId, QWidget*>& supplied)
     : QDialog(parent), dialog_(dialog), binder_(new ControlBinder(dialog.controls(), this)) {
     setWindowTitle(toQt(dialog.title()));
     auto* layout = new QVBoxLayout(this);
-    // The grids the presenter declares fill the slots the caller did not.
+    // The grids and lists the presenter declares fill the slots the caller did not.
     std::map<ControlId, QWidget*> slotWidgets = slotGridViews(dialog.slotGrids());
+    slotWidgets.merge(slotListViews(dialog.slotLists()));
     for (const auto& [slot, widget] : supplied) {
         if (const auto it = slotWidgets.find(slot); it != slotWidgets.end()) {
             delete it->second;
@@ -38,7 +39,7 @@ DialogWindow::DialogWindow(Dialog& dialog, QWidget* parent, bool withButtons,
     if (dialog.fixedSize()) {
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
-    if (withButtons) {
+    if (dialog.windowButtons()) {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("IDOK"));
         buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("IDCANCEL"));
@@ -105,8 +106,7 @@ int32_t QtDialogRunner::runModal(Dialog& dialog) {
     if (!dialog.isOpen()) {
         return dialog.result();
     }
-    // A dialog that places its own OK button has its button row already.
-    DialogWindow window(dialog, owner_, !dialog.controls().has(IDOK));
+    DialogWindow window(dialog, owner_);
     if (onShown) {
         QTimer::singleShot(0, &window, [this, &window] { onShown(window); });
     }
@@ -166,7 +166,7 @@ GallerySample panelSample(const StatusPanelLayout& layout, const PanelTexts& tex
         panel->controls().setText(id, text);
     }
     GallerySample s;
-    s.window = std::make_unique<DialogWindow>(*panel, nullptr, false);
+    s.window = std::make_unique<DialogWindow>(*panel);
     s.controls = &panel->controls();
     s.keep = std::move(panel);
     return s;

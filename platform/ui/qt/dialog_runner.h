@@ -1,5 +1,6 @@
 // Runs dialog presenters as modal Qt dialogs. OK asks the presenter and stays open when it
-// refuses; Escape is Cancel; the close box follows the presenter's rule.
+// refuses; Escape is Cancel; the close box follows the presenter's rule. The buttons are the
+// dialog's own, or the window's row for a dialog that places none.
 #pragma once
 
 #include "ui/core/dialog.h"
@@ -18,10 +19,11 @@ class WizardWindow;
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
-    // The grids the dialog declares stand in their slots; `supplied`: widgets for other slots
-    // (or instead of a declared grid), which the window takes.
-    DialogWindow(Dialog& dialog, QWidget* parent = nullptr, bool withButtons = true,
-                 const std::map<ControlId, QWidget*>& supplied = {});
+    // The grids and lists the dialog declares stand in their slots; `supplied`: widgets for other
+    // slots (or instead of a declared grid), which the window takes. The window adds its row of OK
+    // and Cancel where the dialog asks for it (Dialog::windowButtons).
+    explicit DialogWindow(Dialog& dialog, QWidget* parent = nullptr,
+                          const std::map<ControlId, QWidget*>& supplied = {});
     ~DialogWindow() override;
     ControlBinder& binder() { return *binder_; }
     void done(int code) override;

@@ -1,5 +1,6 @@
 #include "ui/qt/gallery.h"
 
+#include "ui/core/dialog.h"
 #include "ui/qt/chart_view.h"
 #include "ui/qt/control_binder.h"
 #include "ui/qt/grid_view.h"
@@ -29,10 +30,12 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 
 namespace tbxui::qt {
 
@@ -439,6 +442,22 @@ void writeIndex(const QString& dir, const std::vector<GalleryShot>& shots) {
 
 } // namespace
 
+GallerySample formSample(std::shared_ptr<void> keep, Dialog& form) {
+    GallerySample s;
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(toQt(form.title()));
+    auto* binder = new ControlBinder(form.controls(), window.get());
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(binder->buildForm(window.get()));
+    if (const std::optional<DialogUnits> size = form.controls().layout().size) {
+        window->resize(pixelsOf(*size, window->font()).expandedTo(window->sizeHint()));
+    }
+    s.window = std::move(window);
+    s.controls = &form.controls();
+    s.keep = std::move(keep);
+    return s;
+}
+
 const std::vector<GalleryEntry>& galleryEntries() { return entries(); }
 
 void registerGalleryEntry(GalleryEntry entry) { entries().push_back(std::move(entry)); }
@@ -536,6 +555,20 @@ std::vector<GalleryShot> renderGallery(const QString& dir) {
     }
     writeIndex(dir, shots);
     return shots;
+}
+
+std::vector<std::string> galleryCatalogue() {
+    std::vector<std::string> lines;
+    std::set<std::string> listed;
+    for (const GalleryEntry& entry : galleryEntries()) {
+        if (!listed.insert(entry.window).second) {
+            continue;
+        }
+        const GallerySample sample = entry.make();
+        const char* kind = sample.window->inherits("QDialog") ? "dialog" : "window";
+        lines.push_back(entry.window + "\t" + kind + "\t" + entry.source);
+    }
+    return lines;
 }
 
 std::string galleryListing(const GalleryShot& shot) {

@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace tbxui {
+class Dialog;
+}
+
 namespace tbxui::qt {
 
 // A window shown in one state. The window goes before what it shows (`keep`: the presenter and
@@ -41,10 +45,16 @@ struct GallerySample {
     std::vector<MenuProbe> menus;
 };
 
+// A presenter whose controls a window of the program holds as a form, never run as a dialog (a
+// panel a wizard page hosts, a view's form): its controls alone in a plain window at their size,
+// without a dialog window's buttons. The window goes before `keep`, which holds the presenter.
+GallerySample formSample(std::shared_ptr<void> keep, Dialog& form);
+
 struct GalleryEntry {
     std::string window; // "Flow Rate Calculator"
     std::string state;  // "Ethernet"
     std::function<GallerySample()> make;
+    std::string source; // the file that registers it, as the compiler names it
 };
 
 const std::vector<GalleryEntry>& galleryEntries();
@@ -52,9 +62,9 @@ void registerGalleryEntry(GalleryEntry entry);
 
 // Registers at load time: a static object beside the window's code.
 struct GalleryRegistration {
-    GalleryRegistration(std::string window, std::string state,
-                        std::function<GallerySample()> make) {
-        registerGalleryEntry({std::move(window), std::move(state), std::move(make)});
+    GalleryRegistration(std::string window, std::string state, std::function<GallerySample()> make,
+                        const char* source = __builtin_FILE()) {
+        registerGalleryEntry({std::move(window), std::move(state), std::move(make), source});
     }
 };
 
@@ -88,6 +98,11 @@ struct GalleryShot {
     int height = 0;
     std::vector<std::string> faults;
 };
+
+// The windows registered, one line each in the order first registered: "window<TAB>kind<TAB>
+// source", where kind is "dialog" for a window that runs as a dialog (a QDialog) and "window"
+// for the others, and source is the file of its first registration (ui-gallery --list).
+std::vector<std::string> galleryCatalogue();
 
 // Renders every registered entry into `dir`, one PNG each, and writes "index.html" listing them.
 std::vector<GalleryShot> renderGallery(const QString& dir);

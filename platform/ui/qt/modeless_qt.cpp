@@ -25,7 +25,7 @@ void QtModelessDialogs::show(Dialog& dialog, ModelessStyle style) {
         if (style.frameless) {
             flags |= Qt::FramelessWindowHint;
         }
-        window = new DialogWindow(dialog, owner_, style.buttons);
+        window = new DialogWindow(dialog, owner_);
         window->setWindowFlags(flags);
         window->setModal(false);
     }

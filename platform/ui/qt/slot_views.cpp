@@ -1,6 +1,7 @@
 #include "ui/qt/slot_views.h"
 
 #include "ui/qt/grid_view.h"
+#include "ui/qt/report_list_view.h"
 #include "ui/qt/services.h"
 
 #include <QString>
@@ -28,6 +29,19 @@ std::map<ControlId, QWidget*> slotGridViews(const std::vector<SlotGrid>& grids) 
         if (slot.viewReady) {
             slot.viewReady();
         }
+        views.emplace(slot.slot, view);
+    }
+    return views;
+}
+
+std::map<ControlId, QWidget*> slotListViews(const std::vector<SlotList>& lists) {
+    std::map<ControlId, QWidget*> views;
+    for (const SlotList& slot : lists) {
+        if (slot.list == nullptr) {
+            continue;
+        }
+        auto* view = new ReportListView(*slot.list, nullptr);
+        view->setObjectName(QStringLiteral("ctl%1").arg(slot.slot));
         views.emplace(slot.slot, view);
     }
     return views;

@@ -16,7 +16,7 @@ struct StatusPanel : Dialog {
         setTitle("DefaultStatusPanel");
         controls().add(kFrames, ControlKind::Static);
         controls().add(kStop, ControlKind::Button, "Abort");
-        controls().on(kStop, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
+        setButtons({.cancel = kStop}); // its own button stops the run
     }
     void onInit() override { ++inits; }
     void onCancel() override { ++stops; }
@@ -28,7 +28,7 @@ TEST(ModelessDialogs, ShownWithoutWaitingAndInitialisedOnlyWhenNew) {
     MemoryModelessDialogs windows;
     StatusPanel panel;
     EXPECT_FALSE(windows.visible(panel));
-    windows.show(panel, {.frameless = false, .toolWindow = true, .buttons = false});
+    windows.show(panel, {.frameless = false, .toolWindow = true});
     EXPECT_TRUE(windows.visible(panel));
     panel.controls().setText(StatusPanel::kFrames, "1024");
     windows.hide(panel);

@@ -54,6 +54,7 @@ class SlotDialog final : public Dialog {
 public:
     SlotDialog(bool declared, IPopupMenus* menus) : declared_(declared), grid_(menus) {
         setTitle("Slot sample");
+        setWindowButtons(false); // the slot alone
         controls().setLayout(WindowLayout{column({slot(kGridSlot)}), DialogUnits{200, 120}});
     }
     std::vector<SlotGrid> slotGrids() override {
@@ -71,7 +72,7 @@ qt::GallerySample Sample(bool declared, IPopupMenus* menus, int expectedRows) {
     auto dialog = std::make_shared<SlotDialog>(declared, menus);
     dialog->begin();
     qt::GallerySample s;
-    s.window = std::make_unique<qt::DialogWindow>(*dialog, nullptr, false);
+    s.window = std::make_unique<qt::DialogWindow>(*dialog);
     s.controls = &dialog->controls();
     s.gridRows = {{kGridName, expectedRows}};
     s.menus = {{kGridName, 1, 1}};

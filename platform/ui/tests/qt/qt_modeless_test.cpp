@@ -25,7 +25,7 @@ struct StatusPanel : Dialog {
         setTitle("DefaultStatusPanel");
         controls().add(kFrames, ControlKind::Static);
         controls().add(kStop, ControlKind::Button, "Abort");
-        controls().on(kStop, Notify::Click, [this](const ControlEvent&) { pressCancel(); });
+        setButtons({.cancel = kStop}); // its own button stops the run
     }
     void onCancel() override { ++stops; }
 };
@@ -35,7 +35,7 @@ struct StatusPanel : Dialog {
 TEST(QtModeless, APanelShowsAtOnceFollowsItsFieldsAndClosesFromItsOwnButton) {
     QtModelessDialogs windows;
     StatusPanel panel;
-    windows.show(panel, {.frameless = false, .toolWindow = true, .buttons = false});
+    windows.show(panel, {.frameless = false, .toolWindow = true});
     DialogWindow* w = windows.window(panel);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -110,7 +110,7 @@ TEST(QtModeless, ABoxIsPaintedAtOnceAndCentredOnItsOwnerOrTheScreen) {
     owner.show();
     QtModelessDialogs windows(&owner);
     qApp->installEventFilter(&counter);
-    windows.show(panel, {.frameless = true, .toolWindow = true, .buttons = false});
+    windows.show(panel, {.frameless = true, .toolWindow = true});
     qApp->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 0);
     const QPoint offset =
