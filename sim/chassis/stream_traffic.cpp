@@ -823,6 +823,11 @@ void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, c
             }
             StreamEntry entry = FromReport(reported.definition);
             entry.extension_headers = std::move(reported.extension_headers);
+            // A stream modified keeps the array fields its report does not carry (the VC a
+            // stream of an ATM port is bound to).
+            if (const StreamEntry* before = table.Find(stream)) {
+                entry.kept = before->kept;
+            }
             table.Define(stream, entry);
         }
     }

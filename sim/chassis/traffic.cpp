@@ -170,6 +170,16 @@ uint64_t FramesIn(int64_t picoseconds, const FramePeriod& period) {
 
 } // namespace
 
+uint64_t GapForFrameRate(uint32_t length, double bit_time_ns, double frames_per_second) {
+    if (frames_per_second <= 0.0) {
+        return 0;
+    }
+    const auto bits = static_cast<double>((uint64_t{length} + kCrcBytes + kPreambleBytes) * 8);
+    const double frame_ps = bits * static_cast<double>(ToPicoseconds(bit_time_ns));
+    const double period_ps = static_cast<double>(kSecondNs * kPsPerNs) / frames_per_second;
+    return period_ps > frame_ps ? static_cast<uint64_t>(std::floor(period_ps - frame_ps)) : 0;
+}
+
 SimClock& SteadySimClock() {
     class Steady final : public SimClock {
     public:

@@ -54,6 +54,11 @@ inline uint64_t ToPicoseconds(double nanoseconds) {
     return nanoseconds <= 0.0 ? 0 : static_cast<uint64_t>(std::llround(nanoseconds * kPsPerNs));
 }
 
+// The gap after each frame of the length (without the CRC) on a line of the bit time (slower
+// than 10 gigabits) that makes a port send so many frames a second, rounded down to the
+// picosecond so that a run's frames fit its time; none when the frames alone take longer.
+uint64_t GapForFrameRate(uint32_t length, double bit_time_ns, double frames_per_second);
+
 // Transmit modes of "MODE": continuous, single burst, multi-burst, continuous multi-burst, echo.
 enum class TransmitMode { kContinuous, kBurst, kMultiBurst, kRepeatedMultiBurst, kEcho };
 
