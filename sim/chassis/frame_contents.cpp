@@ -41,6 +41,21 @@ uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
     return index < fill.size() ? fill[index] : uint8_t{0};
 }
 
+uint64_t FrameContents::ByteHolds(uint64_t frame, size_t index) const {
+    for (auto field = counting.rbegin(); field != counting.rend(); ++field) {
+        if (field->Covers(index)) {
+            return field->ByteHolds(frame, index);
+        }
+    }
+    if (HasTable() && Patterns() > 1) {
+        const size_t begin = vfd3_offset_bits / kBitsPerByte;
+        if (index >= begin && index < begin + vfd3_range) {
+            return 1;
+        }
+    }
+    return CountingField::kForEver;
+}
+
 MacAddress FrameContents::Destination(uint64_t frame) const {
     if (FromStreams()) {
         return stream_addresses[frame % stream_addresses.size()][0];
