@@ -99,7 +99,8 @@ CWickmereIn::CWickmereIn() : CWickmereIn(locateHostProgram(), moduleDirectory())
 
 CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     : m_settingsFile(host.settingsFile), m_hostDirectory(host.directory),
-      m_libraryDirectory(std::move(libraryDir)), m_bVoipEdition(host.voiceEdition ? 1 : 0) {
+      m_filesDirectory(host.filesDirectory), m_libraryDirectory(std::move(libraryDir)),
+      m_bVoipEdition(host.voiceEdition ? 1 : 0) {
     std::error_code ec;
     m_bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
