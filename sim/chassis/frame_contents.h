@@ -39,6 +39,10 @@ struct FrameContents {
 
 private:
     bool HasTable() const;
+    // The counting field that lays byte i over every frame, null when none does.
+    const CountingField* CountingAt(size_t index) const;
+    // Whether byte i is one of the table's entry.
+    bool InTable(size_t index) const;
     bool FromStreams() const;
 };
 
