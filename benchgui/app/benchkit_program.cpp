@@ -115,7 +115,7 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
     tbxui::installPrompts(&prompts);
     tbxui::qt::QtEventPump qtPump;
     tbxui::IEventPump& pump = options.pump != nullptr ? *options.pump : qtPump;
-    tbxui::qt::QtTimerService timers;
+    tbxui::qt::QtTimerService qtTimers;
     tbxui::qt::QtPrintService printer;
     benchgui::qt::BenchFormRunner runner;
 
@@ -131,7 +131,7 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
     MainServices services;
     services.prompts = &prompts;
     services.pump = &pump;
-    services.timers = &timers;
+    services.timers = options.timers != nullptr ? options.timers : &qtTimers;
     services.printer = &printer;
     services.libraryDir = ProgramLibraryDir();
     services.createComponents = [dir = services.libraryDir](ConnectionComponents& c) {

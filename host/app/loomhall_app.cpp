@@ -93,13 +93,16 @@ bool CLoomhallApp::InitInstance() {
     }
     ReadSettings();
 
-    const std::string saved = tbxui::currentDirectory();
+    // The folder the program was started in: the user's, where a relative path given on the
+    // command line lies, and the current folder (where the file dialogs open) unless the
+    // settings keep another one.
+    const std::string startDir = tbxui::currentDirectory();
     tbxui::setCurrentDirectory(install_.programDir);
     LoadSnapIn(snapInName_);
     if (!snapIns_.empty() && snapIns_.front()->HasSnapIn()) {
         com::check(snapIns_.front()->SnapIn().CreateSplash(&splash_), IVantaSnapIn::iid);
     }
-    tbxui::setCurrentDirectory(saved);
+    tbxui::setCurrentDirectory(startDir);
 
     char description[kLibraryTextSize] = {};
     char version[kLibraryTextSize] = {};
@@ -115,9 +118,11 @@ bool CLoomhallApp::InitInstance() {
     commandLine.Parse(args_);
     chooseType_ = commandLine.snapInName.empty();
     signature_ = commandLine.snapInName;
-    shellFile_ = commandLine.fileName;
+    shellFile_ = commandLine.fileName.empty()
+                     ? std::string()
+                     : std::filesystem::absolute(commandLine.fileName).lexically_normal().string();
 
-    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
+    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", startDir));
     return true;
 }
 

@@ -117,6 +117,9 @@ struct DocumentServices {
     std::function<bool(const std::string& path)> compactDatabase;
     RecordSetFactory recordSetFactory = CreateStandardRecordSet;
     std::function<std::unique_ptr<IResultsView>(int32_t index)> viewFactory;
+    // The window follows the shown view: a results view's index, or kSetupViewIndex when the
+    // set-up view is shown again.
+    std::function<void(int32_t index)> viewShown;
     IShortcutBarLink* shortcutBar = nullptr;
     // The user-interface thread's dispatcher: the snap-in's variable updates from the run thread
     // reach the views through it (none: they are handled where they arrive).

@@ -247,6 +247,10 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     for (int32_t picture : kListPagePictures) {
         RegisterPicture(picture);
     }
+    for (int32_t picture : kVoiceItemIcons) {
+        RegisterPicture(picture);          // the flows list's, by the list's icon numbers
+        RegisterPicture(picture, picture); // the groups page's list asks for these numbers
+    }
     for (int32_t picture : kMessageIcons) {
         RegisterPicture(picture, picture); // the icon statics ask for these numbers
     }

@@ -5,6 +5,8 @@
 // and a new start that opens the ".sig".
 #include "program_fixture.h"
 
+#include "journey_steps.h"
+
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/results/progress_log.h"
 #include "benchgui/setup/frm_setup.h"
@@ -44,6 +46,7 @@ constexpr char kChartSetup[] = "Chart";
 constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
 constexpr int kSaveTypes = 5;
+
 // GUI thread: what of rows 1 to `rows` of the sheet on show the user cannot read: the sheet
 // scrolled away from its top, or cells whose text is wider than their column.
 std::string outOfSight(int rows) {
@@ -150,11 +153,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     const int firstStatus = runProgram([&](GuiDriver& d) {
         connectionWindows = AddAndConnect(d, emulatorPort());
 
-        // A pair from the first port to the other.
-        d.clickListRow(kMainWindow, IDC_MAIN_LISTFROM, 0);
-        d.clickListRow(kMainWindow, IDC_MAIN_LISTTO, 1);
-        d.click(kMainWindow, IDC_MAIN_COMMANDADD);
-        d.waitUntil("the pair", [] { return ListCount(kMainWindow, IDC_MAIN_LISTPAIRS) == 1; });
+        PickFirstPair(d);
 
         // The test configuration: 64-byte frames, one one-second trial, the reports' names.
         const auto mainGeometry = [] { return GuiDriver::window(kMainWindow)->geometry(); };
