@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
     }
     chassis_sim::ChassisEmulator emulator(*config);
     // The daemon is the program beside this one.
-    const auto daemon = std::filesystem::canonical("/proc/self/exe").parent_path() / "lspagent";
-    emulator.Tbx50().CardProcesses().SetProgram("lspagent", daemon);
+    emulator.Tbx50().CardProcesses().UseCardProgramsIn(
+        std::filesystem::canonical("/proc/self/exe").parent_path());
     if (!emulator.Start(0, error)) {
         std::fprintf(stderr, "mpls-path: %s\n", error.c_str());
         return 1;

@@ -16,7 +16,7 @@ int32_t BKSetMaxNonBlockingCallsBeforeErrorCheck(int32_t period);
 int32_t BKWaitForResponse(void);
 int32_t BKReportError(BKErrorReport* report);
 int32_t BKReportFirstError(BKErrorReportEntry* entry);
-// 260-byte entry: two bytes as received, the 16-bit error code, a 256-byte text.
+// The first entry of the last error reply's list (a BKLastErrorEntry).
 int32_t BKGetLastError(void* entry);
 // 2602-byte list: a 16-bit count and up to 10 entries of 260 bytes.
 int32_t BKGetAllLastError(void* list);

@@ -1,4 +1,5 @@
-// The error report records that BKReportError and BKReportFirstError fill from the error queue.
+// The error report records that BKReportError and BKReportFirstError fill from the error queue,
+// and the entry of the last error reply's list that BKGetLastError copies.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,16 @@ static_assert(offsetof(BKErrorReportEntry, error_code) == 8);
 static_assert(offsetof(BKErrorReportEntry, description) == 12);
 static_assert(offsetof(BKErrorReportEntry, card_description) == 268);
 static_assert(offsetof(BKErrorReportEntry, link_name) == 524);
+
+// One error of the last error reply of a link, as BKGetLastError copies its first: two bytes as
+// received, the error code and its text (the controller's text or the card's name of the code).
+struct BKLastErrorEntry {
+    uint8_t raw[2];
+    uint16_t code;
+    char text[256];
+};
+static_assert(sizeof(BKLastErrorEntry) == 260);
+static_assert(offsetof(BKLastErrorEntry, code) == 2 && offsetof(BKLastErrorEntry, text) == 4);
 
 // The buffer of BKReportError: a count and up to 100 entries from byte 68.
 struct BKErrorReport {

@@ -2,6 +2,8 @@
 // a collected reply against its request, and the error list of an error reply.
 #pragma once
 
+#include "base/error_report.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,13 +11,7 @@
 namespace qvtbx {
 
 // One error of an error reply: two bytes as received, the error code and its text.
-struct ErrorListEntry {
-    uint8_t raw[2];
-    uint16_t code;
-    char text[256];
-};
-static_assert(sizeof(ErrorListEntry) == 260);
-static_assert(offsetof(ErrorListEntry, code) == 2 && offsetof(ErrorListEntry, text) == 4);
+using ErrorListEntry = BKLastErrorEntry;
 
 // The errors of the last error reply: a 16-bit count and at most 10 entries.
 struct ErrorList {

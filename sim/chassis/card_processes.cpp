@@ -58,6 +58,9 @@ constexpr uint16_t kPathsNotComplete = 0xC202;
 constexpr std::chrono::milliseconds kCatchUpInterval{2};
 constexpr std::chrono::milliseconds kLongestCatchUp{5000};
 
+// The programs of an installed chassis's cards.
+constexpr const char* kCardPrograms[] = {kDaemonName};
+
 // Programs a command line may name without a path, looked up in the system's directories.
 constexpr const char* kSystemPrograms[] = {"ls", "cat", "echo", "sleep", "true", "false"};
 constexpr const char* kSystemDirectories[] = {"/usr/bin", "/bin"};
@@ -162,6 +165,18 @@ void CardProcessSim::SetProgram(const std::string& name, const fs::path& executa
     programs_[name] = executable;
 }
 
+int CardProcessSim::UseCardProgramsIn(const fs::path& directory) {
+    int found = 0;
+    for (const char* name : kCardPrograms) {
+        const fs::path candidate = directory / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            SetProgram(name, candidate);
+            ++found;
+        }
+    }
+    return found;
+}
+
 fs::path CardProcessSim::CardDirectory(int32_t hub, int32_t slot) {
     fs::path directory = root_ / ("hub" + std::to_string(hub) + "_slot" + std::to_string(slot));
     std::error_code ignored;
@@ -220,15 +235,19 @@ std::vector<uint32_t> CardProcessSim::Processes(int32_t hub, int32_t slot) const
 }
 
 std::optional<Bytes> CardProcessSim::Answer(const PortAddress& port, uint16_t code,
-                                            const Bytes& body, bool& error) {
+                                            const Bytes& body, uint16_t& refusal) {
     std::lock_guard lock(mutex_);
+    refusal = 0;
+    refusal_ = kRefused;
     if (code >= kDaemonFirst && code <= kDaemonLast) {
         const auto daemon = daemons_.find(CardKey(port.hub, port.slot));
         if (daemon == daemons_.end()) {
             return std::nullopt;
         }
         auto answer = ToDaemon(daemon->second, port, code, body);
-        error = !answer;
+        if (!answer) {
+            refusal = refusal_;
+        }
         return answer ? answer : Bytes{};
     }
     if (!Handles(code)) {
@@ -263,7 +282,7 @@ std::optional<Bytes> CardProcessSim::Answer(const PortAddress& port, uint16_t co
         break;
     }
     if (!answer) {
-        error = true;
+        refusal = refusal_;
         return Bytes{};
     }
     return answer;
@@ -276,12 +295,14 @@ std::optional<std::string> CardProcessSim::Executable(const PortAddress& port,
     if (name.find('/') != std::string::npos) {
         const auto path = HostPath(port.hub, port.slot, name);
         if (!path || access(path->c_str(), X_OK) != 0) {
+            refusal_ = path ? kNoSuchProgram : kRefused;
             return std::nullopt;
         }
         return path->string();
     }
     const auto program = programs_.find(name);
     if (program == programs_.end()) {
+        refusal_ = kNoSuchProgram;
         return std::nullopt;
     }
     return program->second.string();
@@ -304,8 +325,11 @@ std::optional<Bytes> CardProcessSim::Create(const PortAddress& port, const Bytes
 std::optional<Bytes> CardProcessSim::StartDaemon(const PortAddress& port,
                                                  std::vector<std::string> words) {
     const int32_t card = CardKey(port.hub, port.slot);
-    if (daemons_.count(card) != 0) {
-        return std::nullopt; // one daemon a card
+    if (const auto running = daemons_.find(card); running != daemons_.end()) {
+        // One daemon a card: another port's start shares it.
+        const uint32_t share = next_handle_++;
+        running->second.holders.insert(share);
+        return Word(share);
     }
     const std::string root = CardDirectory(port.hub, port.slot).string();
     cardsvc::CardDescription description;
@@ -330,6 +354,7 @@ std::optional<Bytes> CardProcessSim::StartDaemon(const PortAddress& port,
     }
     Daemon& daemon = daemons_[card];
     daemon.handle = handle;
+    daemon.holders = {handle};
     daemon.channel = std::move(channel);
     NoteMessageTime(daemon);
     return answer;
@@ -454,8 +479,22 @@ std::optional<Bytes> CardProcessSim::Spawn(const PortAddress& port, std::vector<
 }
 
 CardProcessSim::Process* CardProcessSim::Find(uint32_t handle) {
+    for (const auto& [card, daemon] : daemons_) {
+        if (daemon.holders.count(handle) != 0) {
+            handle = daemon.handle;
+        }
+    }
     const auto found = processes_.find(handle);
     return found == processes_.end() ? nullptr : &found->second;
+}
+
+bool CardProcessSim::ReleaseShare(uint32_t handle) {
+    for (auto& [card, daemon] : daemons_) {
+        if (daemon.holders.erase(handle) != 0) {
+            return !daemon.holders.empty();
+        }
+    }
+    return false;
 }
 
 void CardProcessSim::Reap(Process& process) {
@@ -490,9 +529,15 @@ std::optional<Bytes> CardProcessSim::Destroy(uint32_t handle) {
     if (process == nullptr) {
         return std::nullopt;
     }
+    if (ReleaseShare(handle)) {
+        return Bytes{}; // the daemon goes on for the card's other ports
+    }
     // The daemon's channel closes first, so that its message loop ends.
     const auto daemon = daemons_.find(CardKey(process->hub, process->slot));
-    if (daemon != daemons_.end() && daemon->second.handle == handle) {
+    if (const auto own =
+            daemon != daemons_.end() ? processes_.find(daemon->second.handle) : processes_.end();
+        own != processes_.end() && &own->second == process) {
+        handle = daemon->second.handle;
         daemons_.erase(daemon);
     }
     if (!process->ended) {

@@ -17,6 +17,10 @@
 //   0xC2xx          the label-switching daemon's messages, while a command line beginning with
 //                   "lspagent" runs on the card: the request goes to the daemon over the card
 //                   channel and its whole answer comes back
+// A card runs one daemon for all its ports: a start while it runs shares it and answers a handle
+// of its own, and the daemon ends when the last of its handles is destroyed. A refused request
+// is answered with a card error code: 18 ("ERROR_NO_CODE") for a program the card does not hold,
+// 30 ("MESSAGE_GENERAL_FAILURE") for any other refusal.
 // The daemon is a real process that sets its paths up in real time, while the chassis may run on
 // a clock that a test moves on by hand. A card has had all the time the chassis clock moved on
 // since its daemon's previous message, so the count of paths not yet set up (0xC202) is taken
@@ -37,6 +41,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,16 +62,24 @@ public:
     CardProcessSim(const CardProcessSim&) = delete;
     CardProcessSim& operator=(const CardProcessSim&) = delete;
 
+    // The card error codes of a refused request.
+    static constexpr uint16_t kNoSuchProgram = 18;
+    static constexpr uint16_t kRefused = 30;
+
     // True for the process and file message codes above.
     static bool Handles(uint16_t code);
     // The reply to one of those messages or to a daemon message of a card whose daemon runs,
-    // or none for another code; `error` is set for a request the card refuses (an unknown
-    // handle or program, a path outside the card, a daemon that gave no answer).
+    // or none for another code; `refusal` is set to the card error code of a request the card
+    // refuses (an unknown handle or program, a path outside the card, a daemon that gave no
+    // answer), else 0.
     std::optional<Bytes> Answer(const PortAddress& port, uint16_t code, const Bytes& body,
-                                bool& error);
+                                uint16_t& refusal);
 
     // A program that a command line may name without a path (as "ls" or "lspagent").
     void SetProgram(const std::string& name, const std::filesystem::path& executable);
+    // The card programs an installed chassis carries (the label-switching daemon), each taken
+    // from the directory when it holds it as an executable; answers how many it held.
+    int UseCardProgramsIn(const std::filesystem::path& directory);
     // The number of ports of the card in a slot, as its daemon is told (2 when not set).
     void SetPortCounter(std::function<uint32_t(int32_t hub, int32_t slot)> ports);
     // The chassis clock, in nanoseconds; without one the daemons' answers are taken as they
@@ -82,7 +95,9 @@ public:
 
 private:
     struct Daemon {
-        uint32_t handle = 0;
+        uint32_t handle = 0; // its process's
+        // The handles that hold it: its process's and those answered to starts that shared it.
+        std::set<uint32_t> holders;
         std::unique_ptr<cardsvc::HostChannel> channel;
         // The chassis time and the real time of the daemon's previous message (or its start).
         int64_t chassis_ns = 0;
@@ -108,7 +123,10 @@ private:
     std::optional<Bytes> Download(const PortAddress& port, const Bytes& body);
     std::optional<Bytes> Upload(const PortAddress& port, const Bytes& body);
 
+    // The process of a handle (a handle that shares a daemon finds the daemon's process).
     Process* Find(uint32_t handle);
+    // Gives up a handle's hold on its card's daemon: true when others still hold it.
+    bool ReleaseShare(uint32_t handle);
     void Reap(Process& process);
     static void Close(Process& process);
     std::optional<std::string> Executable(const PortAddress& port, const std::string& name);
@@ -124,6 +142,8 @@ private:
     void NoteMessageTime(Daemon& daemon) const;
     static int32_t CardKey(int32_t hub, int32_t slot) { return hub * 32 + slot; }
 
+    // The card error code of the request being refused.
+    uint16_t refusal_ = kRefused;
     mutable std::mutex mutex_;
     std::filesystem::path root_;
     bool own_root_ = false;

@@ -4,13 +4,16 @@
 // the host's connection dialog offers; port 0 takes any free port from 2048 to 32767, the ports
 // that dialog accepts, so scripts that start several emulators can connect the host to each.
 // The first line of standard output is "listening on 127.0.0.1:PORT". When it ends, it prints the
-// commands and message codes it did not understand to standard error, one line each.
+// commands and message codes it did not understand to standard error, one line each. The card
+// programs the chassis's processor cards run (the label-switching daemon "lspagent") are those
+// installed beside this program.
 #include "chassis_emulator.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     chassis_sim::ChassisEmulator emulator(config);
+    std::error_code unreadable;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", unreadable);
+    if (!unreadable) {
+        emulator.Tbx50().CardProcesses().UseCardProgramsIn(self.parent_path());
+    }
     const bool started = port == 0 ? emulator.StartInRange(chassis_sim::kFirstHostPort,
                                                            chassis_sim::kLastHostPort, error)
                                    : emulator.Start(port, error);

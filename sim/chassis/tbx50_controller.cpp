@@ -402,14 +402,14 @@ Bytes Tbx50Session::Handle(const Bytes& message) {
     }
     bool error = false;
     Bytes answer;
+    refusal_ = 0;
     if (errors.empty()) {
         answer = Answer(request.code, message, data, error);
     }
     if (!errors.empty() || error) {
-        return ApplyFault(
-            request.code,
-            Reply(request,
-                  ErrorList(errors.empty() ? std::vector<uint16_t>{kErrorRefused} : errors), 1, 0));
+        const std::vector<uint16_t> refused{refusal_ != 0 ? refusal_ : kErrorRefused};
+        return ApplyFault(request.code,
+                          Reply(request, ErrorList(errors.empty() ? refused : errors), 1, 0));
     }
     return ApplyFault(request.code, Reply(request, answer, 0, piece_size));
 }
@@ -476,7 +476,8 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     const auto port = MessagePort(slot, mask);
     // Only processor cards are sent their process, file and daemon messages.
     if (port) {
-        if (auto answer = state_.card_processes_.Answer(*port, code, data, error)) {
+        if (auto answer = state_.card_processes_.Answer(*port, code, data, refusal_)) {
+            error = refusal_ != 0;
             return *answer;
         }
         if (auto answer = state_.card_software_.Answer(*port, code)) {

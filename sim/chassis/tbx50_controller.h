@@ -227,6 +227,9 @@ private:
     Bytes held_;
     Bytes reordered_;
     bool hung_up_ = false;
+    // The card's own error code of the request being answered when the card refuses it (0: the
+    // controller's refusal).
+    uint16_t refusal_ = 0;
 };
 
 } // namespace chassis_sim

@@ -142,6 +142,8 @@ public:
     void RebuildPortEntries(bool warnOnDefaults = true);
     // The pages that show ports load them again (those whose windows exist).
     void ReloadPortPages();
+    // After a connect that found cards but none the set-up can use, tells the user so.
+    void TellNoUsableCards();
     // The port record helpers (core/port_setup.cpp).
     std::string GetPortDisplayName(size_t index) const;
     void InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const;

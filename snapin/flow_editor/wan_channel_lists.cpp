@@ -13,6 +13,13 @@ int32_t HeaderLine(const FlowWanCircuit* header, bool transmit) {
     return transmit ? header->line : header->rxLine;
 }
 
+int32_t HeaderChannel(const FlowWanCircuit* header, bool transmit) {
+    if (header == nullptr) {
+        return -1;
+    }
+    return transmit ? header->channel : header->rxChannel;
+}
+
 int32_t HeaderDlci(const FlowWanCircuit* header, bool transmit) {
     if (header == nullptr) {
         return kNoPvc;
@@ -47,11 +54,15 @@ void ChoosePvc(const CChannel& channel, const FlowWanCircuit* header, bool trans
 WanChannelLists ChooseWanChannel(const CWANPort& port, FlowWanCircuit* header, bool transmit) {
     WanChannelLists lists;
     const int32_t count = port.GetChannelCount();
+    // The flow's channel is the one at its line and position on the line: a line may carry
+    // several channels.
     const int32_t wantedLine = HeaderLine(header, transmit);
+    const int32_t wantedChannel = HeaderChannel(header, transmit);
     for (int32_t i = 0; i < count; ++i) {
         const CChannel* channel = port.GetChannel(i);
         lists.channels.push_back(channel->name);
-        if (lists.channelIndex < 0 && channel->lineIndex == wantedLine) {
+        if (lists.channelIndex < 0 && channel->lineIndex == wantedLine &&
+            channel->GetChannelIndex() == wantedChannel) {
             lists.channelIndex = i;
         }
     }

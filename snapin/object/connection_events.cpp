@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace wickmere {
 
@@ -45,6 +47,10 @@ constexpr const char* kDefaultsWarningHead =
     "Warning: There are one or more chassis that do not match your configuration.\nDefault "
     "addresses were assigned to:\n";
 constexpr const char* kDefaultsWarningTail = "Please verify these values.";
+// A chassis whose cards are none that flow tests use: the models found, each once.
+constexpr const char* kNoUsableCardsHead =
+    "The connected chassis holds no card that flow tests can use, so no port is listed.\nCards "
+    "found: ";
 
 void WriteName(FlowPortRecord& record, const std::string& name) {
     // Cut to the field: the last byte stays the terminator.
@@ -223,7 +229,30 @@ HRESULT CWickmereIn::OnConnect() {
         m_portMismatch = 0;
     }
     ReloadPortPages();
+    if (count == 0) {
+        TellNoUsableCards();
+    }
     return S_OK;
+}
+
+void CWickmereIn::TellNoUsableCards() {
+    if (m_pHostPorts == nullptr || m_pHostPorts->empty() || m_pLoomhall == nullptr) {
+        return;
+    }
+    std::vector<std::string> models;
+    for (const VANTAPORT* port : *m_pHostPorts) {
+        std::string model(port->szModelName, strnlen(port->szModelName, sizeof port->szModelName));
+        if (std::find(models.begin(), models.end(), model) == models.end()) {
+            models.push_back(std::move(model));
+        }
+    }
+    std::string text = kNoUsableCardsHead;
+    for (size_t i = 0; i < models.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + models[i];
+    }
+    text += ".";
+    int32_t answer = 0;
+    m_pLoomhall->ShowMessageBox(text.c_str(), &answer, kExclamation);
 }
 
 void CWickmereIn::ReloadPortPages() {

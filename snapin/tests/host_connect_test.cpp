@@ -81,27 +81,45 @@ TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
 
 // The About table's model and required firmware of slots 0 and 6, on the shipped chassis and on
 // the copy whose slot 0 card keeps its Delta-110 identity.
-// The Cards page over the ports of the host's scan of a multi-user chassis: each row's model and
-// its card's owner, and a tick on a free card reserving it for every row of the card.
+// The Cards page over the ports of the host's scan of a multi-user chassis: each row's model,
+// speed and its card's owner, and a tick on a free card reserving it. The scan reserves and
+// releases every card it may, so the first user's own card is free again after it.
 TEST_F(PortsBehindTheHost, TheCardsPageShowsAndReservesTheScannedCards) {
     StartEmulator(FileText(MULTIUSER_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Profile();
-    ASSERT_FALSE(object.m_ports.empty());
     auto& page = dynamic_cast<wickmere::CCard&>(*object.Sheet().GetPage(wickmere::kCardsPage));
     page.onCreate();
     wickmere::CPortGrid& grid = page.Grid();
     using namespace wickmere::cards;
-    // The scan lists the card the controller shows every user: the free Lambda-630A.
-    ASSERT_EQ(object.m_ports.size(), 1u);
-    const auto* lambda = object.m_ports[0];
-    EXPECT_EQ(grid.value(1, kColModel), "Lambda-630A");
-    EXPECT_EQ(grid.value(1, kColSpeed), "DS3");
-    EXPECT_EQ(grid.style(1, kColMultiuser).label, "Reserve");
-    EXPECT_EQ(grid.value(1, kColMultiuser), "0");
+    struct Row {
+        const char* model;
+        const char* speed;
+        const char* owner;
+        const char* ticked;
+    };
+    // Slot by slot: another user's card, the free one, the first user's, the USB-capable card
+    // and the DS3 WAN card.
+    const Row rows[] = {{"Kappa-430", "100M", "In Use", "0"},
+                        {"Kappa-430", "100M", "Reserve", "0"},
+                        {"Kappa-430", "100M", "Reserve", "0"},
+                        {"Kappa-420A", "10M", "Reserve", "0"},
+                        {"Lambda-630A", "DS3", "Reserve", "0"}};
+    ASSERT_EQ(object.m_ports.size(), std::size(rows));
+    for (int32_t r = 1; r <= int32_t(std::size(rows)); ++r) {
+        const Row& row = rows[r - 1];
+        SCOPED_TRACE(r);
+        EXPECT_EQ(object.m_ports[size_t(r - 1)]->nSlot, r - 1);
+        EXPECT_EQ(grid.value(r, kColModel), row.model);
+        EXPECT_EQ(grid.value(r, kColSpeed), row.speed);
+        EXPECT_EQ(grid.style(r, kColMultiuser).label, row.owner);
+        EXPECT_EQ(grid.value(r, kColMultiuser), row.ticked);
+    }
+    constexpr int32_t kWanRow = 5;
+    const auto* lambda = object.m_ports[kWanRow - 1];
     EXPECT_EQ(HTSlotOwnership(lambda->nHub, lambda->nSlot), 2);
-    grid.clickCell(1, kColMultiuser);
-    EXPECT_EQ(grid.value(1, kColMultiuser), "1");
+    grid.clickCell(kWanRow, kColMultiuser);
+    EXPECT_EQ(grid.value(kWanRow, kColMultiuser), "1");
     EXPECT_EQ(HTSlotOwnership(lambda->nHub, lambda->nSlot), 1);
     EXPECT_TRUE(prompt_.asked.empty());
 }

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace RillwayApi {
@@ -174,12 +178,44 @@ void DumpChassisErrorLog() {
     }
 }
 
+namespace {
+// A fixed-width text field up to its terminator.
+template <size_t N> std::string_view FieldText(const char (&field)[N]) {
+    return {field, strnlen(field, N)};
+}
+
+// The chassis's own error of a call that failed by it, when the library has it.
+std::optional<std::string> ChassisOwnError(int32_t result) {
+    std::ostringstream text;
+    if (result == kCardErrorReply || result == kControllerErrorReply) {
+        BKLastErrorEntry last{};
+        if (BKGetLastError(&last) <= 0) {
+            return std::nullopt;
+        }
+        text << FieldText(last.text) << " (chassis error " << last.code << ")";
+        return text.str();
+    }
+    BKErrorReportEntry first{};
+    if (result != kChassisErrorPending || BKReportFirstError(&first) != 1) {
+        return std::nullopt;
+    }
+    text << FieldText(first.description) << " (chassis error " << first.error_code << " of "
+         << FieldText(first.card_description) << " on Hub/Slot/Port " << first.hub << "/"
+         << first.slot << "/" << first.port << ")";
+    return text.str();
+}
+} // namespace
+
+std::string ChassisCallFailureText(const char* callText, int32_t result) {
+    const std::optional<std::string> own = ChassisOwnError(result);
+    return std::string("Function Name: ") + callText +
+           ", \n Error: " + (own ? *own : std::string(ChassisErrorText(result)));
+}
+
 namespace detail {
 bool ReportFailedChassisCall(const char* callText, int32_t result) {
-    char text[kFlowErrorTextSize];
-    std::snprintf(text, sizeof(text), "Function Name: %s, \n Error: %s", callText,
-                  ChassisErrorText(result));
-    const int32_t answer = RaiseFlowError(text, kSeverityError, kErrorChassisCall, true);
+    const int32_t answer = RaiseFlowError(ChassisCallFailureText(callText, result), kSeverityError,
+                                          kErrorChassisCall, true);
     if (result == kChassisErrorPending) {
         DumpChassisErrorLog();
     }
@@ -187,10 +223,8 @@ bool ReportFailedChassisCall(const char* callText, int32_t result) {
 }
 
 bool RetryFailedChassisCall(const char* callText, int32_t result) {
-    char text[kFlowErrorTextSize];
-    std::snprintf(text, sizeof(text), "Function Name: %s, \n Error: %s", callText,
-                  ChassisErrorText(result));
-    const int32_t answer = RaiseFlowError(text, kSeverityError, kErrorChassisCall, false);
+    const int32_t answer = RaiseFlowError(ChassisCallFailureText(callText, result), kSeverityError,
+                                          kErrorChassisCall, false);
     if (result == kChassisErrorPending) {
         DumpChassisErrorLog();
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <string>
 #include <string_view>
 
 namespace RillwayApi {
@@ -110,6 +111,13 @@ int32_t DefaultErrorCallback(FlowErrorRecord* record);
 
 // Text of a chassis library result code; an unknown code gives the first row's text.
 const char* ChassisErrorText(int32_t result);
+// The error text of a failed chassis call: "Function Name: <call>, \n Error: <error>". A call
+// that failed because the chassis answered an error names the chassis's own error by its name or
+// text and its code: a card's or controller's error reply to the call (-33, -32) by the first
+// error of the link's last error list; an error the library holds (-42) by the first queued one,
+// with the command it answered and its hub, slot and port (it stays queued for the error list
+// dump). Any other result is named by ChassisErrorText.
+std::string ChassisCallFailureText(const char* callText, int32_t result);
 // Reports every entry of the chassis library's queued error list as a -507 warning.
 void DumpChassisErrorLog();
 
@@ -145,6 +153,9 @@ StopCurrentTestHook SetStopCurrentTestHook(StopCurrentTestHook hook);
 inline constexpr int kChassisCallTries = 3;
 inline constexpr uint32_t kChassisRetryDelayMs = 200;
 inline constexpr int32_t kChassisErrorPending = -42;
+// A card's, and a controller's, error reply to the call itself.
+inline constexpr int32_t kCardErrorReply = -33;
+inline constexpr int32_t kControllerErrorReply = -32;
 // What the frame returns when a stop request kept it from making the call at all.
 inline constexpr int32_t kChassisCallNotMade = -1;
 

@@ -15,8 +15,10 @@
 #include "testcore/test_core.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace RillwayApi {
@@ -500,6 +502,27 @@ bool CWanPort::ChannelUp(const WanChannelRecord& channel) {
     return result >= 0 && status.channelState == kWanChannelUp;
 }
 
+uint64_t CWanPort::IterationFrames(uint32_t channelStreams, double framesPerSecond) const {
+    const CTestCore* test = CurrentTest();
+    if (test == nullptr || (test->OfferedLoadFlag() != 0 && !FlowOptions().OLoadPacketBased)) {
+        return 0;
+    }
+    double frames = 0.0;
+    if (test->TransmitsByFrameCount()) {
+        uint32_t portStreams = 0;
+        for (const CFlow* flow : mTxFlows) {
+            portStreams += flow->StreamCount();
+        }
+        frames = portStreams != 0 ? static_cast<double>(mFrameCount) * channelStreams / portStreams
+                                  : 0.0;
+    } else {
+        frames = framesPerSecond * test->Duration() / kMsPerSecond;
+    }
+    // A channel with nothing to count sends continuously; one that sends at all, at least one
+    // frame.
+    return frames > 0.0 && framesPerSecond > 0.0 ? std::max<uint64_t>(std::llround(frames), 1) : 0;
+}
+
 void CWanPort::SetupTransmit(int32_t /*mode*/) {
     const auto hub = static_cast<int32_t>(mHub), slot = static_cast<int32_t>(mSlot),
                port = static_cast<int32_t>(mPort);
@@ -513,24 +536,38 @@ void CWanPort::SetupTransmit(int32_t /*mode*/) {
         if (streams == 0) {
             continue;
         }
+        const double bitsPerStream =
+            static_cast<double>(GetChannelRate(channel.lineIndex, channel.channelPosition)) * load /
+            100.0 / streams;
+        const uint32_t crc = static_cast<uint32_t>(std::max(channel.crcSize, 0));
+        std::vector<uint32_t> rates;
+        double framesPerSecond = 0.0;
+        for (CWanFlow* flow : flows) {
+            const double frameBits = (flow->FrameLength() + crc + kFlagBytes) * 8.0;
+            rates.push_back(static_cast<uint32_t>(bitsPerStream / frameBits));
+            framesPerSecond += static_cast<double>(rates.back()) * flow->StreamCount();
+            // The flow's share of the channel's load, as its streams share the channel.
+            flow->SetLoadShare(load * flow->StreamCount() / streams);
+        }
+        // The channel sends the iteration's frames as one burst and stops, as the other ports
+        // send theirs; an offered-load run (which the group's fixed-time run ends) sends
+        // continuously.
+        const uint64_t frames = IterationFrames(streams, framesPerSecond);
         WNChannelTxCfg transmit{};
         transmit.ulLineNo = static_cast<uint32_t>(std::max<int16_t>(channel.lineIndex, 0));
         transmit.ulChannelNo = static_cast<uint32_t>(channel.channelPosition);
         transmit.ulCount = 1;
-        transmit.ucTXMode = WN_TX_CONTINUOUS;
+        transmit.ucTXMode = frames != 0 ? WN_TX_SINGLE_BURST : WN_TX_CONTINUOUS;
+        transmit.ulBurstCount =
+            static_cast<uint32_t>(std::min<uint64_t>(frames, std::numeric_limits<uint32_t>::max()));
         PacedCall("HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, (void*)&transmit, "
                   "sizeof(WNChannelTxCfg), mHub, mSlot, mPort)",
                   [&] {
                       return HTSetStructure(WN_CHANNEL_TX_CFG, 0, 0, 0, &transmit, sizeof transmit,
                                             hub, slot, port);
                   });
-        const double bitsPerStream =
-            static_cast<double>(GetChannelRate(channel.lineIndex, channel.channelPosition)) * load /
-            100.0 / streams;
-        const uint32_t crc = static_cast<uint32_t>(std::max(channel.crcSize, 0));
-        for (CWanFlow* flow : flows) {
-            const double frameBits = (flow->FrameLength() + crc + kFlagBytes) * 8.0;
-            flow->ApplyChannelRate(static_cast<uint32_t>(bitsPerStream / frameBits));
+        for (size_t i = 0; i < flows.size(); ++i) {
+            flows[i]->ApplyChannelRate(rates[i]);
         }
     }
 }

@@ -52,8 +52,10 @@ public:
     // reported (a question: ignore goes on).
     void WaitForLink() override;
     void ClearStreams() override;
-    // Each channel with transmit flows sends continuously; its rate at the port's load is shared
-    // evenly among the streams of its flows, as frames per second.
+    // Each channel with transmit flows sends at the port's load of its rate, shared evenly among
+    // the streams of its flows as frames per second (each flow's load share its streams' part
+    // of the load); it sends the iteration's frames as one burst (IterationFrames), else
+    // continuously.
     void SetupTransmit(int32_t mode) override;
     // The port's rate: the DS3 rate in clear-channel mode, else the sum of its lines' rates.
     double GetLineRate() override;
@@ -107,6 +109,11 @@ public:
 protected:
     // The transmit flows on the channel, in flow order.
     std::vector<CWanFlow*> ChannelFlows(const WanChannelRecord& channel) const;
+    // The frames a channel of these streams, sending this many frames a second, sends in the
+    // current iteration: its streams' share of the port's frame count in a frame-count run,
+    // else its frames of the run's time; 0 (it sends continuously) without a test, in an
+    // offered-load run and when the run gives it nothing to count.
+    uint64_t IterationFrames(uint32_t channelStreams, double framesPerSecond) const;
     // The frames the card counted on the channel.
     uint64_t ReadChannelTxFrames(const WanChannelRecord& channel);
     // Polls once a second until the check answers true or the time-out (seconds) passes; false,

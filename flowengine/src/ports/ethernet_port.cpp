@@ -166,10 +166,8 @@ void CEthernetPort::SendPaddingMode(uint8_t mode, bool disabling) {
                 SleepMs(kChassisRetryDelayMs);
             }
         }
-        char text[kFlowErrorTextSize];
-        std::snprintf(text, sizeof text, "Function Name: %s, \n Error: %s", kCallText,
-                      ChassisErrorText(result));
-        if (RaiseFlowError(text, kSeverityError, kErrorChassisCall, false) != kAnswerRetry) {
+        if (RaiseFlowError(ChassisCallFailureText(kCallText, result), kSeverityError,
+                           kErrorChassisCall, false) != kAnswerRetry) {
             return;
         }
     }

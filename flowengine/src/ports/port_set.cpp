@@ -77,10 +77,8 @@ template <typename Call> void ChassisCallUntilAnswered(const char* callText, Cal
                 SleepMs(kChassisRetryDelayMs);
             }
         }
-        char text[kFlowErrorTextSize];
-        std::snprintf(text, sizeof text, "Function Name: %s, \n Error: %s", callText,
-                      ChassisErrorText(result));
-        if (RaiseFlowError(text, kSeverityError, kErrorChassisCall, false) != kAnswerRetry) {
+        if (RaiseFlowError(ChassisCallFailureText(callText, result), kSeverityError,
+                           kErrorChassisCall, false) != kAnswerRetry) {
             return;
         }
     }

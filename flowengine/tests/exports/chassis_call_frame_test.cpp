@@ -165,9 +165,11 @@ TEST_F(ChassisCallFrameTest, PendingNonBlockingErrorsAreDumpedAsWarnings) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].code, -500);
     EXPECT_EQ(errors[0].severity, 1);
+    // The failure names the chassis's own error rather than the library's "Tarnbox
+    // communication error." of -42.
     EXPECT_EQ(errors[0].text, "Function Name: HTSetStructure(BK_DEFINE_IP_STREAM, 1, 0, 0, "
-                              "&stream, sizeof stream, 0, 1, 0), \n Error: Tarnbox "
-                              "communication error.");
+                              "&stream, sizeof stream, 0, 1, 0), \n Error: ERROR_BAD_CRC "
+                              "(chassis error 19 of BK_DEFINE_IP_STREAM on Hub/Slot/Port 0/1/0)");
     EXPECT_EQ(errors[1].code, -507);
     EXPECT_EQ(errors[1].severity, 5);
     EXPECT_EQ(errors[1].text, "Error Code : 19 Hot/Slot/Port : 0/1/0\n"

@@ -16,6 +16,7 @@
 #include "lines/wan_port.h"
 #include "ports/port_set.h"
 #include "ports/pos_wan.h"
+#include "testcore/flow_registry.h"
 #include "testcore/object_factories.h"
 
 #include <gtest/gtest.h>
@@ -420,8 +421,70 @@ TEST_F(WanPortTest, AChannelsRateAtThePortLoadIsSharedAmongItsStreams) {
     EXPECT_EQ(streams[0].frameRate, 120u);
     EXPECT_EQ(streams[1].frameRate, 120u);
     EXPECT_EQ(streams[2].frameRate, 114u);
-    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
-    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 1, 0), 0);
+    for (const uint32_t line : {0u, 1u}) {
+        const auto transmit =
+            emulator->Ports().WanLines().ChannelTransmit(kWanPortAddress, line, 0);
+        ASSERT_TRUE(transmit.has_value());
+        EXPECT_EQ(transmit->mode, chassis_sim::WanChannelTransmit::kContinuous) << "without a test";
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+// A test's channel sends the iteration's frames as one burst and stops, as the other ports
+// do: its streams' frames of the run's time, or their share of the port's frame count; each flow
+// takes its streams' share of the load. An offered-load run, which the group's fixed-time run
+// ends, sends continuously.
+class ChannelBurstTest : public flowkit::MinimalTest {
+public:
+    using CTestCore::mOfferedLoad;
+    using CTestCore::mTransmitByFrameCount;
+};
+
+TEST_F(WanPortTest, ATestsChannelSendsTheIterationsFramesAsOneBurst) {
+    struct Case {
+        const char* name;
+        bool offeredLoad;
+        uint32_t frameCount; // 0: a run of two seconds
+        uint8_t mode;
+        uint32_t burst;
+    };
+    // Channel 0 of line 0: 192,000 bit/s at the load, 120 frames a second for each of the
+    // "pair" flow's two streams; channel 0 of line 1: 114 frames a second for "other".
+    const Case cases[] = {
+        {"two seconds", false, 0, chassis_sim::WanChannelTransmit::kSingleBurst, 480},
+        {"900 frames of the port's three streams", false, 900,
+         chassis_sim::WanChannelTransmit::kSingleBurst, 600},
+        {"offered load", true, 0, chassis_sim::WanChannelTransmit::kContinuous, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flows.clear();
+        WanPortRecord record({Line(0, 6), Line(1, 2)}, {Channel(0, 0, 2), Channel(1, 0, 4)});
+        record.record.burstCount = c.frameCount;
+        MakePort(record);
+        WanUdpRecord pair("pair", 0, 0, 2, 94);
+        WanUdpRecord other("other", 1, 0, 0, 60);
+        CFlow& first = AddFlow(pair);
+        CFlow& second = AddFlow(other);
+        ChannelBurstTest test;
+        test.SetDuration(2000, 2.0);
+        test.mOfferedLoad = c.offeredLoad ? 1 : 0;
+        test.mTransmitByFrameCount = c.frameCount != 0 ? 1 : 0;
+        SetCurrentTest(&test);
+        port->RoundFlowFrameLengths();
+        port->DefineStreams();
+        port->SetLoad(50.0);
+        port->SetupTransmit(0);
+        SetCurrentTest(nullptr);
+        const auto transmit = emulator->Ports().WanLines().ChannelTransmit(kWanPortAddress, 0, 0);
+        ASSERT_TRUE(transmit.has_value());
+        EXPECT_EQ(transmit->mode, c.mode);
+        if (c.burst != 0) {
+            EXPECT_EQ(transmit->burst, c.burst);
+        }
+        EXPECT_EQ(first.LoadShare(), 50.0);
+        EXPECT_EQ(second.LoadShare(), 50.0);
+    }
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
@@ -579,7 +642,8 @@ TEST_F(WanPortTest, AClearChannelTakesTheWholeDs3AndItsFlowTransmits) {
     EXPECT_TRUE(streams[0].bound);
     // Half of 44,210,000 bit/s over frames of (64 + 2 + 2) x 8 bits.
     EXPECT_EQ(streams[0].frameRate, 40634u);
-    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmitMode(kWanPortAddress, 0, 0), 0);
+    EXPECT_EQ(emulator->Ports().WanLines().ChannelTransmit(kWanPortAddress, 0, 0)->mode,
+              chassis_sim::WanChannelTransmit::kContinuous);
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 

@@ -362,4 +362,23 @@ TEST_F(MplsSoftwareTest, TheCardMustListTheLabelSwitchingSoftware) {
               "Non-Gigaloft-based cards do not support transmitting Dynamic MPLS Label.");
 }
 
+// A card that does not hold the label-switching daemon refuses its start; the failure names the
+// card's own error of its answer, not the "Tarnbox communication error." that the library's
+// result for a card's error answer (-33) reads as. Aborted, the run stops there.
+TEST_F(MplsSoftwareTest, ARefusedDaemonStartIsReportedByTheCardsError) {
+    constexpr int32_t kSlot = 2;
+    MplsPort port;
+    port.mCardType = kLabelCapableCard;
+    port.mName = "N1";
+    port.SetPlace(0, kSlot, 1);
+    port.mMplsSettings.rsvpTeEnable = 1;
+    errorAnswers = {RillwayApi::kAnswerAbort};
+    EXPECT_THROW(port.CreateMplsInterface(), RillwayApi::CStopOnError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, -500);
+    EXPECT_EQ(errors[0].text,
+              "Function Name: HTSetStructure(BK_CREATE_SUBPROCESS, 0, 0, 0, &create, "
+              "sizeof(create), hub, slot, port), \n Error: ERROR_NO_CODE (chassis error 18)");
+}
+
 } // namespace

@@ -291,10 +291,13 @@ QAction* entryOf(const QList<QAction*>& actions, const QString& text) {
 
 QMenu* shownPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
-QMessageBox* shownMessageBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
-            return box;
+// The first of the buttons (by their texts, in this order) that the box shows.
+QAbstractButton* firstShownButton(QMessageBox& box, const std::vector<QString>& buttons) {
+    for (const QString& button : buttons) {
+        for (QAbstractButton* choice : box.buttons()) {
+            if (choice->isVisible() && plain(choice->text()) == button) {
+                return choice;
+            }
         }
     }
     return nullptr;
@@ -336,6 +339,15 @@ int tabIndex(const QTabBar& bar, const QString& caption) {
 void setVariable(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
 
 } // namespace
+
+QMessageBox* shownMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
 
 // ---- Installation
 
@@ -619,7 +631,13 @@ void Driver::typeInto(const Place& place, const QString& text) {
         if (auto* line = qobject_cast<QLineEdit*>(edit)) {
             line->selectAll();
         }
-        QTest::keyClicks(edit, text);
+        // Each key goes where the focus is when it is typed, as a keyboard's does: an address
+        // control moves the focus on to its next field at a '.'.
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus != nullptr && focus->window() == edit->window() ? focus : edit,
+                             QString(c));
+        }
     });
 }
 
@@ -1159,30 +1177,33 @@ std::optional<QString> Driver::messageBoxText() {
 }
 
 QString Driver::answerMessageBox(const QString& button) {
+    return answerMessageBox(std::vector<QString>{button});
+}
+
+QString Driver::answerMessageBox(const std::vector<QString>& buttons) {
     waitForWidget("a message box", [] { return shownMessageBox(); });
+    const QString wanted =
+        QStringList(buttons.begin(), buttons.end()).join(QStringLiteral("\" or \""));
     const auto text =
-        ask<std::optional<QString>>("button \"" + button + "\" of the message box", [button] {
+        ask<std::optional<QString>>("button \"" + wanted + "\" of the message box", [buttons] {
             QMessageBox* box = shownMessageBox();
-            for (QAbstractButton* choice : box->buttons()) {
-                if (choice->isVisible() && plain(choice->text()) == button) {
-                    const QString shown = box->text();
-                    QPointer<QAbstractButton> clicked = choice;
-                    QMetaObject::invokeMethod(
-                        box,
-                        [clicked] {
-                            if (clicked) {
-                                QTest::mouseClick(clicked, Qt::LeftButton);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                    return std::optional<QString>(shown);
-                }
+            const QPointer<QAbstractButton> clicked = firstShownButton(*box, buttons);
+            if (!clicked) {
+                return std::optional<QString>();
             }
-            return std::optional<QString>();
+            QMetaObject::invokeMethod(
+                box,
+                [clicked] {
+                    if (clicked) {
+                        QTest::mouseClick(clicked, Qt::LeftButton);
+                    }
+                },
+                Qt::QueuedConnection);
+            return std::optional<QString>(box->text());
         });
     if (!text) {
         throw StepFailed("the message box \"" + utf8(messageBoxText().value_or(QString())) +
-                         "\" has no button \"" + utf8(button) + "\"");
+                         "\" has no button \"" + utf8(wanted) + "\"");
     }
     return *text;
 }

@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -129,8 +130,9 @@ public:
     void hover(const Place& place);
     // Checks or clears a check box or radio button by clicking it when it is not so yet.
     void setChecked(const Place& place, bool checked);
-    // Focuses an edit (a line edit, a spin box, an editable combo box), selects all its text
-    // and types `text` over it.
+    // Focuses an edit (a line edit, a spin box, an editable combo box, an address control's
+    // first field), selects all its text and types `text` over it, each key where the focus
+    // then is (an address control moves it to its next field at a '.').
     void typeInto(const Place& place, const QString& text);
     // Presses a key (with modifiers) in the control, or in the widget with the focus.
     void key(const Place& place, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -208,6 +210,8 @@ public:
     // Waits for a message box, answers it with the button of this text and gives back the text
     // the box showed.
     QString answerMessageBox(const QString& button);
+    // The same with the first of these buttons that the box shows.
+    QString answerMessageBox(const std::vector<QString>& buttons);
     // The text of the shown message box, none when none is shown.
     std::optional<QString> messageBoxText();
 
@@ -242,6 +246,10 @@ private:
     std::shared_ptr<Shared> shared_;
     std::chrono::milliseconds deadline_;
 };
+
+// The message box the program shows, none when it shows none; for the conditions of
+// Driver::waitUntil, which run on the program's thread.
+QMessageBox* shownMessageBox();
 
 // Runs the real host program of an installation, with a script driving it.
 class Journey {

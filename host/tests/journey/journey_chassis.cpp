@@ -2,9 +2,19 @@
 
 #include "chassis_emulator.h"
 #include "core/time_source.h"
+#include "process/run_program.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace journey {
 
@@ -65,5 +75,63 @@ EmulatedChassis::~EmulatedChassis() = default;
 bool EmulatedChassis::Started() const { return served_ != nullptr; }
 
 uint16_t EmulatedChassis::Port() const { return served_ != nullptr ? served_->emulator.Port() : 0; }
+
+namespace {
+
+// How long the program has to say where it listens.
+constexpr int kListeningWaitMs = 10000;
+
+// The program's first line, "listening on 127.0.0.1:PORT", read from its output; 0 when it ends
+// or keeps silent first.
+uint16_t ListeningPort(int output) {
+    std::string line;
+    char c = 0;
+    pollfd ready{output, POLLIN, 0};
+    while (line.find('\n') == std::string::npos && poll(&ready, 1, kListeningWaitMs) > 0 &&
+           read(output, &c, 1) == 1) {
+        line += c;
+    }
+    unsigned port = 0;
+    return std::sscanf(line.c_str(), "listening on 127.0.0.1:%u", &port) == 1
+               ? static_cast<uint16_t>(port)
+               : 0;
+}
+
+} // namespace
+
+EmulatorProgram::EmulatorProgram(const std::string& chassisFile) {
+    int output[2];
+    if (pipe(output) != 0) {
+        ADD_FAILURE() << "no pipe for the emulator program's output";
+        return;
+    }
+    const std::string config = EmulatedChassis::ChassisPath(chassisFile);
+    std::vector<std::string> words{CHASSIS_EMULATOR_PROGRAM, "--port", "0", "--config", config};
+    const std::vector<char*> argv = tbx::process::ExecArguments(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        pid_ = -1;
+        ADD_FAILURE() << "the emulator program " << argv[0] << " does not start";
+    } else {
+        port_ = ListeningPort(output[0]);
+        if (port_ == 0) {
+            ADD_FAILURE() << "the emulator program does not serve " << chassisFile;
+        }
+    }
+    close(output[0]);
+}
+
+EmulatorProgram::~EmulatorProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
 
 } // namespace journey

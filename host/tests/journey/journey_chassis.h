@@ -1,13 +1,17 @@
 // The chassis a journey connects to: an emulator of a chassis file on a loopback port that the
-// host's connection dialog accepts (2048 to 32767), for the test's life, its traffic in virtual
-// time: the flow engine's clock (the program's, in this process) is the emulator's manual clock,
-// which the engine's waits move on, so a run of seconds takes no seconds. Apart from journey.h
-// as the emulator's headers use names that Qt's keywords take; tests include both freely.
+// host's connection dialog accepts (2048 to 32767), for the test's life. EmulatedChassis serves
+// it in this process, its traffic in virtual time: the flow engine's clock (the program's, in
+// this process) is the emulator's manual clock, which the engine's waits move on, so a run of
+// seconds takes no seconds. EmulatorProgram is the emulator program as a user starts it, in a
+// process of its own and in real time, for what only the program does (the card programs it
+// finds beside itself). Apart from journey.h as the emulator's headers use names that Qt's
+// keywords take; tests include both freely.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace journey {
 
@@ -28,6 +32,24 @@ public:
 private:
     struct Served;
     std::unique_ptr<Served> served_;
+};
+
+// "chassis-emulator --port 0 --config FILE" of the build's program folder, the chassis file one
+// of sim/chassis as for EmulatedChassis; ended (SIGTERM) when the object goes. A test fails when
+// the program does not start or does not say where it listens.
+class EmulatorProgram {
+public:
+    explicit EmulatorProgram(const std::string& chassisFile);
+    ~EmulatorProgram();
+    EmulatorProgram(const EmulatorProgram&) = delete;
+    EmulatorProgram& operator=(const EmulatorProgram&) = delete;
+
+    bool Started() const { return port_ != 0; }
+    uint16_t Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
 };
 
 } // namespace journey

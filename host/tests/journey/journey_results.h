@@ -17,6 +17,15 @@ namespace journey {
 
 // The results grids' name column.
 inline constexpr int kResultNameColumn = 0;
+// The frame-loss results grid's columns of a row's load, frames and rates.
+enum FrameLossColumn : int {
+    kFrameLossLoad = 3,
+    kFrameLossTxFrames = 4,
+    kFrameLossRxFrames = 5,
+    kFrameLossLostFrames = 6,
+    kFrameLossTxFps = 10,
+    kFrameLossRxFps = 12,
+};
 
 // One shown row: the texts of the columns asked for, by column.
 using ShownRow = std::map<int, QString>;

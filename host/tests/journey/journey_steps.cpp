@@ -5,12 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace journey {
@@ -95,6 +100,18 @@ QAction* MainMenuEntry(const QString& menuText, const QString& entryText) {
     }
     return nullptr;
 }
+
+bool ShowsRunEnd() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        if (label != nullptr && label->objectName() == kStatusMessage.control &&
+            std::find(kRunEndTexts.begin(), kRunEndTexts.end(), label->text()) !=
+                kRunEndTexts.end()) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 QString RunTest(Driver& user, const QString& entry) {
@@ -124,6 +141,30 @@ bool MenuEntryChecked(Driver& user, const QString& menu, const QString& entry) {
         return action != nullptr;
     });
     return checked;
+}
+
+RunEnd RunTestAnswering(Driver& user, const QString& entry, const std::vector<QString>& answers) {
+    user.chooseMenuEntry({"Run", entry});
+    RunEnd end;
+    // The box last answered, on the program's thread: it stays shown a moment after its answer.
+    auto answered = std::make_shared<QPointer<QMessageBox>>();
+    for (;;) {
+        bool asks = false;
+        user.waitUntil(QStringLiteral("the run's end or a message"), [answered, &asks] {
+            QMessageBox* box = shownMessageBox();
+            asks = box != nullptr && box != answered->data();
+            if (asks) {
+                *answered = box;
+            }
+            return asks || ShowsRunEnd();
+        });
+        if (!asks) {
+            break;
+        }
+        end.messages.push_back(user.answerMessageBox(answers));
+    }
+    end.status = user.waitForOneOf(kStatusMessage, kRunEndTexts);
+    return end;
 }
 
 bool WriteDemoProfile(const std::filesystem::path& profile) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace journey {
 
@@ -29,6 +30,14 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // Runs the Run menu's test entry (for instance "3 Frame Loss") and waits for the run's end
 // text in the status bar; answers it.
 QString RunTest(Driver& user, const QString& entry);
+// The same for a run that may ask something on its way (an error stops a run at a question):
+// each message box shown before the run's end is noted and answered with the first of the
+// answers that it offers.
+struct RunEnd {
+    QString status;
+    std::vector<QString> messages;
+};
+RunEnd RunTestAnswering(Driver& user, const QString& entry, const std::vector<QString>& answers);
 
 // Runs the test entry once more over the results of an earlier run: answers "Yes" to the
 // question it asks ("Overwrite current results?", given back in `question`), waits until the run

@@ -32,13 +32,15 @@ inline constexpr int kFirstIterationRow = 2;
 inline const Place kGroupRateGrid{{}, QStringLiteral("ctl1049")};
 inline constexpr int kPercentColumn = 10;
 
-// Types the digits into the cell as a user does: the first key starts the cell's editor, the
-// rest go to the editor, Return ends it.
+// Types the digits (and points, as in an address) into the cell as a user does: the first key
+// starts the cell's editor, the rest go to the editor, Return ends it.
 inline void TypeIntoCell(Driver& user, const Place& grid, int row, int column,
                          const QString& digits) {
     user.clickCell(grid, row, column);
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        const auto key = Qt::Key(Qt::Key_0 + digits[i].digitValue());
+        const auto key = digits[i] == QLatin1Char('.')
+                             ? Qt::Key_Period
+                             : Qt::Key(Qt::Key_0 + digits[i].digitValue());
         user.key(i == 0 ? grid : Place{}, key);
     }
     user.key({}, Qt::Key_Return);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace chassis_sim {
 namespace {
@@ -56,7 +57,7 @@ constexpr size_t kStreamsHeadBytes = 8; // first index, count
 constexpr size_t kStreamFrameLength = 4, kStreamDestinationIp = 56, kStreamSourceIp = 60;
 constexpr size_t kExtensionFirst = 0, kExtensionCount = 4, kExtensionTarget = 8,
                  kExtensionAddress = 12, kExtensionEncapsulation = 16, kExtensionFrameRate = 24;
-constexpr size_t kTransmitAddress = 0, kTransmitMode = 8;
+constexpr size_t kTransmitAddress = 0, kTransmitMode = 8, kTransmitBurst = 12;
 constexpr size_t kPvcDlci = 0, kPvcEnable = 12, kPvcStatusKind = 8;
 constexpr size_t kPvcBitmapBytes = 128;
 constexpr uint32_t kMostPvcStatusKinds = 3;
@@ -143,7 +144,11 @@ void WanLinePorts::Download(const PortAddress& address, int32_t code,
         break;
     case kChannelTransmitCode:
         if (data.size() > kTransmitMode) {
-            port.transmitModes[ChannelKey(Get32(data, kTransmitAddress))] = data[kTransmitMode];
+            WanChannelTransmit& transmit =
+                port.transmits[ChannelKey(Get32(data, kTransmitAddress))];
+            transmit.mode = data[kTransmitMode];
+            transmit.burst = Get32(data, kTransmitBurst);
+            Pace(address, port, traffic);
         }
         break;
     default:
@@ -274,11 +279,23 @@ void WanLinePorts::Pace(const PortAddress& address, const Port& port, TrafficSim
     }
     double rate = 0.0;
     double bytes = 0.0;
+    std::set<uint32_t> sending; // the channels of the streams that send
     for (const auto& [index, stream] : port.streams) {
         if (stream.bound && stream.frameRate != 0) {
             rate += stream.frameRate;
             bytes += static_cast<double>(stream.frameRate) * stream.FrameLength();
+            sending.insert(ChannelKey(stream.line, stream.channel));
         }
+    }
+    uint64_t burst = 0;
+    for (const uint32_t channel : sending) {
+        const auto transmit = port.transmits.find(channel);
+        if (transmit == port.transmits.end() ||
+            transmit->second.mode != WanChannelTransmit::kSingleBurst) {
+            burst = 0;
+            break;
+        }
+        burst += transmit->second.burst;
     }
     settings->no_active_stream = rate == 0.0;
     if (rate != 0.0) {
@@ -291,7 +308,9 @@ void WanLinePorts::Pace(const PortAddress& address, const Port& port, TrafficSim
     }
     const double frameNs = (settings->length + kFrameLineOverhead) * 8.0 * kLineBitTimeNs;
     TrafficSim::Pacing pacing;
-    pacing.mode = TransmitMode::kContinuous;
+    pacing.mode = burst != 0 ? TransmitMode::kBurst : TransmitMode::kContinuous;
+    pacing.burst =
+        static_cast<uint32_t>(std::clamp<uint64_t>(burst, 1, std::numeric_limits<uint32_t>::max()));
     pacing.bit_time_ns = kLineBitTimeNs;
     pacing.gap_ps = ToPicoseconds(std::max(0.0, kLineNsPerSecond / rate - frameNs));
     traffic.SetPacing(address, pacing);
@@ -590,15 +609,15 @@ std::optional<WanLineChannel> WanLinePorts::Channel(const PortAddress& address, 
     return found->second;
 }
 
-std::optional<uint8_t> WanLinePorts::ChannelTransmitMode(const PortAddress& address, uint32_t line,
-                                                         uint32_t channel) const {
+std::optional<WanChannelTransmit>
+WanLinePorts::ChannelTransmit(const PortAddress& address, uint32_t line, uint32_t channel) const {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto port = ports_.find(Key(address));
     if (port == ports_.end()) {
         return std::nullopt;
     }
-    const auto found = port->second.transmitModes.find(ChannelKey(line, channel));
-    if (found == port->second.transmitModes.end()) {
+    const auto found = port->second.transmits.find(ChannelKey(line, channel));
+    if (found == port->second.transmits.end()) {
         return std::nullopt;
     }
     return found->second;

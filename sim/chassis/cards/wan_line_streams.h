@@ -2,7 +2,9 @@
 // typed stream records a port takes, the line, channel and DLCI each stream is bound to by its
 // stream extension, the channels' time slots and CRC, the PVCs configured and their status, and
 // the traffic of the streams. A port's runs send its bound streams at the sum of the frame rates
-// their extensions ask for (nothing while none asks for one); its frames are shared among the
+// their extensions ask for (nothing while none asks for one), until they stop or, when every
+// channel of those streams was told to send one burst, until the bursts' frames are sent; its
+// frames are shared among the
 // streams by those rates, each taking the floor of its share and the rest going one frame each
 // to the first streams. The far port of the wire receives each stream's share of what arrived,
 // on the same line and channel, under the stream's id. A channel information request reports
@@ -39,6 +41,14 @@ struct WanLineStream {
     uint32_t DestinationIp() const;
 };
 
+// How a channel was told to send: continuously (mode 0) or one burst of that many frames a run
+// (mode 1).
+struct WanChannelTransmit {
+    static constexpr uint8_t kContinuous = 0, kSingleBurst = 1;
+    uint8_t mode = kContinuous;
+    uint32_t burst = 0;
+};
+
 // A channel as its physical configuration set it up.
 struct WanLineChannel {
     std::vector<uint8_t> timeSlots; // the slots the channel uses
@@ -66,9 +76,9 @@ public:
     std::vector<WanLineStream> Streams(const PortAddress& port) const;
     std::optional<WanLineChannel> Channel(const PortAddress& port, uint32_t line,
                                           uint32_t channel) const;
-    // The transmit mode a channel was last given (0 continuous, 1 single burst); none before.
-    std::optional<uint8_t> ChannelTransmitMode(const PortAddress& port, uint32_t line,
-                                               uint32_t channel) const;
+    // How a channel was last told to send; none before.
+    std::optional<WanChannelTransmit> ChannelTransmit(const PortAddress& port, uint32_t line,
+                                                      uint32_t channel) const;
     // Lines and channels that report themselves down (a DS3 by the line number kDs3Line).
     void SetLineDown(const PortAddress& port, uint32_t line);
     void SetChannelDown(const PortAddress& port, uint32_t line, uint32_t channel);
@@ -96,9 +106,9 @@ public:
 private:
     struct Port {
         std::map<uint32_t, WanLineStream> streams;
-        std::map<uint32_t, WanLineChannel> channels; // by line << 8 | channel
-        std::map<uint32_t, uint32_t> txFrames;       // by line << 8 | channel
-        std::map<uint32_t, uint8_t> transmitModes;   // by line << 8 | channel
+        std::map<uint32_t, WanLineChannel> channels;      // by line << 8 | channel
+        std::map<uint32_t, uint32_t> txFrames;            // by line << 8 | channel
+        std::map<uint32_t, WanChannelTransmit> transmits; // by line << 8 | channel
         std::set<uint32_t> linesDown;
         std::set<uint32_t> channelsDown; // by line << 8 | channel
         std::map<uint32_t, bool> pvcs;   // DLCI: enabled
@@ -119,7 +129,9 @@ private:
     static int64_t Key(const PortAddress& port);
     // Each bound stream's share of the frames, by index, weighted by its frame rate.
     static std::map<uint32_t, uint64_t> Shares(const Port& port, uint64_t frames);
-    // The port's runs send its streams at the sum of their rates, with their mean length.
+    // The port's runs send its streams at the sum of their rates, with their mean length: the
+    // frames of their channels' bursts when each of those channels sends one burst, else
+    // continuously.
     void Pace(const PortAddress& address, const Port& port, TrafficSim& traffic) const;
     // Every stream that reached the port from a line card port wired to it, with all its
     // frames since the emulator started (`sinceClear`: since the port's counters were cleared);

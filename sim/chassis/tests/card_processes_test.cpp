@@ -29,12 +29,13 @@ void Put32(Bytes& bytes, size_t at, uint32_t value) {
 class CardProcessTest : public ::testing::Test {
 protected:
     std::optional<Bytes> Send(uint16_t code, const Bytes& body, bool* refused = nullptr) {
-        bool error = false;
-        auto answer = cards_.Answer(port_, code, body, error);
+        uint16_t refusal = 0;
+        auto answer = cards_.Answer(port_, code, body, refusal);
         if (refused != nullptr) {
-            *refused = error;
+            *refused = refusal != 0;
         }
-        return error ? std::nullopt : answer;
+        refusal_ = refusal;
+        return refusal != 0 ? std::nullopt : answer;
     }
 
     std::optional<uint32_t> Create(const std::string& command) {
@@ -73,6 +74,7 @@ protected:
 
     CardProcessSim cards_;
     PortAddress port_{0, 3, 1};
+    uint16_t refusal_ = 0; // the card error code of the last request refused
 };
 
 TEST_F(CardProcessTest, AProcessRunsIsReadWrittenSignalledAndDestroyed) {
@@ -215,13 +217,13 @@ TEST_F(CardProcessTest, TheDaemonAnswersItsMessagesWhileItRuns) {
     Put32(interface, 24, 8);
     Put32(interface, 32, 30000);
     // No daemon yet: the card does not answer its messages.
+    uint16_t refusal = 0;
+    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refusal).has_value());
     bool refused = false;
-    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refused).has_value());
 
     cards_.SetProgram("lspagent", LSPAGENT_PROGRAM);
     const auto daemon = Create("lspagent");
     ASSERT_TRUE(daemon);
-    EXPECT_FALSE(Create("lspagent")); // one daemon a card
     const auto created = Send(0xC241, interface);
     ASSERT_TRUE(created);
     ASSERT_GE(created->size(), 4u);
@@ -232,12 +234,56 @@ TEST_F(CardProcessTest, TheDaemonAnswersItsMessagesWhileItRuns) {
     EXPECT_TRUE(std::filesystem::exists(cards_.CardDirectory(0, 3) / "etc" / "cardsvc.conf"));
 
     ASSERT_TRUE(Send(0x0831, HandleBody(*daemon)));
-    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refused).has_value());
+    EXPECT_FALSE(cards_.Answer(port_, 0xC241, interface, refusal).has_value());
     // A new daemon starts afresh.
     ASSERT_TRUE(Create("lspagent"));
     const auto again = Send(0xC241, interface);
     ASSERT_TRUE(again);
     EXPECT_EQ(Get32(*again, 0), 0u);
+}
+
+// The card runs one daemon for its ports: another port's start shares it under a handle of its
+// own, and the daemon runs until the last handle that holds it is destroyed, whichever goes
+// first.
+TEST_F(CardProcessTest, AnotherPortsDaemonStartSharesTheCardsDaemon) {
+    cards_.SetProgram("lspagent", LSPAGENT_PROGRAM);
+    const std::optional<uint32_t> first = Create("lspagent");
+    ASSERT_TRUE(first);
+    port_.port = 2;
+    const std::optional<uint32_t> second = Create("lspagent");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_EQ(cards_.Processes(0, 3).size(), 1u) << "one daemon process";
+    const auto query = Send(0x0832, HandleBody(*second));
+    ASSERT_TRUE(query);
+    EXPECT_EQ((*query)[4], 1) << "the shared daemon runs";
+
+    ASSERT_TRUE(Send(0x0831, HandleBody(*first)));
+    EXPECT_EQ(cards_.Processes(0, 3).size(), 1u) << "the other port still holds it";
+    EXPECT_TRUE(Send(0x0832, HandleBody(*second)));
+    ASSERT_TRUE(Send(0x0831, HandleBody(*second)));
+    EXPECT_TRUE(cards_.Processes(0, 3).empty());
+    bool refused = false;
+    EXPECT_FALSE(Send(0x0832, HandleBody(*second), &refused));
+    EXPECT_TRUE(refused);
+}
+
+// A refusal carries the card's error code: a program the card does not hold, or another refusal.
+TEST_F(CardProcessTest, ARefusedRequestGivesTheCardsErrorCode) {
+    struct Case {
+        const char* command;
+        uint16_t refusal;
+    };
+    for (const Case& c : {Case{"lspagent", CardProcessSim::kNoSuchProgram},
+                          Case{"frobnicate -x", CardProcessSim::kNoSuchProgram},
+                          Case{"/opt/missing", CardProcessSim::kNoSuchProgram},
+                          Case{"/../../etc/passwd", CardProcessSim::kRefused}}) {
+        SCOPED_TRACE(c.command);
+        EXPECT_FALSE(Create(c.command));
+        EXPECT_EQ(refusal_, c.refusal);
+    }
+    EXPECT_FALSE(Send(0x0831, HandleBody(0x7777)));
+    EXPECT_EQ(refusal_, CardProcessSim::kRefused);
 }
 
 } // namespace

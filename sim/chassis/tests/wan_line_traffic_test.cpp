@@ -28,7 +28,7 @@ constexpr int32_t kLineCardModel = 34;
 // Text structure codes of the records and requests.
 constexpr int32_t kStreamDefinition = 112, kStreamExtension = 96, kHistogramSelect = 224,
                   kHistogramStart = 231, kChannelInfo = 69, kHistogramActive = 228,
-                  kHistogramInfo = 229;
+                  kHistogramInfo = 229, kChannelTransmit = 71;
 constexpr uint32_t kSequence = 1, kLatencyPerStream = 7;
 
 using Bytes = std::vector<uint8_t>;
@@ -84,6 +84,13 @@ protected:
             extension.resize(48, 0);
             lines_.Download(kSender, kStreamExtension, extension, *traffic_);
         }
+    }
+    // The channel's transmit configuration: its address, 1, the mode at 8 and the burst at 12.
+    void Transmit(uint32_t line, uint32_t channel, uint8_t mode, uint32_t burst) {
+        Bytes record = Words({Address(line, channel), 1, 0, burst});
+        record[8] = mode;
+        record.resize(40, 0);
+        lines_.Download(kSender, kChannelTransmit, record, *traffic_);
     }
     void RunFor(int64_t milliseconds) {
         traffic_->Start(kSender);
@@ -177,6 +184,30 @@ TEST_F(WanLineTraffic, CountsStartAgainAtAClearAndTheHistogramAtItsStart) {
     EXPECT_EQ(ChannelCounts(kReceiver, 0, 0).second, tx);
     EXPECT_EQ(rx, 0u);
     EXPECT_EQ(Records(kSequence, 20, 4), (std::map<uint32_t, uint32_t>{{IdOf(1), tx}}));
+}
+
+// Channels told to send one burst stop after their bursts' frames.
+TEST_F(WanLineTraffic, ChannelsToldToSendOneBurstStopAfterItsFrames) {
+    // 30 + 10 frames a second, in bursts of 25 and 15 frames.
+    Define({{0, 0, 30}, {1, 0, 10}});
+    Transmit(0, 0, WanChannelTransmit::kSingleBurst, 25);
+    Transmit(1, 0, WanChannelTransmit::kSingleBurst, 15);
+    const auto transmit = lines_.ChannelTransmit(kSender, 0, 0);
+    ASSERT_TRUE(transmit.has_value());
+    EXPECT_EQ(transmit->mode, WanChannelTransmit::kSingleBurst);
+    EXPECT_EQ(transmit->burst, 25u);
+    RunFor(2000);
+    EXPECT_EQ(traffic_->Counters(kSender)[kTx], 40u);
+    EXPECT_EQ(ChannelCounts(kReceiver, 0, 0).second + ChannelCounts(kReceiver, 1, 0).second, 40u);
+}
+
+// A port with a sending channel told to send continuously sends until it stops.
+TEST_F(WanLineTraffic, AChannelSendingContinuouslyKeepsThePortSending) {
+    Define({{0, 0, 30}, {1, 0, 10}});
+    Transmit(0, 0, WanChannelTransmit::kSingleBurst, 25);
+    Transmit(1, 0, WanChannelTransmit::kContinuous, 0);
+    RunFor(2000);
+    EXPECT_NEAR(static_cast<double>(traffic_->Counters(kSender)[kTx]), 80.0, 1.0);
 }
 
 TEST_F(WanLineTraffic, APortWhoseStreamsAskNoRateSendsNothing) {

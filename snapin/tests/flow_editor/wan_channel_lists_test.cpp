@@ -59,6 +59,21 @@ TEST_F(WanChannelListsTest, TheFlowsChannelAndPvcAreChosenAndWritten) {
     EXPECT_EQ(header.dlci, 100);
 }
 
+// Two channels on one line: the flow's is the one at its position on the line, on either side.
+TEST_F(WanChannelListsTest, TheFlowsChannelIsFoundByItsPositionOnItsLine) {
+    CChannel& first = AddChannel(0, "Ch1", kDataLinkFrameRelay);
+    CChannel& second = AddChannel(0, "Ch2", kDataLinkFrameRelay);
+    ASSERT_EQ(second.GetChannelIndex(), 1);
+    for (const bool transmit : {true, false}) {
+        SCOPED_TRACE(transmit);
+        FlowWanCircuit header{};
+        (transmit ? header.channel : header.rxChannel) = 1;
+        EXPECT_EQ(ChooseWanChannel(*port_, &header, transmit).channel, &second);
+        (transmit ? header.channel : header.rxChannel) = 0;
+        EXPECT_EQ(ChooseWanChannel(*port_, &header, transmit).channel, &first);
+    }
+}
+
 TEST_F(WanChannelListsTest, PppAndHdlcChannels) {
     CChannel& ppp = AddChannel(0, "Ch1", kDataLinkPpp);
     FlowWanCircuit header{};
