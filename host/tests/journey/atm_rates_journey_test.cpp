@@ -19,6 +19,13 @@
 namespace {
 
 using journey::Driver;
+using journey::kFrameLossLoad;
+using journey::kFrameLossLostFrames;
+using journey::kFrameLossLostPercent;
+using journey::kFrameLossRxFps;
+using journey::kFrameLossRxFrames;
+using journey::kFrameLossTxFps;
+using journey::kFrameLossTxFrames;
 using journey::Place;
 
 // The Cards grid's rows of the Iota-550A's two ports, and the port name column.
@@ -36,17 +43,6 @@ const Place kSourceVpi{{}, QStringLiteral("ctl6405")};
 const Place kSourceVci{{}, QStringLiteral("ctl6407")};
 const Place kDestinationVpi{{}, QStringLiteral("ctl6413")};
 const Place kDestinationVci{{}, QStringLiteral("ctl6415")};
-
-// The frame-loss results grid's columns.
-enum LossColumn : int {
-    kLoad = 3,
-    kTxFrames = 4,
-    kRxFrames = 5,
-    kLostFrames = 6,
-    kLostPercent = 7,
-    kTxFps = 10,
-    kRxFps = 12
-};
 
 // The VC the wizard adds (the port's first VC is 0/32) and the speed typed for it.
 constexpr int kVpi = 1;
@@ -118,7 +114,8 @@ AtmRun RunAtmFlow() {
         user.typeInto(journey::kMaxLoad, QString::number(kLoads.back()));
         run.ended = journey::RunTest(user, QStringLiteral("3 Frame Loss"));
         run.rows = journey::ShownResultRows(
-            user, {kLoad, kTxFrames, kRxFrames, kLostFrames, kLostPercent, kTxFps, kRxFps});
+            user, {kFrameLossLoad, kFrameLossTxFrames, kFrameLossRxFrames, kFrameLossLostFrames,
+                   kFrameLossLostPercent, kFrameLossTxFps, kFrameLossRxFps});
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
     });
@@ -144,13 +141,13 @@ TEST(AtmRatesJourney, AFlowOnAWizardVcSendsTheVcsRateAtEachLoadAndLosesNothingBa
         SCOPED_TRACE(testing::Message() << "load " << kLoads[i] << " %");
         const journey::ShownRow& row = flowRows[i];
         const uint64_t fps = VcFramesPerSecond(kLoads[i]);
-        EXPECT_EQ(row.at(kLoad), QString::number(kLoads[i], 'f', 5));
-        EXPECT_EQ(row.at(kTxFps).toULongLong(), fps);
-        EXPECT_EQ(row.at(kRxFps).toULongLong(), fps);
-        EXPECT_EQ(row.at(kTxFrames).toULongLong(), fps * kSeconds);
-        EXPECT_EQ(row.at(kRxFrames), row.at(kTxFrames));
-        EXPECT_EQ(row.at(kLostFrames), QStringLiteral("0"));
-        EXPECT_EQ(row.at(kLostPercent).toDouble(), 0.0);
+        EXPECT_EQ(row.at(kFrameLossLoad), QString::number(kLoads[i], 'f', 5));
+        EXPECT_EQ(row.at(kFrameLossTxFps).toULongLong(), fps);
+        EXPECT_EQ(row.at(kFrameLossRxFps).toULongLong(), fps);
+        EXPECT_EQ(row.at(kFrameLossTxFrames).toULongLong(), fps * kSeconds);
+        EXPECT_EQ(row.at(kFrameLossRxFrames), row.at(kFrameLossTxFrames));
+        EXPECT_EQ(row.at(kFrameLossLostFrames), QStringLiteral("0"));
+        EXPECT_EQ(row.at(kFrameLossLostPercent).toDouble(), 0.0);
     }
 }
 
