@@ -29,6 +29,9 @@ constexpr int32_t kSpeed100Mb = 8;
 constexpr uint8_t kCodecG711 = 1;
 constexpr uint16_t kFramesPerPacket = 2;
 constexpr double kDeviceLoss = 0.001;
+// G.711 sends 200 codec frames a second, two a packet: 100 packets a second, 10,000 in the
+// iteration's 100 seconds, of which the device loses 10.
+constexpr uint32_t kIterationMs = 100000;
 constexpr double kStartLoad = 1.0;
 constexpr int32_t kIterationPosted = 1;
 // Latency bucket bounds in ticks of 0.1 us; the last five buckets are not used.
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
             FlowVoipSetupRecord setup{};
             FlowSetupRecord& common = setup.common;
             tbx_examples::FillRunSetup(common, kFlowTestVoip, folder.Path());
+            common.Duration = kIterationMs;
             common.offeredLoad = 1;
             std::copy(std::begin(kBucketBounds), std::end(kBucketBounds), setup.voip.buckets);
 

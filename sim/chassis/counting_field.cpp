@@ -1,5 +1,6 @@
 #include "counting_field.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace chassis_sim {
@@ -21,8 +22,7 @@ bool CountingField::Covers(size_t index) const {
     return mode != 'O' && range != 0 && index >= begin && index < begin + range;
 }
 
-uint8_t CountingField::Byte(uint64_t frame, size_t index) const {
-    // The field's value as a number of `range` bytes, the first byte the most significant.
+uint64_t CountingField::Value(uint64_t frame) const {
     uint64_t value = 0;
     for (size_t i = kFieldBytes - range; i < kFieldBytes; ++i) {
         value = value << kBitsPerByte | start[i];
@@ -33,8 +33,29 @@ uint8_t CountingField::Byte(uint64_t frame, size_t index) const {
     } else if (mode == 'D') {
         value -= step;
     }
-    const size_t from_end = offset_bits / kBitsPerByte + range - 1 - index;
-    return static_cast<uint8_t>(value >> (kBitsPerByte * from_end));
+    return value;
+}
+
+size_t CountingField::FromEnd(size_t index) const {
+    return offset_bits / kBitsPerByte + range - 1 - index;
+}
+
+uint8_t CountingField::Byte(uint64_t frame, size_t index) const {
+    return static_cast<uint8_t>(Value(frame) >> (kBitsPerByte * FromEnd(index)));
+}
+
+uint64_t CountingField::ByteHolds(uint64_t frame, size_t index) const {
+    if (mode != 'I' && mode != 'D') {
+        return kForEver;
+    }
+    // The byte turns over when the bytes after it carry into it (up) or borrow from it (down).
+    const uint64_t below = uint64_t{1} << (kBitsPerByte * FromEnd(index));
+    const uint64_t rest = Value(frame) & (below - 1);
+    uint64_t holds = mode == 'I' ? below - rest : rest + 1;
+    if (cycle != 0) {
+        holds = std::min(holds, cycle - frame % cycle); // the count starts again
+    }
+    return holds;
 }
 
 bool CountingField::Command(const std::string& command, const std::vector<std::string>& values) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,19 @@ struct CountingField {
     bool Covers(size_t index) const;
     // Byte `index` of frame `frame`, for an index the field covers.
     uint8_t Byte(uint64_t frame, size_t index) const;
+    // The frames from `frame` on (at least 1) that byte `index` keeps its value for, for an
+    // index the field covers; kForEver when it never changes.
+    static constexpr uint64_t kForEver = std::numeric_limits<uint64_t>::max();
+    uint64_t ByteHolds(uint64_t frame, size_t index) const;
     // Takes "VnCONF", "VnDATA", "VnOFF" or "VnR" (without the field number: "CONF", "DATA",
     // "OFF", "R") with the words after the port address; false when the words are wrong.
     bool Command(const std::string& command, const std::vector<std::string>& values);
+
+private:
+    // The field's value on the frame, `range` bytes, the first byte the most significant.
+    uint64_t Value(uint64_t frame) const;
+    // Bytes from the field's last to byte `index`.
+    size_t FromEnd(size_t index) const;
 };
 
 } // namespace chassis_sim

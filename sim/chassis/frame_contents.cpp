@@ -1,5 +1,7 @@
 #include "frame_contents.h"
 
+#include <algorithm>
+
 namespace chassis_sim {
 namespace {
 
@@ -25,20 +27,34 @@ size_t FrameContents::Patterns() const {
     return FromStreams() ? stream_addresses.size() : 1;
 }
 
+const CountingField* FrameContents::CountingAt(size_t index) const {
+    // The second field lies over the first where both cover a byte.
+    const auto field = std::find_if(counting.rbegin(), counting.rend(),
+                                    [index](const CountingField& f) { return f.Covers(index); });
+    return field != counting.rend() ? &*field : nullptr;
+}
+
+bool FrameContents::InTable(size_t index) const {
+    const size_t begin = vfd3_offset_bits / kBitsPerByte;
+    return HasTable() && index >= begin && index < begin + vfd3_range;
+}
+
 uint8_t FrameContents::Byte(uint64_t frame, size_t index) const {
-    for (auto field = counting.rbegin(); field != counting.rend(); ++field) {
-        if (field->Covers(index)) {
-            return field->Byte(frame, index);
-        }
+    if (const CountingField* field = CountingAt(index)) {
+        return field->Byte(frame, index);
     }
-    if (HasTable()) {
-        const size_t begin = vfd3_offset_bits / kBitsPerByte;
-        if (index >= begin && index < begin + vfd3_range) {
-            const size_t entry = static_cast<size_t>(frame % Patterns());
-            return vfd3_table[entry * vfd3_range + (index - begin)];
-        }
+    if (InTable(index)) {
+        const size_t entry = static_cast<size_t>(frame % Patterns());
+        return vfd3_table[entry * vfd3_range + (index - vfd3_offset_bits / kBitsPerByte)];
     }
     return index < fill.size() ? fill[index] : uint8_t{0};
+}
+
+uint64_t FrameContents::ByteHolds(uint64_t frame, size_t index) const {
+    if (const CountingField* field = CountingAt(index)) {
+        return field->ByteHolds(frame, index);
+    }
+    return InTable(index) && Patterns() > 1 ? 1 : CountingField::kForEver;
 }
 
 MacAddress FrameContents::Destination(uint64_t frame) const {

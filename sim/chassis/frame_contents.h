@@ -31,11 +31,18 @@ struct FrameContents {
     size_t Patterns() const;
     // Byte i of frame k.
     uint8_t Byte(uint64_t frame, size_t index) const;
+    // The frames from frame k on (at least 1) that byte i keeps its value for;
+    // CountingField::kForEver when it never changes.
+    uint64_t ByteHolds(uint64_t frame, size_t index) const;
     MacAddress Destination(uint64_t frame) const;
     MacAddress Source(uint64_t frame) const;
 
 private:
     bool HasTable() const;
+    // The counting field that lays byte i over every frame, null when none does.
+    const CountingField* CountingAt(size_t index) const;
+    // Whether byte i is one of the table's entry.
+    bool InTable(size_t index) const;
     bool FromStreams() const;
 };
 

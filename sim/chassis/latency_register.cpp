@@ -1,5 +1,6 @@
 #include "latency_register.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace chassis_sim {
@@ -24,6 +25,54 @@ bool LatencyRegister::Matches(const FrameContents& contents, uint64_t frame) con
         }
     }
     return true;
+}
+
+LatencyRegister::Stretch LatencyRegister::StretchFrom(const FrameContents& contents,
+                                                      uint64_t frame) const {
+    const size_t begin = offset_bits / kBitsPerByte;
+    const size_t first = pattern.size() - range;
+    // A frame that matches holds while every compared byte does; one that does not, while any
+    // byte that differs does.
+    Stretch stretch{true, CountingField::kForEver};
+    for (size_t i = 0; i < range; ++i) {
+        const uint64_t holds = contents.ByteHolds(frame, begin + i);
+        const bool same = contents.Byte(frame, begin + i) == pattern[first + i];
+        if (!same && stretch.matches) {
+            stretch = {false, holds};
+        } else if (!same) {
+            stretch.frames = std::max(stretch.frames, holds);
+        } else if (stretch.matches) {
+            stretch.frames = std::min(stretch.frames, holds);
+        }
+    }
+    return stretch;
+}
+
+std::optional<uint64_t> LatencyRegister::FirstMatch(const FrameContents& contents, uint64_t from,
+                                                    uint64_t to) const {
+    for (uint64_t frame = from; frame < to;) {
+        const Stretch stretch = StretchFrom(contents, frame);
+        if (stretch.matches) {
+            return frame;
+        }
+        if (stretch.frames >= to - frame) {
+            break;
+        }
+        frame += stretch.frames;
+    }
+    return std::nullopt;
+}
+
+uint64_t LatencyRegister::CountMatches(const FrameContents& contents, uint64_t from,
+                                       uint64_t to) const {
+    uint64_t matched = 0;
+    for (uint64_t frame = from; frame < to;) {
+        const Stretch stretch = StretchFrom(contents, frame);
+        const uint64_t frames = std::min(stretch.frames, to - frame);
+        matched += stretch.matches ? frames : 0;
+        frame += frames;
+    }
+    return matched;
 }
 
 bool LatencyRegister::CrossesCounting(const FrameContents& contents) const {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,25 @@ struct LatencyRegister {
 
     bool Armed() const { return on_receive || on_transmit; }
     bool Matches(const FrameContents& contents, uint64_t frame) const;
+    // The first of frames [from, to) that matches (none when none does), and how many of them
+    // match: both step at once over the frames whose compared bytes stay as they are.
+    std::optional<uint64_t> FirstMatch(const FrameContents& contents, uint64_t from,
+                                       uint64_t to) const;
+    uint64_t CountMatches(const FrameContents& contents, uint64_t from, uint64_t to) const;
     // Whether a counting field of the contents lies over the compared bytes.
     bool CrossesCounting(const FrameContents& contents) const;
     // Takes "LRD", "LTD", "LXD" or "MFC" with the words after the port address; false when it is
     // none of them or its words are wrong.
     bool Command(const std::string& command, const std::vector<std::string>& values);
+
+private:
+    // From a frame on: whether it matches, and the frames (at least 1) that are sure to match
+    // or not as it does.
+    struct Stretch {
+        bool matches;
+        uint64_t frames;
+    };
+    Stretch StretchFrom(const FrameContents& contents, uint64_t frame) const;
 };
 
 } // namespace chassis_sim

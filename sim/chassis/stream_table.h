@@ -46,9 +46,10 @@ enum StreamField : uint32_t {
 
 struct StreamEntry {
     bool active = false;
-    uint8_t protocol = 0; // the classic stream record's protocol code (13, 14: RTP voice)
-    uint32_t length = 64; // frame length without the CRC
-    uint32_t rate = 0;    // frames a second its extension asks for; 0: none
+    uint8_t protocol = 0;         // the classic stream record's protocol code (13, 14: RTP voice)
+    uint8_t rtp_payload_type = 0; // of an RTP stream: its codec
+    uint32_t length = 64;         // frame length without the CRC
+    uint32_t rate = 0;            // frames a second its extension asks for; 0: none
     bool custom_id_enabled = false;
     uint32_t custom_id = 0;
     uint32_t destination_ip = 0; // IPv4 addresses, the first byte in the high bits

@@ -4,6 +4,7 @@
 #include "igmp_memberships.h"
 #include "latency_buckets.h"
 #include "traffic.h"
+#include "voice_streams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,7 @@ enum : uint16_t {
     kHistogramRecords = 0x078F,
     kLatencyOption = 0x0791,
     kRtpCounters = 0x0734,
+    kVoiceTestSetup = 0x072B,
     kProcessorDefine = 0x1021,
     kProcessorModify = 0x1022,
     kProcessorCopies = 0x1023,
@@ -92,7 +94,7 @@ enum : uint16_t {
 // Where the message form of a classic stream record keeps its fields.
 constexpr size_t kRecordActive = 0, kRecordProtocol = 1, kRecordLength = 4;
 constexpr size_t kRecordDestinationIp = 56, kRecordSourceIp = 60, kRecordNetmask = 64,
-                 kRecordGateway = 68;
+                 kRecordGateway = 68, kRecordRtpPayloadType = 84;
 // And the message form of a stream extension.
 constexpr size_t kExtensionRecord = 60;
 constexpr size_t kExtensionRate = 0, kExtensionCustomId = 44, kExtensionCustomIdOn = 48;
@@ -177,6 +179,9 @@ StreamEntry FromRecord(const Bytes& body, size_t at) {
         stream.gateway = Get32(body, at + kRecordGateway);
     }
     ReadRecordFrameFields(stream.frame, body, at);
+    if (IsRtpProtocol(protocol)) {
+        stream.rtp_payload_type = body[at + kRecordRtpPayloadType];
+    }
     if (protocol == kRawHeaderProtocol) {
         ReadRecordCustomHeader(stream.custom_header, body, at);
     }
@@ -311,7 +316,6 @@ constexpr size_t kMultiRequest = 8, kMultiCount = 8, kMultiSent = 24, kMultiRece
 
 constexpr uint32_t kPerStreamSelector = 4;
 constexpr size_t kRtpCounterRecord = 24;
-constexpr uint8_t kRtpProtocol = 13, kRtpVlanProtocol = 14;
 constexpr size_t kPerStreamEntry = 144;
 constexpr uint32_t kMostPerStreamEntries = 1000;
 } // namespace
@@ -418,6 +422,30 @@ void StreamTrafficSim::UpdateLength(const PortAddress& port) {
     settings->contents.stream_addresses = ActiveStreamAddresses(streams->table.Streams());
     traffic_->Update(port, *settings);
     PaceByStreamRates(port, settings->length, settings->bit_time_ns);
+    PaceVoiceStreams(port, settings->length, settings->bit_time_ns);
+}
+
+void StreamTrafficSim::PaceVoiceStreams(const PortAddress& port, uint32_t length,
+                                        double bit_time_ns) {
+    const PortStreams* streams = Find(port);
+    if (streams == nullptr || !IsVoiceCapableModel(ModelOf(port))) {
+        return;
+    }
+    const std::optional<VoiceTransmit> voice =
+        streams->voice_duration_ms != 0
+            ? VoiceTransmitOf(streams->table.Streams(), streams->voice_duration_ms)
+            : std::nullopt;
+    if (!voice) {
+        traffic_->SetPacing(port, std::nullopt); // the port sends as it is set
+        return;
+    }
+    TrafficSim::Pacing pacing;
+    pacing.mode = TransmitMode::kBurst;
+    pacing.burst = static_cast<uint32_t>(
+        std::min<uint64_t>(voice->frames, std::numeric_limits<uint32_t>::max()));
+    pacing.bit_time_ns = bit_time_ns;
+    pacing.gap_ps = GapForFrameRate(length, bit_time_ns, voice->frames_per_second);
+    traffic_->SetPacing(port, pacing);
 }
 
 void StreamTrafficSim::PaceByStreamRates(const PortAddress& port, uint32_t length,
@@ -679,7 +707,7 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         for (size_t i = 0;
              i < defined.size() && i < sent.size() && reply.size() < kRtpCounterRecord * asked;
              ++i) {
-            if (defined[i].protocol != kRtpProtocol && defined[i].protocol != kRtpVlanProtocol) {
+            if (!IsRtpProtocol(defined[i].protocol)) {
                 continue;
             }
             Bytes entry(kRtpCounterRecord);
@@ -709,6 +737,10 @@ std::optional<Bytes> StreamTrafficSim::Answer(const PortAddress& port, uint16_t 
         return SignatureCounters(port, false, body);
     case kMultiCounters:
         return SignatureCounters(port, true, body);
+    case kVoiceTestSetup:
+        streams.voice_duration_ms = Get32(body, 0);
+        UpdateLength(port);
+        return std::nullopt; // the card keeps it for its read-back
     case kKeyHash:
         streams.key_arrangement = Get32(body, 0);
         return std::nullopt;
@@ -823,6 +855,11 @@ void StreamTrafficSim::TakeDefinitions(const PortAddress& port, uint16_t code, c
             }
             StreamEntry entry = FromReport(reported.definition);
             entry.extension_headers = std::move(reported.extension_headers);
+            // A stream modified keeps the array fields its report does not carry (the VC a
+            // stream of an ATM port is bound to).
+            if (const StreamEntry* before = table.Find(stream)) {
+                entry.kept = before->kept;
+            }
             table.Define(stream, entry);
         }
     }

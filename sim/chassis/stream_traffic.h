@@ -105,6 +105,7 @@ private:
         std::map<uint32_t, Latency> at_start; // what had arrived when it started
         PathFrames delivered_at_start;        // and what each path had delivered then
         StreamKeyConfig keys;                 // the alternate key and its trigger
+        uint32_t voice_duration_ms = 0;       // the voice test set-up's duration
     };
 
     PortStreams& Port(const PortAddress& port);
@@ -132,6 +133,9 @@ private:
     // On the cards that send each stream at its extension's frame rate and count, the port's
     // runs send the streams' frames (of the length, at the bit time) at the sum of their rates.
     void PaceByStreamRates(const PortAddress& port, uint32_t length, double bit_time_ns);
+    // A voice-capable port whose active streams are all voice streams sends them at their
+    // packet rates for its voice test's duration (voice_streams.h).
+    void PaceVoiceStreams(const PortAddress& port, uint32_t length, double bit_time_ns);
     static bool TakeMessage(PortStreams& streams, uint16_t code, const Bytes& body);
     Bytes PerStreamCounters(const PortAddress& port, const Bytes& body, bool& error) const;
     // The extended counters, or the multi-counter record (`multi`): the frames the port sent

@@ -421,27 +421,54 @@ void Tbx50Session::PutRequestCounter(const PortAddress& port, uint16_t slot, uin
     }
 }
 
-void Tbx50Session::AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code,
-                                Bytes& answer) const {
-    if (!AtmHdVcTrafficSim::AddsTo(code) || !IsAtmHdSlot(state_.config_, slot)) {
+namespace {
+
+// A port's run, step, stop and counter clear.
+enum : uint16_t {
+    kClearCounters = 0x0210,
+    kStop = 0x0810,
+    kRun = 0x0811,
+    kStep = 0x0812,
+};
+
+} // namespace
+
+void Tbx50Session::PaceAtmHdPorts(const std::vector<Tbx50GroupMember>& members) {
+    ForEachGroupPort(members, [this](const PortAddress& port) {
+        if (port.hub == 0 && IsAtmHdSlot(state_.config_, port.slot)) {
+            PaceAtmHdPort(port);
+        }
+    });
+}
+
+void Tbx50Session::PaceAtmHdPort(const PortAddress& port) {
+    const AtmHdCardSim::PortView view = state_.atm_hd_cards_.View(port);
+    chassis_sim::PaceAtmHdPort(*state_.traffic_, port, view.vcs,
+                               state_.stream_traffic_.Streams(port), view.speed);
+}
+
+void Tbx50Session::FollowAtmHdRun(const PortAddress& port, uint16_t code) {
+    TrafficSim* traffic = state_.traffic_;
+    if (traffic == nullptr) {
         return;
     }
-    const auto sent_by = [&](const PortAddress& sender) {
-        return state_.atm_hd_vc_traffic_.Sent(sender, state_.atm_hd_cards_.View(sender).vcs,
-                                              state_.stream_traffic_.Streams(sender));
-    };
-    // What the ports wired to this one sent, it received.
-    AtmHdVcTrafficSim::Totals received;
-    for (const WireConfig& wire : state_.config_.wires) {
-        for (const auto& [end, other] : {std::pair{wire.a, wire.b}, std::pair{wire.b, wire.a}}) {
-            if (end == port && IsAtmHdSlot(state_.config_, other.slot) && other.hub == 0) {
-                const AtmHdVcTrafficSim::Totals sent = sent_by(other);
-                received.frames += sent.frames;
-                received.cells += sent.cells;
-            }
-        }
+    switch (code) {
+    case kRun:
+        PaceAtmHdPort(port);
+        traffic->Start(port);
+        break;
+    case kStep: // the message card takes the step itself
+        PaceAtmHdPort(port);
+        break;
+    case kStop:
+        traffic->Stop(port);
+        break;
+    case kClearCounters:
+        traffic->Clear(port);
+        break;
+    default:
+        break;
     }
-    AtmHdVcTrafficSim::AddToCounters(code, sent_by(port), received, answer);
 }
 
 Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, uint16_t code,
@@ -479,7 +506,6 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         }
         if (answer) {
             PutRequestCounter(*port, slot, code, *answer);
-            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -492,12 +518,8 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
         if (auto answer = state_.atm_hd_lines_.Answer(*port, code)) {
             return *answer;
         }
-        if (AtmHdVcTrafficSim::Follows(code)) {
-            state_.atm_hd_vc_traffic_.Follow(*port, code, state_.atm_hd_cards_.View(*port).vcs,
-                                             state_.stream_traffic_.Streams(*port));
-        }
+        FollowAtmHdRun(*port, code);
         if (auto answer = state_.atm_hd_cards_.Answer(*port, code, data, error)) {
-            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -556,7 +578,6 @@ Bytes Tbx50Session::AnswerCard(uint16_t slot, uint16_t mask, uint8_t version, ui
     if (port && (!gigabit || TakesMessageCardStructures(state_.config_, slot))) {
         if (auto answer = state_.message_cards_.Answer(*port, code, data, error)) {
             PutRequestCounter(*port, slot, code, *answer);
-            AddVcTraffic(*port, slot, code, *answer);
             return *answer;
         }
     }
@@ -587,6 +608,9 @@ void Tbx50Session::RunGroup(Tbx50GroupRun run) {
         run.reset_latency = !state_.inhibit_latency_reset_;
     }
     if (state_.traffic_ != nullptr) {
+        if (run.action != Tbx50GroupAction::kStop) {
+            PaceAtmHdPorts(members);
+        }
         RunTbx50Group(members, run, *state_.traffic_, state_.stream_traffic_);
     }
 }

@@ -88,7 +88,6 @@ public:
         services_.AttachTraffic(traffic);
         layer3_dut_.AttachTraffic(traffic);
         igmp_.AttachTraffic(traffic);
-        atm_hd_vc_traffic_.AttachTraffic(traffic);
         card_processes_.SetChassisClock([&traffic] { return traffic.Clock().NowNs(); });
     }
     MessageCardSim& MessageCards() { return message_cards_; }
@@ -104,8 +103,6 @@ public:
     AtmHdCardSim& AtmHdCards() { return atm_hd_cards_; }
     // The SONET/SDH lines of the high-density ATM ports.
     AtmHdLineSim& AtmHdLines() { return atm_hd_lines_; }
-    // The traffic of the high-density ATM ports' VCs.
-    AtmHdVcTrafficSim& AtmHdVcTraffic() { return atm_hd_vc_traffic_; }
     ControllerServices& Services() { return services_; }
     // The stream tables and per-stream traffic of the stream cards' ports.
     StreamTrafficSim& StreamTraffic() { return stream_traffic_; }
@@ -170,7 +167,6 @@ private:
     ProcessorLanCardSim processor_lan_cards_;
     FibreCardSim fibre_cards_;
     AtmHdCardSim atm_hd_cards_;
-    AtmHdVcTrafficSim atm_hd_vc_traffic_;
     AtmHdLineSim atm_hd_lines_;
     StreamTrafficSim stream_traffic_{config_};
     Layer3DutSim layer3_dut_;
@@ -212,8 +208,11 @@ private:
     // address-resolution requests their port sent.
     void PutRequestCounter(const PortAddress& port, uint16_t slot, uint16_t code,
                            Bytes& answer) const;
-    // The counters of the high-density ATM ports add what their VCs sent.
-    void AddVcTraffic(const PortAddress& port, uint16_t slot, uint16_t code, Bytes& answer) const;
+    // A high-density ATM port's run, stop and counter clear are its traffic's; its runs send
+    // what its VCs send (PaceAtmHdPorts).
+    void FollowAtmHdRun(const PortAddress& port, uint16_t code);
+    void PaceAtmHdPorts(const std::vector<Tbx50GroupMember>& members);
+    void PaceAtmHdPort(const PortAddress& port);
     Bytes CardRecord(int32_t slot) const;
     Bytes ControllerRecord() const;
     Bytes UserRecord() const;

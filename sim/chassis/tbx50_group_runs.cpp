@@ -27,16 +27,24 @@ void RunPort(const PortAddress& port, const Tbx50GroupRun& run, TrafficSim& traf
 
 } // namespace
 
-void RunTbx50Group(const std::vector<Tbx50GroupMember>& members, const Tbx50GroupRun& run,
-                   TrafficSim& traffic, StreamTrafficSim& streams) {
+void ForEachGroupPort(const std::vector<Tbx50GroupMember>& members,
+                      const std::function<void(const PortAddress&)>& visit) {
     for (const auto& [slot, mask] : members) {
         for (int32_t number = 0; number < kPortsPerMask; ++number) {
-            const PortAddress port{slot / kSlotsPerHub, slot % kSlotsPerHub, number};
-            if ((mask >> number & 1U) != 0 && traffic.HasPort(port)) {
-                RunPort(port, run, traffic, streams);
+            if ((mask >> number & 1U) != 0) {
+                visit(PortAddress{slot / kSlotsPerHub, slot % kSlotsPerHub, number});
             }
         }
     }
+}
+
+void RunTbx50Group(const std::vector<Tbx50GroupMember>& members, const Tbx50GroupRun& run,
+                   TrafficSim& traffic, StreamTrafficSim& streams) {
+    ForEachGroupPort(members, [&](const PortAddress& port) {
+        if (traffic.HasPort(port)) {
+            RunPort(port, run, traffic, streams);
+        }
+    });
 }
 
 } // namespace chassis_sim

@@ -8,6 +8,7 @@
 #include "traffic.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@ struct Tbx50GroupRun {
     // A timed run carried out late: the instant on the clock it was armed for (now without).
     std::optional<int64_t> at;
 };
+
+// Every port of the members' masks, in order.
+void ForEachGroupPort(const std::vector<Tbx50GroupMember>& members,
+                      const std::function<void(const PortAddress&)>& visit);
 
 void RunTbx50Group(const std::vector<Tbx50GroupMember>& members, const Tbx50GroupRun& run,
                    TrafficSim& traffic, StreamTrafficSim& streams);

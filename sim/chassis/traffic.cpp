@@ -170,6 +170,16 @@ uint64_t FramesIn(int64_t picoseconds, const FramePeriod& period) {
 
 } // namespace
 
+uint64_t GapForFrameRate(uint32_t length, double bit_time_ns, double frames_per_second) {
+    if (frames_per_second <= 0.0) {
+        return 0;
+    }
+    const auto bits = static_cast<double>((uint64_t{length} + kCrcBytes + kPreambleBytes) * 8);
+    const double frame_ps = bits * static_cast<double>(ToPicoseconds(bit_time_ns));
+    const double period_ps = static_cast<double>(kSecondNs * kPsPerNs) / frames_per_second;
+    return period_ps > frame_ps ? static_cast<uint64_t>(std::floor(period_ps - frame_ps)) : 0;
+}
+
 SimClock& SteadySimClock() {
     class Steady final : public SimClock {
     public:
@@ -660,18 +670,22 @@ uint64_t TrafficSim::TriggeredFrames(const ReceiveTriggers& triggers, const Run&
 }
 
 template <typename Visit>
-void TrafficSim::ForEachArrival(const PortAddress& port, int64_t at, Visit visit) const {
+void TrafficSim::ForEachArrival(const PortAddress& port, int64_t at, Visit visit,
+                                const Folded* folded) const {
     for (const RouterFrame& frame : router_frames_) {
         if (frame.to == port) {
             visit(frame.run, Transmitted(frame.run, at), nullptr);
         }
     }
-    for (const Path& path : paths_) {
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const Path& path = paths_[i];
         const PortState* sender = path.to == port ? Find(path.from) : nullptr;
         if (sender == nullptr) {
             continue;
         }
-        for (const Run& run : sender->runs) {
+        for (size_t r = folded != nullptr ? folded->path_runs[i] : 0; r < sender->runs.size();
+             ++r) {
+            const Run& run = sender->runs[r];
             visit(run, Delivered(run, path.dut ? &*path.dut : nullptr, at), nullptr);
         }
     }
@@ -751,32 +765,97 @@ void TrafficSim::ForEachEcho(
     }
 }
 
+void TrafficSim::CountSent(CounterSet& counters, const Run& run, uint64_t frames) {
+    counters[kTx] += frames;
+    counters[kCollision] += run.settings.collisions ? frames : 0;
+}
+
+void TrafficSim::CountArrival(CounterSet& counters, const PortSettings& receiver, const Run& run,
+                              uint64_t frames, const std::vector<uint32_t>* chosen) {
+    const PortSettings& s = run.settings;
+    counters[kRx] += frames;
+    counters[kBytes] += frames * (s.length + kCrcBytes);
+    counters[kUndersize] += s.length < kMinFrame ? frames : 0;
+    counters[kOversize] += s.length > kMaxFrame ? frames : 0;
+    counters[kCrc] += s.crc_errors ? frames : 0;
+    counters[kAlign] += s.align_errors ? frames : 0;
+    const LatencyRegister& latency = receiver.latency;
+    counters[kTrigger] += latency.counts_frames
+                              ? LatencyFrames(latency, run, frames, chosen)
+                              : TriggeredFrames(receiver.triggers, run, frames, chosen);
+}
+
+void TrafficSim::Fold(const PortAddress& port, const PortState& state) const {
+    Folded& folded = state.folded;
+    folded.path_runs.resize(paths_.size());
+    folded.path_frames.resize(paths_.size());
+    folded.path_arrived_by.resize(paths_.size(), std::numeric_limits<int64_t>::min());
+    // Whole: the run has ended and its count at the instant is the one it keeps for ever.
+    const int64_t at = Now() - kSecondNs;
+    constexpr int64_t kForEver = std::numeric_limits<int64_t>::max() / kPsPerNs / 2;
+    const auto ended = [](const std::vector<Run>& runs, size_t r) {
+        return r + 1 < runs.size() && runs[r].end.has_value();
+    };
+    bool grew = false;
+    for (; ended(state.runs, folded.own_runs); ++folded.own_runs) {
+        const Run& run = state.runs[folded.own_runs];
+        const uint64_t sent = Transmitted(run, at);
+        if (sent != Transmitted(run, kForEver)) {
+            break;
+        }
+        CountSent(folded.counters, run, sent);
+        grew = true;
+    }
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const Path& path = paths_[i];
+        const PortState* sender = path.to == port ? Find(path.from) : nullptr;
+        if (sender == nullptr) {
+            continue;
+        }
+        const DutConfig* dut = path.dut ? &*path.dut : nullptr;
+        for (size_t& r = folded.path_runs[i]; ended(sender->runs, r); ++r) {
+            const Run& run = sender->runs[r];
+            const uint64_t frames = Delivered(run, dut, at);
+            if (frames != Delivered(run, dut, kForEver)) {
+                break;
+            }
+            CountArrival(folded.counters, state.settings, run, frames, nullptr);
+            folded.path_frames[i] += frames;
+            // The jitter spreads the frames' arrivals either way.
+            const uint64_t sent = Transmitted(run, kForEver);
+            const int64_t spread = dut != nullptr ? 2 * std::abs(dut->jitter_ns) : 0;
+            if (sent != 0) {
+                folded.path_arrived_by[i] = std::max(folded.path_arrived_by[i],
+                                                     ArrivalNs(run, sent - 1, path.dut) + spread);
+            }
+            grew = true;
+        }
+    }
+    if (grew) {
+        folded.whole_at = std::max(folded.whole_at, at);
+    }
+}
+
+const TrafficSim::Folded* TrafficSim::FoldedFor(const PortState* state, int64_t at) {
+    return state != nullptr && state->folded.whole_at <= at ? &state->folded : nullptr;
+}
+
 CounterSet TrafficSim::RawCounters(const PortAddress& port, int64_t at) const {
-    CounterSet counters{};
     const PortState* own = Find(port);
     if (own == nullptr) {
-        return counters;
+        return CounterSet{};
     }
-    for (const Run& run : own->runs) {
-        const uint64_t sent = Transmitted(run, at);
-        counters[kTx] += sent;
-        counters[kCollision] += run.settings.collisions ? sent : 0;
+    Fold(port, *own);
+    const Folded* folded = FoldedFor(own, at);
+    CounterSet counters = folded != nullptr ? folded->counters : CounterSet{};
+    for (size_t r = folded != nullptr ? folded->own_runs : 0; r < own->runs.size(); ++r) {
+        CountSent(counters, own->runs[r], Transmitted(own->runs[r], at));
     }
     counters[kTx] += EchoFrames(port, at);
     const auto receive = [&](const Run& run, uint64_t frames, const std::vector<uint32_t>* chosen) {
-        const PortSettings& s = run.settings;
-        counters[kRx] += frames;
-        counters[kBytes] += frames * (s.length + kCrcBytes);
-        counters[kUndersize] += s.length < kMinFrame ? frames : 0;
-        counters[kOversize] += s.length > kMaxFrame ? frames : 0;
-        counters[kCrc] += s.crc_errors ? frames : 0;
-        counters[kAlign] += s.align_errors ? frames : 0;
-        const LatencyRegister& latency = own->settings.latency;
-        counters[kTrigger] += latency.counts_frames
-                                  ? LatencyFrames(latency, run, frames, chosen)
-                                  : TriggeredFrames(own->settings.triggers, run, frames, chosen);
+        CountArrival(counters, own->settings, run, frames, chosen);
     };
-    ForEachArrival(port, at, receive);
+    ForEachArrival(port, at, receive, folded);
     ForEachEcho(port, at, receive);
     return counters;
 }
@@ -839,15 +918,22 @@ CounterSet TrafficSim::Rates(const PortAddress& port) const {
 std::vector<TrafficSim::Arrival> TrafficSim::Arrivals(const PortAddress& port) const {
     std::lock_guard lock(mutex_);
     const int64_t now = Now();
+    const PortState* own = Find(port);
+    if (own != nullptr) {
+        Fold(port, *own);
+    }
+    const Folded* folded = FoldedFor(own, now);
     std::vector<Arrival> arrivals;
-    for (const Path& path : paths_) {
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const Path& path = paths_[i];
         const PortState* sender = path.to == port ? Find(path.from) : nullptr;
         if (sender == nullptr) {
             continue;
         }
-        Arrival arrival{path.from, 0, path.dut};
-        for (const Run& run : sender->runs) {
-            arrival.frames += Delivered(run, path.dut ? &*path.dut : nullptr, now);
+        Arrival arrival{path.from, folded != nullptr ? folded->path_frames[i] : 0, path.dut};
+        for (size_t r = folded != nullptr ? folded->path_runs[i] : 0; r < sender->runs.size();
+             ++r) {
+            arrival.frames += Delivered(sender->runs[r], path.dut ? &*path.dut : nullptr, now);
         }
         arrivals.push_back(arrival);
     }

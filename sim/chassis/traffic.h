@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,11 @@ inline constexpr int64_t kPsPerNs = 1000;
 inline uint64_t ToPicoseconds(double nanoseconds) {
     return nanoseconds <= 0.0 ? 0 : static_cast<uint64_t>(std::llround(nanoseconds * kPsPerNs));
 }
+
+// The gap after each frame of the length (without the CRC) on a line of the bit time (slower
+// than 10 gigabits) that makes a port send so many frames a second, rounded down to the
+// picosecond so that a run's frames fit its time; none when the frames alone take longer.
+uint64_t GapForFrameRate(uint32_t length, double bit_time_ns, double frames_per_second);
 
 // Transmit modes of "MODE": continuous, single burst, multi-burst, continuous multi-burst, echo.
 enum class TransmitMode { kContinuous, kBurst, kMultiBurst, kRepeatedMultiBurst, kEcho };
@@ -191,9 +197,27 @@ private:
         int64_t begin = 0;
         std::optional<int64_t> end;
     };
+    // What the runs that can no longer change make up of a port's counters: its own runs that
+    // had sent every frame, and the runs of the ports on its paths (wired straight or through a
+    // device) whose every frame had arrived, by `whole_at`, the last run of each port left out
+    // as it may still end earlier. Counted once, the frames its triggers or latency register
+    // counted by the settings the port had then, so that a read costs the same whatever ran
+    // before.
+    struct Folded {
+        int64_t whole_at = std::numeric_limits<int64_t>::min();
+        size_t own_runs = 0;
+        // By path (paths_): the sender's runs folded, their frames delivered, and the instant by
+        // which every one of those frames had arrived.
+        std::vector<size_t> path_runs;
+        std::vector<uint64_t> path_frames;
+        std::vector<int64_t> path_arrived_by;
+        CounterSet counters{};
+    };
     struct PortState {
         PortSettings settings;
         std::vector<Run> runs;
+        // Kept by the reads, under the traffic's lock.
+        mutable Folded folded;
         CounterSet baseline{};
         bool cleared = false;
         std::vector<EchoSpan> echo;
@@ -216,6 +240,16 @@ private:
     PortState* Find(const PortAddress& port);
     const PortState* Find(const PortAddress& port) const;
     CounterSet RawCounters(const PortAddress& port, int64_t at) const;
+    // Folds what became whole by a lag before now (the rate window, so that the rate's earlier
+    // read is folded too).
+    void Fold(const PortAddress& port, const PortState& state) const;
+    // The port's folded part when it holds for a read at the instant, else null.
+    static const Folded* FoldedFor(const PortState* state, int64_t at);
+    // What a frame count of a run adds to the counters: sent, and received by a port of these
+    // settings.
+    static void CountSent(CounterSet& counters, const Run& run, uint64_t frames);
+    static void CountArrival(CounterSet& counters, const PortSettings& receiver, const Run& run,
+                             uint64_t frames, const std::vector<uint32_t>* chosen);
     // IsSending at the instant, the lock held.
     bool SendingAt(const PortAddress& port, int64_t at) const;
     // Frames the run has put on the wire by the instant.
@@ -239,9 +273,11 @@ private:
     // Starts the run under the lock; false for a port the chassis does not have.
     bool StartRunAt(const PortAddress& port, bool step, int64_t now);
     void NoteEcho(PortState& state, TransmitMode mode);
-    // Every run's frames that reach the port by the instant: visit(run, frames, chosen).
+    // Every run's frames that reach the port by the instant: visit(run, frames, chosen); with a
+    // folded part, the runs it holds are left out.
     template <typename Visit>
-    void ForEachArrival(const PortAddress& port, int64_t at, Visit visit) const;
+    void ForEachArrival(const PortAddress& port, int64_t at, Visit visit,
+                        const Folded* folded = nullptr) const;
     // Frames an echoing port has sent back: one for each frame its triggers count that came
     // while it was in echo mode.
     uint64_t EchoFrames(const PortAddress& port, int64_t at) const;

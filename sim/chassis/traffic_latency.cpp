@@ -36,10 +36,9 @@ std::optional<int64_t> TrafficSim::FirstDeparture(const PortState& state,
             continue; // every frame of an earlier run left before
         }
         const uint64_t sent = Transmitted(run, at);
-        for (uint64_t frame = FirstFrameLeavingFrom(run, sent, after); frame < sent; ++frame) {
-            if (latency.Matches(run.settings.contents, frame)) {
-                return DepartureNs(run, frame);
-            }
+        if (const std::optional<uint64_t> matched = latency.FirstMatch(
+                run.settings.contents, FirstFrameLeavingFrom(run, sent, after), sent)) {
+            return DepartureNs(run, *matched);
         }
     }
     return std::nullopt;
@@ -52,11 +51,7 @@ uint64_t TrafficSim::LatencyFrames(const LatencyRegister& latency, const Run& ru
         return 0;
     }
     if (chosen == nullptr && latency.CrossesCounting(contents)) {
-        uint64_t matched = 0;
-        for (uint64_t frame = 0; frame < frames; ++frame) {
-            matched += latency.Matches(contents, frame) ? 1 : 0;
-        }
-        return matched;
+        return latency.CountMatches(contents, 0, frames);
     }
     // Elsewhere the contents repeat: the matching places of one round.
     const size_t round = chosen != nullptr ? chosen->size() : contents.Patterns();
@@ -88,12 +83,17 @@ std::optional<int64_t> TrafficSim::FirstArrival(const PortAddress& port,
                                                 const LatencyRegister& latency, int64_t after,
                                                 int64_t at) const {
     std::optional<int64_t> first;
-    for (const Path& path : paths_) {
+    const Folded* folded = FoldedFor(Find(port), at);
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const Path& path = paths_[i];
         const PortState* sender = path.to == port ? Find(path.from) : nullptr;
         if (sender == nullptr) {
             continue;
         }
-        for (const Run& run : sender->runs) {
+        // The folded runs' frames had all come before the instant: none of them can be first.
+        const bool skip = folded != nullptr && folded->path_arrived_by[i] < after;
+        for (size_t r = skip ? folded->path_runs[i] : 0; r < sender->runs.size(); ++r) {
+            const Run& run = sender->runs[r];
             const uint64_t sent = Transmitted(run, at);
             for (uint64_t frame = FirstFrameArrivingFrom(run, sent, path.dut, after); frame < sent;
                  ++frame) {
@@ -117,6 +117,7 @@ std::optional<int64_t> TrafficSim::LatencyCount(const PortAddress& port) const {
     }
     const LatencyRegister& latency = state->settings.latency;
     const int64_t now = Now();
+    Fold(port, *state);
     int64_t from = state->cleared_at;
     if (!state->runs.empty()) {
         from = std::max(from, state->runs.back().start);

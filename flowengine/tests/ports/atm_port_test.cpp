@@ -85,6 +85,19 @@ public:
                            static_cast<int32_t>(TxPort()->Port()));
         }
     }
+    // Each stream sends at the rate, as the card reads the streams' extensions (on a port).
+    void WriteStreamExtension(double frameRate, uint32_t first) override {
+        SizedFlow::WriteStreamExtension(frameRate, first);
+        for (uint32_t i = 0; TxPort() != nullptr && i < StreamCount(); ++i) {
+            L3StreamExtension extension{};
+            extension.ulFrameRate = static_cast<uint32_t>(frameRate);
+            const int32_t index = static_cast<int32_t>(first + i);
+            HTSetStructure(
+                index == 1 ? L3_DEFINE_STREAM_EXTENSION : L3_MOD_STREAM_EXTENSION, index, 0, 0,
+                &extension, sizeof extension, static_cast<int32_t>(TxPort()->Hub()),
+                static_cast<int32_t>(TxPort()->Slot()), static_cast<int32_t>(TxPort()->Port()));
+        }
+    }
     // The first field varies when the flow has a variable count.
     void BuildCyclicVfds(BKVFD* first, uint8_t* firstInUse, BKVFD* /*second*/,
                          uint8_t* secondInUse) override {
@@ -862,9 +875,10 @@ TEST_F(AtmPortTest, StreamArraysGoInPiecesOfAtMost8192Values) {
 
 } // namespace
 
-// From the run to the stop the card sends the VC's streams one after the other at the VC's cell
-// rate (the continuous test asks for no end).
-TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
+// From the run to the stop the card sends each of the VC's streams at the rate the transmit
+// set-up gave it (the continuous test asks for no end); the port's counters, each stream's and
+// the wired port's count what went.
+TEST_F(AtmPortTest, ARunSendsTheVcsStreamsAtTheirRatesIntoTheCountersOfBothPorts) {
     std::vector<AtmVcEntry> table = {Vc(1, 32, 100000), Vc(2, 40, 50000)};
     FlowPortRecord record = AtmRecord(table);
     AtmTestPort port;
@@ -872,8 +886,8 @@ TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
     port.CheckAutoNegotiation();
     TransmitTest test;
     test.mDuration = 1000;
-    AtmFlow flow(64, 1, 1, 32);   // 2 cells a frame
-    AtmFlow other(100, 2, 1, 32); // 3 cells a frame
+    AtmFlow flow(64, 1, 1, 32);
+    AtmFlow other(100, 2, 1, 32);
     for (AtmFlow* f : {&flow, &other}) {
         f->SetTxPort(&port);
         port.AddFlow(f);
@@ -893,10 +907,11 @@ TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
     peer.Configure(&peerRecord);
 
     struct Counts {
-        uint64_t frames, cells, receivedFrames, receivedCells;
+        uint64_t frames, basicFrames, receivedFrames, basicReceived;
+        std::vector<uint64_t> perStream;
         bool operator==(const Counts&) const = default;
     };
-    // The frames the ports read, and the cells of their basic counters.
+    // The totals the ports read, their basic counters and the sender's per-stream counters.
     const auto counts = [&] {
         Counts c{};
         uint64_t ignored = 0;
@@ -904,27 +919,41 @@ TEST_F(AtmPortTest, ARunSendsTheVcsFramesAndCellsIntoTheCountersThePortReads) {
         peer.ReadCounters(ignored, c.receivedFrames);
         HTCountStructure basic{};
         EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 0), 0);
-        c.cells = basic.XmtPkt;
+        c.basicFrames = basic.XmtPkt;
         EXPECT_GE(HTGetCounters(&basic, 0, kAtmSlot, 1), 0);
-        c.receivedCells = basic.RcvPkt;
+        c.basicReceived = basic.RcvPkt;
+        constexpr size_t kEntry = 144, kTxAt = 8, kStreams = 3;
+        std::vector<uint8_t> entries(kStreams * kEntry);
+        EXPECT_GE(HTGetStructure(BK_PER_STREAM_COUNTER_INFO, 1, kStreams, 0, entries.data(),
+                                 static_cast<int32_t>(entries.size()), 0, kAtmSlot, 0),
+                  0);
+        for (size_t i = 0; i < kStreams; ++i) {
+            uint32_t halves[2];
+            std::memcpy(halves, entries.data() + i * kEntry + kTxAt, sizeof halves);
+            c.perStream.push_back(uint64_t{halves[0]} << 32 | halves[1]);
+        }
         return c;
     };
-    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
+    const auto all = [](uint64_t sent, uint64_t received, uint64_t perStream) {
+        return Counts{sent, sent, received, received, {perStream, perStream, perStream}};
+    };
+    EXPECT_EQ(counts(), all(0, 0, 0));
     ASSERT_GE(HTRun(HTRUN, 0, kAtmSlot, 0), 0);
-    // 227,110 cells a second. A tenth of a second: 2,838 rounds of the VC's three streams
-    // (8 cells), then the two frames of 2 and 3 cells that fit the 7 left.
+    // 227,110 cells a second over the VC's 2 + 2 x 3 cells: 28,388 frames a stream, half of it
+    // at 50 %: 14,194 a second from each of the three streams. A tenth of a second: 4,258.
+    constexpr uint64_t kPerStream = 227110 / 8 / 2;
     emulatorClock.AdvanceMs(100);
-    const Counts tenth{2838 * 3 + 2, 2838 * 8 + 5, 2838 * 3 + 2, 2838 * 8 + 5};
-    EXPECT_EQ(counts(), tenth);
-    // A second: 28,388 rounds, 6 cells left.
+    EXPECT_EQ(counts(), (Counts{4258, 4258, 4258, 4258, {1420, 1419, 1419}}));
+    // A second: a second's frames of each stream; the stop ends them.
     emulatorClock.AdvanceMs(900);
-    const Counts second{28388 * 3 + 2, 28388 * 8 + 5, 28388 * 3 + 2, 28388 * 8 + 5};
-    EXPECT_EQ(counts(), second);
+    EXPECT_EQ(counts(), all(3 * kPerStream, 3 * kPerStream, kPerStream));
     ASSERT_GE(HTRun(HTSTOP, 0, kAtmSlot, 0), 0);
     emulatorClock.AdvanceMs(1000);
-    EXPECT_EQ(counts(), second);
-    // Clearing the sender's counters clears what it sent, and so what its peer counts received.
+    EXPECT_EQ(counts(), all(3 * kPerStream, 3 * kPerStream, kPerStream));
+    // Each port's counter clear clears its own counts.
     ASSERT_GE(HTClearPort(0, kAtmSlot, 0), 0);
-    EXPECT_EQ(counts(), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(counts(), all(0, 3 * kPerStream, 0));
+    ASSERT_GE(HTClearPort(0, kAtmSlot, 1), 0);
+    EXPECT_EQ(counts(), all(0, 0, 0));
     EXPECT_TRUE(errors.empty()) << errors[0].text;
 }

@@ -17,12 +17,13 @@ namespace journey {
 
 // The results grids' name column.
 inline constexpr int kResultNameColumn = 0;
-// The frame-loss results grid's columns of a row's load, frames and rates.
+// The frame-loss results grid's columns of a row's load, frames, loss and rates.
 enum FrameLossColumn : int {
     kFrameLossLoad = 3,
     kFrameLossTxFrames = 4,
     kFrameLossRxFrames = 5,
     kFrameLossLostFrames = 6,
+    kFrameLossLostPercent = 7,
     kFrameLossTxFps = 10,
     kFrameLossRxFps = 12,
 };

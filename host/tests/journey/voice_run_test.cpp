@@ -1,12 +1,14 @@
 // The voice edition as a user meets it: two RTP voice flows made on the flows page and the flow
 // sheet's Traffic page, one each way between ports 2 and 3 of slot 0 of the flow-test chassis
-// (wired through a device that delays every frame by 40 us give or take 4), and the VoIP test
-// run on them from the Run menu to its end, its results read in the results view's detail grid.
+// (wired through a device that delays every frame by 40 us give or take 4), the iteration's time
+// typed on the Test Setup page, and the VoIP test run on them from the Run menu to its end, its
+// results read in the results view's detail grid.
 #include "journey.h"
 #include "journey_chassis.h"
 #include "journey_flows.h"
 #include "journey_results.h"
 #include "journey_steps.h"
+#include "journey_test_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,10 @@ using journey::Driver;
 
 // An RTP frame of G.711 with the snap-in's codec frames a packet, CRC included.
 const QString kG711FrameLength = QStringLiteral("218");
+// G.711 sends 200 codec frames a second, the snap-in packs 4 in a packet: 50 packets a second,
+// for each iteration's time.
+constexpr int kG711PacketsPerSecond = 200 / 4;
+constexpr int kIterationSeconds = 3;
 
 // The detail grid's columns of a voice flow's row.
 enum VoiceColumn : int {
@@ -51,6 +57,8 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
             journey::AddVoiceFlow(user, ports.port2, ports.port3, &questions[0]));
         frameLengths.push_back(
             journey::AddVoiceFlow(user, ports.port3, ports.port2, &questions[1]));
+        user.tabTo(QStringLiteral("Test Setup"));
+        user.typeInto(journey::kIterationTime, QString::number(kIterationSeconds));
         user.tabTo(QStringLiteral("Rillways"));
         flows = user.listRows(journey::kFlowList);
         ended = journey::RunTest(user, QStringLiteral("1 Voice QoS"));
@@ -66,8 +74,9 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     EXPECT_EQ(ended, QStringLiteral("Test Completed Successfully."));
     EXPECT_EQ(status, 0);
     // The chassis file's device delays every frame by 40 us give or take 4 and loses none: each
-    // voice flow's rows show that latency and jitter, no frame lost, and the PSQM score of G.711
-    // with the snap-in's four codec frames a packet on a lossless path.
+    // voice flow's rows show the packets of the iteration's time, that latency and jitter, no
+    // frame lost, and the PSQM score of G.711 with the snap-in's four codec frames a packet on a
+    // lossless path.
     int flowRows = 0;
     for (const journey::ShownRow& row : results) {
         SCOPED_TRACE(row.at(kName).toStdString());
@@ -79,7 +88,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         EXPECT_EQ(row.at(kJitter), QStringLiteral("4.000"));
         EXPECT_EQ(row.at(kLost), QStringLiteral("0"));
         EXPECT_EQ(row.at(kLostPercent), QStringLiteral("0.000"));
-        EXPECT_GT(row.at(kTx).toLongLong(), 0);
+        EXPECT_EQ(row.at(kTx).toLongLong(), kG711PacketsPerSecond * kIterationSeconds);
         EXPECT_EQ(row.at(kRx), row.at(kTx));
         EXPECT_EQ(row.at(kAveragePsqm), QStringLiteral("1.950"));
     }

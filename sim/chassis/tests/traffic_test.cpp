@@ -1,5 +1,6 @@
 // Traffic of the emulated chassis: what ports send as programmed, what arrives through wires,
-// loopbacks and a device under test, and the counters and rates the text commands read.
+// loopbacks and a device under test, the counters and rates the text commands read, and the
+// counts of many runs.
 #include "clocked_traffic_fixture.h"
 #include "port_commands.h"
 #include "text_controller.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace chassis_sim;
 
@@ -163,6 +167,79 @@ TEST_F(TrafficTest, TextCommandsProgramRunAndReadAPort) {
     EXPECT_EQ(send("AH COUNT 0 1 0\r\n"), "coun 0 1 0 0 0 0 0 0 0 0 0 0\r\n>>");
     EXPECT_EQ(send("AH MODE 0 0 0 Q\r\n"), "\r\nUNKNOWN COMMAND\r\n>>");
     EXPECT_EQ(send("AH COUNT 0 9 0\r\n"), "\r\nUNKNOWN COMMAND\r\n>>") << "no card in slot 9";
+}
+
+// Runs that go on from one to the next, every sender's at once, beyond what the device forwards
+// (it queues and drops, and its queue still drains into the next run), each port counting every
+// frame it receives; read while the device drains the run before and at each run's end when
+// `seen` is given.
+constexpr PortAddress kSenders[] = {kA, kLooped, kDutIn};
+constexpr PortAddress kPorts[] = {kA, kB, kLooped, kDutIn, kDutOut};
+constexpr int kRuns = 12;
+constexpr int64_t kRunMs = 1500, kDrainingMs = 2;
+using Reads = std::vector<std::pair<int64_t, CounterSet>>;
+
+void RunOneAfterAnother(TrafficSim& traffic, ManualSimClock& clock, Reads* seen) {
+    for (const PortAddress& port : kPorts) {
+        PortSettings settings = *traffic.Settings(port);
+        settings.mode = TransmitMode::kContinuous;
+        settings.triggers.CountEveryFrame(true);
+        traffic.Update(port, settings);
+    }
+    for (int r = 0; r < kRuns; ++r) {
+        for (const PortAddress& port : kSenders) {
+            traffic.Start(port);
+        }
+        for (const int64_t ms : {kDrainingMs, kRunMs - kDrainingMs}) {
+            clock.AdvanceMs(ms);
+            for (const PortAddress& port : kPorts) {
+                if (seen != nullptr) {
+                    seen->emplace_back(clock.NowNs(), traffic.Counters(port));
+                }
+            }
+        }
+    }
+    for (const PortAddress& port : kSenders) {
+        traffic.Stop(port);
+    }
+    clock.AdvanceMs(2 * kRunMs);
+}
+
+// The runs that can no longer change are counted once: what each read gave is what its instant
+// gives when worked out from every run afterwards.
+TEST_F(TrafficTest, EachReadIsWhatItsInstantGivesFromEveryRun) {
+    Reads seen;
+    RunOneAfterAnother(*traffic, clock, &seen);
+    ASSERT_EQ(seen.size(), size_t{2 * kRuns} * std::size(kPorts));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const PortAddress& port = kPorts[i % std::size(kPorts)];
+        EXPECT_EQ(traffic->CountersAt(port, seen[i].first), seen[i].second)
+            << "port " << port.slot << " read " << i / std::size(kPorts);
+    }
+    EXPECT_GT(traffic->Counters(kB)[kRx], 0U);
+    EXPECT_GT(traffic->Counters(kLooped)[kTrigger], 0U);
+    EXPECT_LT(traffic->Counters(kDutOut)[kRx], traffic->Counters(kDutIn)[kTx]);
+}
+
+// What reached a port is the same whether it was read along the way or only at the end.
+TEST_F(TrafficTest, ReadsAlongTheWayChangeNothingOfWhatCame) {
+    Reads seen;
+    RunOneAfterAnother(*traffic, clock, &seen);
+    ManualSimClock unreadClock;
+    TrafficSim unread(config);
+    unread.SetClock(&unreadClock);
+    RunOneAfterAnother(unread, unreadClock, nullptr);
+    for (const PortAddress& port : kPorts) {
+        SCOPED_TRACE(port.slot);
+        EXPECT_EQ(traffic->Counters(port), unread.Counters(port));
+        EXPECT_EQ(traffic->Rates(port), unread.Rates(port));
+        const std::vector<TrafficSim::Arrival> came = traffic->Arrivals(port);
+        const std::vector<TrafficSim::Arrival> cameUnread = unread.Arrivals(port);
+        ASSERT_EQ(came.size(), cameUnread.size());
+        for (size_t i = 0; i < came.size(); ++i) {
+            EXPECT_EQ(came[i].frames, cameUnread[i].frames);
+        }
+    }
 }
 
 TEST(TrafficConfigTest, DeviceAndLoopLinesAreChecked) {

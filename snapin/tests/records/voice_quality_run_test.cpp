@@ -106,8 +106,11 @@ TEST_F(VoiceQualityRunTest, TheVoiceFlowsFillTheVoiceFrameLossLatencyAndJitterTa
         EXPECT_EQ(rows[r]->id, 1) << r;
     }
     const VoiceResultRecord& v1 = *rows[3];
-    // Four G.711 frames a packet (the snap-in's count for the codec, the 218-byte frames).
-    EXPECT_NEAR(v1.avePsqm, 1.993, 0.0005);
+    // Four G.711 frames a packet (the snap-in's count for the codec, the 218-byte frames): 50
+    // packets a second for the fixture's 2 seconds, of which the device loses one.
+    EXPECT_EQ(v1.txFrames, 100U);
+    EXPECT_EQ(v1.lostFrames, 1U);
+    EXPECT_NEAR(v1.avePsqm, 2.380, 0.0005);
     EXPECT_NEAR(v1.aveLatency, 40.0, 0.0005);
     EXPECT_LE(v1.minPsqm, v1.avePsqm);
     EXPECT_GE(v1.maxPsqm, v1.avePsqm);
