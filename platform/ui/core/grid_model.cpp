@@ -210,6 +210,7 @@ void GridModel::notifyCells(const CellRange& range) {
 }
 
 void GridModel::notifyStructure() {
+    shownRowsThrough_.clear();
     if (!locked_) {
         for (IGridObserver* o : observers_) {
             o->structureChanged();
@@ -675,6 +676,17 @@ int32_t GridModel::nearestVisibleRowAbove(int32_t r) const {
         }
     }
     return -1;
+}
+
+int32_t GridModel::shownRowsThrough(int32_t r) const {
+    if (shownRowsThrough_.empty()) {
+        shownRowsThrough_.assign(size_t(rows_) + 1, 0);
+        for (int32_t i = 1; i <= rows_; ++i) {
+            shownRowsThrough_[size_t(i)] =
+                shownRowsThrough_[size_t(i) - 1] + (isRowHidden(i) ? 0 : 1);
+        }
+    }
+    return shownRowsThrough_[size_t(std::clamp(r, 0, rows_))];
 }
 
 void GridModel::setCovered(const CellRange& range) {

@@ -229,6 +229,9 @@ public:
     bool isRowHidden(int32_t r) const;
     bool isColHidden(int32_t c) const { return hiddenCols_.contains(c); }
     int32_t nearestVisibleRowAbove(int32_t r) const; // -1 when none
+    // The shown rows among the data rows 1 to r (within the count). Counted once after each
+    // change of the structure, so that asking it of every row costs the rows once.
+    int32_t shownRowsThrough(int32_t r) const;
     void setCovered(const CellRange& range);
     void clearCovered(int32_t r, int32_t c);
     std::optional<CellRange> coveringRange(int32_t r, int32_t c) const;
@@ -567,6 +570,8 @@ private:
     int32_t rows_ = 0;
     int32_t cols_ = 0;
     RowIndex rowIndex_;
+    // shownRowsThrough's counts by row, empty until asked after a change of the structure.
+    mutable std::vector<int32_t> shownRowsThrough_;
     int32_t childGrids_ = 0; // the rows holding a child grid
     std::map<int32_t, CellStyle> colStyles_;
     CellStyle standard_;
