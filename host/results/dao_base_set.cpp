@@ -253,6 +253,52 @@ bool CDaoBaseSet::FillSummaryGrid(tbxui::GridModel&, const std::string&, const s
     return false;
 }
 bool CDaoBaseSet::InitDetailGrid(tbxui::GridModel&) { return true; }
+
+int32_t CDaoBaseSet::FillSummaryColumns(tbxui::GridModel& grid, const SummaryColumns& columns,
+                                        const std::function<std::string()>& value) {
+    const auto count = static_cast<int32_t>(columns.iteration.size());
+    if (columns.first >= count) {
+        return columns.firstRow;
+    }
+    std::map<int32_t, std::vector<int32_t>> columnsOf; // by iteration
+    for (int32_t c = columns.first; c < count; ++c) {
+        columnsOf[columns.iteration[static_cast<size_t>(c)]].push_back(c);
+    }
+    filter = "(" + columns.selection + " AND ID>=" + std::to_string(columnsOf.begin()->first) +
+             " AND ID<=" + std::to_string(columnsOf.rbegin()->first) + ")";
+    requery();
+    const ReadTogether together(database());
+    // The records' places in the set by column, read first so that the columns after an empty
+    // one are known before any is filled.
+    std::vector<std::vector<int32_t>> positions(static_cast<size_t>(count));
+    for (; !isEOF(); moveNext()) {
+        if (const auto found = columnsOf.find(columns.id); found != columnsOf.end()) {
+            for (const int32_t c : found->second) {
+                positions[static_cast<size_t>(c)].push_back(getAbsolutePosition());
+            }
+        }
+    }
+    int32_t rows = columns.firstRow;
+    for (int32_t c = columns.first; c < count && !positions[static_cast<size_t>(c)].empty(); ++c) {
+        int32_t row = columns.firstRow;
+        int32_t k = columns.firstRow - 1;
+        for (const int32_t position : positions[static_cast<size_t>(c)]) {
+            setAbsolutePosition(position);
+            if (m_bChartSampling && !IsChartSample(++k)) {
+                continue;
+            }
+            grid.setRowCount(std::max(grid.rowCount(), row));
+            if (c == columns.first) {
+                grid.setValue(row, 0, GetRecordName());
+            }
+            grid.setValue(row, c, value());
+            ++row;
+        }
+        rows = std::max(rows, row);
+    }
+    return rows;
+}
+
 bool CDaoBaseSet::FillDetailRow(tbxui::GridModel&, int32_t) { return true; }
 bool CDaoBaseSet::GetRecordNo(int32_t*) { return true; }
 int32_t CDaoBaseSet::GetSamplePosition() {

@@ -190,6 +190,23 @@ protected:
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.
     static void ShowDbError(const std::exception& error);
+    // The summary columns of iterations whose totals make the columns and whose group and flow
+    // records make the rows under the total row.
+    struct SummaryColumns {
+        std::string selection;                 // the rows' records: a condition on their type
+        const std::vector<int32_t>& iteration; // by column: the iteration (the ID) of its total
+        int32_t first = 1;                     // the first column to fill
+        int32_t firstRow = 2;                  // the row of a column's first record
+        const int32_t& id;                     // the bound member holding a record's ID
+    };
+    // Fills the columns from `first` on, each with the records of its iteration in the set's
+    // order, one row each (the first column's records name the rows) showing `value()` of the
+    // record; chart sampling leaves records out. The records are read with one query, so that
+    // the columns cost their records once whatever the run holds. As when the columns were read
+    // one after another, the columns after the first one without records get none. Answers the
+    // row after the lowest filled (firstRow when none).
+    int32_t FillSummaryColumns(tbxui::GridModel& grid, const SummaryColumns& columns,
+                               const std::function<std::string()>& value);
     // After a fill from row `firstFilled` to `row` - 1: empties the stale rows below.
     void FinishDetailFill(tbxui::GridModel& grid, int32_t firstFilled, int32_t row);
     bool FillDetailRowsSampled(tbxui::GridModel& grid, int32_t firstRow, int32_t lastRow,

@@ -333,7 +333,7 @@ bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
     grid.setValue(1, 0, "Total");
     const double final = m_Throughput;
     moveFirst();
-    std::vector<int32_t> iterations;
+    std::vector<int32_t> iterations(1, 0); // by column
     int32_t mark = 0;
     for (int32_t c = 1; !isEOF(); ++c, moveNext()) {
         iterations.push_back(m_ID);
@@ -351,21 +351,9 @@ bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
         grid.setCellStyle(0, mark, red);
         grid.setCellStyle(1, mark, red);
     }
-    int32_t largestRow = kFirstFlowRow;
-    for (size_t i = 0; i < iterations.size(); ++i) {
-        const int32_t c = static_cast<int32_t>(i) + 1;
-        filter = GroupFilter(showFlows) + " AND (ID=" + std::to_string(iterations[i]) + "))";
-        requery();
-        if (isEOF()) {
-            break;
-        }
-        if (largestRow == kFirstFlowRow) {
-            moveLast();
-            grid.setRowCount(getRecordCount() + 1);
-            moveFirst();
-        }
-        largestRow = std::max(largestRow, FillColumnRows(grid, c, c == 1));
-    }
+    const int32_t largestRow = FillSummaryColumns(
+        grid, {showFlows ? "(Type=1 OR Type=2)" : "Type=1", iterations, 1, kFirstFlowRow, m_ID},
+        [this] { return NumberText(GetChartValue()); });
     grid.setRowCount(largestRow - 1);
     close();
     return true;
