@@ -78,6 +78,13 @@ void* ThroughputRecord(const Place& p) {
     return r;
 }
 
+// A throughput run stepping the frame size: an iteration a size.
+void* SizeStepRecord(const Place& p) {
+    auto* r = static_cast<ibenchkit::ThroughputResult*>(ThroughputRecord(p));
+    r->frameSize = 64 + p.iteration;
+    return r;
+}
+
 void* LatencyRecord(const Place& p) {
     auto* r = new ibenchkit::LatencyResultRecord;
     r->id = p.iteration;
@@ -154,6 +161,7 @@ struct TestKind {
     int32_t type;
     SetMaker makeSet;
     void* (*makeRecord)(const Place&);
+    bool perFrameSize = false; // the summary shows a column a frame size
 };
 
 // The view document of one test on `database`, its run finished.
@@ -173,6 +181,7 @@ public:
     int32_t JumboChartMetric() const override { return 0; }
     void SetJumboChartMetric(int32_t) override {}
     void SetThroughputChartValue(int32_t) override {}
+    bool PerFrameSize() const override { return test_.perFrameSize; }
     void SetPerFrameSize(bool) override {}
     void SetBandwidthUnit(int32_t, int32_t) override {}
 
@@ -239,6 +248,8 @@ void MeasureGrowth(benchmark::State& state, const TestKind& test, bool manyRows)
 const TestKind kTests[] = {
     {"FrameLoss", host::kFrameLossTest, MakerOf<host::CDaoFrameLoss>(), FrameLossRecord},
     {"Throughput", host::kThroughputTest, MakerOf<host::CDaoThroughput>(), ThroughputRecord},
+    {"ThroughputPerFrameSize", host::kThroughputTest, MakerOf<host::CDaoThroughput>(),
+     SizeStepRecord, true},
     {"Latency", host::kLatencyTest, MakerOf<host::CDaoLatency>(), LatencyRecord},
     {"Jumbo", host::kJumboTest, MakerOf<host::CDaoJumbo>(), JumboRecord},
     {"LatencyOverTime", host::kLatencyOverTimeTest, MakerOf<host::CDaoLatencyOverTime>(),

@@ -260,43 +260,55 @@ int32_t CDaoBaseSet::FillSummaryColumns(tbxui::GridModel& grid, const SummaryCol
     if (columns.first >= count) {
         return columns.firstRow;
     }
-    std::map<int32_t, std::vector<int32_t>> columnsOf; // by iteration
-    for (int32_t c = columns.first; c < count; ++c) {
-        columnsOf[columns.iteration[static_cast<size_t>(c)]].push_back(c);
-    }
-    filter = "(" + columns.selection + " AND ID>=" + std::to_string(columnsOf.begin()->first) +
-             " AND ID<=" + std::to_string(columnsOf.rbegin()->first) + ")";
-    requery();
+    const auto from = columns.iteration.begin() + columns.first;
+    const auto [lowest, highest] = std::minmax_element(from, columns.iteration.end());
+    const std::map<int32_t, std::vector<int32_t>> positions =
+        PositionsById(columns.selection, *lowest, *highest, columns.id);
     const ReadTogether together(database());
-    // The records' places in the set by column, read first so that the columns after an empty
-    // one are known before any is filled.
-    std::vector<std::vector<int32_t>> positions(static_cast<size_t>(count));
-    for (; !isEOF(); moveNext()) {
-        if (const auto found = columnsOf.find(columns.id); found != columnsOf.end()) {
-            for (const int32_t c : found->second) {
-                positions[static_cast<size_t>(c)].push_back(getAbsolutePosition());
-            }
-        }
-    }
     int32_t rows = columns.firstRow;
-    for (int32_t c = columns.first; c < count && !positions[static_cast<size_t>(c)].empty(); ++c) {
-        int32_t row = columns.firstRow;
-        int32_t k = columns.firstRow - 1;
-        for (const int32_t position : positions[static_cast<size_t>(c)]) {
-            setAbsolutePosition(position);
-            if (m_bChartSampling && !IsChartSample(++k)) {
-                continue;
-            }
-            grid.setRowCount(std::max(grid.rowCount(), row));
-            if (c == columns.first) {
-                grid.setValue(row, 0, GetRecordName());
-            }
-            grid.setValue(row, c, value());
-            ++row;
+    for (int32_t c = columns.first; c < count; ++c) {
+        const auto found = positions.find(columns.iteration[static_cast<size_t>(c)]);
+        if (found == positions.end()) {
+            break;
         }
-        rows = std::max(rows, row);
+        rows = std::max(rows, FillSummaryColumn(grid, c, found->second, columns.firstRow,
+                                                c == columns.first, value));
     }
     return rows;
+}
+
+std::map<int32_t, std::vector<int32_t>> CDaoBaseSet::PositionsById(const std::string& selection,
+                                                                   int32_t lowest, int32_t highest,
+                                                                   const int32_t& id) {
+    filter = "(" + selection + " AND ID>=" + std::to_string(lowest) +
+             " AND ID<=" + std::to_string(highest) + ")";
+    requery();
+    const ReadTogether together(database());
+    std::map<int32_t, std::vector<int32_t>> positions;
+    for (; !isEOF(); moveNext()) {
+        positions[id].push_back(getAbsolutePosition());
+    }
+    return positions;
+}
+
+int32_t CDaoBaseSet::FillSummaryColumn(tbxui::GridModel& grid, int32_t c,
+                                       const std::vector<int32_t>& positions, int32_t firstRow,
+                                       bool names, const std::function<std::string()>& value) {
+    int32_t row = firstRow;
+    int32_t k = firstRow - 1;
+    for (const int32_t position : positions) {
+        setAbsolutePosition(position);
+        if (m_bChartSampling && !IsChartSample(++k)) {
+            continue;
+        }
+        grid.setRowCount(std::max(grid.rowCount(), row));
+        if (names) {
+            grid.setValue(row, 0, GetRecordName());
+        }
+        grid.setValue(row, c, value());
+        ++row;
+    }
+    return row;
 }
 
 bool CDaoBaseSet::FillDetailRow(tbxui::GridModel&, int32_t) { return true; }

@@ -207,6 +207,16 @@ protected:
     // row after the lowest filled (firstRow when none).
     int32_t FillSummaryColumns(tbxui::GridModel& grid, const SummaryColumns& columns,
                                const std::function<std::string()>& value);
+    // The places in the set of the records of `selection` whose ID lies in [lowest, highest],
+    // by ID, read with one query; `id` is the bound member holding a record's ID.
+    std::map<int32_t, std::vector<int32_t>>
+    PositionsById(const std::string& selection, int32_t lowest, int32_t highest, const int32_t& id);
+    // Column c of a summary from the records at `positions`, one row each from `firstRow` (the
+    // rows named when `names`), showing `value()`; chart sampling leaves records out. Answers
+    // the row after the last filled.
+    int32_t FillSummaryColumn(tbxui::GridModel& grid, int32_t c,
+                              const std::vector<int32_t>& positions, int32_t firstRow, bool names,
+                              const std::function<std::string()>& value);
     // After a fill from row `firstFilled` to `row` - 1: empties the stale rows below.
     void FinishDetailFill(tbxui::GridModel& grid, int32_t firstFilled, int32_t row);
     bool FillDetailRowsSampled(tbxui::GridModel& grid, int32_t firstRow, int32_t lastRow,
