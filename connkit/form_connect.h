@@ -39,7 +39,7 @@ class FormConnect : public tbxui::Form {
 public:
     static constexpr int32_t kWidthTwips = 5385; // the client area
     static constexpr int32_t kHeightTwips = 5040;
-    static constexpr int32_t kTcpPortMax = 65536; // what the number box lets through
+    static constexpr int32_t kTcpPortMax = 65535; // the largest TCP port, the number box's most
     static constexpr char kInvalidStoredIP[] = "Invalid IP address in the list. Item removed.";
     static constexpr char kInvalidTcpPort[] =
         "Invalid TCP port. The port must be a number from 1 to 65535.";

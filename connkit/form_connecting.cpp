@@ -15,7 +15,9 @@ FormConnecting::FormConnecting() {
     setBackColour(desktop);
     ControlSet& c = controls();
     c.add(IDC_CONNECTING_LABEL1, ControlKind::Static, kPleaseWait).align = TextAlign::Centre;
-    c.add(IDC_CONNECTING_LABELTBX, ControlKind::Static).align = TextAlign::Centre;
+    ControlState& connection = c.add(IDC_CONNECTING_LABELTBX, ControlKind::Static);
+    connection.align = TextAlign::Centre;
+    connection.elided = true; // a long description is cut short, the notice kept
     for (const ControlId id : {IDC_CONNECTING_LABEL1, IDC_CONNECTING_LABELTBX}) {
         c.setColours(id, kHighlightedText, desktop);
     }

@@ -151,8 +151,9 @@ template <class Step> void tryStep(Step step) {
 } // namespace
 
 // The window's design: the device under test's names at the top, the pair area (the "1 to 1"
-// and "1 to Many" frames, the mode options and the "1 to 1" mode's check box and button) beside
-// the four test buttons, the two per-port tabs below; menus, tool bar and status bar around.
+// and "1 to Many" frames on top of each other, the mode options and the "1 to 1" mode's check box
+// and button) beside the four test buttons, the two per-port tabs below; menus, tool bar and
+// status bar around.
 void FrmMain1::declareControls() {
     ControlSet& c = controls();
     c.add(IDC_MAIN_TEXT3, ControlKind::Static, "Vendor Name:");
@@ -247,24 +248,27 @@ void FrmMain1::declareControls() {
                      column({control(IDC_MAIN_COMMANDADD2), control(IDC_MAIN_COMMANDDEL2),
                              control(IDC_MAIN_COMMANDDELALL2), stretch()}),
                      field("Available:", IDC_MAIN_LISTAVAILABLE2)})}));
-    c.setLayout({column({row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
-                              fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
-                         row({column({row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M),
-                                           stretch()}),
-                                      frame121, frame12many,
-                                      row({control(IDC_MAIN_CHECKBIDIRECTION),
-                                           control(IDC_MAIN_CHECKREVERSEADDRESSES),
-                                           control(IDC_MAIN_CHECKATTRIBUTES), stretch()})})
-                                  .stretched(1),
-                              group("Tests", column({control(IDC_MAIN_COMMANDTHROUGHPUT),
-                                                     control(IDC_MAIN_COMMANDLATENCY),
-                                                     control(IDC_MAIN_COMMANDPACKETLOSS),
-                                                     control(IDC_MAIN_COMMANDBACK2BACK),
-                                                     control(IDC_MAIN_PICTURETPUT),
-                                                     control(IDC_MAIN_PICTURETPUT_1)}))}),
-                         control(IDC_MAIN_SSTAB1),
-                         row({panel_.layout(kTabTransmit), panel_.layout(kTabReceive)})}),
-                 std::nullopt});
+    // The "1 to 1" mode's check box and button show with its frame.
+    const LayoutNode oneToOneOptions =
+        row({control(IDC_MAIN_CHECKBIDIRECTION), control(IDC_MAIN_CHECKREVERSEADDRESSES),
+             control(IDC_MAIN_CHECKATTRIBUTES), stretch()});
+    c.setLayout(
+        {column(
+             {row({fieldOfStatic(IDC_MAIN_TEXT3, IDC_MAIN_TEXTVENDOR),
+                   fieldOfStatic(IDC_MAIN_TEXT4, IDC_MAIN_TEXTPRODUCT)}),
+              row({column(
+                       {row({control(IDC_MAIN_OPTION121), control(IDC_MAIN_OPTION12M), stretch()}),
+                        stacked({column({frame121, oneToOneOptions}), frame12many})})
+                       .stretched(1),
+                   group("Tests",
+                         column({control(IDC_MAIN_COMMANDTHROUGHPUT),
+                                 control(IDC_MAIN_COMMANDLATENCY),
+                                 control(IDC_MAIN_COMMANDPACKETLOSS),
+                                 control(IDC_MAIN_COMMANDBACK2BACK), control(IDC_MAIN_PICTURETPUT),
+                                 control(IDC_MAIN_PICTURETPUT_1)}))}),
+              control(IDC_MAIN_SSTAB1),
+              pages(IDC_MAIN_SSTAB1, {panel_.layout(kTabTransmit), panel_.layout(kTabReceive)})}),
+         std::nullopt});
 }
 
 FrmMain1::FrmMain1(ModuleData& data, MainServices services)

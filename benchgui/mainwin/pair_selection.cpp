@@ -507,8 +507,11 @@ void PairSelection::showFrames(bool oneToOne) {
     }
     for (const tbxui::ControlId id :
          {id_.listAvailable2, id_.listDest2, id_.add2, id_.del2, id_.delAll2, id_.textSource2,
-          id_.labelSrc, id_.labelDst, id_.one2Many, id_.many2One}) {
-        c_.setVisible(id, !oneToOne);
+          id_.labelSrc, id_.labelDst, id_.one2Many, id_.many2One, id_.spin, id_.arrows,
+          id_.groupCaption}) {
+        if (id != 0) {
+            c_.setVisible(id, !oneToOne);
+        }
     }
 }
 
@@ -605,10 +608,21 @@ void PairSelection::ListFromClick() {
         host_.displayPort(kTab0, int32_t(c_.itemData(id_.listFrom, a)), true);
         c_.setFocus(id_.listFrom);
     }
-    ListToClick();
+    addRule();
 }
 
+// The receiving side: its port on tab 1.
 void PairSelection::ListToClick() {
+    const int32_t b = c_.selection(id_.listTo);
+    if (b >= 0 && host_.displayPort) {
+        host_.displayPort(kTab1, int32_t(c_.itemData(id_.listTo, b)), true);
+    }
+    addRule();
+}
+
+// ">" adds a pair of two ports, never one port twice nor ATM with Token Ring; without a port on
+// each side it keeps its state.
+void PairSelection::addRule() {
     refreshPortSnapshot();
     const int32_t a = c_.selection(id_.listFrom);
     const int32_t b = c_.selection(id_.listTo);

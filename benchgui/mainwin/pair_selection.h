@@ -107,6 +107,7 @@ private:
     void addFreeOnce(int32_t index);
     void removeData(tbxui::ControlId list, uint32_t data);
     void showFrames(bool oneToOne);
+    void addRule();
     void setGroupCaption(const char* caption);
     void refreshPortSnapshot() { ports_ = host_.ports ? host_.ports() : PortInfoList{}; }
     void refreshRow(int32_t index);

@@ -162,6 +162,7 @@ LayoutNode PortPanel::layout(int32_t t) const {
     using tbxui::fieldOfStatic;
     using tbxui::group;
     using tbxui::row;
+    using tbxui::stacked;
     const LayoutNode tokenRing = group(
         "Token Ring Status", column({control(at(t, kPanelTrEarly)), control(at(t, kPanelTrMau)),
                                      control(at(t, kPanelTrSnap)), control(at(t, kPanelTrPolls)),
@@ -171,6 +172,9 @@ LayoutNode PortPanel::layout(int32_t t) const {
                                      field("Line Rate:", at(t, kPanelLineRate)),
                                      field("Encap.Type:", at(t, kPanelEncapType)),
                                      field("DLCI:", at(t, kPanelDlci))}));
+    LayoutNode llc = group("", row({control(at(t, kPanelLabel30)), control(at(t, kPanelLLC1)),
+                                    control(at(t, kPanelLLC2)), control(at(t, kPanelLLC3))}));
+    llc.control = at(t, kPanelLLC1); // the frame shows with its boxes
     const LayoutNode generic =
         row({column({fieldOfStatic(at(t, kPanelLabel11), at(t, kPanelLabel10)),
                      fieldOfStatic(at(t, kPanelLabel9), at(t, kPanelLabel8)),
@@ -178,18 +182,17 @@ LayoutNode PortPanel::layout(int32_t t) const {
                      fieldOfStatic(at(t, kPanelLabel6), at(t, kPanelDuplex)),
                      fieldOfStatic(at(t, kPanelLabelAutoNeg), at(t, kPanelAutoNeg)),
                      fieldOfStatic(at(t, kPanelLabelMedia), at(t, kPanelMedia)),
-                     control(at(t, kPanelObeyPause))}),
+                     control(at(t, kPanelObeyPause)), tbxui::stretch()}),
              column({fieldOfStatic(at(t, kPanelLabel12), at(t, kPanelProtocol)),
                      control(at(t, kPanelEdit1)),
                      fieldOfStatic(at(t, kPanelLabel13), at(t, kPanelMacDst)),
                      fieldOfStatic(at(t, kPanelLabel14), at(t, kPanelMacSrc)),
                      fieldOfStatic(at(t, kPanelLabel15), at(t, kPanelIPSrc)),
                      fieldOfStatic(at(t, kPanelLabel29), at(t, kPanelIPRouter)),
-                     control(at(t, kPanelCheck8023)),
-                     group("", row({control(at(t, kPanelLabel30)), control(at(t, kPanelLLC1)),
-                                    control(at(t, kPanelLLC2)), control(at(t, kPanelLLC3))}))}),
-             column({tokenRing, frameRelay, control(at(t, kPanelFRDetail)),
-                     control(at(t, kPanelCommand1))})});
+                     control(at(t, kPanelCheck8023)), llc, tbxui::stretch()}),
+             column({stacked({tokenRing, frameRelay}),
+                     stacked({control(at(t, kPanelFRDetail)), control(at(t, kPanelCommand1))}),
+                     tbxui::stretch()})});
     const LayoutNode atmPage = row(
         {column({fieldOfStatic(at(t, kPanelLabel20), at(t, kPanelLabel24)),
                  fieldOfStatic(at(t, kPanelLabel19), at(t, kPanelElanName)),
@@ -197,13 +200,16 @@ LayoutNode PortPanel::layout(int32_t t) const {
                       control(at(t, kPanelLabel17))}),
                  field("Connection Type:", at(t, kPanelConnType)),
                  field("Encapsulation:", at(t, kPanelEncap)),
-                 fieldOfStatic(at(t, kPanelLabel25), at(t, kPanelAtmProtocol))}),
+                 fieldOfStatic(at(t, kPanelLabel25), at(t, kPanelAtmProtocol)), tbxui::stretch()}),
          column({field("Destination MAC:", at(t, kPanelAtmDestMac)),
                  field("Tessel MAC:", at(t, kPanelAtmSrcMac)),
                  fieldOfStatic(at(t, kPanelLabelAtmTesselIP), at(t, kPanelAtmTesselIP)),
                  fieldOfStatic(at(t, kPanelLabelAtmDutIP), at(t, kPanelAtmDutIP)),
-                 row({control(at(t, kPanelAtmLineParam)), control(at(t, kPanelAtmElanParam))})})});
-    return column({group("", generic), group("", atmPage)});
+                 row({control(at(t, kPanelAtmLineParam)), control(at(t, kPanelAtmElanParam))}),
+                 tbxui::stretch()})});
+    // The generic page and the ATM page lie on top of each other; the Token Ring and Frame Relay
+    // frames too, and the WAN button over "Network IPs...".
+    return stacked({group("", generic), group("", atmPage)});
 }
 
 void PortPanel::setCaption(int32_t tab, std::string text) {

@@ -215,25 +215,29 @@ void FrmSetup::declareControls() {
     c.setCancelButton(IDC_SETUP_COMMAND2);
 }
 
-// Both pages are described; the controls of the page not on show are hidden, and each group box
-// shows with the first control it holds.
+// Each tab strip's pages lie on top of each other; the presenter also hides the controls of the
+// pages not on show, and each group box shows with the first control it holds.
 void FrmSetup::setLayoutForPages() {
-    std::vector<LayoutNode> testFields;
+    std::vector<LayoutNode> testPages;
     for (int32_t k = 0; k < kSetupTestPages; ++k) {
+        std::vector<LayoutNode> fields;
         for (const TestField& f : kTestFields) {
-            testFields.push_back(field(f.label, at(f.text, k), at(f.spin, k)));
+            fields.push_back(field(f.label, at(f.text, k), at(f.spin, k)));
         }
-        if (k == 0) {
-            testFields.push_back(
+        if (k == kThroughput - 1) {
+            fields.push_back(
                 field("Resolution (%):", IDC_SETUP_TEXTTOLERENCE, IDC_SETUP_SPINTOLERENCE));
-            testFields.push_back(field("Acceptable Loss Percentage(%):",
-                                       IDC_SETUP_TEXTACCEPTABLELOSS, IDC_SETUP_SPINACCEPTABLELOSS));
-            testFields.push_back(control(IDC_SETUP_LABELPERPORT));
+            fields.push_back(field("Acceptable Loss Percentage(%):", IDC_SETUP_TEXTACCEPTABLELOSS,
+                                   IDC_SETUP_SPINACCEPTABLELOSS));
+            fields.push_back(control(IDC_SETUP_LABELPERPORT));
         }
+        if (k == kLatency - 1) {
+            fields.push_back(control(IDC_SETUP_CHECKSF));
+            fields.push_back(control(IDC_SETUP_CHECKMEASURANTMODE));
+        }
+        fields.push_back(stretch());
+        testPages.push_back(column(std::move(fields)));
     }
-    testFields.push_back(control(IDC_SETUP_CHECKSF));
-    testFields.push_back(control(IDC_SETUP_CHECKMEASURANTMODE));
-    testFields.push_back(stretch());
     const LayoutNode general = groupShownWith(
         "General",
         column({field("Start From:", IDC_SETUP_TEXTSIZE0, IDC_SETUP_SPINSIZE0),
@@ -248,8 +252,8 @@ void FrmSetup::setLayoutForPages() {
                 stretch()}),
         IDC_SETUP_TEXTSIZE0);
     const LayoutNode testsPage = column(
-        {row({general,
-              column({control(IDC_SETUP_SSTAB2), column(std::move(testFields))}).stretched(1)}),
+        {row({general, column({control(IDC_SETUP_SSTAB2), pages(IDC_SETUP_SSTAB2, testPages)})
+                           .stretched(1)}),
          groupShownWith("Note", control(IDC_SETUP_TEXTNOTE), IDC_SETUP_TEXTNOTE)});
     std::vector<LayoutNode> filenames;
     for (const FilenameField& f : kFilenames) {
@@ -285,9 +289,10 @@ void FrmSetup::setLayoutForPages() {
                      groupShownWith("Test Options", column(std::move(testOptions)),
                                     IDC_SETUP_CHECKROUTERTEST),
                      stretch()})});
-    controls().setLayout({column({control(IDC_SETUP_SSTAB1), testsPage, preferencePage,
-                                  buttonRow({IDC_SETUP_COMMAND1, IDC_SETUP_COMMAND2})}),
-                          std::nullopt});
+    controls().setLayout(
+        {column({control(IDC_SETUP_SSTAB1), pages(IDC_SETUP_SSTAB1, {testsPage, preferencePage}),
+                 buttonRow({IDC_SETUP_COMMAND1, IDC_SETUP_COMMAND2})}),
+         std::nullopt});
 }
 
 void FrmSetup::showPage(int32_t page) {

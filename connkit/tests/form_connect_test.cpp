@@ -139,7 +139,7 @@ TEST_F(FormConnectTest, PortsThatDoNotFitAreRefusedBeforeALineIsAdded) {
         const char* message; // nullptr: accepted
     } cases[] = {
         {false, "0", FormConnect::kInvalidTcpPort},
-        {false, "65536", FormConnect::kInvalidTcpPort},
+        {false, "65536", nullptr}, // the box holds at most the largest port, 65535
         {false, "", FormConnect::kInvalidTcpPort},
         {false, "65535", nullptr},
         {false, "1", nullptr},
@@ -160,7 +160,9 @@ TEST_F(FormConnectTest, PortsThatDoNotFitAreRefusedBeforeALineIsAdded) {
             addIP("10.2.2." + std::to_string(before + 1), k.port, "");
         }
         if (k.message == nullptr) {
-            EXPECT_EQ(lines().size(), before + 1) << k.port;
+            ASSERT_EQ(lines().size(), before + 1) << k.port;
+            const std::string added = k.serial ? k.port : "Port " + form.numberBox().text();
+            EXPECT_NE(lines().back().find(added), std::string::npos) << k.port;
             EXPECT_EQ(prompts.asked().size(), asked) << k.port;
         } else {
             EXPECT_EQ(lines().size(), before) << k.port;

@@ -86,6 +86,14 @@ void TextEditorBox::insert(std::string_view text) {
 
 void TextEditorBox::paste(std::string_view text) { insert(text); }
 
+void TextEditorBox::deleteKey() {
+    const tbxui::ControlState& s = text_.state(kText);
+    if (s.selLength == 0 && static_cast<size_t>(s.selStart) < s.text.size()) {
+        text_.setTextSelection(kText, s.selStart, 1);
+    }
+    insert({});
+}
+
 void TextEditorBox::take(int16_t keyAscii) {
     const tbxui::ControlState& s = text_.state(kText);
     if (keyAscii == kKeyBackspace) {

@@ -42,6 +42,9 @@ public:
     void keyUp(int16_t keyCode, int16_t shift);
     // The user pastes text into the constituent: no key filter sees it.
     virtual void paste(std::string_view text);
+    // The user presses Delete, an editing key of the constituent that no key filter sees: a
+    // text box removes the selection or the character after the caret.
+    virtual void deleteKey() {}
     // The user places the caret or selects part of the constituent's text.
     void select(int32_t start, int32_t length) {
         constituentControls().setTextSelection(kText, start, length);
@@ -72,6 +75,7 @@ protected:
 class TextEditorBox : public EditorBox {
 public:
     void paste(std::string_view text) override;
+    void deleteKey() override;
     int16_t alignment() const { return alignment_; }
     void setAlignment(int16_t alignment) { alignment_ = alignment; } // no notification
 

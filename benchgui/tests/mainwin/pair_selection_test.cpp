@@ -261,7 +261,7 @@ TEST_F(PairSelectionTest, AddingAPairSwapsTheMacAddressesOnlyWithoutTheRouterTes
     }
 }
 
-TEST_F(PairSelectionTest, TheAddButtonRefusesOnePortTwiceAndAtmWithTokenRing) {
+TEST_F(PairSelectionTest, EachSideShowsItsPortOnItsTabAndAddRefusesOnePortTwiceOrAtmWithTokenRing) {
     pairs->InitPairLists();
     const struct {
         int32_t from, to; // positions
@@ -274,6 +274,11 @@ TEST_F(PairSelectionTest, TheAddButtonRefusesOnePortTwiceAndAtmWithTokenRing) {
         EXPECT_EQ(c.isEnabled(kAdd), k.enabled) << k.from << "," << k.to;
     }
     EXPECT_EQ(shownOnTab.back(), (Shown{0, 8, true}));
+    // The receiving side: its port on tab 1, and the same rule.
+    c.setSelection(kTo, 4);
+    pairs->ListToClick();
+    EXPECT_EQ(shownOnTab.back(), (Shown{1, int32_t(c.itemData(kTo, 4)), true}));
+    EXPECT_FALSE(c.isEnabled(kAdd));
 }
 
 TEST_F(PairSelectionTest, TheGroupListTakesAndGivesBackPortsWithTheirMarks) {

@@ -16,7 +16,6 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -41,44 +40,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr char kResultsWindow[] = "Results - ";
-constexpr char kSetupDialog[] = "Setup Test Configuration";
 constexpr char kChartSetup[] = "Chart";
-constexpr int kSheetRow = 10;
 constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
 constexpr int kSaveTypes = 5;
-// GUI thread: the results window's workbook view.
-tbxui::qt::WorkbookView* resultsBook() {
-    QWidget* w = GuiDriver::window(kResultsWindow);
-    return w == nullptr ? nullptr : w->findChild<tbxui::qt::WorkbookView*>("F1Book1");
-}
-
-// GUI thread: a row of the sheet on show, its cells joined by " | " up to the last one in use.
-std::string shownRow(int row) {
-    tbxui::qt::WorkbookView* book = resultsBook();
-    if (book == nullptr) {
-        return {};
-    }
-    const QAbstractItemModel* model = book->table()->model();
-    std::string line;
-    int last = 0;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!model->data(model->index(row - 1, c)).toString().isEmpty()) {
-            last = c + 1;
-        }
-    }
-    for (int c = 0; c < last; ++c) {
-        line +=
-            (c > 0 ? " | " : "") + model->data(model->index(row - 1, c)).toString().toStdString();
-    }
-    return line;
-}
-
 // GUI thread: what of rows 1 to `rows` of the sheet on show the user cannot read: the sheet
 // scrolled away from its top, or cells whose text is wider than their column.
 std::string outOfSight(int rows) {
-    const QTableView* table = resultsBook()->table();
+    const QTableView* table = ResultsBook()->table();
     std::string faults;
     if (table->verticalScrollBar()->value() != 0) {
         faults += "scrolled to row " + std::to_string(table->rowAt(0) + 1) + "; ";
@@ -98,20 +67,6 @@ std::string outOfSight(int rows) {
         }
     }
     return faults;
-}
-
-// GUI thread: whether the results window's commands are back (no run going on).
-bool runEnded() {
-    QWidget* w = GuiDriver::window(kResultsWindow);
-    if (w == nullptr) {
-        return false;
-    }
-    for (QAction* a : w->findChildren<QAction*>()) {
-        if (a->objectName() == QStringLiteral("OpenResultFile")) {
-            return a->isEnabled();
-        }
-    }
-    return false;
 }
 
 std::string fileText(const fs::path& path) {
@@ -204,24 +159,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         // The test configuration: 64-byte frames, one one-second trial, the reports' names.
         const auto mainGeometry = [] { return GuiDriver::window(kMainWindow)->geometry(); };
         const QRect before = d.ask(mainGeometry);
-        d.chooseMenu(kMainWindow, "mnuSetupTest");
-        d.waitForWindow(kSetupDialog);
-        const bool custom = d.ask([] {
-            auto* box = qobject_cast<QCheckBox*>(
-                GuiDriver::control(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM));
-            return box != nullptr && box->isChecked();
-        });
-        if (custom) {
-            d.click(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM);
-        }
-        for (const int box : {IDC_SETUP_TEXTSIZE0, IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE2}) {
-            d.typeInto(kSetupDialog, box, "64");
-        }
-        for (const int page : {kThroughput - 1, kBack2Back - 1}) {
-            d.clickTab(kSetupDialog, IDC_SETUP_SSTAB2, page);
-            d.typeInto(kSetupDialog, IDC_SETUP_TEXTDURATION + page, "1");
-            d.typeInto(kSetupDialog, IDC_SETUP_TEXTNOTRIALS + page, "1");
-        }
+        OpenOneTrialOf64Bytes(d, {kThroughput, kBack2Back});
         d.clickTab(kSetupDialog, IDC_SETUP_SSTAB1, 1);
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME0,
                    QString::fromStdString((dir_ / "reports" / "Throughp").string()));
@@ -246,10 +184,10 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
             return keys.join(' ').toStdString();
         });
         d.waitUntil("the throughput results",
-                    [] { return runEnded() && !shownRow(kSheetRow).empty(); });
+                    [] { return RunEnded() && !ShownRow(kSheetRow).empty(); });
         // A chart of rows 10 to 12 through its set-up; it shows where the user looks.
         d.post([] {
-            QTableView* table = resultsBook()->table();
+            QTableView* table = ResultsBook()->table();
             const auto centre = [table](int row, int col) {
                 return table->visualRect(table->model()->index(row - 1, col - 1)).center();
             };
@@ -265,8 +203,8 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         });
         d.waitWindowGone(kChartSetup);
         d.waitUntil("the chart in sight", [] {
-            const std::vector<tbxui::qt::ChartWidget*> charts = resultsBook()->charts();
-            const QWidget* viewport = resultsBook()->table()->viewport();
+            const std::vector<tbxui::qt::ChartWidget*> charts = ResultsBook()->charts();
+            const QWidget* viewport = ResultsBook()->table()->viewport();
             return charts.size() == 1 && charts[0]->isVisible() &&
                    viewport->rect().intersects(charts[0]->geometry());
         });
@@ -275,20 +213,20 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         d.chooseMenu(kResultsWindow, "mnuback2back");
         d.answerMessage("No"); // the throughput results are not kept apart
         d.waitUntil("the back-to-back results", [] {
-            tbxui::qt::WorkbookView* book = resultsBook();
-            return runEnded() && book != nullptr &&
+            tbxui::qt::WorkbookView* book = ResultsBook();
+            return RunEnded() && book != nullptr &&
                    book->sheetTabs()->currentIndex() == kBack2Back - 1 &&
-                   !shownRow(kSheetRow).empty();
+                   !ShownRow(kSheetRow).empty();
         });
         for (int sheet = 1; sheet <= kWorkbookSheets; ++sheet) {
             d.post([sheet] {
-                QTabBar* tabs = resultsBook()->sheetTabs();
+                QTabBar* tabs = ResultsBook()->sheetTabs();
                 QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet - 1).center());
             });
             d.waitUntil("sheet " + std::to_string(sheet), [sheet] {
-                return resultsBook()->sheetTabs()->currentIndex() == sheet - 1;
+                return ResultsBook()->sheetTabs()->currentIndex() == sheet - 1;
             });
-            row10[size_t(sheet)] = d.ask([] { return shownRow(kSheetRow); });
+            row10[size_t(sheet)] = d.ask([] { return ShownRow(kSheetRow); });
             const std::string unreadable = d.ask([] { return outOfSight(kSheetRow); });
             if (!unreadable.empty()) {
                 ADD_FAILURE() << "sheet " << sheet << ": " << unreadable;
@@ -300,8 +238,8 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
                 }
                 report = d.ask([] {
                     std::vector<std::string> lines;
-                    for (int r = 1; !shownRow(r).empty() || r < 3; ++r) {
-                        lines.push_back(shownRow(r));
+                    for (int r = 1; !ShownRow(r).empty() || r < 3; ++r) {
+                        lines.push_back(ShownRow(r));
                     }
                     return lines;
                 });

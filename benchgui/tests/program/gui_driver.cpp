@@ -128,8 +128,79 @@ void GuiDriver::typeIntoNamed(const QString& title, const QString& name,
     });
 }
 
+void GuiDriver::clickInto(const QString& title, const QString& name) const {
+    const auto find = [title, name] {
+        QWidget* w = window(title);
+        return w == nullptr ? nullptr : w->findChild<QLineEdit*>(name);
+    };
+    waitUntil("the box " + name.toStdString() + " in " + title.toStdString(),
+              [find] { return find() != nullptr && find()->isEnabled() && find()->isVisible(); });
+    post([find] {
+        QLineEdit* box = find();
+        const QRect r = box->rect();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(r.right() - 2, r.center().y()));
+    });
+}
+
+void GuiDriver::pressKey(const QString& title, const QString& name, int key,
+                         Qt::KeyboardModifiers modifiers) const {
+    post([title, name, key, modifiers] {
+        QWidget* w = window(title);
+        QTest::keyClick(required(w == nullptr ? nullptr : w->findChild<QWidget*>(name), name),
+                        Qt::Key(key), modifiers);
+    });
+}
+
+void GuiDriver::typeKeys(const QString& title, const QString& name, const QString& text) const {
+    post([title, name, text] {
+        QWidget* w = window(title);
+        QTest::keyClicks(required(w == nullptr ? nullptr : w->findChild<QWidget*>(name), name),
+                         text);
+    });
+}
+
 void GuiDriver::typeInto(const QString& title, int id, const QString& text) const {
     typeIntoNamed(title, QStringLiteral("ctl%1").arg(id), text);
+}
+
+void GuiDriver::chooseItem(const QString& title, int id, const QString& text) const {
+    const auto find = [title, id] { return qobject_cast<QComboBox*>(control(title, id)); };
+    waitUntil("the entry " + text.toStdString() + " in list " + std::to_string(id), [find, text] {
+        QComboBox* list = find();
+        return list != nullptr && list->isEnabled() && list->isVisible() &&
+               list->findText(text) >= 0;
+    });
+    post([find, text] {
+        QComboBox* list = find();
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = list->findText(text); i > 0; --i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+    });
+}
+
+void GuiDriver::clickListItem(const QString& title, int id, const QString& text) const {
+    const auto item = [title, id, text]() -> QListWidgetItem* {
+        auto* list = qobject_cast<QListWidget*>(control(title, id));
+        const QList<QListWidgetItem*> found =
+            list == nullptr ? QList<QListWidgetItem*>{} : list->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    waitUntil("the entry " + text.toStdString() + " of list " + std::to_string(id),
+              [item] { return item() != nullptr; });
+    post([item] {
+        QListWidgetItem* entry = item();
+        QListWidget* list = entry->listWidget();
+        list->scrollToItem(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(entry).center());
+    });
+}
+
+void GuiDriver::closeWindow(const QString& title) const {
+    waitForWindow(title);
+    post([title] { required(window(title), title)->close(); });
 }
 
 void GuiDriver::clickListRow(const QString& title, int id, int row) const {

@@ -51,6 +51,18 @@ public:
     // Rubs out the text of a box (End, then Backspace) and types `text` in.
     void typeInto(const QString& window, int control, const QString& text) const;
     void typeIntoNamed(const QString& window, const QString& name, const QString& text) const;
+    // Clicks into the box of that name, at the end of its text.
+    void clickInto(const QString& window, const QString& name) const;
+    // Presses a key in the widget of that name, which has the focus; types text there as it is.
+    void pressKey(const QString& window, const QString& name, int key,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    void typeKeys(const QString& window, const QString& name, const QString& text) const;
+    // Chooses the entry of that text in a drop-down list with the keyboard (Home, then Down).
+    void chooseItem(const QString& window, int control, const QString& text) const;
+    // Clicks the list's entry of that text.
+    void clickListItem(const QString& window, int control, const QString& text) const;
+    // Closes the window with its close box.
+    void closeWindow(const QString& window) const;
     // Clicks the list's entry at `row`.
     void clickListRow(const QString& window, int control, int row) const;
     // Clicks the tab at `index` of the tab control.

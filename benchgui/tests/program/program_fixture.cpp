@@ -2,16 +2,24 @@
 
 #include "benchgui/app/benchkit_program.h"
 #include "benchgui/mainwin/libraries.h"
+#include "benchgui/setup/frm_setup.h"
 #include "connkit/form_connect.h"
 #include "connkit/form_connect_confirm.h"
 
 #include "test_paths.h"
 
 #include "ui/qt/application.h"
+#include "ui/qt/workbook_view.h"
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QTableView>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -61,7 +69,12 @@ void BenchkitProgramTest::SetUp() {
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("TBX_SYSTEM_DIR", (dir_ / "system").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The offscreen platform's one screen as large as a user's small one.
+    const fs::path screen = dir_ / "screen.json";
+    std::ofstream(screen) << "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+                          << "\"width\": " << kScreenWidth << ", \"height\": " << kScreenHeight
+                          << "}]}\n";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
     outerDir_ = fs::current_path();
     fs::current_path(dir_ / "work");
     startEmulator();
@@ -116,7 +129,7 @@ void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
 }
 
 void BenchkitProgramTest::startEmulator() {
-    std::ifstream in(std::string(CHASSIS_FILES_DIR) + "/rate-tests.chassis");
+    std::ifstream in(fs::path(CHASSIS_FILES_DIR) / chassisFile_);
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
@@ -186,6 +199,94 @@ std::string PanelText(const QString& window, int panel) {
 int ListCount(const QString& window, int control) {
     auto* list = qobject_cast<QListWidget*>(GuiDriver::control(window, control));
     return list == nullptr ? -1 : list->count();
+}
+
+tbxui::qt::WorkbookView* ResultsBook() {
+    QWidget* w = GuiDriver::window(kResultsWindow);
+    return w == nullptr ? nullptr : w->findChild<tbxui::qt::WorkbookView*>("F1Book1");
+}
+
+std::string ShownRow(int row) {
+    tbxui::qt::WorkbookView* book = ResultsBook();
+    if (book == nullptr) {
+        return {};
+    }
+    const QAbstractItemModel* model = book->table()->model();
+    std::string line;
+    int last = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (!model->data(model->index(row - 1, c)).toString().isEmpty()) {
+            last = c + 1;
+        }
+    }
+    for (int c = 0; c < last; ++c) {
+        line +=
+            (c > 0 ? " | " : "") + model->data(model->index(row - 1, c)).toString().toStdString();
+    }
+    return line;
+}
+
+bool RunEnded() {
+    QWidget* w = GuiDriver::window(kResultsWindow);
+    if (w == nullptr) {
+        return false;
+    }
+    for (QAction* a : w->findChildren<QAction*>()) {
+        if (a->objectName() == QStringLiteral("OpenResultFile")) {
+            return a->isEnabled();
+        }
+    }
+    return false;
+}
+
+std::string OutOfSight(const QString& title, const std::vector<int>& buttons) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // sizes as on screen
+    QWidget* w = GuiDriver::window(title);
+    if (w == nullptr) {
+        return "no window";
+    }
+    std::string faults;
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    if (!screen.contains(frame)) {
+        faults += std::to_string(frame.width()) + " x " + std::to_string(frame.height()) + " at " +
+                  std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
+                  " past the screen; ";
+    }
+    for (const int id : buttons) {
+        QWidget* button = GuiDriver::control(title, id);
+        if (button == nullptr || !button->isVisible()) {
+            faults += "button " + std::to_string(id) + " hidden; ";
+            continue;
+        }
+        const QRect at(button->mapTo(w, QPoint(0, 0)), button->size());
+        if (!w->rect().contains(at) || !screen.contains(at.translated(w->geometry().topLeft()))) {
+            faults += "button " + std::to_string(id) + " out of sight; ";
+        }
+    }
+    return faults;
+}
+
+void OpenOneTrialOf64Bytes(const GuiDriver& d, std::initializer_list<int> tests) {
+    d.chooseMenu(kMainWindow, "mnuSetupTest");
+    d.waitForWindow(kSetupDialog);
+    const bool custom = d.ask([] {
+        auto* box =
+            qobject_cast<QCheckBox*>(GuiDriver::control(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM));
+        return box != nullptr && box->isChecked();
+    });
+    if (custom) {
+        d.click(kSetupDialog, IDC_SETUP_CHECKUSECUSTOM);
+    }
+    for (const int box : {IDC_SETUP_TEXTSIZE0, IDC_SETUP_TEXTSIZE1, IDC_SETUP_TEXTSIZE2}) {
+        d.typeInto(kSetupDialog, box, "64");
+    }
+    for (const int test : tests) {
+        const int page = test - 1;
+        d.clickTab(kSetupDialog, IDC_SETUP_SSTAB2, page);
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTDURATION + page, "1");
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTNOTRIALS + page, "1");
+    }
 }
 
 // The user adds the emulator to the connection list, typing its address and port into the

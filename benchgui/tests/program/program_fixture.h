@@ -13,12 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace tbxui::qt {
+class WorkbookView;
+} // namespace tbxui::qt
 
 namespace benchgui::testing {
 
@@ -26,9 +33,16 @@ namespace benchgui::testing {
 // (BENCHKIT_JOURNEY_DEADLINE seconds, when set, while a test is being written).
 std::chrono::seconds ProgramDeadline();
 
+// The screen the program runs on.
+inline constexpr int kScreenWidth = 1360;
+inline constexpr int kScreenHeight = 768;
+
 inline constexpr char kMainWindow[] = "Benchwise - ";
 inline constexpr char kConnectionsDialog[] = "Setup Tarnbox Connections";
 inline constexpr char kConfirmDialog[] = "Tarnbox Connection Confirmation";
+inline constexpr char kSetupDialog[] = "Setup Test Configuration";
+inline constexpr char kResultsWindow[] = "Results - ";
+inline constexpr int kSheetRow = 10; // a test sheet's first step
 
 class BenchkitProgramTest : public ::testing::Test {
 protected:
@@ -44,6 +58,8 @@ protected:
     const tbx::com::Library& chassisLibrary() const { return chassis_; }
 
     std::filesystem::path dir_;
+    // The emulated chassis, a file of the emulator's chassis files; set before SetUp.
+    std::string chassisFile_ = "rate-tests.chassis";
     std::atomic<bool> ended_ = false;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
 
@@ -66,6 +82,21 @@ private:
 // GUI thread: the text of a status bar panel of a window; the number of entries of a list.
 std::string PanelText(const QString& window, int panel);
 int ListCount(const QString& window, int control);
+
+// GUI thread: the results window's workbook view; a row of the sheet on show, its cells joined
+// by " | " up to the last one in use; whether the results window's commands are back (no run
+// going on).
+tbxui::qt::WorkbookView* ResultsBook();
+std::string ShownRow(int row);
+bool RunEnded();
+
+// GUI thread: what of a window the user cannot see on the screen: the window reaching past the
+// screen's edge, a button of `buttons` hidden or outside the window; empty when all is in sight.
+std::string OutOfSight(const QString& window, const std::vector<int>& buttons);
+
+// The user opens the test configuration and sets 64-byte frames ("Use Custom" cleared) and one
+// one-second trial on the pages of `tests`; the dialog stays open.
+void OpenOneTrialOf64Bytes(const GuiDriver& d, std::initializer_list<int> tests);
 
 // The user adds the emulator to the connection list, typing its address and port into the
 // connection dialog, and connects; the number of connection dialogs that were on show.

@@ -60,6 +60,13 @@ TEST(ConnkitWindows, TheWaitWindowIsBorderlessAndNamesTheConnection) {
     EXPECT_EQ(line1->text(), QStringLiteral("Please wait while connecting to Tarnbox..."));
     EXPECT_EQ(line2->text(), QStringLiteral("IP 10.0.0.5 Port 16385    Lab chassis"));
     EXPECT_TRUE(line2->alignment().testFlag(Qt::AlignHCenter));
+    // A connection of a long description: the notice keeps its size, the line is cut short.
+    const QSize size = window.size();
+    const std::string longLine = "IP 10.0.0.5 Port 16385    " + std::string(2000, 'x');
+    wait.ConnectingTo(longLine);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(line2->text(), QString::fromStdString(longLine));
     wait.ConnectingTo("");
     EXPECT_EQ(line2->text(), QString());
     wait.unload(tbxui::UnloadMode::Code);

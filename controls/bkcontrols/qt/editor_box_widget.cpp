@@ -2,6 +2,8 @@
 
 #include "ui/qt/qt_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace bkcontrols::qt {
@@ -63,18 +65,51 @@ void EditorBoxWidget::mirror() {
     if (this->text() != text) {
         setText(text);
     }
-    setCursorPosition(s.selStart + s.selLength);
     setEnabled(s.enabled);
+    // The selection the user sees is the box's; one the user made stays as made (its caret at
+    // either end).
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (start == s.selStart && selectedText().size() == s.selLength) {
+        return;
+    }
+    if (s.selLength > 0) {
+        setSelection(s.selStart, s.selLength);
+    } else {
+        setCursorPosition(s.selStart);
+    }
 }
 
 void EditorBoxWidget::keyPressEvent(QKeyEvent* event) {
     box_.keyDown(keyCode(*event), shiftState(*event));
     // The caret and selection as the user left them.
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    box_.select(start, int32_t(selectedText().size()));
+    const auto leftAsIs = [this] {
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        box_.select(start, int32_t(selectedText().size()));
+    };
+    leftAsIs();
     const int key = event->key();
-    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End) {
-        QLineEdit::keyPressEvent(event); // moving the caret changes nothing
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+        event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)) {
+        QLineEdit::keyPressEvent(event); // moving the caret, selecting, copying change nothing
+        leftAsIs();
+        event->accept();
+        return;
+    }
+    // The editing keys are the box's own, not typed characters: no key filter sees them.
+    if (event->matches(QKeySequence::Cut)) {
+        copy();
+        box_.deleteKey();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        box_.deleteKey();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        box_.paste(tbxui::qt::fromQt(QGuiApplication::clipboard()->text()));
+        event->accept();
         return;
     }
     int16_t ascii = 0;

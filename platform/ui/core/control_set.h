@@ -128,6 +128,7 @@ struct ControlState {
     bool multiLine = false;   // edits: several lines (CR LF between them)
     bool wholeLines = false;  // multi-line edits: no line wraps; the box is as wide as the longest
     bool hyperlink = false;   // statics: underlined, a hand over it, the hover colour, clickable
+    bool elided = false;      // statics: one line cut short with "..." where its width ends
     bool tabsBelow = false;   // tabs: the tabs under the pages
     int32_t tabsPerRow = 0;   // tabs: rows of this many tabs; 0 keeps them in one row
     std::string toolTip;

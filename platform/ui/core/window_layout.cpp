@@ -132,6 +132,16 @@ LayoutNode slot(ControlId id) {
 
 LayoutNode stretch() { return container(LayoutKind::Stretch, {}).stretched(1); }
 
+LayoutNode pages(ControlId tabs, std::vector<LayoutNode> children) {
+    LayoutNode n = stacked(std::move(children));
+    n.control = tabs;
+    return n;
+}
+
+LayoutNode stacked(std::vector<LayoutNode> children) {
+    return container(LayoutKind::Stack, std::move(children));
+}
+
 WindowLayout defaultLayout(const ControlSet& controls) {
     std::vector<LayoutNode> rows;
     const std::vector<ControlId>& order = controls.order();
@@ -233,6 +243,19 @@ std::vector<ControlId> placedControls(const LayoutNode& root) {
         }
     });
     return ids;
+}
+
+bool stackChildShown(const LayoutNode& stack, size_t index, const ControlSet& controls) {
+    if (index >= stack.children.size()) {
+        return false;
+    }
+    if (stack.control != 0) {
+        return controls.has(stack.control) &&
+               controls.selection(stack.control) == static_cast<int32_t>(index);
+    }
+    return std::ranges::any_of(placedControls(stack.children[index]), [&controls](ControlId id) {
+        return controls.has(id) && controls.isVisible(id);
+    });
 }
 
 } // namespace tbxui

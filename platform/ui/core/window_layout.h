@@ -25,12 +25,17 @@ enum class LayoutKind : uint8_t {
     Buttons, // a row of buttons at the right end
     Slot,    // a widget the window's view supplies (a table), by id
     Stretch, // spare room
+    // Children on top of each other in one place, as large as the largest of them with all its
+    // controls on show, so the window keeps its size whichever shows. With a control (a tab
+    // strip) only the child at the strip's selection shows; without, each shows as its
+    // controls do (frames of which the window shows one at a time).
+    Stack,
 };
 
 struct LayoutNode {
     LayoutKind kind = LayoutKind::Column;
-    ControlId control = 0;     // Field, Control, Slot; a Group shown only with this control
-    std::string text;          // a Group's title; a Field's label text
+    ControlId control = 0; // Field, Control, Slot; a Group shown only with it; a Stack's tab strip
+    std::string text;      // a Group's title; a Field's label text
     ControlId labelStatic = 0; // a Field labelled by a static of the set instead of a text
     ControlId spin = 0;        // a Field's spin arrows, placed right beside the control
     std::vector<ControlId> buttons;
@@ -81,6 +86,10 @@ LayoutNode control(ControlId id);
 LayoutNode buttonRow(std::vector<ControlId> ids);
 LayoutNode slot(ControlId id);
 LayoutNode stretch();
+// The pages of a tab strip, in the order of its tabs.
+LayoutNode pages(ControlId tabs, std::vector<LayoutNode> children);
+// Frames that lie on top of each other.
+LayoutNode stacked(std::vector<LayoutNode> children);
 
 // The layout a window gets without a description of its own: one grid in window order, a static
 // followed by a control becoming that control's label, a spin following its edit standing beside
@@ -97,5 +106,8 @@ std::string groupOf(const WindowLayout& layout, ControlId id);
 std::vector<std::string> layoutTexts(const LayoutNode& root);
 // Every control the description places, in order, spins and buttons included.
 std::vector<ControlId> placedControls(const LayoutNode& root);
+// Whether child `index` of a stack shows: a page while its tab strip selects it, a frame while a
+// control it places is on show.
+bool stackChildShown(const LayoutNode& stack, size_t index, const ControlSet& controls);
 
 } // namespace tbxui

@@ -3,6 +3,7 @@
 #include "ui/core/splash.h"
 #include "ui/qt/image_list_qt.h"
 #include "ui/qt/qt_text.h"
+#include "ui/qt/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,7 +215,7 @@ StatusBarView::StatusBarView(StatusBar& status, QWidget* parent)
         picture->setObjectName(QStringLiteral("picture%1").arg(i));
         picture->setProperty("picture", 0);
         picture->hide();
-        auto* label = new QLabel(box);
+        auto* label = new ElidedLabel(box); // a long text is cut short, the window kept
         label->setObjectName(QStringLiteral("panel%1").arg(i));
         row->addWidget(picture);
         row->addWidget(label, 1);

@@ -8,6 +8,7 @@
 #include "ui/qt/password_keys.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/spin_button.h"
+#include "ui/qt/stack_box.h"
 #include "ui/qt/tab_rows.h"
 #include "ui/qt/widgets.h"
 
@@ -35,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -73,6 +75,9 @@ QWidget* makeWidget(ControlKind kind, const ControlState& s, QWidget* parent) {
         }
         if (s.notify) {
             return new ClickLabel(parent);
+        }
+        if (s.elided) {
+            return new ElidedLabel(parent);
         }
         return new QLabel(parent);
     case ControlKind::Button:
@@ -143,7 +148,8 @@ std::string fromLines(const QString& text) {
 
 // The caret at the model's selection start, whose count includes the CRs Qt does not hold.
 // A box of whole lines: none wraps, and the box is at least as wide as its longest line
-// beside its vertical scroll bar.
+// beside its vertical scroll bar, as far as two thirds of the screen's width (the most a window
+// takes of itself); a longer line scrolls sideways.
 void fitLongestLine(QPlainTextEdit* lines) {
     lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     int widest = 0;
@@ -152,7 +158,8 @@ void fitLongestLine(QPlainTextEdit* lines) {
     }
     const int margins = 2 * (lines->frameWidth() + int(lines->document()->documentMargin()) + 1);
     const int scrollBar = lines->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lines);
-    lines->setMinimumWidth(widest + margins + scrollBar);
+    const int most = lines->screen()->availableGeometry().width() * 2 / 3;
+    lines->setMinimumWidth(std::min(widest + margins + scrollBar, most));
 }
 
 void pushCaret(QPlainTextEdit* lines, const ControlState& s) {
@@ -421,6 +428,12 @@ QWidget* ControlBinder::buildForm(QWidget* parent, const std::map<ControlId, QWi
     for (const auto& [id, w] : widgets_) {
         showFollowers(id);
     }
+    for (const BoundStack& stack : stacks_) {
+        showStack(stack);
+    }
+    for (const BoundStack& stack : stacks_) {
+        stack.box->measureWithAllShown();
+    }
     linkBuddies();
     // A static the description ties to a control names that control, wherever it stands.
     for (const auto& [label, named] : labelledBy_) {
@@ -525,6 +538,8 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
         }
         return box;
     }
+    case LayoutKind::Stack:
+        return buildStack(node, host);
     case LayoutKind::Slot: {
         const auto it = supplied_->find(node.control);
         if (it == supplied_->end()) {
@@ -538,6 +553,35 @@ QWidget* ControlBinder::buildWidget(const LayoutNode& node, QWidget* host) {
     }
     default:
         return nullptr;
+    }
+}
+
+QWidget* ControlBinder::buildStack(const LayoutNode& node, QWidget* host) {
+    auto* box = new StackBox(host);
+    for (const LayoutNode& child : node.children) {
+        QWidget* page = box->addPage();
+        QLayout* layout = buildLayout(child, page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page->setLayout(layout);
+    }
+    stacks_.push_back(
+        {box, node, node.control == 0 ? placedControls(node) : std::vector<ControlId>{}});
+    return box;
+}
+
+void ControlBinder::showStack(const BoundStack& stack) const {
+    std::vector<bool> shown;
+    for (size_t i = 0; i < stack.node.children.size(); ++i) {
+        shown.push_back(stackChildShown(stack.node, i, controls_));
+    }
+    stack.box->showChildren(shown);
+}
+
+void ControlBinder::followStacks(ControlId id) {
+    for (const BoundStack& stack : stacks_) {
+        if (stack.node.control == id || std::ranges::find(stack.placed, id) != stack.placed.end()) {
+            showStack(stack);
+        }
     }
 }
 
@@ -723,6 +767,9 @@ void ControlBinder::controlChanged(ControlId id, Property what) {
             return;
         }
         push(id);
+        if (what == Property::Visible || what == Property::Selection || what == Property::Items) {
+            followStacks(id);
+        }
     }
 }
 

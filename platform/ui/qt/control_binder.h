@@ -21,6 +21,8 @@ class QWidget;
 
 namespace tbxui::qt {
 
+class StackBox;
+
 // The dynamic property (true) of the place a layout keeps for a slot its view did not fill.
 inline constexpr char kEmptySlotProperty[] = "tbxEmptySlot";
 
@@ -71,11 +73,22 @@ private:
     // Whether a control shows: its own flag, and the flag of the control it labels.
     bool shown(ControlId id) const;
     void showFollowers(ControlId id);
+    // A stack of the description: its box, its node and the controls its frames place.
+    struct BoundStack {
+        StackBox* box = nullptr;
+        LayoutNode node;
+        std::vector<ControlId> placed;
+    };
+    QWidget* buildStack(const LayoutNode& node, QWidget* host);
+    void showStack(const BoundStack& stack) const;
+    // The stacks that follow a control's selection (tab strips) or visibility (frames).
+    void followStacks(ControlId id);
 
     ControlSet& controls_;
     std::map<ControlId, QWidget*> widgets_;
     std::map<ControlId, ControlId> labelledBy_; // a label static -> the control it names
     std::map<ControlId, std::vector<QPointer<QWidget>>> followers_; // labels hidden with a control
+    std::vector<BoundStack> stacks_; // inner stacks before the stacks around them
     const std::map<ControlId, QWidget*>* supplied_ = nullptr;
     Qt::KeyboardModifiers lastModifiers_;
 };

@@ -85,8 +85,14 @@ void FormWindow::formChanged() {
     if (form_.moved()) {
         move(twipsToPixels(at.left, logicalDpiX()), twipsToPixels(at.top, logicalDpiY()));
     } else if (form_.centredOnScreen()) {
-        // Sized by its controls: centred in twips by the size the layout gave the window.
-        const QSize size = sizeHint().expandedTo(this->size());
+        // Sized by its controls (or by its view): centred in twips by the size it shows at, for
+        // a window sized by its controls the size its layout asks for as far as the screen
+        // allows.
+        if (!shown_ && (!testAttribute(Qt::WA_Resized) || size() == layoutSize_)) {
+            adjustSize();
+            layoutSize_ = size();
+        }
+        const QSize size = this->size();
         const int32_t width = pixelsToTwips(size.width(), logicalDpiX());
         const int32_t height = pixelsToTwips(size.height(), logicalDpiY());
         move(twipsToPixels(screenWidthTwips() / 2 - width / 2, logicalDpiX()),

@@ -43,6 +43,7 @@ private:
     ControlBinder* binder_;
     std::optional<Placement> applied_;
     bool shown_ = false; // the window has shown once
+    QSize layoutSize_;   // the size its layout last gave it before it showed
 };
 
 // Shows `form` in its `window` modally: the other windows take no input until the form hides.

@@ -300,8 +300,10 @@ void descriptionFaults(QWidget& window, const ControlSet& controls, const Layout
         !visibleWithText<QLabel>(window, node.text, [](const QLabel* l) { return l->text(); })) {
         faults.push_back("no visible label \"" + node.text + "\"");
     }
-    for (const LayoutNode& child : node.children) {
-        descriptionFaults(window, controls, child, faults);
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        if (node.kind != LayoutKind::Stack || stackChildShown(node, i, controls)) {
+            descriptionFaults(window, controls, node.children[i], faults);
+        }
     }
 }
 

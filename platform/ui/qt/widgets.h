@@ -125,6 +125,18 @@ private:
     bool hovered_ = false;
 };
 
+// A one-line text that shows what of it its width holds, the rest elided ("..."), so a long
+// text never widens its window (the panels of a status bar, a static marked elided).
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A static that reports a left click on it (cells the user toggles by clicking).
 class ClickLabel : public QLabel {
     Q_OBJECT

@@ -79,6 +79,29 @@ TEST(QtBars, ToolButtonsAndStatusPanelsFollowTheirModels) {
     EXPECT_EQ(panel1->text(), QStringLiteral("Connections = 3"));
 }
 
+// A panel's long text is cut short where the bar ends: the bar, and the window it stands in, stay
+// as narrow as they were, and the panel keeps the whole text.
+TEST(QtBars, AStatusPanelsLongTextNeverWidensTheBar) {
+    constexpr int kLongText = 2000;
+    constexpr int kNarrow = 400;
+    StatusBar status(2);
+    StatusBarView view(status);
+    status.setText(1, "Connected");
+    view.resize(kNarrow, view.sizeHint().height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int narrowest = view.minimumSizeHint().width();
+    const std::string text = "Connected IP 127.0.0.1 Port 16385    " + std::string(kLongText, 'x');
+    status.setText(1, text);
+    QCoreApplication::processEvents(); // the bar's layout
+    EXPECT_EQ(view.minimumSizeHint().width(), narrowest);
+    EXPECT_EQ(view.width(), kNarrow);
+    auto* panel1 = view.findChild<QLabel*>(QStringLiteral("panel1"));
+    EXPECT_LT(panel1->parentWidget()->minimumSizeHint().width(), kNarrow);
+    EXPECT_LE(panel1->geometry().right(), view.width());
+    EXPECT_EQ(panel1->text(), QString::fromStdString(text));
+}
+
 namespace {
 
 // A one-colour picture registered under a resource number.

@@ -3,6 +3,7 @@
 #include "ui/qt/qt_text.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -52,4 +53,27 @@ TEST(QtForms, ANoticeIsPaintedInTheDesktopColour) {
     EXPECT_FALSE(window.autoFillBackground());
     EXPECT_EQ(window.palette().color(QPalette::Window),
               window.style()->standardPalette().color(QPalette::Window));
+}
+
+// A form sized by its controls whose layout asks for more than the screen gives a window is
+// centred by the size it shows at: it stands on the screen whole.
+TEST(QtForms, ACentredFormTallerThanTheScreenAllowsStandsOnTheScreen) {
+    constexpr int kNotes = 4;
+    Form form;
+    form.setBorder(FormBorder::Fixed);
+    ControlSet& c = form.controls();
+    for (ControlId id = 1; id <= kNotes; ++id) {
+        c.add(id, ControlKind::Edit).multiLine = true;
+    }
+    c.add(kNotes + 1, ControlKind::Button, "OK");
+    FormWindow window(form);
+    const QRect screen = window.screen()->availableGeometry();
+    ASSERT_GT(window.sizeHint().height(), screen.height()); // more than a window may take
+    ASSERT_LT(window.minimumSizeHint().height(), screen.height());
+    form.centreOnScreen();
+    form.show();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().y();
+    constexpr int kFrameAndRounding = 4; // pixels: the frame's margins, twips to pixels
+    EXPECT_LE(std::abs(window.frameGeometry().center().y() - screen.center().y()),
+              kFrameAndRounding);
 }

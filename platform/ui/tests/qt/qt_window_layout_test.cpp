@@ -153,3 +153,94 @@ TEST(QtWindowLayout, DialogUnitsFollowTheFontsAverageWidthAndHeight) {
     const std::unique_ptr<QWidget> page(binder.buildPage(nullptr));
     EXPECT_EQ(page->minimumSize(), pixelsOf({200, 120}, page->font()));
 }
+
+namespace {
+
+constexpr ControlId kStrip = 10;
+constexpr ControlId kShort = 11; // the short page's box
+constexpr ControlId kTall[] = {21, 22, 23, 24, 25, 26};
+constexpr ControlId kFrameA = 31; // the frames of which one shows at a time
+constexpr ControlId kFrameB = 32;
+constexpr ControlId kFrameBMore[] = {33, 34, 35};
+
+// A tab strip over two pages, a short one and a tall one whose boxes start hidden, and two
+// frames on top of each other below.
+void declareStacks(ControlSet& c) {
+    c.add(kStrip, ControlKind::Tab);
+    c.addItem(kStrip, "Short");
+    c.addItem(kStrip, "Tall");
+    c.setSelection(kStrip, 0);
+    c.add(kShort, ControlKind::Edit);
+    std::vector<LayoutNode> tall;
+    for (const ControlId id : kTall) {
+        c.add(id, ControlKind::Edit);
+        c.setVisible(id, false);
+        tall.push_back(field("Tall " + std::to_string(id) + ":", id));
+    }
+    c.add(kFrameA, ControlKind::Check, "A");
+    std::vector<LayoutNode> frameB{control(kFrameB)};
+    c.add(kFrameB, ControlKind::Check, "B");
+    for (const ControlId id : kFrameBMore) {
+        c.add(id, ControlKind::Check, "B " + std::to_string(id));
+        frameB.push_back(control(id));
+    }
+    for (const ControlId id : {kFrameB, kFrameBMore[0], kFrameBMore[1], kFrameBMore[2]}) {
+        c.setVisible(id, false);
+    }
+    c.setLayout(
+        {column({control(kStrip),
+                 pages(kStrip, {field("Short:", kShort), group("Tall", column(std::move(tall)))}),
+                 stacked({group("Frame A", control(kFrameA)), group("Frame B", column(frameB))})}),
+         std::nullopt});
+}
+
+} // namespace
+
+// Pages follow their strip and frames their controls, in one place as large as the largest of
+// them with all its controls on show: the window keeps its size whatever shows.
+TEST(QtWindowLayout, StacksShowOneChildInAPlaceAsLargeAsTheLargestFullChild) {
+    ControlSet c;
+    declareStacks(c);
+    ShownForm form(c);
+    const auto shownIn = [&form](ControlId id) {
+        return find<QWidget>(form.host, id)->isVisible();
+    };
+    const QWidget* built = form.host.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(built, nullptr);
+    const auto laidOut = [built] {
+        QCoreApplication::processEvents(); // the layouts' requests
+        return std::make_pair(built->sizeHint(), built->minimumSizeHint());
+    };
+    const auto first = laidOut();
+    EXPECT_TRUE(shownIn(kShort));
+    EXPECT_TRUE(shownIn(kFrameA));
+    EXPECT_FALSE(shownIn(kFrameB));
+    QGroupBox* tallBox = nullptr;
+    for (QGroupBox* box : form.host.findChildren<QGroupBox*>()) {
+        if (box->title() == QStringLiteral("Tall")) {
+            tallBox = box;
+        }
+    }
+    ASSERT_NE(tallBox, nullptr);
+    EXPECT_FALSE(tallBox->isVisible());
+
+    c.setSelection(kStrip, 1); // the tall page, its boxes shown
+    for (const ControlId id : kTall) {
+        c.setVisible(id, true);
+    }
+    c.setVisible(kFrameA, false); // the other frame
+    for (const ControlId id : {kFrameB, kFrameBMore[0], kFrameBMore[1], kFrameBMore[2]}) {
+        c.setVisible(id, true);
+    }
+    EXPECT_FALSE(shownIn(kShort));
+    EXPECT_TRUE(tallBox->isVisible());
+    EXPECT_TRUE(shownIn(kTall[5]));
+    EXPECT_FALSE(shownIn(kFrameA));
+    EXPECT_TRUE(shownIn(kFrameBMore[2]));
+    EXPECT_EQ(laidOut(), first);
+
+    // The frame on show takes the clicks, wherever the other one lay.
+    auto* b = find<QAbstractButton>(form.host, kFrameB);
+    clickIndicator(b);
+    EXPECT_EQ(c.check(kFrameB), 1);
+}
