@@ -85,45 +85,42 @@ void* SizeStepRecord(const Place& p) {
     return r;
 }
 
-void* LatencyRecord(const Place& p) {
-    auto* r = new ibenchkit::LatencyResultRecord;
+// A record of a test whose records number their iterations by `id`: its place and frame size.
+template <class Record> Record* PlacedRecord(const Place& p, int32_t frameSize) {
+    auto* r = new Record;
     r->id = p.iteration;
     r->name = p.name();
-    r->type = p.type();
-    r->frameSize = 64;
+    r->frameSize = frameSize;
     r->load = p.iteration;
-    r->minLatency = 1 + p.n % 5;
-    r->aveLatency = 2 + p.n % 5;
-    r->maxLatency = 3 + p.n % 5;
     r->time = kFirstTime + p.iteration;
     return r;
 }
 
-void* JumboRecord(const Place& p) {
-    auto* r = new ibenchkit::JumboResultRecord;
-    r->id = p.iteration;
-    r->name = p.name();
+void* LatencyRecord(const Place& p) {
+    auto* r = PlacedRecord<ibenchkit::LatencyResultRecord>(p, 64);
     r->type = p.type();
-    r->frameSize = 9000;
-    r->load = p.iteration;
+    r->minLatency = 1 + p.n % 5;
+    r->aveLatency = 2 + p.n % 5;
+    r->maxLatency = 3 + p.n % 5;
+    return r;
+}
+
+void* JumboRecord(const Place& p) {
+    auto* r = PlacedRecord<ibenchkit::JumboResultRecord>(p, 9000);
+    r->type = p.type();
     r->stdDeviation = 0.5 + p.n % 3;
-    r->time = kFirstTime + p.iteration;
     return r;
 }
 
 // Latency over time: each group's samples follow each other, four offsets a group.
 constexpr int32_t kOffsets = 4;
 void* LatencyOverTimeRecord(const Place& p) {
-    auto* r = new ibenchkit::LatencyOverTimeResultRecord;
-    r->id = p.iteration;
+    auto* r = PlacedRecord<ibenchkit::LatencyOverTimeResultRecord>(p, 64);
     r->name = "Flow " + std::to_string(p.row / kOffsets);
-    r->frameSize = 64;
-    r->load = p.iteration;
     r->delta = 100 * (p.row % kOffsets);
     r->minLatency = 1 + p.n % 5;
     r->aveLatency = 2 + p.n % 5;
     r->maxLatency = 3 + p.n % 5;
-    r->time = kFirstTime + p.iteration;
     return r;
 }
 

@@ -54,6 +54,19 @@ protected:
         ASSERT_EQ(stream_object::DefineFlow(handle, {copies, true, 1000}), "");
     }
     int32_t Commit(int32_t slot) { return stream_object::Commit(handle, slot); }
+    // Stream 1 of an Ethernet header, the VLAN list, the label list and IPv4, and `copies`
+    // copies stepping the VLAN list by `tagStep`.
+    void BuildLabelledTaggedStream(const BKVLANHeaderList& tags, const BKMPLSHeaderList& labels,
+                                   uint16_t copies, const BKVLANHeaderList& tagStep) {
+        using namespace stream_object;
+        ASSERT_EQ(CreateStreams(handle, 1), 1);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
+        ASSERT_EQ(CopyStream(handle, 1, copies), 0);
+        ASSERT_EQ(CopyHeader(handle, 1, 1, copies, BK_HEADER_VLAN_LIST, tagStep), 0);
+    }
     // The stream as the card at user slot 0 reports it.
     StreamDefinitionRecord Reported(int32_t stream) {
         StreamDefinitionRecord record{};
@@ -186,27 +199,20 @@ TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
 TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCopies) {
     // Ethernet, a VLAN list of the flow's own tag, one label and IPv4; three copies stepping the
     // tag's VLAN id and the label by 1, the step records' counts left 0.
-    using namespace stream_object;
-    ASSERT_EQ(CreateStreams(handle, 1), 1);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
     tags.uiNumTags = 1;
     tags.Tags[0].uiVID = 100;
     tags.Tags[1].uiVID = 10; // past the count: never sent
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 1;
     labels.Labels[0] = {16, 0, 1, 64, {}};
     labels.Labels[1] = {99, 0, 1, 7, {}}; // past the count: never sent
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
-    ASSERT_EQ(CopyStream(handle, 1, 3), 0);
     BKVLANHeaderList tag_step{};
     tag_step.Tags[0].uiVID = 1;
-    ASSERT_EQ(CopyHeader(handle, 1, 1, 3, BK_HEADER_VLAN_LIST, tag_step), 0);
+    ASSERT_NO_FATAL_FAILURE(BuildLabelledTaggedStream(tags, labels, 3, tag_step));
     BKMPLSHeaderList label_step{};
     label_step.Labels[0].ulLabel = 1;
-    ASSERT_EQ(CopyHeader(handle, 1, 2, 3, BK_HEADER_MPLS_LIST, label_step), 0);
+    ASSERT_EQ(stream_object::CopyHeader(handle, 1, 2, 3, BK_HEADER_MPLS_LIST, label_step), 0);
     ASSERT_EQ(Commit(0), 0);
     EXPECT_EQ(NewCodesToCard(), (std::vector<uint16_t>{kDefineCode, kDefineManyCode}));
 
@@ -270,24 +276,17 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
 // behind them; the copies step a stacked tag's control word, and the stream reads back as an
 // Ethernet header with a VLAN list.
 TEST_F(StreamConfigCommitTest, StackedTagsGoBehindTheEthernetHeaderOutermostFirst) {
-    using namespace stream_object;
-    ASSERT_EQ(CreateStreams(handle, 1), 1);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
     tags.uiNumTags = 3;
     tags.Tags[0] = {0x9100, 2, 0, 100, {}};
     tags.Tags[1] = {0x88A8, 5, 1, 200, {}};
     tags.Tags[2] = {0x8100, 3, 0, 10, {}};
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 1;
     labels.Labels[0] = {16, 0, 1, 64, {}};
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
-    ASSERT_EQ(CopyStream(handle, 1, 2), 0);
     BKVLANHeaderList tag_step{};
     tag_step.Tags[1].uiVID = 1; // the stacked tag next to the own tag
-    ASSERT_EQ(CopyHeader(handle, 1, 1, 2, BK_HEADER_VLAN_LIST, tag_step), 0);
+    ASSERT_NO_FATAL_FAILURE(BuildLabelledTaggedStream(tags, labels, 2, tag_step));
     ASSERT_EQ(Commit(0), 0);
 
     for (uint32_t k = 0; k <= 2; ++k) {

@@ -13,7 +13,6 @@
 namespace {
 
 using namespace RillwayApi;
-using chassis_sim::PortAddress;
 
 constexpr uint16_t kOwnVlan = 10;
 // The stacked tags (VLAN id, priority, CFI, TPID as the flow record holds them), outermost first.
@@ -22,12 +21,7 @@ const FlowStackedVlanEntry kStack[] = {{{0x64, 0, 2, 0, 0, 0, 0x00, 0x91}},
 
 class StackedVlanRun : public run_test::DeviceRunTest {
 protected:
-    void SetUp() override {
-        StartWithDeviceLine(kDeviceLine, "stacked_vlan_run");
-        FillCommon(record, run_test::kTestType);
-        record.offeredLoad = 1; // a fixed-time run: the emulated ports really send
-        record.reportStreamRecords = 0;
-    }
+    void SetUp() override { StartFixedTimeRun("stacked_vlan_run", record); }
     // F1 as a VLAN UDP flow with the stack outside its own tag 10, priority 3.
     void MakeStackedFlow() {
         FlowFlowRecord& f = flow.record;
@@ -46,34 +40,16 @@ protected:
         part.sourcePort = 5000;
         part.destinationPort = 7000;
         part.udpLength = ip_flow_test::kFrameLength - 34;
-        f.automationMode = 1;
     }
-    uint64_t Count(uint32_t port, chassis_sim::CounterIndex counter) {
-        const PortAddress address{0, static_cast<int32_t>(kGigaloftSlot),
-                                  static_cast<int32_t>(port)};
-        return emulator->Traffic().Counters(address)[counter];
-    }
-
     FlowSetupRecord record{};
 };
 
 TEST_F(StackedVlanRun, RunsOnTheGigaloftCardWithEveryTagOnTheWire) {
-    FillPorts(2, kGigaloftSlot);
-    for (auto& port : ports) {
-        port.speed = kSpeed1Gb;
-    }
     MakeStackedFlow();
-    ASSERT_EQ(FlowAddPort(&ports[0]), 1);
-    ASSERT_EQ(FlowAddPort(&ports[1]), 1);
-    ASSERT_EQ(FlowAddFlow(&flow.record), 1);
-    ASSERT_EQ(FlowAddSetup(&record), 1);
-    EXPECT_EQ(FlowRunTest(), 1);
-    for (const auto& error : errors) {
-        ADD_FAILURE() << error.code << " " << error.text;
-    }
-    const uint64_t sent = Count(2, chassis_sim::kTx);
+    RunOnTheGigaloftCard(record);
+    const uint64_t sent = GigaloftCount(2, chassis_sim::kTx);
     EXPECT_GT(sent, 1000u);
-    EXPECT_EQ(Count(3, chassis_sim::kRx), sent);
+    EXPECT_EQ(GigaloftCount(3, chassis_sim::kRx), sent);
 
     const std::vector<chassis_sim::StreamEntry> streams =
         emulator->Tbx50().StreamTraffic().Streams({0, static_cast<int32_t>(kGigaloftSlot), 2});

@@ -48,9 +48,7 @@ TEST(ChassisLost, TheRunEndsWithOneBoxNamingTheLostLinkAndKeepsTheFinishedLoad) 
     std::vector<QString> loads;
     journey::Journey journey(installation);
     const int exitStatus = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, demo);
+        journey::ConnectAndOpen(user, chassis.Port(), demo);
         user.chooseMenuEntry({QStringLiteral("Run"), QStringLiteral("3 Frame Loss")});
         user.waitUntil(QStringLiteral("a box of the run"), [] {
             return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;

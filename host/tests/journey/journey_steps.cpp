@@ -52,6 +52,12 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile) {
     ChooseFile(user, {"File", "Save As..."}, profile);
 }
 
+void ConnectAndOpen(Driver& user, uint16_t port, const std::filesystem::path& profile) {
+    AddChassisConnection(user, port);
+    Connect(user);
+    OpenProfile(user, profile);
+}
+
 QString RunTest(Driver& user, const QString& entry) {
     user.chooseMenuEntry({"Run", entry});
     return user.waitForOneOf(kStatusMessage,

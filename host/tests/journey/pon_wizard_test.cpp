@@ -35,9 +35,7 @@ TEST(PonWizard, TheThroughputPageIsLeftAsFinishTakesItsBackoffs) {
     std::optional<QString> boxOnTheWayBack;
     journey::Journey journey(installation);
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, demo);
+        journey::ConnectAndOpen(user, chassis.Port(), demo);
         // The wizard wants two groups: the demo's G1 and a new one, left empty.
         user.tabTo(QStringLiteral("Groups"));
         user.click({{}, QStringLiteral("Add")});
