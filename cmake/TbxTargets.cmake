@@ -5,11 +5,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
 add_library(tbx_options INTERFACE)
 include(${CMAKE_CURRENT_LIST_DIR}/TbxFonts.cmake)
 
-# The system directory (the Windows directory of the original programs): where bare settings
-# and defaults file names are sought when TBX_SYSTEM_DIR is not set.
-set(TBX_SYSTEM_DIR_DEFAULT "/var/lib/tarnbox/system" CACHE PATH
-    "System directory for bare settings file names when TBX_SYSTEM_DIR is not set")
-target_compile_definitions(tbx_options INTERFACE TBX_DEFAULT_SYSTEM_DIR="${TBX_SYSTEM_DIR_DEFAULT}")
 target_compile_options(tbx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wno-sign-conversion)
 if(TBX_WARNINGS_AS_ERRORS)

@@ -18,9 +18,11 @@
 #include "benchgui/wanatmsetup/call_setup_frm.h"
 #include "benchgui/wanatmsetup/frm_elan.h"
 
+#include "folders/program_folder.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/server_module.h"
 
+#include "ui/core/application.h"
 #include "ui/qt/application.h"
 #include "ui/qt/dialog_runner.h"
 #include "ui/qt/form_menus.h"
@@ -60,8 +62,12 @@ void showModalIn(QWidget& window, tbxui::Form& form) {
     tbxui::qt::showModalUntilHidden(window, form);
 }
 
+// The program's name, which names its data folder.
+constexpr const char* kProgramName = "benchkit";
+
 // The connection components by their ProgIDs; registered from the library folder when the
-// settings store does not know them yet.
+// settings store does not know them yet (a store that cannot be written holds the registration
+// for this run).
 bool createComponents(ConnectionComponents& c, const std::filesystem::path& libraryDir) {
     auto create = [&] {
         return com::createInstance("connkit2.Utility", c.utility) == com::S_OK &&
@@ -73,7 +79,11 @@ bool createComponents(ConnectionComponents& c, const std::filesystem::path& libr
     com::Library server = com::loadLibrary((libraryDir / kConnkitServerFile).string());
     const auto reg =
         reinterpret_cast<com::DllRegisterServerFn>(com::symbol(server, "DllRegisterServer"));
-    return reg != nullptr && reg() == com::S_OK && create();
+    if (reg == nullptr) {
+        return false;
+    }
+    reg(); // held for this run alone when the store refuses it
+    return create();
 }
 
 // The event loop ends once the main window has unloaded, however it closed (the close box,
@@ -105,7 +115,7 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
     tbxui::installPrompts(&prompts);
     tbxui::qt::QtEventPump qtPump;
     tbxui::IEventPump& pump = options.pump != nullptr ? *options.pump : qtPump;
-    tbxui::qt::QtTimerService timers;
+    tbxui::qt::QtTimerService qtTimers;
     tbxui::qt::QtPrintService printer;
     benchgui::qt::BenchFormRunner runner;
 
@@ -114,10 +124,14 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
     data.messageBox = [&](std::string_view text, uint32_t type) {
         return prompts.messageBox(text, kAppTitle, type);
     };
+    const std::filesystem::path programDir = options.programDir.empty()
+                                                 ? std::filesystem::path(tbxui::programDir())
+                                                 : options.programDir;
+    data.FilesFolder = tbx::folders::ProgramFilesFolder(programDir, kProgramName).string();
     MainServices services;
     services.prompts = &prompts;
     services.pump = &pump;
-    services.timers = &timers;
+    services.timers = options.timers != nullptr ? options.timers : &qtTimers;
     services.printer = &printer;
     services.libraryDir = ProgramLibraryDir();
     services.createComponents = [dir = services.libraryDir](ConnectionComponents& c) {

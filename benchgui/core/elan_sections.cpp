@@ -1,6 +1,7 @@
 #include "benchgui/core/elan_sections.h"
 
 #include "benchgui/core/conversion_helpers.h"
+#include "benchgui/core/sig_file.h"
 #include "benchgui/core/sig_keys.h"
 #include "benchgui/core/sig_sections.h"
 
@@ -196,7 +197,8 @@ bool WritePortElanKeys(Document& doc, const ATMELANRegister& record, std::string
 }
 
 std::vector<std::string> ConfigElanNames(const ModuleData& data) {
-    const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string());
+    const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string(),
+                       kMaxSigFileBytes);
     return ReadElanNames(doc);
 }
 
@@ -205,7 +207,8 @@ void ReadPortElan(const ModuleData& data, const PortInfoList& ports, ATMELANRegi
     if (portIndex < 1 || portIndex > int32_t(ports.size())) {
         return;
     }
-    const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string());
+    const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string(),
+                       kMaxSigFileBytes);
     ReadElanSettings(doc, record, GetPortSectionName(ports, portIndex),
                      data.PortTable[size_t(portIndex - 1)], false);
 }

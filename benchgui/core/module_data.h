@@ -160,6 +160,11 @@ struct ModuleData {
     int16_t ReportRowCount = 0; // the report sheet's last row written
     int16_t ReservationExpired = kFalse;
     int16_t EchoRequest = 0;
+    // Where the reports lie: a relative report file name and a relative HTML folder are taken
+    // in this folder (the program's own, or its data folder when the user cannot write there;
+    // set at start-up), never in whatever folder the program was started from. Empty: the
+    // names go to the library as they stand.
+    std::string FilesFolder;
 
     // Where the core's messages go (the main window installs the prompt service).
     MessageBoxFn messageBox = [](std::string_view, uint32_t) { return int32_t{1}; };

@@ -385,9 +385,10 @@ bool isText(const fs::path& file) {
     return !in.bad();
 }
 
-bool isSetupSection(const std::string& name) {
-    return std::equal(name.begin(), name.end(), std::begin(kSetup), std::end(kSetup) - 1,
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+bool isSetupSection(std::string_view name) {
+    return std::equal(
+        name.begin(), name.end(), std::begin(kSetup), std::end(kSetup) - 1,
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 } // namespace
@@ -395,7 +396,7 @@ bool isSetupSection(const std::string& name) {
 bool SaveSigFile(ModuleData& data, const PortInfoList& ports) {
     const fs::path target = resolvedPath(data.SigFilePath);
     // Every key goes into the file's text in memory; the file is replaced once, whole.
-    tbx::settings::profile::Document doc(target.string());
+    tbx::settings::profile::Document doc(target.string(), kMaxSigFileBytes);
     std::vector<LoadFault> unused;
     SigContext context{data, doc, ports, unused};
     const int32_t version = data.SigFileVersion;
@@ -430,8 +431,12 @@ std::string SigFileRefusal(const std::string& sigFilePath) {
     if (!isText(file)) {
         return notConfiguration;
     }
-    const std::vector<std::string> sections = tbx::settings::profile::sectionNames(file);
-    const bool hasSetup = std::any_of(sections.begin(), sections.end(), isSetupSection);
+    // Read as the load reads it, up to the configuration file's own bound (the settings files'
+    // smaller one would take a long configuration for none).
+    const tbx::settings::profile::Document doc(file, kMaxSigFileBytes);
+    bool hasSetup = false;
+    doc.forEachSectionName(
+        [&hasSetup](std::string_view name) { hasSetup = hasSetup || isSetupSection(name); });
     return hasSetup ? std::string() : notConfiguration;
 }
 
@@ -442,7 +447,7 @@ bool LoadSigFile(ModuleData& data, const PortInfoList& ports) {
         return false;
     }
     std::vector<LoadFault> faults;
-    tbx::settings::profile::Document doc(file); // read once
+    tbx::settings::profile::Document doc(file, kMaxSigFileBytes); // read once
     SigContext context{data, doc, ports, faults};
     SigReader setup(doc, kSetup, faults);
     readSetup(data, setup, context);

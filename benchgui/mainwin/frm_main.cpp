@@ -914,19 +914,14 @@ void FrmMain1::Disconnect() {
     ShowConnectionState();
     menus_.setEnabled("mnuSetupConnection", -1, true);
     menus_.setEnabled("mnuSetupReservation", -1, false);
-    tryStep([this] { components_.ports->ClearPorts(); });
     enableConnect(true);
     menus_.setEnabled("mnuDisconnect", -1, false);
     toolbar_.setEnabled("Disconnect", false);
     setTimer(kTimer1, false);
     ConfigButtons(false);
-    for (const ControlId id : {IDC_MAIN_LISTAVAILABLE2, IDC_MAIN_LISTDEST2, IDC_MAIN_LISTFROM,
-                               IDC_MAIN_LISTTO, IDC_MAIN_LISTPAIRS}) {
-        controls().clearItems(id);
-    }
-    if (parts.displayPort) {
-        parts.displayPort(kNoTab, 0, false);
-    }
+    // The configuration stays as it was: its pairs in the lists, the ports they name (which the
+    // configuration file's sections are named by) and the port on the tabs. Only the
+    // connection's state changes; the next Connect reads the ports and the configuration anew.
     setMousePointer(kPointerDefault);
 }
 
@@ -1130,8 +1125,12 @@ void FrmMain1::StartChosenTest() {
 }
 
 void FrmMain1::ShowAbout() {
+    // The cards' versions are read from a connected chassis only.
+    const auto connectedPorts = [this] {
+        return data_.Connected != kFalse ? portInfos() : PortInfoList{};
+    };
     FrmAbout about({[this] { return libraries_.BenchVersion(); },
-                    [this] { return libraries_.ChassisVersion(); }, [this] { return portInfos(); },
+                    [this] { return libraries_.ChassisVersion(); }, connectedPorts,
                     [this] {
                         tryStep([this] {
                             components_.utility->ShowControllerAndCardInfoDialog(chassisList_,

@@ -126,10 +126,13 @@ void FrmMain1::ReleaseAvailablePort() {
     if (data_.ReservationExpired == kFalse || !components_.utility || !components_.ports) {
         return;
     }
+    // A disconnected program holds no cards: its ports are the configuration's, kept for it.
     const int32_t before = reservedPortCount();
     int16_t released = 0;
     try {
-        released = components_.utility->ReleaseUnselectedPorts(*components_.ports);
+        if (data_.Connected != kFalse) {
+            released = components_.utility->ReleaseUnselectedPorts(*components_.ports);
+        }
     } catch (const tbx::ck::Error&) {
     }
     if (released > 0) {

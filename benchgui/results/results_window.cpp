@@ -463,7 +463,23 @@ void ResultsWindow::queryUnload(bool& cancel, tbxui::UnloadMode) {
     }
 }
 
+bool ResultsWindow::holdsResultSheets() const {
+    if (book_.sheetCount() != kResultSheets) {
+        return false;
+    }
+    for (int32_t s = 1; s <= kResultSheets; ++s) {
+        if (book_.sheetName(s) != kSheetNames[size_t(s - 1)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ResultsWindow::ConfigSheetHeading() {
+    // A run writes into the six sheets of results, whatever file was opened into the window.
+    if (!holdsResultSheets()) {
+        designWorkbook();
+    }
     benchgui::ConfigSheetHeading(data_, ports_(), book_);
     FitColumns(book_, book_.currentSheet());
 }

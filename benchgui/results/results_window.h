@@ -110,6 +110,9 @@ protected:
 
 private:
     void designWorkbook();
+    // Whether the workbook holds the results window's own sheets (a file opened may have brought
+    // others, or fewer).
+    bool holdsResultSheets() const;
     // The offer to save unsaved results; false when the user cancelled.
     bool offerToSave();
     void checkedRun();

@@ -4,7 +4,6 @@
 #include "benchgui/results/test_checks.h"
 
 #include "tbx/ck/conversions.h"
-#include "tbx/settings/profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,14 +55,19 @@ const std::string& reportFilename(const ModuleData& data) {
     }
 }
 
-// The HTML report folder handed to the library: a relative one lies in the program's own
-// folder (beside "benchkit.ini"), never in whatever folder the program was started from.
-std::string htmlFolder(const std::string& configured) {
-    const std::filesystem::path folder(configured);
-    if (configured.empty() || folder.is_absolute()) {
+// The mark of a report name that the library reads as a path of its own: the home folder.
+constexpr char kHomeMark = '~';
+
+// A report name or HTML folder as handed to the library: a relative one lies in the reports'
+// folder (FilesFolder), never in whatever folder the program was started from; an absolute one,
+// one in the home folder ("~..."), and an empty one stay.
+std::string inFilesFolder(const ModuleData& data, const std::string& configured) {
+    const std::filesystem::path name(configured);
+    if (data.FilesFolder.empty() || configured.empty() || name.is_absolute() ||
+        configured.front() == kHomeMark) {
         return configured;
     }
-    return (tbx::settings::systemDirectory() / folder).string();
+    return (std::filesystem::path(data.FilesFolder) / name).string();
 }
 
 std::string versionText() {
@@ -97,10 +101,10 @@ private:
 
 void FillTestParamTexts(ModuleData& data) {
     TestParamStruct& p = data.TestParams;
-    const std::string& report = reportFilename(data);
+    const std::string report = inFilesFolder(data, reportFilename(data));
     copyBounded(p.LogFileName, report);
     copyBounded(p.ReportFileName, report);
-    copyBounded(p.HTMLDirectory, htmlFolder(data.HTMLOutputPath));
+    copyBounded(p.HTMLDirectory, inFilesFolder(data, data.HTMLOutputPath));
     copyBounded(p.HTMLIndexFile, data.HTMLIndexFile);
     static_assert(sizeof(p.TestComment) >= kCommentField);
     copyBounded(p.TestComment, kCommentField, data.TestComment);

@@ -34,7 +34,9 @@ bool rowIsEmpty(const tbxui::Workbook& book, int32_t row) {
     return true;
 }
 
-constexpr char kOpenFilter[] =
+// The types a results file may have been written in; the workbook's own type comes first, as
+// the save dialog offers it first, so that a saved workbook shows at once.
+constexpr char kSpreadsheetFilter[] =
     "Excel 5 or 7 (*.xls)|*.xls|Formula One (*.vts)|*.vts|Tabbed Text (*.txt)|*.txt|Tabbed Text "
     "Values Only(*.txt)|*.txt|HTML (*.htm)|*.htm|HTML Data Only (*.htm)|*.htm|Formula One 2.x "
     "(*.vts)|*.vts|Excel 4 (*.xls)|*.xls";
@@ -51,7 +53,7 @@ bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService&
     }
     tbxui::FileRequest request;
     request.initialDir = initialDir;
-    request.filter = kOpenFilter;
+    request.filter = std::string(tbxui::kWorkbookFileFilter) + kSpreadsheetFilter;
     request.filterIndex = 1;
     request.flags = tbxui::kFileMustExist | tbxui::kHideReadOnly;
     const std::optional<tbxui::FileAnswer> answer = prompts.openFile(request);

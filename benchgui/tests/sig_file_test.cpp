@@ -261,6 +261,30 @@ TEST_F(SigFile, AFileBeyondASaneSizeIsRefusedWithOneMessage) {
     EXPECT_NE(shown[0].text.find("too large"), std::string::npos);
 }
 
+// A good configuration past the settings files' 1 MB bound (long comment lines) is read and
+// saved again whole up to the configuration file's own bound.
+TEST_F(SigFile, AConfigurationOverAMegabyteLoadsAndSavesWhole) {
+    constexpr size_t kCommentLines = 1200;
+    constexpr size_t kCommentLength = 1000;
+    std::string text;
+    for (size_t i = 0; i < kCommentLines; ++i) {
+        text += "; " + std::string(kCommentLength, 'c') + "\r\n";
+    }
+    text += "[Setup]\r\nVendorName=Long\r\n";
+    ASSERT_GT(text.size(), profile::kMaxFileBytes);
+    write(data.SigFilePath, text);
+    ASSERT_TRUE(LoadSigFile(data, ports));
+    EXPECT_TRUE(shown.empty()) << shown.front().text;
+    EXPECT_EQ(data.VendorName, "Long");
+    data.VendorName = "Longer";
+    ASSERT_TRUE(SaveSigFile(data, ports));
+    const std::string saved = read(data.SigFilePath);
+    EXPECT_TRUE(saved.starts_with(text.substr(0, kCommentLines * (kCommentLength + 4))));
+    data.VendorName.clear();
+    ASSERT_TRUE(LoadSigFile(data, ports));
+    EXPECT_EQ(data.VendorName, "Longer");
+}
+
 // A file of other bytes, or text with no [Setup] section, is no configuration: the open one
 // stays as it was. An empty file is a new configuration and loads the defaults.
 TEST_F(SigFile, AFileThatIsNoConfigurationIsRefusedAndTheOpenOneStays) {

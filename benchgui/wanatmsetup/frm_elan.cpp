@@ -2,6 +2,7 @@
 
 #include "benchgui/core/conversion_helpers.h"
 #include "benchgui/core/elan_sections.h"
+#include "benchgui/core/sig_file.h"
 #include "benchgui/mainwin/input_filters.h"
 
 #include "tbx/settings/profile.h"
@@ -242,7 +243,7 @@ void FrmElan::nameChosen() {
         return;
     }
     TextToFixedBytes(display_.ucC5Name, c.itemText(IDC_ELAN_COMBOELANNAME, i));
-    const profile::Document doc(sigFile());
+    const profile::Document doc(sigFile(), kMaxSigFileBytes);
     ReadElanSettings(doc, display_, "Port " + std::to_string(data_.CurrentPortIndex), *row, false);
     ShowElanRecord();
 }
@@ -283,7 +284,7 @@ void FrmElan::padBox(ControlId box, size_t digits) {
 }
 
 bool FrmElan::IsNewElanName(const std::string& name) const {
-    const profile::Document doc(sigFile());
+    const profile::Document doc(sigFile(), kMaxSigFileBytes);
     const std::vector<std::string> names = ReadAllElanNames(doc);
     return std::find(names.begin(), names.end(), name) == names.end();
 }
@@ -322,7 +323,7 @@ void FrmElan::Apply() {
     if (isNew) {
         c.addItem(IDC_ELAN_COMBOELANNAME, name);
     }
-    profile::Document doc(sigFile());
+    profile::Document doc(sigFile(), kMaxSigFileBytes);
     if (!WriteElanSettings(doc, w, name, isNew) || !doc.save()) {
         data_.message("Unable to write " + sigFile(), kMbCritical);
     }
@@ -338,7 +339,7 @@ void FrmElan::DeleteName() {
         data_.message(kElanNameNotValid, kMbCritical);
         return;
     }
-    profile::Document doc(sigFile());
+    profile::Document doc(sigFile(), kMaxSigFileBytes);
     std::vector<std::string> names = ReadAllElanNames(doc);
     if (std::find(names.begin(), names.end(), name) == names.end()) {
         data_.message("The ELAN " + name + " does not exist!", kMbCritical);

@@ -1,14 +1,11 @@
 #include "catalogue/profile_file.h"
 
+#include "folders/user_folders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-// The system directory used when TBX_SYSTEM_DIR is not set; a build may choose another.
-#ifndef TBX_DEFAULT_SYSTEM_DIR
-#error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
-#endif
 
 namespace qvtbx {
 
@@ -48,23 +45,10 @@ bool ParseInteger(const std::string& text, int base, int32_t& result) {
 
 } // namespace
 
-std::string SystemDirectory() {
-    const char* fromEnvironment = std::getenv("TBX_SYSTEM_DIR");
-    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
-        return fromEnvironment;
-    }
-    return TBX_DEFAULT_SYSTEM_DIR;
-}
+std::string SystemDirectory() { return tbx::folders::SystemDirectory().string(); }
 
 std::string InSystemDirectory(const std::string& name) {
-    std::string directory = SystemDirectory();
-    if (directory.empty()) {
-        return {};
-    }
-    if (directory.back() != '/') {
-        directory.push_back('/');
-    }
-    return directory + name;
+    return tbx::folders::SystemFileForReading(name).string();
 }
 
 ProfileFile::ProfileFile(const char* name, int32_t* opened) {

@@ -12,11 +12,11 @@
 namespace qvtbx {
 
 // The directory where settings and defaults files are sought after the name as given: the
-// environment variable TBX_SYSTEM_DIR, else the directory fixed when the library was built
-// (TBX_SYSTEM_DIR_DEFAULT of the build).
+// environment variable TBX_SYSTEM_DIR, else the user's ~/.config/tarnbox/system.
 std::string SystemDirectory();
 
-// `name` joined to the system directory (one '/' between them); empty without a directory.
+// `name` in the system directory, or in the machine-wide one fixed when the library was built
+// (TBX_SYSTEM_DIR_DEFAULT of the build) while only that one holds it.
 std::string InSystemDirectory(const std::string& name);
 
 class ProfileFile {

@@ -2,13 +2,16 @@
 // unchanged, on Qt's offscreen platform. Once the program's main window is shown and, when
 // asked, shows a text (for instance its "Connected" status), it writes what the window shows and
 // a picture of it, and ends the program with status 0; when that does not come in time, with
-// status 3. Without its variables it does nothing.
+// status 3. Asked to, it closes the window instead, as a user's close box does, and the program
+// ends on its own (writing what it writes at its end). Without its variables it does nothing.
 //   TBX_PROBE_WINDOW   the main window's title holds this text (default: any main window)
 //   TBX_PROBE_TEXT     a text that one of the window's labels, buttons or edits must show
 //   TBX_PROBE_MENU     once that text shows, the main menu's entry to choose ("Run/3 Frame Loss")
 //   TBX_PROBE_THEN     and the text to wait for after it, instead of TBX_PROBE_TEXT
 //   TBX_PROBE_PICTURE  the PNG file of the window's picture (none when unset)
 //   TBX_PROBE_REPORT   the file that lists the window's title and its shown texts (none when unset)
+//   TBX_PROBE_END      "close": the window is closed and the program left to end by itself
+//                      (its status is the program's; 3 when it has not ended by the deadline)
 //   TBX_PROBE_SECONDS  how long the probe waits at most (default 60): a failure guard, as the
 //                      program reaches its window at its own pace
 #include <QAbstractButton>
@@ -123,7 +126,8 @@ QAction* menuEntry(QWidget& window, const QString& path) {
     return found;
 }
 
-void finish(QWidget& window, const QStringList& texts) {
+// Writes the window's picture and texts as asked; true when the program is to end by itself.
+bool report(QWidget& window, const QStringList& texts) {
     const QString picture = variable("TBX_PROBE_PICTURE");
     if (!picture.isEmpty()) {
         // A palette of 256 colours keeps the picture small; a window has few colours beside
@@ -146,8 +150,7 @@ void finish(QWidget& window, const QStringList& texts) {
         }
     }
     std::fflush(nullptr);
-    // The program's own shut-down is not what the probe looks at.
-    ::_exit(0);
+    return variable("TBX_PROBE_END") == QStringLiteral("close");
 }
 
 class Probe : public QObject {
@@ -166,6 +169,17 @@ public:
 
 private:
     void look() {
+        if (closed_) {
+            if (clock_.elapsed() > deadline_) {
+                std::fprintf(stderr,
+                             "window probe: the program did not end after its window "
+                             "closed; shown: %s\n",
+                             qPrintable(describeShown()));
+                std::fflush(nullptr);
+                ::_exit(kTimedOut);
+            }
+            return;
+        }
         if (clock_.elapsed() > deadline_) {
             std::fprintf(stderr, "window probe: no window \"%s\" showing \"%s\"; shown: %s\n",
                          qPrintable(title_), qPrintable(text_), qPrintable(describeShown()));
@@ -183,6 +197,16 @@ private:
                 }
             }
         }
+    }
+
+    // The report written, the program ends: at once, or (asked to) as its window closes.
+    void finish(QWidget& window, const QStringList& texts) {
+        if (!report(window, texts)) {
+            // The program's own shut-down is not what the probe looks at.
+            ::_exit(0);
+        }
+        closed_ = true;
+        QTimer::singleShot(0, &window, &QWidget::close);
     }
 
     // Chooses the menu entry (once its commands are there), then waits for the text after it.
@@ -215,6 +239,7 @@ private:
     QElapsedTimer clock_;
     QTimer timer_;
     int settled_ = 0;
+    bool closed_ = false;
 };
 
 // Made when the program's application object is made; only when the probe is asked for.

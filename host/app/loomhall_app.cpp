@@ -1,6 +1,7 @@
 #include "host/app/loomhall_app.h"
 
 #include "api/qvtbxw32.h"
+#include "folders/program_folder.h"
 #include "tbx/com/library.h"
 #include "tbx/com/server_module.h"
 #include "tbx/settings/profile.h"
@@ -33,6 +34,12 @@ constexpr const char* kCommonControlsText =
     "Fatal Error: Application requires Windows Common Controls\r\nMinimum Version 4.72!";
 constexpr const char* kMissingCabarcText =
     "Fatal Error: Missing component in installed directory: Cabarc.exe";
+// The user's settings store cannot be written (a full disk, a configuration folder that cannot
+// be made): the program runs all the same, its snap-in held for this run alone.
+std::string SettingsNotKeptText(const std::string& store) {
+    return "The settings cannot be written to " + store +
+           ". The program starts without them; what is changed in this session is not kept.";
+}
 
 std::string StripExtension(const std::string& settingsPath) {
     return settingsPath.size() >= kSettingsExtensionLength
@@ -54,7 +61,10 @@ CLoomhallApp::CLoomhallApp(HostInstallation installation, std::vector<std::strin
                            std::function<bool()> profileAvailable, tbxui::IDialogRunner& runner)
     : install_(std::move(installation)), runner_(runner), args_(std::move(args)),
       profileAvailable_(std::move(profileAvailable)), profile_(install_.baseName),
-      settingsPath_(install_.programDir + "/" + install_.baseName + ".ini"),
+      filesDir_(tbx::folders::ProgramFilesFolder(install_.programDir, install_.baseName).string()),
+      settingsPath_(tbx::folders::ProgramFile(install_.programDir, install_.baseName,
+                                              install_.baseName + ".ini")
+                        .string()),
       connection_(std::make_unique<CConnection>(profile_, settingsPath_, runner)) {}
 
 CLoomhallApp::~CLoomhallApp() {
@@ -83,13 +93,16 @@ bool CLoomhallApp::InitInstance() {
     }
     ReadSettings();
 
-    const std::string saved = tbxui::currentDirectory();
+    // The folder the program was started in: the user's, where a relative path given on the
+    // command line lies, and the current folder (where the file dialogs open) unless the
+    // settings keep another one.
+    const std::string startDir = tbxui::currentDirectory();
     tbxui::setCurrentDirectory(install_.programDir);
     LoadSnapIn(snapInName_);
     if (!snapIns_.empty() && snapIns_.front()->HasSnapIn()) {
         com::check(snapIns_.front()->SnapIn().CreateSplash(&splash_), IVantaSnapIn::iid);
     }
-    tbxui::setCurrentDirectory(saved);
+    tbxui::setCurrentDirectory(startDir);
 
     char description[kLibraryTextSize] = {};
     char version[kLibraryTextSize] = {};
@@ -105,9 +118,11 @@ bool CLoomhallApp::InitInstance() {
     commandLine.Parse(args_);
     chooseType_ = commandLine.snapInName.empty();
     signature_ = commandLine.snapInName;
-    shellFile_ = commandLine.fileName;
+    shellFile_ = commandLine.fileName.empty()
+                     ? std::string()
+                     : std::filesystem::absolute(commandLine.fileName).lexically_normal().string();
 
-    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", install_.programDir));
+    tbxui::setCurrentDirectory(profile_.getString(kGeneral, "Directory", startDir));
     return true;
 }
 
@@ -154,7 +169,11 @@ void CLoomhallApp::LoadSnapIn(const std::string& fileName) {
     if (registerServer == nullptr) {
         return;
     }
-    registerServer();
+    if (registerServer() == com::REGDB_E_WRITEREGDB) {
+        tbxui::prompts().messageBox(
+            SettingsNotKeptText(tbx::settings::Store::user().file().string()), {},
+            tbxui::MB_ICONEXCLAMATION);
+    }
     const std::string snapInBase = fileName.substr(0, fileName.rfind('.'));
     auto prototype =
         std::make_unique<CBenchkit>(kProgIdVendor + snapInBase, StripExtension(settingsPath_), 1);

@@ -25,7 +25,10 @@
 namespace host {
 
 // Where the program is installed: its directory, its base name (which names the settings file
-// and the default snap-in) and the directory its modules lie in.
+// and the default snap-in) and the directory its modules lie in. What the program writes beside
+// itself (its settings file, the engine's logs and reports, the session folders) goes into that
+// directory while the user may write there, else into the user's data folder of the program
+// (CLoomhallApp::FilesDir).
 struct HostInstallation {
     std::string programDir;
     std::string baseName;
@@ -108,7 +111,11 @@ public:
     // The ProgID of the prototype with exactly this product name; `progID` stays otherwise.
     void GetSnapInProgID(const std::string& productName, std::string& progID) const;
 
+    // The settings file "<base name>.ini" in FilesDir(): beside the program, or the user's copy
+    // of that file in the program's data folder.
     const std::string& SettingsPath() const { return settingsPath_; }
+    // Where the program writes what it writes beside itself.
+    const std::string& FilesDir() const { return filesDir_; }
     const HostInstallation& Installation() const { return install_; }
     const std::string& SnapInName() const { return snapInName_; }
     int32_t ConnectionTimeOut() const { return connectionTimeOut_; }
@@ -219,6 +226,7 @@ private:
     std::vector<std::string> args_;
     std::function<bool()> profileAvailable_;
     tbx::settings::AppProfile profile_;
+    std::string filesDir_;
     std::string settingsPath_;
     std::string snapInName_;
     std::string filterExt_;

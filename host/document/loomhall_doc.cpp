@@ -5,9 +5,6 @@
 #include "host/document/loomhall_doc_shared.h"
 #include "host/results/result_database_upgrade.h"
 
-#include <cstdlib>
-#include <unistd.h>
-
 namespace host {
 
 namespace fs = std::filesystem;
@@ -19,25 +16,12 @@ constexpr int32_t kDefaultBpsAdjust = 304;
 
 } // namespace
 
-fs::path SessionRoot(const fs::path& programDir) {
-    fs::path beside = programDir / kSessionDir;
-    std::error_code ec;
-    fs::create_directories(beside, ec);
-    if (!ec && ::access(beside.c_str(), W_OK) == 0) {
-        return beside;
-    }
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path base = data != nullptr && *data != '\0' ? fs::path(data)
-                          : home != nullptr                ? fs::path(home) / ".local/share"
-                                                           : fs::temp_directory_path();
-    return base / "rillwy" / kSessionDir;
-}
+fs::path SessionRoot(const fs::path& filesDir) { return filesDir / kSessionDir; }
 
 CLoomhallDoc::CLoomhallDoc(CLoomhallApp& app, IHostFrame& frame, DocumentServices services)
     : app_(app), frame_(frame), services_(std::move(services)) {
     sessionRoot_ =
-        services_.sessionRoot.empty() ? SessionRoot(ProgramDir()) : services_.sessionRoot;
+        services_.sessionRoot.empty() ? SessionRoot(app_.FilesDir()) : services_.sessionRoot;
     if (!services_.compactDatabase) {
         services_.compactDatabase = [](const std::string& path) {
             return CompactResultDatabase(path);

@@ -107,16 +107,19 @@ std::unique_ptr<CDaoBaseSet> CreateStandardRecordSet(CLoomhallDoc& document,
                                                      tbx::db::Database& database, int32_t type,
                                                      int32_t kind);
 
-// Where session directories lie: "session" beside the program when that can be written, else
-// below the user's data directory.
-std::filesystem::path SessionRoot(const std::filesystem::path& programDir);
+// Where session directories lie: "session" in the folder the program writes in (beside the
+// program when that can be written, else the program's data folder; CLoomhallApp::FilesDir).
+std::filesystem::path SessionRoot(const std::filesystem::path& filesDir);
 
 struct DocumentServices {
     tbx::archive::ProfileContainer container{[] { return true; }};
-    std::filesystem::path sessionRoot; // empty: SessionRoot of the program directory
+    std::filesystem::path sessionRoot; // empty: SessionRoot of the program's files folder
     std::function<bool(const std::string& path)> compactDatabase;
     RecordSetFactory recordSetFactory = CreateStandardRecordSet;
     std::function<std::unique_ptr<IResultsView>(int32_t index)> viewFactory;
+    // The window follows the shown view: a results view's index, or kSetupViewIndex when the
+    // set-up view is shown again.
+    std::function<void(int32_t index)> viewShown;
     IShortcutBarLink* shortcutBar = nullptr;
     // The user-interface thread's dispatcher: the snap-in's variable updates from the run thread
     // reach the views through it (none: they are handled where they arrive).

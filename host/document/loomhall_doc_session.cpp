@@ -64,12 +64,15 @@ constexpr int32_t kLongVersionFrom = 1300000;
 
 } // namespace
 
+// A folder that cannot be made (a full disk) leaves the session without files: what it cannot
+// write is refused where it is written, and the program goes on.
 fs::path CLoomhallDoc::MakeSessionDirectory(const std::string& name) {
+    std::error_code ec;
     fs::path session = sessionRoot_ / name;
-    for (int32_t n = 1; fs::exists(session); ++n) {
+    for (int32_t n = 1; fs::exists(session, ec); ++n) {
         session = sessionRoot_ / (name + std::to_string(n));
     }
-    fs::create_directories(session);
+    fs::create_directories(session, ec);
     return session;
 }
 

@@ -81,6 +81,9 @@ bool CLoomhallDoc::ShowView(int32_t index) {
     if (IResultsView* shown = View(index)) {
         shown->SetShown(true);
     }
+    if (services_.viewShown) {
+        services_.viewShown(index);
+    }
     if (services_.shortcutBar != nullptr) {
         index >= 0 ? services_.shortcutBar->ResultsShown(index)
                    : services_.shortcutBar->SetupShown();

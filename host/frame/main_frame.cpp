@@ -445,16 +445,15 @@ void CMainFrame::UpdateLinkIndicator() {
     toolBar_.updateStates();
 }
 
+// The engine writes its DHCP log where the program writes its files (FilesDir).
 void CMainFrame::OnViewDhcpLog() {
-    const HostInstallation& install = app_.Installation();
-    const std::string log = install.programDir + "/" + kDhcpLogName;
+    const std::string log = app_.FilesDir() + "/" + kDhcpLogName;
     if (!std::filesystem::exists(log)) {
         tbxui::prompts().messageBox("File " + log + " not found");
         return;
     }
-    const std::string settings = install.programDir + "/" + install.baseName + ".ini";
-    std::string editor = tbx::settings::profile::getString(settings, "DHCP", "DHCPEditor",
-                                                           kDefaultEditor, kEditorTextSize);
+    std::string editor = tbx::settings::profile::getString(
+        app_.SettingsPath(), "DHCP", "DHCPEditor", kDefaultEditor, kEditorTextSize);
     // An empty setting counts as none; the default editor is the desktop's own viewer.
     if (editor.empty() || IsDefaultEditor(editor)) {
         if (opener_ != nullptr) {

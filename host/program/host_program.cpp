@@ -121,11 +121,8 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
             views.addResultsView(index);
         }
         // The menu's result commands go to the shown view (and on to its active tab).
-        link->shownChanged = [&views, &commands, index, &view = link->View()](bool shown) {
+        link->shownChanged = [&commands, &view = link->View()](bool shown) {
             commands.forwardTo(shown ? &view.Commands() : nullptr);
-            if (shown) {
-                views.show(index);
-            }
         };
         shownLinks[index] = link.get();
         link->gone = [&views, &commands, &windowOf, &shownLinks, index, self = link.get()] {
@@ -138,6 +135,10 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
             }
         };
         return link;
+    };
+    // The main window shows the view the document shows, the set-up view among them.
+    documentServices.viewShown = [&views](int32_t index) {
+        views.show(index == host::kSetupViewIndex ? tbxui::ViewStack::kSetupView : index);
     };
     // The snap-in's set-up screen: made in this host by the snap-in, shown in the set-up view,
     // and taking its tab commands through the host it is attached to. The document's snap-in

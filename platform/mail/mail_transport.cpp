@@ -1,15 +1,14 @@
 #include "mail/mail_transport.h"
 
+#include "folders/user_folders.h"
 #include "process/run_program.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 namespace tbx::mail {
 namespace fs = std::filesystem;
@@ -18,8 +17,6 @@ namespace {
 
 constexpr mode_t kSharedFileMode = 0666; // the umask decides, as for any saved file
 constexpr mode_t kPrivateFileMode = 0600;
-constexpr mode_t kPrivateFolderMode = 0700;
-constexpr mode_t kGroupAndOtherBits = 0077;
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -52,38 +49,6 @@ int WriteMessage(const fs::path& path, const std::string& bytes, mode_t mode) {
     }
     ::unlink(path.c_str());
     return error == ENOSPC ? kMailDiskFull : kMailFailure;
-}
-
-fs::path HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw != nullptr && pw->pw_dir != nullptr ? fs::path(pw->pw_dir) : fs::path();
-}
-
-// Makes `folder` (and what leads to it) when missing; true when it is a real folder of ours that
-// only we may enter, its permissions narrowed when they were wider.
-bool MakePrivateFolder(const fs::path& folder) {
-    if (folder.empty() || !folder.is_absolute()) {
-        return false;
-    }
-    std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
-        return false;
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    if (ok && (st.st_mode & kGroupAndOtherBits) != 0) {
-        ok = ::fchmod(fd, kPrivateFolderMode) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 std::string UniqueName() {
@@ -150,7 +115,7 @@ public:
 private:
     bool PrepareFolder() const {
         if (spool_.isPrivate) {
-            return MakePrivateFolder(spool_.folder);
+            return folders::MakePrivateFolder(spool_.folder);
         }
         std::error_code ec;
         fs::create_directories(spool_.folder, ec);
@@ -163,13 +128,7 @@ private:
 
 } // namespace
 
-fs::path PrivateSpoolFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const fs::path data = (xdg != nullptr && fs::path(xdg).is_absolute())
-                              ? fs::path(xdg)
-                              : HomeDirectory() / ".local" / "share";
-    return data / "BrannockSystems" / "mailspool";
-}
+fs::path PrivateSpoolFolder() { return folders::DataHome() / "BrannockSystems" / "mailspool"; }
 
 std::unique_ptr<MailTransport> OpenMailTransport(const MailSettings& settings) {
     if (!settings.command.empty()) {

@@ -1,10 +1,11 @@
 #include "secret/secret_box.h"
 
+#include "folders/user_folders.h"
+
 #include <sodium.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kVendorFolder = "BrannockSystems";
 constexpr const char* kKeyFileName = "secret.key";
 constexpr mode_t kKeyFileMode = 0600;
-constexpr mode_t kKeyFolderMode = 0700;
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
 
 static_assert(kNonceSize == crypto_secretbox_NONCEBYTES);
@@ -103,16 +103,6 @@ KeyRead ReadKeyFile(const std::filesystem::path& keyFile, std::array<uint8_t, kK
     return KeyRead::Read;
 }
 
-// The key's folder, made for the user alone when missing.
-void MakeKeyFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (folder.empty() || std::filesystem::exists(folder, ec)) {
-        return;
-    }
-    std::filesystem::create_directories(folder, ec);
-    ::chmod(folder.c_str(), kKeyFolderMode);
-}
-
 // Holds an exclusive lock on the key's folder, so that processes make the key in turn.
 class FolderLock {
 public:
@@ -174,7 +164,9 @@ std::array<uint8_t, kKeySize> LoadOrMakeKey(const std::filesystem::path& keyFile
     if (found == KeyRead::Read) {
         return key;
     }
-    MakeKeyFolder(keyFile.parent_path());
+    // The key's folder (named by an absolute path, as the user's always is) is the user's
+    // alone, also when the settings store made it first.
+    folders::MakePrivateFolder(keyFile.parent_path());
     const FolderLock lock(keyFile.parent_path());
     // Read again under the lock: another process may have made the key meanwhile.
     found = ReadKeyFile(keyFile, key);
@@ -227,15 +219,7 @@ SecretBox& SecretBox::operator=(SecretBox&&) noexcept = default;
 SecretBox::~SecretBox() = default;
 
 std::filesystem::path SecretBox::DefaultKeyFile() {
-    std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg != '\0') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home != nullptr ? home : ".") / ".config";
-    }
-    return base / kVendorFolder / kKeyFileName;
+    return folders::ConfigHome() / kVendorFolder / kKeyFileName;
 }
 
 void WipeText(std::string& text) {

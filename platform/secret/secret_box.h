@@ -50,7 +50,8 @@ using SealedField = std::array<uint8_t, kSealedFieldSize>;
 
 class SecretBox {
 public:
-    // The user's key file: $XDG_CONFIG_HOME (else ~/.config)/BrannockSystems/secret.key.
+    // The user's key file: BrannockSystems/secret.key in the user's configuration folder
+    // ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config).
     static std::filesystem::path DefaultKeyFile();
     // Reads the key, or makes a new one (file mode 0600, in a folder made 0700) when the file is
     // missing or empty: written and synced under a temporary name, then put in place whole, so

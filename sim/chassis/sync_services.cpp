@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kPrompt[] = ">>";
 constexpr char kNtpGuardText[] = "NTP-MODE";
+// The answer to "GPS MODE" of a chassis whose own start starts the chassis cabled to it.
+constexpr char kInOutMasterMode[] = "MASTER";
 
 std::string Ok() { return std::string("\r\n") + kPrompt; }
 
@@ -127,6 +129,12 @@ std::optional<std::string> AnswerSyncCommand(const ChassisConfig& config, Chassi
             chassis_ports->Groups().ArmTimedAction(words[2], *at);
         }
         return Ok();
+    }
+    // An in/out master's own "SYNC START" or "SYNC STOP" starts or stops its groups (and would
+    // start its slaves through the cabling); on a slave it arms the run its master starts.
+    if (words.size() == 2 && words[0] == "SYNC" && config.gps_mode == kInOutMasterMode &&
+        chassis_ports != nullptr) {
+        return chassis_ports->Groups().Answer(words);
     }
     if ((words.size() == 3 && words[0] == "GPS" && words[1] == "SLAVE") ||
         (words.size() == 2 && words[0] == "SYNC")) {

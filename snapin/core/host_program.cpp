@@ -1,5 +1,7 @@
 #include "core/host_program.h"
 
+#include "folders/program_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <strings.h>
@@ -9,14 +11,21 @@ namespace wickmere {
 namespace {
 constexpr const char* kHostProgramVariable = "TBX_HOST_PROGRAM";
 constexpr const char* kVoiceProgram = "Parlan";
+// The flow engine's own settings, which it reads in its configuration folder in every edition.
+constexpr const char* kEngineSettingsFile = "rillwy.ini";
 } // namespace
 
 HostProgram hostProgramAt(const std::string& programPath) {
+    namespace folders = tbx::folders;
     const std::filesystem::path path(programPath);
+    const std::filesystem::path directory = path.parent_path();
     HostProgram host;
-    host.directory = path.parent_path().string();
+    host.directory = directory.string();
     host.baseName = path.stem().string();
-    host.settingsFile = (path.parent_path() / (host.baseName + ".ini")).string();
+    host.filesDirectory = folders::ProgramFilesFolder(directory, host.baseName).string();
+    host.settingsFile =
+        folders::ProgramFile(directory, host.baseName, host.baseName + ".ini").string();
+    folders::ProgramFile(directory, host.baseName, kEngineSettingsFile);
     host.voiceEdition = strcasecmp(host.baseName.c_str(), kVoiceProgram) == 0;
     return host;
 }

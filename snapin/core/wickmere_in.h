@@ -262,7 +262,9 @@ public:
     // The IGMP-enabled port list: emptied, or a port inserted in ascending order.
     void ClearIdList() { m_idList.clear(); }
     void InsertId(int32_t portIndex);
-    const std::string& HostDirectory() const { return m_hostDirectory; }
+    // Where the engine writes its logs and reports and reads its settings (the host program's
+    // files folder).
+    const std::string& FilesDirectory() const { return m_filesDirectory; }
     // A page's change code (20000 to 20009): the flows brought in line where the code says
     // so, then the reloads of the pages that follow the code (object/page_sync.cpp). Answers 1.
     int32_t MarkPagesDirty(int32_t code);
@@ -456,6 +458,7 @@ private:
 
     std::string m_settingsFile;
     std::string m_hostDirectory;
+    std::string m_filesDirectory;
     std::string m_libraryDirectory;
     int32_t m_bVoipEdition = 0;
     SnapInSettings m_settings;

@@ -252,10 +252,14 @@ void PortPage::LoadFromFlow(CFlowData& flow) {
     EnableControls();
     const PortsView ports = PortsOf(flow);
     const FlowFlowRecord* record = flow.GetFlowRecord();
-    if (!EditsFlow(flow) || !ports || record == nullptr) {
+    if (record == nullptr) {
         return;
     }
-    m_ports = {*ports.source, *ports.destination};
+    // A flow without this page's header shows the ports a change to a type with it gives the
+    // flow (0 and 0), never those of the flow shown before: they would be stored into it once
+    // it takes the header.
+    const bool edits = EditsFlow(flow) && ports;
+    m_ports = {edits ? *ports.source : 0u, edits ? *ports.destination : 0u};
     m_steps = {uint32_t(record->variableSteps[kSourceStepWord]),
                uint32_t(record->variableSteps[kDestinationStepWord])};
     const Guard guard(loading_);

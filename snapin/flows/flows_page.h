@@ -48,8 +48,12 @@ inline constexpr int32_t kDeleteButtonPicture = 667;
 // The list pages' pictures the snap-in registers: the custom frame icon and the buttons.
 inline constexpr std::array<int32_t, 4> kListPagePictures{
     int32_t(kCustomItemIcon), kCopyButtonPicture, kAddButtonPicture, kDeleteButtonPicture};
+// The voice edition's icons of the flow list (an RTP flow's and any other's), which the groups
+// page's list also shows for its voice and data groups.
 inline constexpr uint32_t kVoiceRtpItemIcon = 263;
 inline constexpr uint32_t kVoiceOtherItemIcon = 265;
+inline constexpr std::array<int32_t, 2> kVoiceItemIcons{int32_t(kVoiceRtpItemIcon),
+                                                        int32_t(kVoiceOtherItemIcon)};
 uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition);
 
 // Which field a fill command writes, and how.

@@ -99,7 +99,8 @@ CWickmereIn::CWickmereIn() : CWickmereIn(locateHostProgram(), moduleDirectory())
 
 CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     : m_settingsFile(host.settingsFile), m_hostDirectory(host.directory),
-      m_libraryDirectory(std::move(libraryDir)), m_bVoipEdition(host.voiceEdition ? 1 : 0) {
+      m_filesDirectory(host.filesDirectory), m_libraryDirectory(std::move(libraryDir)),
+      m_bVoipEdition(host.voiceEdition ? 1 : 0) {
     std::error_code ec;
     m_bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
@@ -245,6 +246,10 @@ HRESULT CWickmereIn::Initialize(ibenchkit::SNAPINPROPERTY* p) {
     }
     for (int32_t picture : kListPagePictures) {
         RegisterPicture(picture);
+    }
+    for (int32_t picture : kVoiceItemIcons) {
+        RegisterPicture(picture);          // the flows list's, by the list's icon numbers
+        RegisterPicture(picture, picture); // the groups page's list asks for these numbers
     }
     for (int32_t picture : kMessageIcons) {
         RegisterPicture(picture, picture); // the icon statics ask for these numbers

@@ -39,8 +39,11 @@ TESTS = [  # icon, bitmap, letter, colour
     (144, 315, 'S', (128, 96, 0)), (229, 734, 'P', (64, 64, 64)), (244, 246, 'V', (0, 64, 128)),
 ]
 SPLASHES = [(307, 'RILLWAY', (0, 48, 96)), (258, 'PARLANCE', (48, 0, 96))]
-# The small icons of the flows list (16 x 16): flow kinds (a custom frame's 756).
-FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48)), (756, 'C', (128, 0, 96))]
+# The small icons of the flows list (16 x 16): flow kinds (a custom frame's 756); in the voice
+# edition an RTP flow's V and any other flow's D, which mark the groups page's voice and data
+# groups too.
+FLOW_ICONS = [(388, 'F', (0, 64, 160)), (389, 'V', (0, 112, 48)), (756, 'C', (128, 0, 96)),
+              (263, 'V', (112, 0, 112)), (265, 'D', (0, 80, 128))]
 # The flows and groups pages' bitmap buttons (16 x 16): Copy, Add, Delete.
 LIST_BUTTONS = [(664, 'C', (0, 96, 160)), (665, 'A', (0, 128, 64)), (667, 'D', (160, 0, 0))]
 # The system's message icons (32 x 32) the dialogs show in their icon statics: the question

@@ -105,7 +105,7 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     SelectReports(record, {.overall = 1, .groupRecords = 1, .flowRecords = 1});
     CopyName(record.LogFileName, m_settings.general.log != 0 ? kLogFile : "");
     CopyName(record.LogReportFileName, m_settings.general.report != 0 ? kReportFile : "");
-    CopyName(record.resultsDirectory, HostDirectory());
+    CopyName(record.resultsDirectory, FilesDirectory());
     record.stepCount = uint32_t(RunStepCount());
     record.customLoadTableInUse = p.steppedLoading == 1 ? 0 : 1;
     record.customFrameSizeTableInUse = p.frameLenTabeling != 0 ? 1 : 0;

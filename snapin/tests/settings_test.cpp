@@ -137,7 +137,7 @@ TEST_F(SnapInSettings, TheNamedHostProgramGivesTheFilesAndTheRouteProxy) {
     std::ofstream(dir_ / "bin" / "rtproxy") << "";
     const wickmere::CWickmereIn object(host, LibraryDir());
     EXPECT_EQ(object.m_bgpProxyPresent, 1);
-    EXPECT_EQ(object.HostDirectory(), (dir_ / "bin").string()); // the engine's configuration
+    EXPECT_EQ(object.FilesDirectory(), (dir_ / "bin").string()); // the engine's configuration
     EXPECT_TRUE(object.VoiceEdition());
 }
 

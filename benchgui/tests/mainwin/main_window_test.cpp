@@ -523,6 +523,7 @@ TEST_F(MainWindowTest, AnErrorRaisedWhileConnectingCountsAsAFailure) {
     StoreConnections({ConnectionTo(e, "Rate bench")});
     FrmMain1& w = Window();
     ASSERT_TRUE(w.Startup());
+    const int32_t ports = w.chassisPorts()->getCount();
     w.Disconnect();
     tbx::com::Ref<connkit::IUtility> utility;
     ASSERT_EQ(tbx::com::createInstance("connkit2.Utility", utility), tbx::com::S_OK);
@@ -540,7 +541,7 @@ TEST_F(MainWindowTest, AnErrorRaisedWhileConnectingCountsAsAFailure) {
     EXPECT_TRUE(menuEnabled(w, "mnuSetupConnection"));
     EXPECT_FALSE(menuEnabled(w, "mnuSetupReservation"));
     EXPECT_FALSE(clock.isActive(kTimer1));
-    EXPECT_EQ(w.chassisPorts()->getCount(), 0);
+    EXPECT_EQ(w.chassisPorts()->getCount(), ports) << "the configuration keeps its ports";
     EXPECT_EQ(w.mousePointer(), tbxui::Form::kPointerDefault);
 }
 

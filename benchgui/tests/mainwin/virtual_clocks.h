@@ -9,17 +9,27 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace benchgui::testing {
+
+// Told of each wait of the thread that runs the tests, with its milliseconds, as it passes.
+using WaitWatch = std::function<void(int64_t milliseconds)>;
 
 // The library's waits advance the emulator's clock.
 class VirtualClock final : public benchlib::BenchClock {
 public:
     explicit VirtualClock(chassis_sim::ManualSimClock& clock) : clock_(clock) {}
     int64_t NowMs() override { return clock_.NowNs() / kNsPerMs; }
-    void SleepMs(int64_t milliseconds) override { clock_.AdvanceMs(milliseconds); }
+    void SleepMs(int64_t milliseconds) override {
+        if (watch) {
+            watch(milliseconds);
+        }
+        clock_.AdvanceMs(milliseconds);
+    }
+    WaitWatch watch;
 
 private:
     static constexpr int64_t kNsPerMs = 1000000;
@@ -36,7 +46,7 @@ public:
     int64_t NowMs() override { return clock_.NowNs() / kNsPerMs; }
     bool WaitReady(int fd, bool writable, int32_t milliseconds) override {
         if (fd < 0) {
-            clock_.AdvanceMs(milliseconds);
+            pass(milliseconds);
             return false;
         }
         return steady_.WaitReady(fd, writable, milliseconds);
@@ -44,13 +54,21 @@ public:
     void WaitCondition(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                        int32_t milliseconds) override {
         if (std::this_thread::get_id() == testThread_) {
-            clock_.AdvanceMs(milliseconds);
+            pass(milliseconds);
             return;
         }
         steady_.WaitCondition(condition, lock, milliseconds);
     }
+    WaitWatch watch;
 
 private:
+    void pass(int32_t milliseconds) {
+        if (watch && std::this_thread::get_id() == testThread_) {
+            watch(milliseconds);
+        }
+        clock_.AdvanceMs(milliseconds);
+    }
+
     static constexpr int64_t kNsPerMs = 1000000;
     chassis_sim::ManualSimClock& clock_;
     qvtbx::LinkClock& steady_;

@@ -5,6 +5,8 @@
 // and a new start that opens the ".sig".
 #include "program_fixture.h"
 
+#include "journey_steps.h"
+
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/results/progress_log.h"
 #include "benchgui/setup/frm_setup.h"
@@ -44,6 +46,7 @@ constexpr char kChartSetup[] = "Chart";
 constexpr int kReportRows = 40; // the lines of the report looked at
 constexpr int kWorkbookSheets = 6;
 constexpr int kSaveTypes = 5;
+
 // GUI thread: what of rows 1 to `rows` of the sheet on show the user cannot read: the sheet
 // scrolled away from its top, or cells whose text is wider than their column.
 std::string outOfSight(int rows) {
@@ -150,11 +153,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
     const int firstStatus = runProgram([&](GuiDriver& d) {
         connectionWindows = AddAndConnect(d, emulatorPort());
 
-        // A pair from the first port to the other.
-        d.clickListRow(kMainWindow, IDC_MAIN_LISTFROM, 0);
-        d.clickListRow(kMainWindow, IDC_MAIN_LISTTO, 1);
-        d.click(kMainWindow, IDC_MAIN_COMMANDADD);
-        d.waitUntil("the pair", [] { return ListCount(kMainWindow, IDC_MAIN_LISTPAIRS) == 1; });
+        PickFirstPair(d);
 
         // The test configuration: 64-byte frames, one one-second trial, the reports' names.
         const auto mainGeometry = [] { return GuiDriver::window(kMainWindow)->geometry(); };
@@ -163,8 +162,7 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         d.clickTab(kSetupDialog, IDC_SETUP_SSTAB1, 1);
         d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME0,
                    QString::fromStdString((dir_ / "reports" / "Throughp").string()));
-        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3,
-                   QString::fromStdString((dir_ / "reports" / "Back2Bk").string()));
+        d.typeInto(kSetupDialog, IDC_SETUP_TEXTFILENAME3, "Back2Bk"); // with the reports
         d.click(kSetupDialog, IDC_SETUP_COMMAND1);
         d.waitWindowGone(kSetupDialog);
         mainWindowMoved = d.ask(mainGeometry) != before;
@@ -342,12 +340,17 @@ TEST_F(BenchkitProgramTest, AddConnectRunSaveQuitAndReopen) {
         }
     }
 
-    // The library wrote its pages and dumps into the HTML folder, nothing into the working one.
+    // The library wrote its pages and dumps into the HTML folder beside the program, a report of
+    // a relative name beside the program too (the folder the user may write), nothing into the
+    // working folder.
     EXPECT_TRUE(fs::is_empty(dir_ / "work"));
-    const fs::path html = dir_ / "system" / "html";
+    const fs::path html = dir_ / "bin" / "html";
     EXPECT_TRUE(fs::exists(html / "index.html"));
     EXPECT_TRUE(fs::exists(html / "dump42.txt"));
     EXPECT_TRUE(fs::exists(html / "Dump.Txt"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk"));
+    EXPECT_TRUE(fs::exists(dir_ / "bin" / "Back2Bk.ndtl"));
+    EXPECT_TRUE(fs::exists(dir_ / "reports" / "Throughp"));
 
     // The program let go of the chassis: the chassis library it loaded holds no link.
     const auto totalLinks =

@@ -1,7 +1,9 @@
 #include "gui_driver.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,6 +11,8 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +32,19 @@ template <class W> W* shown() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<W*>(w); found != nullptr && found->isVisible()) {
             return found;
+        }
+    }
+    return nullptr;
+}
+
+// The message box on show that has not been answered yet: an answered box may still be on show
+// for a moment, and the next one may come before it has gone.
+constexpr char kAnswered[] = "answeredByUser";
+QMessageBox* pendingBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box != nullptr && box->isVisible() && !box->property(kAnswered).toBool()) {
+            return box;
         }
     }
     return nullptr;
@@ -73,7 +90,7 @@ std::string GuiDriver::windowsOnShow() const {
     });
 }
 
-bool GuiDriver::messageOnShow() { return shown<QMessageBox>() != nullptr; }
+bool GuiDriver::messageOnShow() { return pendingBox() != nullptr; }
 
 QWidget* GuiDriver::window(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -107,6 +124,19 @@ void GuiDriver::click(const QString& title, int id) const {
                   return c != nullptr && c->isEnabled() && c->isVisible();
               });
     post([title, id] { QTest::mouseClick(required(control(title, id), title), Qt::LeftButton); });
+}
+
+void GuiDriver::clickCheckBox(const QString& title, int id) const {
+    const auto box = [title, id] { return qobject_cast<QCheckBox*>(control(title, id)); };
+    waitUntil("an enabled check box " + std::to_string(id) + " in " + title.toStdString(),
+              [box] { return box() != nullptr && box()->isEnabled() && box()->isVisible(); });
+    post([box] {
+        QCheckBox* b = box();
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect mark = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, mark.center());
+    });
 }
 
 void GuiDriver::typeIntoNamed(const QString& title, const QString& name,
@@ -272,7 +302,7 @@ void GuiDriver::pressToolButton(const QString& title, const QString& key) const 
 
 void GuiDriver::answerMessage(const QString& button) const {
     const auto find = [button]() -> QPushButton* {
-        QMessageBox* box = shown<QMessageBox>();
+        QMessageBox* box = pendingBox();
         if (box == nullptr) {
             return nullptr;
         }
@@ -284,14 +314,31 @@ void GuiDriver::answerMessage(const QString& button) const {
         return nullptr;
     };
     waitUntil("a message box with " + button.toStdString(), [find] { return find() != nullptr; });
-    post([find] { QTest::mouseClick(find(), Qt::LeftButton); });
+    post([find] {
+        QPushButton* b = find();
+        b->window()->setProperty(kAnswered, true);
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
 }
 
 QString GuiDriver::messageText() const {
-    waitUntil("a message box", [] { return shown<QMessageBox>() != nullptr; });
+    waitUntil("a message box", [] { return pendingBox() != nullptr; });
     return ask([] {
-        QMessageBox* box = shown<QMessageBox>();
+        QMessageBox* box = pendingBox();
         return box == nullptr ? QString() : box->text();
+    });
+}
+
+QStringList GuiDriver::messageButtons() const {
+    waitUntil("a message box", [] { return pendingBox() != nullptr; });
+    return ask([] {
+        QStringList texts;
+        if (QMessageBox* box = pendingBox()) {
+            for (QPushButton* b : box->findChildren<QPushButton*>()) {
+                texts << withoutMnemonic(b->text());
+            }
+        }
+        return texts;
     });
 }
 
@@ -303,18 +350,81 @@ QStringList GuiDriver::fileTypes() const {
     });
 }
 
+namespace {
+
+// GUI thread: picks the type at `typeIndex` of the file dialog's type box with the keyboard.
+void pickFileType(QFileDialog* dialog, int typeIndex) {
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (typeIndex >= 0 && types != nullptr) {
+        types->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int i = 0; i < typeIndex; ++i) {
+            QTest::keyClick(types, Qt::Key_Down);
+        }
+    }
+}
+
+// GUI thread: the file dialog's view of its folder on show and the index of an entry by name.
+QModelIndex listedFile(const QString& name, QAbstractItemView*& view) {
+    QFileDialog* dialog = shown<QFileDialog>();
+    if (dialog == nullptr) {
+        return {};
+    }
+    for (QAbstractItemView* each : dialog->findChildren<QAbstractItemView*>()) {
+        const QString which = each->objectName();
+        if (!each->isVisible() || (which != "listView" && which != "treeView")) {
+            continue;
+        }
+        const QAbstractItemModel* model = each->model();
+        for (int row = 0; row < model->rowCount(each->rootIndex()); ++row) {
+            const QModelIndex at = model->index(row, 0, each->rootIndex());
+            if (model->data(at).toString() == name) {
+                view = each;
+                return at;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool GuiDriver::fileListed(const QString& name) {
+    QAbstractItemView* view = nullptr;
+    return listedFile(name, view).isValid();
+}
+
+void GuiDriver::openListedFile(const QString& name) const {
+    waitUntil("the file " + name.toStdString() + " in the file dialog's list",
+              [name] { return fileListed(name); });
+    post([name] {
+        QAbstractItemView* view = nullptr;
+        const QModelIndex at = listedFile(name, view);
+        view->scrollTo(at);
+        const QPoint centre = view->visualRect(at).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    });
+}
+
+void GuiDriver::chooseTypeAndType(int typeIndex, const QString& text) const {
+    waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
+    post([typeIndex, text] {
+        QFileDialog* dialog = shown<QFileDialog>();
+        pickFileType(dialog, typeIndex);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, text);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
 void GuiDriver::chooseFile(const QString& path, int typeIndex) const {
     waitUntil("a file dialog", [] { return shown<QFileDialog>() != nullptr; });
     post([path, typeIndex] {
         QFileDialog* dialog = shown<QFileDialog>();
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        if (typeIndex >= 0 && types != nullptr) {
-            types->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(types, Qt::Key_Home);
-            for (int i = 0; i < typeIndex; ++i) {
-                QTest::keyClick(types, Qt::Key_Down);
-            }
-        }
+        pickFileType(dialog, typeIndex);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setFocus(Qt::TabFocusReason);
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);

@@ -48,6 +48,9 @@ public:
     void waitForWindow(const QString& title) const;
     void waitWindowGone(const QString& title) const;
     void click(const QString& window, int control) const;
+    // Clicks a check box on its box: its row reaches past its label, and only the box and the
+    // label take a click.
+    void clickCheckBox(const QString& window, int control) const;
     // Rubs out the text of a box (End, then Backspace) and types `text` in.
     void typeInto(const QString& window, int control, const QString& text) const;
     void typeIntoNamed(const QString& window, const QString& name, const QString& text) const;
@@ -73,18 +76,27 @@ public:
     void pressToolButton(const QString& window, const QString& key) const;
     // Clicks the button of that text (without its "&") in the message box on show.
     void answerMessage(const QString& button) const;
-    // The text of the message box on show.
+    // The text of the message box on show, and its buttons' texts (without their "&").
     QString messageText() const;
+    QStringList messageButtons() const;
     // In the file dialog on show: picks the file type at `typeIndex` with the keyboard, types
-    // the path and presses Enter.
+    // the path over the name box's text and presses Enter.
     void chooseFile(const QString& path, int typeIndex = -1) const;
+    // In the file dialog on show: picks the file type at `typeIndex` with the keyboard; clicks
+    // into the name box and types `text` behind what it holds, then presses Enter.
+    void chooseTypeAndType(int typeIndex, const QString& text) const;
+    // In the file dialog on show: double-clicks the entry of that name in its list of files.
+    void openListedFile(const QString& name) const;
+    // GUI thread: whether the file dialog on show lists a file of that name in its folder.
+    static bool fileListed(const QString& name);
     // The file types the file dialog on show offers.
     QStringList fileTypes() const;
 
     // The titles of the windows on show (and what a message box says).
     std::string windowsOnShow() const;
 
-    // GUI thread only: the window, a control of it, whether a message box is on show.
+    // GUI thread only: the window, a control of it, whether a message box not answered yet is
+    // on show.
     static bool messageOnShow();
     static QWidget* window(const QString& title);
     static QWidget* control(const QString& window, int control);

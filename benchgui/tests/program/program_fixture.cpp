@@ -63,7 +63,7 @@ void BenchkitProgramTest::SetUp() {
     char pattern[] = "/tmp/benchkit-program.XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    for (const char* sub : {"home", "system", "work", "out", "reports"}) {
+    for (const char* sub : {"home", "system", "work", "out", "reports", "bin"}) {
         fs::create_directories(dir_ / sub);
     }
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
@@ -112,10 +112,19 @@ int BenchkitProgramTest::runProgram(const std::function<void(GuiDriver&)>& user)
     char name[] = "benchkit";
     char* argv[] = {name, nullptr};
     PassingPump pump;
-    const int status = RunBenchkit(1, argv, {&pump});
+    const int status = RunBenchkit(1, argv, {&pump, &timers_, dir_ / "bin"});
     ended_ = true;
     driverThread.join();
     return status;
+}
+
+void BenchkitProgramTest::watchWaits(const WaitWatch& watch) {
+    clock_.watch = watch;
+    linkClock_->watch = watch;
+}
+
+void BenchkitProgramTest::passTimerTime(const GuiDriver& d, int64_t ms) {
+    d.post([this, ms] { timers_.advance(ms); }); // what fires may open a modal box
 }
 
 void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
@@ -128,10 +137,29 @@ void BenchkitProgramTest::waitForEnd(const GuiDriver& d) const {
     }
 }
 
+void BenchkitProgramTest::leaveProgram(const GuiDriver& d) const {
+    d.chooseMenu(kMainWindow, "mnuFileExit");
+    // An unchanged configuration ends the program at once: nothing is asked of it once ended.
+    const auto asked = std::make_shared<std::atomic<bool>>(false);
+    const auto end = std::chrono::steady_clock::now() + ProgramDeadline();
+    while (!ended_ && !*asked) {
+        if (std::chrono::steady_clock::now() > end) {
+            throw DriverTimeout("the program neither ended nor asked; windows on show:" +
+                                d.windowsOnShow());
+        }
+        d.post([asked] { *asked = GuiDriver::messageOnShow(); });
+        std::this_thread::sleep_for(10ms);
+    }
+    if (*asked) {
+        d.answerMessage("No");
+    }
+    waitForEnd(d);
+}
+
 void BenchkitProgramTest::startEmulator() {
     std::ifstream in(fs::path(CHASSIS_FILES_DIR) / chassisFile_);
     std::ostringstream text;
-    text << in.rdbuf();
+    text << in.rdbuf() << "\n" << chassisLines_;
     std::string error;
     auto config = chassis_sim::ParseChassisConfig(text.str(), error);
     ASSERT_TRUE(config) << error;

@@ -10,6 +10,7 @@
 #include "mainwin/virtual_clocks.h"
 
 #include "tbx/com/library.h"
+#include "ui/core/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +55,30 @@ protected:
     int runProgram(const std::function<void(GuiDriver&)>& user);
     // The user's last step: the program ends (the main thread returned from its start).
     void waitForEnd(const GuiDriver& d) const;
+    // File ▸ Exit, the question whether to save the configuration, when it comes, answered No;
+    // the program ends.
+    void leaveProgram(const GuiDriver& d) const;
     std::string emulatorPort() const { return std::to_string(emulator_->Port()); }
+    // The time the libraries' waits and the emulator's traffic run on, in seconds.
+    double virtualSeconds() { return double(time_.NowNs()) / kNsPerSecond; }
+    // Each wait of the libraries on the GUI thread, where the tests run, is told to `watch`
+    // (there) as it passes, with its milliseconds. Set before the program runs.
+    void watchWaits(const WaitWatch& watch);
+    // The main window's timers see `ms` pass (on the GUI thread, where they fire), without
+    // waiting for what they do.
+    void passTimerTime(const GuiDriver& d, int64_t ms);
     const tbx::com::Library& chassisLibrary() const { return chassis_; }
 
     std::filesystem::path dir_;
-    // The emulated chassis, a file of the emulator's chassis files; set before SetUp.
+    // The emulated chassis, a file of the emulator's chassis files, and lines added to it; set
+    // before SetUp.
     std::string chassisFile_ = "rate-tests.chassis";
+    std::string chassisLines_;
     std::atomic<bool> ended_ = false;
     std::unique_ptr<chassis_sim::ChassisEmulator> emulator_;
 
 private:
+    static constexpr double kNsPerSecond = 1e9;
     void startEmulator();
     void installClocks();
     void waitForApplication() const;
@@ -71,6 +86,7 @@ private:
 
     std::filesystem::path outerDir_;
     chassis_sim::ManualSimClock time_;
+    tbxui::FakeClock timers_;
     VirtualClock clock_{time_};
     std::unique_ptr<VirtualLinkClock> linkClock_;
     tbx::com::Library bench_;

@@ -8,8 +8,6 @@
 
 #include "bench_fixture.h"
 
-#include "tbx/settings/profile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -401,19 +399,27 @@ TEST(TestParamTexts, BoundedCopiesAtTheirOffsets) {
     }
 }
 
-// A relative HTML folder (the configuration's default is "html") lies in the program's own
-// folder, never in the folder the program was started from; an absolute one stays.
-TEST(TestParamTexts, ARelativeHtmlFolderLiesInTheProgramsFolder) {
+// A relative HTML folder (the configuration's default is "html") and a relative report name
+// (the defaults "Throughp", "Latency", ...) lie in the reports' folder, never in the folder the
+// program was started from; an absolute one, one in the home folder and an empty one stay.
+TEST(TestParamTexts, RelativeReportPlacesLieInTheReportsFolder) {
     ModuleData data;
     data.TestType = kThroughput;
-    const auto folderOf = [&data](const std::string& configured) {
+    data.FilesFolder = "/home/lab/.local/share/tarnbox/benchkit";
+    const auto placesOf = [&data](const std::string& configured) {
         data.HTMLOutputPath = configured;
+        data.ReportFilenameThroughput = configured;
         FillTestParamTexts(data);
-        return std::string(data.TestParams.HTMLDirectory);
+        std::string html(data.TestParams.HTMLDirectory);
+        EXPECT_EQ(std::string(data.TestParams.ReportFileName), html);
+        EXPECT_EQ(std::string(data.TestParams.LogFileName), html);
+        return html;
     };
-    EXPECT_EQ(folderOf("html"), (tbx::settings::systemDirectory() / "html").string());
-    EXPECT_EQ(folderOf("/var/reports"), "/var/reports");
-    EXPECT_EQ(folderOf(""), "");
+    EXPECT_EQ(placesOf("html"), data.FilesFolder + "/html");
+    EXPECT_EQ(placesOf("Throughp"), data.FilesFolder + "/Throughp");
+    EXPECT_EQ(placesOf("/var/reports"), "/var/reports");
+    EXPECT_EQ(placesOf("~/reports"), "~/reports");
+    EXPECT_EQ(placesOf(""), "");
 }
 
 } // namespace

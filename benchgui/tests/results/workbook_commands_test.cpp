@@ -102,7 +102,12 @@ TEST_F(WorkbookCommandsTest, OpenReadsTheCountersOrSaysItCannot) {
     EXPECT_EQ(data.LogRowCount, 7);
     EXPECT_EQ(book().currentSheet(), kReportSheet);
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
-    EXPECT_EQ(prompts.fileRequests[0].filter.substr(0, 26), "Excel 5 or 7 (*.xls)|*.xls");
+    const std::vector<tbxui::FileFilter> types =
+        tbxui::parseFileFilter(prompts.fileRequests[0].filter);
+    ASSERT_EQ(types.size(), 9u);
+    EXPECT_EQ(types[0].description, "Workbook (*.tbw)") << "the type Save As preselects";
+    EXPECT_EQ(types[1].description, "Excel 5 or 7 (*.xls)");
+    EXPECT_EQ(prompts.fileRequests[0].filterIndex, 1);
 
     data.ResultsUnsaved = kFalse;
     shown.clear();

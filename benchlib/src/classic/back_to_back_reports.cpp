@@ -200,7 +200,9 @@ void BenchBackToBackTest::WriteHtmlReport() {
     file->Printf("<TD>%d</TD>", total);
     file->Write("</TR>\r\n");
     file->Write(kHtmlEnd);
-    file->Close();
+    if (file->Close()) {
+        BenchNoteHtmlPageWritten();
+    }
 }
 
 } // namespace benchlib

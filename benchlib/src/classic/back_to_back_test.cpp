@@ -88,13 +88,15 @@ bool BenchBackToBackTest::SetUpTriggers() {
         BenchPostStatus(kStatusTriggers, &pair.TxPort, &pair.RxPort);
         for (const BenchPort* p : {&pair.TxPort, &pair.RxPort}) {
             HTLatencyArgs latency{};
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyOff.of(p == &pair.TxPort),
+                                 HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
         }
         if (pair.TxPort.uiPortType == CT_WAN_FRAME_RELAY) {
             FRTriggerCfg cleared{};
-            BENCH_ENGINE_CALL(HTSetStructure(FR_TRIGGER, 0, 0, 0, &cleared, sizeof cleared,
-                                             pair.TxPort.iHub, pair.TxPort.iSlot,
-                                             pair.TxPort.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kFrTriggerOff,
+                                 HTSetStructure(FR_TRIGGER, 0, 0, 0, &cleared, sizeof cleared,
+                                                pair.TxPort.iHub, pair.TxPort.iSlot,
+                                                pair.TxPort.iPort));
         }
         std::array<int32_t, kSignatureLength> mac{};
         pair.RxPort.GetMACSource(mac.data());
@@ -183,10 +185,11 @@ int32_t BenchBackToBackTest::RunTrial() {
     }
     BENCH_ENGINE_CALL(HGClearPort());
     if (bOneToMany != 0) {
-        BenchGroupVfd3(HVFD_ENABLED);
+        BenchGroupVfd3(HVFD_ENABLED, call_text::kGroupVfd3AtStart);
     }
     if (Settings->OfferedLoad != 0) {
-        BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(iWindowSeconds)));
+        BENCH_ENGINE_CALL_AS(call_text::kRunFixedWindow,
+                             HGRunFixedTime(static_cast<uint32_t>(iWindowSeconds)));
     } else {
         BENCH_ENGINE_CALL(HGRun(HTRUN));
     }

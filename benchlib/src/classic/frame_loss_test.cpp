@@ -83,7 +83,8 @@ bool BenchFrameLossTest::SetUpTriggers() {
         for (const BenchPort* p : {&pair.TxPort, &pair.RxPort}) {
             HTLatencyArgs latency{};
             latency.range = kFieldRange;
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyOff.of(p == &pair.TxPort),
+                                 HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
         }
         std::array<int32_t, kSignatureLength> id{};
         pair.RxPort.GetMACSource(id.data());

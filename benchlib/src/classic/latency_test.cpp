@@ -5,6 +5,7 @@
 #include "api/group_command_exports.h"
 #include "api/port_exports.h"
 #include "api/port_group_exports.h"
+#include "api/service_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
 #include <array>
@@ -23,6 +24,9 @@ constexpr size_t kVfdDataWords = 48;
 constexpr uint32_t kSettleMs = 1000;
 constexpr uint32_t kMsPerSecond = 1000;
 constexpr int32_t kStatusTriggers = 37;
+constexpr int32_t kStatusGpsSetup = 38;
+// The synchronisation class of a chassis with a GPS receiver (its link's "GPS MODE").
+constexpr int32_t kGpsMasterClass = 1;
 constexpr uint32_t kNotCounted = 0xFFFFFFFF;
 // The bits of a frame behind the 12-byte pattern.
 constexpr int32_t kPatternBits = 96;
@@ -44,7 +48,9 @@ int32_t LatencyCounts(uint32_t transmitSide, uint32_t receiveSide) {
 BenchLatencyTest::BenchLatencyTest(PortPairStruct* pairs, uint32_t pairCount,
                                    TestParamStruct* params, ProgressCallback progress,
                                    MessageCallback message)
-    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit) {
+    : BenchTrialTest(pairs, pairCount, params, progress, message, kUnit),
+      bGpsTimed(BKGetSyncMode() == kGpsMasterClass) {
+    burstTexts_ = call_text::kLatencyBurst;
     ulBurst = 0;
     ClearPairResults(pairs, pairCount);
 }
@@ -68,7 +74,7 @@ bool BenchLatencyTest::Arm() {
     if (BenchRunStatus < 0) {
         return false;
     }
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     BenchGroupAllPorts();
     if (Stopped()) {
         return false;
@@ -96,7 +102,8 @@ bool BenchLatencyTest::Arm() {
             SetWanTrigger(rx, pair, index, 0, 0);
         } else {
             latency.offset = kBitsPerByte * rx.GetHeaderLengthFor(tx.iProtocol);
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyArmReceiver,
+                                 HTLatency(HT_LATENCY_RX, &latency, rx.iHub, rx.iSlot, rx.iPort));
         }
         if (Stopped()) {
             return false;
@@ -105,16 +112,21 @@ bool BenchLatencyTest::Arm() {
             SetWanTrigger(tx, pair, index, 0, 1);
         } else {
             latency.offset = kBitsPerByte * tx.GetHeaderLength();
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyArmSender,
+                                 HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
         }
         if (Stopped()) {
             return false;
         }
     }
+    return EndGrouping();
+}
+
+bool BenchLatencyTest::EndGrouping() {
     BenchGroupAllPorts();
     HTVfdArgs off{HVFD_NONE, kFieldRange, kCleanUpVfdOffset, nullptr, 0};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kGroupVfd3, HGVFD(HVFD_3, &off));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNullSpaced, HGSetGroup(nullptr));
     return !Stopped();
 }
 
@@ -141,7 +153,8 @@ bool BenchLatencyTest::TagMiddleFrames() {
         }
         HTVfdArgs field{HVFD_DECR, kFieldRange,
                         kBitsPerByte * (tx.GetHeaderLength() + kSignatureLength), tag.data(), 0};
-        BENCH_ENGINE_CALL(HTVFD(HVFD_1, &field, tx.iHub, tx.iSlot, tx.iPort));
+        BENCH_ENGINE_CALL_AS(call_text::kSenderVfd1,
+                             HTVFD(HVFD_1, &field, tx.iHub, tx.iSlot, tx.iPort));
         if (tx.uiPortType == CT_WAN_FRAME_RELAY) {
             // The stream's start value holds the tag most significant byte first.
             const auto write = [&](auto& stream) {
@@ -156,11 +169,7 @@ bool BenchLatencyTest::TagMiddleFrames() {
             write(tx.FrStreamUDP.at(0));
         }
     }
-    BenchGroupAllPorts();
-    HTVfdArgs off{HVFD_NONE, kFieldRange, kCleanUpVfdOffset, nullptr, 0};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
-    return !Stopped();
+    return EndGrouping();
 }
 
 void BenchLatencyTest::SetUpWanPorts() {
@@ -222,7 +231,7 @@ void BenchLatencyTest::MarkWanLatencyFrames() {
 uint32_t BenchLatencyTest::ReadStamp(const BenchPort& port, bool transmitting,
                                      HTCountStructure& counters) {
     if (port.uiPortType != CT_WAN_FRAME_RELAY) {
-        return ReadLatency(port);
+        return ReadLatency(port, transmitting);
     }
     counters = HTCountStructure{};
     const int32_t selector = transmitting ? 1 : 0;
@@ -282,7 +291,14 @@ int32_t BenchLatencyTest::SetUpTrial() {
     return Stopped() ? 0 : 1;
 }
 
+void BenchLatencyTest::PostGpsSetUp() {
+    if (bGpsTimed) {
+        BenchPostStatus(kStatusGpsSetup);
+    }
+}
+
 int32_t BenchLatencyTest::RunTrial() {
+    PostGpsSetUp();
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGStop());
     if (Stopped()) {
@@ -303,7 +319,8 @@ int32_t BenchLatencyTest::RunTrial() {
     }
     if (bAbort == 0) {
         if (Settings->OfferedLoad != 0) {
-            BENCH_ENGINE_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
+            BENCH_ENGINE_CALL_AS(call_text::kRunFixedTime,
+                                 HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
         } else {
             BENCH_ENGINE_CALL(HGStart());
         }
@@ -318,12 +335,13 @@ void BenchLatencyTest::StopAndCleanUp() {
     bArpLearned = 0;
     bFillDoneTx = 0;
     bFillDoneRx = 0;
+    PostGpsSetUp();
     BenchGroupAllPorts();
     BENCH_ENGINE_CALL(HGRun(HTSTOP));
     std::array<int32_t, kVfdDataWords> zeros{};
     for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
         HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-        BENCH_ENGINE_CALL(HGVFD(field, &vfd));
+        BENCH_ENGINE_CALL_AS(call_text::kGroupVfd.at(size_t(field - HVFD_1)), HGVFD(field, &vfd));
     }
     HGClearPort();
     for (const auto& pair : Pairs) {
@@ -332,15 +350,17 @@ void BenchLatencyTest::StopAndCleanUp() {
         }
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             HTLatencyArgs latency{};
-            BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kLatencyOff.of(p == &pair->TxPort),
+                                 HTLatency(HT_LATENCY_OFF, &latency, p->iHub, p->iSlot, p->iPort));
         }
     }
-    BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+    BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
 }
 
-uint32_t BenchLatencyTest::ReadLatency(const BenchPort& port) {
+uint32_t BenchLatencyTest::ReadLatency(const BenchPort& port, bool transmitting) {
     HTLatencyArgs latency{};
-    BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_REPORT, &latency, port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL_AS(call_text::kLatencyReport.of(transmitting),
+                         HTLatency(HT_LATENCY_REPORT, &latency, port.iHub, port.iSlot, port.iPort));
     return static_cast<uint32_t>(latency.latency);
 }
 
@@ -395,7 +415,7 @@ int32_t BenchLatencyTest::CollectTrialResults() {
             }
         } else {
             BenchReadCounters(b, rx.iHub, rx.iSlot, rx.iPort);
-            entries[i].receiveSide = ReadLatency(rx);
+            entries[i].receiveSide = ReadLatency(rx, false);
         }
         if (Stopped()) {
             return 0;

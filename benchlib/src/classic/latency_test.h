@@ -39,6 +39,10 @@ public:
     // Arm the ports' latency registers at the next set-up.
     int32_t ArmLatency = 1;
     uint32_t ulBurst = 0;
+    // The chassis has a GPS receiver: the run's group starts and stops wait for a common GPS
+    // time (the program runs this test with the chassis' starts synchronised), some half a
+    // minute each.
+    const bool bGpsTimed;
 
 protected:
     // Source unit of the test's error reports.
@@ -46,11 +50,16 @@ protected:
 
 private:
     bool SetBurst(BenchPort& port);
+    // Tells the user that what follows waits for the GPS time of a synchronised start or stop.
+    void PostGpsSetUp();
     bool Arm();
     // Tags the middle frame of every transmitting port's burst.
     bool TagMiddleFrames();
-    // The time the port's latency register keeps, in 100 ns counts.
-    uint32_t ReadLatency(const BenchPort& port);
+    // After the arming and the tagging: variable field 3 of every port off, the group emptied.
+    bool EndGrouping();
+    // The time the latency register of a pair's transmitting or receiving port keeps, in 100 ns
+    // counts.
+    uint32_t ReadLatency(const BenchPort& port, bool transmitting);
     // The correction of the comparison mode in 100 ns counts.
     int32_t FrameTimeCorrection(const BenchPort& tx, const BenchPort& rx) const;
     // A pair's cut-through and store-and-forward results from its trials.

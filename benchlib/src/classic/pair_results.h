@@ -4,6 +4,7 @@
 
 #include "engine/bench_engine.h"
 #include "host/text_file.h"
+#include "report/report_paths.h"
 
 #include "catalogue/qvtbx_constants.h"
 
@@ -148,7 +149,9 @@ void AppendHtmlRow(BenchTestEngine& test, Head head, Row row) {
     row(*file);
     file->Write("<TR>");
     file->Write(kHtmlEnd);
-    file->Close();
+    if (file->Close()) {
+        BenchNoteHtmlPageWritten();
+    }
 }
 
 } // namespace benchlib

@@ -164,12 +164,14 @@ void BenchThroughputTest::ArmTransmitTimes() {
         for (int32_t i = 0; i < kBurstCountBytes; ++i) {
             latency.pattern[i] = static_cast<int32_t>((burst >> (kBitsPerByte * i)) & 0xFF);
         }
-        BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
+        BENCH_ENGINE_CALL_AS(call_text::kLatencyArmSender,
+                             HTLatency(HT_LATENCY_RXTX, &latency, tx.iHub, tx.iSlot, tx.iPort));
         if (Stopped()) {
             return;
         }
         HTVfdArgs counter{HVFD_INCR, kFieldRange, latency.offset, first.data(), 0};
-        BENCH_ENGINE_CALL(HTVFD(HVFD_1, &counter, tx.iHub, tx.iSlot, tx.iPort));
+        BENCH_ENGINE_CALL_AS(call_text::kSenderVfd1,
+                             HTVFD(HVFD_1, &counter, tx.iHub, tx.iSlot, tx.iPort));
     }
 }
 
@@ -215,7 +217,7 @@ int32_t BenchThroughputTest::SetUpTrial() {
     BenchGroupAllPorts();
     std::array<int32_t, kVfdDataWords> zeros{};
     HTVfdArgs off{HVFD_NONE, kFieldRange, 0, zeros.data(), 0};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &off));
+    BENCH_ENGINE_CALL_AS(call_text::kGroupVfd3, HGVFD(HVFD_3, &off));
     if (Stopped()) {
         return 0;
     }
@@ -242,7 +244,7 @@ int32_t BenchThroughputTest::RunTrial() {
     return StartTrialTraffic();
 }
 
-void BenchThroughputTest::SendAtmBurst(const BenchPort& port, uint16_t streams) {
+void BenchThroughputTest::SendAtmBurst(const BenchPort& port, uint16_t streams, bool transmitting) {
     ATMPerConnBurstCount burst{};
     burst.uiStartConnIdx = 0;
     burst.uiConnCount = streams;
@@ -250,8 +252,9 @@ void BenchThroughputTest::SendAtmBurst(const BenchPort& port, uint16_t streams) 
     burst.uiMultiBurstCount = 1;
     burst.ulInterBurstGap = static_cast<uint32_t>(port.ulGapHigh);
     burst.ulFrameBurstSize = port.GetBurstCount();
-    BENCH_ENGINE_CALL(HTSetStructure(ATM_PER_STREAM_BURST, 0, streams, 0, &burst, sizeof burst,
-                                     port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL_AS(call_text::kAtmStreamBurst.of(transmitting),
+                         HTSetStructure(ATM_PER_STREAM_BURST, 0, streams, 0, &burst, sizeof burst,
+                                        port.iHub, port.iSlot, port.iPort));
 }
 
 void BenchThroughputTest::SendAtmBursts() {
@@ -260,10 +263,10 @@ void BenchThroughputTest::SendAtmBursts() {
             return;
         }
         if (pair->TxPort.uiPortType == CT_ATM_SIGNALING) {
-            SendAtmBurst(pair->TxPort, static_cast<uint16_t>(Pairs.size()));
+            SendAtmBurst(pair->TxPort, static_cast<uint16_t>(Pairs.size()), true);
         }
         if (Settings->Bidirection != 0 && pair->RxPort.uiPortType == CT_ATM_SIGNALING) {
-            SendAtmBurst(pair->RxPort, 1);
+            SendAtmBurst(pair->RxPort, 1, false);
         }
     }
 }
@@ -339,7 +342,8 @@ uint64_t BenchThroughputTest::TransmitTime(const BenchPort& tx, uint32_t wanTime
         return 0;
     }
     HTLatencyArgs latency{};
-    BENCH_ENGINE_CALL(HTLatency(HT_LATENCY_REPORT, &latency, tx.iHub, tx.iSlot, tx.iPort));
+    BENCH_ENGINE_CALL_AS(call_text::kLatencyReport.transmitting,
+                         HTLatency(HT_LATENCY_REPORT, &latency, tx.iHub, tx.iSlot, tx.iPort));
     return static_cast<uint32_t>(latency.latency);
 }
 

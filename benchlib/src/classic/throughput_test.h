@@ -59,7 +59,7 @@ private:
     // The per-stream bursts of the ATM ports: the sender's over every pair's stream, in
     // bidirectional runs the receiver's over its one stream.
     void SendAtmBursts();
-    void SendAtmBurst(const BenchPort& port, uint16_t streams);
+    void SendAtmBurst(const BenchPort& port, uint16_t streams, bool transmitting);
     // The ATM stream of the pair's transmitting or receiving port.
     int32_t AtmStreamOf(size_t pair, bool transmitting) const;
     // Pair averages over the trials of the forward (transmitting port) or reverse results.

@@ -4,6 +4,7 @@
 #include "api/port_group_exports.h"
 #include "catalogue/qvtbx_constants.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -22,9 +23,10 @@ constexpr uint32_t kRouteSettleMs = 2000;
 
 } // namespace
 
-// A guarded chassis call, reported under the test's unit.
-#define TRIAL_STEP_CALL(expression)                                                                \
-    GuardedCall(__LINE__, unit_, #expression, [&] { return static_cast<int32_t>(expression); })
+// A guarded chassis call, reported under the test's unit and the call's text as the test's
+// reports name it.
+#define TRIAL_STEP_CALL(text, expression)                                                          \
+    GuardedCall(__LINE__, unit_, text, [&] { return static_cast<int32_t>(expression); })
 
 bool BenchTrialTest::OpenSummaryReport(int32_t which) {
     if (which != -1 || BenchOpenReportFile(TestName()) == 0) {
@@ -61,15 +63,18 @@ bool BenchTrialTest::TakeBurstCount(BenchPort& port, uint64_t burst) {
 }
 
 void BenchTrialTest::SendBurstCount(const BenchPort& port) {
+    const bool transmitting = std::any_of(Pairs.begin(), Pairs.end(),
+                                          [&](const auto& pair) { return &pair->TxPort == &port; });
     TRIAL_STEP_CALL(
+        burstTexts_.of(transmitting),
         HTBurst(static_cast<int32_t>(port.GetBurstCount()), port.iHub, port.iSlot, port.iPort));
 }
 
 void BenchTrialTest::ClearGroupTriggers() {
     HTTriggerArgs cleared{};
     cleared.range = kFieldRange;
-    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
-    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
+    TRIAL_STEP_CALL(call_text::kTriggerOff[0], HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &cleared));
+    TRIAL_STEP_CALL(call_text::kTriggerOff[1], HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &cleared));
 }
 
 void BenchTrialTest::ClearVariableFields(int32_t count) {
@@ -77,7 +82,7 @@ void BenchTrialTest::ClearVariableFields(int32_t count) {
     std::array<int32_t, kVfdDataWords> zeros{};
     for (const int32_t field : {HVFD_1, HVFD_2, HVFD_3}) {
         HTVfdArgs vfd{HVFD_NONE, kFieldRange, 0, zeros.data(), count};
-        TRIAL_STEP_CALL(HGVFD(field, &vfd));
+        TRIAL_STEP_CALL(call_text::kGroupVfd.at(size_t(field - HVFD_1)), HGVFD(field, &vfd));
     }
 }
 
@@ -85,8 +90,8 @@ void BenchTrialTest::SetUpSingleBursts(int32_t dataLength) {
     SetFillPatterns();
     BenchSetGaps(0);
     BenchGroupAllPorts();
-    TRIAL_STEP_CALL(HGDataLength(dataLength));
-    TRIAL_STEP_CALL(HGTransmitMode(SINGLE_BURST_MODE));
+    TRIAL_STEP_CALL(call_text::kDataLength, HGDataLength(dataLength));
+    TRIAL_STEP_CALL("HGTransmitMode(SINGLE_BURST_MODE)", HGTransmitMode(SINGLE_BURST_MODE));
 }
 
 bool BenchTrialTest::LearningDue() const {
@@ -111,7 +116,7 @@ bool BenchTrialTest::LearnWithSenderFields(int32_t dataLength) {
 
 void BenchTrialTest::FinishTrialSetUp(int32_t dataLength) {
     BenchGroupAllPorts();
-    TRIAL_STEP_CALL(HGDataLength(dataLength));
+    TRIAL_STEP_CALL(call_text::kDataLength, HGDataLength(dataLength));
     BenchAllocFill(0);
 }
 
@@ -143,15 +148,16 @@ int32_t BenchTrialTest::StartTrialTraffic() {
         BenchGroupTransmitPorts();
     }
     if (bOneToMany != 0) {
-        BenchGroupVfd3(HVFD_ENABLED);
+        BenchGroupVfd3(HVFD_ENABLED, call_text::kGroupVfd3AtStart);
     }
     if (Stopped()) {
         return 0;
     }
     if (Settings->OfferedLoad != 0) {
-        TRIAL_STEP_CALL(HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
+        TRIAL_STEP_CALL(call_text::kRunFixedTime,
+                        HGRunFixedTime(static_cast<uint32_t>(Settings->TrialLength)));
     } else {
-        TRIAL_STEP_CALL(HGRun(HTRUN));
+        TRIAL_STEP_CALL("HGRun(HTRUN)", HGRun(HTRUN));
     }
     return Stopped() ? 0 : 1;
 }
@@ -203,12 +209,12 @@ void BenchTrialTest::TurnTriggersOff() {
     HTTriggerArgs first{};
     first.offset = kCleanUpTrigger1Offset;
     first.range = kFieldRange;
-    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
+    TRIAL_STEP_CALL(call_text::kTriggerOff[0], HGTrigger(HTTRIGGER_1, HTTRIGGER_OFF, &first));
     HTTriggerArgs second{};
     second.offset = kCleanUpTrigger2Offset;
     second.range = kFieldRange;
-    TRIAL_STEP_CALL(HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
-    TRIAL_STEP_CALL(HGSetGroup(nullptr));
+    TRIAL_STEP_CALL(call_text::kTriggerOff[1], HGTrigger(HTTRIGGER_2, HTTRIGGER_OFF, &second));
+    TRIAL_STEP_CALL(call_text::kSetGroupNull, HGSetGroup(nullptr));
 }
 
 #undef TRIAL_STEP_CALL

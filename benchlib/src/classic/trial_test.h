@@ -37,7 +37,8 @@ protected:
     // Gives the port a burst of `burst` frames; a burst beyond a 32-bit count is refused like a
     // count the card refuses: the test stops and the answer is false.
     bool TakeBurstCount(BenchPort& port, uint64_t burst);
-    // Sends the port's burst count to its card.
+    // Sends the port's burst count to its card; a failure is reported under the text of the
+    // port's side of its pair (`burstTexts_`).
     void SendBurstCount(const BenchPort& port);
     // Turns both triggers of every port in the group off.
     void ClearGroupTriggers();
@@ -79,6 +80,9 @@ protected:
                           const BenchPort& rx, HTCountStructure& b, int32_t rxStream);
     // Turns both triggers off at the clean-up offsets and ends the grouping.
     void TurnTriggersOff();
+
+    // The burst calls as the test's reports name them.
+    call_text::PairTexts burstTexts_ = call_text::kBurst;
 
 private:
     std::string_view unit_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/bench_test_object.h"
+#include "engine/call_texts.h"
 #include "host/text_file.h"
 #include "port/bench_pair.h"
 #include "records/bench_settings.h"
@@ -175,8 +176,9 @@ public:
     // Every pair's fill pattern and next-hop table after route advertisement; 1 when done, 0
     // when stopped.
     int32_t BenchSetupStreamFills();
-    // Switches variable field 3 of the current group on or off with the last table built.
-    void BenchGroupVfd3(int32_t mode);
+    // Switches variable field 3 of the current group on or off with the last table built; a
+    // failure is reported under `text`.
+    void BenchGroupVfd3(int32_t mode, const char* text = call_text::kGroupVfd3);
 
     // --- Gaps (engine_gaps.cpp): every pair, or only the first ---
     void BenchSetGaps(int32_t firstPairOnly);
@@ -394,7 +396,9 @@ int32_t BenchTestEngine::GuardedCall(int32_t line, std::string_view unit, std::s
 }
 
 // A guarded chassis call of an engine operation; the report names this line and the call's text.
-#define BENCH_ENGINE_CALL(expression)                                                              \
-    GuardedCall(__LINE__, kUnit, #expression, [&] { return static_cast<int32_t>(expression); })
+#define BENCH_ENGINE_CALL(expression) BENCH_ENGINE_CALL_AS(#expression, expression)
+// The same, the call named by `text` (what the user reads, not the code that makes it).
+#define BENCH_ENGINE_CALL_AS(text, expression)                                                     \
+    GuardedCall(__LINE__, kUnit, text, [&] { return static_cast<int32_t>(expression); })
 
 } // namespace benchlib

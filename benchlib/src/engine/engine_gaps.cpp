@@ -36,7 +36,8 @@ constexpr int16_t kSpeedMiddle = 1;
 
 std::string BenchTestEngine::BenchCardModel(const BenchPort& port) {
     std::array<char, kModelTextSize> model{};
-    BENCH_ENGINE_CALL(HTGetCardModel(model.data(), port.iHub, port.iSlot, port.iPort));
+    BENCH_ENGINE_CALL_AS(call_text::kCardModel,
+                         HTGetCardModel(model.data(), port.iHub, port.iSlot, port.iPort));
     return model.data();
 }
 

@@ -130,8 +130,8 @@ const char* BenchTestEngine::BenchPortSpeedText(const BenchPort& port) {
         return nullptr;
     }
     std::array<char, kFirmwareBuffer> text{};
-    GuardedCall(__LINE__, kUnit, "HTGetCardModel( szModel, p->iHub, p->iSlot, p->iPort)",
-                [&] { return HTGetCardModel(text.data(), port.iHub, port.iSlot, port.iPort); });
+    BENCH_ENGINE_CALL_AS(call_text::kCardModel,
+                         HTGetCardModel(text.data(), port.iHub, port.iSlot, port.iPort));
     if (Stopped()) {
         return nullptr;
     }

@@ -83,36 +83,37 @@ bool IsLinkCard(const BenchPort& port) {
 
 void BenchTestEngine::BenchGroupTransmitPorts() {
     if (bAbort == 0) {
-        BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+        BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     }
     for (const auto& pair : Pairs) {
         if (bAbort == 0) {
             const BenchPort& p = pair->TxPort;
-            BENCH_ENGINE_CALL(HGAddtoGroup(p.iHub, p.iSlot, p.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kAddToGroup, HGAddtoGroup(p.iHub, p.iSlot, p.iPort));
         }
     }
 }
 
 void BenchTestEngine::BenchGroupReceivePorts() {
     if (bAbort == 0) {
-        BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+        BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     }
     for (const auto& pair : Pairs) {
         if (bAbort == 0) {
             const BenchPort& p = pair->RxPort;
-            BENCH_ENGINE_CALL(HGAddtoGroup(p.iHub, p.iSlot, p.iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kAddToGroup, HGAddtoGroup(p.iHub, p.iSlot, p.iPort));
         }
     }
 }
 
 void BenchTestEngine::BenchGroupAllPorts() {
     if (bAbort == 0) {
-        BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+        BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     }
     for (const auto& pair : Pairs) {
         for (const BenchPort* p : {&pair->TxPort, &pair->RxPort}) {
             if (bAbort == 0) {
-                BENCH_ENGINE_CALL(HGAddtoGroup(p->iHub, p->iSlot, p->iPort));
+                BENCH_ENGINE_CALL_AS(call_text::kAddToGroup,
+                                     HGAddtoGroup(p->iHub, p->iSlot, p->iPort));
             }
         }
     }
@@ -120,11 +121,11 @@ void BenchTestEngine::BenchGroupAllPorts() {
 
 void BenchTestEngine::BenchGroupPortPair(const BenchPort& portA, const BenchPort& portB) {
     if (bAbort == 0) {
-        BENCH_ENGINE_CALL(HGSetGroup(nullptr));
+        BENCH_ENGINE_CALL_AS(call_text::kSetGroupNull, HGSetGroup(nullptr));
     }
     for (const BenchPort* p : {&portA, &portB}) {
         if (bAbort == 0) {
-            BENCH_ENGINE_CALL(HGAddtoGroup(p->iHub, p->iSlot, p->iPort));
+            BENCH_ENGINE_CALL_AS(call_text::kAddToGroup, HGAddtoGroup(p->iHub, p->iSlot, p->iPort));
         }
     }
 }
@@ -138,15 +139,18 @@ int32_t BenchTestEngine::BenchResetPorts() {
             if (!IsLinkCard(*p)) {
                 BenchPostStatus(kStatusResetting, p);
                 BenchWait(kPortResetWaitMs);
-                BENCH_ENGINE_CALL(HTResetPort(RESET_PARTIAL, p->iHub, p->iSlot, p->iPort));
+                BENCH_ENGINE_CALL_AS(call_text::kResetPort,
+                                     HTResetPort(RESET_PARTIAL, p->iHub, p->iSlot, p->iPort));
                 std::array<char, kModelTextSize> model{};
-                BENCH_ENGINE_CALL(HTGetCardModel(model.data(), p->iHub, p->iSlot, p->iPort));
+                BENCH_ENGINE_CALL_AS(call_text::kCardModel,
+                                     HTGetCardModel(model.data(), p->iHub, p->iSlot, p->iPort));
                 if (AnyOf(model.data(), kControlAuxModels)) {
                     FSTControlAux aux{};
                     aux.ucFlowControlPause = p->cObeyPauseControl;
                     aux.ucPreambleLen = kPreambleLength;
-                    BENCH_ENGINE_CALL(HTSetStructure(FST_CONTROL_AUX, 0, 0, 0, &aux, sizeof(aux),
-                                                     p->iHub, p->iSlot, p->iPort));
+                    BENCH_ENGINE_CALL_AS(call_text::kControlAux,
+                                         HTSetStructure(FST_CONTROL_AUX, 0, 0, 0, &aux, sizeof(aux),
+                                                        p->iHub, p->iSlot, p->iPort));
                 }
             }
             p->ConfigureSpeed();
@@ -161,14 +165,18 @@ int32_t BenchTestEngine::BenchResetPorts() {
 int32_t BenchTestEngine::BenchSetBackgroundProcessing(int32_t flag) {
     const int32_t abort = bAbort;
     const int32_t previous = bBackground;
+    // The call is made even during a stop; an abort raised before it stays raised, or the run
+    // that an Abort answer ended would go on through its whole transmission window.
     bAbort = 0;
     GuardedCall(__LINE__, kUnit, "QVEnableBackgroundProcessing(bFlag)",
                 [&] { return QVEnableBackgroundProcessing(flag); });
+    if (abort != 0) {
+        bAbort = abort;
+    }
     if (Stopped()) {
         return 0;
     }
     bBackground = flag;
-    bAbort = abort;
     return previous;
 }
 
@@ -188,7 +196,8 @@ void BenchTestEngine::BenchSetLineRates() {
                 break;
             case CT_GIGABIT: {
                 std::array<char, kModelTextSize> text{};
-                BENCH_ENGINE_CALL(HTGetCardModel(text.data(), p->iHub, p->iSlot, p->iPort));
+                BENCH_ENGINE_CALL_AS(call_text::kCardModel,
+                                     HTGetCardModel(text.data(), p->iHub, p->iSlot, p->iPort));
                 const std::string_view model = text.data();
                 if (model == kHundredOrGigabitModel) {
                     p->SetLineSpeed(speed == kSpeedLow ? kHundredMegabitRate : kGigabitRate);

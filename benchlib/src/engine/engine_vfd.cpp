@@ -90,10 +90,10 @@ int32_t BenchTestEngine::BenchSetupVfdTable(int32_t useNextHop) {
     return Stopped() ? 0 : 1;
 }
 
-void BenchTestEngine::BenchGroupVfd3(int32_t mode) {
+void BenchTestEngine::BenchGroupVfd3(int32_t mode, const char* text) {
     HTVfdArgs record{mode, iVfdRange, iVfdOffset, VfdTable.data(),
                      static_cast<int32_t>(VfdTable.size())};
-    BENCH_ENGINE_CALL(HGVFD(HVFD_3, &record));
+    BENCH_ENGINE_CALL_AS(text, HGVFD(HVFD_3, &record));
 }
 
 } // namespace benchlib

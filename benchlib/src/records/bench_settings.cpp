@@ -100,7 +100,7 @@ void BenchUpdateHtmlIndex(BenchSettings& s) {
         }
         s.HTMLFileName = name;
         BenchCurrentHtmlReportPath() = reportPath;
-        BenchAddHtmlIndexRow(s.HTMLIndexPath, s.HTMLFileName);
+        BenchAwaitHtmlPage(s.HTMLIndexPath, s.HTMLFileName);
     }
     s.HTMLReportPath = BenchCurrentHtmlReportPath();
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace benchlib {
 namespace {
@@ -137,7 +139,20 @@ bool BenchPrepareHtmlIndex(const std::string& path) {
     return index->Close();
 }
 
-void BenchAddHtmlIndexRow(const std::string& indexPath, const std::string& fileName) {
+namespace {
+
+// The index row of the current report, while its page is not written yet.
+struct WaitingRow {
+    std::string indexPath;
+    std::string fileName;
+};
+
+std::optional<WaitingRow>& WaitingIndexRow() {
+    static std::optional<WaitingRow> row;
+    return row;
+}
+
+void AddHtmlIndexRow(const std::string& indexPath, const std::string& fileName) {
     auto index = BenchTextFile::Open(indexPath, "r+");
     constexpr int64_t kCloseLength = sizeof(kIndexClose) - 1;
     if (index == nullptr || index->Size() < kCloseLength || !index->SeekFromEnd(kCloseLength)) {
@@ -146,6 +161,18 @@ void BenchAddHtmlIndexRow(const std::string& indexPath, const std::string& fileN
     const std::string link = fileName.substr(0, kStampLength);
     index->Printf(kIndexRow, TestText(BenchCurrentTestType), fileName.c_str(), link.c_str());
     index->Write(kIndexClose);
+}
+
+} // namespace
+
+void BenchAwaitHtmlPage(const std::string& indexPath, const std::string& fileName) {
+    WaitingIndexRow() = WaitingRow{indexPath, fileName};
+}
+
+void BenchNoteHtmlPageWritten() {
+    if (std::optional<WaitingRow> row = std::exchange(WaitingIndexRow(), std::nullopt)) {
+        AddHtmlIndexRow(row->indexPath, row->fileName);
+    }
 }
 
 std::string BenchReportText(const std::string& path) {

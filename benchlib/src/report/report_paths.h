@@ -31,8 +31,14 @@ void BenchNormaliseHtmlDirectory(std::string& directory);
 // cannot be opened.
 bool BenchPrepareHtmlIndex(const std::string& path);
 
-// Adds the row of a new report of the current test type before the index page's closing line.
-void BenchAddHtmlIndexRow(const std::string& indexPath, const std::string& fileName);
+// Names the row that a new report gets in the index page at `indexPath`. The row (of the test
+// type current when it is added) goes before the page's closing line once the report's page is
+// written (BenchNoteHtmlPageWritten): a run stopped before its first page leaves no row linking
+// a page that was never written. A later new report replaces a row still waiting.
+void BenchAwaitHtmlPage(const std::string& indexPath, const std::string& fileName);
+
+// The current report's page has been written: its waiting row, if any, is added to the index.
+void BenchNoteHtmlPageWritten();
 
 // The current HTML report path, kept between test objects.
 std::string& BenchCurrentHtmlReportPath();

@@ -118,7 +118,8 @@ TEST_F(BenchFilesTest, TimeStampNamesPadTheDayWithABlank) {
     EXPECT_EQ(BenchTimeStampName(nullptr, ""), -2);
 }
 
-TEST_F(BenchFilesTest, FirstReportCreatesTheIndexWithItsRow) {
+// The first report makes the index; its row comes once its page is written, and only once.
+TEST_F(BenchFilesTest, FirstReportCreatesTheIndexAndItsPageItsRow) {
     InstallWallClock([] { return JanuaryFifth(8, 30, 15); });
     BenchCurrentTestType = BENCH_THROUGHPUT;
     BenchSettings s = HtmlSettings(dir.path(), 1);
@@ -127,11 +128,16 @@ TEST_F(BenchFilesTest, FirstReportCreatesTheIndexWithItsRow) {
     EXPECT_EQ(s.HTMLIndexPath, dir / "index.html");
     EXPECT_EQ(s.HTMLFileName, "Jan 5083015.html");
     EXPECT_EQ(s.HTMLReportPath, dir / "Jan 5083015.html");
-    EXPECT_EQ(FileBytes(dir / "index.html"),
-              std::string(kHead) +
-                  "<TR ALIGN=CENTER><TD>Through Put</TD><TD><a href=\"Jan 5083015.html\">Jan "
-                  "5083015</a></TD></TR>\r\r\n" +
-                  kClose);
+    EXPECT_EQ(FileBytes(dir / "index.html"), std::string(kHead) + kClose);
+    const std::string listed =
+        std::string(kHead) +
+        "<TR ALIGN=CENTER><TD>Through Put</TD><TD><a href=\"Jan 5083015.html\">Jan "
+        "5083015</a></TD></TR>\r\r\n" +
+        kClose;
+    for (int page = 0; page < 2; ++page) {
+        BenchNoteHtmlPageWritten();
+        EXPECT_EQ(FileBytes(dir / "index.html"), listed) << "after page " << page;
+    }
 }
 
 TEST_F(BenchFilesTest, LaterReportsAddRowsBeforeTheClosingLine) {
@@ -140,11 +146,18 @@ TEST_F(BenchFilesTest, LaterReportsAddRowsBeforeTheClosingLine) {
     BenchSettings first = HtmlSettings(dir.path() + "/", 1);
     BenchUpdateHtmlIndex(first);
     EXPECT_EQ(first.HTMLDirectory, dir.path() + "/") << "no second separator";
+    BenchNoteHtmlPageWritten();
+
+    // A run stopped before its first page (at 11:00:00) is not listed.
+    InstallWallClock([] { return JanuaryFifth(11, 0, 0); });
+    BenchSettings stopped = HtmlSettings(dir.path(), 1);
+    BenchUpdateHtmlIndex(stopped);
 
     BenchCurrentTestType = 9;
     InstallWallClock([] { return JanuaryFifth(14, 2, 3); });
     BenchSettings second = HtmlSettings(dir.path(), 1);
     BenchUpdateHtmlIndex(second);
+    BenchNoteHtmlPageWritten();
     const std::string index = FileBytes(dir / "index.html");
     const std::string rows =
         "<TR ALIGN=CENTER><TD>Latency</TD><TD><a href=\"Jan 5083015.html\">Jan 5083015</a></TD>"
@@ -156,6 +169,7 @@ TEST_F(BenchFilesTest, LaterReportsAddRowsBeforeTheClosingLine) {
     // Without a new report: no row, and the last new report's path.
     BenchSettings third = HtmlSettings(dir.path(), 0);
     BenchUpdateHtmlIndex(third);
+    BenchNoteHtmlPageWritten();
     EXPECT_EQ(FileBytes(dir / "index.html"), index);
     EXPECT_EQ(third.HTMLFileName, "");
     EXPECT_EQ(third.HTMLReportPath, dir / "Jan 5140203.html");

@@ -113,7 +113,10 @@ BgpProxyLaunch& BgpProxyLaunchSettings() {
 
 CBgpProxy::~CBgpProxy() { Disconnect(); }
 
-void CBgpProxy::Configure(const BgpSetupRecord* block) { block_ = *block; }
+void CBgpProxy::Configure(const BgpSetupRecord* block, std::string_view logDirectory) {
+    block_ = *block;
+    logDirectory_ = logDirectory;
+}
 
 std::string CBgpProxy::ProgramDirectory() const {
     const std::string& directory = BgpProxyLaunchSettings().programDirectory;
@@ -173,9 +176,11 @@ void CBgpProxy::Start() {
 bool CBgpProxy::LaunchProgram() {
     const BgpProxyLaunch& launch = BgpProxyLaunchSettings();
     const std::string directory = ProgramDirectory();
+    // The log lies with the engine's other logs, where the user may write.
+    const std::string& logDirectory = logDirectory_.empty() ? directory : logDirectory_;
     return 0 == launch.start({JoinEnginePath(directory, routeproxy::kProgramName),
                               std::to_string(launch.port),
-                              JoinEnginePath(directory, kRouteProxyLogName)});
+                              JoinEnginePath(logDirectory, kRouteProxyLogName)});
 }
 
 bool CBgpProxy::ConnectWithRetries(int attempts) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace RillwayApi {
@@ -37,8 +38,9 @@ public:
     CBgpProxy(const CBgpProxy&) = delete;
     CBgpProxy& operator=(const CBgpProxy&) = delete;
 
-    // Takes the set-up record's BGP block.
-    void Configure(const BgpSetupRecord* block);
+    // Takes the set-up record's BGP block, and the results directory that the proxy program's
+    // log goes into (empty: beside the program).
+    void Configure(const BgpSetupRecord* block, std::string_view logDirectory = {});
     // Starts the proxy program, connects, opens the session and advertises the routes; a failed
     // connection or exchange raises -506 "Cannot connect with proxy server".
     void Start();
@@ -87,6 +89,7 @@ private:
     void FailConnection();
 
     BgpSetupRecord block_{};
+    std::string logDirectory_;
     int socket_ = -1;
     std::array<bool, routeproxy::kRouteSetCount> advertisedSets_{};
     std::array<FlapTimer, routeproxy::kRouteSetCount> timers_{};

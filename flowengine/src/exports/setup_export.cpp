@@ -66,7 +66,7 @@ void OpenLogs(const FlowSetupRecord& record, std::string_view directory) {
             DebugLog().Open(*path);
         }
     } else if (FlowOptions().FlowWanDebug && !DebugLog().IsOpen()) {
-        DebugLog().Open(kWanDebugLogName);
+        DebugLog().Open(JoinEnginePath(directory, kWanDebugLogName));
     }
 }
 
@@ -91,7 +91,7 @@ void AttachBgpProxy(const FlowSetupRecord& record) {
     if (session.bgpProxy == nullptr) {
         session.bgpProxy = CreateBgpProxy();
     }
-    session.bgpProxy->Configure(&record.bgp);
+    session.bgpProxy->Configure(&record.bgp, RecordText(record.resultsDirectory));
     test->SetBgpController(session.bgpProxy);
 }
 

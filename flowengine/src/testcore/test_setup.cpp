@@ -187,9 +187,10 @@ void CTestCore::OpenResultFiles(const FlowSetupRecord& r) {
             OpenReportFile(directory, mPacketRateReportName,
                            "Absolute path of packet rate report file is too long");
     }
+    // The histogram dump lies with the results, not in whatever folder the program runs in.
     if (FlowOptions().DumpHistogram) {
-        const std::string& name = FlowOptions().historyFileName;
-        mHistogramFile = std::fopen(name.c_str(), "w");
+        const std::string path = JoinEnginePath(directory, FlowOptions().historyFileName);
+        mHistogramFile = std::fopen(path.c_str(), "w");
     }
     const std::string_view labelsName = RecordText(r.mplsLabelsFileName);
     CopyText(mMplsLabelsFileName, labelsName.empty() ? kDefaultMplsLabelsName : labelsName);

@@ -93,7 +93,7 @@ protected:
         launch.programDirectory.clear(); // the directory of the running program
         launch.port = bgp_test::UnusedPort();
         launch.start = [this](std::vector<std::string> args) { return Spawn(std::move(args)); };
-        logPath = HostDirectory() + "/rtproxy.log";
+        logPath = directory.string() + "/rtproxy.log";
         std::error_code ignored;
         logStart = std::filesystem::file_size(logPath, ignored);
         if (logStart == static_cast<uintmax_t>(-1)) {
@@ -158,13 +158,15 @@ protected:
     uintmax_t logStart = 0;
 };
 
+// The program beside the engine's host program is started with its log in the results
+// directory, with the engine's other logs, where the user may write.
 TEST_F(BgpProxyProgramTest, TheEngineStartsTheProgramBesideItAndTheProgramKeepsTheSession) {
     ASSERT_EQ(FlowAddSetup(record.get()), 1);
     ASSERT_EQ(FlowAdvertiseRoute(), 1);
     ASSERT_TRUE(errors.empty()) << errors.front().text;
     const std::string host = HostDirectory();
     const std::string port = std::to_string(BgpProxyLaunchSettings().port);
-    EXPECT_EQ(launched, (std::vector<std::string>{host + "/rtproxy", port, host + "/rtproxy.log"}));
+    EXPECT_EQ(launched, (std::vector<std::string>{host + "/rtproxy", port, logPath}));
     ASSERT_GT(program, 0);
     EXPECT_TRUE(CreateBgpProxy()->Connected());
 

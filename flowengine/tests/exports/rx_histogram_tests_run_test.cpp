@@ -230,15 +230,9 @@ protected:
 };
 
 TEST_P(HistogramDumpRun, EveryReceiveHistogramTestWritesItsRecords) {
-    // The settings file of the results directory asks for the dump, which opens in the working
-    // directory.
+    // The settings file of the results directory asks for the dump, which opens there too,
+    // wherever the program runs.
     std::ofstream(directory / "rillwy.ini") << "[Flow Core]\nDumpHistogram= 1\n";
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
-    struct Back {
-        std::filesystem::path to;
-        ~Back() { std::filesystem::current_path(to); }
-    } back{previous};
     const auto dump = directory / "histlog.csv";
     FlowJumboSetupRecord record{}; // the longest tail of the four
     for (size_t i = 0; i < kJitterBucketCount; ++i) {

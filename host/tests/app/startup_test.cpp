@@ -203,6 +203,28 @@ TEST_F(StartUp, ExitWritesTheUserSettingsBack) {
     EXPECT_EQ(app.Profile().getString("GENERAL", "Directory", ""), dir_.string());
 }
 
+// A program started from a shell stays in the user's folder, where its file dialogs open and a
+// relative path of its command line lies; a folder the settings kept from the last run wins.
+TEST_F(StartUp, TheCurrentFolderIsTheStartFolderUnlessTheSettingsKeepOne) {
+    InstallFixtureSnapIn();
+    const std::string before = tbxui::currentDirectory();
+    const std::filesystem::path user = dir_ / "user";
+    const std::filesystem::path kept = dir_ / "kept";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(kept);
+    for (const bool keeps : {false, true}) {
+        CLoomhallApp app(
+            Installation(), {}, [] { return true; }, runner_);
+        if (keeps) {
+            app.Profile().writeString("GENERAL", "Directory", kept.string());
+        }
+        tbxui::setCurrentDirectory(user.string());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(tbxui::currentDirectory(), (keeps ? kept : user).string()) << keeps;
+    }
+    tbxui::setCurrentDirectory(before);
+}
+
 TEST(VersionTexts, ProfileAndFirmwareVersions) {
     EXPECT_EQ(host::FormatProfileVersion(560005), "5.60.005. 1");
     EXPECT_EQ(host::FormatProfileVersion(40012), "0.40.012. 1");

@@ -30,10 +30,14 @@ namespace {
 
 using journey::Driver;
 using journey::kDestinationPort;
+using journey::kDestinationUdp;
 using journey::kFlowList;
 using journey::kMaxLoad;
 using journey::kMinLoad;
+using journey::kNextProtocol;
+using journey::kSourceMac;
 using journey::kSourcePort;
+using journey::kSourceUdp;
 using journey::kStepLoad;
 using journey::Place;
 
@@ -44,18 +48,11 @@ constexpr int kAtmPorts = 2;
 // The IPv4, IPv6, ATM and WAN grids' port column.
 constexpr int kPagePortColumn = 1;
 
-// The Traffic page.
-const Place kNextProtocol{{}, QStringLiteral("ctl6418")};
-// The Ethernet II page.
-const Place kSourceMac{{}, QStringLiteral("ctl6601")};
 // The IP page.
 const Place kSourceIp{{}, QStringLiteral("ctl6701")};
 const Place kDestinationIp{{}, QStringLiteral("ctl6712")};
 const Place kTosMode{{}, QStringLiteral("ctl6723")};
 const Place kTosHex{{}, QStringLiteral("ctl6739")};
-// The UDP page.
-const Place kSourceUdp{{}, QStringLiteral("ctl6604")};
-const Place kDestinationUdp{{}, QStringLiteral("ctl6610")};
 // The Test Setup page.
 const Place kIterateSizes{{}, QStringLiteral("ctl5277")}; // the frame sizes group's check
 const Place kSteppedSizes{{}, QStringLiteral("ctl5278")}; // "Frame size automation "

@@ -26,10 +26,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,8 @@ constexpr std::chrono::milliseconds kDefaultDeadline{60000};
 constexpr int kMainLoopLevel = 1;
 // The exit status a journey gives the program's loops when it ends a program itself.
 constexpr int kAbandoned = 99;
+// The milliseconds between two mouse events a step sends itself, as QTest spaces its own.
+constexpr int kMouseEventGap = 1;
 
 // A shown text as a user reads it: without the mnemonic marks ("&&" is an "&") and without a
 // menu entry's shortcut after its tab.
@@ -634,6 +638,32 @@ void Driver::key(const Place& place, int key, Qt::KeyboardModifiers modifiers) {
 
 namespace {
 
+// Where a user clicks a combo box to open its list: on its arrow (an editable box's middle is
+// its edit).
+QPoint arrowPoint(QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.subControls = QStyle::SC_All;
+    return box.style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box)
+        .center();
+}
+
+// The list of a combo box that is open over the windows, none when none is.
+QAbstractItemView* openList() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr || qobject_cast<QMenu*>(popup) != nullptr) {
+        return nullptr;
+    }
+    auto* list = popup->findChild<QAbstractItemView*>();
+    return list != nullptr && list->isVisible() ? list : nullptr;
+}
+
+QString describeCell(const Place& grid, int row, int column) {
+    return QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
+}
+
 enum class EndEdit { No, WithReturn };
 
 // Picks the entry as a user does from the box's open list: the box reports it activated, and a
@@ -776,6 +806,49 @@ void Driver::chooseMenuEntry(std::initializer_list<QString> path) {
     if (!failure->isEmpty()) {
         throw StepFailed(utf8(what + ": " + *failure));
     }
+}
+
+void Driver::clickMenuTitle(const QString& menuText, int below) {
+    waitUntil("the menu bar's " + menuText, [menuText] {
+        QMainWindow* main = mainWindow();
+        return QApplication::activeModalWidget() == nullptr && main != nullptr &&
+               entryOf(main->menuBar()->actions(), menuText) != nullptr;
+    });
+    post([menuText, below] {
+        QMainWindow* main = mainWindow();
+        QAction* top = main != nullptr ? entryOf(main->menuBar()->actions(), menuText) : nullptr;
+        if (top == nullptr || main->windowHandle() == nullptr) {
+            return;
+        }
+        QMenuBar* bar = main->menuBar();
+        const QPoint at = bar->mapTo(main, bar->actionGeometry(top).center());
+        activateWindowOf(bar);
+        QTest::mousePress(main->windowHandle(), Qt::LeftButton, {}, at);
+        // The menu the press opened has the pointer: the window system hands it the moves, the
+        // button still down, and the release, wherever they are.
+        QWidget* popup = QApplication::activePopupWidget();
+        QWindow* grabbing = popup != nullptr ? popup->windowHandle() : main->windowHandle();
+        const QPoint pressed = main->mapToGlobal(at);
+        const auto send = [grabbing](const QPoint& global, Qt::MouseButtons held,
+                                     Qt::MouseButton button, QEvent::Type type) {
+            QTest::lastMouseTimestamp += kMouseEventGap;
+            qt_handleMouseEvent(grabbing, grabbing->mapFromGlobal(global), global, held, button,
+                                type, {}, QTest::lastMouseTimestamp);
+        };
+        for (int down = 1; down <= below; ++down) {
+            send(pressed + QPoint(0, down), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        }
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        send(pressed + QPoint(0, below), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+    });
+}
+
+QString Driver::openMenuTitle() {
+    return ask<QString>(QStringLiteral("the open menu"), [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr ? plain(menu->title()) : QString();
+    });
 }
 
 std::vector<QString> Driver::menuEntries(const QString& menuText) {
@@ -938,21 +1011,24 @@ void Driver::rightDoubleClickCell(const Place& grid, int row, int column) {
     post([view, row, column] { clickCellOf(view, row, column, CellClick::RightDouble); });
 }
 
-void Driver::chooseCellItem(const Place& grid, int row, int column, const QString& item) {
+QPointer<QWidget> Driver::cellEditorList(const Place& grid, int row, int column) {
     doubleClickCell(grid, row, column);
     const QPointer<QWidget> view = control(grid);
-    const QString cell = QStringLiteral("cell (%1, %2) of ").arg(row).arg(column) + describe(grid);
-    // The editor the grid opened over the cell.
-    const QPointer<QWidget> editor =
-        waitForWidget("the drop-down editor of " + cell, [view, row, column]() -> QWidget* {
-            QAbstractItemView* items = itemViewIn(view.data());
-            if (items == nullptr) {
-                return nullptr;
-            }
-            auto* box =
-                qobject_cast<QComboBox*>(items->indexWidget(cellIndex(*items, row, column)));
-            return box != nullptr && box->isVisible() ? box : nullptr;
-        });
+    return waitForWidget("the drop-down editor of " + describeCell(grid, row, column),
+                         [view, row, column]() -> QWidget* {
+                             QAbstractItemView* items = itemViewIn(view.data());
+                             if (items == nullptr) {
+                                 return nullptr;
+                             }
+                             auto* box = qobject_cast<QComboBox*>(
+                                 items->indexWidget(cellIndex(*items, row, column)));
+                             return box != nullptr && box->isVisible() ? box : nullptr;
+                         });
+}
+
+void Driver::chooseCellItem(const Place& grid, int row, int column, const QString& item) {
+    const QPointer<QWidget> editor = cellEditorList(grid, row, column);
+    const QString cell = describeCell(grid, row, column);
     const bool chosen = ask<bool>("entry \"" + item + "\" of " + cell, [editor, item] {
         auto* box = qobject_cast<QComboBox*>(editor.data());
         return box != nullptr && pickEntry(*box, item, EndEdit::WithReturn);
@@ -960,6 +1036,68 @@ void Driver::chooseCellItem(const Place& grid, int row, int column, const QStrin
     if (!chosen) {
         throw StepFailed("no entry \"" + utf8(item) + "\" in the drop-down editor of " +
                          utf8(cell));
+    }
+}
+
+void Driver::openCellList(const Place& grid, int row, int column) {
+    const QPointer<QWidget> editor = cellEditorList(grid, row, column);
+    post([editor] {
+        if (auto* box = qobject_cast<QComboBox*>(editor.data())) {
+            activateWindowOf(box);
+            QTest::mouseClick(box, Qt::LeftButton, {}, arrowPoint(*box));
+        }
+    });
+    waitForWidget("the list of the drop-down editor of " + describeCell(grid, row, column),
+                  [] { return openList(); });
+}
+
+std::vector<QString> Driver::listEntries() {
+    waitForWidget(QStringLiteral("an open drop-down list"), [] { return openList(); });
+    return ask<std::vector<QString>>(QStringLiteral("the open drop-down list's entries"), [] {
+        std::vector<QString> entries;
+        QAbstractItemView* list = openList();
+        for (int r = 0; list != nullptr && r < list->model()->rowCount(); ++r) {
+            entries.push_back(list->model()->index(r, 0).data().toString());
+        }
+        return entries;
+    });
+}
+
+void Driver::clickListEntry(const QString& entry) {
+    waitForWidget(QStringLiteral("an open drop-down list"), [] { return openList(); });
+    const bool found = ask<bool>("entry \"" + entry + "\" of the open drop-down list", [entry] {
+        QAbstractItemView* list = openList();
+        const QModelIndexList at =
+            list != nullptr ? list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                   entry, 1, Qt::MatchExactly)
+                            : QModelIndexList();
+        if (at.isEmpty()) {
+            return false;
+        }
+        list->scrollTo(at.front());
+        const QPointer<QWidget> viewport = list->viewport();
+        // The middle of the part of the entry the list shows.
+        const QPoint point =
+            list->visualRect(at.front()).intersected(list->viewport()->rect()).center();
+        // Posted: what the choice starts may open a modal dialog. The pointer comes to the
+        // entry first, as a user's does (a list opened by a click takes no click at once
+        // where the pointer has not moved away from the opening click).
+        QMetaObject::invokeMethod(
+            viewport,
+            [viewport, point] {
+                if (viewport) {
+                    QWidget* window = viewport->window();
+                    QTest::mouseMove(window->windowHandle(), viewport->mapTo(window, point));
+                }
+                if (viewport) {
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    });
+    if (!found) {
+        throw StepFailed("no entry \"" + utf8(entry) + "\" in the open drop-down list");
     }
 }
 

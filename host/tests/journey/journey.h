@@ -151,6 +151,13 @@ public:
     // The main window's menu bar: opens the menu of the first entry, then the submenus, and
     // clicks the last entry. Throws when an entry is missing or greyed.
     void chooseMenuEntry(std::initializer_list<QString> path);
+    // A click on a main menu's title as a real mouse gives it, through the window system: the
+    // left button pressed on the title's middle and released `below` pixels under it, the
+    // pointer moving there a pixel at a time (below the title the release lands in the menu
+    // the press opened).
+    void clickMenuTitle(const QString& menu, int below = 0);
+    // The title of the open menu (without "&"), empty when no menu is open.
+    QString openMenuTitle();
     // The entries of a main menu as shown when opened (greyed ones marked "(greyed)").
     std::vector<QString> menuEntries(const QString& menu);
     // The open pop-up menu: waits for it, clicks its entry; an entry of a submenu opens the
@@ -182,6 +189,14 @@ public:
     // the cell's editor, the entry is picked from the editor's list, and Return ends the edit.
     // Throws when the cell opens no drop-down editor or its list has no such entry.
     void chooseCellItem(const Place& grid, int row, int column, const QString& item);
+    // Opens a drop-down cell's list as a user does with the mouse: a double click opens the
+    // cell's editor, a click on the editor's arrow its list. Throws when the cell opens no
+    // drop-down editor, or its arrow no list.
+    void openCellList(const Place& grid, int row, int column);
+    // The open drop-down list of a combo box (opened by a click or a key): its entries, and a
+    // click on one of them. Both wait for the list; the click throws when it has no such entry.
+    std::vector<QString> listEntries();
+    void clickListEntry(const QString& entry);
     // The picture a cell shows (a null image when it shows none).
     QImage cellPicture(const Place& grid, int row, int column);
     // The picture in front of an item of a combo box (0 the first; a null image when it shows
@@ -217,6 +232,8 @@ private:
     QPointer<QWidget> waitForWidget(const QString& what, const std::function<QWidget*()>& find);
     // The shown control at the place, waited for; control() also waits until it is enabled.
     QPointer<QWidget> shown(const Place& place);
+    // Double-clicks a drop-down cell and waits for the editor it opens.
+    QPointer<QWidget> cellEditorList(const Place& grid, int row, int column);
     QPointer<QWidget> control(const Place& place);
     // The program has ended: every step from now on fails at once.
     void ProgramEnded();

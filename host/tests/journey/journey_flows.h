@@ -21,6 +21,14 @@ inline const Place kFlowList{{}, QStringLiteral("ctl479")};
 inline const Place kFlowRename{{}, QStringLiteral("ctl451")};
 inline const Place kSourcePort{{}, QStringLiteral("ctl6403")};
 inline const Place kDestinationPort{{}, QStringLiteral("ctl6409")};
+// The Traffic page's next protocol, its "RTP voice" box and its frame length.
+inline const Place kNextProtocol{{}, QStringLiteral("ctl6418")};
+inline const Place kRtpVoice{{}, QStringLiteral("ctl6423")};
+inline const Place kFrameLength{{}, QStringLiteral("ctl6424")};
+// The Ethernet II page's source MAC address, and the UDP page's ports.
+inline const Place kSourceMac{{}, QStringLiteral("ctl6601")};
+inline const Place kSourceUdp{{}, QStringLiteral("ctl6604")};
+inline const Place kDestinationUdp{{}, QStringLiteral("ctl6610")};
 
 // Slot 0's ports 2 and 3 of the flow-test chassis, wired through its device under test, by the
 // names the Cards grid gives them (its rows 3 and 4; row 0 holds the headings).
@@ -94,6 +102,23 @@ inline void GiveFlowPorts(Driver& user, const QString& source, const QString& de
     user.tabTo(QStringLiteral("Traffic"));
     user.chooseItem(kSourcePort, source);
     user.chooseItem(kDestinationPort, destination);
+}
+
+// The voice edition's Add on the flows page, answered "Yes" to its question (given back in
+// `question`), the name kept, and the flow's ports and its RTP voice box set on the Traffic page.
+// Answers the frame length the page then shows.
+inline QString AddVoiceFlow(Driver& user, const QString& source, const QString& destination,
+                            QString* question = nullptr) {
+    user.tabTo(QStringLiteral("Rillways"));
+    user.click({{}, QStringLiteral("Add")});
+    const QString asked = user.answerMessageBox(QStringLiteral("Yes"));
+    if (question != nullptr) {
+        *question = asked;
+    }
+    user.key(kFlowRename, Qt::Key_Return);
+    GiveFlowPorts(user, source, destination);
+    user.setChecked(kRtpVoice, true);
+    return user.text(kFrameLength);
 }
 
 } // namespace journey

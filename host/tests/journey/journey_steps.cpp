@@ -3,6 +3,11 @@
 #include "journey_chassis.h"
 #include "test_paths.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 
 #include <cstdlib>
@@ -34,6 +39,16 @@ void Connect(Driver& user, int links) {
     user.waitForText(kConnectionCount, QStringLiteral("Connections = %1").arg(links));
 }
 
+void AddAndConnect(Driver& user, uint16_t port) {
+    AddChassisConnection(user, port);
+    Connect(user);
+}
+
+void QuitUnsaved(Driver& user) {
+    user.chooseMenuEntry({"File", "Exit"});
+    user.answerMessageBox(QStringLiteral("No"));
+}
+
 namespace {
 void ChooseFile(Driver& user, std::initializer_list<QString> command,
                 const std::filesystem::path& file) {
@@ -58,11 +73,63 @@ void ConnectAndOpen(Driver& user, uint16_t port, const std::filesystem::path& pr
     OpenProfile(user, profile);
 }
 
+namespace {
+const std::vector<QString> kRunEndTexts = {
+    "Test Completed Successfully.", "Test Aborted at User's Request", "Test Aborted due to Error!",
+    "Test Completed with Warning(s)"};
+
+// On the program's thread: the main menu's entry as its opened menu shows it, none when the
+// main window or the entry is not there.
+QAction* MainMenuEntry(const QString& menuText, const QString& entryText) {
+    const auto plain = [](QString text) { return text.remove('&').section('\t', 0, 0); };
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(widget);
+        if (main == nullptr || !main->isVisible()) {
+            continue;
+        }
+        for (QAction* top : main->menuBar()->actions()) {
+            if (top->menu() == nullptr || plain(top->text()) != menuText) {
+                continue;
+            }
+            Q_EMIT top->menu()->aboutToShow(); // as when opened
+            for (QAction* entry : top->menu()->actions()) {
+                if (plain(entry->text()) == entryText) {
+                    return entry;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 QString RunTest(Driver& user, const QString& entry) {
     user.chooseMenuEntry({"Run", entry});
-    return user.waitForOneOf(kStatusMessage,
-                             {"Test Completed Successfully.", "Test Aborted at User's Request",
-                              "Test Aborted due to Error!", "Test Completed with Warning(s)"});
+    return user.waitForOneOf(kStatusMessage, kRunEndTexts);
+}
+
+QString RunTestAgain(Driver& user, const QString& entry, QString* question) {
+    user.chooseMenuEntry({"Run", entry});
+    const QString asked = user.answerMessageBox(QStringLiteral("Yes"));
+    if (question != nullptr) {
+        *question = asked;
+    }
+    // The run starts as the question closes, before the program reads another step.
+    user.waitUntil(QStringLiteral("the run's end (Run > Stop Test greyed)"), [] {
+        const QAction* stop = MainMenuEntry(QStringLiteral("Run"), QStringLiteral("Stop Test"));
+        return stop != nullptr && !stop->isEnabled();
+    });
+    return user.waitForOneOf(kStatusMessage, kRunEndTexts);
+}
+
+bool MenuEntryChecked(Driver& user, const QString& menu, const QString& entry) {
+    bool checked = false;
+    user.waitUntil(menu + " > " + entry, [&checked, menu, entry] {
+        const QAction* action = MainMenuEntry(menu, entry);
+        checked = action != nullptr && action->isChecked();
+        return action != nullptr;
+    });
+    return checked;
 }
 
 bool WriteDemoProfile(const std::filesystem::path& profile) {

@@ -15,10 +15,7 @@
 namespace {
 
 using journey::Driver;
-using journey::Place;
 
-const Place kRtpVoice{{}, QStringLiteral("ctl6423")};
-const Place kFrameLength{{}, QStringLiteral("ctl6424")};
 // An RTP frame of G.711 with the snap-in's codec frames a packet, CRC included.
 const QString kG711FrameLength = QStringLiteral("218");
 
@@ -36,25 +33,13 @@ enum VoiceColumn : int {
 const std::vector<int> kShownColumns = {
     kTx, kRx, kLost, kJitter, kLostPercent, kAverageLatency, kAveragePsqm};
 
-// The flows page's Add, answered "Yes" to the voice edition's question, the name kept, and the
-// flow's ports and its RTP voice box set on the Traffic page. Answers the frame length the page
-// then shows.
-QString AddVoiceFlow(Driver& user, const QString& source, const QString& destination) {
-    user.tabTo(QStringLiteral("Rillways"));
-    user.click({{}, QStringLiteral("Add")});
-    EXPECT_EQ(user.answerMessageBox(QStringLiteral("Yes")), QStringLiteral("Voice-type flow?"));
-    user.key(journey::kFlowRename, Qt::Key_Return);
-    journey::GiveFlowPorts(user, source, destination);
-    user.setChecked(kRtpVoice, true);
-    return user.text(kFrameLength);
-}
-
 TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
     const journey::Installation installation(journey::Edition::Voice);
     const journey::EmulatedChassis chassis;
     ASSERT_TRUE(chassis.Started());
     journey::Journey journey(installation);
     std::vector<QString> frameLengths;
+    std::vector<QString> questions(2);
     std::vector<QString> flows;
     QString ended;
     std::vector<journey::ShownRow> results;
@@ -62,8 +47,10 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         journey::AddChassisConnection(user, chassis.Port());
         journey::Connect(user);
         const journey::WiredPorts ports = journey::WiredPortsShown(user);
-        frameLengths.push_back(AddVoiceFlow(user, ports.port2, ports.port3));
-        frameLengths.push_back(AddVoiceFlow(user, ports.port3, ports.port2));
+        frameLengths.push_back(
+            journey::AddVoiceFlow(user, ports.port2, ports.port3, &questions[0]));
+        frameLengths.push_back(
+            journey::AddVoiceFlow(user, ports.port3, ports.port2, &questions[1]));
         user.tabTo(QStringLiteral("Rillways"));
         flows = user.listRows(journey::kFlowList);
         ended = journey::RunTest(user, QStringLiteral("1 Voice QoS"));
@@ -71,6 +58,7 @@ TEST(VoiceRun, TheVoipTestRunsToItsEndOnTwoRtpVoiceFlowsMadeInTheWindows) {
         user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
         user.answerMessageBox(QStringLiteral("No")); // the run's profile is not saved
     });
+    EXPECT_EQ(questions, (std::vector<QString>(2, QStringLiteral("Voice-type flow?"))));
     EXPECT_EQ(frameLengths, (std::vector<QString>{kG711FrameLength, kG711FrameLength}));
     EXPECT_EQ(flows, (std::vector<QString>{QStringLiteral("Flow 1"), QStringLiteral("Flow 2")}));
     // Before the snap-in gave each port its codec's frames a packet, the engine refused every

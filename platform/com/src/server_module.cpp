@@ -67,14 +67,22 @@ HRESULT ServerModule::getClassObject(const Guid* clsid, const Guid* iid, void** 
 
 HRESULT ServerModule::canUnloadNow() const { return lock_.value() == 0 ? S_OK : S_FALSE; }
 
+// Every class is entered even when the store refuses one: the process then holds them all.
 HRESULT ServerModule::registerServer() {
     const std::string path = modulePath(this);
-    for (const ClassEntry& entry : classes_) {
-        if (const HRESULT hr = applyRegistrationScript(entry.registration, path); failed(hr)) {
-            return hr;
+    HRESULT result = S_OK;
+    const auto note = [&result](HRESULT hr) {
+        if (failed(hr) && succeeded(result)) {
+            result = hr;
         }
+    };
+    for (const ClassEntry& entry : classes_) {
+        note(applyRegistrationScript(entry.registration, path));
     }
-    return typeLib_ != nullptr ? registerTypeLib(*typeLib_, path) : S_OK;
+    if (typeLib_ != nullptr) {
+        note(registerTypeLib(*typeLib_, path));
+    }
+    return result;
 }
 
 HRESULT ServerModule::unregisterServer() {

@@ -119,12 +119,22 @@ TEST_F(ServerTest, RegistrationEntersTheClassAndReplacesItsKeyWhole) {
     EXPECT_TRUE(hasKey("CLSID"));
 }
 
-TEST_F(ServerTest, RegistrationReportsAStoreThatCannotBeWritten) {
+// A store that cannot be written (a full disk) keeps nothing, and says so; the program that
+// registered can still make its classes, until a registration the store takes replaces them.
+TEST_F(ServerTest, RegistrationTheStoreCannotTakeIsHeldForTheProcess) {
     // The configuration directory is a plain file: the store cannot be created below it.
     const fs::path blocked = dir_ / "blocked";
     std::ofstream(blocked) << "x";
     setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
     EXPECT_EQ(callEntry(server_, "DllRegisterServer"), com::REGDB_E_WRITEREGDB);
+    {
+        com::Ref<IWidget> w;
+        EXPECT_EQ(com::createInstance(widget::kProgId, w), com::S_OK);
+    }
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    EXPECT_FALSE(hasKey(widget::kProgId));
+    // Unregistered in a store that can be written: nothing of the held registration stays.
+    ASSERT_EQ(callEntry(server_, "DllUnregisterServer"), com::S_OK);
     com::Ref<IWidget> w;
     EXPECT_EQ(com::createInstance(widget::kProgId, w), com::REGDB_E_CLASSNOTREG);
 }
@@ -135,6 +145,7 @@ TEST_F(ServerTest, FactoryIsCreatedOnceWhateverTheThreads) {
     auto get = reinterpret_cast<com::DllGetClassObjectFn>(com::symbol(lib, "DllGetClassObject"));
     std::vector<com::Ref<com::IClassFactory>> factories(8);
     std::vector<std::thread> threads;
+    threads.reserve(factories.size());
     for (auto& factory : factories) {
         threads.emplace_back([&] { get(&CLSID_Widget, &com::IClassFactory::iid, factory.put()); });
     }

@@ -86,10 +86,12 @@ TEST_F(SecretBoxTest, KeyFileOfWrongSizeIsRefusedByNameAndKept) {
 }
 
 // The empty file a first run killed between making and writing its key left holds no key: a
-// new one takes its place, in a folder only the user may enter, with no temporary left beside.
+// new one takes its place, in a folder only the user may enter (also one the settings store
+// made before with wider permissions), with no temporary left beside.
 TEST_F(SecretBoxTest, AnEmptyKeyFileIsReplacedByANewKey) {
     const auto file = KeyFile("c");
     fs::create_directories(file.parent_path());
+    fs::permissions(file.parent_path(), fs::perms(0755));
     std::ofstream(file).close();
     const std::string sealed = SecretBox::ForKeyFile(file).SealText("Quillet");
     EXPECT_EQ(fs::file_size(file), tbx::secret::kKeySize);
@@ -99,9 +101,11 @@ TEST_F(SecretBoxTest, AnEmptyKeyFileIsReplacedByANewKey) {
 
     const auto made = KeyFile("d");
     SecretBox::ForKeyFile(made);
-    struct stat st {};
-    ASSERT_EQ(::stat(made.parent_path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const fs::path& folder : {file.parent_path(), made.parent_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
 }
 
 // Processes that start at once with no key file agree on one key: none reads half of another's.

@@ -2,6 +2,7 @@
 
 #include "ascii_text.h"
 #include "durable_file.h"
+#include "folders/user_folders.h"
 #include "ini_text.h"
 #include "sectioned_text.h"
 
@@ -14,10 +15,6 @@
 #include <mutex>
 #include <utility>
 
-#ifndef TBX_DEFAULT_SYSTEM_DIR
-#error "TBX_DEFAULT_SYSTEM_DIR must name the built-in system directory"
-#endif
-
 namespace tbx::settings {
 
 namespace fs = std::filesystem;
@@ -25,10 +22,7 @@ using detail::cutAtNul;
 using detail::IniText;
 using detail::trimBlanks;
 
-fs::path systemDirectory() {
-    const char* env = std::getenv("TBX_SYSTEM_DIR");
-    return fs::path((env != nullptr && *env != '\0') ? env : TBX_DEFAULT_SYSTEM_DIR);
-}
+fs::path systemDirectory() { return folders::SystemDirectory(); }
 
 namespace profile {
 
@@ -137,6 +131,12 @@ bool isBareName(std::string_view name) {
     return cutAtNul(name).find_first_of("/\\") == std::string_view::npos;
 }
 
+// The file a name is read from: a bare name's in the system directory, else in the machine-wide
+// one when only that one holds it (its defaults are then the start of the user's own file).
+fs::path readPath(std::string_view name) {
+    return isBareName(name) ? folders::SystemFileForReading(cutAtNul(name)) : resolve(name);
+}
+
 // Runs `write` (which replaces the file) under the process's and the directory's write locks;
 // the system directory is made on first use.
 template <typename Write>
@@ -154,8 +154,9 @@ bool lockedWrite(std::string_view name, const fs::path& file, Write write) {
 }
 
 // A text over the size limit is never written: the file could not be read back.
-bool replaceText(const fs::path& file, std::string_view text) {
-    if (text.size() > detail::kMaxProfileBytes) {
+bool replaceText(const fs::path& file, std::string_view text,
+                 std::size_t maxBytes = detail::kMaxProfileBytes) {
+    if (text.size() > maxBytes) {
         return false;
     }
     detail::ReplaceOptions options;
@@ -171,8 +172,9 @@ template <typename Edit> bool editProfile(std::string_view name, Edit edit) {
     const fs::path file = resolve(name);
     return lockedWrite(name, file, [&] {
         std::error_code ec;
-        std::optional<std::string> old = readProfileText(file);
-        if (!old && fs::exists(file, ec)) {
+        const fs::path source = readPath(name);
+        std::optional<std::string> old = readProfileText(source);
+        if (!old && fs::exists(source, ec)) {
             return false; // present but unreadable or too large: never overwrite what was not read
         }
         IniText text(old.value_or(std::string()));
@@ -197,24 +199,25 @@ fs::path resolve(std::string_view name) {
 
 std::string refusal(std::string_view file) {
     bool tooLarge = false;
-    detail::readWholeFile(resolve(file), nullptr, detail::kMaxProfileBytes, &tooLarge);
+    const fs::path path = readPath(file);
+    detail::readWholeFile(path, nullptr, detail::kMaxProfileBytes, &tooLarge);
     if (!tooLarge) {
         return {};
     }
-    return "The settings file " + resolve(file).string() + " is larger than " +
+    return "The settings file " + path.string() + " is larger than " +
            std::to_string(detail::kMaxProfileBytes / 1024) + " KB and is not read.";
 }
 
 int32_t getInt(std::string_view file, std::string_view section, std::string_view key,
                int32_t dflt) {
-    const IniText text = readProfile(resolve(file));
+    const IniText text = readProfile(readPath(file));
     const auto value = text.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
     return value ? leadingInt(*value) : dflt;
 }
 
 std::string getString(std::string_view file, std::string_view section, std::string_view key,
                       std::string_view dflt, std::size_t bufSize) {
-    const IniText text = readProfile(resolve(file));
+    const IniText text = readProfile(readPath(file));
     const auto value = text.value(trimBlanks(cutAtNul(section)), trimBlanks(cutAtNul(key)));
     // The default loses its trailing blanks, as the value does.
     const std::string_view chosen = value ? cutAtNul(*value) : trimTrailingBlanks(cutAtNul(dflt));
@@ -259,11 +262,11 @@ bool deleteSection(std::string_view file, std::string_view section) {
 }
 
 std::vector<std::string> sectionNames(std::string_view file) {
-    return readProfile(resolve(file)).sectionNames();
+    return readProfile(readPath(file)).sectionNames();
 }
 
 std::vector<std::string> keyNames(std::string_view file, std::string_view section) {
-    return readProfile(resolve(file)).keyNames(trimBlanks(cutAtNul(section)));
+    return readProfile(readPath(file)).keyNames(trimBlanks(cutAtNul(section)));
 }
 
 bool KeyLines::add(std::string_view key, std::string_view value) {
@@ -297,11 +300,13 @@ struct Document::Text {
 
 void setReadObserver(ReadObserver observer) { g_readObserver.store(observer); }
 
-Document::Document(std::string_view file) : name_(cutAtNul(file)), path_(resolve(file)) {
+Document::Document(std::string_view file, std::size_t maxBytes)
+    : name_(cutAtNul(file)), path_(resolve(file)), maxBytes_(maxBytes) {
     std::error_code ec;
-    observeRead(path_);
-    std::optional<std::string> bytes = detail::readWholeFile(path_);
-    readable_ = bytes.has_value() || !fs::exists(path_, ec);
+    const fs::path source = readPath(file);
+    observeRead(source);
+    std::optional<std::string> bytes = detail::readWholeFile(source, nullptr, maxBytes, &tooLarge_);
+    readable_ = bytes.has_value() || !fs::exists(source, ec);
     text_ = std::make_unique<Text>(std::move(bytes).value_or(std::string()));
 }
 
@@ -368,8 +373,8 @@ bool Document::save() {
     if (!changed_) {
         return true;
     }
-    const bool saved =
-        lockedWrite(name_, path_, [this] { return replaceText(path_, text_->ini.text()); });
+    const bool saved = lockedWrite(
+        name_, path_, [this] { return replaceText(path_, text_->ini.text(), maxBytes_); });
     changed_ = !saved;
     return saved;
 }

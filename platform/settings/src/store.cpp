@@ -1,13 +1,12 @@
 #include "tbx/settings/store.h"
 
 #include "durable_file.h"
+#include "folders/user_folders.h"
 #include "store_tree.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,14 +76,6 @@ bool makeChange(Tree& tree, const Batch::Change& change) {
 
 bool written(Outcome outcome) { return outcome == Outcome::Written; }
 
-fs::path homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw != nullptr && pw->pw_dir != nullptr ? fs::path(pw->pw_dir) : fs::path("/tmp");
-}
-
 } // namespace
 
 struct Store::State {
@@ -95,6 +86,9 @@ struct Store::State {
     Stamp stamp;
     bool loaded = false;
     bool readable = true; // false while the file exists but cannot be read or understood
+    // The user's own store: its folder (which also holds the key that seals passwords) is the
+    // user's alone.
+    bool privateFolder = false;
 
     // Brings the tree up to the file's newest content (caller holds `mutex`).
     void refresh() {
@@ -129,8 +123,10 @@ struct Store::State {
     // reports a change.
     template <typename Change> Outcome mutate(Change change) {
         std::lock_guard guard(mutex);
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
+        if (!privateFolder || !folders::MakePrivateFolder(file.parent_path())) {
+            std::error_code ec;
+            fs::create_directories(file.parent_path(), ec);
+        }
         const detail::FileLock lock(lockFile);
         if (!lock.held()) {
             return Outcome::Failed;
@@ -172,11 +168,7 @@ Store::Store(fs::path file) : state_(std::make_unique<State>()) {
 Store::~Store() = default;
 
 fs::path Store::userStorePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const fs::path config = (xdg != nullptr && fs::path(xdg).is_absolute())
-                                ? fs::path(xdg)
-                                : homeDirectory() / ".config";
-    return config / "BrannockSystems" / "settings.store";
+    return folders::ConfigHome() / "BrannockSystems" / "settings.store";
 }
 
 Store& Store::user() {
@@ -187,6 +179,7 @@ Store& Store::user() {
     std::unique_ptr<Store>& store = stores[path];
     if (!store) {
         store = std::make_unique<Store>(path);
+        store->state_->privateFolder = true;
     }
     return *store;
 }

@@ -155,6 +155,35 @@ TEST(CraftedProfileTest, AWriteThatWouldCrossTheSizeLimitFailsAndKeepsTheFile) {
     EXPECT_TRUE(profile::refusal(path).empty());
 }
 
+// A document reads no more than its bound (a settings file's by default): a file past it is
+// refused whole and never saved over; a file kind with a bound of its own reads and saves up to
+// that one.
+TEST(CraftedProfileTest, ADocumentHoldsToItsOwnBound) {
+    TempDir dir;
+    const auto file = dir / "long.sig";
+    const std::string before =
+        "[Setup]\r\n; " + std::string(profile::kMaxFileBytes, 'c') + "\r\nx=1\r\n";
+    writeBytes(file, before);
+    const std::string path = file.string();
+
+    profile::Document bounded(path);
+    EXPECT_FALSE(bounded.readable());
+    EXPECT_TRUE(bounded.tooLarge());
+    EXPECT_EQ(bounded.getInt("Setup", "x", 0), 0);
+    ASSERT_TRUE(bounded.writeString("Setup", "x", "2"));
+    EXPECT_FALSE(bounded.save());
+    EXPECT_EQ(readBytes(file), before);
+
+    constexpr std::size_t kOwnBound = std::size_t{4} << 20;
+    profile::Document own(path, kOwnBound);
+    ASSERT_TRUE(own.readable());
+    EXPECT_FALSE(own.tooLarge());
+    EXPECT_EQ(own.getInt("Setup", "x", 0), 1);
+    ASSERT_TRUE(own.writeString("Setup", "x", "2"));
+    ASSERT_TRUE(own.save());
+    EXPECT_EQ(profile::Document(path, kOwnBound).getInt("Setup", "x", 0), 2);
+}
+
 // Store files: their header line, then `body`.
 std::string storeFile(const std::string& body) { return "; settings store, format 1\n" + body; }
 

@@ -4,6 +4,7 @@
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tbx::settings {
 namespace {
@@ -21,6 +22,7 @@ protected:
 
 std::vector<std::string> names(const std::vector<NamedValue>& values) {
     std::vector<std::string> out;
+    out.reserve(values.size());
     for (const NamedValue& v : values) {
         out.push_back(v.name);
     }
@@ -191,6 +193,21 @@ TEST_F(StoreTest, UserStoreFollowsTheConfigurationDirectory) {
     EXPECT_EQ(Store::userStorePath(), dir / ".config" / "BrannockSystems" / "settings.store");
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The user's store shares its folder with the key that seals passwords: the folder is the
+// user's alone, also when it was there before with wider permissions.
+TEST_F(StoreTest, UserStoreFolderIsTheUsersAlone) {
+    const std::filesystem::path config = dir / "config";
+    const std::filesystem::path folder = config / "BrannockSystems";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_TRUE(Store::user().setValue({Root::CurrentUser, "Software\\Lab"}, "n", int32_t{1}));
+    ::unsetenv("XDG_CONFIG_HOME");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 } // namespace

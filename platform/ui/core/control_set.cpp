@@ -59,6 +59,18 @@ std::string maskShow(std::string_view value, std::string_view mask, char prompt)
     return out;
 }
 
+std::optional<int32_t> maskLiteralStep(std::string_view mask, int32_t caret, char typed) {
+    if (typed == 'A' || mask.find(typed) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto at = size_t(std::clamp(caret, 0, int32_t(mask.size())));
+    if (at > 0 && mask[at - 1] == typed) {
+        return int32_t(at);
+    }
+    const size_t next = mask.find(typed, at);
+    return next != std::string_view::npos ? int32_t(next + 1) : int32_t(at);
+}
+
 IpFields ipFieldsOf(std::string_view text) {
     IpFields fields;
     for (size_t i = 0; i < 4 && !text.empty(); ++i) {

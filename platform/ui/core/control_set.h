@@ -173,6 +173,12 @@ struct ControlState {
 std::string maskValue(std::string_view shown, std::string_view mask);
 // A value shown through a mask; missing characters show the prompt.
 std::string maskShow(std::string_view value, std::string_view mask, char prompt);
+// A character typed at `caret` of a masked text that is one of the mask's literals fills no typed
+// place, as in a masked edit: it steps over the next such literal at or after the caret, and
+// right after one (where the caret stands once the place before it is typed) it is taken where
+// the caret is. Answers the caret's place then, or nothing for a character the mask has no
+// literal of.
+std::optional<int32_t> maskLiteralStep(std::string_view mask, int32_t caret, char typed);
 
 // The four fields of an IPv4 address text ("10.0..1": the third is blank).
 using IpFields = std::array<std::optional<int32_t>, 4>;

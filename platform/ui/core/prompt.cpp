@@ -79,16 +79,13 @@ std::vector<FileFilter> parseFileFilter(std::string_view filter) {
 }
 
 std::string applyFilterExtension(std::string_view name, const FileFilter& filter) {
-    if (filter.patterns.empty()) {
+    if (name.empty() || filter.patterns.empty()) {
         return std::string(name);
     }
     const std::string& pattern = filter.patterns.front();
     const size_t dot = pattern.rfind('.');
     if (dot == std::string::npos || pattern.find_first_of("*?", dot) != std::string::npos) {
         return std::string(name); // "*.*" or "*": no extension to give
-    }
-    if (name.empty()) {
-        return "*" + pattern.substr(dot); // an empty name field shows the type's pattern
     }
     // Everything from the first dot of the file's own name goes: "test.old.ksc" gives "test".
     const size_t slash = name.find_last_of('/');

@@ -45,7 +45,8 @@ struct FileFilter {
 // "desc|pat;pat|desc|pat||" into its entries; an empty pattern shows all files.
 std::vector<FileFilter> parseFileFilter(std::string_view filter);
 // The typed name with the extension of the newly chosen file type ("*.cal" gives ".cal"): the
-// name up to its first dot, then the extension; an empty name becomes the type's pattern.
+// name up to its first dot, then the extension; an empty name stays empty (the user types into
+// the box: a pattern left there would stand before the name typed).
 std::string applyFilterExtension(std::string_view name, const FileFilter& filter);
 
 // The answers a box of this type offers, in button order.

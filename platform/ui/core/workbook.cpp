@@ -3,6 +3,7 @@
 #include "ui/core/grid_model.h"
 #include "ui/core/number_text.h"
 #include "ui/core/prompt.h"
+#include "ui/core/workbook_html.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,15 @@ template <class SheetT> int32_t rowsInUse(const SheetT& sheet) {
         }
     }
     return rows;
+}
+
+// Whether an HTML file is a whole page (the type that writes "<html>" around its tables).
+bool isHtmlPage(std::string_view data) {
+    constexpr std::string_view kPage = "<html";
+    return data.size() >= kPage.size() &&
+           std::equal(kPage.begin(), kPage.end(), data.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 // A cell's text as shown: a number under its pattern, else its text.
@@ -793,6 +803,35 @@ void Workbook::readTab(std::string_view data) {
     current_ = 1;
 }
 
+// A table a sheet, named by its caption (a sheet of its own number when it has none), its cells
+// as the texts the file shows.
+bool Workbook::readHtml(std::string_view data) {
+    const std::optional<std::vector<HtmlTable>> tables = ReadHtmlTables(
+        data, {kWorkbookMaxSheets, size_t(kWorkbookMaxRow), size_t(kWorkbookMaxCol)});
+    if (!tables) {
+        return false;
+    }
+    std::vector<Sheet> sheets;
+    for (const HtmlTable& table : *tables) {
+        Sheet s = namedSheet(table.caption.empty() ? "Sheet" + std::to_string(sheets.size() + 1)
+                                                   : table.caption);
+        s.lastRow = std::max<int32_t>(1, int32_t(table.rows.size()));
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const std::vector<std::string>& cells = table.rows[r];
+            s.lastCol = std::max(s.lastCol, int32_t(cells.size()));
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (!cells[c].empty()) {
+                    s.cells[{int32_t(r + 1), int32_t(c + 1)}].text = cells[c];
+                }
+            }
+        }
+        sheets.push_back(std::move(s));
+    }
+    sheets_ = std::move(sheets);
+    current_ = 1;
+    return true;
+}
+
 int32_t Workbook::read(const std::string& path, int32_t& fileType) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -821,11 +860,18 @@ int32_t Workbook::readData(const std::string& data, int32_t& fileType) {
         changed();
         return kWbOk;
     }
-    // Binary files (the legacy spreadsheet types among them) and HTML are not read.
-    const bool html = data.find_first_not_of(" \t\r\n") != std::string::npos &&
-                      data[data.find_first_not_of(" \t\r\n")] == '<';
-    if (data.find('\0') != std::string::npos || html) {
+    // Binary files (the legacy spreadsheet types among them) are not read.
+    if (data.find('\0') != std::string::npos) {
         return kWbCannotRead;
+    }
+    const size_t first = data.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && data[first] == '<') {
+        if (!readHtml(data)) {
+            return kWbCannotRead;
+        }
+        fileType = isHtmlPage(std::string_view(data).substr(first)) ? kFileHtml : kFileHtmlData;
+        changed();
+        return kWbOk;
     }
     readTab(data);
     fileType = kFileTabValues;
@@ -842,7 +888,7 @@ int32_t Workbook::saveDialog(IPromptService& prompts, const std::string& title, 
         int32_t fileType;
     };
     static constexpr SaveEntry kSaveEntries[] = {
-        {"Workbook (*.tbw)|*.tbw|", kFileWorkbook},
+        {kWorkbookFileFilter, kFileWorkbook},
         {"Tab text, values (*.txt)|*.txt|", kFileTabValues},
         {"Tab text, as shown (*.txt)|*.txt|", kFileTabFormatted},
         {"HTML page (*.htm)|*.htm|", kFileHtml},

@@ -22,8 +22,11 @@ inline constexpr int32_t kWorkbookMaxCol = 256;
 // The largest file read: a full sheet of results (every row, a dozen columns of numbers) takes
 // a few megabytes; a larger file is refused unread rather than held in memory.
 inline constexpr std::uintmax_t kWorkbookMaxFileBytes = std::uintmax_t{64} << 20;
+// The most sheets an HTML file fills; its further tables are not read.
+inline constexpr size_t kWorkbookMaxSheets = 256;
 
-// File types; kFileWorkbook is the one a save dialog preselects.
+// File types; kFileWorkbook is the one a save dialog preselects, under this filter entry.
+inline constexpr char kWorkbookFileFilter[] = "Workbook (*.tbw)|*.tbw|";
 inline constexpr int32_t kFileTabValues = 1;    // tab text, values as stored
 inline constexpr int32_t kFileTabFormatted = 2; // tab text, values as shown
 inline constexpr int32_t kFileHtml = 3;         // a whole HTML page
@@ -271,6 +274,7 @@ private:
     int32_t readData(const std::string& data, int32_t& fileType);
     bool readNative(std::string_view data);
     void readTab(std::string_view data);
+    bool readHtml(std::string_view data);
 
     std::vector<Sheet> sheets_;
     int32_t current_ = 1;

@@ -1053,6 +1053,11 @@ bool ControlBinder::eventFilter(QObject* watched, QEvent* event) {
     }
     for (const auto& [id, w] : widgets_) {
         if (w == watched) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            if (edit != nullptr && stepOverMaskLiteral(*edit, controls_.state(id).mask,
+                                                       *static_cast<QKeyEvent*>(event))) {
+                return true;
+            }
             if (controls_.hasKeyFilter(id) && !userKey(id, *static_cast<QKeyEvent*>(event))) {
                 return true; // refused: the control does not take the key
             }

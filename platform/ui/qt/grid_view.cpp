@@ -141,6 +141,17 @@ QRect qtRect(const PixelRect& rect) {
                  QSize(rect.right - rect.left, rect.bottom - rect.top));
 }
 
+// Whether the widget that took the focus is the editor's own: a part of it, or a part of a window
+// it opened, such as a combo box's open list (a window of its own whose parent is the box).
+bool holdsFocusOf(const QWidget& editor, const QWidget* focused) {
+    for (const QWidget* w = focused; w != nullptr; w = w->parentWidget()) {
+        if (w == &editor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 GridTableModel::GridTableModel(GridModel& grid, QObject* parent)
@@ -484,8 +495,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusOut) {
         QWidget* to = QApplication::focusWidget();
-        if (editor->isAncestorOf(to)) {
-            return false; // focus moved inside the editor (a combo's list)
+        if (holdsFocusOf(*editor, to)) {
+            return false; // focus moved inside the editor, or into its list
         }
         auto* view = static_cast<QWidget*>(parent());
         return tryCommit(editor, NoHint, to == nullptr || !(to == view || view->isAncestorOf(to)));

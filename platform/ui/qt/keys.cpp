@@ -11,6 +11,8 @@ namespace tbxui::qt {
 
 namespace {
 
+constexpr char16_t kFirstNonAscii = 0x80;
+
 struct KeyNumber {
     int key;
     int32_t vk;
@@ -100,6 +102,21 @@ EditSelection editSelectionOf(const QLineEdit& edit) {
         return {int32_t(edit.cursorPosition()), 0};
     }
     return {int32_t(edit.selectionStart()), int32_t(edit.selectedText().size())};
+}
+
+bool stepOverMaskLiteral(QLineEdit& edit, std::string_view mask, const QKeyEvent& key) {
+    const QString typed = key.text();
+    if (mask.empty() || typed.size() != 1 || typed[0].unicode() >= kFirstNonAscii ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
+        return false;
+    }
+    const std::optional<int32_t> caret =
+        maskLiteralStep(mask, editSelectionOf(edit).start, typed[0].toLatin1());
+    if (!caret) {
+        return false;
+    }
+    edit.setCursorPosition(*caret);
+    return true;
 }
 
 } // namespace tbxui::qt

@@ -3,6 +3,8 @@
 
 #include "ui/core/control_set.h"
 
+#include <string_view>
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -20,5 +22,10 @@ struct EditSelection {
     friend bool operator==(const EditSelection&, const EditSelection&) = default;
 };
 EditSelection editSelectionOf(const QLineEdit& edit);
+
+// A key that types one of the literals of the edit's mask ('A' the typed places, as the control
+// state holds it) steps the caret over that literal, as a masked edit does, instead of typing
+// it into a place; true when the key was taken so.
+bool stepOverMaskLiteral(QLineEdit& edit, std::string_view mask, const QKeyEvent& key);
 
 } // namespace tbxui::qt

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace tbxui::qt {
@@ -15,6 +17,62 @@ namespace {
 // range's first id so that the next showing replaces them.
 constexpr const char* kRangeMarker = "tbxRangeMarker";
 constexpr const char* kRangeItem = "tbxRangeItem";
+// The menu's own press that a release over one of its entries ends, and the mark of a menu
+// that carries its guard.
+constexpr const char* kPressedInside = "tbxPressedInside";
+constexpr const char* kClickGuarded = "tbxClickGuarded";
+
+// A menu opened by a press elsewhere (its title in the menu bar, its entry in the parent menu)
+// chooses an entry only by a press and release of its own. Qt ends a press that opened a menu
+// with a release over the entry below it once the pointer has moved a little (a drag of ten
+// pixels, or six moves of a shaking hand), and the first entry lies just under the title: a
+// title clicked a little low ran "1 Throughput" before the Run menu was even seen.
+class MenuClickGuard final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu == nullptr) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Show:
+            menu->setProperty(kPressedInside, false);
+            break;
+        case QEvent::MouseButtonPress:
+            menu->setProperty(
+                kPressedInside,
+                menu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            break;
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const bool overEntry = menu->rect().contains(at) && menu->actionAt(at) != nullptr;
+            if (overEntry && !menu->property(kPressedInside).toBool()) {
+                return true; // the menu stays open for the user's own click
+            }
+            menu->setProperty(kPressedInside, false);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Guards the menu and every submenu in it that has no guard yet.
+void guardClicks(QMenu& menu) {
+    QList<QMenu*> menus = menu.findChildren<QMenu*>();
+    menus.prepend(&menu);
+    for (QMenu* m : menus) {
+        if (!m->property(kClickGuarded).toBool()) {
+            m->setProperty(kClickGuarded, true);
+            m->installEventFilter(new MenuClickGuard(m));
+        }
+    }
+}
 
 QAction* makeAction(QMenu& menu, const MenuItem& item, QAction* before) {
     if (item.isSeparator()) {
@@ -109,8 +167,11 @@ void applyStates(QMenu& menu, const CommandTable& commands) {
 
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands) {
     addItems(menu, items, &commands);
-    QObject::connect(&menu, &QMenu::aboutToShow, &menu,
-                     [&menu, &commands] { applyStates(menu, commands); });
+    guardClicks(menu);
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, &commands] {
+        applyStates(menu, commands);
+        guardClicks(menu); // the submenus a range's fill made
+    });
     QObject::connect(&menu, &QMenu::triggered, &menu,
                      [&commands](QAction* a) { commands.dispatch(CommandId(a->data().toUInt())); });
 }

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tbxui::qt {
 
+// The menu and its submenus choose an entry only by a click of their own: the release of the
+// press that opened one (on its title in the menu bar) leaves it open wherever it lands.
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands);
 
 // Pop-ups at the cursor or at a point; the chosen command is answered, not run.

@@ -203,6 +203,30 @@ TEST(ControlSet, MaskedTextsAreExchangedWithoutTheirLiterals) {
     EXPECT_EQ(maskShow("", "AA AA", ' '), "     ");
 }
 
+// A mask's literal typed into a masked edit steps over it instead of filling a typed place.
+TEST(ControlSet, AMasksLiteralTypedStepsOverIt) {
+    constexpr std::string_view kMac = "AA-AA-AA-AA-AA-AA";
+    struct Case {
+        int32_t caret;
+        char typed;
+        std::optional<int32_t> after;
+    };
+    for (const Case c : {
+             Case{3, '-', 3},            // just past the literal the typing stepped over: kept
+             Case{2, '-', 3},            // before a literal: over it
+             Case{1, '-', 3},            // inside a byte: over the next literal
+             Case{0, '-', 3},            // at the start
+             Case{15, '-', 15},          // no literal further: the key is taken, nothing typed
+             Case{17, '-', 17},          // at the end
+             Case{1, '0', std::nullopt}, // a digit is typed as usual
+             Case{1, 'A', std::nullopt}, // the mask's typed place is no literal
+         }) {
+        EXPECT_EQ(maskLiteralStep(kMac, c.caret, c.typed), c.after)
+            << "caret " << c.caret << " typed " << c.typed;
+    }
+    EXPECT_EQ(maskLiteralStep("AA/AA.AA", 1, '.'), 6); // the next literal of that character
+}
+
 TEST(ControlSet, LogLinesEndInCrLfWithTheCaretAtTheEndAndClicksCarryShift) {
     ControlSet c;
     c.add(1, ControlKind::Edit).multiLine = true;

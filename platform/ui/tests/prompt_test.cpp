@@ -46,7 +46,7 @@ TEST(Prompt, ChangingTheFileTypeRewritesTheExtension) {
     EXPECT_EQ(applyFilterExtension("report", jpeg), "report.jpg");
     EXPECT_EQ(applyFilterExtension("dir.v2/report", jpeg), "dir.v2/report.jpg");
     EXPECT_EQ(applyFilterExtension("test.old.ksc", FileFilter{"KSC File", {"*.ksc"}}), "test.ksc");
-    EXPECT_EQ(applyFilterExtension("", FileFilter{"KSC File", {"*.ksc"}}), "*.ksc");
+    EXPECT_EQ(applyFilterExtension("", FileFilter{"KSC File", {"*.ksc"}}), "");
     EXPECT_EQ(applyFilterExtension("report.html", FileFilter{"All", {"*.*"}}), "report.html");
 }
 

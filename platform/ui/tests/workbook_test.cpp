@@ -2,6 +2,7 @@
 #include "ui/core/number_text.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook.h"
+#include "ui/core/workbook_html.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,74 @@ TEST(Workbook, TextAndHtmlFilesHoldEverySheet) {
     EXPECT_NE(page.find("<caption>Second</caption>\r\n<tr><td></td><td>second</td></tr>"),
               std::string::npos);
     EXPECT_TRUE(page.starts_with("<html>"));
+}
+
+// Both HTML types read back as they were written: a sheet per table under its caption, each
+// cell as the text the file shows; the whole page is told from the table alone.
+TEST(Workbook, HtmlFilesReadBackSheetBySheet) {
+    TempDir dir;
+    Workbook wb;
+    wb.setSheetCount(2);
+    wb.setSheetName(1, "Throughput");
+    wb.setNumberAt(2, 1, 67.19971);
+    wb.setActiveCell(2, 1);
+    wb.setNumberFormat("####0.00");
+    wb.setTextAt(2, 3, "<a & \"b\">");
+    wb.setSheetName(2, "Reports");
+    wb.setCurrentSheet(2);
+    wb.setTextAt(1, 1, "  Frame size   64");
+    for (const int32_t type : {kFileHtml, kFileHtmlData}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(wb.write(dir.file("r.htm"), type), kWbOk);
+        Workbook back;
+        int32_t found = 0;
+        ASSERT_EQ(back.read(dir.file("r.htm"), found), kWbOk);
+        EXPECT_EQ(found, type);
+        ASSERT_EQ(back.sheetCount(), 2);
+        EXPECT_EQ(back.sheetName(1), "Throughput");
+        EXPECT_EQ(back.sheetName(2), "Reports");
+        EXPECT_EQ(back.textAt(2, 1), "67.20");
+        EXPECT_EQ(back.textAt(2, 3), "<a & \"b\">");
+        EXPECT_EQ(back.lastRow(), 2);
+        EXPECT_EQ(back.lastCol(), 3);
+        back.setCurrentSheet(2);
+        EXPECT_EQ(back.textAt(1, 1), "  Frame size   64");
+    }
+}
+
+// Tables of other writers: tags in either case and with attributes, header cells, tags inside
+// a cell and numeric references; a table never closed is refused with the workbook kept.
+TEST(Workbook, HtmlTablesOfOtherWritersAndBrokenOnes) {
+    TempDir dir;
+    {
+        std::ofstream(dir.file("other.htm"))
+            << "<HTML><BODY><P>before</P><TABLE class=\"x\"><CAPTION>Log</CAPTION>"
+               "<TR><TH>PkSize</TH><TD align=right><b>64</b></TD></TR>\n"
+               "<tr><td>&#65;&#x42;&nbsp;&copy;</td></tr></TABLE></BODY></HTML>";
+        std::ofstream(dir.file("open.htm")) << "<table><tr><td>x</td></tr>";
+    }
+    Workbook wb;
+    int32_t type = 0;
+    ASSERT_EQ(wb.read(dir.file("other.htm"), type), kWbOk);
+    EXPECT_EQ(type, kFileHtml);
+    EXPECT_EQ(wb.sheetName(1), "Log");
+    EXPECT_EQ(wb.textAt(1, 1), "PkSize");
+    EXPECT_EQ(wb.textAt(1, 2), "64");
+    EXPECT_EQ(wb.textAt(2, 1), "AB &copy;");
+    EXPECT_EQ(wb.read(dir.file("open.htm"), type), kWbCannotRead);
+    EXPECT_EQ(wb.textAt(1, 1), "PkSize");
+}
+
+// What lies beyond the bounds is skipped: further tables, rows and cells.
+TEST(Workbook, HtmlTablesAreReadWithinTheirBounds) {
+    const auto tables = ReadHtmlTables(
+        "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr><tr><td>4</td></tr></table>"
+        "<table><tr><td>5</td></tr></table>",
+        {1, 2, 1});
+    ASSERT_TRUE(tables.has_value());
+    ASSERT_EQ(tables->size(), 1u);
+    EXPECT_EQ(tables->at(0).rows, (std::vector<std::vector<std::string>>{{"1"}, {"3"}}));
+    EXPECT_FALSE(ReadHtmlTables("<p>no table</p>", {1, 1, 1}).has_value());
 }
 
 // The dialog answers the position of the entry chosen; each position saves its own type, and

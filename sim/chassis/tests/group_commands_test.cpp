@@ -43,6 +43,11 @@ protected:
     std::string Send(const std::string& command) {
         return ports->Answer(Words(command)).value_or("(not a port command)");
     }
+    // A line to the controller, as the chassis library sends it.
+    static std::string SendLine(TextSession& session, const std::string& line) {
+        const std::string text = line + "\r\n";
+        return session.Receive(text.data(), text.size(), [](const std::string&) {});
+    }
 
     std::unique_ptr<PortCommands> ports;
 };
@@ -88,10 +93,7 @@ TEST_F(EmulatedGroups, RunsActOnEveryPortOfTheGroupAndCellCommandsOnEverySlot) {
 TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
     config.gps_mode = "GPS MASTER";
     TextSession session(config, nullptr, false, nullptr, 1, ports.get());
-    const auto send = [&session](const std::string& line) {
-        const std::string text = line + "\r\n";
-        return session.Receive(text.data(), text.size(), [](const std::string&) {});
-    };
+    const auto send = [&session](const std::string& line) { return SendLine(session, line); };
     send("echo off");
     send("AH GCO 0 0 0 0");
     const int64_t start = traffic->UtcSeconds();
@@ -132,6 +134,23 @@ TEST_F(EmulatedGroups, AGpsMasterRunsItsGroupsAtTheTimeOfATimedAction) {
     clock.AdvanceMs(5000);
     send("AH COUNT 0 0 0");
     EXPECT_FALSE(traffic->IsRunning({0, 0, 0})) << "no GPS, no timed run";
+}
+
+// An in/out master's own start ("SYNC START", what the group run sends in the synchronised
+// mode) runs its group and its stop ends it; a slave only arms and waits for its master.
+TEST_F(EmulatedGroups, AnInOutMasterRunsItsGroupOnItsOwnSyncStart) {
+    for (const char* mode : {"MASTER", "SLAVE"}) {
+        SCOPED_TRACE(mode);
+        config.gps_mode = mode;
+        TextSession session(config, nullptr, false, nullptr, 1, ports.get());
+        SendLine(session, "echo off");
+        SendLine(session, "AH GCO 0 0 0 0");
+        EXPECT_EQ(SendLine(session, "SYNC START"), "\r\n>>");
+        const bool master = std::string(mode) == "MASTER";
+        EXPECT_EQ(traffic->IsRunning({0, 0, 0}), master);
+        EXPECT_EQ(SendLine(session, "SYNC STOP"), "\r\n>>");
+        EXPECT_FALSE(traffic->IsRunning({0, 0, 0}));
+    }
 }
 
 } // namespace

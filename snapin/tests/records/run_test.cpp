@@ -617,7 +617,7 @@ protected:
 // with no result, the set-up is freed (the flow's rate-table marker back) and the slots are
 // released.
 TEST_F(RunFromADeepFolder, ARefusedSetupEndsTheRunAbortedOnErrorAndFreesIt) {
-    ASSERT_GT(Object().HostDirectory().size(), size_t(kFlowPathSize));
+    ASSERT_GT(Object().FilesDirectory().size(), size_t(kFlowPathSize));
     auto& sequences = Object().m_rateRows.sequences;
     sequences.assign(4, std::vector<double>{});
     sequences[3] = {0, 5, 6, 7};

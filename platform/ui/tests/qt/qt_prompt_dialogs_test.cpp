@@ -109,9 +109,9 @@ TEST(QtPromptDialogs, ChangingTheFileTypeRewritesTheTypedName) {
         EXPECT_EQ(name->text(), QStringLiteral("test.ksc"));
         QTest::keyClick(types, Qt::Key_Up);
         name->clear();
-        QTest::keyClick(types, Qt::Key_Up); // an empty name shows the type's pattern
-        EXPECT_EQ(name->text(), QStringLiteral("*.html"));
-        name->setText(QStringLiteral("report"));
+        QTest::keyClick(types, Qt::Key_Up); // an empty name stays empty for the name typed
+        EXPECT_EQ(name->text(), QString());
+        QTest::keyClicks(name, QStringLiteral("report"));
         QTest::keyClick(types, Qt::Key_Down);
         EXPECT_EQ(name->text(), QStringLiteral("report.ksc"));
         QTest::keyClick(name, Qt::Key_Return);

@@ -1,6 +1,7 @@
 // Self-registration of a class and of a type library under HKCR of the per-user settings
 // store. Each call is one change of the store: readers see all of it or, when the store cannot
-// be written (REGDB_E_WRITEREGDB), none of it.
+// be written (REGDB_E_WRITEREGDB), none of it; the registration is then held for the running
+// process alone, so that the program can still make its classes (without keeping them).
 #pragma once
 
 #include <optional>

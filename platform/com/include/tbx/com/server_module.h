@@ -58,8 +58,8 @@ public:
     HRESULT getClassObject(const Guid* clsid, const Guid* iid, void** out);
     // S_OK when no object and no server lock is alive, else S_FALSE.
     HRESULT canUnloadNow() const;
-    // Registers every class and the type library with this module's path; the first failing
-    // step's result.
+    // Registers every class and the type library with this module's path, each also when an
+    // earlier one failed; the first failing step's result.
     HRESULT registerServer();
     // Removes what registerServer entered; S_OK.
     HRESULT unregisterServer();

@@ -6,8 +6,10 @@
 // with CR LF; LF and CR LF are both read. A missing file reads as empty; writing creates it.
 //
 // File names: a name without a directory part ("benchkit.ini") lies in the system directory
-// (environment variable TBX_SYSTEM_DIR, else the directory fixed at build time); a name with a
-// directory part is taken relative to the current directory (backslashes read as '/').
+// (environment variable TBX_SYSTEM_DIR, else the user's ~/.config/tarnbox/system, made on first
+// write); while only the machine-wide system directory holds it, it is read from there and the
+// first write puts the changed text into the user's own file. A name with a directory part is
+// taken relative to the current directory (backslashes read as '/').
 #pragma once
 
 #include <cstddef>
@@ -21,11 +23,12 @@
 
 namespace tbx::settings {
 
-// The directory in which bare file names lie.
+// The directory in which bare file names lie (and are written).
 std::filesystem::path systemDirectory();
 
 namespace profile {
 
+// The path a name is written to (see File names above).
 std::filesystem::path resolve(std::string_view name);
 
 // The largest profile file read. The biggest profiles written (a full chassis of ports, every
@@ -109,13 +112,16 @@ private:
 class Document {
 public:
     // A missing file reads as empty; `readable` is false when the file exists but cannot be
-    // read (such a document never saves).
-    explicit Document(std::string_view file);
+    // read or holds more than `maxBytes` (such a document never saves). A file kind of its own
+    // size may give a bound of its own; the text saved is held to the same bound.
+    explicit Document(std::string_view file, std::size_t maxBytes = kMaxFileBytes);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     bool readable() const { return readable_; }
+    // The file was not read for being larger than the document's bound.
+    bool tooLarge() const { return tooLarge_; }
     const std::filesystem::path& path() const { return path_; }
     int32_t getInt(std::string_view section, std::string_view key, int32_t dflt) const;
     std::string getString(std::string_view section, std::string_view key, std::string_view dflt,
@@ -132,7 +138,7 @@ public:
     // file (a name repeated is visited again). `visit` must not edit the document.
     void forEachSectionName(const std::function<void(std::string_view)>& visit) const;
     // Writes the text into the file (a changed text only); false when it cannot be written or
-    // is larger than kMaxFileBytes (the file then keeps what it held).
+    // is larger than the document's bound (the file then keeps what it held).
     bool save();
 
 private:
@@ -140,7 +146,9 @@ private:
     std::string name_;
     std::filesystem::path path_;
     std::unique_ptr<Text> text_;
+    std::size_t maxBytes_;
     bool readable_ = true;
+    bool tooLarge_ = false;
     bool changed_ = false;
 };
 

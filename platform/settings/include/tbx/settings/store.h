@@ -74,7 +74,8 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // The store of the current user; one object per file for the life of the process.
+    // The store of the current user; one object per file for the life of the process. Its
+    // folder is made (or narrowed to) one that only the user may enter.
     static Store& user();
     static std::filesystem::path userStorePath();
 
