@@ -4,6 +4,7 @@
 #include "benchgui/core/sig_sections.h"
 #include "benchgui/core/traffic_descriptor.h"
 
+#include "tbx/ck/conversions.h"
 #include "tbx/settings/profile.h"
 
 #include <algorithm>
@@ -87,21 +88,39 @@ const SetupKey kTailKeys[] = {
     {"StepPacketSize", Kind::Integer, &M::StepPacketSize, 64, ""},
 };
 
+// The values the setup dialog's checks leave a number key with (a back-off, which no dialog
+// edits: any percentage): a value outside takes its key's default and is reported, as one that
+// does not fit its field. A rate step admits any value above its lowest.
+struct NumberRange {
+    double lowest;
+    double highest;
+    bool aboveLowest = false;
+    bool holds(double v) const { return (aboveLowest ? v > lowest : v >= lowest) && v <= highest; }
+};
+constexpr double kLowestRate = 0.01;
+constexpr double kHundredPercent = 100;
+constexpr NumberRange kRate{kLowestRate, kHundredPercent};
+constexpr NumberRange kPercentage{0, kHundredPercent};
+
 // The six settings of one test type, written together; the key is the stem, a blank and t.
 struct PerTestKey {
     const char* stem;
     std::variant<std::array<int16_t, kTestTypes + 1> M::*, std::array<double, kTestTypes + 1> M::*>
         field;
     std::array<const char*, kTestTypes + 1> dflt;
+    NumberRange range;
 };
 
 const PerTestKey kPerTestKeys[] = {
-    {"TestDuration", &M::TestDuration, {"", "60", "100", "10", "2"}},
-    {"NoOfTrials", &M::TestNoOfTrials, {"", "1", "20", "1", "50"}},
-    {"InitialRate", &M::TestInitialRate, {"", "100.0", "50.0", "50.0", "50.0"}},
-    {"StepPercent", &M::TestStepPercent, {"", "10.0", "10.0", "10.0", "10.0"}},
-    {"MinRate", &M::TestMinRate, {"", "0.1", "0.1", "0.1", "0.1"}},
-    {"MaxRate", &M::TestMaxRate, {"", "100.0", "100.0", "100.0", "100.0"}},
+    {"TestDuration", &M::TestDuration, {"", "60", "100", "10", "2"}, {1, 999}},
+    {"NoOfTrials", &M::TestNoOfTrials, {"", "1", "20", "1", "50"}, {1, 60}},
+    {"InitialRate", &M::TestInitialRate, {"", "100.0", "50.0", "50.0", "50.0"}, kRate},
+    {"StepPercent",
+     &M::TestStepPercent,
+     {"", "10.0", "10.0", "10.0", "10.0"},
+     {0, kHundredPercent, true}},
+    {"MinRate", &M::TestMinRate, {"", "0.1", "0.1", "0.1", "0.1"}, kRate},
+    {"MaxRate", &M::TestMaxRate, {"", "100.0", "100.0", "100.0", "100.0"}, kRate},
 };
 
 // Written once, after the maximum rate of test type 1 ("Tolerence" spelled so).
@@ -109,41 +128,52 @@ struct RateKey {
     const char* key;
     double M::*field;
     const char* dflt;
+    NumberRange range;
 };
 const RateKey kRateKeys[] = {
-    {"Tolerence", &M::TestTolerance, "0.5"},
-    {"AcceptableLossRate", &M::TestAcceptableLoss, "0.00"},
-    {"BackOff", &M::TestBackOff, "5.0"},
+    {"Tolerence", &M::TestTolerance, "0.5", kRate},
+    {"AcceptableLossRate", &M::TestAcceptableLoss, "0.00", kPercentage},
+    {"BackOff", &M::TestBackOff, "5.0", kPercentage},
 };
 
-// The ranges the setup dialog holds these keys' fields to: a value outside takes its key's
-// default and is reported, as one that does not fit its field.
+// A value read outside its key's range takes `dflt`, reported under `key`.
+template <class V>
+void holdToRange(SigReader& r, std::string_view key, V dflt, const NumberRange& range, V& field) {
+    if (!range.holds(double(field))) {
+        r.fault(key);
+        field = dflt;
+    }
+}
+
+// The ranges the setup dialog holds these keys' fields to (the learning mode: its list's
+// entries).
 struct KeyRange {
     const char* key;
-    int32_t lowest;
-    int32_t highest;
+    NumberRange range;
 };
 constexpr KeyRange kKeyRanges[] = {
-    {"TrialLength", 1, 999},      {"NumberofTrials", 1, 60},    {"DelayAfterTransmit", 1, 120},
-    {"LearningRetries", 1, 999},  {"MinPacketSize", 40, 65532}, {"MaxPacketSize", 40, 32767},
-    {"StepPacketSize", 1, 32767},
+    {"TrialLength", {1, 999}},        {"NumberofTrials", {1, 60}},
+    {"DelayAfterTransmit", {1, 120}}, {"LearningRetries", {1, 999}},
+    {"MinPacketSize", {40, 65532}},   {"MaxPacketSize", {40, 32767}},
+    {"StepPacketSize", {1, 32767}},   {"LearningMode", {0, 2}},
 };
 
-const KeyRange* rangeOf(std::string_view key) {
-    for (const KeyRange& range : kKeyRanges) {
-        if (key == range.key) {
-            return &range;
+const NumberRange* rangeOf(std::string_view key) {
+    for (const KeyRange& k : kKeyRanges) {
+        if (key == k.key) {
+            return &k.range;
         }
     }
     return nullptr;
 }
 
-// A value read outside its key's range takes `dflt`, reported under `key`.
-template <class V> void holdToRange(SigReader& r, std::string_view key, V dflt, V& field) {
-    const KeyRange* range = rangeOf(key);
-    if (range != nullptr && (int64_t(field) < range->lowest || int64_t(field) > range->highest)) {
-        r.fault(key);
-        field = dflt;
+// A per-test or rate key's default, converted as the key's text would be.
+template <class V> V defaultNumber(const char* text) {
+    const double v = tbx::ck::valWithHex(text);
+    if constexpr (std::is_same_v<V, int16_t>) {
+        return tbx::ck::cInt(v);
+    } else {
+        return v;
     }
 }
 
@@ -166,7 +196,9 @@ void readKey(ModuleData& data, SigReader& r, const SetupKey& k) {
                 r.flag(k.key, k.dflt, field);
             } else {
                 r.integer(k.key, k.dflt, field);
-                holdToRange(r, k.key, static_cast<V>(k.dflt), field);
+                if (const NumberRange* range = rangeOf(k.key)) {
+                    holdToRange(r, k.key, static_cast<V>(k.dflt), *range, field);
+                }
             }
         },
         k.field);
@@ -194,7 +226,11 @@ void readPerTest(ModuleData& data, SigReader& r, int32_t t) {
     for (const PerTestKey& k : kPerTestKeys) {
         std::visit(
             [&](auto member) {
-                r.number(perTestKey(k.stem, t), k.dflt[size_t(t)], (data.*member)[size_t(t)]);
+                const std::string key = perTestKey(k.stem, t);
+                auto& field = (data.*member)[size_t(t)];
+                using V = std::remove_reference_t<decltype(field)>;
+                r.number(key, k.dflt[size_t(t)], field);
+                holdToRange(r, key, defaultNumber<V>(k.dflt[size_t(t)]), k.range, field);
             },
             k.field);
     }
@@ -319,6 +355,7 @@ void readSetup(ModuleData& data, SigReader& r, SigContext& context) {
         if (t == kThroughput) {
             for (const RateKey& k : kRateKeys) {
                 r.number(k.key, k.dflt, data.*k.field);
+                holdToRange(r, k.key, defaultNumber<double>(k.dflt), k.range, data.*k.field);
             }
         }
     }

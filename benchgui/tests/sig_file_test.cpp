@@ -63,8 +63,8 @@ TEST_F(SigFile, SetupValuesReadAsTheirKeysSay) {
         {"MeasurantMode", " 255", [](const ModuleData& d) { return d.TestParams.MeasurantMode; },
          255},
         {"TestDuration 1", "&H10", [](const ModuleData& d) { return d.TestDuration[1]; }, 16},
-        {"NoOfTrials 2", " 64.5", [](const ModuleData& d) { return d.TestNoOfTrials[2]; }, 64},
-        {"NoOfTrials 3", " 65.5", [](const ModuleData& d) { return d.TestNoOfTrials[3]; }, 66},
+        {"NoOfTrials 2", " 24.5", [](const ModuleData& d) { return d.TestNoOfTrials[2]; }, 24},
+        {"NoOfTrials 3", " 25.5", [](const ModuleData& d) { return d.TestNoOfTrials[3]; }, 26},
         {"SigFileVersion", "2107", [](const ModuleData& d) { return d.SigFileVersion; }, 2107},
         {"SigFileVersion", "0", [](const ModuleData& d) { return d.SigFileVersion; }, 2300},
     };
@@ -109,32 +109,73 @@ TEST_F(SigFile, ValuesThatDoNotFitTakeTheirDefaultsAndAreReported) {
     EXPECT_NE(text.find("[Setup] TestDuration 2=1E9"), std::string::npos);
 }
 
-// Values that fit their fields but lie outside their dialogs' ranges are treated alike.
+// Values that fit their fields but lie outside their dialogs' ranges are treated alike: the
+// Setup keys, the per-test keys, the rate keys and the learning mode's list.
 TEST_F(SigFile, ValuesOutsideTheirDialogsRangesTakeTheirDefaultsAndAreReported) {
     const struct {
         const char* key;
         const char* value;
-        std::function<int64_t(const ModuleData&)> field;
-        int64_t dflt;
+        std::function<double(const ModuleData&)> field;
+        double dflt;
     } cases[] = {
         {"TrialLength", "-1", [](const ModuleData& d) { return d.TestParams.TrialLength; }, 10},
         {"MinPacketSize", "-1", [](const ModuleData& d) { return d.MinPacketSize; }, 64},
         {"MaxPacketSize", "32768", [](const ModuleData& d) { return d.MaxPacketSize; }, 1518},
+        {"StepPacketSize", "0", [](const ModuleData& d) { return d.StepPacketSize; }, 64},
         {"DelayAfterTransmit", "0",
          [](const ModuleData& d) { return d.TestParams.DelayAfterTransmit; }, 2},
         {"NumberofTrials", "61", [](const ModuleData& d) { return d.TestParams.NumberofTrials; },
          50},
+        {"LearningMode", "3", [](const ModuleData& d) { return d.TestParams.LearningMode; }, 1},
+        {"TestDuration 2", "0", [](const ModuleData& d) { return d.TestDuration[2]; }, 100},
+        {"NoOfTrials 4", "61", [](const ModuleData& d) { return d.TestNoOfTrials[4]; }, 50},
+        {"InitialRate 1", "0", [](const ModuleData& d) { return d.TestInitialRate[1]; }, 100},
+        {"StepPercent 3", "0", [](const ModuleData& d) { return d.TestStepPercent[3]; }, 10},
+        {"MinRate 1", "-1", [](const ModuleData& d) { return d.TestMinRate[1]; }, 0.1},
+        {"MaxRate 2", "100.5", [](const ModuleData& d) { return d.TestMaxRate[2]; }, 100},
+        {"Tolerence", "0", [](const ModuleData& d) { return d.TestTolerance; }, 0.5},
+        {"AcceptableLossRate", "101", [](const ModuleData& d) { return d.TestAcceptableLoss; }, 0},
+        {"BackOff", "-5", [](const ModuleData& d) { return d.TestBackOff; }, 5},
     };
     for (const auto& c : cases) {
         write(data.SigFilePath, "");
         setKey(c.key, c.value);
         shown.clear();
         ASSERT_TRUE(LoadSigFile(data, ports)) << c.key;
-        EXPECT_EQ(c.field(data), c.dflt) << c.key;
+        EXPECT_DOUBLE_EQ(c.field(data), c.dflt) << c.key;
+        EXPECT_EQ(data.ConfigModified, kTrue) << c.key;
         ASSERT_EQ(shown.size(), 1u) << c.key;
         EXPECT_NE(shown[0].text.find(std::string("[Setup] ") + c.key + "=" + c.value),
                   std::string::npos)
             << shown[0].text;
+    }
+}
+
+// The ends of the ranges are inside them.
+TEST_F(SigFile, ValuesAtTheEndsOfTheirRangesLoadWithoutAWord) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::function<double(const ModuleData&)> field;
+    } cases[] = {
+        {"StepPacketSize", "1", [](const ModuleData& d) { return d.StepPacketSize; }},
+        {"LearningMode", "0", [](const ModuleData& d) { return d.TestParams.LearningMode; }},
+        {"TestDuration 1", "999", [](const ModuleData& d) { return d.TestDuration[1]; }},
+        {"NoOfTrials 2", "1", [](const ModuleData& d) { return d.TestNoOfTrials[2]; }},
+        {"InitialRate 3", "0.01", [](const ModuleData& d) { return d.TestInitialRate[3]; }},
+        {"StepPercent 4", "0.001", [](const ModuleData& d) { return d.TestStepPercent[4]; }},
+        {"MaxRate 1", "100", [](const ModuleData& d) { return d.TestMaxRate[1]; }},
+        {"Tolerence", "0.01", [](const ModuleData& d) { return d.TestTolerance; }},
+        {"AcceptableLossRate", "100", [](const ModuleData& d) { return d.TestAcceptableLoss; }},
+        {"BackOff", "0", [](const ModuleData& d) { return d.TestBackOff; }},
+    };
+    for (const auto& c : cases) {
+        write(data.SigFilePath, "");
+        setKey(c.key, c.value);
+        shown.clear();
+        ASSERT_TRUE(LoadSigFile(data, ports)) << c.key;
+        EXPECT_DOUBLE_EQ(c.field(data), std::atof(c.value)) << c.key;
+        EXPECT_TRUE(shown.empty()) << c.key;
     }
 }
 
@@ -156,7 +197,7 @@ TEST_F(SigFile, SaveThenLoadGivesTheSameModel) {
     data.VendorName = "Acme";
     data.TestTolerance = 0.25;
     data.TestInitialRate[2] = 42.5;
-    data.TestNoOfTrials[4] = -3;
+    data.TestNoOfTrials[4] = 7;
     data.Topology = kTrue;
     data.TestParams.RouterTest = 1;
     ASSERT_TRUE(SaveSigFile(data, ports));
@@ -166,7 +207,7 @@ TEST_F(SigFile, SaveThenLoadGivesTheSameModel) {
     EXPECT_EQ(again.VendorName, "Acme");
     EXPECT_DOUBLE_EQ(again.TestTolerance, 0.25);
     EXPECT_DOUBLE_EQ(again.TestInitialRate[2], 42.5);
-    EXPECT_EQ(again.TestNoOfTrials[4], -3);
+    EXPECT_EQ(again.TestNoOfTrials[4], 7);
     EXPECT_EQ(again.Topology, kTrue);
     EXPECT_EQ(again.TestParams.RouterTest, 1u);
 }

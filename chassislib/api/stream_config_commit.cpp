@@ -38,8 +38,8 @@ constexpr CardLimit kCardLimits[] = {
     {CM_Delta_230A, CM_Delta_230A + 7, 2047},
 };
 
-// The VLAN tags one definition carries: the tag word of its Ethernet header.
-constexpr size_t kVlanTagsPerDefinition = 1;
+// The bytes one stacked VLAN tag takes in a frame: its TPID and its tag control word.
+constexpr size_t kStackedTagBytes = 4;
 
 // One frame header on its way into block 6.
 struct WireHeader {
@@ -58,36 +58,61 @@ template <typename Record> Record As(const ObjectHeader& header) {
     return record;
 }
 
-// The tag control word of a stream's VLAN tag, none without tags. The card's Ethernet header
-// carries one tag word and no header of the definition carries another, so a stream whose VLAN
-// lists hold more than one tag in all (stacked tags) cannot be sent as it was set up: it is
-// refused, as a tag count beyond a list's room is.
-struct VlanTag {
+uint16_t TagControlWord(const BKVLANTag& tag) {
+    return static_cast<uint16_t>((tag.ucPRI & 7u) << 13 | (tag.ucCFI & 1u) << 12 |
+                                 (tag.uiVID & 0xFFFu));
+}
+
+// A stream's VLAN tags as the card carries them. The card's Ethernet header has one tag word: it
+// holds the innermost tag (the flow's own). The tags stacked outside it go as header bytes of
+// the frame, a raw data header right behind the Ethernet header, each tag its TPID and its tag
+// control word, outermost first: the card sends them between the source address and its own
+// tag. A tag count beyond a list's room, or more stacked tags than the raw header holds, is
+// refused.
+struct VlanTags {
     bool refused = false;
-    std::optional<uint16_t> word;
+    std::optional<uint16_t> word;      // the innermost tag, none without tags
+    std::optional<WireHeader> stacked; // the tags outside it, none without any
 };
 
-VlanTag StreamVlanTag(const ObjectStream& stream) {
-    VlanTag tag;
-    size_t tags = 0;
+VlanTags StreamVlanTags(const ObjectStream& stream) {
+    VlanTags tags;
+    std::vector<BKVLANTag> all; // outermost first
     for (const ObjectHeader& header : stream.headers) {
         if (header.kind != BK_HEADER_VLAN_LIST) {
             continue;
         }
         const auto list = As<BKVLANHeaderList>(header);
         if (list.uiNumTags > std::size(list.Tags)) {
-            tag.refused = true;
-            return tag;
+            tags.refused = true;
+            return tags;
         }
-        tags += list.uiNumTags;
-        if (list.uiNumTags >= 1) {
-            const BKVLANTag& own = list.Tags[list.uiNumTags - 1];
-            tag.word = static_cast<uint16_t>((own.ucPRI & 7u) << 13 | (own.ucCFI & 1u) << 12 |
-                                             (own.uiVID & 0xFFFu));
+        all.insert(all.end(), list.Tags, list.Tags + list.uiNumTags);
+    }
+    if (all.empty()) {
+        return tags;
+    }
+    tags.word = TagControlWord(all.back());
+    const size_t outer = all.size() - 1;
+    RawDataHeader raw{};
+    if (outer * kStackedTagBytes > sizeof raw.data) {
+        tags.refused = true;
+        return tags;
+    }
+    if (outer == 0) {
+        return tags;
+    }
+    Put(raw.count, static_cast<uint16_t>(outer * kStackedTagBytes));
+    for (size_t i = 0; i < outer; ++i) {
+        uint8_t* at = raw.data + i * kStackedTagBytes;
+        const uint16_t words[] = {all[i].uiTPID, TagControlWord(all[i])};
+        for (size_t w = 0; w < std::size(words); ++w) {
+            at[2 * w] = static_cast<uint8_t>(words[w] >> 8);
+            at[2 * w + 1] = static_cast<uint8_t>(words[w]);
         }
     }
-    tag.refused = tags > kVlanTagsPerDefinition;
-    return tag;
+    tags.stacked = Wire(kHeaderRawData, raw);
+    return tags;
 }
 
 WireHeader EthernetWire(const ObjectHeader& header, std::optional<uint16_t> tag) {
@@ -184,21 +209,26 @@ std::optional<WireHeader> LabelListWire(const ObjectHeader& header) {
     return Wire(kHeaderLabelList, wire);
 }
 
-// The frame headers of a stream in card order: the Ethernet header with the stream's VLAN tag,
-// a label list behind it, then the other headers as created. Null when a label list is too long
-// or the stream has stacked VLAN tags.
+// The frame headers of a stream in card order: the Ethernet header with the stream's innermost
+// VLAN tag, the tags stacked outside it, a label list behind them, then the other headers as
+// created. Null when a label list or a VLAN list is too long.
 std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
     std::vector<WireHeader> headers;
     std::optional<WireHeader> labels;
-    const VlanTag vlan = StreamVlanTag(stream);
+    VlanTags vlan = StreamVlanTags(stream);
     if (vlan.refused) {
         return std::nullopt;
     }
-    const std::optional<uint16_t> tag = vlan.word;
+    std::optional<size_t> linkHeaders; // the Ethernet header and the stacked tags
     for (const ObjectHeader& header : stream.headers) {
         switch (header.kind) {
         case BK_HEADER_ETHERNET:
-            headers.push_back(EthernetWire(header, tag));
+            headers.push_back(EthernetWire(header, vlan.word));
+            if (vlan.stacked) {
+                headers.push_back(std::move(*vlan.stacked));
+                vlan.stacked.reset();
+            }
+            linkHeaders = headers.size();
             break;
         case BK_HEADER_IPV4:
             headers.push_back(Ipv4Wire(header));
@@ -232,7 +262,9 @@ std::optional<std::vector<WireHeader>> WireHeaders(const ObjectStream& stream) {
         }
     }
     if (labels) {
-        headers.insert(headers.begin() + (headers.empty() ? 0 : 1), std::move(*labels));
+        // Behind the link header (the first header when there is no Ethernet header).
+        const size_t at = linkHeaders.value_or(headers.empty() ? 0 : 1);
+        headers.insert(headers.begin() + static_cast<std::ptrdiff_t>(at), std::move(*labels));
     }
     return headers;
 }

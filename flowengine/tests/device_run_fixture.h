@@ -52,6 +52,38 @@ protected:
         std::snprintf(common.resultsDirectory, sizeof common.resultsDirectory, "%s",
                       directory.c_str());
     }
+    // The usual slot-2 device, and a fixed-time run of the frame-loss test (the emulated ports
+    // really send) that reports no stream records.
+    void StartFixedTimeRun(const std::string& stem, FlowSetupRecord& record) {
+        StartWithDeviceLine(kDeviceLine, stem);
+        FillCommon(record, kTestType);
+        record.offeredLoad = 1;
+        record.reportStreamRecords = 0;
+    }
+    // P1 and P2 at ports 2 and 3 of the Gigaloft card at 1 Gb/s, F1 between them, the set-up;
+    // then the run, which must raise no error.
+    void RunOnTheGigaloftCard(const FlowSetupRecord& record) {
+        FillPorts(2, kGigaloftSlot);
+        for (auto& port : ports) {
+            port.speed = kSpeed1Gb;
+        }
+        ASSERT_EQ(FlowAddPort(&ports[0]), 1);
+        ASSERT_EQ(FlowAddPort(&ports[1]), 1);
+        flow.record.automationMode = 1;
+        ASSERT_EQ(FlowAddFlow(&flow.record), 1);
+        FlowSetupRecord added = record;
+        ASSERT_EQ(FlowAddSetup(&added), 1);
+        EXPECT_EQ(FlowRunTest(), 1);
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.code << " " << error.text;
+        }
+    }
+    // A counter of a port of the Gigaloft card.
+    uint64_t GigaloftCount(uint32_t port, chassis_sim::CounterIndex counter) const {
+        const chassis_sim::PortAddress address{0, static_cast<int32_t>(kGigaloftSlot),
+                                               static_cast<int32_t>(port)};
+        return emulator->Traffic().Counters(address)[counter];
+    }
 };
 
 } // namespace run_test

@@ -12,14 +12,17 @@
 #include "core/flow_utils.h"
 #include "flowengine/flow_exports.h"
 #include "flows/ip_flow.h"
+#include "stream_keys.h"
 #include "testcore/flow_registry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ip_flow_test {
@@ -40,6 +43,40 @@ inline uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 }
 
 inline uint64_t Mac(const uint8_t* bytes) { return ReadBigEndian48(bytes); }
+
+// The head of a frame as a protocol decoder reads it: the VLAN tags behind the source address,
+// outermost first (each its TPID and tag control word), the EtherType behind them and, for
+// IPv4, the header's total length.
+struct DecodedFrame {
+    std::vector<std::pair<uint16_t, uint16_t>> tags;
+    uint16_t etherType = 0;
+    uint16_t ipv4TotalLength = 0;
+};
+inline DecodedFrame DecodeFrame(const std::vector<uint8_t>& frame) {
+    constexpr uint16_t kTagTypes[] = {0x8100, 0x88A8, 0x9100, 0x9200};
+    constexpr uint16_t kIpv4 = 0x0800;
+    constexpr size_t kTypeAt = 12, kTotalLengthAt = 2;
+    DecodedFrame decoded;
+    size_t at = kTypeAt;
+    for (; at + 4 <= frame.size(); at += 4) {
+        const uint16_t type = ReadBigEndian16(&frame[at]);
+        if (std::ranges::find(kTagTypes, type) == std::end(kTagTypes)) {
+            break;
+        }
+        decoded.tags.emplace_back(type, ReadBigEndian16(&frame[at + 2]));
+    }
+    if (at + 2 <= frame.size()) {
+        decoded.etherType = ReadBigEndian16(&frame[at]);
+    }
+    if (decoded.etherType == kIpv4 && at + 2 + kTotalLengthAt + 2 <= frame.size()) {
+        decoded.ipv4TotalLength = ReadBigEndian16(&frame[at + 2 + kTotalLengthAt]);
+    }
+    return decoded;
+}
+// What the emulated card puts on the wire at the head of the stream's frames, decoded.
+inline DecodedFrame DecodeStreamFrame(const chassis_sim::StreamEntry& stream) {
+    return DecodeFrame(chassis_sim::StreamFrameImage(stream));
+}
 
 // An IPv4 flow record from the Tx to the Rx port: `values` destinations from `destination` on,
 // one apart.

@@ -393,20 +393,45 @@ void CLoomhallApp::CheckLinks() {
     }
     // The check moves the library's current link about; the one it found is put back after.
     const int32_t current = QVGetCurrentLink();
+    std::vector<std::string> lost;
     for (const auto& link : links_) {
         if (MakeCurrent(*link) >= 0 && QVGetLinkStatus() == 0) {
-            connected_ = false;
-            tbxui::prompts().messageBox("Error: Tarnbox link on " + link->m_strLinkLabel +
-                                            " is down",
-                                        {}, tbxui::MB_ICONSTOP);
+            lost.push_back(link->m_strLinkLabel);
         }
     }
-    if (connected_) {
+    if (lost.empty()) {
         QVSetCurrentLinkByIndex(current);
         return;
     }
+    connected_ = false;
     tbxui::WaitCursor wait;
+    // A running test is stopped before the boxes, so that the status bar tells it while they
+    // are shown.
+    const CBenchkit* kit = documentKit_();
+    const IBenchkitDocument* document = kit != nullptr ? kit->Document() : nullptr;
+    offlineAfterRun_ = document != nullptr && document->IsRunActive();
     connect_.stopTestForLostLink();
+    if (frame_ != nullptr) {
+        frame_->UpdateLinkIndicator();
+    }
+    for (const std::string& label : lost) {
+        tbxui::prompts().messageBox("Error: Tarnbox link on " + label + " is down", {},
+                                    tbxui::MB_ICONSTOP);
+    }
+    if (!offlineAfterRun_) {
+        GoOffline();
+    }
+}
+
+void CLoomhallApp::RunEnded() {
+    if (offlineAfterRun_) {
+        tbxui::WaitCursor wait;
+        GoOffline();
+    }
+}
+
+void CLoomhallApp::GoOffline() {
+    offlineAfterRun_ = false;
     CBenchkit* kit = documentKit_();
     if (kit != nullptr) {
         com::check(kit->SnapIn().OnBeforeConnect(), IVantaSnapIn::iid);

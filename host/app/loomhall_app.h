@@ -161,9 +161,16 @@ public:
     void DisconnectChassis();
     void ReadCardInfo(const std::string& linkName, int32_t& hubBase);
     bool CheckConnectCancel(ConnectMsg& box);
-    // The link check of the main frame's timer: a controller that no longer answers takes every
-    // link down and brings back the placeholder ports.
+    // The link check (the main frame's timer, and every box a run shows): a controller that no
+    // longer answers takes every link down, a box names each lost link, and the placeholder
+    // ports come back. A run that lost its link is stopped first, and the placeholder ports
+    // (with the snap-in's connect pass and what it may ask) wait for the run's end.
     void CheckLinks();
+    // The run the link check stopped has lost its link: its boxes are not shown, as they only
+    // tell that the chassis no longer answers.
+    bool RunLostLink() const { return offlineAfterRun_; }
+    // A run has ended: the placeholder ports the link check kept back come now.
+    void RunEnded();
     // Resets the cards of the port list (partial reset), ports of types 7, 9 and 10 left out.
     void ResetCards();
     // Disconnect, connect, and when connected reset the cards and disconnect again.
@@ -200,6 +207,8 @@ private:
     bool FirmwareAccepted(const CLinkInfo& link);
     // Closes every link of the link list in the library and frees the records.
     void CloseLinks(bool report);
+    // The lost links' end: the links closed, the placeholder ports, the snap-in's connect pass.
+    void GoOffline();
     // A modified profile with flows over several ports is offered a save before the links go.
     void OfferToSaveBeforeDisconnect(CBenchkit& kit);
     // Makes the link of a record the library's current one.
@@ -225,6 +234,7 @@ private:
     int32_t queueCommands_ = 0;
     int32_t connectOnStart_ = 1;
     bool connected_ = false;
+    bool offlineAfterRun_ = false; // the link check waits for the run's end
     tbx::automation::Agent* automation_ = nullptr;
     bool chooseType_ = false;
     std::string signature_;

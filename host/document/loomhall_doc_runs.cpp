@@ -198,8 +198,14 @@ void CLoomhallDoc::SetRunState(bool running) {
         frame_.SendMarqueeText({});
     }
     if (!running) {
-        // The run has ended (message 0x407): the frame's progress box goes.
+        // The run has ended (message 0x407): the frame's progress box goes, and what the link
+        // check kept back for the run's end comes (on the user-interface thread).
         frame_.HideProgressBox();
+        if (services_.dispatcher != nullptr) {
+            services_.dispatcher->post([this] { app_.RunEnded(); });
+        } else {
+            app_.RunEnded();
+        }
     }
 }
 

@@ -14,9 +14,11 @@
 #include "ui/core/window_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace host {
 
@@ -113,6 +115,20 @@ bool IsDefaultEditor(const std::string& editor) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+// The answer of a box that goes on no further, by its buttons (OK alone: OK).
+int32_t StoppingAnswer(uint32_t type) {
+    static constexpr std::array<std::pair<uint32_t, int32_t>, 5> kStops{{
+        {tbxui::MB_OKCANCEL, tbxui::IDCANCEL},
+        {tbxui::MB_ABORTRETRYIGNORE, tbxui::IDABORT},
+        {tbxui::MB_YESNOCANCEL, tbxui::IDCANCEL},
+        {tbxui::MB_YESNO, tbxui::IDNO},
+        {tbxui::MB_RETRYCANCEL, tbxui::IDCANCEL},
+    }};
+    const uint32_t buttons = type & tbxui::MB_TYPEMASK;
+    const auto* stop = std::ranges::find(kStops, buttons, &std::pair<uint32_t, int32_t>::first);
+    return stop != kStops.end() ? stop->second : tbxui::IDOK;
 }
 
 } // namespace
@@ -354,10 +370,19 @@ void CMainFrame::SetMarqueeText(const char* text) {
     marquee_.setVisible(document_.runActive());
 }
 
+// A box of a run is preceded by the link check: a run that lost its chassis says so in the
+// check's one box, and its own boxes (what each chassis call found) are answered as the run's
+// stop without being shown.
 int32_t CMainFrame::SendMessageBox(const std::string& text, int32_t type) {
     int32_t answer = 0;
-    dispatcher_.sendBlocking(
-        [&] { answer = tbxui::prompts().messageBox(text, {}, static_cast<uint32_t>(type)); });
+    dispatcher_.sendBlocking([&] {
+        if (document_.exists() && document_.runActive()) {
+            app_.CheckLinks();
+        }
+        answer = app_.RunLostLink()
+                     ? StoppingAnswer(static_cast<uint32_t>(type))
+                     : tbxui::prompts().messageBox(text, {}, static_cast<uint32_t>(type));
+    });
     return answer;
 }
 

@@ -166,8 +166,13 @@ int RunHost(QApplication& qtApp, const HostInstallation& installation,
     windowOf = &window;
     frame.OnCreate();
     window.move(frame.Placement().x, frame.Placement().y);
-    app.SetConnectServices(
-        {&boxes, &timers, [] { QCoreApplication::processEvents(); }, host::ProbeHost});
+    app.SetConnectServices({&boxes, &timers, [] { QCoreApplication::processEvents(); },
+                            host::ProbeHost,
+                            [&document] {
+                                if (document.IsRunActive()) {
+                                    document.StopTest(1); // the link check's stop
+                                }
+                            }});
     window.show();
     setupScreen.onChange = [&setupScreen, &window] {
         tbxui::Sheet* sheet = setupScreen.sheet();

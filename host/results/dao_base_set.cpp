@@ -253,6 +253,64 @@ bool CDaoBaseSet::FillSummaryGrid(tbxui::GridModel&, const std::string&, const s
     return false;
 }
 bool CDaoBaseSet::InitDetailGrid(tbxui::GridModel&) { return true; }
+
+int32_t CDaoBaseSet::FillSummaryColumns(tbxui::GridModel& grid, const SummaryColumns& columns,
+                                        const std::function<std::string()>& value) {
+    const auto count = static_cast<int32_t>(columns.iteration.size());
+    if (columns.first >= count) {
+        return columns.firstRow;
+    }
+    const auto from = columns.iteration.begin() + columns.first;
+    const auto [lowest, highest] = std::minmax_element(from, columns.iteration.end());
+    const std::map<int32_t, std::vector<int32_t>> positions =
+        PositionsById(columns.selection, *lowest, *highest, columns.id);
+    const ReadTogether together(database());
+    int32_t rows = columns.firstRow;
+    for (int32_t c = columns.first; c < count; ++c) {
+        const auto found = positions.find(columns.iteration[static_cast<size_t>(c)]);
+        if (found == positions.end()) {
+            break;
+        }
+        rows = std::max(rows, FillSummaryColumn(grid, c, found->second, columns.firstRow,
+                                                c == columns.first, value));
+    }
+    return rows;
+}
+
+std::map<int32_t, std::vector<int32_t>> CDaoBaseSet::PositionsById(const std::string& selection,
+                                                                   int32_t lowest, int32_t highest,
+                                                                   const int32_t& id) {
+    filter = "(" + selection + " AND ID>=" + std::to_string(lowest) +
+             " AND ID<=" + std::to_string(highest) + ")";
+    requery();
+    const ReadTogether together(database());
+    std::map<int32_t, std::vector<int32_t>> positions;
+    for (; !isEOF(); moveNext()) {
+        positions[id].push_back(getAbsolutePosition());
+    }
+    return positions;
+}
+
+int32_t CDaoBaseSet::FillSummaryColumn(tbxui::GridModel& grid, int32_t c,
+                                       const std::vector<int32_t>& positions, int32_t firstRow,
+                                       bool names, const std::function<std::string()>& value) {
+    int32_t row = firstRow;
+    int32_t k = firstRow - 1;
+    for (const int32_t position : positions) {
+        setAbsolutePosition(position);
+        if (m_bChartSampling && !IsChartSample(++k)) {
+            continue;
+        }
+        grid.setRowCount(std::max(grid.rowCount(), row));
+        if (names) {
+            grid.setValue(row, 0, GetRecordName());
+        }
+        grid.setValue(row, c, value());
+        ++row;
+    }
+    return row;
+}
+
 bool CDaoBaseSet::FillDetailRow(tbxui::GridModel&, int32_t) { return true; }
 bool CDaoBaseSet::GetRecordNo(int32_t*) { return true; }
 int32_t CDaoBaseSet::GetSamplePosition() {

@@ -190,6 +190,33 @@ protected:
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
     // Shows a database error with its standard box.
     static void ShowDbError(const std::exception& error);
+    // The summary columns of iterations whose totals make the columns and whose group and flow
+    // records make the rows under the total row.
+    struct SummaryColumns {
+        std::string selection;                 // the rows' records: a condition on their type
+        const std::vector<int32_t>& iteration; // by column: the iteration (the ID) of its total
+        int32_t first = 1;                     // the first column to fill
+        int32_t firstRow = 2;                  // the row of a column's first record
+        const int32_t& id;                     // the bound member holding a record's ID
+    };
+    // Fills the columns from `first` on, each with the records of its iteration in the set's
+    // order, one row each (the first column's records name the rows) showing `value()` of the
+    // record; chart sampling leaves records out. The records are read with one query, so that
+    // the columns cost their records once whatever the run holds. As when the columns were read
+    // one after another, the columns after the first one without records get none. Answers the
+    // row after the lowest filled (firstRow when none).
+    int32_t FillSummaryColumns(tbxui::GridModel& grid, const SummaryColumns& columns,
+                               const std::function<std::string()>& value);
+    // The places in the set of the records of `selection` whose ID lies in [lowest, highest],
+    // by ID, read with one query; `id` is the bound member holding a record's ID.
+    std::map<int32_t, std::vector<int32_t>>
+    PositionsById(const std::string& selection, int32_t lowest, int32_t highest, const int32_t& id);
+    // Column c of a summary from the records at `positions`, one row each from `firstRow` (the
+    // rows named when `names`), showing `value()`; chart sampling leaves records out. Answers
+    // the row after the last filled.
+    int32_t FillSummaryColumn(tbxui::GridModel& grid, int32_t c,
+                              const std::vector<int32_t>& positions, int32_t firstRow, bool names,
+                              const std::function<std::string()>& value);
     // After a fill from row `firstFilled` to `row` - 1: empties the stale rows below.
     void FinishDetailFill(tbxui::GridModel& grid, int32_t firstFilled, int32_t row);
     bool FillDetailRowsSampled(tbxui::GridModel& grid, int32_t firstRow, int32_t lastRow,

@@ -362,31 +362,10 @@ bool CDaoJumbo::FillSummaryGrid(tbxui::GridModel& grid, const std::string& frame
             0, c, xAxis == kByIteration ? FormatText("%d", m_ID) : FormatText("%.3f%%", m_Load));
         grid.setValue(1, c, NumberText(CurrentStatistics().stdDeviation));
     }
-    int32_t rows = kFirstGroupRow;
-    for (int32_t c = filled + 1; c <= n; ++c) {
-        filter = (sampled ? "((Type=1 OR Type=2) AND (ID=" : "((Type=1) AND (ID=") +
-                 std::to_string(iterations[c]) + "))";
-        requery();
-        if (isEOF()) {
-            break;
-        }
-        moveLast();
-        const int32_t m = getRecordCount();
-        grid.setRowCount(std::max(grid.rowCount(), m + 1));
-        moveFirst();
-        int32_t row = kFirstGroupRow;
-        for (int32_t k = 1; !isEOF(); ++k, moveNext()) {
-            if (m_bChartSampling && !IsChartSample(k + 1)) {
-                continue;
-            }
-            if (c == filled + 1) {
-                grid.setValue(row, 0, m_Name);
-            }
-            grid.setValue(row, c, NumberText(CurrentStatistics().stdDeviation));
-            ++row;
-        }
-        rows = std::max(rows, row);
-    }
+    const int32_t rows = FillSummaryColumns(
+        grid,
+        {sampled ? "(Type=1 OR Type=2)" : "Type=1", iterations, filled + 1, kFirstGroupRow, m_ID},
+        [&] { return NumberText(CurrentStatistics().stdDeviation); });
     grid.setRowCount(rows - 1);
     close();
     return true;

@@ -7,6 +7,7 @@
 #include "ui/core/prompt.h"
 
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace host {
@@ -59,18 +60,6 @@ struct FilterColumn {
 };
 constexpr FilterColumn kFilterColumns[] = {
     {"Time", kTime}, {"FrameSize", kFrameSize}, {"Load", kLoad}, {"RxFrames", kRxFrames}};
-
-// A text literal of the filter language: in double quotes, each double quote doubled.
-std::string QuotedText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
 
 } // namespace
 
@@ -297,12 +286,6 @@ void CDaoLatencyOverTime::FillFilterMap(const std::string& column, FilterMap& ma
     }
 }
 
-void CDaoLatencyOverTime::MoveOn(int32_t records) {
-    for (int32_t i = 0; i < records && !isEOF(); ++i) {
-        moveNext();
-    }
-}
-
 bool CDaoLatencyOverTime::FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
                                           const std::string& iteration, int32_t /*mode*/) {
     grid.setRowCount(0);
@@ -342,45 +325,43 @@ bool CDaoLatencyOverTime::FillSummaryGrid(tbxui::GridModel& grid, const std::str
         }
         id += m_ID - 1; // the iteration counts within the frame size
     }
-    const std::string byId = "ID=" + std::to_string(id);
-    filter = byId;
+    filter = "ID=" + std::to_string(id);
     OpenOrRequery();
     if (isEOF()) {
         return empty();
     }
+    // A row for each run of records of one flow, showing every record of that flow; the records
+    // are read once, their places kept by flow.
     std::vector<std::string> names;
+    std::map<std::string, std::vector<int32_t>> positionsOf;
     for (; !isEOF(); moveNext()) {
         if (names.empty() || names.back() != m_Name) {
             names.push_back(m_Name);
         }
+        positionsOf[m_Name].push_back(getAbsolutePosition());
     }
     grid.setRowCount(static_cast<int32_t>(names.size()));
+    // The first flow's offsets head the columns, every step-th of them.
+    const std::vector<int32_t>& first = positionsOf[names.front()];
+    const auto n = static_cast<int32_t>(first.size());
     int32_t step = 1;
-    bool first = true;
+    for (int32_t m = n; m > kMaxSummaryOffsets; m /= 2) {
+        step *= 2;
+    }
+    grid.setColCount(n / step + 1);
+    int32_t c = 1;
+    for (int32_t k = 0; k < n; k += step, ++c) {
+        setAbsolutePosition(first[static_cast<size_t>(k)]);
+        grid.setValue(0, c, FormatText("%.3f", m_Delta));
+    }
+    grid.setColCount(c - 1);
     for (size_t i = 0; i < names.size(); ++i) {
         const int32_t row = static_cast<int32_t>(i) + 1;
-        filter = byId + " AND [Name]=" + QuotedText(names[i]);
-        requery();
-        if (first) {
-            int32_t n = 0;
-            if (!isEOF()) {
-                moveLast();
-                n = getRecordCount();
-            }
-            for (int32_t m = n; m > kMaxSummaryOffsets; m /= 2) {
-                step *= 2;
-            }
-            grid.setColCount(n / step + 1);
-            int32_t c = 1;
-            for (moveFirst(); !isEOF(); MoveOn(step), ++c) {
-                grid.setValue(0, c, FormatText("%.3f", m_Delta));
-            }
-            grid.setColCount(c - 1);
-            first = false;
-        }
         grid.setValue(row, 0, names[i]);
-        int32_t c = 1;
-        for (moveFirst(); !isEOF(); MoveOn(step), ++c) {
+        const std::vector<int32_t>& positions = positionsOf[names[i]];
+        c = 1;
+        for (size_t k = 0; k < positions.size(); k += static_cast<size_t>(step), ++c) {
+            setAbsolutePosition(positions[k]);
             const double value = stat == kAverageLatency   ? m_AveLatency
                                  : stat == kMaximumLatency ? m_MaxLatency
                                                            : m_MinLatency;

@@ -59,7 +59,6 @@ public:
 
 private:
     bool OpenWithExportFilter(int32_t* count);
-    void MoveOn(int32_t records);
 };
 
 class CDaoLatencyOverTimeRogue : public CDaoBaseSet {

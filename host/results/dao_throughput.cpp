@@ -295,21 +295,6 @@ bool CDaoThroughput::FillSummaryGrid(tbxui::GridModel& grid, const std::string& 
     return FillSummaryByLoad(grid, showFlows, frameSize);
 }
 
-int32_t CDaoThroughput::FillColumnRows(tbxui::GridModel& grid, int32_t c, bool names) {
-    int32_t r = kFirstFlowRow;
-    for (int32_t k = kFirstFlowRow; !isEOF(); ++k, moveNext()) {
-        if (m_bChartSampling && !IsChartSample(k)) {
-            continue;
-        }
-        if (names) {
-            grid.setValue(r, 0, m_Name);
-        }
-        grid.setValue(r, c, NumberText(GetChartValue()));
-        ++r;
-    }
-    return r;
-}
-
 bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
                                        const std::string& frameSize) {
     grid.setValue(0, 0, m_nTestType == kPlainThroughput ? "Name/Load" : "Name/Iteration");
@@ -333,7 +318,7 @@ bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
     grid.setValue(1, 0, "Total");
     const double final = m_Throughput;
     moveFirst();
-    std::vector<int32_t> iterations;
+    std::vector<int32_t> iterations(1, 0); // by column
     int32_t mark = 0;
     for (int32_t c = 1; !isEOF(); ++c, moveNext()) {
         iterations.push_back(m_ID);
@@ -351,26 +336,24 @@ bool CDaoThroughput::FillSummaryByLoad(tbxui::GridModel& grid, bool showFlows,
         grid.setCellStyle(0, mark, red);
         grid.setCellStyle(1, mark, red);
     }
-    int32_t largestRow = kFirstFlowRow;
-    for (size_t i = 0; i < iterations.size(); ++i) {
-        const int32_t c = static_cast<int32_t>(i) + 1;
-        filter = GroupFilter(showFlows) + " AND (ID=" + std::to_string(iterations[i]) + "))";
-        requery();
-        if (isEOF()) {
-            break;
-        }
-        if (largestRow == kFirstFlowRow) {
-            moveLast();
-            grid.setRowCount(getRecordCount() + 1);
-            moveFirst();
-        }
-        largestRow = std::max(largestRow, FillColumnRows(grid, c, c == 1));
-    }
+    const int32_t largestRow = FillSummaryColumns(
+        grid, {showFlows ? "(Type=1 OR Type=2)" : "Type=1", iterations, 1, kFirstFlowRow, m_ID},
+        [this] { return NumberText(GetChartValue()); });
     grid.setRowCount(largestRow - 1);
     close();
     return true;
 }
 
+// One frame size of a per-size summary: the iterations of its totals and its best total.
+struct CDaoThroughput::SizeColumn {
+    std::vector<int32_t> iterations; // the totals that followed the size's first one
+    double final = 0;                // the throughput the size's last total found
+    int32_t best = -1;               // the first total that found it, its iteration
+    double value = -1;               // that total's chart value
+};
+
+// Every total, group and flow record is read once: the totals make the columns, the records of
+// the iterations the group and flow rows.
 bool CDaoThroughput::FillSummaryBySize(tbxui::GridModel& grid, bool showFlows) {
     grid.setValue(0, 0, "Name/Framesize");
     filter = "Type=0";
@@ -383,96 +366,107 @@ bool CDaoThroughput::FillSummaryBySize(tbxui::GridModel& grid, bool showFlows) {
     }
     grid.setRowCount(1);
     grid.setValue(1, 0, "Total");
-    // The totals of one frame size follow each other in a throughput run.
-    std::vector<int32_t> sizes;
-    std::vector<std::vector<int32_t>> iterationsOf;
+    std::vector<SizeColumn> sizes;
+    std::map<int32_t, size_t> columnOf;                                // by frame size
+    std::map<size_t, std::vector<std::pair<double, double>>> totalsOf; // throughput, value
+    std::map<size_t, std::vector<int32_t>> idsOf;
+    int32_t lowest = m_ID;
+    int32_t highest = m_ID;
     for (; !isEOF(); moveNext()) {
-        if (std::find(sizes.begin(), sizes.end(), m_FrameSize) == sizes.end()) {
-            sizes.push_back(m_FrameSize);
-            iterationsOf.emplace_back();
-            const int32_t column = static_cast<int32_t>(sizes.size());
+        const auto [at, added] = columnOf.emplace(m_FrameSize, sizes.size());
+        if (added) {
+            sizes.emplace_back();
+            const auto column = static_cast<int32_t>(sizes.size());
             grid.setColCount(column);
             grid.setValue(0, column, std::to_string(m_FrameSize));
         }
-        iterationsOf.back().push_back(m_ID);
+        // The totals of one frame size follow each other in a throughput run.
+        sizes.back().iterations.push_back(m_ID);
+        totalsOf[at->second].emplace_back(m_Throughput, GetChartValue());
+        idsOf[at->second].push_back(m_ID);
+        lowest = std::min(lowest, m_ID);
+        highest = std::max(highest, m_ID);
     }
-    std::vector<int32_t> best(sizes.size(), -1);
     for (size_t i = 0; i < sizes.size(); ++i) {
-        const int32_t column = static_cast<int32_t>(i) + 1;
-        filter = "Type=0 AND Framesize=" + std::to_string(sizes[i]);
-        requery();
-        double value = -1;
-        if (!isEOF()) {
-            moveLast();
-            const double final = m_Throughput;
-            for (moveFirst(); !isEOF(); moveNext()) {
-                if (m_Throughput == final) {
-                    value = GetChartValue();
-                    best[i] = m_ID;
-                    break;
-                }
+        const std::vector<std::pair<double, double>>& totals = totalsOf[i];
+        const std::vector<int32_t>& ids = idsOf[i];
+        sizes[i].final = totals.back().first;
+        for (size_t t = 0; t < totals.size(); ++t) {
+            if (totals[t].first == sizes[i].final) {
+                sizes[i].value = totals[t].second;
+                sizes[i].best = ids[t];
+                break;
             }
         }
-        grid.setValue(1, column, NumberText(value));
+        grid.setValue(1, static_cast<int32_t>(i) + 1, NumberText(sizes[i].value));
     }
+    const std::map<int32_t, std::vector<int32_t>> positions =
+        PositionsById(GroupFilter(showFlows) + ")", lowest, highest, m_ID);
+    const ReadTogether together(database());
     int32_t largestRow = kFirstFlowRow;
     bool namesWritten = false;
     // Every size keeps its own column, whether or not it has rows to show.
     for (size_t i = 0; i < sizes.size(); ++i) {
         const int32_t column = static_cast<int32_t>(i) + 1;
         if (m_nTestType == kBestOfSizeMethod) {
-            std::string ids;
-            for (int32_t id : iterationsOf[i]) {
-                ids += (ids.empty() ? "" : " OR ") + FormatText("(ID=%d)", id);
+            std::vector<int32_t> records; // of every iteration of the size, in the set's order
+            for (const int32_t id : sizes[i].iterations) {
+                if (const auto found = positions.find(id); found != positions.end()) {
+                    records.insert(records.end(), found->second.begin(), found->second.end());
+                }
             }
-            filter = GroupFilter(showFlows) + " AND (" + ids + " ))";
-            requery();
-            if (isEOF()) {
+            if (records.empty()) {
                 continue;
             }
-            std::map<std::string, double> bestOfName;
-            for (; !isEOF(); moveNext()) {
-                double v = GetChartValue();
-                if (v < 0) {
-                    v = -1;
-                }
-                auto [at, added] = bestOfName.emplace(m_Name, v);
-                if (!added) {
-                    at->second = std::max(at->second, v);
-                }
-            }
-            moveFirst();
-            const int32_t firstId = m_ID;
-            int32_t r = kFirstFlowRow;
-            for (; !isEOF() && m_ID == firstId; moveNext(), ++r) {
-                if (!namesWritten) {
-                    grid.setRowCount(std::max(grid.rowCount(), r));
-                    grid.setValue(r, 0, m_Name);
-                }
-                grid.setValue(r, column, NumberText(bestOfName[m_Name]));
-            }
+            std::sort(records.begin(), records.end());
+            records.erase(std::unique(records.begin(), records.end()), records.end());
+            largestRow = std::max(largestRow, FillBestOfSize(grid, column, records, namesWritten));
             namesWritten = true;
-            largestRow = std::max(largestRow, r);
             continue;
         }
-        if (best[i] < 0) {
+        const auto found = sizes[i].best < 0 ? positions.end() : positions.find(sizes[i].best);
+        if (found == positions.end()) {
             continue;
         }
-        filter = GroupFilter(showFlows) + FormatText(" AND (ID=%d))", best[i]);
-        requery();
-        if (isEOF()) {
-            continue;
-        }
-        if (!namesWritten) {
-            moveLast();
-            grid.setRowCount(grid.rowCount() + getRecordCount());
-            moveFirst();
-        }
-        largestRow = std::max(largestRow, FillColumnRows(grid, column, !namesWritten));
+        largestRow = std::max(
+            largestRow, FillSummaryColumn(grid, column, found->second, kFirstFlowRow, !namesWritten,
+                                          [this] { return NumberText(GetChartValue()); }));
         namesWritten = true;
     }
     grid.setRowCount(std::max(1, largestRow - 1));
     return true;
+}
+
+// The best value each group or flow found over the size's iterations, in the rows of the
+// size's first iteration. Answers the row after the last filled.
+int32_t CDaoThroughput::FillBestOfSize(tbxui::GridModel& grid, int32_t column,
+                                       const std::vector<int32_t>& records, bool namesWritten) {
+    std::map<std::string, double> bestOfName;
+    for (const int32_t position : records) {
+        setAbsolutePosition(position);
+        const double chart = GetChartValue();
+        const double v = chart < 0 ? -1 : chart;
+        auto [at, added] = bestOfName.emplace(m_Name, v);
+        if (!added) {
+            at->second = std::max(at->second, v);
+        }
+    }
+    setAbsolutePosition(records.front());
+    const int32_t firstId = m_ID;
+    int32_t r = kFirstFlowRow;
+    for (const int32_t position : records) {
+        setAbsolutePosition(position);
+        if (m_ID != firstId) {
+            break;
+        }
+        if (!namesWritten) {
+            grid.setRowCount(std::max(grid.rowCount(), r));
+            grid.setValue(r, 0, m_Name);
+        }
+        grid.setValue(r, column, NumberText(bestOfName[m_Name]));
+        ++r;
+    }
+    return r;
 }
 
 void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {

@@ -92,7 +92,9 @@ private:
     bool ReadChartInfo(ibenchkit::SNAPINCHARTINFO* first);
     bool OpenWithExportFilter(int32_t* count);
     // Walks the group (and flow) rows of the current query into column c from row 2.
-    int32_t FillColumnRows(tbxui::GridModel& grid, int32_t c, bool names);
+    struct SizeColumn;
+    int32_t FillBestOfSize(tbxui::GridModel& grid, int32_t column,
+                           const std::vector<int32_t>& records, bool namesWritten);
 
     int32_t m_nTestType = kPlainThroughput;
 };

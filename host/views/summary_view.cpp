@@ -44,12 +44,8 @@ void SummaryGrid::composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) const 
         s.label = kNotAvailable;
     }
     if (r > 0 && !isRowHidden(r)) {
-        // Visible data rows alternate from the first one: count them up to this one.
-        int32_t visible = 0;
-        for (int32_t row = 1; row <= r; ++row) {
-            visible += isRowHidden(row) ? 0 : 1;
-        }
-        s.interior = visible % 2 == 1 ? kWhite : kShadeCyan;
+        // Visible data rows alternate from the first one.
+        s.interior = shownRowsThrough(r) % 2 == 1 ? kWhite : kShadeCyan;
     }
 }
 

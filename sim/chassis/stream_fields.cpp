@@ -47,6 +47,7 @@ constexpr size_t kEthernetSize = 16, kEthernetSourceMac = 0, kEthernetDestinatio
                  kEthernetTag = 12, kEthernetTagFlag = 14;
 constexpr size_t kLabelListSize = 136, kLabelCount = 6, kLabels = 8, kMostLabels = 32;
 constexpr size_t kPortsSize = 4;
+constexpr size_t kRawDataSize = 136, kRawCount = 0, kRawData = 8, kStackedTagBytes = 4;
 constexpr size_t kIcmpSize = 12, kIcmpType = 0, kIcmpCodeByte = 1;
 constexpr size_t kIpv4TypeOfService = 0;
 constexpr size_t kIpv6Size = 68, kIpv6TrafficClass = 0, kIpv6NextHeader = 1, kIpv6HopLimit = 2,
@@ -201,6 +202,17 @@ void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const 
         break;
     default:
         break;
+    }
+}
+
+void ReadDefinitionStackedTags(StreamFrameFields& fields, const uint8_t* raw, size_t size) {
+    fields.stacked_tags.clear();
+    if (size < kRawDataSize) {
+        return;
+    }
+    const size_t bytes = std::min<size_t>(ReadBig(raw + kRawCount, 2), kRawDataSize - kRawData);
+    for (size_t at = kRawData; at + kStackedTagBytes <= kRawData + bytes; at += kStackedTagBytes) {
+        fields.stacked_tags.push_back(static_cast<uint32_t>(ReadBig(raw + at, kStackedTagBytes)));
     }
 }
 

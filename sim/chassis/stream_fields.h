@@ -28,7 +28,9 @@ struct StreamFrameFields {
     uint16_t source_port = 0; // UDP or TCP
     uint16_t destination_port = 0;
     bool vlan_tagged = false;
-    uint16_t vlan_tag = 0;        // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
+    uint16_t vlan_tag = 0; // priority bits 15 to 13, CFI bit 12, VLAN id bits 11 to 0
+    // The tags stacked outside the own tag, outermost first: TPID << 16 | tag control word.
+    std::vector<uint32_t> stacked_tags;
     std::vector<uint32_t> labels; // label << 12 | EXP << 9 | bottom-of-stack << 8 | TTL
     uint8_t type_of_service = 0;  // the IPv4 header's
     bool icmp = false;            // an ICMP stream, whose copies step its type and code
@@ -71,5 +73,10 @@ void ReadRecordStepFields(StreamFrameFields& steps, const std::vector<uint8_t>& 
 // the Ethernet header's MACs and tag, the label list, the UDP and TCP ports.
 void ReadDefinitionHeaderFields(StreamFrameFields& fields, uint16_t code, const uint8_t* header,
                                 size_t size);
+
+// The stacked tags of a processor's stored definition: the raw data header (136 bytes) right
+// behind its Ethernet header holds them, four bytes a tag (TPID, tag control word), outermost
+// first; the card sends them between the source address and its own tag.
+void ReadDefinitionStackedTags(StreamFrameFields& fields, const uint8_t* raw, size_t size);
 
 } // namespace chassis_sim

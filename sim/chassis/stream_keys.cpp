@@ -47,6 +47,9 @@ std::vector<uint8_t> StreamFrameImage(const StreamEntry& stream) {
     const StreamFrameFields& f = stream.frame;
     Put(frame, f.destination_mac, 6);
     Put(frame, f.source_mac, 6);
+    for (const uint32_t tag : f.stacked_tags) {
+        Put(frame, tag, 4);
+    }
     if (f.vlan_tagged) {
         Put(frame, kVlanType, 2);
         Put(frame, f.vlan_tag, 2);

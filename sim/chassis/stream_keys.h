@@ -14,8 +14,8 @@
 
 namespace chassis_sim {
 
-// The bytes at the head of a stream's frames: Ethernet header (with its tag), label stack, and
-// the IPv4 or IPv6 header, as the stream defines them.
+// The bytes at the head of a stream's frames: Ethernet header (with its stacked tags, outermost
+// first, and its own tag), label stack, and the IPv4 or IPv6 header, as the stream defines them.
 std::vector<uint8_t> StreamFrameImage(const StreamEntry& stream);
 
 class StreamKeyConfig {

@@ -131,15 +131,16 @@ const ProtocolHeaders kProtocolHeaders[] = {
 };
 
 // The processor's header codes, their sizes and kinds; the raw data header carries a custom
-// frame's header.
+// frame's header, or, right behind the Ethernet header, the tags stacked outside its own.
 constexpr uint16_t kRawDataHeader = 241;
 struct DefinitionHeader {
     uint16_t code;
     size_t size;
     uint16_t kind;
 };
+constexpr uint16_t kEthernetCode = 32;
 constexpr DefinitionHeader kDefinitionHeaders[] = {
-    {32, 16, kHeaderEthernet},
+    {kEthernetCode, 16, kHeaderEthernet},
     {33, 4, kHeaderPpp},
     {39, 136, kHeaderMpls},
     {40, 68, 0},
@@ -207,8 +208,11 @@ StreamEntry FromReport(const Bytes& report) {
     stream.custom_id_enabled = (control & kNoCustomIdBit) == 0;
     const uint32_t count = std::min<uint32_t>(Get32(report, kReportHeaderCount), 32);
     size_t at = kReportHeaders + 2 * size_t{count};
+    uint16_t previous = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t code = Get16(report, kReportHeaders + 2 * i);
+        const bool stackedTags = code == kRawDataHeader && previous == kEthernetCode;
+        previous = code;
         const auto* row =
             std::find_if(std::begin(kDefinitionHeaders), std::end(kDefinitionHeaders),
                          [code](const DefinitionHeader& header) { return header.code == code; });
@@ -224,7 +228,9 @@ StreamEntry FromReport(const Bytes& report) {
             stream.headers.push_back(row->kind);
         }
         ReadDefinitionHeaderFields(stream.frame, code, report.data() + at, row->size);
-        if (code == kRawDataHeader) {
+        if (stackedTags) {
+            ReadDefinitionStackedTags(stream.frame, report.data() + at, row->size);
+        } else if (code == kRawDataHeader) {
             ReadDefinitionCustomHeader(stream.custom_header, report.data() + at, row->size);
         }
         if (row->kind == kHeaderIpv4) {

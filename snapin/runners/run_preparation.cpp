@@ -29,6 +29,8 @@ namespace {
 constexpr int16_t kDhcpRequestAction = 9;
 constexpr int16_t kDhcpReleaseAction = 10;
 constexpr int16_t kThroughputTest = 5;
+// The host's stop when a chassis link went down.
+constexpr int16_t kStopForLostLink = 1;
 constexpr int32_t kPlaceholderCardModel = -1;
 constexpr int32_t kListeningPort = 2;
 constexpr int32_t kSlotMine = 1;
@@ -485,10 +487,13 @@ HRESULT CWickmereIn::Run(int16_t test) {
     return S_OK;
 }
 
+// Mode 1 is the host's stop for a lost chassis link: the run ends on an error ("Test Aborted
+// due to Error!"), not at the user's request, and keeps its reservations.
 HRESULT CWickmereIn::Stop(int16_t how) {
     FlowStopTest();
-    m_keepReservations = how == 1 ? 1 : 0;
-    m_userStop = 1;
+    const bool lostLink = how == kStopForLostLink;
+    m_keepReservations = lostLink ? 1 : 0;
+    (lostLink ? m_runError : m_userStop) = 1;
     return S_OK;
 }
 

@@ -115,6 +115,9 @@ public:
 
     void onCreate() override;
     void onSetActive() override;
+    // Leaving the page takes its values as Finish does (a disabled backoff as it stands, an
+    // enabled one held to its range); a value refused keeps the page.
+    bool onKillActive() override { return Exchange(true); }
     bool onWizardFinish() override;
 
     void SetGroupNames(const std::string& up, const std::string& down);

@@ -213,7 +213,8 @@ constexpr KindOfCode kKindsOfCodes[] = {
 constexpr uint16_t kVlanListKind = 2;
 
 // BK_PROTOCOL_HEADER_INFO: the kinds of the stream's headers, outermost first; a tagged Ethernet
-// header is followed by a VLAN list. Codes without a kind are left out.
+// header is followed by a VLAN list, which holds the stacked tags of the raw data header behind
+// it too. Codes without a kind are left out.
 int32_t FillProtocolHeaderInfo(uint8_t* record, const StreamDefinitionRecord& definition) {
     if (definition.header_count > static_cast<uint32_t>(kMaxHeaders)) {
         return rc::kBadArgument;
@@ -224,11 +225,15 @@ int32_t FillProtocolHeaderInfo(uint8_t* record, const StreamDefinitionRecord& de
             info.uiHeaderKinds[info.uiNumHeaders++] = kind;
         }
     };
+    uint16_t previous = 0;
     for (uint32_t i = 0; i < definition.header_count; ++i) {
         const uint16_t code = ReadU16BE(definition.headers, static_cast<int32_t>(2 * i));
+        const bool stackedTags = code == stream_definition::kHeaderRawData &&
+                                 previous == stream_definition::kHeaderEthernet;
+        previous = code;
         const auto* row = std::find_if(std::begin(kKindsOfCodes), std::end(kKindsOfCodes),
                                        [code](const KindOfCode& r) { return r.code == code; });
-        if (row == std::end(kKindsOfCodes)) {
+        if (row == std::end(kKindsOfCodes) || stackedTags) {
             continue;
         }
         add(row->kind);

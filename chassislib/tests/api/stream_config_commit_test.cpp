@@ -54,6 +54,19 @@ protected:
         ASSERT_EQ(stream_object::DefineFlow(handle, {copies, true, 1000}), "");
     }
     int32_t Commit(int32_t slot) { return stream_object::Commit(handle, slot); }
+    // Stream 1 of an Ethernet header, the VLAN list, the label list and IPv4, and `copies`
+    // copies stepping the VLAN list by `tagStep`.
+    void BuildLabelledTaggedStream(const BKVLANHeaderList& tags, const BKMPLSHeaderList& labels,
+                                   uint16_t copies, const BKVLANHeaderList& tagStep) {
+        using namespace stream_object;
+        ASSERT_EQ(CreateStreams(handle, 1), 1);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
+        ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
+        ASSERT_EQ(CopyStream(handle, 1, copies), 0);
+        ASSERT_EQ(CopyHeader(handle, 1, 1, copies, BK_HEADER_VLAN_LIST, tagStep), 0);
+    }
     // The stream as the card at user slot 0 reports it.
     StreamDefinitionRecord Reported(int32_t stream) {
         StreamDefinitionRecord record{};
@@ -186,27 +199,20 @@ TEST_F(StreamConfigCommitTest, TheNextRunDefinesThePortsStreamsAfresh) {
 TEST_F(StreamConfigCommitTest, TagAndLabelStepsWithoutTheirCountsReachTheCardsCopies) {
     // Ethernet, a VLAN list of the flow's own tag, one label and IPv4; three copies stepping the
     // tag's VLAN id and the label by 1, the step records' counts left 0.
-    using namespace stream_object;
-    ASSERT_EQ(CreateStreams(handle, 1), 1);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_ETHERNET, BKEthernetHeader{}), 0);
     BKVLANHeaderList tags{};
     tags.uiNumTags = 1;
     tags.Tags[0].uiVID = 100;
     tags.Tags[1].uiVID = 10; // past the count: never sent
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_VLAN_LIST, tags), 0);
     BKMPLSHeaderList labels{};
     labels.uiNumLabels = 1;
     labels.Labels[0] = {16, 0, 1, 64, {}};
     labels.Labels[1] = {99, 0, 1, 7, {}}; // past the count: never sent
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_MPLS_LIST, labels), 0);
-    ASSERT_EQ(CreateHeader(handle, 1, BK_HEADER_IPV4, BKIPv4Header{}), 0);
-    ASSERT_EQ(CopyStream(handle, 1, 3), 0);
     BKVLANHeaderList tag_step{};
     tag_step.Tags[0].uiVID = 1;
-    ASSERT_EQ(CopyHeader(handle, 1, 1, 3, BK_HEADER_VLAN_LIST, tag_step), 0);
+    ASSERT_NO_FATAL_FAILURE(BuildLabelledTaggedStream(tags, labels, 3, tag_step));
     BKMPLSHeaderList label_step{};
     label_step.Labels[0].ulLabel = 1;
-    ASSERT_EQ(CopyHeader(handle, 1, 2, 3, BK_HEADER_MPLS_LIST, label_step), 0);
+    ASSERT_EQ(stream_object::CopyHeader(handle, 1, 2, 3, BK_HEADER_MPLS_LIST, label_step), 0);
     ASSERT_EQ(Commit(0), 0);
     EXPECT_EQ(NewCodesToCard(), (std::vector<uint16_t>{kDefineCode, kDefineManyCode}));
 
@@ -241,16 +247,15 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
     EXPECT_TRUE(NewCodesToCard().empty());
     BKDestroyStreamConfigObject(other);
 
-    // The card's Ethernet header carries one VLAN tag: stacked tags, in one list or in two, are
-    // refused rather than sent as the innermost tag alone.
-    BKVLANHeaderList stacked{};
-    stacked.uiNumTags = 2;
-    stacked.Tags[0] = {0x88A8, 6, 0, 300, {}};
-    stacked.Tags[1] = {0x8100, 3, 0, 200, {}};
+    // The card's Ethernet header carries the own tag and a raw data header the 32 tags stacked
+    // outside it at the most: 34 tags, in one list or in two, are refused.
+    BKVLANHeaderList full{};
+    full.uiNumTags = 33;
+    BKVLANHeaderList beyond = full;
+    beyond.uiNumTags = 34;
     BKVLANHeaderList single{};
     single.uiNumTags = 1;
-    single.Tags[0] = {0x8100, 3, 0, 200, {}};
-    const std::vector<std::vector<BKVLANHeaderList>> refused = {{stacked}, {single, single}};
+    const std::vector<std::vector<BKVLANHeaderList>> refused = {{beyond}, {full, single}};
     for (const std::vector<BKVLANHeaderList>& lists : refused) {
         const auto tagged = static_cast<uint32_t>(BKCreateStreamConfigObject());
         ASSERT_EQ(stream_object::CreateStreams(tagged, 1), 1);
@@ -264,6 +269,52 @@ TEST_F(StreamConfigCommitTest, ObjectsThatCannotBeCommittedSendNothing) {
         EXPECT_TRUE(NewCodesToCard().empty());
         BKDestroyStreamConfigObject(tagged);
     }
+}
+
+// Stacked tags: the own (innermost) tag in the Ethernet header's word, the tags outside it as
+// header bytes right behind it (TPID and tag control word each, outermost first), a label list
+// behind them; the copies step a stacked tag's control word, and the stream reads back as an
+// Ethernet header with a VLAN list.
+TEST_F(StreamConfigCommitTest, StackedTagsGoBehindTheEthernetHeaderOutermostFirst) {
+    BKVLANHeaderList tags{};
+    tags.uiNumTags = 3;
+    tags.Tags[0] = {0x9100, 2, 0, 100, {}};
+    tags.Tags[1] = {0x88A8, 5, 1, 200, {}};
+    tags.Tags[2] = {0x8100, 3, 0, 10, {}};
+    BKMPLSHeaderList labels{};
+    labels.uiNumLabels = 1;
+    labels.Labels[0] = {16, 0, 1, 64, {}};
+    BKVLANHeaderList tag_step{};
+    tag_step.Tags[1].uiVID = 1; // the stacked tag next to the own tag
+    ASSERT_NO_FATAL_FAILURE(BuildLabelledTaggedStream(tags, labels, 2, tag_step));
+    ASSERT_EQ(Commit(0), 0);
+
+    for (uint32_t k = 0; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        const StreamDefinitionRecord record = Reported(static_cast<int32_t>(1 + k));
+        ASSERT_EQ(record.header_count, 4u);
+        EXPECT_EQ(ReadU16BE(record.headers, 0), stream_definition::kHeaderEthernet);
+        EXPECT_EQ(ReadU16BE(record.headers, 2), stream_definition::kHeaderRawData);
+        EXPECT_EQ(ReadU16BE(record.headers, 4), stream_definition::kHeaderLabelList);
+        const uint8_t* ethernet = record.headers + 8;
+        EXPECT_EQ(ReadU16BE(ethernet, 12), 3u << 13 | 10u) << "the own tag";
+        EXPECT_NE(ethernet[14], 0) << "tagged";
+        const uint8_t* raw = ethernet + sizeof(stream_definition::EthernetHeader);
+        EXPECT_EQ(ReadU16BE(raw, 0), 8u) << "two tags of four bytes";
+        const uint8_t* stacked = raw + offsetof(stream_definition::RawDataHeader, data);
+        EXPECT_EQ(ReadU16BE(stacked, 0), 0x9100u);
+        EXPECT_EQ(ReadU16BE(stacked, 2), 2u << 13 | 100u);
+        EXPECT_EQ(ReadU16BE(stacked, 4), 0x88A8u);
+        EXPECT_EQ(ReadU16BE(stacked, 6), 5u << 13 | 1u << 12 | (200u + k));
+        const uint8_t* wire_labels = raw + sizeof(stream_definition::RawDataHeader);
+        EXPECT_EQ(ReadU32BE(wire_labels, 8), 16u << 12 | 1u << 8 | 64u);
+    }
+    BKProtocolHeaderInfo kinds{};
+    ASSERT_GE(HTGetStructure(BK_PROTOCOL_HEADER_INFO, 1, 0, 0, &kinds, sizeof kinds, 0, 0, 0), 0);
+    ASSERT_EQ(kinds.uiNumHeaders, 4u);
+    EXPECT_EQ(std::vector<uint16_t>(kinds.uiHeaderKinds, kinds.uiHeaderKinds + 4),
+              (std::vector<uint16_t>{BK_HEADER_ETHERNET, BK_HEADER_VLAN_LIST, BK_HEADER_MPLS_LIST,
+                                     BK_HEADER_IPV4}));
 }
 
 TEST_F(StreamConfigCommitTest, VfdUpdateOfACommittedStreamChangesThatStreamOnTheCard) {

@@ -223,7 +223,7 @@ TEST_F(IcmpFlowTest, ALaterFlowModifiesFromItsOwnIndexAndStepsTypeAndCode) {
     }
 }
 
-TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagAndTheIcmpHeaderAndRefuseStackedTags) {
+TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagsAndTheIcmpHeader) {
     auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("D400"));
     ASSERT_NE(port, nullptr);
     BKStreamConfigCommit commit{};
@@ -246,11 +246,16 @@ TEST_F(IcmpFlowTest, StreamObjectsCarryTheTagAndTheIcmpHeaderAndRefuseStackedTag
     }
     EXPECT_EQ(flow->StreamIds().size(), 3U);
 
-    // Two stacked tags above the own one: the card's one tag word cannot carry them.
+    // Two stacked tags above the own one: the frames carry them outermost first.
     AddIcmpFlow("D400", "D400R", 1, 10, 2)->DefineStreamObjects(1);
     EXPECT_TRUE(errors.empty()) << errors.front().text;
-    EXPECT_EQ(BKCommitStreamConfigObject(&commit), -5);
-    EXPECT_EQ(Streams(kDelta400).size(), 3U);
+    ASSERT_GE(BKCommitStreamConfigObject(&commit), 0);
+    const DecodedFrame frame = DecodeStreamFrame(Streams(kDelta400).at(0));
+    EXPECT_EQ(frame.tags,
+              (std::vector<std::pair<uint16_t, uint16_t>>{{kTagProtocolQinQ, 2 << 13 | 100},
+                                                          {kTagProtocolQinQ, 2 << 13 | 101},
+                                                          {0x8100, 5 << 13 | 1 << 12 | 10}}));
+    EXPECT_EQ(frame.etherType, 0x0800);
 }
 
 TEST_F(IcmpFlowTest, FieldValuesOverTheFrameImage) {

@@ -271,7 +271,7 @@ TEST_P(VlanTransportClassTest, TypedStreamsUseTheTaggedForms) {
     }
 }
 
-TEST_P(VlanTransportClassTest, StreamObjectsCarryTheOwnTagAndRefuseAStackTheCardCannotCarry) {
+TEST_P(VlanTransportClassTest, StreamObjectsCarryTheOwnTagAndEveryStackedTagOutermostFirst) {
     const ClassCase& c = GetParam();
     auto* port = dynamic_cast<CEthernetPort*>(FindPortByName("D400"));
     ASSERT_NE(port, nullptr);
@@ -294,26 +294,26 @@ TEST_P(VlanTransportClassTest, StreamObjectsCarryTheOwnTagAndRefuseAStackTheCard
         EXPECT_EQ(streams[k].frame.source_port, kSourcePort + 2 * k);
     }
 
-    // The card's definition carries one tag: a flow with stacked tags is refused at the commit
-    // and reported, and the card keeps the streams it had instead of single-tagged frames.
+    // A flow with two stacked tags: its frames carry every tag, outermost first, the own tag
+    // innermost, and the IPv4 header's total length leaves room for them.
     CFlow* stacked = AddVlanFlow(c.type, "D400", "D400R", 2, kOwnVlan, 2);
     stacked->DefineStreamObjects(1); // a commit starts the port's next object afresh
     EXPECT_TRUE(errors.empty()) << errors.front().text;
     port->AddTxFlow(stacked);
-    time.sleeps.clear();
     port->CommitStreams();
-    ASSERT_EQ(errors.size(), 1U);
-    EXPECT_EQ(errors[0].code, -500);
-    const std::string call = "Function Name: BKCommitStreamConfigObject(&bkCommit), \n Error: ";
-    EXPECT_EQ(errors[0].text.substr(0, call.size()), call);
-    EXPECT_EQ(time.sleeps, (std::vector<uint32_t>{200, 200})) << "tried three times";
+    EXPECT_TRUE(errors.empty()) << errors.front().text;
     streams = Streams(kDelta400);
-    ASSERT_EQ(streams.size(), 3U) << "nothing of the refused commit reached the card";
-    for (const chassis_sim::StreamEntry& stream : streams) {
-        EXPECT_EQ(stream.frame.vlan_tag, 3 << 13 | kOwnVlan);
+    ASSERT_GE(streams.size(), 2U);
+    const std::vector<std::pair<uint16_t, uint16_t>> tags = {
+        {0x9100, 2 << 13 | 100}, {0x88A8, 5 << 13 | 1 << 12 | 200}, {0x8100, 3 << 13 | kOwnVlan}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const DecodedFrame frame = DecodeStreamFrame(streams[k]);
+        EXPECT_EQ(frame.tags, tags);
+        EXPECT_EQ(frame.etherType, 0x0800);
+        EXPECT_EQ(frame.ipv4TotalLength, streams[k].length - 14 - 3 * 4);
     }
-    // The list the refused streams held: the stacked tags as the record gave them, the own tag
-    // last.
+    // The list the streams took: the stacked tags as the record gave them, the own tag last.
     BKVLANHeaderList list{};
     static_cast<CEthernetFlow*>(stacked)->FillVlanHeaderList(list, 3, 0, kOwnVlan);
     static_assert(sizeof list == 468);

@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace journey {
@@ -39,14 +43,39 @@ struct EmulatedChassis::Served {
         emulator.Traffic().SetClock(&clock);
     }
     ~Served() {
+        if (loser.joinable()) {
+            {
+                const std::lock_guard lock(mutex);
+                ending = true;
+            }
+            woken.notify_all();
+            loser.join();
+        }
         emulator.Stop();
         RillwayApi::InstallTimeSource(nullptr);
     }
     Served(const Served&) = delete;
     Served& operator=(const Served&) = delete;
+    // The emulator's own threads tell the run's start; the emulator is stopped from a thread of
+    // its own, as stopping joins them.
+    void LoseOnSignal() {
+        std::unique_lock lock(mutex);
+        woken.wait(lock, [this] { return losing || ending; });
+        if (losing) {
+            lock.unlock();
+            emulator.Stop();
+            lost = true;
+        }
+    }
     chassis_sim::ManualSimClock clock;
     VirtualTime time;
     chassis_sim::ChassisEmulator emulator;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool losing = false;
+    bool ending = false;
+    std::atomic<bool> lost{false};
+    std::thread loser;
 };
 
 std::string EmulatedChassis::ChassisPath(const std::string& chassisFile) {
@@ -75,6 +104,29 @@ EmulatedChassis::~EmulatedChassis() = default;
 bool EmulatedChassis::Started() const { return served_ != nullptr; }
 
 uint16_t EmulatedChassis::Port() const { return served_ != nullptr ? served_->emulator.Port() : 0; }
+
+void EmulatedChassis::LoseWhenPortStarts(int32_t hub, int32_t slot, int32_t port, int32_t nth) {
+    if (served_ == nullptr) {
+        return;
+    }
+    Served& served = *served_;
+    auto starts = std::make_shared<std::atomic<int32_t>>(0);
+    served.emulator.Traffic().AddRunListener(
+        [&served, starts, address = chassis_sim::PortAddress{hub, slot, port},
+         nth](const chassis_sim::PortAddress& at, bool started, int64_t) {
+            if (!started || !(at == address) || ++*starts != nth) {
+                return;
+            }
+            {
+                const std::lock_guard lock(served.mutex);
+                served.losing = true;
+            }
+            served.woken.notify_all();
+        });
+    served.loser = std::thread([&served] { served.LoseOnSignal(); });
+}
+
+bool EmulatedChassis::Lost() const { return served_ != nullptr && served_->lost; }
 
 namespace {
 

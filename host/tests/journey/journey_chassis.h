@@ -26,6 +26,12 @@ public:
 
     bool Started() const;
     uint16_t Port() const;
+    // The chassis is lost when the port (hub, slot, port) starts sending for the n-th time (1
+    // the first): the emulator stops at once, closing its listening side and every link, as a
+    // chassis switched off does. Set before the program connects.
+    void LoseWhenPortStarts(int32_t hub, int32_t slot, int32_t port, int32_t nth);
+    // Whether the chassis was lost so.
+    bool Lost() const;
     // The chassis file's path.
     static std::string ChassisPath(const std::string& chassisFile);
 

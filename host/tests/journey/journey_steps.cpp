@@ -82,6 +82,12 @@ void SaveProfileAs(Driver& user, const std::filesystem::path& profile) {
     ChooseFile(user, {"File", "Save As..."}, profile);
 }
 
+void ConnectAndOpen(Driver& user, uint16_t port, const std::filesystem::path& profile) {
+    AddChassisConnection(user, port);
+    Connect(user);
+    OpenProfile(user, profile);
+}
+
 namespace {
 const std::vector<QString> kRunEndTexts = {
     "Test Completed Successfully.", "Test Aborted at User's Request", "Test Aborted due to Error!",

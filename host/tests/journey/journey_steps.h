@@ -27,6 +27,8 @@ void QuitUnsaved(Driver& user);
 void QuitAnsweringNo(Driver& user);
 // File > Open... with the path typed into the file dialog, until the open has ended.
 void OpenProfile(Driver& user, const std::filesystem::path& profile);
+// The chassis at the port added and connected, then the profile opened.
+void ConnectAndOpen(Driver& user, uint16_t port, const std::filesystem::path& profile);
 // File > Save As... with the path typed into the file dialog, until the save has ended.
 void SaveProfileAs(Driver& user, const std::filesystem::path& profile);
 // Runs the Run menu's test entry (for instance "3 Frame Loss") and waits for the run's end

@@ -42,9 +42,7 @@ TEST_P(RunTheDemoProfile, RunsFrameLossToItsEndWithTheChassisConnected) {
     journey::Journey journey(installation_);
     QString ended;
     const int status = journey.Run([&](Driver& user) {
-        journey::AddChassisConnection(user, chassis_.Port());
-        journey::Connect(user);
-        journey::OpenProfile(user, demo);
+        journey::ConnectAndOpen(user, chassis_.Port(), demo);
         GetParam().start(user);
         ended = user.waitForOneOf(journey::kStatusMessage,
                                   {"Test Completed Successfully.", "Test Aborted due to Error!",

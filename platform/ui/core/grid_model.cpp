@@ -4,6 +4,7 @@
 #include "ui/core/control_set.h"
 #include "ui/core/grid_cell_filters.h"
 #include "ui/core/number_text.h"
+#include "ui/core/wipe_text.h"
 
 #include <algorithm>
 #include <array>
@@ -210,6 +211,7 @@ void GridModel::notifyCells(const CellRange& range) {
 }
 
 void GridModel::notifyStructure() {
+    shownRowsThrough_.clear();
     if (!locked_) {
         for (IGridObserver* o : observers_) {
             o->structureChanged();
@@ -325,7 +327,13 @@ void GridModel::renumberChildren(int32_t from) {
     }
 }
 
+GridModel::~GridModel() {
+    wipeIfPassword(curRow_, curCol_, editorText_);
+    wipePasswords({0, 0, INT32_MAX, INT32_MAX});
+}
+
 void GridModel::setRowCount(int32_t rows) {
+    wipePasswords({std::max(rows, 0) + 1, 0, INT32_MAX, INT32_MAX});
     rows_ = std::max(rows, 0);
     const auto gone = takeChildren(rows_ + 1, INT32_MAX);
     if (!gone.empty()) {
@@ -340,6 +348,7 @@ void GridModel::setRowCount(int32_t rows) {
 
 void GridModel::setColCount(int32_t cols) {
     const bool shrinks = std::max(cols, 0) < cols_;
+    wipePasswords({0, std::max(cols, 0) + 1, INT32_MAX, INT32_MAX});
     cols_ = std::max(cols, 0);
     // Only fewer columns leave cells behind: a grid growing a column at a time touches no row.
     if (shrinks) {
@@ -379,6 +388,7 @@ void GridModel::removeRows(int32_t from, int32_t to) {
         return;
     }
     const int32_t count = to - from + 1;
+    wipePasswords({from, 0, to, INT32_MAX});
     const auto gone = takeChildren(from, to);
     if (size_t(from) < rowIndex_.size()) {
         rowIndex_.erase(size_t(from), std::min(size_t(to) + 1, rowIndex_.size()));
@@ -447,13 +457,53 @@ void GridModel::setValue(int32_t r, int32_t c, std::string_view text) {
         rowFor(r)->cellStyles[c] = std::move(own);
     }
     recordAndStore(r, c, stored);
+    wipeIfPassword(r, c, stored);
 }
 
+// A password cell's values stay out of the undo log: undoing would give them back unwiped.
 void GridModel::recordAndStore(int32_t r, int32_t c, const std::string& text) {
-    if (open_ && !undoSuspended_ && !replaying_) {
+    if (open_ && !undoSuspended_ && !replaying_ && !holdsPassword(r, c)) {
         open_->changes.push_back({r, c, value(r, c), text});
     }
     storeCell(r, c, text);
+}
+
+bool GridModel::holdsPassword(int32_t r, int32_t c) const {
+    return passwordStyled_ && kindOf(r, c) == CellKind::Password;
+}
+
+void GridModel::wipeIfPassword(int32_t r, int32_t c, std::string& text) const {
+    if (holdsPassword(r, c)) {
+        WipeString(text);
+    }
+}
+
+void GridModel::wipePasswords(const CellRange& cells) {
+    if (!passwordStyled_) {
+        return;
+    }
+    const int32_t last = std::min(cells.bottom, int32_t(rowIndex_.size()) - 1);
+    for (int32_t r = std::max(cells.top, 0); r <= last; ++r) {
+        if (Row* row = storedRow(r)) {
+            for (auto it = row->values.lower_bound(cells.left);
+                 it != row->values.end() && it->first <= cells.right; ++it) {
+                wipeIfPassword(r, it->first, it->second);
+            }
+        }
+    }
+}
+
+void GridModel::notePasswordStyle(const CellStyle& s) {
+    passwordStyled_ = passwordStyled_ || s.control == kCellPassword;
+}
+
+const std::string* GridModel::storedValue(int32_t r, int32_t c) const {
+    const Row* row = rowAt(r);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    const auto it = row->values.find(c);
+    return it == row->values.end() ? nullptr : &it->second;
 }
 
 CellStyle GridModel::ownStyle(int32_t r, int32_t c) const {
@@ -466,6 +516,8 @@ CellStyle GridModel::ownStyle(int32_t r, int32_t c) const {
 }
 
 void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
+    // A password replaced or removed is wiped first, so that no freed buffer holds it.
+    wipePasswords({r, c, r, c});
     if (text.empty()) {
         if (Row* row = storedRow(r)) {
             row->values.erase(c);
@@ -477,7 +529,8 @@ void GridModel::storeCell(int32_t r, int32_t c, std::string_view text) {
 }
 
 std::string GridModel::displayText(int32_t r, int32_t c) const {
-    std::string v = value(r, c);
+    const std::string* stored = storedValue(r, c);
+    const std::string_view v = stored != nullptr ? std::string_view(*stored) : std::string_view();
     const CellStyle s = style(r, c);
     const CellKind kind = cellKindOf(s.control.value_or(kCellEdit));
     if (s.label && kind != CellKind::Check) {
@@ -487,21 +540,23 @@ std::string GridModel::displayText(int32_t r, int32_t c) const {
         return {}; // the value is the picture's number, not a text to show
     }
     if (kind == CellKind::Password) {
-        return std::string(v.size(), '*');
+        return std::string(v.size(), '*'); // the password itself is never copied to be shown
     }
     if (!s.format || !s.format->fixed) {
-        return v;
+        return std::string(v);
     }
     auto number = parseDouble(v);
-    return number ? formatFixed(*number, s.format->decimals) : v;
+    return number ? formatFixed(*number, s.format->decimals) : std::string(v);
 }
 
 void GridModel::setStandardStyle(const CellStyle& s) {
+    notePasswordStyle(s);
     standard_.overlay(s);
     notifyStructure();
 }
 
 void GridModel::setColStyle(int32_t c, const CellStyle& s) {
+    notePasswordStyle(s);
     colStyles_[c].overlay(s);
     notifyStructure();
 }
@@ -511,6 +566,7 @@ void GridModel::setRowStyle(int32_t r, const CellStyle& s) {
     if (row == nullptr) {
         return;
     }
+    notePasswordStyle(s);
     if (!row->style) {
         row->style.emplace();
     }
@@ -522,15 +578,18 @@ void GridModel::setCellStyle(int32_t r, int32_t c, const CellStyle& s) {
     if (!inCounts(r, c)) {
         return;
     }
+    notePasswordStyle(s);
     CellStyle own = ownStyle(r, c);
     own.overlay(s);
     std::string v = value(r, c);
-    const std::string was = v;
+    std::string was = v;
     storeStyle(r, c, own, v);
     rowFor(r)->cellStyles[c] = std::move(own);
     if (v != was) {
         recordAndStore(r, c, v);
     }
+    wipeIfPassword(r, c, v);
+    wipeIfPassword(r, c, was);
     notifyCells({r, c, r, c});
 }
 
@@ -675,6 +734,17 @@ int32_t GridModel::nearestVisibleRowAbove(int32_t r) const {
         }
     }
     return -1;
+}
+
+int32_t GridModel::shownRowsThrough(int32_t r) const {
+    if (shownRowsThrough_.empty()) {
+        shownRowsThrough_.assign(size_t(rows_) + 1, 0);
+        for (int32_t i = 1; i <= rows_; ++i) {
+            shownRowsThrough_[size_t(i)] =
+                shownRowsThrough_[size_t(i) - 1] + (isRowHidden(i) ? 0 : 1);
+        }
+    }
+    return shownRowsThrough_[size_t(std::clamp(r, 0, rows_))];
 }
 
 void GridModel::setCovered(const CellRange& range) {
@@ -978,9 +1048,11 @@ void GridModel::editorTyped(std::string_view text) {
         typed = *mac;
     }
     if (!acceptsText(curRow_, curCol_, typed)) {
+        wipeIfPassword(curRow_, curCol_, typed);
         notifyCurrent(); // the editor shows its text again
         return;
     }
+    wipeIfPassword(curRow_, curCol_, editorText_); // the text typed so far
     editorText_ = std::move(typed);
     onModifyCell(curRow_, curCol_, editorText_);
     notifyCurrent();
@@ -1002,6 +1074,7 @@ bool GridModel::endEdit() {
     }
     std::string stored = editorStores(r, c);
     if (!storeValue(r, c, stored, kStoreTyped)) {
+        wipeIfPassword(r, c, stored);
         notifyCurrent();
         return false;
     }
@@ -1011,6 +1084,10 @@ bool GridModel::endEdit() {
     if (own) {
         commitTransaction();
     }
+    // The cell holds what was typed now: a password is wiped from the editor's text and this
+    // copy.
+    wipeIfPassword(r, c, stored);
+    wipeIfPassword(r, c, editorText_);
     notifyCurrent();
     onEndEditing(r, c);
     return true;
@@ -1051,19 +1128,21 @@ bool GridModel::userEditorKey(const KeyPress& key, int32_t& selStart, int32_t& s
 
 bool GridModel::transferEditorText() {
     std::string stored = editorStores(curRow_, curCol_);
-    if (!editing_ || !storeValue(curRow_, curCol_, stored, kStoreTyped)) {
-        return false;
+    const bool taken = editing_ && storeValue(curRow_, curCol_, stored, kStoreTyped);
+    if (taken) {
+        const bool own = autoTransaction("Typing");
+        setValue(curRow_, curCol_, stored);
+        if (own) {
+            commitTransaction();
+        }
     }
-    const bool own = autoTransaction("Typing");
-    setValue(curRow_, curCol_, stored);
-    if (own) {
-        commitTransaction();
-    }
-    return true;
+    wipeIfPassword(curRow_, curCol_, stored);
+    return taken;
 }
 
 void GridModel::refreshEditor() {
     if (editing_) {
+        wipeIfPassword(curRow_, curCol_, editorText_);
         editorText_ = editorShows(curRow_, curCol_);
         notifyCells({curRow_, curCol_, curRow_, curCol_});
         notifyCurrent();
@@ -1073,6 +1152,7 @@ void GridModel::refreshEditor() {
 void GridModel::cancelEdit() {
     if (editing_) {
         editing_ = false;
+        wipeIfPassword(curRow_, curCol_, editorText_);
         editorText_.clear();
         notifyCurrent();
     }
@@ -1365,7 +1445,11 @@ bool GridModel::findNext(const FindRequest& request) {
 
 bool GridModel::repeatFind() { return lastFind_ && findNext(*lastFind_); }
 
+// A password cell shows no text to replace in.
 bool GridModel::replaceIn(int32_t r, int32_t c, const FindRequest& request) {
+    if (holdsPassword(r, c)) {
+        return false;
+    }
     std::string v = value(r, c);
     if (request.text.empty() || style(r, c).isReadOnly() ||
         findText(v, request.text, 0, request.matchCase) == std::string::npos) {

@@ -186,7 +186,7 @@ public:
 class GridModel {
 public:
     GridModel() = default;
-    virtual ~GridModel() = default;
+    virtual ~GridModel(); // the passwords it holds are wiped
     GridModel(const GridModel&) = delete;
     GridModel& operator=(const GridModel&) = delete;
 
@@ -229,6 +229,9 @@ public:
     bool isRowHidden(int32_t r) const;
     bool isColHidden(int32_t c) const { return hiddenCols_.contains(c); }
     int32_t nearestVisibleRowAbove(int32_t r) const; // -1 when none
+    // The shown rows among the data rows 1 to r (within the count). Counted once after each
+    // change of the structure, so that asking it of every row costs the rows once.
+    int32_t shownRowsThrough(int32_t r) const;
     void setCovered(const CellRange& range);
     void clearCovered(int32_t r, int32_t c);
     std::optional<CellRange> coveringRange(int32_t r, int32_t c) const;
@@ -545,6 +548,16 @@ private:
     void reorderRows(int32_t first, const std::vector<int32_t>& order);
     void storeCell(int32_t r, int32_t c, std::string_view text);
     void recordAndStore(int32_t r, int32_t c, const std::string& text); // undo log, then store
+    // The value a cell holds, read in place (nullptr for none).
+    const std::string* storedValue(int32_t r, int32_t c) const;
+    // Password cells: the grid keeps one copy of a password, the cell's value. Every other copy
+    // it makes (the editor's text, a value being stored or replaced) is wiped once used, and
+    // none goes into the undo log. A grid whose styles never named the password control has
+    // none, and asks no cell.
+    bool holdsPassword(int32_t r, int32_t c) const;
+    void wipeIfPassword(int32_t r, int32_t c, std::string& text) const;
+    void wipePasswords(const CellRange& cells); // the values of the password cells among them
+    void notePasswordStyle(const CellStyle& s);
     int32_t pasteRows(int32_t r, int32_t c, const std::vector<std::vector<std::string>>& rows);
     CellStyle ownStyle(int32_t r, int32_t c) const; // the cell's own, without the others
     int32_t composedColWidth(int32_t c) const;
@@ -567,6 +580,8 @@ private:
     int32_t rows_ = 0;
     int32_t cols_ = 0;
     RowIndex rowIndex_;
+    // shownRowsThrough's counts by row, empty until asked after a change of the structure.
+    mutable std::vector<int32_t> shownRowsThrough_;
     int32_t childGrids_ = 0; // the rows holding a child grid
     std::map<int32_t, CellStyle> colStyles_;
     CellStyle standard_;
@@ -591,6 +606,7 @@ private:
     bool editing_ = false;
     bool losingFocus_ = false;
     bool numericIntegerOnly_ = false;
+    bool passwordStyled_ = false;
     std::string editorText_;
     std::vector<CellRange> selection_;
     bool locked_ = false;

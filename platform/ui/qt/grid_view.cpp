@@ -2,6 +2,7 @@
 
 #include "ui/core/picture_button.h"
 #include "ui/core/splash.h"
+#include "ui/core/wipe_text.h"
 #include "ui/qt/grid_find_dialog.h"
 #include "ui/qt/keys.h"
 #include "ui/qt/password_keys.h"
@@ -41,6 +42,19 @@ constexpr int kCellButtonWidth = 18;
 // untyped places (Qt's text() leaves them out and so shifts the places after them).
 QString editorTextOf(const QLineEdit& edit) {
     return edit.inputMask().isEmpty() ? edit.text() : edit.displayText();
+}
+
+// A password cell's editor masks what it shows.
+bool editsPassword(const QLineEdit* edit) {
+    return edit != nullptr && edit->echoMode() != QLineEdit::Normal;
+}
+
+// The grid's editor text, made to compare with the editor's, is wiped when it held a password
+// and the editor did not take it (a text the editor took is the editor's own now).
+void dropCompared(const QLineEdit* edit, const QString& grids) {
+    if (editsPassword(edit) && grids.constData() != edit->text().constData()) {
+        WipeSharedText(grids);
+    }
 }
 
 QRect cellButtonRect(const QRect& cell) {
@@ -322,7 +336,11 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         KeepTypingOutOfHistory(edit);
     }
     connect(edit, &QLineEdit::textEdited, self, [this, edit] {
-        grid_.editorTyped(fromQt(editorTextOf(*edit)));
+        std::string typed = fromQt(editorTextOf(*edit));
+        grid_.editorTyped(typed);
+        if (editsPassword(edit)) {
+            WipeString(typed); // the grid holds its own copy
+        }
         const QString shown = toQt(grid_.editorText()); // the hook may have rewritten it
         if (shown != editorTextOf(*edit)) {
             // A masked editor keeps its caret: its places stay where they are.
@@ -331,6 +349,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             edit->setText(shown);
             edit->setCursorPosition(caret);
         }
+        dropCompared(edit, shown);
     });
     return edit;
 }
@@ -409,6 +428,9 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (const auto* edit = qobject_cast<QLineEdit*>(editor); editsPassword(edit)) {
+        WipeSharedText(edit->text()); // the cell holds the password now
+    }
     if (!editor->property(kChildGridView).toBool()) {
         QStyledItemDelegate::destroyEditor(editor, index);
     }
@@ -441,6 +463,7 @@ bool GridDelegate::editorTakesKey(QLineEdit& edit, const QKeyEvent& key) {
         edit.setText(shown);
         edit.setSelection(after.start, after.length);
     }
+    dropCompared(&edit, shown);
     return false;
 }
 
@@ -806,6 +829,7 @@ void GridView::followEditor() {
             (combo != nullptr && combo->currentText() != text)) {
             itemDelegate()->setEditorData(editor, at);
         }
+        dropCompared(edit, text);
     });
 }
 

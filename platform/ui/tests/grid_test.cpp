@@ -152,6 +152,38 @@ TEST(GridModel, RowsInsertRemoveAndMoveCarryTheirCells) {
     EXPECT_EQ(g.colWidth(1), g.colWidth(0));
 }
 
+// The shown rows counted up to a row are counted again after every change of the rows, whatever
+// was asked before it.
+TEST(GridModel, ShownRowsThroughFollowEveryChangeOfTheRows) {
+    GridModel g;
+    g.setRowCount(5);
+    g.setColCount(1);
+    g.setRowHidden(2, true);
+    const auto counts = [&g] {
+        std::string out;
+        for (int32_t r = 0; r <= g.rowCount() + 1; ++r) {
+            out += std::to_string(g.shownRowsThrough(r));
+        }
+        return out;
+    };
+    EXPECT_EQ(counts(), "0112344"); // row 0 and rows past the count add nothing
+    g.setRowHidden(4, true);
+    EXPECT_EQ(counts(), "0112233");
+    g.insertRows(1, 1);
+    EXPECT_EQ(counts(), "01223344");
+    g.removeRows(1, 2);
+    EXPECT_EQ(counts(), "001122");
+    g.moveRows(2, 2, 1); // a shown row to the top
+    EXPECT_EQ(counts(), "011122");
+    g.setRowCount(2);
+    EXPECT_EQ(counts(), "0111");
+    {
+        const GridUpdateLock lock(g); // a change while the views are not told
+        g.setRowHidden(2, false);
+        EXPECT_EQ(counts(), "0122");
+    }
+}
+
 TEST(GridModel, RowsNothingWasStoredForMoveLikeTheOthers) {
     GridModel g;
     g.setColCount(2);

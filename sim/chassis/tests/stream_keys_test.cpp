@@ -61,6 +61,14 @@ TEST(StreamFrameImage, TheIpLengthIsTheFrameBehindTheLinkHeader) {
     };
     EXPECT_EQ(length16(StreamFrameImage(Ipv4Stream(0)), 16), 128 - 14);
     EXPECT_EQ(length16(StreamFrameImage(Ipv4Stream(0, true)), 20), 128 - 18);
+    StreamEntry stacked = Ipv4Stream(0, true);
+    stacked.frame.stacked_tags = {0x88A8012C, 0x81000064};
+    const std::vector<uint8_t> image = StreamFrameImage(stacked);
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 12, image.begin() + 26),
+              (std::vector<uint8_t>{0x88, 0xA8, 0x01, 0x2C, 0x81, 0x00, 0x00, 0x64, 0x81, 0x00,
+                                    0x20, 0x05, 0x08, 0x00}))
+        << "the stacked tags outermost first, then the own tag and the EtherType";
+    EXPECT_EQ(length16(image, 28), 128 - 26);
     StreamEntry ipv6 = Ipv4Stream(0);
     ipv6.headers = {kHeaderEthernet, kHeaderIpv6};
     EXPECT_EQ(length16(StreamFrameImage(ipv6), 18), 128 - 14 - 40) << "the IPv6 payload length";

@@ -207,6 +207,29 @@ TEST_F(PonWizard, FinishIgnoresTheBackoffsItDisables) {
     }
 }
 
+// Back takes the page's values as Finish does: an enabled backoff beyond its range keeps the
+// page, a disabled one is taken as it stands, and the page's values are those the user left.
+TEST_F(PonWizard, LeavingTheRatePageTakesItsBackoffsAsFinishDoes) {
+    TwoGroups();
+    Run([&](CPONWizard& w) {
+        ASSERT_TRUE(w.next());
+        tbxui::ControlSet& c = w.RatePage().controls();
+        c.userClick(IDC_PON_BINARY);
+        for (const tbxui::ControlId basis : {IDC_PON_UP_BASIS, IDC_PON_DOWN_BASIS}) {
+            c.userSelect(basis, 1); // Independent: the backoffs are enabled
+        }
+        for (const tbxui::ControlId backoff : {IDC_PON_UP_INITIAL + 5, IDC_PON_DOWN_INITIAL + 5}) {
+            c.setText(backoff, "100"); // beyond 99.9999
+        }
+        EXPECT_FALSE(w.back());
+        EXPECT_EQ(w.activePage(), 1);
+        c.userClick(IDC_PON_STEP); // the backoffs disabled
+        EXPECT_TRUE(w.back());
+        EXPECT_EQ(w.RatePage().m_directions[0].rates[5], 100);
+        EXPECT_EQ(w.RatePage().m_searchMode, 1);
+    });
+}
+
 TEST_F(PonWizard, RatesOutOfOrderKeepTheWizardOpen) {
     TwoGroups();
     Run([&](CPONWizard& w) {

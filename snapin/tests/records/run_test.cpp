@@ -496,8 +496,11 @@ TEST_F(RunTest, ASlotAlreadyThisUsersIsNeitherReservedNorReleased) {
     EXPECT_EQ(ownerAfterRun_, kSlotMine);
 }
 
+// Mode 1 is the host's stop for a lost link: the run ends on an error (3), not as stopped by the
+// user (2).
 TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
-    for (const auto& [mode, owner] : {std::pair{1, kSlotMine}, std::pair{0, kSlotFree}}) {
+    const struct { int32_t mode, owner, status; } cases[] = {{1, kSlotMine, 3}, {0, kSlotFree, 2}};
+    for (const auto& [mode, owner, status] : cases) {
         const auto emulator = Connect(ChassisText(kDeviceLine));
         int32_t failed = 0;
         Object().PrepareForRun(0, &failed);
@@ -505,7 +508,7 @@ TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
         Object().Stop(int16_t(mode));
         Object().Run(0);
         EXPECT_EQ(HTSlotOwnership(0, 0), owner) << mode;
-        EXPECT_EQ(host_.completed.back(), std::make_pair(0, 2)) << mode; // stopped by the user
+        EXPECT_EQ(host_.completed.back(), std::make_pair(0, status)) << mode;
         // Kept slots are the user's now: no later release of the run's slots frees them.
         EXPECT_TRUE(Object().m_reservedSlots.empty()) << mode;
         Object().ReleaseReservedSlots();

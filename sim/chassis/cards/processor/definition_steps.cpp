@@ -47,6 +47,11 @@ constexpr auto kLabels = [] {
 }();
 
 constexpr uint16_t kEthernetCode = 32;
+constexpr uint16_t kRawDataCode = 241;
+// The tags stacked behind an Ethernet header in a raw data header: its byte count, then four
+// bytes a tag, the tag control word behind the TPID (which does not step).
+constexpr size_t kRawCount = 0, kRawData = 8, kRawDataBytes = 128, kStackedTagBytes = 4,
+                 kStackedTagWord = 2;
 
 struct HeaderLayout {
     uint16_t code;
@@ -67,7 +72,7 @@ const HeaderLayout kLayouts[] = {
     {65, 32, kTcp},
     {66, 12, kIcmp},
     {67, 18, {}},
-    {241, 136, {}},
+    {kRawDataCode, 136, {}},
 };
 
 const HeaderLayout* FindLayout(uint16_t code) {
@@ -118,6 +123,7 @@ Bytes SteppedDefinition(const Bytes& source, const Bytes& steps, uint32_t k) {
         return copy;
     }
     size_t at = kHeaders + 2 * count;
+    uint16_t previous = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t code_at = kHeaders + 2 * i;
         const auto code = static_cast<uint16_t>(source[code_at] << 8 | source[code_at + 1]);
@@ -133,6 +139,14 @@ Bytes SteppedDefinition(const Bytes& source, const Bytes& steps, uint32_t k) {
         if (code == kEthernetCode) {
             AddTagSteps(copy, steps, at + kEthernetTag, k);
         }
+        if (code == kRawDataCode && previous == kEthernetCode) {
+            const size_t bytes = std::min<size_t>(
+                source[at + kRawCount] << 8 | source[at + kRawCount + 1], kRawDataBytes);
+            for (size_t tag = 0; tag + kStackedTagBytes <= bytes; tag += kStackedTagBytes) {
+                AddTagSteps(copy, steps, at + kRawData + tag + kStackedTagWord, k);
+            }
+        }
+        previous = code;
         at += layout->size;
     }
     return copy;
