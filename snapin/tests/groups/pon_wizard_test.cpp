@@ -21,6 +21,18 @@ using G = flow_editor::VlanStackGrid;
 constexpr int32_t kStackingCard = 42;
 constexpr int32_t kPlainCard = 40;
 
+// The rate page on a binary search with both directions Independent (every rate of a direction
+// counts, the backoffs enabled), both backoffs typed as given.
+void BinarySearchWithBackoffs(tbxui::ControlSet& c, const char* backoff) {
+    c.userClick(IDC_PON_BINARY);
+    for (const tbxui::ControlId basis : {IDC_PON_UP_BASIS, IDC_PON_DOWN_BASIS}) {
+        c.userSelect(basis, 1); // Independent
+    }
+    for (const tbxui::ControlId id : {IDC_PON_UP_INITIAL + 5, IDC_PON_DOWN_INITIAL + 5}) {
+        c.setText(id, backoff);
+    }
+}
+
 class PonWizard : public RecordsTest {
 protected:
     void SetUp() override {
@@ -214,13 +226,7 @@ TEST_F(PonWizard, LeavingTheRatePageTakesItsBackoffsAsFinishDoes) {
     Run([&](CPONWizard& w) {
         ASSERT_TRUE(w.next());
         tbxui::ControlSet& c = w.RatePage().controls();
-        c.userClick(IDC_PON_BINARY);
-        for (const tbxui::ControlId basis : {IDC_PON_UP_BASIS, IDC_PON_DOWN_BASIS}) {
-            c.userSelect(basis, 1); // Independent: the backoffs are enabled
-        }
-        for (const tbxui::ControlId backoff : {IDC_PON_UP_INITIAL + 5, IDC_PON_DOWN_INITIAL + 5}) {
-            c.setText(backoff, "100"); // beyond 99.9999
-        }
+        BinarySearchWithBackoffs(c, "100"); // beyond 99.9999
         EXPECT_FALSE(w.back());
         EXPECT_EQ(w.activePage(), 1);
         c.userClick(IDC_PON_STEP); // the backoffs disabled
@@ -235,13 +241,7 @@ TEST_F(PonWizard, RatesOutOfOrderKeepTheWizardOpen) {
     Run([&](CPONWizard& w) {
         ASSERT_TRUE(w.next());
         tbxui::ControlSet& c = w.RatePage().controls();
-        c.userClick(IDC_PON_BINARY);
-        for (const tbxui::ControlId basis : {IDC_PON_UP_BASIS, IDC_PON_DOWN_BASIS}) {
-            c.userSelect(basis, 1); // Independent: every rate of the direction counts
-        }
-        for (const tbxui::ControlId backoff : {IDC_PON_UP_INITIAL + 5, IDC_PON_DOWN_INITIAL + 5}) {
-            c.setText(backoff, "50");
-        }
+        BinarySearchWithBackoffs(c, "50");
         c.setText(IDC_PON_UP_INITIAL + 1, "60"); // minimum above the maximum
         c.setText(IDC_PON_UP_INITIAL + 2, "50");
         EXPECT_EQ(w.finish(), 0);
