@@ -345,6 +345,17 @@ Reading ListRows(const Place& list) {
     };
 }
 
+const Place kFlowList{{}, QStringLiteral("ctl479")};
+
+// The flows page with a flow chosen (the first by default), then one of its sheet's pages.
+Steps FlowPage(const QString& page, int flow = 0) {
+    return [page, flow](Driver& user) {
+        user.tabTo(QStringLiteral("Rillways"));
+        user.clickCell(kFlowList, flow, 0);
+        user.tabTo(page);
+    };
+}
+
 // ---- The presses
 
 // A button that opens its next window; `back` closes it and the dialog.
@@ -777,17 +788,139 @@ std::vector<DialogRow> MulticastAndPathRows() {
     };
 }
 
+// ---- The dialogs of the flows on the first port's networks: the question before a network that
+// both flows use goes, and the route address editor of the first flow made IPv6
+
+const Place kHeaderList{{}, QStringLiteral("ctl7409")};     // the IPv6 Ext Headers page's "List :"
+const Place kRouteAddresses{{}, QStringLiteral("ctl7428")}; // its Routing header's "Addresses :"
+
+// Types the text into the cell as a user does (digits, letters and the separators of an
+// address): the first key starts the cell's editor, Return ends it.
+void TypeAddressIntoCell(Driver& user, const Place& grid, int row, int column,
+                         const QString& text) {
+    user.clickCell(grid, row, column);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const int key = c.isDigit()    ? Qt::Key_0 + c.digitValue()
+                        : c.isLetter() ? Qt::Key_A + (c.toLower().unicode() - u'a')
+                                       : int(c.unicode()); // ':' and '.' are their own keys
+        user.key(i == 0 ? grid : Place{}, key);
+    }
+    user.key({}, Qt::Key_Return);
+}
+
+// Both flows sent from the first port with a source address in its first added network (a new
+// host address each time, so that the IP page takes it as a change), then that network's row
+// deleted: the question names the first flow.
+Steps DeleteTheFlowsNetwork() {
+    auto host = std::make_shared<int>(0);
+    return [host](Driver& user) {
+        const QString source = QString::number(++*host);
+        for (int flow = 0; flow < 2; ++flow) {
+            FlowPage(QStringLiteral("IP"), flow)(user);
+            const QStringList octets{"10", "0", "1", source};
+            for (int f = 0; f < octets.size(); ++f) {
+                user.typeInto({{}, QStringLiteral("f%1").arg(f)}, octets[f]);
+            }
+            user.tabTo(QStringLiteral("Traffic")); // leaving the page stores the address
+        }
+        user.tabTo(QStringLiteral("IPv4 Networks"));
+        user.rightClickCell(kPageGrid, kFirstRow, kPortColumn);
+        user.choosePopupEntry(QStringLiteral("Expand"));
+        user.rightClickCell(kPageGrid, kFirstRow + 1, kPortColumn);
+        user.choosePopupEntry(QStringLiteral("Delete Networks"));
+    };
+}
+
+// The first flow sent between the Delta-400A's first two ports (a card that sends extension
+// headers, the first port's IPv6 switched on on the Cards page) and made IPv6 on its Traffic
+// page (once), given a Routing header on its IPv6 Ext Headers page (once), whose Edit ... opens
+// the route address editor.
+Steps EditRouteAddresses() {
+    constexpr int kIpv6Row = 9;     // the Cards page's row of Delta-400A 2A1
+    constexpr int kIpv6Column = 11; // its IPv6 "Enabled"
+    const Place ipv6Flow{{}, QStringLiteral("IPv6 flow")};
+    return [ipv6Flow](Driver& user) {
+        FlowPage(QStringLiteral("Traffic"))(user);
+        if (!user.isChecked(ipv6Flow)) {
+            user.tabTo(QStringLiteral("Cards"));
+            user.clickCell(journey::kCardsGrid, kIpv6Row, kIpv6Column);
+            FlowPage(QStringLiteral("Traffic"))(user);
+            journey::GiveFlowPorts(user, QStringLiteral("Delta-400A 2A1"),
+                                   QStringLiteral("Delta-400A 2A2"));
+            user.click(ipv6Flow);
+        }
+        user.tabTo(QStringLiteral("IPv6 Ext Headers"));
+        const std::vector<QString> headers = user.listRows(kHeaderList);
+        if (std::ranges::find(headers, QStringLiteral("Routing")) == headers.end()) {
+            user.chooseItem({{}, QStringLiteral("ctl7403")}, QStringLiteral("Routing"));
+            user.click({{}, QStringLiteral("Add >>")});
+        }
+        user.click({{}, QStringLiteral("Edit ...")});
+    };
+}
+
+std::vector<DialogRow> FlowNetworkRows() {
+    const QString question = QStringLiteral("Rillway");
+    const QString routes = QStringLiteral("Route Address Editor");
+    const Place questionText{question, QStringLiteral("ctl602")};
+    const QString secondFlowAsked = QStringLiteral(
+        "Subnet is used in flow \"Flow 2\".\nDeleting it will force the flow to use default "
+        "network.\n\nContinue?");
+    // Yes goes on: the same question comes for the second flow, which No then ends.
+    const Reading askedNext = [questionText, secondFlowAsked](Driver& user) {
+        user.waitForText(questionText, secondFlowAsked);
+        return user.text(questionText);
+    };
+    // A new Routing header holds one address.
+    const QString defaultRoute = QStringLiteral("2000:0000:0000:0000:0000:0000:0000:0001");
+    const Steps typeRoute = [routes](Driver& user) {
+        TypeAddressIntoCell(user, {routes, QStringLiteral("tbxui::qt::GridView")}, kFirstRow, 1,
+                            QStringLiteral("2001::5"));
+    };
+    return {
+        // No ends the removal at once; Yes To All answers the second flow too.
+        {"Rillway (Yes, No, Yes To All)",
+         question,
+         DeleteTheFlowsNetwork(),
+         {"Yes", "No", "Yes To All"},
+         {Ends("No", {}, AddedNetworks(1), "010.000.001.000"),
+          Press{
+              "Yes", Effect::Stays, {}, {}, askedNext, secondFlowAsked, CloseWith(question, "No")},
+          Ends("Yes To All", {}, AddedNetworks(1), "010.000.002.000")}},
+        {"Route Address Editor",
+         routes,
+         EditRouteAddresses(),
+         {"OK", "Cancel"},
+         {Ends("Cancel", typeRoute, ListRows(kRouteAddresses), defaultRoute),
+          Ends("OK", typeRoute, ListRows(kRouteAddresses),
+               "2001:0000:0000:0000:0000:0000:0000:0005")}},
+    };
+}
+
+// The first port's VLAN switched on (FirstPortVlanOn), and two flows from it to the second port.
+void PrepareNetworkPages(Driver& user) {
+    FirstPortVlanOn(user);
+    user.tabTo(QStringLiteral("Cards"));
+    const QString first = user.cellText(journey::kCardsGrid, kFirstRow, kPortColumn - 1);
+    const QString second = user.cellText(journey::kCardsGrid, kFirstRow + 1, kPortColumn - 1);
+    for (int flow = 0; flow < 2; ++flow) {
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, first, second);
+    }
+}
+
 TEST(DialogButtons, TheNetworkPagesDialogs) {
-    RunGroup({.prepare = FirstPortVlanOn}, [](const auto&, const auto&) {
+    RunGroup({.prepare = PrepareNetworkPages}, [](const auto&, const auto&) {
         std::vector<DialogRow> rows = NetworkRows();
         std::ranges::move(MulticastAndPathRows(), std::back_inserter(rows));
+        std::ranges::move(FlowNetworkRows(), std::back_inserter(rows));
         return rows;
     });
 }
 
 // ---- The set-up sheet's dialogs on the demo profile (flows F1 and F2 in group G1)
 
-const Place kFlowList{{}, QStringLiteral("ctl479")};
 const Place kGroupList{{}, QStringLiteral("ctl202")};
 constexpr int kStackingFlow = 2; // the third flow, which the journey adds
 const QString kLoadsTable = QStringLiteral("Custom Test Loads Per Port (% Utilization)");
@@ -797,15 +930,6 @@ const QString kFrameSizesList = QStringLiteral("Custom Frame Sizes (all ports)")
 const QString kFramesTable = QStringLiteral("Custom Frames Table");
 const QString kRandomIfg = QStringLiteral("True Random (R) Rate Range");
 const QString kRandomSizes = QStringLiteral("Random Frame Sizes (with CRC)");
-
-// The flows page with a flow chosen (the first by default), then one of its sheet's pages.
-Steps FlowPage(const QString& page, int flow = 0) {
-    return [page, flow](Driver& user) {
-        user.tabTo(QStringLiteral("Rillways"));
-        user.clickCell(kFlowList, flow, 0);
-        user.tabTo(page);
-    };
-}
 
 Steps TestIterations() {
     return [](Driver& user) {
@@ -1625,11 +1749,6 @@ constexpr Unshown kUnshown[] = {
      "Traffic Class"},
     {"Flow Calculator", "the General options page keeps its Voice Flow Calculator button hidden"},
     {"CODEC", "the Characteristics page keeps its Codec box and its Variables... hidden"},
-    {"Route Address Editor",
-     "not reached: it edits the routing header of an IPv6 flow, which this journey does not make"},
-    {"Rillway (Yes, No, Yes To All)",
-     "not reached: it asks when a removed network holds a flow's address, a state this journey "
-     "does not set up"},
 };
 
 // The dialogs of the gallery's catalogue (`ui-gallery --list`) that the host, the snap-in and
@@ -1672,6 +1791,7 @@ TEST(DialogButtons, EveryDialogOfTheHostAndTheSnapInHasItsRow) {
     groups.push_back(ResultRows({}));
     groups.push_back(NetworkRows());
     groups.push_back(MulticastAndPathRows());
+    groups.push_back(FlowNetworkRows());
     groups.push_back(FlowRows());
     groups.push_back(TestSetupRows());
     groups.push_back(GroupRows());
