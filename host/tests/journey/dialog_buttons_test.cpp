@@ -171,28 +171,32 @@ void RunRows(Driver& user, const std::vector<DialogRow>& rows, std::map<std::str
     }
 }
 
+// One row's checks; a failed assertion ends only this row's.
+void CheckRow(const DialogRow& row, const std::map<std::string, Seen>& seen) {
+    SCOPED_TRACE(row.name);
+    const auto it = seen.find(row.name);
+    ASSERT_NE(it, seen.end()) << "the journey did not reach it";
+    const Seen& mine = it->second;
+    EXPECT_EQ(mine.failure, "");
+    EXPECT_EQ(mine.shown, Texts(row.shown));
+    QStringList pressed = row.inside;
+    for (const Press& press : row.presses) {
+        pressed << press.button;
+    }
+    for (const QString& button : row.shown) {
+        EXPECT_TRUE(pressed.contains(button)) << "no press of \"" << button.toStdString() << "\"";
+    }
+    ASSERT_EQ(mine.effects.size(), row.presses.size());
+    for (size_t p = 0; p < row.presses.size(); ++p) {
+        SCOPED_TRACE(row.presses[p].button.toStdString());
+        EXPECT_TRUE(mine.effects[p]);
+        EXPECT_EQ(mine.readings[p], row.presses[p].expected.toStdString());
+    }
+}
+
 void CheckRows(const std::vector<DialogRow>& rows, const std::map<std::string, Seen>& seen) {
     for (const DialogRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto it = seen.find(row.name);
-        ASSERT_NE(it, seen.end()) << "the journey did not reach it";
-        const Seen& mine = it->second;
-        EXPECT_EQ(mine.failure, "");
-        EXPECT_EQ(mine.shown, Texts(row.shown));
-        QStringList pressed = row.inside;
-        for (const Press& press : row.presses) {
-            pressed << press.button;
-        }
-        for (const QString& button : row.shown) {
-            EXPECT_TRUE(pressed.contains(button))
-                << "no press of \"" << button.toStdString() << "\"";
-        }
-        ASSERT_EQ(mine.effects.size(), row.presses.size());
-        for (size_t p = 0; p < row.presses.size(); ++p) {
-            SCOPED_TRACE(row.presses[p].button.toStdString());
-            EXPECT_TRUE(mine.effects[p]);
-            EXPECT_EQ(mine.readings[p], row.presses[p].expected.toStdString());
-        }
+        CheckRow(row, seen);
     }
 }
 
