@@ -904,10 +904,11 @@ std::vector<DialogRow> FlowNetworkRows() {
 
 // The first port's VLAN switched on (FirstPortVlanOn), and two flows from it to the second port.
 void PrepareNetworkPages(Driver& user) {
+    constexpr int kPortNameColumn = 0; // the Cards page's
     FirstPortVlanOn(user);
     user.tabTo(QStringLiteral("Cards"));
-    const QString first = user.cellText(journey::kCardsGrid, kFirstRow, kPortColumn - 1);
-    const QString second = user.cellText(journey::kCardsGrid, kFirstRow + 1, kPortColumn - 1);
+    const QString first = user.cellText(journey::kCardsGrid, kFirstRow, kPortNameColumn);
+    const QString second = user.cellText(journey::kCardsGrid, kFirstRow + 1, kPortNameColumn);
     for (int flow = 0; flow < 2; ++flow) {
         journey::AddFlow(user);
         journey::GiveFlowPorts(user, first, second);
