@@ -56,18 +56,22 @@ QMessageBox* pendingBox() {
 // The milliseconds between two mouse events a step sends itself, as QTest spaces its own.
 constexpr int kMouseEventGap = 1;
 
-// The title of the window's menu of that name in its menu bar.
-QAction* menuTitle(QWidget* window, const QString& menuName) {
-    auto* bar = window != nullptr ? window->findChild<QMenuBar*>() : nullptr;
-    if (bar == nullptr) {
+// The entry of that name among a menu bar's or a menu's.
+QAction* entryNamed(const QWidget* menu, const QString& menuName) {
+    if (menu == nullptr) {
         return nullptr;
     }
-    for (QAction* a : bar->actions()) {
+    for (QAction* a : menu->actions()) {
         if (a->property("menuName").toString() == menuName) {
             return a;
         }
     }
     return nullptr;
+}
+
+// The title of the window's menu of that name in its menu bar.
+QAction* menuTitle(const QWidget* window, const QString& menuName) {
+    return entryNamed(window != nullptr ? window->findChild<QMenuBar*>() : nullptr, menuName);
 }
 
 QMenu* shownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
@@ -360,18 +364,7 @@ QString GuiDriver::openMenu() const {
 }
 
 void GuiDriver::clickOpenMenuEntry(const QString& menuName) const {
-    const auto find = [menuName]() -> QAction* {
-        QMenu* menu = shownMenu();
-        if (menu == nullptr) {
-            return nullptr;
-        }
-        for (QAction* a : menu->actions()) {
-            if (a->property("menuName").toString() == menuName) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
+    const auto find = [menuName] { return entryNamed(shownMenu(), menuName); };
     waitUntil("the entry " + menuName.toStdString() + " in the menu on show",
               [find] { return find() != nullptr && find()->isEnabled(); });
     post([find] {
