@@ -5,6 +5,8 @@
 // window added later without a row fails the test.
 #include "program_fixture.h"
 
+#include "journey_steps.h"
+
 #include "benchgui/lansetup/frm_ip.h"
 #include "benchgui/lansetup/frm_prop.h"
 #include "benchgui/lansetup/net_ip_frm.h"
@@ -67,26 +69,11 @@ struct WindowRow {
     const char* neverMet = nullptr; // why a user never opens it (the other fields unused)
 };
 
-// GUI thread: the prompt on show (a message box, a file, print or input dialog).
-QDialog* shownPrompt() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const bool prompt = qobject_cast<QMessageBox*>(w) != nullptr ||
-                            qobject_cast<QFileDialog*>(w) != nullptr ||
-                            qobject_cast<QPrintDialog*>(w) != nullptr ||
-                            qobject_cast<QPageSetupDialog*>(w) != nullptr ||
-                            qobject_cast<QInputDialog*>(w) != nullptr;
-        if (prompt && w->isVisible()) {
-            return static_cast<QDialog*>(w);
-        }
-    }
-    return nullptr;
-}
-
 // GUI thread: what of the prompt on show the user cannot see: past the screen's edge, or a
 // button of it outside.
 std::string promptUnseen() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QDialog* prompt = shownPrompt();
+    QDialog* prompt = ShownPrompt();
     if (prompt == nullptr) {
         return "no prompt";
     }
@@ -105,22 +92,8 @@ std::string promptUnseen() {
 }
 
 QSize promptSize() {
-    QDialog* prompt = shownPrompt();
+    QDialog* prompt = ShownPrompt();
     return prompt == nullptr ? QSize() : prompt->size();
-}
-
-void cancelPrompt(const GuiDriver& d) {
-    d.waitUntil("a prompt", [] { return shownPrompt() != nullptr; });
-    d.post([] {
-        for (QPushButton* b : shownPrompt()->findChildren<QPushButton*>()) {
-            if (b->isVisible() && b->text().remove('&') == QStringLiteral("Cancel")) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        }
-        shownPrompt()->reject();
-    });
-    d.waitUntil("the prompt to close", [] { return shownPrompt() == nullptr; });
 }
 
 // The user's steps the rows are made of.
@@ -236,7 +209,7 @@ std::vector<WindowRow> windowRows() {
         tab(kSetupDialog, IDC_SETUP_SSTAB2, 2), tab(kSetupDialog, IDC_SETUP_SSTAB2, 3),
         tab(kSetupDialog, IDC_SETUP_SSTAB1, 1), tab(kSetupDialog, IDC_SETUP_SSTAB1, 0)};
     return {
-        {"File dialog", nullptr, menu(kMainWindow, "mnuFileOpen"), {}, {}, cancelPrompt},
+        {"File dialog", nullptr, menu(kMainWindow, "mnuFileOpen"), {}, {}, CancelPrompt},
         {"Setup Test Configuration",
          kSetupDialog,
          menu(kMainWindow, "mnuSetupTest"),
@@ -342,9 +315,9 @@ std::vector<WindowRow> windowRows() {
                menu(kResultsWindow, "IDD_SHEET_PAGE_SETUP")}),
          {},
          {},
-         then({cancelPrompt, menu(kResultsWindow, "IDD_SHEET_EXIT")})},
-        {"Print dialog", nullptr, menu(kMainWindow, "mnuFilePrintSetup"), {}, {}, cancelPrompt},
-        {"Input prompt", nullptr, menu(kMainWindow, "mnuFilePrint"), {}, {}, cancelPrompt},
+         then({CancelPrompt, menu(kResultsWindow, "IDD_SHEET_EXIT")})},
+        {"Print dialog", nullptr, menu(kMainWindow, "mnuFilePrintSetup"), {}, {}, CancelPrompt},
+        {"Input prompt", nullptr, menu(kMainWindow, "mnuFilePrint"), {}, {}, CancelPrompt},
         {"Message box",
          nullptr,
          then({[](const GuiDriver& d) {
@@ -353,7 +326,7 @@ std::vector<WindowRow> windowRows() {
                menu(kMainWindow, "mnuFileExit")}),
          {},
          {},
-         cancelPrompt},
+         CancelPrompt},
         {"Benchwise main window",
          kMainWindow,
          nullptr,
@@ -478,7 +451,7 @@ TEST_F(EveryWindowTest, EachWindowFitsTheScreenThroughAllItsPagesWithItsButtonsI
             };
             row.open(d);
             if (row.title == nullptr) {
-                d.waitUntil("a prompt", [] { return shownPrompt() != nullptr; });
+                d.waitUntil("a prompt", [] { return ShownPrompt() != nullptr; });
             } else {
                 d.waitForWindow(row.title);
             }

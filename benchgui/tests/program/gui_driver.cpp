@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <thread>
 
@@ -45,6 +48,38 @@ QMessageBox* pendingBox() {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (box != nullptr && box->isVisible() && !box->property(kAnswered).toBool()) {
             return box;
+        }
+    }
+    return nullptr;
+}
+
+// The milliseconds between two mouse events a step sends itself, as QTest spaces its own.
+constexpr int kMouseEventGap = 1;
+
+// The entry of that name among a menu bar's or a menu's.
+QAction* entryNamed(const QWidget* menu, const QString& menuName) {
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    for (QAction* a : menu->actions()) {
+        if (a->property("menuName").toString() == menuName) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// The title of the window's menu of that name in its menu bar.
+QAction* menuTitle(const QWidget* window, const QString& menuName) {
+    return entryNamed(window != nullptr ? window->findChild<QMenuBar*>() : nullptr, menuName);
+}
+
+QMenu* shownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QAction* firstEntry(const QMenu& menu) {
+    for (QAction* a : menu.actions()) {
+        if (a->isVisible() && !a->isSeparator()) {
+            return a;
         }
     }
     return nullptr;
@@ -279,6 +314,64 @@ void GuiDriver::chooseMenu(const QString& title, const QString& menuName) const 
     waitUntil("the enabled menu entry " + menuName.toStdString(),
               [find] { return find() != nullptr && find()->isEnabled(); });
     post([find] { find()->trigger(); });
+}
+
+void GuiDriver::clickMenuTitleLow(const QString& title, const QString& menuName) const {
+    waitUntil("the menu title " + menuName.toStdString(), [title, menuName] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return (modal == nullptr || modal == window(title)) &&
+               menuTitle(window(title), menuName) != nullptr;
+    });
+    post([title, menuName] {
+        QWidget* w = required(window(title), title);
+        QAction* top = menuTitle(w, menuName);
+        auto* bar = w->findChild<QMenuBar*>();
+        const QPoint at = bar->mapTo(w, bar->actionGeometry(top).center());
+        QApplication::setActiveWindow(w);
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+        // The menu the press opened has the pointer: the window system hands it the moves, the
+        // button still down, and the release, wherever they are.
+        QMenu* menu = shownMenu();
+        QAction* first = menu != nullptr ? firstEntry(*menu) : nullptr;
+        if (first == nullptr) {
+            QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, at);
+            return;
+        }
+        QWindow* grabbing = menu->windowHandle();
+        const QPoint pressed = w->mapToGlobal(at);
+        const int entry = menu->mapToGlobal(menu->actionGeometry(first).center()).y();
+        const auto send = [grabbing](const QPoint& global, Qt::MouseButtons held,
+                                     Qt::MouseButton button, QEvent::Type type) {
+            QTest::lastMouseTimestamp += kMouseEventGap;
+            qt_handleMouseEvent(grabbing, grabbing->mapFromGlobal(global), global, held, button,
+                                type, {}, QTest::lastMouseTimestamp);
+        };
+        QPoint now = pressed;
+        while (now.y() < entry) {
+            now.ry() += 1;
+            send(now, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        }
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        send(now, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    });
+}
+
+QString GuiDriver::openMenu() const {
+    return ask([] {
+        const QMenu* menu = shownMenu();
+        return menu != nullptr ? menu->menuAction()->property("menuName").toString() : QString();
+    });
+}
+
+void GuiDriver::clickOpenMenuEntry(const QString& menuName) const {
+    const auto find = [menuName] { return entryNamed(shownMenu(), menuName); };
+    waitUntil("the entry " + menuName.toStdString() + " in the menu on show",
+              [find] { return find() != nullptr && find()->isEnabled(); });
+    post([find] {
+        QAction* entry = find();
+        QMenu* menu = shownMenu();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    });
 }
 
 void GuiDriver::pressToolButton(const QString& title, const QString& key) const {

@@ -72,6 +72,14 @@ public:
     void clickTab(const QString& window, int control, int index) const;
     // Chooses the menu entry of that name (the entry must be enabled).
     void chooseMenu(const QString& window, const QString& menuName) const;
+    // Presses on the title of the window's menu of that name and, the button held, moves the
+    // pointer down a pixel at a time onto the menu's first entry and lets go there: a click a
+    // little low on the title, as a real mouse gives it.
+    void clickMenuTitleLow(const QString& window, const QString& menuName) const;
+    // The name of the menu on show; empty when none is.
+    QString openMenu() const;
+    // Clicks the entry of that name in the menu on show.
+    void clickOpenMenuEntry(const QString& menuName) const;
     // Presses the tool bar button of that key.
     void pressToolButton(const QString& window, const QString& key) const;
     // Clicks the button of that text (without its "&") in the message box on show.

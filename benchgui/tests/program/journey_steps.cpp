@@ -6,7 +6,15 @@
 #include "benchgui/mainwin/frm_main.h"
 #include "benchgui/setup/frm_setup.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace benchgui::testing {
 
@@ -21,6 +29,34 @@ bool checked(int control) {
 constexpr int kPreferencePage = 1;
 
 } // namespace
+
+QDialog* ShownPrompt() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const bool prompt = qobject_cast<QMessageBox*>(w) != nullptr ||
+                            qobject_cast<QFileDialog*>(w) != nullptr ||
+                            qobject_cast<QPrintDialog*>(w) != nullptr ||
+                            qobject_cast<QPageSetupDialog*>(w) != nullptr ||
+                            qobject_cast<QInputDialog*>(w) != nullptr;
+        if (prompt && w->isVisible()) {
+            return static_cast<QDialog*>(w);
+        }
+    }
+    return nullptr;
+}
+
+void CancelPrompt(const GuiDriver& d) {
+    d.waitUntil("a prompt", [] { return ShownPrompt() != nullptr; });
+    d.post([] {
+        for (QPushButton* b : ShownPrompt()->findChildren<QPushButton*>()) {
+            if (b->isVisible() && b->text().remove('&') == QStringLiteral("Cancel")) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        ShownPrompt()->reject();
+    });
+    d.waitUntil("the prompt to close", [] { return ShownPrompt() == nullptr; });
+}
 
 void PickFirstPair(const GuiDriver& d) {
     d.clickListRow(kMainWindow, IDC_MAIN_LISTFROM, 0);

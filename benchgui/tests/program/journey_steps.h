@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+class QDialog;
+
 namespace benchgui::testing {
+
+// GUI thread: the prompt on show (a message box, a file, print or input dialog).
+QDialog* ShownPrompt();
+// The user cancels the prompt on show (with its Cancel button when it has one).
+void CancelPrompt(const GuiDriver& d);
 
 // The pair from the chassis's first port to its second, with ">".
 void PickFirstPair(const GuiDriver& d);

@@ -1,5 +1,6 @@
 #include "ui/qt/form_menus.h"
 
+#include "ui/qt/menus.h"
 #include "ui/qt/qt_text.h"
 
 #include <QAction>
@@ -73,6 +74,9 @@ std::optional<FormMenuChoice> choiceOf(const QAction* action) {
 FormMenuBarView::FormMenuBarView(FormMenuBar& menus, QMenuBar& bar)
     : QObject(&bar), menus_(menus), bar_(bar) {
     addItems(bar_, menus_.menus());
+    for (QMenu* menu : bar_.findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        guardMenuClicks(*menu);
+    }
     for (QAction* action : bar_.findChildren<QAction*>()) {
         if (const auto choice = choiceOf(action)) {
             connect(action, &QAction::triggered, this,
@@ -89,6 +93,7 @@ void FormMenuBarView::menusChanged() { updateItems(bar_.actions(), menus_.menus(
 std::optional<FormMenuChoice> QtFormMenuPopup::popup(const FormMenuItem& menu) {
     QMenu shown;
     addItems(shown, menu.items);
+    guardMenuClicks(shown);
     // Sub-menu items do not come back from exec(): each action reports itself.
     std::optional<FormMenuChoice> chosen;
     for (QAction* action : shown.findChildren<QAction*>()) {

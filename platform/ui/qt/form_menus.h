@@ -1,6 +1,7 @@
 // Forms menus on Qt: a menu bar built once from the form's menu model and kept up to date in
 // place (the items never change, only their captions and states), and top-level menus shown
-// as pop-ups at the cursor.
+// as pop-ups at the cursor. Like every menu of ours, they choose an entry only by a click of
+// their own (guardMenuClicks).
 #pragma once
 
 #include "ui/core/form_menu.h"

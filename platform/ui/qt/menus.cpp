@@ -62,18 +62,6 @@ protected:
     }
 };
 
-// Guards the menu and every submenu in it that has no guard yet.
-void guardClicks(QMenu& menu) {
-    QList<QMenu*> menus = menu.findChildren<QMenu*>();
-    menus.prepend(&menu);
-    for (QMenu* m : menus) {
-        if (!m->property(kClickGuarded).toBool()) {
-            m->setProperty(kClickGuarded, true);
-            m->installEventFilter(new MenuClickGuard(m));
-        }
-    }
-}
-
 QAction* makeAction(QMenu& menu, const MenuItem& item, QAction* before) {
     if (item.isSeparator()) {
         return menu.insertSeparator(before);
@@ -165,12 +153,23 @@ void applyStates(QMenu& menu, const CommandTable& commands) {
 
 } // namespace
 
+void guardMenuClicks(QMenu& menu) {
+    QList<QMenu*> menus = menu.findChildren<QMenu*>();
+    menus.prepend(&menu);
+    for (QMenu* m : menus) {
+        if (!m->property(kClickGuarded).toBool()) {
+            m->setProperty(kClickGuarded, true);
+            m->installEventFilter(new MenuClickGuard(m));
+        }
+    }
+}
+
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands) {
     addItems(menu, items, &commands);
-    guardClicks(menu);
+    guardMenuClicks(menu);
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, &commands] {
         applyStates(menu, commands);
-        guardClicks(menu); // the submenus a range's fill made
+        guardMenuClicks(menu); // the submenus a range's fill made
     });
     QObject::connect(&menu, &QMenu::triggered, &menu,
                      [&commands](QAction* a) { commands.dispatch(CommandId(a->data().toUInt())); });

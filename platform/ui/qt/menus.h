@@ -11,7 +11,11 @@ class QWidget;
 namespace tbxui::qt {
 
 // The menu and its submenus choose an entry only by a click of their own: the release of the
-// press that opened one (on its title in the menu bar) leaves it open wherever it lands.
+// press that opened one (on its title in the menu bar, on its entry in the parent menu) leaves
+// it open wherever it lands. Submenus added later are guarded by calling it again.
+void guardMenuClicks(QMenu& menu);
+
+// Menus filled from templates carry the guard of guardMenuClicks.
 void fillMenu(QMenu& menu, const MenuTemplate& items, CommandTable& commands);
 
 // Pop-ups at the cursor or at a point; the chosen command is answered, not run.
