@@ -47,6 +47,7 @@ protected:
     ControlSet& c() { return form.controls(); }
     std::vector<std::string> lines() {
         std::vector<std::string> out;
+        out.reserve(size_t(c().itemCount(IDC_CONNECT_LISTCONNECTIONS)));
         for (int32_t i = 0; i < c().itemCount(IDC_CONNECT_LISTCONNECTIONS); ++i) {
             out.push_back(c().itemText(IDC_CONNECT_LISTCONNECTIONS, i));
         }

@@ -120,6 +120,7 @@ void CalculatorWindow::addControls() {
 void CalculatorWindow::describeLayout() {
     using namespace tbxui;
     std::vector<LayoutNode> portions;
+    portions.reserve(std::size(kEthernetControls) + std::size(kAtmControls));
     for (const PortionControl& p : kEthernetControls) {
         portions.push_back(control(p.id).stretched(1));
     }

@@ -37,7 +37,7 @@ QSize mainSize() {
 // The user confirms the connection, the dialog in sight; what of it was not.
 std::string ConfirmInSight(const GuiDriver& d) {
     d.waitForWindow(kConfirmDialog);
-    const std::string unseen = d.ask([] {
+    std::string unseen = d.ask([] {
         return OutOfSight(kConfirmDialog,
                           {connkit::IDC_CONFIRM_COMMANDOK, connkit::IDC_CONFIRM_COMMANDCANCEL});
     });

@@ -117,6 +117,7 @@ Step tab(const char* window, int control, int index) {
 }
 std::vector<Step> tabs(const char* window, int control, int count) {
     std::vector<Step> steps;
+    steps.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         steps.push_back(tab(window, control, i));
     }
@@ -186,8 +187,9 @@ Step closed(const char* window, int button) {
 // Each sheet of the results window, clicked on its tab.
 std::vector<Step> resultSheets() {
     std::vector<Step> steps;
+    steps.reserve(size_t(kResultSheets));
     for (int sheet = 0; sheet < kResultSheets; ++sheet) {
-        steps.push_back([sheet](const GuiDriver& d) {
+        steps.emplace_back([sheet](const GuiDriver& d) {
             d.post([sheet] {
                 QTabBar* sheets = ResultsBook()->sheetTabs();
                 QTest::mouseClick(sheets, Qt::LeftButton, {}, sheets->tabRect(sheet).center());
@@ -440,7 +442,7 @@ TEST_F(EveryWindowTest, EachWindowFitsTheScreenThroughAllItsPagesWithItsButtonsI
                 const QSize now = d.ask(
                     [&row] { return row.title == nullptr ? promptSize() : sizeOf(row.title); });
                 if (!unseen.empty()) {
-                    fault += when + ": " + unseen;
+                    fault.append(when).append(": ").append(unseen);
                 }
                 if (size.isValid() && now != size) {
                     fault += when + ": " + std::to_string(now.width()) + " x " +

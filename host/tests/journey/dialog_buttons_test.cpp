@@ -267,14 +267,14 @@ Steps Click(const QString& window, const QString& control) {
     return [window, control](Driver& user) { user.click({window, control}); };
 }
 
-Steps Then(Steps first, Steps second) {
+Steps Then(const Steps& first, const Steps& second) {
     return [first, second](Driver& user) {
         first(user);
         second(user);
     };
 }
 
-Steps Opened(Steps open, const QString& window) {
+Steps Opened(const Steps& open, const QString& window) {
     return [open, window](Driver& user) {
         open(user);
         user.findWindow(window);
@@ -294,10 +294,11 @@ Steps TypeInto(const QString& window, const QString& control, const QString& tex
 }
 
 // The text of a control of a dialog opened again (by `open`), which `close` then closes.
-Reading Reopened(Steps open, const QString& window, const QString& control, Steps close) {
+Reading Reopened(const Steps& open, const QString& window, const QString& control,
+                 const Steps& close) {
     return [open, window, control, close](Driver& user) {
         open(user);
-        const QString shown = user.text({window, control});
+        QString shown = user.text({window, control});
         close(user);
         return shown;
     };
@@ -308,7 +309,8 @@ Steps Choose(const QString& window, const QString& control, const QString& item)
 }
 
 // The state of a check box of a dialog opened again.
-Reading ReopenedCheck(Steps open, const QString& window, const QString& box, Steps close) {
+Reading ReopenedCheck(const Steps& open, const QString& window, const QString& box,
+                      const Steps& close) {
     return [open, window, box, close](Driver& user) {
         open(user);
         const bool checked = user.isChecked({window, box});
@@ -334,7 +336,7 @@ Steps TickFirst(const QString& window, const QString& list) {
 }
 
 // What `read` reads once `open` has brought it up.
-Reading After(Steps open, Reading read) {
+Reading After(const Steps& open, const Reading& read) {
     return [open, read](Driver& user) {
         open(user);
         return read(user);
@@ -602,7 +604,7 @@ Steps CellCommand(int row, int column, const QString& entry) {
     };
 }
 
-Steps ClickCells(std::vector<std::pair<int, int>> cells) {
+Steps ClickCells(const std::vector<std::pair<int, int>>& cells) {
     return [cells](Driver& user) {
         for (const auto& [row, column] : cells) {
             user.clickCell(kPageGrid, row, column);
@@ -630,7 +632,7 @@ Reading AddedNetworks(int networks) {
             return QStringLiteral("none");
         }
         user.choosePopupEntry(QStringLiteral("Expand"));
-        const QString last = user.cellText(kPageGrid, kFirstRow + networks, kAddressColumn);
+        QString last = user.cellText(kPageGrid, kFirstRow + networks, kAddressColumn);
         user.rightClickCell(kPageGrid, kFirstRow, kPortColumn);
         user.choosePopupEntry(QStringLiteral("Collapse"));
         return last;
@@ -1337,7 +1339,7 @@ Steps ToCharacteristics(const QString& choice = {}, bool waterfall = false) {
 // Groups by priority of a kind (its radio button's text, which opens the kind's picker; empty:
 // the kind the page holds, whose Variables... opens it).
 Steps Picker(Steps toCharacteristics, const QString& kind) {
-    return Then(toCharacteristics, [kind](Driver& user) {
+    return Then(std::move(toCharacteristics), [kind](Driver& user) {
         user.setChecked({kCharacteristics, QStringLiteral("Generate multiple groups by")}, true);
         user.click({kCharacteristics, kind.isEmpty() ? QStringLiteral("Variables...") : kind});
     });

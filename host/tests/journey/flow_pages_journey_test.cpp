@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using journey::Driver;
-using journey::Place;
 
 // One row of the flows list as it shows: its text, its check and whether an icon stands before
 // it.

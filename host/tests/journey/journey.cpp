@@ -973,7 +973,7 @@ QString Driver::currentTab(const Place& place) {
 }
 
 QPointer<QWidget> Driver::clickTab(const QString& caption, const QString& window) {
-    const QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
+    QPointer<QWidget> bar = waitForWidget("a tab \"" + caption + "\"", [caption, window] {
         QWidget* shown = windowTitled(window);
         return shown != nullptr ? tabBarIn(shown, caption) : nullptr;
     });

@@ -105,12 +105,13 @@ void refillRange(QMenu& menu, QAction* marker, const CommandTable& commands) {
     for (QAction* a : menu.actions()) {
         const QVariant owner = a->property(kRangeItem);
         if (owner.isValid() && owner.toUInt() == first) {
-            // The menu is not showing yet: nothing refers to the old items.
-            if (QMenu* sub = a->menu()) {
-                delete sub;
-            } else {
-                delete a;
+            // The menu is not showing yet: nothing refers to the old items. A submenu's entry
+            // goes with the submenu that owns it.
+            QObject* item = a;
+            if (a->menu() != nullptr) {
+                item = a->menu();
             }
+            delete item;
         }
     }
     const CommandRange* range = commands.rangeOf(first);
