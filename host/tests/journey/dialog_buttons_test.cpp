@@ -1338,8 +1338,8 @@ Steps ToCharacteristics(const QString& choice = {}, bool waterfall = false) {
 
 // Groups by priority of a kind (its radio button's text, which opens the kind's picker; empty:
 // the kind the page holds, whose Variables... opens it).
-Steps Picker(Steps toCharacteristics, const QString& kind) {
-    return Then(std::move(toCharacteristics), [kind](Driver& user) {
+Steps Picker(const Steps& toCharacteristics, const QString& kind) {
+    return Then(toCharacteristics, [kind](Driver& user) {
         user.setChecked({kCharacteristics, QStringLiteral("Generate multiple groups by")}, true);
         user.click({kCharacteristics, kind.isEmpty() ? QStringLiteral("Variables...") : kind});
     });
