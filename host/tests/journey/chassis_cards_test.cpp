@@ -39,15 +39,18 @@ TEST_P(ChassisCards, TheCardsPageListsThePortsOfTheCardsTheSnapInUses) {
     QString afterLastRow;
     const int status = journey.Run([&](Driver& user) {
         journey::AddChassisConnection(user, chassis.Port());
-        // Action > Connect: what the connect pass tells once it has linked, then the status
-        // bar's count of the links.
+        // Action > Connect: the box the connect pass shows while it runs (waited for where one
+        // is due, as it may come after the pass's notice), then the status bar's count of the
+        // links, and no box where none is due.
         user.chooseMenuEntry({QStringLiteral("Action"), QStringLiteral("Connect")});
         user.waitForCommandEnd(QStringLiteral("Action > Connect"));
-        message = user.messageBoxText();
-        if (message) {
-            user.answerMessageBox(QStringLiteral("OK"));
+        if (c.message) {
+            message = user.answerMessageBox(QStringLiteral("OK"));
         }
         user.waitForText(journey::kConnectionCount, QStringLiteral("Connections = 1"));
+        if (!c.message) {
+            message = user.messageBoxText();
+        }
         user.tabTo(QStringLiteral("Cards"));
         for (const QString& row : journey::CardRows(user, int(c.rows.size()))) {
             rows.push_back(row.toStdString());
