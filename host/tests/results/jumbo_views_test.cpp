@@ -129,6 +129,8 @@ TEST_F(JumboViewTest, CsvLinesHaveEighteenFieldsWithUnitHeadings) {
     ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
     EXPECT_NE(html.str().find("<b>Flow, &quot;a&quot;</b>"), std::string::npos);
     EXPECT_NE(html.str().find("<u>Rx L2 Kbps</u>"), std::string::npos);
+    EXPECT_EQ(csv.str(), GoldenText("jumbo_detail.csv"));
+    EXPECT_EQ(html.str(), GoldenText("jumbo_detail.html"));
 }
 
 TEST_F(JumboViewTest, SummaryBySizeLeavesOutUnmeasuredLatencies) {

@@ -137,6 +137,7 @@ TEST_F(SnapshotTest, HtmlPagesTenColumnsAfterNameAndTime) {
     std::ostringstream html;
     ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
     const std::string text = html.str();
+    EXPECT_EQ(text, GoldenText("snapshot_detail.html"));
     EXPECT_EQ(Occurrences(text, "<div class=\"DETAIL\">"), 3u);
     EXPECT_EQ(Occurrences(text, "<b><u>Name</u></b>"), 3u);
     // Columns 2-11, 12-21 and 22-28: each page's first and last heading.

@@ -156,6 +156,7 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
     std::ostringstream html;
     ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
     const std::string text = html.str();
+    EXPECT_EQ(text, GoldenText("tracker_flows_detail.html"));
     const size_t second = text.find("<div", 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(text.find("<div", second + 1), std::string::npos);

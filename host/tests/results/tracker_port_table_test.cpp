@@ -70,6 +70,7 @@ TEST_F(TrackerPortTest, SubtotalRowsShowNotApplicableInBothExports) {
                               "<TD align=\"right\">50</TD>\n<TD align=\"right\">N/A</TD>\n"
                               "<TD align=\"right\">N/A</TD>"),
               std::string::npos);
+    EXPECT_EQ(html.str(), GoldenText("tracker_ports_detail.html"));
 }
 
 // Rows stored before the transmit columns existed hold their default -1 there: the CSV writes
