@@ -49,8 +49,9 @@ public:
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::vector<std::string> ExportHeadings() override;
+    std::vector<std::string> ExportRow(ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 

@@ -51,8 +51,9 @@ public:
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     void ImportFromGrid(const tbxui::GridModel& grid) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::vector<std::string> ExportHeadings() override;
+    std::vector<std::string> ExportRow(ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
@@ -89,7 +90,6 @@ private:
     Statistics CurrentStatistics() const;
     double Statistic(int32_t which) const;
     double LayerTwoRate() const;
-    bool OpenWithExportFilter(int32_t* count);
 
     int32_t m_nLastStatistic = 0;
     int32_t m_nLastKind = 0;
