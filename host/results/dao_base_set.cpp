@@ -861,8 +861,22 @@ int32_t CDaoBaseSet::OpenExportSelection() {
     return getRecordCount();
 }
 
-std::vector<std::string> CDaoBaseSet::ExportHeadings() { return {}; }
-std::vector<std::string> CDaoBaseSet::ExportRow(ExportFormat /*format*/) { return {}; }
+std::vector<std::string> CDaoBaseSet::ExportHeadings() {
+    const DetailExportTable* table = ExportTable();
+    if (table == nullptr || table->headings == nullptr) {
+        return {};
+    }
+    const std::span<const std::string> headings = table->headings();
+    return {headings.begin(), headings.end()};
+}
+
+std::vector<std::string> CDaoBaseSet::ExportRow(ExportFormat format) {
+    const DetailExportTable* table = ExportTable();
+    return ColumnTexts(table != nullptr ? table->columns : 0,
+                       [this, format](int32_t c) { return ExportCell(c, format); });
+}
+
+std::string CDaoBaseSet::ExportCell(int32_t /*column*/, ExportFormat /*format*/) { return {}; }
 
 void CDaoBaseSet::ForEachExportRecord(const std::function<void()>& write) {
     const ReadTogether together(database());

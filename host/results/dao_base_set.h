@@ -122,11 +122,13 @@ public:
     // The detail export, which the views' export writer walks: the layout of the set's export
     // table (none: the set exports nothing), the records it writes (those of the view's filter,
     // else all: the set is opened on them and their count answered), the headings of its
-    // columns and the texts of the current record's. A read that fails throws its DbError.
+    // columns (by default the table's) and the texts of the current record's (by default
+    // ExportCell of each of the table's columns). A read that fails throws its DbError.
     virtual const DetailExportTable* ExportTable() const { return nullptr; }
     int32_t OpenExportSelection();
     virtual std::vector<std::string> ExportHeadings();
     virtual std::vector<std::string> ExportRow(ExportFormat format);
+    virtual std::string ExportCell(int32_t column, ExportFormat format);
     // Calls `write` on each record of the open set from the first, the reads sharing one
     // transaction.
     void ForEachExportRecord(const std::function<void()>& write);

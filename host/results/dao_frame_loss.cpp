@@ -24,7 +24,12 @@ using ibenchkit::FrameLossRogueResult;
 namespace {
 
 constexpr DetailExportTable kDetailExport{
-    .name = "FrameLoss", .html = {5, 3}, .csv = {1, 1}, .skipsEmptyCells = true};
+    .name = "FrameLoss",
+    .headings = [] { return std::span<const std::string>(FrameLossHeadings()); },
+    .columns = kFrameLossColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
 
 constexpr const char* kFrameLossStatement =
     "CREATE TABLE [tblFrameLoss] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] "
@@ -494,13 +499,8 @@ std::string CDaoFrameLoss::GetColumnText(int32_t column) {
 
 const DetailExportTable* CDaoFrameLoss::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoFrameLoss::ExportHeadings() {
-    const auto& headings = FrameLossHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoFrameLoss::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kFrameLossColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoFrameLoss::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoFrameLoss::FillFilterMap(const std::string& column, FilterMap& map) {

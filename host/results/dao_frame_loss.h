@@ -50,8 +50,7 @@ public:
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     const DetailExportTable* ExportTable() const override;
-    std::vector<std::string> ExportHeadings() override;
-    std::vector<std::string> ExportRow(ExportFormat format) override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 

@@ -50,12 +50,14 @@ static_assert(kRxL2Bps == kJitterColumns - 1);
 // The HTML export writes the values after name and time in sections of this many columns.
 constexpr int32_t kHtmlSectionColumns = 10;
 constexpr DetailExportTable kDetailExport{.name = "Jitter",
+                                          .columns = kJitterColumns,
                                           .html = {8, 5},
                                           .csv = {1, 1},
                                           .sectionColumns = kHtmlSectionColumns,
                                           .firstSectioned = kFrameSize,
                                           .skipsEmptyCells = true,
                                           .ruledTables = true};
+
 // Summary columns: name, frame size, load and the eight buckets.
 constexpr int32_t kSummaryColumns = 10;
 constexpr int32_t kSummaryFirstBucket = 3;
@@ -285,8 +287,8 @@ std::vector<std::string> CDaoJitter::ExportHeadings() {
     return ColumnTexts(kJitterColumns, [&](int32_t c) { return ExportHeading(c, labels); });
 }
 
-std::vector<std::string> CDaoJitter::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kJitterColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoJitter::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoJitter::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -45,8 +45,7 @@ public:
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     const DetailExportTable* ExportTable() const override;
-    std::vector<std::string> ExportHeadings() override;
-    std::vector<std::string> ExportRow(ExportFormat format) override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     // The export text of a detail column of the current row.

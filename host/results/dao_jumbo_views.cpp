@@ -18,7 +18,12 @@ namespace db = tbx::db;
 namespace {
 
 constexpr DetailExportTable kDetailExport{
-    .name = "Jumbo", .html = {6, 4}, .csv = {1, 1}, .skipsEmptyCells = true};
+    .name = "Jumbo",
+    .headings = [] { return std::span<const std::string>(JumboHeadings()); },
+    .columns = kJumboColumns,
+    .html = {6, 4},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
 
 constexpr int32_t kStoreAndForward = 1;
 constexpr int32_t kChartDescriptionTest = 0;
@@ -218,13 +223,8 @@ std::string CDaoJumbo::GetColumnText(int32_t column) {
 
 const DetailExportTable* CDaoJumbo::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoJumbo::ExportHeadings() {
-    const auto& headings = JumboHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoJumbo::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoJumbo::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoJumbo::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -20,7 +20,12 @@ using ibenchkit::LatencyRogueResultRecord;
 namespace {
 
 constexpr DetailExportTable kDetailExport{
-    .name = "Latency", .html = {5, 3}, .csv = {1, 1}, .skipsEmptyCells = true};
+    .name = "Latency",
+    .headings = [] { return std::span<const std::string>(LatencyHeadings()); },
+    .columns = kLatencyColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
 
 constexpr const char* kLatencyStatement =
     "CREATE TABLE [tblLatency] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT(128),[Time] "
@@ -297,13 +302,8 @@ std::string CDaoLatency::GetColumnText(int32_t column) {
 
 const DetailExportTable* CDaoLatency::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoLatency::ExportHeadings() {
-    const auto& headings = LatencyHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoLatency::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoLatency::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoLatency::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -17,8 +17,6 @@ using ibenchkit::LatencyOverTimeRogueResultRecord;
 
 namespace {
 
-constexpr DetailExportTable kDetailExport{.name = "LatencyOverTime", .html = {5, 3}, .csv = {1, 1}};
-
 constexpr const char* kStatement =
     "CREATE TABLE [tblLatencyOverTime] ([No] AUTOINCREMENT,[ID] LONG,[Name] TEXT(128),[Time] "
     "DATETIME,[FrameSize] LONG,[Load] DOUBLE,[Delta] DOUBLE,[RxFrames] TEXT(12),[MinLatency] "
@@ -50,6 +48,13 @@ const std::array<std::string, kLatencyOverTimeColumns>& Headings() {
         "RxFrames", "MinLatency", "AveLatency", "MaxLatency"};
     return headings;
 }
+
+constexpr DetailExportTable kDetailExport{
+    .name = "LatencyOverTime",
+    .headings = [] { return std::span<const std::string>(Headings()); },
+    .columns = kLatencyOverTimeColumns,
+    .html = {5, 3},
+    .csv = {1, 1}};
 
 struct FilterColumn {
     const char* name;
@@ -197,13 +202,8 @@ std::string CDaoLatencyOverTime::GetColumnText(int32_t column) {
 
 const DetailExportTable* CDaoLatencyOverTime::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoLatencyOverTime::ExportHeadings() {
-    const auto& headings = Headings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoLatencyOverTime::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kLatencyOverTimeColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoLatencyOverTime::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoLatencyOverTime::FillFilterMap(const std::string& column, FilterMap& map) {

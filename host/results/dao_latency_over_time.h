@@ -37,8 +37,7 @@ public:
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     const DetailExportTable* ExportTable() const override;
-    std::vector<std::string> ExportHeadings() override;
-    std::vector<std::string> ExportRow(ExportFormat format) override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     bool FindTotalRecord(int32_t direction) override;
     void GetTotalName(std::string& name) override;

@@ -18,11 +18,14 @@ using ibenchkit::ThroughputRogueResult;
 
 namespace {
 
-constexpr DetailExportTable kDetailExport{.name = "Throughput",
-                                          .html = {5, 3},
-                                          .csv = {1, 1},
-                                          .skipsEmptyCells = true,
-                                          .reportsReadFailure = false};
+constexpr DetailExportTable kDetailExport{
+    .name = "Throughput",
+    .headings = [] { return std::span<const std::string>(ThroughputHeadings()); },
+    .columns = kThroughputColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true,
+    .reportsReadFailure = false};
 
 constexpr const char* kThroughputStatement =
     "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "
@@ -495,13 +498,8 @@ void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
 
 const DetailExportTable* CDaoThroughput::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoThroughput::ExportHeadings() {
-    const auto& headings = ThroughputHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoThroughput::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kThroughputColumns, [this](int32_t c) { return GetColumnText(c); });
+std::string CDaoThroughput::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoThroughput::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -39,13 +39,16 @@ enum Column : int32_t {
     kRxL2Bps,
 };
 
-constexpr DetailExportTable kDetailExport{.name = "Pathfinch",
-                                          .html = {1, 5},
-                                          .csv = {1, 1},
-                                          .sectionColumns = kHtmlSectionColumns,
-                                          .firstSectioned = kFrameSize,
-                                          .skipsEmptyCells = true,
-                                          .ruledTables = true};
+constexpr DetailExportTable kDetailExport{
+    .name = "Pathfinch",
+    .headings = [] { return std::span<const std::string>(TrackerColumnHeadings()); },
+    .columns = kTrackerColumns,
+    .html = {1, 5},
+    .csv = {1, 1},
+    .sectionColumns = kHtmlSectionColumns,
+    .firstSectioned = kFrameSize,
+    .skipsEmptyCells = true,
+    .ruledTables = true};
 
 // The receive columns shown only when the first row has receive counts.
 constexpr int32_t kReceiveColumns[] = {kRxTrackValue, kRxFrames, kRxRate, kDelta,
@@ -259,13 +262,8 @@ std::string CDaoTrackerFlows::GetCellText(int32_t column) const {
 
 const DetailExportTable* CDaoTrackerFlows::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoTrackerFlows::ExportHeadings() {
-    const auto& headings = TrackerColumnHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoTrackerFlows::ExportRow(ExportFormat /*format*/) {
-    return ColumnTexts(kTrackerColumns, [this](int32_t c) { return GetCellText(c); });
+std::string CDaoTrackerFlows::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetCellText(column);
 }
 
 void CDaoTrackerFlows::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -33,8 +33,7 @@ public:
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
     const DetailExportTable* ExportTable() const override;
-    std::vector<std::string> ExportHeadings() override;
-    std::vector<std::string> ExportRow(ExportFormat format) override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     // Kind 0 the pie of the totals' receive shares by tracked value, kind 1 the groups' receive

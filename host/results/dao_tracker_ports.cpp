@@ -29,11 +29,14 @@ enum Column : int32_t {
     kRxFps,
 };
 
-constexpr DetailExportTable kDetailExport{.name = "Pathfinch",
-                                          .html = {1, 3},
-                                          .csv = {1, 1},
-                                          .ruledTables = true,
-                                          .reportsReadFailure = false};
+constexpr DetailExportTable kDetailExport{
+    .name = "Pathfinch",
+    .headings = [] { return std::span<const std::string>(TrackerPortHeadings()); },
+    .columns = kTrackerPortColumns,
+    .html = {1, 3},
+    .csv = {1, 1},
+    .ruledTables = true,
+    .reportsReadFailure = false};
 
 bool BlankName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 
@@ -147,20 +150,13 @@ std::string CDaoTrackerPorts::HtmlCellText(int32_t column) const {
 
 const DetailExportTable* CDaoTrackerPorts::ExportTable() const { return &kDetailExport; }
 
-std::vector<std::string> CDaoTrackerPorts::ExportHeadings() {
-    const auto& headings = TrackerPortHeadings();
-    return {headings.begin(), headings.end()};
-}
-
-std::vector<std::string> CDaoTrackerPorts::ExportRow(ExportFormat format) {
+std::string CDaoTrackerPorts::ExportCell(int32_t column, ExportFormat format) {
     // A subtotal row's rates are "N/A" in both exports, never -1; the CSV writes frame counts as
     // stored, also the -1 of rows older than the transmit columns.
-    return ColumnTexts(kTrackerPortColumns, [this, format](int32_t c) {
-        const bool frames = c == kTxFrames || c == kRxFrames;
-        return format == ExportFormat::Csv && frames
-                   ? FormatText("%.0f", c == kTxFrames ? m_TxFrames : m_RxFrames)
-                   : HtmlCellText(c);
-    });
+    const bool frames = column == kTxFrames || column == kRxFrames;
+    return format == ExportFormat::Csv && frames
+               ? FormatText("%.0f", column == kTxFrames ? m_TxFrames : m_RxFrames)
+               : HtmlCellText(column);
 }
 
 bool CDaoTrackerPorts::FillPieChart(tbxui::ChartModel& chart, const std::string& id) {

@@ -31,8 +31,7 @@ public:
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     const DetailExportTable* ExportTable() const override;
-    std::vector<std::string> ExportHeadings() override;
-    std::vector<std::string> ExportRow(ExportFormat format) override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
 
     // The receive shares of the tracked values of an iteration's first port block; false when
     // every share was 0 or the table could not be read, true when it has no rows at all.

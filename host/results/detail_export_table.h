@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace host {
 
@@ -18,6 +20,9 @@ struct ExportSizeEstimate {
 struct DetailExportTable {
     // The table's name in the question of a large export.
     const char* name = nullptr;
+    // The headings of its columns (none: the set names them itself) and how many there are.
+    std::span<const std::string> (*headings)() = nullptr;
+    int32_t columns = 0;
     ExportSizeEstimate html;
     ExportSizeEstimate csv;
     // 0: one HTML table of every column, the first (the name) left and bold. Else HTML tables
