@@ -3,6 +3,7 @@
 // HTML page or a CSV file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@ struct ExportSizeEstimate {
     int32_t fixedKB = 1;
     int32_t kbPerTenRecords = 1;
 };
+static_assert(sizeof(ExportSizeEstimate) == 2 * sizeof(int32_t));
 
 struct DetailExportTable {
     // The table's name in the question of a large export.
@@ -38,6 +40,8 @@ struct DetailExportTable {
     // the export's caller.
     bool reportsReadFailure = true;
 };
+static_assert(offsetof(DetailExportTable, name) == 0);
+static_assert(offsetof(DetailExportTable, html) == 2 * sizeof(void*) + sizeof(int32_t));
 
 // The column of the name and of the time, which every sectioned table repeats.
 inline constexpr int32_t kExportNameColumn = 0;
