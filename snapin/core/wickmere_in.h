@@ -258,9 +258,6 @@ public:
     const std::string& FilesDirectory() const { return m_filesDirectory; }
     // The pages' change codes and the views they show to the rest of the set-up.
     ChangeBus& Bus() { return changeBus_; }
-    // The flows brought in line where a change code says so, before the pages hear the code
-    // (object/page_sync.cpp).
-    void BringFlowsInLine(int32_t code);
     enum class FlowSide { Tx, Rx };
     // One pass of VLAN fixes: the box's runner and whether Yes To All was answered.
     struct VlanPass {
@@ -437,6 +434,9 @@ private:
                        uint32_t& rowCount);
     std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
     EngineTables m_engineTables;
+    // The flows brought in line where a change code says so, before the pages hear the code
+    // (object/page_sync.cpp).
+    void BringFlowsInLine(int32_t code);
     ChangeBus changeBus_{[this](int32_t code) { BringFlowsInLine(code); }};
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under

@@ -10,9 +10,7 @@
 namespace wickmere_test {
 namespace {
 
-using wickmere::ChangeBus;
-using wickmere::Subscription;
-using wickmere::Subscriptions;
+using namespace wickmere;
 
 constexpr int32_t kCode = 20003;
 constexpr int32_t kOtherCode = 20007;
