@@ -13,6 +13,7 @@
 #include "flowengine/flow_status_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 #include "tbx/com/guid.h"
 #include "ui/core/splash.h"
@@ -20,7 +21,6 @@
 #include <array>
 #include <atomic>
 #include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -224,17 +224,6 @@ public:
     int32_t DhcpRelease();
     // The lease expiry on the DHCP page: the time, or an empty text.
     void ShowLeaseExpiry(bool known);
-    // The flows page's list redraw, set while that page exists.
-    std::function<void()> m_onFlowListRedraw;
-    void RedrawFlowList() const;
-    // The IPv4 networks grid, set while its page shows the ports: a learned network goes in as
-    // a row of the port (false when the grid has no row for the port), and a network whose
-    // gateway was learned shows it.
-    struct LearnedNetworkView {
-        std::function<bool(int32_t port, const FlowIPv4NetworkEntry& entry, int32_t vlanId)> add;
-        std::function<void(int32_t port, int32_t network)> showGateway;
-    };
-    LearnedNetworkView m_learnedNetworkView;
     // The host's main window, to which the DHCP results go.
     ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.
@@ -267,11 +256,8 @@ public:
     // Where the engine writes its logs and reports and reads its settings (the host program's
     // files folder).
     const std::string& FilesDirectory() const { return m_filesDirectory; }
-    // A page's change code (20000 to 20009): the flows brought in line where the code says
-    // so, then the reloads of the pages that follow the code (object/page_sync.cpp). Answers 1.
-    int32_t MarkPagesDirty(int32_t code);
-    // A page's reload for a change code it follows.
-    void FollowChangeCode(int32_t code, std::function<void()> reload);
+    // The pages' change codes and the views they show to the rest of the set-up.
+    ChangeBus& Bus() { return changeBus_; }
     enum class FlowSide { Tx, Rx };
     // One pass of VLAN fixes: the box's runner and whether Yes To All was answered.
     struct VlanPass {
@@ -292,10 +278,6 @@ public:
     void RefreshIpv4FlowAddresses();
     void RefreshFlowAddresses();
     void RecheckIpv6Capability();
-    // The flows list's refresh of one flow's row, set while the list is on show.
-    std::function<void(const CFlowData& flow)> m_refreshFlowRow;
-    // Told of every change code (the pages' tests listen here).
-    std::function<void(int32_t code)> m_onPagesDirty;
     // The calendar time of the pages and generators; the system's unless a test sets another.
     const WallClock& Clock() const { return *m_clock; }
     void SetClock(const WallClock& clock) { m_clock = &clock; }
@@ -452,7 +434,10 @@ private:
                        uint32_t& rowCount);
     std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
     EngineTables m_engineTables;
-    std::multimap<int32_t, std::function<void()>> m_pageReloads;
+    // The flows brought in line where a change code says so, before the pages hear the code
+    // (object/page_sync.cpp).
+    void BringFlowsInLine(int32_t code);
+    ChangeBus changeBus_{[this](int32_t code) { BringFlowsInLine(code); }};
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.

@@ -435,7 +435,7 @@ void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
             InsertId(int32_t(i));
         }
     }
-    MarkPagesDirty(kPortsRefreshCode);
+    changeBus_.Publish(kPortsRefreshCode);
 
     if (warnOnDefaults && defaulted > 0 && realCards && !MainWindowUntitled() &&
         m_pLoomhall != nullptr) {

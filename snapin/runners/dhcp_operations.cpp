@@ -151,12 +151,6 @@ HRESULT CWickmereIn::GetDHCPFlowState(int32_t* state) {
     return S_OK;
 }
 
-void CWickmereIn::RedrawFlowList() const {
-    if (m_onFlowListRedraw) {
-        m_onFlowListRedraw();
-    }
-}
-
 void CWickmereIn::ShowLeaseExpiry(bool known) {
     if (CTestSetupDHCP* page = DhcpPage(*this); page != nullptr) {
         page->SetStatusText(known ? FormatLeaseExpiry(m_dhcpLeaseExpiry) : std::string());
@@ -177,7 +171,7 @@ HRESULT CWickmereIn::DHCPAction(int32_t command, int32_t* state) {
     default:
         break;
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     return S_OK;
 }
 
@@ -222,7 +216,7 @@ int32_t CWickmereIn::DhcpRelease() {
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->SetRunState(0);
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     return 0;
 }
 
@@ -244,7 +238,7 @@ HRESULT CWickmereIn::ProcessDHCPFlows(void* results, void* status) {
     if (taken && m_pLoomhall != nullptr) {
         m_pLoomhall->SetDocumentModified(1);
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     if (record.number5 != kNoLeaseSeconds) {
         m_dhcpLeaseExpiry = Clock().Now() + std::time_t(record.number5);
         ShowLeaseExpiry(true);
