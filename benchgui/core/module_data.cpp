@@ -5,9 +5,9 @@
 namespace benchgui {
 
 static_assert(sizeof(PortPairStruct) == 3720);
-static_assert(std::tuple_size_v<decltype(ModuleData::WorkAtmConfig)> == 264);
+static_assert(std::tuple_size_v<decltype(PortSetup::WorkAtmConfig)> == 264);
 
-PortStructure* ModuleData::portRow(int32_t portIndex) {
+PortStructure* PortSetup::portRow(int32_t portIndex) {
     if (portIndex < 1 || portIndex > kMaxPorts) {
         return nullptr;
     }
@@ -16,13 +16,13 @@ PortStructure* ModuleData::portRow(int32_t portIndex) {
 
 namespace {
 
-bool pairExists(const ModuleData& data, int32_t index) {
+bool pairExists(const PortSetup& data, int32_t index) {
     return data.Pairs && index >= 0 && index < data.PairCount && index < data.Pairs->size();
 }
 
 } // namespace
 
-bool GetPortPair(const ModuleData& data, int32_t index, PortPairStruct& record) {
+bool GetPortPair(const PortSetup& data, int32_t index, PortPairStruct& record) {
     if (!pairExists(data, index)) {
         return false;
     }
@@ -30,7 +30,7 @@ bool GetPortPair(const ModuleData& data, int32_t index, PortPairStruct& record) 
     return true;
 }
 
-bool PutPortPair(ModuleData& data, int32_t index, const PortPairStruct& record) {
+bool PutPortPair(PortSetup& data, int32_t index, const PortPairStruct& record) {
     if (!pairExists(data, index)) {
         return false;
     }
