@@ -196,7 +196,7 @@ bool WritePortElanKeys(Document& doc, const ATMELANRegister& record, std::string
     return w.ok();
 }
 
-std::vector<std::string> ConfigElanNames(const ModuleData& data) {
+std::vector<std::string> ConfigElanNames(const ConfigFile& data) {
     const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string(),
                        kMaxSigFileBytes);
     return ReadElanNames(doc);

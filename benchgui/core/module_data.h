@@ -205,7 +205,12 @@ struct MessagePrompt {
 // The program's working state, one object as long as the program: the parts each window edits.
 // A window or function takes the part(s) it works on; the whole goes only where the whole is
 // read or written (the configuration file, the main window that hands the parts out).
-struct ModuleData : TestSetup, PortSetup, Connection, RunState, ConfigFile, MessagePrompt {};
+struct ModuleData : TestSetup, PortSetup, Connection, RunState, ConfigFile, MessagePrompt {
+    TestSetup& setup() { return *this; }
+    PortSetup& ports() { return *this; }
+    RunState& run() { return *this; }
+    ConfigFile& config() { return *this; }
+};
 
 // Copies pair record `index` (0-based) of the pair block into `record`, or `record` into it.
 // Nothing is copied outside 0 <= index < PairCount or without a block; the answer says whether

@@ -23,7 +23,7 @@ constexpr int32_t kNetIPHeight = 4800;
 
 } // namespace
 
-NetIPFrm::NetIPFrm(ModuleData& data, std::function<PortInfoList()> ports)
+NetIPFrm::NetIPFrm(PortSetup& data, std::function<PortInfoList()> ports)
     : data_(data), ports_(std::move(ports)) {
     setCaption(kNetIPCaption);
     setBorder(tbxui::FormBorder::Fixed);

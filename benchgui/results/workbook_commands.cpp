@@ -86,7 +86,7 @@ std::string ColumnLetters(int32_t column) {
     return {char('A' + n / kLetters - 1), char('A' + n % kLetters)};
 }
 
-std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& printRows) {
+std::string PrintAreaOf(const RunState& data, tbxui::Workbook& book, int32_t& printRows) {
     const int32_t sheet = book.currentSheet();
     int32_t lastCol = book.lastCol();
     printRows = book.lastRow();
@@ -136,7 +136,7 @@ bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptServic
     return true;
 }
 
-void PrintResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IPrintService& printer) {
+void PrintResults(const RunState& data, tbxui::Workbook& book, tbxui::IPrintService& printer) {
     const int32_t lastRow = book.lastRow();
     int32_t printRows = lastRow;
     const std::string area = PrintAreaOf(data, book, printRows);
@@ -158,7 +158,7 @@ void CopyAllResults(tbxui::Workbook& book, tbxui::IClipboard& clipboard) {
     book.setActiveCell(kCopyAllActiveRow, 1);
 }
 
-void ChartResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IDialogRunner* dialogs,
+void ChartResults(const MessagePrompt& data, tbxui::Workbook& book, tbxui::IDialogRunner* dialogs,
                   tbxui::IPromptService* prompts) {
     const tbxui::WbRange s = book.selection();
     if (s.row1 == s.row2 && s.col1 == s.col2) {

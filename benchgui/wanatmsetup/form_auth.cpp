@@ -20,7 +20,7 @@ constexpr uint16_t kMethodBits[] = {0, kPppoUsePap, kPppoUseChap};
 
 } // namespace
 
-FormAuth::FormAuth(ModuleData& data, PortInfoList ports) : data_(data), ports_(std::move(ports)) {
+FormAuth::FormAuth(PortSetup& data, PortInfoList ports) : data_(data), ports_(std::move(ports)) {
     setCaption(kAuthCaption);
     setBorder(tbxui::FormBorder::Fixed);
     tbxui::ControlSet& c = controls();
