@@ -210,6 +210,8 @@ struct ModuleData : TestSetup, PortSetup, Connection, RunState, ConfigFile, Mess
     PortSetup& ports() { return *this; }
     RunState& run() { return *this; }
     ConfigFile& config() { return *this; }
+    Connection& connection() { return *this; }
+    const MessagePrompt& prompt() const { return *this; }
 };
 
 // Copies pair record `index` (0-based) of the pair block into `record`, or `record` into it.

@@ -43,9 +43,9 @@ protected:
         h.makeDialog = [this](const PortDialogRequest& r) -> std::unique_ptr<tbxui::Form> {
             auto list = [this] { return ports; };
             if (r.dialog == PortDialog::AtmLine) {
-                return std::make_unique<AdvFrm>(data, list);
+                return std::make_unique<AdvFrm>(data.ports(), data.config(), data.prompt(), list);
             }
-            return std::make_unique<FrmElan>(data, list);
+            return std::make_unique<FrmElan>(data.ports(), data.config(), data.prompt(), list);
         };
         h.showModal = [this](tbxui::Form& f) { runner.showModal(f); };
         h.ports = [this] { return ports; };

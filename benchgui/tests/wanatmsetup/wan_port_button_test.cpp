@@ -32,7 +32,8 @@ protected:
             WanFrmHost host;
             host.ports = [this] { return ports; };
             host.runner = &runner;
-            auto form = std::make_unique<WanFrm>(data, host, r.t1, r.e1);
+            auto form = std::make_unique<WanFrm>(data.ports(), data.config(), data.prompt(), host,
+                                                 r.t1, r.e1);
             opened = form.get();
             return form;
         };
