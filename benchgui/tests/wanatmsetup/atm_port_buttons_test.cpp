@@ -58,11 +58,11 @@ protected:
     }
 
     tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
+    PortPanel panel{data.ports(), c, kTabs};
     PortInfoList ports;
     tbxui::MemoryFormRunner runner;
-    PortSettings settings{data, c, panel, settingsHost()};
-    PortDialogs dialogs{data, c, panel, settings, dialogHost()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, settingsHost()};
+    PortDialogs dialogs{data.ports(), data.config(), c, panel, settings, dialogHost()};
 };
 
 TEST_F(AtmPortButtons, LineParamCopiesTheAcceptedRecordBack) {

@@ -51,8 +51,8 @@ protected:
 
     tbxui::MemoryFormRunner runner;
     WanFrm* opened = nullptr;
-    PortSettings settings{data, c, panel, settingsHost()};
-    PortDialogs dialogs{data, c, panel, settings, dialogHost()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, settingsHost()};
+    PortDialogs dialogs{data.ports(), data.config(), c, panel, settings, dialogHost()};
 };
 
 TEST_F(WanPortButton, OkCopiesTheDialogsRecordBack) {
