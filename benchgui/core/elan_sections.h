@@ -49,8 +49,8 @@ void ReadHexBytes(std::string_view text, std::span<uint8_t> bytes);
 // port n refilled from the registration of the record's own name, the client MAC from the
 // port's own section.
 std::vector<std::string> ConfigElanNames(const ConfigFile& data);
-void ReadPortElan(const ModuleData& data, const PortInfoList& ports, ATMELANRegister& record,
-                  int32_t portIndex);
+void ReadPortElan(const ConfigFile& config, const PortSetup& portSetup, const PortInfoList& ports,
+                  ATMELANRegister& record, int32_t portIndex);
 
 // Fills the section table's ELAN port keys and ELAN name entries.
 void InstallElanSections();

@@ -65,8 +65,8 @@ int16_t IsDualMediaCard(std::string_view cardModel) {
     return kFalse;
 }
 
-int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons) {
-    return data.message(data.SigFilePath + " has changed, Do you want to save it?", buttons);
+int32_t AskSaveConfig(const ConfigFile& config, const MessagePrompt& prompt, uint32_t buttons) {
+    return prompt.message(config.SigFilePath + " has changed, Do you want to save it?", buttons);
 }
 
 int16_t AskSaveResults(const MessagePrompt& data) {

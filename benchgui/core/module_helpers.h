@@ -41,7 +41,7 @@ int16_t IsDualMediaCard(std::string_view cardModel);
 
 // "<SigFilePath> has changed, Do you want to save it?" with the caller's buttons and icon, and
 // "Do you want to save the results?" with Yes, No and Cancel: the answer (6 Yes, 7 No, 2 Cancel).
-int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons);
+int32_t AskSaveConfig(const ConfigFile& config, const MessagePrompt& prompt, uint32_t buttons);
 int16_t AskSaveResults(const MessagePrompt& data);
 
 } // namespace benchgui

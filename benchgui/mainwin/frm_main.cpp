@@ -360,7 +360,7 @@ void FrmMain1::installPortSettings() {
     host.elanNames = [this] { return ConfigElanNames(data_); };
     host.dialogAvailable = [this](PortDialog d) { return dialogMakers_.contains(d); };
     host.readElan = [this](ATMELANRegister& record, int32_t n) {
-        ReadPortElan(data_, portInfos(), record, n);
+        ReadPortElan(data_.config(), data_.ports(), portInfos(), record, n);
     };
     settings_ = std::make_unique<PortSettings>(data_.ports(), data_.setup(), data_.config(),
                                                controls(), panel_, std::move(host));
@@ -878,7 +878,7 @@ void FrmMain1::deleteScratchFile() const {
 }
 
 int32_t FrmMain1::AskSaveConfig() {
-    return benchgui::AskSaveConfig(data_, kMbYesNoCancel | kMbQuestion);
+    return benchgui::AskSaveConfig(data_.config(), data_.prompt(), kMbYesNoCancel | kMbQuestion);
 }
 
 bool FrmMain1::askToSave() {

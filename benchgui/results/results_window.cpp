@@ -234,7 +234,8 @@ void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintSer
 bool ResultsWindow::SaveAs() {
     std::string path;
     const auto showError = [this](int32_t error) { ShowSSError(int16_t(error)); };
-    if (prompts_ == nullptr || !SaveResultsAs(data_, book_, *prompts_, path, showError)) {
+    if (prompts_ == nullptr ||
+        !SaveResultsAs(data_.run(), data_.prompt(), book_, *prompts_, path, showError)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -396,7 +397,8 @@ void ResultsWindow::ClearReportAndLog() {
 bool ResultsWindow::Open(const std::string& initialDir) {
     std::string path;
     const std::string folder = initialDir.empty() && resultsFolder ? resultsFolder() : initialDir;
-    if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, folder, path)) {
+    if (prompts_ == nullptr ||
+        !OpenResults(data_.run(), data_.prompt(), book_, *prompts_, folder, path)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -516,7 +518,7 @@ void ResultsWindow::WriteStepResults(int32_t row, int32_t firstPairCol) {
 }
 
 void ResultsWindow::ReadReport(const std::string& path, bool merge, bool header) {
-    benchgui::ReadReport(data_, book_, path, merge, header);
+    benchgui::ReadReport(data_.run(), data_.setup(), book_, path, merge, header);
     for (int32_t sheet : {book_.currentSheet(), kReportSheet}) {
         FitColumns(book_, sheet);
     }

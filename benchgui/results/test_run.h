@@ -29,7 +29,7 @@ inline constexpr int32_t kStepsPerTable = 6;
 
 // Copies the report texts into the text fields of `data.TestParams`, each cut to its field less
 // the NUL that follows it.
-void FillTestParamTexts(ModuleData& data);
+void FillTestParamTexts(TestSetup& setup, const ConfigFile& config);
 
 class TestRun {
 public:

@@ -26,13 +26,14 @@ std::string PrintAreaOf(const RunState& data, tbxui::Workbook& book, int32_t& pr
 
 // Asks for a results file (from `initialDir`) and reads it into the workbook; true when it was
 // read (then `path` holds its path). Unsaved results are offered for saving first.
-bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                 const std::string& initialDir, std::string& path);
+bool OpenResults(RunState& run, const MessagePrompt& prompt, tbxui::Workbook& book,
+                 tbxui::IPromptService& prompts, const std::string& initialDir, std::string& path);
 // Asks for a path and a type and writes the workbook there; true when it was written (then
 // `ResultsUnsaved` is clear and `path` holds the file's path). A save dialog that fails other
 // than by a cancel hands its error to `showError`.
-bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                   std::string& path, const std::function<void(int32_t)>& showError = {});
+bool SaveResultsAs(RunState& run, const MessagePrompt& prompt, tbxui::Workbook& book,
+                   tbxui::IPromptService& prompts, std::string& path,
+                   const std::function<void(int32_t)>& showError = {});
 // Prints the print area of the sheet on show, without a dialog; errors end it silently.
 void PrintResults(const RunState& data, tbxui::Workbook& book, tbxui::IPrintService& printer);
 void CopyResults(const tbxui::Workbook& book, tbxui::IClipboard& clipboard);
