@@ -72,13 +72,13 @@ RecentMenuState recentMenu(const SettingsFile& settings) {
     return state;
 }
 
-std::string lastRecentFile(const ModuleData& data, const SettingsFile& settings) {
+std::string lastRecentFile(const MessagePrompt& prompt, const SettingsFile& settings) {
     std::string value = settings.text(kFile, recentKey(1), kUntitled);
     if (value.empty()) {
         value = kUntitled;
     }
     if (value != kUntitled && !fileExists(value)) {
-        data.message(value + kNoLongerExists, kMbInformation);
+        prompt.message(value + kNoLongerExists, kMbInformation);
         return kUntitled;
     }
     return value;
@@ -112,8 +112,8 @@ void ShiftRecentFiles(const ConfigFile& config, int32_t n) {
     profile::writeString(kProgramSettingsFile, kFile, recentKey(1), config.SigFilePath);
 }
 
-std::string GetLastRecentFile(const ModuleData& data) {
-    return lastRecentFile(data, SettingsFile());
+std::string GetLastRecentFile(const MessagePrompt& prompt) {
+    return lastRecentFile(prompt, SettingsFile());
 }
 
 void AddToRecentFiles(const ConfigFile& config, IMainWindowFace& window) {

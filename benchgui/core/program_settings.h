@@ -38,7 +38,7 @@ int16_t FindRecentFile(const std::string& path);
 // Makes room at the top down to position n and writes SigFilePath as entry 1.
 void ShiftRecentFiles(const ConfigFile& config, int32_t n);
 // RecentFile1, or "Untitled" (with a notice when the file no longer exists).
-std::string GetLastRecentFile(const ModuleData& data);
+std::string GetLastRecentFile(const MessagePrompt& prompt);
 void AddToRecentFiles(const ConfigFile& config, IMainWindowFace& window);
 // Recent menu, SigFilePath (unless LoadingNewConfig), caption and the link settings.
 void LoadConnectionSettings(ModuleData& data, IMainWindowFace& window);
