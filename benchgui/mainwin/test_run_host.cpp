@@ -88,7 +88,8 @@ MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
                                      [&window] { return window.portInfos(); });
     results_.onStop = [this] { run_->StopRunningTest(); };
     window.parts.checkTestAllowed = [this] {
-        return CheckTestAllowed(data_, window_.portInfos()) != kFalse;
+        return CheckTestAllowed(data_.setup(), data_.ports(), data_.run(), data_.prompt(),
+                                window_.portInfos()) != kFalse;
     };
     results_.checkTestAllowed = window.parts.checkTestAllowed;
     results_.connectedText = [&window] { return window.connectedText(); };

@@ -138,7 +138,8 @@ bool TestRun::stepsPositive() const {
 void TestRun::RunTest() {
     const bool knownType = data_.TestType >= kThroughput && data_.TestType <= kBack2Back;
     bool allowed = knownType && data_.Pairs != nullptr && calls_.complete() &&
-                   CheckTestAllowed(data_, ports_()) != kFalse;
+                   CheckTestAllowed(data_.setup(), data_.ports(), data_.run(), data_.prompt(),
+                                    ports_()) != kFalse;
     if (allowed && !stepsPositive()) {
         data_.message(kStepsMustBePositive, kMbOk | kMbCritical);
         allowed = false;
