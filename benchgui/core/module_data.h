@@ -152,6 +152,7 @@ struct PortSetup {
 
     // Row n - 1 of PortTable for the port index n; nullptr outside 1 to 768.
     PortStructure* portRow(int32_t portIndex);
+    const PortStructure* portRow(int32_t portIndex) const;
 };
 
 // The connection to the chassis: the links the connect dialog lists and the reservation.

@@ -482,7 +482,7 @@ void ResultsWindow::ConfigSheetHeading() {
     if (!holdsResultSheets()) {
         designWorkbook();
     }
-    benchgui::ConfigSheetHeading(data_, ports_(), book_);
+    benchgui::ConfigSheetHeading(data_.setup(), data_.ports(), data_.run(), ports_(), book_);
     FitColumns(book_, book_.currentSheet());
 }
 
@@ -510,10 +510,12 @@ void ResultsWindow::clearResults(int32_t row, int32_t col) {
     book_.setCurrentSheet(noted);
 }
 
-void ResultsWindow::WriteSheetParameters() { benchgui::WriteSheetParameters(data_, book_); }
+void ResultsWindow::WriteSheetParameters() {
+    benchgui::WriteSheetParameters(data_.setup(), data_.ports(), book_);
+}
 
 void ResultsWindow::WriteStepResults(int32_t row, int32_t firstPairCol) {
-    benchgui::WriteStepResults(data_, book_, row, firstPairCol);
+    benchgui::WriteStepResults(data_.setup(), data_.ports(), data_.run(), book_, row, firstPairCol);
     FitColumns(book_, book_.currentSheet());
 }
 
