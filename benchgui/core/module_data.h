@@ -204,8 +204,9 @@ struct MessagePrompt {
 };
 
 // The program's working state, one object as long as the program: the parts each window edits.
-// A window or function takes the part(s) it works on; the whole goes only where the whole is
-// read or written (the configuration file, the main window that hands the parts out).
+// A window or function takes the part(s) it works on; the whole goes only where nearly every
+// part is read or written: the configuration file, the start-up settings, the main window that
+// hands the parts out, and the test run with its results window.
 struct ModuleData : TestSetup, PortSetup, Connection, RunState, ConfigFile, MessagePrompt {
     TestSetup& setup() { return *this; }
     PortSetup& ports() { return *this; }
