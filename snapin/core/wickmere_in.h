@@ -32,6 +32,7 @@ namespace wickmere {
 class ParameterIo;
 class TestRunners;
 class CDHCP;
+class RunLoad;
 class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
@@ -183,12 +184,13 @@ public:
     // reservation of the run, 1 when it may run; the release of what it reserved.
     int32_t ValidateSetup(int32_t* error, int16_t test);
     void ReleaseReservedSlots();
-    // Loading the set-up into the engine (runners/engine_setup.cpp); the group records live in
-    // `groupBlock` until the run is over.
-    bool BuildEngineSetup(FlowSetupRecord& record, std::vector<FlowGroupRecord>& groupBlock,
-                          bool clear);
-    // Every flow that takes part, with the ports it uses; 0 when the engine refused one.
-    int32_t AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts);
+    // Loading the set-up into the engine (runners/run_load.h), what stops it shown; the load's
+    // records live in `load` until the run is over.
+    bool BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool clear);
+    // A run's load for the floors that see no runner; its rate lists and group block freed.
+    std::shared_ptr<RunLoad> NewRunLoad();
+    void FreeRateTables(RunLoad& load, FlowStepTables& tables);
+    void FreeGroups(RunLoad& load);
     // An MPLS flow's label stack into its engine record, last label first, and the paths it
     // names to the engine; a path's refusal stands in for its label (runners/
     // path_receiver_download.cpp).
@@ -201,8 +203,6 @@ public:
     bool IsMulticastReceiver(int32_t portIndex) const;
     // The port's display name after the user's alias.
     std::string AliasedPortName(size_t index) const;
-    bool CheckRateTables(FlowStepTables& tables);
-    void FreeRateTables(FlowStepTables& tables);
     // The set-up record's common part as a run fills it, and its BGP block from the settings.
     void FillCommonSetup(FlowSetupRecord& record) const;
     void FillBgpBlock(BgpSetupRecord& block) const;
@@ -392,6 +392,7 @@ public:
 
 private:
     friend class SetupLoader;
+    friend class RunLoad;
     // The end of every store and load: the flows' ports clamped after a port-list mismatch.
     void FinishSerialize();
     static constexpr int16_t kThroughputIndex = 5;
@@ -404,7 +405,6 @@ private:
     void CompleteUsedPorts(std::set<size_t>& used);
     bool ReserveSlots(const std::set<size_t>& used);
     void FillSampleFields(FlowSetupRecord& record) const;
-    bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
     std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
     std::shared_ptr<TestRunners> m_runners;
     std::shared_ptr<CDHCP> m_dhcpRunner;

@@ -7,6 +7,7 @@
 #include "core/message_box.h"
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
+#include "runners/run_load.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/dhcp_page.h"
 #include "test_setup/parameters_page.h"
@@ -56,18 +57,18 @@ int32_t CDHCP::StatusThunk(FlowStatusRecord* status, void* data) {
 int32_t CDHCP::Run() {
     std::vector<uint8_t> storage(sizeof(FlowLatencySetupRecord), 0);
     auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-    std::vector<FlowGroupRecord> groups;
+    RunLoad load(object_);
     const auto freeSetup = [&] {
-        groups.clear();
+        load.FreeGroups();
         for (auto& group : object_.m_groups) {
             group->FreeFlowIndexArray();
         }
-        object_.FreeRateTables(record.stepTables);
+        load.FreeRateLists(record.stepTables);
         object_.FreeFrameLenTable(record.stepTables);
         object_.FreeCustomLoadTable(record.stepTables);
         object_.FreeCustomFrameTable(record.customFrames);
     };
-    if (!object_.BuildEngineSetup(record, groups, true)) {
+    if (!object_.BuildEngineSetup(record, load, true)) {
         freeSetup();
         return 0;
     }
