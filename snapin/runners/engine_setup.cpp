@@ -100,7 +100,7 @@ uint32_t MillisecondsOf(uint32_t seconds) {
 } // namespace
 
 void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
-    const TestParameters& p = m_params;
+    const TestParameters& p = setup_.Parameters().test;
     record.Duration = p.frameCountOrDuration == 1 ? 0 : MillisecondsOf(p.duration);
     SelectReports(record, {.overall = 1, .groupRecords = 1, .flowRecords = 1});
     CopyName(record.LogFileName, m_settings.general.log != 0 ? kLogFile : "");
@@ -109,31 +109,31 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     record.stepCount = uint32_t(RunStepCount());
     record.customLoadTableInUse = p.steppedLoading == 1 ? 0 : 1;
     record.customFrameSizeTableInUse = p.frameLenTabeling != 0 ? 1 : 0;
-    record.TrainingCount = uint32_t(m_learning.count);
-    record.TrainingRate = m_learning.delta;
-    record.TrainingMethod = uint32_t(m_learning.mode);
-    record.trainingCustomLength = m_learning.useCustomized;
-    record.trainingFrameLength = uint32_t(m_learning.frameLength);
-    record.addressResolutionOptions = m_learning.arpFrequency;
-    record.learningFlag = uint32_t(m_learning.cyclicArp);
-    record.testStopWaitingTime = m_options.txToCounterDelayMs;
-    record.beforeTransmitWaitingTime = uint32_t(m_options.delayBeforeTransmitMs);
-    record.snapinValue = uint32_t(m_options.respondToArp);
-    record.errorCallbackMode = uint32_t(m_options.stopOnError);
+    record.TrainingCount = uint32_t(setup_.Parameters().learning.count);
+    record.TrainingRate = setup_.Parameters().learning.delta;
+    record.TrainingMethod = uint32_t(setup_.Parameters().learning.mode);
+    record.trainingCustomLength = setup_.Parameters().learning.useCustomized;
+    record.trainingFrameLength = uint32_t(setup_.Parameters().learning.frameLength);
+    record.addressResolutionOptions = setup_.Parameters().learning.arpFrequency;
+    record.learningFlag = uint32_t(setup_.Parameters().learning.cyclicArp);
+    record.testStopWaitingTime = setup_.Parameters().options.txToCounterDelayMs;
+    record.beforeTransmitWaitingTime = uint32_t(setup_.Parameters().options.delayBeforeTransmitMs);
+    record.snapinValue = uint32_t(setup_.Parameters().options.respondToArp);
+    record.errorCallbackMode = uint32_t(setup_.Parameters().options.stopOnError);
     record.presetErrorAnswer = kDefaultErrorAnswer;
     record.offeredLoad = uint32_t(p.offeredLoadFlag);
     record.continuousMode = uint32_t(p.continuous);
-    record.mplsSetupWait = uint32_t(m_options.mplsSetupTimerMs);
-    record.mplsAllowRetry = uint32_t(m_options.mplsRetry);
-    record.receiveTriggerOption = m_options.dataIntegrity == 1 ? 1 : 0;
+    record.mplsSetupWait = uint32_t(setup_.Parameters().options.mplsSetupTimerMs);
+    record.mplsAllowRetry = uint32_t(setup_.Parameters().options.mplsRetry);
+    record.receiveTriggerOption = setup_.Parameters().options.dataIntegrity == 1 ? 1 : 0;
     record.allowOversizedFrames = p.allowJumboFrame == 1 ? 1 : 0;
-    record.staggerStart = uint32_t(m_options.staggerStartMs);
+    record.staggerStart = uint32_t(setup_.Parameters().options.staggerStartMs);
     record.transmitByFrameCount = p.frameCountOrDuration == 1 ? 1 : 0;
-    record.ArpExtraWaitTime = MillisecondsOf(m_learning.arpDelay);
-    record.CyclicArpingWaitTime = MillisecondsOf(m_learning.cyclicArpDelay);
-    record.AlternateKeyHash = m_options.alternateKey == 0 ? 1 : 0;
-    record.PreLearningPhaseDelay = MillisecondsOf(m_learning.preLearningDelay);
-    record.noCyclicArpOption = m_learning.fastArp != 0 ? 1 : 0;
+    record.ArpExtraWaitTime = MillisecondsOf(setup_.Parameters().learning.arpDelay);
+    record.CyclicArpingWaitTime = MillisecondsOf(setup_.Parameters().learning.cyclicArpDelay);
+    record.AlternateKeyHash = setup_.Parameters().options.alternateKey == 0 ? 1 : 0;
+    record.PreLearningPhaseDelay = MillisecondsOf(setup_.Parameters().learning.preLearningDelay);
+    record.noCyclicArpOption = setup_.Parameters().learning.fastArp != 0 ? 1 : 0;
 }
 
 void CWickmereIn::FillBgpBlock(BgpSetupRecord& block) const {
@@ -149,7 +149,7 @@ void CWickmereIn::FillBgpBlock(BgpSetupRecord& block) const {
 }
 
 void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
-    const SampleIteration& s = m_sampleIteration;
+    const SampleIteration& s = setup_.Parameters().sampleIteration;
     record.sampleIterationEnabled = s.enabled;
     record.confirmPacketReceipt = s.confirmReceipt;
     record.sampleIterationPortLoad = s.load;
@@ -179,10 +179,10 @@ bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record,
     }
     record.callerContext = reinterpret_cast<uintptr_t>(this);
     FillBgpBlock(record.bgp);
-    for (auto& port : m_portEntries) {
-        port->engine.startLoad = m_params.startLoad;
-        port->engine.loadStep = m_params.stepLoad;
-        port->engine.burstSize = m_params.burst;
+    for (auto& port : setup_.Ports().entries) {
+        port->engine.startLoad = setup_.Parameters().test.startLoad;
+        port->engine.loadStep = setup_.Parameters().test.stepLoad;
+        port->engine.burstSize = setup_.Parameters().test.burst;
     }
     std::map<size_t, uint16_t> usedPorts;
     if (AddFlowsToEngine(usedPorts) == 0) {
@@ -194,11 +194,11 @@ bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record,
     if (!AddPortsToEngine(usedPorts)) {
         return false;
     }
-    groupBlock.assign(m_groups.size(), FlowGroupRecord{});
+    groupBlock.assign(setup_.Groups().size(), FlowGroupRecord{});
     size_t next = 0;
-    for (auto& group : m_groups) {
+    for (auto& group : setup_.Groups()) {
         if (group->active != 0) {
-            group->FillEngineGroup(m_flows, groupBlock[next]);
+            group->FillEngineGroup(setup_.Flows(), groupBlock[next]);
             FlowAddGroup(&groupBlock[next]);
             ++next;
         }
@@ -208,9 +208,10 @@ bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record,
 }
 
 bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) {
-    for (size_t i = 0; i < m_portEntries.size(); ++i) {
-        CPortData& port = *m_portEntries[i];
-        const bool listening = i < m_portState.size() && m_portState[i] == kListeningPort;
+    for (size_t i = 0; i < setup_.Ports().entries.size(); ++i) {
+        CPortData& port = *setup_.Ports().entries[i];
+        const bool listening =
+            i < setup_.Ports().state.size() && setup_.Ports().state[i] == kListeningPort;
         if (m_settings.general.collectAllPorts != 1 && !usedPorts.contains(i) && !listening) {
             continue;
         }
@@ -224,11 +225,13 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
                 atm->FillEngineAtmPort(&port);
             }
         }
-        r.randomSeed = uint32_t(m_options.randomSeed);
-        r.latencyOption = int16_t(m_params.latencyResultType);
-        r.optionBit = m_learning.uniqueMacInArp != 0 ? 1 : 0;
+        r.randomSeed = uint32_t(setup_.Parameters().options.randomSeed);
+        r.latencyOption = int16_t(setup_.Parameters().test.latencyResultType);
+        r.optionBit = setup_.Parameters().learning.uniqueMacInArp != 0 ? 1 : 0;
         r.timestampMode = m_settings.advancedScheduler != 0 ? kSchedulerAdvanced : kSchedulerPlain;
-        r.burstCount = m_params.frameCountOrDuration == 1 ? m_params.burstCount : 0;
+        r.burstCount = setup_.Parameters().test.frameCountOrDuration == 1
+                           ? setup_.Parameters().test.burstCount
+                           : 0;
         if (r.portType == kPortClassEthernet) {
             // The voice frames of the port's codec, as its RTP flows are laid out.
             auto& ethernet = r.medium.ethernet;
@@ -252,33 +255,33 @@ bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) 
 int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
     m_engineFlows.clear();
     // A path that failed in an earlier load is offered again.
-    for (auto& lsp : m_lsps) {
+    for (auto& lsp : setup_.Paths()) {
         lsp->addedToEngine = 0;
         lsp->engineLspReference = 0;
     }
     const bool noOwnRates = RatesNotApplicable(*this);
-    for (size_t f = 0; f < m_flows.size(); ++f) {
-        CFlowData& flow = *m_flows.at(f);
-        if (flow.active == 0 || !IsFlowInActiveGroup(int32_t(f))) {
+    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
+        CFlowData& flow = *setup_.Flows().at(f);
+        if (flow.active == 0 || !setup_.IsFlowInActiveGroup(int32_t(f))) {
             continue;
         }
         FlowFlowRecord& r = *flow.GetFlowRecord();
-        CPortData* tx = GetPort(flow.txPort);
+        CPortData* tx = setup_.GetPort(flow.txPort);
         if (tx != nullptr) {
             CopyName(r.txPortName, tx->engine.portName);
         }
         if (flow.IsMulticast()) {
             std::set<int32_t> receivers;
             for (const int32_t port :
-                 FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList()) {
-                if (port >= 0 && size_t(port) < m_portState.size() &&
-                    m_portState[size_t(port)] != 0) {
+                 setup_.FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList()) {
+                if (port >= 0 && size_t(port) < setup_.Ports().state.size() &&
+                    setup_.Ports().state[size_t(port)] != 0) {
                     receivers.insert(port);
                     usedPorts[size_t(port)] = uint16_t(port);
                 }
             }
             flow.receiverCount = int32_t(receivers.size());
-        } else if (CPortData* rx = GetPort(flow.rxPort); rx != nullptr) {
+        } else if (CPortData* rx = setup_.GetPort(flow.rxPort); rx != nullptr) {
             CopyName(flow.receiverNameBuffer, rx->engine.portName);
             usedPorts[size_t(flow.rxPort)] = uint16_t(flow.rxPort);
         }
@@ -297,7 +300,8 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
             r.automationMode = size != 0 ? 1 : 0;
             r.frameLength = int16_t(size != 0 ? size - kCrcBytes : 0);
         }
-        if (m_params.frameLenTabeling != 0 && IsEmptyFrameSequence(flow.frameTableRow)) {
+        if (setup_.Parameters().test.frameLenTabeling != 0 &&
+            IsEmptyFrameSequence(flow.frameTableRow)) {
             r.automationMode = 0;
         }
         if (flow.IsAtmFlow()) {
@@ -323,7 +327,7 @@ int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
 }
 
 bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
-    const auto& sequences = m_frameLengths.sequences;
+    const auto& sequences = setup_.Tables().frameLengths.sequences;
     if (row < 0 || size_t(row) >= sequences.size()) {
         return false;
     }
@@ -336,7 +340,7 @@ CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {
     if (id >= m_engineFlows.size()) {
         return nullptr;
     }
-    return m_flows.FindByEngineRecord(reinterpret_cast<uintptr_t>(m_engineFlows[id]));
+    return setup_.Flows().FindByEngineRecord(reinterpret_cast<uintptr_t>(m_engineFlows[id]));
 }
 
 bool CWickmereIn::CheckRateTables(FlowStepTables& tables) {
@@ -344,30 +348,31 @@ bool CWickmereIn::CheckRateTables(FlowStepTables& tables) {
     store.lists.clear();
     store.descriptors.clear();
     std::vector<double>& saved = SavedMarkers();
-    saved.assign(m_flows.size(), -1.0);
+    saved.assign(setup_.Flows().size(), -1.0);
     UpdateMaxFrameLength(*this);
     std::vector<double> lineRates;
-    for (const auto& port : m_portEntries) {
+    for (const auto& port : setup_.Ports().entries) {
         lineRates.push_back(LineRateOfSpeed(port->engine.speed));
     }
     const int32_t iterations = GetIterationCount(*this);
     const bool throughput = m_currentTest == kThroughputIndex;
     bool fpsError = false;
     float nextMarker = kMarkerBase;
-    for (size_t f = 0; f < m_flows.size(); ++f) {
-        CFlowData& flow = *m_flows.at(f);
+    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
+        CFlowData& flow = *setup_.Flows().at(f);
         FlowFlowRecord& r = *flow.GetFlowRecord();
         if (r.load > kMarkerBase) {
             continue;
         }
         saved[f] = r.load;
         const auto table = size_t(-(double(r.load) - double(kMarkerBase)));
-        if (table >= m_rateRows.sequences.size() || m_rateRows.sequences[table].size() < 2) {
+        if (table >= setup_.Tables().rateRows.sequences.size() ||
+            setup_.Tables().rateRows.sequences[table].size() < 2) {
             // No list for it: the flow runs without a rate of its own and gets its marker back.
             r.load = -1.0f;
             continue;
         }
-        const std::vector<double>& values = m_rateRows.sequences[table];
+        const std::vector<double>& values = setup_.Tables().rateRows.sequences[table];
         const auto m = int32_t(values.size() - 1);
         const int32_t entries = throughput ? m : iterations;
         const int32_t lastColumn = throughput ? m : std::min(m, iterations);
@@ -382,7 +387,7 @@ bool CWickmereIn::CheckRateTables(FlowStepTables& tables) {
                 bits =
                     (double(GetFlowFrameLength(*this, &flow, j)) * kBitsPerByte + kFrameExtraBits) *
                     value;
-                fpsError = fpsError || m_params.frameSizeAutomation != 0;
+                fpsError = fpsError || setup_.Parameters().test.frameSizeAutomation != 0;
             }
             double result = value;
             if (unit >= kUnitMbps && unit <= kUnitFps) {
@@ -415,9 +420,9 @@ void CWickmereIn::FreeRateTables(FlowStepTables& tables) {
     tables.rateListCount = 0;
     tables.rateLists = nullptr;
     const std::vector<double>& saved = SavedMarkers();
-    for (size_t f = 0; f < m_flows.size() && f < saved.size(); ++f) {
+    for (size_t f = 0; f < setup_.Flows().size() && f < saved.size(); ++f) {
         if (saved[f] <= double(kMarkerBase)) {
-            m_flows.at(f)->GetFlowRecord()->load = float(saved[f]);
+            setup_.Flows().at(f)->GetFlowRecord()->load = float(saved[f]);
         }
     }
 }

@@ -44,7 +44,7 @@ bool CanCreate(const std::string& path) {
 
 std::vector<KscMulticastGroup> MulticastGroups(const CWickmereIn& snapIn) {
     std::vector<KscMulticastGroup> groups;
-    for (const auto& group : snapIn.m_multicastGroups) {
+    for (const auto& group : snapIn.GetSetup().MulticastGroups()) {
         KscMulticastGroup entry{group->GetAddress(), {}};
         for (int32_t port : group->receiverPorts) {
             KscGroupReceiver receiver{port, false, {}};
@@ -62,17 +62,18 @@ std::vector<KscMulticastGroup> MulticastGroups(const CWickmereIn& snapIn) {
 } // namespace
 
 int CKSCExport::FlowCount() const {
-    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->m_flows.flows.size()) : 0;
+    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->GetSetup().Flows().flows.size()) : 0;
 }
 
 int CKSCExport::PortCount() const {
-    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->m_portEntries.size()) : 0;
+    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->GetSetup().Ports().entries.size())
+                                : 0;
 }
 
 // The Cards page's state of the port (0 inactive); a port it has no state for takes part, as
 // the page shows it.
 bool CKSCExport::PortActive(int index) const {
-    const auto& states = m_pSnapIn->m_portState;
+    const auto& states = m_pSnapIn->GetSetup().Ports().state;
     if (index < 0 || index >= PortCount())
         return false;
     return static_cast<std::size_t>(index) >= states.size() ||
@@ -80,7 +81,7 @@ bool CKSCExport::PortActive(int index) const {
 }
 
 bool CKSCExport::TestChosen(const char* word) const {
-    for (const auto& slot : m_pSnapIn->m_exportTests) {
+    for (const auto& slot : m_pSnapIn->GetSetup().Parameters().exportTests) {
         if (slot == word)
             return true;
     }
@@ -124,7 +125,7 @@ std::string CKSCExport::AskFileName(Dialogs& dialogs) {
 
 int CKSCExport::CountCustomFlows() {
     customFlowCount = 0;
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : m_pSnapIn->GetSetup().Flows().flows) {
         if (flow->IsCustomFrame())
             ++customFlowCount;
     }
@@ -134,7 +135,7 @@ int CKSCExport::CountCustomFlows() {
 bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
     tables.flows.assign(static_cast<std::size_t>(FlowCount()), {});
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *m_pSnapIn->GetSetup().Flows().flows[static_cast<std::size_t>(i)];
         const FlowFlowRecord* record = flow.GetFlowRecord();
         if (record == nullptr || flow.txPort < 0 || (!flow.IsMulticast() && flow.rxPort < 0)) {
             ShowCorruptSetup();
@@ -161,7 +162,7 @@ bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
 // authenticates; the interpreter reads them as written.
 bool CKSCExport::CarriesPppTexts() const {
     for (int p = 0; p < PortCount(); ++p) {
-        const CPortData& port = *m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)];
+        const CPortData& port = *m_pSnapIn->GetSetup().Ports().entries[static_cast<std::size_t>(p)];
         const FlowPppSettings& ppp = port.engine.medium.pos.ppp;
         if (PortActive(p) && port.GetPortClass() == kFlowPortPos &&
             (ppp.ownAuthentication != 0 || ppp.peerAuthentication != 0))
@@ -179,7 +180,7 @@ bool CKSCExport::SaveScript() {
 
 void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     SetPath(path);
-    if (!dialogs.ChooseTests(m_pSnapIn->m_exportTests))
+    if (!dialogs.ChooseTests(m_pSnapIn->GetSetup().Parameters().exportTests))
         return;
     if (Validate() == -1)
         return;
@@ -188,12 +189,12 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
         return;
     }
     // These two refusals come after the file could be made; the file is left as it was.
-    if (rsvpMode && !m_pSnapIn->m_exportTests[7].empty()) {
+    if (rsvpMode && !m_pSnapIn->GetSetup().Parameters().exportTests[7].empty()) {
         Show(kPathfinchWithRsvpTe, kErrorBox);
         return;
     }
-    if (mplsFlows && !m_pSnapIn->m_exportTests[0].empty() &&
-        m_pSnapIn->m_perTest.throughput.testType != 0) {
+    if (mplsFlows && !m_pSnapIn->GetSetup().Parameters().exportTests[0].empty() &&
+        m_pSnapIn->GetSetup().Parameters().perTest.throughput.testType != 0) {
         Show(kAsymmetricWithMpls, kErrorBox);
         return;
     }
@@ -202,7 +203,7 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     if (!BuildFlowEndpoints(tables))
         return;
     std::vector<KscFlowTraits> traits;
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : m_pSnapIn->GetSetup().Flows().flows) {
         const FlowFlowRecord& record = *flow->GetFlowRecord();
         const FlowCustomPart* custom = flow->GetCustomFrameRecord();
         const bool stepped = custom != nullptr
@@ -240,8 +241,9 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     WriteGroups();
     m_sink.Write("\n\n" + Banner(kFlowTestTitle) + "\n");
     int serial = 0;
-    for (std::size_t slot = 0; slot < m_pSnapIn->m_exportTests.size(); ++slot) {
-        if (!m_pSnapIn->m_exportTests[slot].empty())
+    for (std::size_t slot = 0; slot < m_pSnapIn->GetSetup().Parameters().exportTests.size();
+         ++slot) {
+        if (!m_pSnapIn->GetSetup().Parameters().exportTests[slot].empty())
             WriteFlowTest(static_cast<int>(slot) + 1, ++serial);
     }
     if (!SaveScript()) {
