@@ -223,8 +223,8 @@ TEST_F(PagesBehindTheHost, AProfileOpenedWithoutAChassisKeepsItsPortsThroughSave
     port.ipv4Networks.Append(extra, {300});
     port.networkFlags.resize(port.ipv4Networks.size());
     port.engine.ipAddress[3] = 77;
-    const std::string key = wickmere::Setup::PortKey(int32_t(port.engine.hub), int32_t(port.engine.slot),
-                                           int32_t(port.engine.port));
+    const std::string key = wickmere::Setup::PortKey(
+        int32_t(port.engine.hub), int32_t(port.engine.slot), int32_t(port.engine.port));
     const auto keptSetUp = [&key](CWickmereIn& o, const std::string& when) {
         for (const auto& entry : o.GetSetup().Ports().entries) {
             const FlowPortRecord& r = entry->engine;
