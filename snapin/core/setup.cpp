@@ -44,6 +44,11 @@ CPortData* Setup::GetPort(int32_t index, VANTAPORT** vantaPort) {
     return inside ? ports_.entries[size_t(index)].get() : nullptr;
 }
 
+const CPortData* Setup::GetPort(int32_t index) const {
+    return index >= 0 && size_t(index) < ports_.entries.size() ? ports_.entries[size_t(index)].get()
+                                                               : nullptr;
+}
+
 CPortData* Setup::FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort,
                            int32_t* index) {
     size_t i = 0;

@@ -149,6 +149,7 @@ public:
     void ClearImixUsage();
     // Null (and a null *vantaPort) outside the port list.
     CPortData* GetPort(int32_t index, VANTAPORT** vantaPort = nullptr);
+    const CPortData* GetPort(int32_t index) const;
     // Null (a null *vantaPort and index -1) when no port has that address.
     CPortData* FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort = nullptr,
                         int32_t* index = nullptr);

@@ -38,13 +38,13 @@ template <class T> std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>
     return pointers;
 }
 
-void WriteTrackerOptions(ArchiveCodec& codec, CWickmereIn& o) {
-    for (const std::string& name : o.GetSetup().Parameters().trackerFields.names) {
+void WriteTrackerOptions(ArchiveCodec& codec, Setup& setup) {
+    for (const std::string& name : setup.Parameters().trackerFields.names) {
         codec.WriteText(name);
     }
-    o.GetSetup().Parameters().tracker.Serialize(codec);
-    o.GetSetup().Parameters().trafficFilter.Serialize(codec);
-    const TrackerFields& f = o.GetSetup().Parameters().trackerFields;
+    setup.Parameters().tracker.Serialize(codec);
+    setup.Parameters().trafficFilter.Serialize(codec);
+    const TrackerFields& f = setup.Parameters().trackerFields;
     for (const int32_t value : {f.index, f.filterIndex, f.results, f.offsetUnit}) {
         codec.Write(value);
     }
@@ -54,54 +54,53 @@ void WriteTrackerOptions(ArchiveCodec& codec, CWickmereIn& o) {
 
 } // namespace
 
-void StoreSetup(CWickmereIn& o, ArchiveCodec& codec) {
-    codec.Write(int32_t(o.GetSetup().Ports().entries.size()));
-    for (size_t i = 0; i < o.GetSetup().Ports().entries.size(); ++i) {
-        CPortData& port = *o.GetSetup().Ports().entries[i];
+void StoreSetup(Setup& setup, ArchiveCodec& codec) {
+    codec.Write(int32_t(setup.Ports().entries.size()));
+    for (size_t i = 0; i < setup.Ports().entries.size(); ++i) {
+        CPortData& port = *setup.Ports().entries[i];
         const std::string key =
-            i < o.GetSetup().Ports().records.size()
-                ? PortKeyText(*o.GetSetup().Ports().records[i])
+            i < setup.Ports().records.size()
+                ? PortKeyText(*setup.Ports().records[i])
                 : Setup::PortKey(int32_t(port.engine.hub), int32_t(port.engine.slot),
                                  int32_t(port.engine.port));
         WritePortBlock(codec, port, key,
-                       i < o.GetSetup().Ports().state.size() ? o.GetSetup().Ports().state[i] : 0);
+                       i < setup.Ports().state.size() ? setup.Ports().state[i] : 0);
     }
-    WriteImixTables(codec, o.GetSetup().Tables().imix);
-    codec.WriteObjectList(Pointers(o.GetSetup().Ports().atm));
-    o.GetSetup().Flows().layoutFlag = 1;
-    o.GetSetup().Flows().Serialize(codec);
-    codec.WriteObjectList(Pointers(o.GetSetup().Groups()));
-    codec.WriteObjectList(Pointers(o.GetSetup().Ports().wan));
-    WriteCustomLoadTable(codec, o.GetSetup().Tables().customLoads,
-                         o.GetSetup().Tables().iterationsUsed);
-    WriteFrameLenTable(codec, o.GetSetup().Tables().frameLengths);
-    codec.Write(o.GetSetup().Parameters().lspCounter);
-    codec.WriteObjectList(Pointers(o.GetSetup().Paths()));
-    codec.Write(int32_t(o.GetSetup().Ports().igmpIds.size()));
-    for (const int32_t index : o.GetSetup().Ports().igmpIds) {
+    WriteImixTables(codec, setup.Tables().imix);
+    codec.WriteObjectList(Pointers(setup.Ports().atm));
+    setup.Flows().layoutFlag = 1;
+    setup.Flows().Serialize(codec);
+    codec.WriteObjectList(Pointers(setup.Groups()));
+    codec.WriteObjectList(Pointers(setup.Ports().wan));
+    WriteCustomLoadTable(codec, setup.Tables().customLoads, setup.Tables().iterationsUsed);
+    WriteFrameLenTable(codec, setup.Tables().frameLengths);
+    codec.Write(setup.Parameters().lspCounter);
+    codec.WriteObjectList(Pointers(setup.Paths()));
+    codec.Write(int32_t(setup.Ports().igmpIds.size()));
+    for (const int32_t index : setup.Ports().igmpIds) {
         codec.Write(index);
     }
-    codec.Write(int32_t(o.GetSetup().MulticastGroups().size()));
-    for (const auto& group : o.GetSetup().MulticastGroups()) {
+    codec.Write(int32_t(setup.MulticastGroups().size()));
+    for (const auto& group : setup.MulticastGroups()) {
         group->Serialize(codec);
     }
-    codec.Write(o.GetSetup().Parameters().groupSortOrder);
-    codec.Write(o.GetSetup().Parameters().groupRateUnit);
-    WriteCosRateTables(codec, o.GetSetup().Tables().tosRates);
-    WriteCosRateTables(codec, o.GetSetup().Tables().diffServRates);
-    const FrameLossFilter& filter = o.GetSetup().Parameters().frameLossFilter;
+    codec.Write(setup.Parameters().groupSortOrder);
+    codec.Write(setup.Parameters().groupRateUnit);
+    WriteCosRateTables(codec, setup.Tables().tosRates);
+    WriteCosRateTables(codec, setup.Tables().diffServRates);
+    const FrameLossFilter& filter = setup.Parameters().frameLossFilter;
     codec.Write(int32_t(filter.enabled != 0 ? 1 : 0));
     codec.Write(int32_t(filter.byPercent != 0 ? 1 : 0));
     codec.Write(int32_t(filter.frames));
     codec.Write(filter.percent);
-    WriteTrackerOptions(codec, o);
-    for (const int32_t word : o.GetSetup().Parameters().setupOptionWords) {
+    WriteTrackerOptions(codec, setup);
+    for (const int32_t word : setup.Parameters().setupOptionWords) {
         codec.Write(word);
     }
-    WriteRateSequences(codec, o.GetSetup().Tables().rateRows);
-    codec.Write(o.GetSetup().Tables().rateRowsOption);
-    codec.Write(o.GetSetup().Tables().frameLenTableFlag);
-    WriteCustomFrames(codec, o.GetSetup().Tables().customFrames);
+    WriteRateSequences(codec, setup.Tables().rateRows);
+    codec.Write(setup.Tables().rateRowsOption);
+    codec.Write(setup.Tables().frameLenTableFlag);
+    WriteCustomFrames(codec, setup.Tables().customFrames);
 }
 
 // Reads the archive into a new set-up beside the object's own and puts it in place at the end.

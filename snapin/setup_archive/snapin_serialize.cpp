@@ -53,7 +53,7 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         SaveTestParameters(error != nullptr ? error : &ignored);
         ArchiveCodec codec(*archive);
         try {
-            StoreSetup(*this, codec);
+            StoreSetup(setup_, codec);
         } catch (const tbx::secret::SecretError& fault) {
             // The user's key file cannot seal the passwords (damaged, unreadable): the save
             // fails and says which file, the host packs nothing.
