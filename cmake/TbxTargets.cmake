@@ -2,6 +2,7 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/unity_unit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TbxLibraryHeaders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TbxFloors.cmake)
 
 add_library(tbx_options INTERFACE)
 include(${CMAKE_CURRENT_LIST_DIR}/TbxFonts.cmake)

@@ -7,6 +7,7 @@
 #include "db/ole_date.h"
 #include "frame_loss_detail_bench.h"
 #include "host/views/detail_view.h"
+#include "host/views/export_text.h"
 #include "host/views/results_view.h"
 #include "sqlite_check.h"
 

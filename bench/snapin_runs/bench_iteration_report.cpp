@@ -6,6 +6,7 @@
 
 #include "core/group_data.h"
 #include "core/wickmere_in.h"
+#include "runners/run_load.h"
 #include "runners/test_runners.h"
 
 #include "flowengine/flow_exports.h"
@@ -78,7 +79,7 @@ public:
         object_->Initialize(&property);
         FlowClear();
         std::map<size_t, uint16_t> used;
-        loaded_ = object_->AddFlowsToEngine(used) == 1;
+        loaded_ = wickmere::RunLoad(*object_).AddFlows(used) == 1;
         FlowClear();
         entries_.resize(size_t(kFlows) + 2);
         for (size_t i = 0; i < entries_.size(); ++i) {

@@ -36,67 +36,6 @@ std::string DateTimeText(const db::OleDate& date) {
                   p.second);
 }
 
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    return out + "\"";
-}
-
-std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
-    constexpr int32_t kNameColumn = 0;
-    std::string line = "<TR>\n";
-    for (int32_t c = 0; c < columns; ++c) {
-        const std::string value = text(c);
-        if (value.empty()) {
-            continue;
-        }
-        line += c == kNameColumn ? "<TD align=\"left\"><b>" + HtmlEscape(value) + "</b></TD>\n"
-                                 : "<TD align=\"right\">" + HtmlEscape(value) + "</TD>\n";
-    }
-    return line + "</TR>\n";
-}
-
-std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text) {
-    std::string line;
-    for (int32_t c = 0; c < columns; ++c) {
-        line += CsvField(text(c)) + ",";
-    }
-    line.back() = '\n';
-    return line;
-}
-
 CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     : RecordSet(database), m_pDoc(&document) {
     // This class's own default sort, whatever a table class makes of it.
@@ -436,8 +375,6 @@ void CDaoBaseSet::ImportStrayRows(const tbxui::GridModel& grid, const StrayImpor
         }
     }
 }
-bool CDaoBaseSet::WriteHtmlDetail(std::ostream&, const std::string&) { return true; }
-bool CDaoBaseSet::WriteCsvDetail(std::ostream&, const std::string&) { return true; }
 bool CDaoBaseSet::CreateTable(db::Database&) { return false; }
 void CDaoBaseSet::SetDefaultSort() { sort = "[No] ASC"; }
 void CDaoBaseSet::FillFilterMap(const std::string&, FilterMap&) {}
@@ -914,49 +851,48 @@ bool CDaoBaseSet::FindTotalRecord(int32_t direction) {
 
 // Exports ------------------------------------------------------------------------------------
 
-bool CDaoBaseSet::ConfirmExportSize(int32_t records, int32_t fixedKB, int32_t kbPerTenRecords,
-                                    const char* name) {
-    const double estimate = ((records - 10) * 0.1 + 0.5) * kbPerTenRecords + fixedKB;
-    const auto size = static_cast<int32_t>(std::trunc(estimate));
-    if (size < kExportQuestionKB) {
-        return true;
+int32_t CDaoBaseSet::OpenExportSelection() {
+    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
+    OpenOrRequery();
+    if (isEOF()) {
+        return 0;
     }
-    const std::string text =
-        name == nullptr
-            ? Format("%d records in total for detail results.\nThe resulting file could be as "
-                     "large as %d KB.\n\nExport to it?",
-                     records, size)
-            : Format("%d records in total for \"%s\" detail results.\nThe resulting file could "
-                     "be as large as %d KB.\n\nExport to it?",
-                     records, name, size);
-    return tbxui::prompts().messageBox(text, "Warning", tbxui::MB_YESNO) == tbxui::IDYES;
+    moveLast();
+    return getRecordCount();
 }
 
-void CDaoBaseSet::WriteTableHeading(std::ostream& file, const std::string& loadHeading,
-                                    std::span<const std::string> headings, bool csv) {
-    std::string out;
-    if (!csv) {
-        out = "<TR>\n";
+std::vector<std::string> CDaoBaseSet::ExportHeadings() {
+    const DetailExportTable* table = ExportTable();
+    if (table == nullptr || table->headings == nullptr) {
+        return {};
     }
-    for (size_t c = 0; c < headings.size(); ++c) {
-        const std::string& heading =
-            strcasecmp(headings[c].c_str(), "Load") == 0 ? loadHeading : headings[c];
-        if (csv) {
-            out += CsvField(heading) + ",";
-        } else {
-            out += c == 0 ? "<TD align=\"left\">" : "<TD align=\"right\">";
-            out += "<b><u>" + HtmlEscape(heading) + "</u></b></TD>\n";
-        }
+    const std::span<const std::string> headings = table->headings();
+    return {headings.begin(), headings.end()};
+}
+
+std::vector<std::string> CDaoBaseSet::ExportRow(ExportFormat format) {
+    const DetailExportTable* table = ExportTable();
+    return ColumnTexts(table != nullptr ? table->columns : 0,
+                       [this, format](int32_t c) { return ExportCell(c, format); });
+}
+
+std::string CDaoBaseSet::ExportCell(int32_t /*column*/, ExportFormat /*format*/) { return {}; }
+
+void CDaoBaseSet::ForEachExportRecord(const std::function<void()>& write) {
+    const ReadTogether together(database());
+    for (moveFirst(); !isEOF(); moveNext()) {
+        write();
     }
-    if (csv) {
-        if (!out.empty()) {
-            out.pop_back();
-        }
-        out += "\n";
-    } else {
-        out += "</TR>\n";
+}
+
+std::vector<std::string> CDaoBaseSet::ColumnTexts(int32_t columns,
+                                                  const std::function<std::string(int32_t)>& text) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(columns));
+    for (int32_t c = 0; c < columns; ++c) {
+        texts.push_back(text(c));
     }
-    file << out;
+    return texts;
 }
 
 void CDaoBaseSet::ClearGridRows(tbxui::GridModel& grid, int32_t fromRow, int32_t toRow) {

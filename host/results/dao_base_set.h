@@ -1,12 +1,13 @@
 // CDaoBaseSet: the base of every result record set. It commits the result blocks a snap-in
 // queued, empties and counts a table, pages and samples the detail view, finds total rows, and
-// writes the heading row of the detail exports. The table classes override the operations their
-// table needs.
+// names the columns and texts of the detail exports. The table classes override the operations
+// their table needs.
 #pragma once
 
 #include "db/database.h"
 #include "db/db_error.h"
 #include "db/record_set.h"
+#include "host/results/detail_export_table.h"
 #include "host/results/results_document.h"
 #include "ui/core/grid_model.h"
 
@@ -15,8 +16,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ostream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,6 @@ namespace host {
 inline constexpr int32_t kDetailPageRows = 200;
 // A commit's transaction is committed after the first record and then every this many.
 inline constexpr int32_t kCommitInterval = 100000;
-// An export estimated at this many KB or more asks first.
-inline constexpr int32_t kExportQuestionKB = 1000;
 
 inline constexpr const char* kNoRecordsForFilter =
     "No records found for requested filter combination.";
@@ -100,8 +97,6 @@ public:
     virtual void ResetSampling(int32_t unused);
     virtual int32_t CountRecords();
     virtual void ImportFromGrid(const tbxui::GridModel& grid);
-    virtual bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading);
-    virtual bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading);
     virtual bool CreateTable(tbx::db::Database& database);
     virtual bool DeleteAllRecords(tbx::db::Database& database);
     virtual void SetDefaultSort();
@@ -123,10 +118,20 @@ public:
     // Opens the set on the records the sampling is measured on: at least the first record's
     // iteration and the record that starts the next (by default every record).
     virtual void OpenSamplingRecords();
-    bool ConfirmExportSize(int32_t records, int32_t fixedKB, int32_t kbPerTenRecords,
-                           const char* name);
-    static void WriteTableHeading(std::ostream& file, const std::string& loadHeading,
-                                  std::span<const std::string> headings, bool csv);
+
+    // The detail export, which the views' export writer walks: the layout of the set's export
+    // table (none: the set exports nothing), the records it writes (those of the view's filter,
+    // else all: the set is opened on them and their count answered), the headings of its
+    // columns (by default the table's) and the texts of the current record's (by default
+    // ExportCell of each of the table's columns). A read that fails throws its DbError.
+    virtual const DetailExportTable* ExportTable() const { return nullptr; }
+    int32_t OpenExportSelection();
+    virtual std::vector<std::string> ExportHeadings();
+    virtual std::vector<std::string> ExportRow(ExportFormat format);
+    virtual std::string ExportCell(int32_t column, ExportFormat format);
+    // Calls `write` on each record of the open set from the first, the reads sharing one
+    // transaction.
+    void ForEachExportRecord(const std::function<void()>& write);
     static void ClearGridRows(tbxui::GridModel& grid, int32_t fromRow, int32_t toRow);
     static tbx::db::OleDate ToOleDateTime(std::time_t t);
     static int32_t GetMaxFrameSizeAfter(const tbxui::GridModel& grid, int32_t row,
@@ -188,6 +193,9 @@ protected:
     void CollectFilterValues(FilterMap& map, const std::function<std::string()>& text);
     // Runs a table's creation statement; a failure is shown and answers false.
     static bool CreateTableWith(tbx::db::Database& database, const char* statement);
+    // The texts of `columns` columns, column c being `text(c)`.
+    static std::vector<std::string> ColumnTexts(int32_t columns,
+                                                const std::function<std::string(int32_t)>& text);
     // Shows a database error with its standard box.
     static void ShowDbError(const std::exception& error);
     // The summary columns of iterations whose totals make the columns and whose group and flow
@@ -242,15 +250,6 @@ protected:
     std::string m_strViewFilter;
 };
 
-// Texts of exports: HTML with <, >, & and " escaped; a CSV field quoted when it holds a comma,
-// a double quote or a line break, its double quotes doubled.
-std::string HtmlEscape(const std::string& text);
-std::string CsvField(const std::string& text);
-// An HTML table row of the non-empty ones of `columns` fields, field c being `text(c)`: the
-// first (the name) left and bold, the others right.
-std::string HtmlDetailRow(int32_t columns, const std::function<std::string(int32_t)>& text);
-// A CSV line of `columns` (at least one) fields, field c being `text(c)`, ended by a line break.
-std::string CsvRow(int32_t columns, const std::function<std::string(int32_t)>& text);
 // A date-time as "%m/%d/%y %H:%M:%S".
 std::string DateTimeText(const tbx::db::OleDate& date);
 // "%.13g" in the C locale.

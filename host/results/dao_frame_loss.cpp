@@ -4,7 +4,6 @@
 #include "db/db_error.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/frame_loss_records.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +23,14 @@ using ibenchkit::FrameLossRogueResult;
 
 namespace {
 
+constexpr DetailExportTable kDetailExport{
+    .name = "FrameLoss",
+    .headings = [] { return std::span<const std::string>(FrameLossHeadings()); },
+    .columns = kFrameLossColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
+
 constexpr const char* kFrameLossStatement =
     "CREATE TABLE [tblFrameLoss] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] "
     "TEXT(128),[Time] DATETIME,[FrameSize] LONG,[Load] LONG,[TxFrames] TEXT(12),[RxFrames] "
@@ -33,10 +40,6 @@ constexpr const char* kFrameLossRogueStatement =
     "CREATE TABLE [tblFrameLossRogue] ([No] AUTOINCREMENT,[ID] LONG,[Time] DATETIME,[Load] "
     "DOUBLE,[FrameSize] LONG,[PortName] TEXT(128),[FlowName] TEXT(128),[SourceIP] "
     "TEXT(16),[DestIP] TEXT(16),[RxFrames] TEXT(12) );";
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
-constexpr const char* kExportName = "FrameLoss";
 
 // Detail columns and their fixed headings; the bit-rate columns follow the unit.
 enum Column : int32_t {
@@ -494,73 +497,10 @@ std::string CDaoFrameLoss::GetColumnText(int32_t column) {
     }
 }
 
-bool CDaoFrameLoss::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-        OpenOrRequery();
-        int32_t n = 0;
-        if (!isEOF()) {
-            moveLast();
-            n = getRecordCount();
-        }
-        if (n < 1 || !ConfirmExportSize(n, 5, 3, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        file << "<div class=\"DETAIL\">\n"
-             << "<p>\n"
-             << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-        WriteTableHeading(file, loadHeading, FrameLossHeadings(), false);
-        for (; !isEOF(); moveNext()) {
-            file << HtmlDetailRow(kFrameLossColumns,
-                                  [this](int32_t c) { return GetColumnText(c); });
-        }
-        file << "</table>\n</p>\n"
-             << "</div>\n";
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
+const DetailExportTable* CDaoFrameLoss::ExportTable() const { return &kDetailExport; }
 
-bool CDaoFrameLoss::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-        OpenOrRequery();
-        int32_t n = 0;
-        if (!isEOF()) {
-            moveLast();
-            n = getRecordCount();
-        }
-        if (n < 1 || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        WriteTableHeading(file, loadHeading, FrameLossHeadings(), true);
-        for (; !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = 0; c < kFrameLossColumns; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            if (line.size() > 1) {
-                line.back() = '\n';
-                file << line;
-            }
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoFrameLoss::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoFrameLoss::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -49,8 +49,8 @@ public:
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 

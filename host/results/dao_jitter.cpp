@@ -4,10 +4,8 @@
 #include "db/db_error.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/jitter_records.h"
-#include "ui/core/prompt.h"
 
 #include <cstdlib>
-#include <strings.h>
 #include <vector>
 
 namespace host {
@@ -30,10 +28,6 @@ constexpr const char* kJitterRogueStatement =
     "TEXT(16),[DestIP] TEXT(16),[RxFrames] TEXT(12),[StdDeviation] DOUBLE,[History_1] "
     "LONG,[History_2] LONG,[History_3] LONG,[History_4] LONG,[History_5] LONG,[History_6] "
     "LONG,[History_7] LONG,[History_8] LONG );";
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
-constexpr const char* kExportName = "Jitter";
 
 enum Column : int32_t {
     kName = 0,
@@ -55,7 +49,15 @@ static_assert(kRxL2Bps == kJitterColumns - 1);
 
 // The HTML export writes the values after name and time in sections of this many columns.
 constexpr int32_t kHtmlSectionColumns = 10;
-constexpr int32_t kHtmlSections[] = {kFrameSize, kFrameSize + kHtmlSectionColumns};
+constexpr DetailExportTable kDetailExport{.name = "Jitter",
+                                          .columns = kJitterColumns,
+                                          .html = {8, 5},
+                                          .csv = {1, 1},
+                                          .sectionColumns = kHtmlSectionColumns,
+                                          .firstSectioned = kFrameSize,
+                                          .skipsEmptyCells = true,
+                                          .ruledTables = true};
+
 // Summary columns: name, frame size, load and the eight buckets.
 constexpr int32_t kSummaryColumns = 10;
 constexpr int32_t kSummaryFirstBucket = 3;
@@ -266,12 +268,9 @@ std::vector<std::string> CDaoJitter::BucketLabels() {
     return {charts[0].BucketLabels.begin(), charts[0].BucketLabels.end()};
 }
 
-std::string CDaoJitter::ExportHeading(int32_t column, const std::string& loadHeading,
+std::string CDaoJitter::ExportHeading(int32_t column,
                                       const std::vector<std::string>& labels) const {
     const std::string& heading = JitterColumnHeadings()[column];
-    if (strcasecmp(heading.c_str(), "Load") == 0) {
-        return loadHeading;
-    }
     if (!labels.empty() && heading.find("History") != std::string::npos) {
         const int32_t bucket = std::atoi(heading.c_str() + kHistoryPrefix);
         if (bucket >= 1 && bucket <= static_cast<int32_t>(labels.size())) {
@@ -281,95 +280,15 @@ std::string CDaoJitter::ExportHeading(int32_t column, const std::string& loadHea
     return heading;
 }
 
-void CDaoJitter::WriteHtmlHeading(std::ostream& file, const std::string& loadHeading,
-                                  int32_t firstColumn) {
+const DetailExportTable* CDaoJitter::ExportTable() const { return &kDetailExport; }
+
+std::vector<std::string> CDaoJitter::ExportHeadings() {
     const std::vector<std::string> labels = BucketLabels();
-    std::string out = "<TR>\n";
-    out += "<TD align=\"left\"><b><u>Name</u></b></TD>\n";
-    out += "<TD align=\"right\"><b><u>Time</u></b></TD>\n";
-    for (int32_t i = firstColumn; i < firstColumn + kHtmlSectionColumns && i < kJitterColumns;
-         ++i) {
-        out += "<TD align=\"right\"><b><u>" + HtmlEscape(ExportHeading(i, loadHeading, labels)) +
-               "</u></b></TD>\n";
-    }
-    file << out << "</TR>\n";
+    return ColumnTexts(kJitterColumns, [&](int32_t c) { return ExportHeading(c, labels); });
 }
 
-bool CDaoJitter::OpenWithExportFilter(int32_t* count) {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    *count = 0;
-    if (!isEOF()) {
-        moveLast();
-        *count = getRecordCount();
-    }
-    return *count >= 1;
-}
-
-bool CDaoJitter::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 8, 5, kExportName)) {
-            close();
-            return false;
-        }
-        for (const int32_t first : kHtmlSections) {
-            file << "<div class=\"DETAIL\">\n"
-                 << "<p>\n"
-                 << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-            WriteHtmlHeading(file, loadHeading, first);
-            const ReadTogether together(database());
-            for (moveFirst(); !isEOF(); moveNext()) {
-                std::string line = "<TR>\n";
-                line += "<TD align=\"left\"><b>" + HtmlEscape(m_Name) + "</b></TD>\n";
-                line += "<TD align=\"right\">" + DateTimeText(m_Time) + "</TD>\n";
-                for (int32_t k = first; k < first + kHtmlSectionColumns && k < kJitterColumns;
-                     ++k) {
-                    const std::string text = GetColumnText(k);
-                    if (!text.empty()) {
-                        line += "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-                    }
-                }
-                file << line << "</TR>\n";
-            }
-            file << "</table>\n</p>\n<hr />\n"
-                 << "</div>\n";
-        }
-        close();
-        return true;
-    } catch (const std::exception&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
-
-bool CDaoJitter::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        const std::vector<std::string> labels = BucketLabels();
-        std::string heading;
-        for (int32_t c = 0; c < kJitterColumns; ++c) {
-            heading += CsvField(ExportHeading(c, loadHeading, labels)) + ",";
-        }
-        heading.back() = '\n';
-        file << heading;
-        for (; !isEOF(); moveNext()) {
-            file << CsvRow(kJitterColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        close();
-        return true;
-    } catch (const std::exception&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoJitter::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoJitter::FillFilterMap(const std::string& column, FilterMap& map) {

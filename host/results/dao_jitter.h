@@ -41,13 +41,13 @@ public:
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     void ImportFromGrid(const tbxui::GridModel& grid) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::vector<std::string> ExportHeadings() override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     std::string GetColumnText(int32_t column);
-    void WriteHtmlHeading(std::ostream& file, const std::string& loadHeading, int32_t firstColumn);
 
     // Bound columns.
     int32_t m_No = 0;
@@ -71,9 +71,8 @@ private:
     double LayerTwoRate() const;
     // The bucket labels of the test's first chart description; empty when there is none.
     std::vector<std::string> BucketLabels();
-    std::string ExportHeading(int32_t column, const std::string& loadHeading,
-                              const std::vector<std::string>& labels) const;
-    bool OpenWithExportFilter(int32_t* count);
+    // A column's export heading: a bucket's heading is its label, when the test has labels.
+    std::string ExportHeading(int32_t column, const std::vector<std::string>& labels) const;
 };
 
 class CDaoJitterRogue : public CDaoBaseSet {

@@ -44,8 +44,8 @@ public:
                          const std::string& reserved, int32_t mode) override;
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     // The export text of a detail column of the current row.
@@ -95,7 +95,6 @@ private:
     double LayerTwoRate() const;
     // An unknown out-of-sequence count is taken again from the received and in-sequence counts.
     void MendOutOfSequence();
-    int32_t OpenExportSelection();
 
     std::string m_strLastSummaryFrameSize;
     int32_t m_nLastLatencyKind = 0;

@@ -5,7 +5,6 @@
 #include "host/results/dao_jumbo.h"
 #include "host/results/result_table_helpers.h"
 #include "host/results/result_text.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,10 +17,14 @@ namespace db = tbx::db;
 
 namespace {
 
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
-constexpr const char* kExportName = "Jumbo";
+constexpr DetailExportTable kDetailExport{
+    .name = "Jumbo",
+    .headings = [] { return std::span<const std::string>(JumboHeadings()); },
+    .columns = kJumboColumns,
+    .html = {6, 4},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
+
 constexpr int32_t kStoreAndForward = 1;
 constexpr int32_t kChartDescriptionTest = 0;
 
@@ -218,63 +221,10 @@ std::string CDaoJumbo::GetColumnText(int32_t column) {
 
 // Exports ------------------------------------------------------------------------------------
 
-int32_t CDaoJumbo::OpenExportSelection() {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    if (isEOF()) {
-        return 0;
-    }
-    moveLast();
-    return getRecordCount();
-}
+const DetailExportTable* CDaoJumbo::ExportTable() const { return &kDetailExport; }
 
-bool CDaoJumbo::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 6, 4, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        file << "<div class=\"DETAIL\">\n"
-             << "<p>\n"
-             << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-        WriteTableHeading(file, loadHeading, JumboHeadings(), false);
-        for (; !isEOF(); moveNext()) {
-            file << HtmlDetailRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        file << "</table>\n</p>\n"
-             << "</div>\n";
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
-
-bool CDaoJumbo::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        WriteTableHeading(file, loadHeading, JumboHeadings(), true);
-        for (; !isEOF(); moveNext()) {
-            file << CsvRow(kJumboColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoJumbo::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoJumbo::FillFilterMap(const std::string& column, FilterMap& map) {

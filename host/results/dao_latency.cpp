@@ -4,7 +4,6 @@
 #include "db/db_error.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/latency_records.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,14 @@ using ibenchkit::LatencyRogueResultRecord;
 
 namespace {
 
+constexpr DetailExportTable kDetailExport{
+    .name = "Latency",
+    .headings = [] { return std::span<const std::string>(LatencyHeadings()); },
+    .columns = kLatencyColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true};
+
 constexpr const char* kLatencyStatement =
     "CREATE TABLE [tblLatency] ([No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT(128),[Time] "
     "DATETIME,[FrameSize] LONG,[Load] LONG,[TxFrames] TEXT(12),[RxFrames] TEXT(12),[MinLatency] "
@@ -31,10 +38,6 @@ constexpr const char* kLatencyRogueStatement =
     "LONG,[FrameSize] LONG,[PortName] TEXT(128),[FlowName] TEXT(128),[SourceIP] TEXT(16),[DestIP]  "
     " TEXT(16),[RxFrames] TEXT(12),[MinLatency] DOUBLE,[AveLatency] DOUBLE,[MaxLatency] "
     "DOUBLE,[SFMinLatency] DOUBLE,[SFAveLatency] DOUBLE,[SFMaxLatency] DOUBLE );";
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
-constexpr const char* kExportName = "Latency";
 
 constexpr tbxui::Rgb kTotalRowInterior{255, 255, 192};
 constexpr int32_t kFirstFlowRow = 2;
@@ -297,64 +300,10 @@ std::string CDaoLatency::GetColumnText(int32_t column) {
     }
 }
 
-bool CDaoLatency::OpenWithExportFilter(int32_t* count) {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    *count = 0;
-    if (!isEOF()) {
-        moveLast();
-        *count = getRecordCount();
-    }
-    return *count >= 1;
-}
+const DetailExportTable* CDaoLatency::ExportTable() const { return &kDetailExport; }
 
-bool CDaoLatency::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 5, 3, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        file << "<div class=\"DETAIL\">\n"
-             << "<p>\n"
-             << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-        WriteTableHeading(file, loadHeading, LatencyHeadings(), false);
-        for (; !isEOF(); moveNext()) {
-            file << HtmlDetailRow(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        file << "</table>\n</p>\n"
-             << "</div>\n";
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
-
-bool CDaoLatency::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        WriteTableHeading(file, loadHeading, LatencyHeadings(), true);
-        for (; !isEOF(); moveNext()) {
-            file << CsvRow(kLatencyColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoLatency::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoLatency::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -51,8 +51,8 @@ public:
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     void ImportFromGrid(const tbxui::GridModel& grid) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
@@ -89,7 +89,6 @@ private:
     Statistics CurrentStatistics() const;
     double Statistic(int32_t which) const;
     double LayerTwoRate() const;
-    bool OpenWithExportFilter(int32_t* count);
 
     int32_t m_nLastStatistic = 0;
     int32_t m_nLastKind = 0;

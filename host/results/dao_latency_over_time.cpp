@@ -4,7 +4,6 @@
 #include "host/results/dao_latency.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/latency_over_time_records.h"
-#include "ui/core/prompt.h"
 
 #include <cstdlib>
 #include <map>
@@ -26,10 +25,6 @@ constexpr const char* kRogueStatement =
     "CREATE TABLE [tblLatencyOverTimeRogue] ([No] AUTOINCREMENT,[ID] LONG,[Time] "
     "DATETIME,[PortName] TEXT(128),[Delta] TEXT(12),[RxFrames] TEXT(12),[MinLatency] "
     "DOUBLE,[AveLatency] DOUBLE,[MaxLatency] DOUBLE );";
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
-constexpr const char* kExportName = "LatencyOverTime";
 constexpr double kSecondsPerMillisecond = 0.001;
 // The sample at this offset marks a flow's row for the iteration navigation.
 constexpr double kMarkedDelta = 1.0;
@@ -53,6 +48,13 @@ const std::array<std::string, kLatencyOverTimeColumns>& Headings() {
         "RxFrames", "MinLatency", "AveLatency", "MaxLatency"};
     return headings;
 }
+
+constexpr DetailExportTable kDetailExport{
+    .name = "LatencyOverTime",
+    .headings = [] { return std::span<const std::string>(Headings()); },
+    .columns = kLatencyOverTimeColumns,
+    .html = {5, 3},
+    .csv = {1, 1}};
 
 struct FilterColumn {
     const char* name;
@@ -198,70 +200,10 @@ std::string CDaoLatencyOverTime::GetColumnText(int32_t column) {
     }
 }
 
-bool CDaoLatencyOverTime::OpenWithExportFilter(int32_t* count) {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    *count = 0;
-    if (!isEOF()) {
-        moveLast();
-        *count = getRecordCount();
-    }
-    return *count >= 1;
-}
+const DetailExportTable* CDaoLatencyOverTime::ExportTable() const { return &kDetailExport; }
 
-bool CDaoLatencyOverTime::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 5, 3, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        file << "<div class=\"DETAIL\">\n"
-             << "<p>\n"
-             << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-        WriteTableHeading(file, loadHeading, Headings(), false);
-        for (; !isEOF(); moveNext()) {
-            std::string line = "<TR>\n";
-            for (int32_t c = 0; c < kLatencyOverTimeColumns; ++c) {
-                const std::string text = HtmlEscape(GetColumnText(c));
-                line += c == kName ? "<TD align=\"left\"><b>" + text + "</b></TD>\n"
-                                   : "<TD align=\"right\">" + text + "</TD>\n";
-            }
-            file << line << "</TR>\n";
-        }
-        file << "</table>\n</p>\n"
-             << "</div>\n";
-        close();
-        return true;
-    } catch (const std::exception&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
-
-bool CDaoLatencyOverTime::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        int32_t n = 0;
-        if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        const ReadTogether together(database());
-        moveFirst();
-        WriteTableHeading(file, loadHeading, Headings(), true);
-        for (; !isEOF(); moveNext()) {
-            file << CsvRow(kLatencyOverTimeColumns, [this](int32_t c) { return GetColumnText(c); });
-        }
-        close();
-        return true;
-    } catch (const std::exception&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoLatencyOverTime::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoLatencyOverTime::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -36,8 +36,8 @@ public:
     int32_t GetSamplePosition() override { return m_No - m_nNoBase; }
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     bool FindTotalRecord(int32_t direction) override;
     void GetTotalName(std::string& name) override;
@@ -58,7 +58,6 @@ public:
     double m_MaxLatency = 0;
 
 private:
-    bool OpenWithExportFilter(int32_t* count);
 };
 
 class CDaoLatencyOverTimeRogue : public CDaoBaseSet {

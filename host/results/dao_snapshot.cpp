@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <strings.h>
 
 namespace host {
 
@@ -31,7 +30,6 @@ constexpr const char* kSnapshotLatencyStatement =
 constexpr const char* kImportFailed =
     "Failed to save data to dB.\n%s\nIteration %d port %s did not save to SnapshotLatency "
     "table.\nTotal records so far is %d";
-constexpr const char* kExportName = "SnapShot";
 
 // The snap-in's sample step when it leaves it as it is.
 constexpr int32_t kDefaultSampleStep = 10;
@@ -46,6 +44,14 @@ constexpr int32_t kFirstPagedColumn = 2;
 
 enum Column : int32_t { kName = 0, kTime, kFrameSize, kLoad };
 constexpr const char* kColumnNames[] = {"Name", "Time", "FrameSize", "Load"};
+
+constexpr DetailExportTable kDetailExport{.name = "SnapShot",
+                                          .html = {45, 36},
+                                          .csv = {6, 4},
+                                          .sectionColumns = kHtmlPageColumns,
+                                          .firstSectioned = kFirstPagedColumn,
+                                          .ruledTables = true,
+                                          .reportsReadFailure = false};
 
 tbxui::CellStyle NumberStyle(int32_t decimals) {
     tbxui::CellStyle style;
@@ -563,108 +569,24 @@ void CDaoSnapshot::ImportFromGrid(const tbxui::GridModel& grid) {
 
 // Exports -----------------------------------------------------------------------------------
 
-int32_t CDaoSnapshot::OpenExportSelection() {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    if (isEOF()) {
-        return 0;
+const DetailExportTable* CDaoSnapshot::ExportTable() const { return &kDetailExport; }
+
+std::vector<std::string> CDaoSnapshot::ExportHeadings() {
+    EnsureFrameCount();
+    std::vector<std::string> headings(std::begin(kColumnNames), std::end(kColumnNames));
+    for (int32_t j = 0; j < m_nFrames; ++j) {
+        headings.push_back(FramesHeading(j));
     }
-    moveLast();
-    return getRecordCount();
+    return headings;
 }
 
-void CDaoSnapshot::WriteHtmlHeading(std::ostream& file, const std::string& loadHeading,
-                                    int32_t first) {
-    std::string out = "<TR>\n";
-    out += "<TD align=\"left\"><b><u>Name</u></b></TD>\n";
-    out += "<TD align=\"right\"><b><u>Time</u></b></TD>\n";
-    for (int32_t i = first; i < first + kHtmlPageColumns && i < m_nFrames + kDetailSampleColumn;
-         ++i) {
-        const std::string heading = i == kFrameSize ? kColumnNames[kFrameSize]
-                                    : i == kLoad    ? loadHeading
-                                                    : FramesHeading(i - kDetailSampleColumn);
-        out += "<TD align=\"right\"><b><u>" + HtmlEscape(heading) + "</u></b></TD>\n";
+std::vector<std::string> CDaoSnapshot::ExportRow(ExportFormat /*format*/) {
+    std::vector<std::string> texts =
+        ColumnTexts(kDetailSampleColumn, [this](int32_t c) { return GetColumnText(c); });
+    for (const double sample : CurrentSamples()) {
+        texts.push_back(SampleExportText(sample));
     }
-    out += "</TR>\n";
-    file << out;
-}
-
-bool CDaoSnapshot::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 45, 36, kExportName)) {
-            close();
-            return false;
-        }
-        EnsureFrameCount();
-        const int32_t end = m_nFrames + kDetailSampleColumn;
-        for (int32_t first = kFirstPagedColumn; first < end; first += kHtmlPageColumns) {
-            file << "<div class=\"DETAIL\">\n"
-                 << "<p>\n"
-                 << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-            WriteHtmlHeading(file, loadHeading, first);
-            const ReadTogether together(database());
-            for (moveFirst(); !isEOF(); moveNext()) {
-                const std::vector<double> samples = CurrentSamples();
-                std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
-                                   "</b></TD>\n<TD align=\"right\">" +
-                                   HtmlEscape(DateTimeText(m_Time)) + "</TD>\n";
-                for (int32_t i = first; i < first + kHtmlPageColumns && i < end; ++i) {
-                    const std::string text =
-                        i < kDetailSampleColumn
-                            ? GetColumnText(i)
-                            : SampleExportText(
-                                  samples[static_cast<size_t>(i - kDetailSampleColumn)]);
-                    line += "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-                }
-                file << line << "</TR>\n";
-            }
-            file << "</table>\n</p>\n<hr />\n"
-                 << "</div>\n";
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        throw;
-    }
-}
-
-bool CDaoSnapshot::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 6, 4, kExportName)) {
-            close();
-            return false;
-        }
-        EnsureFrameCount();
-        std::string heading;
-        for (int32_t c = kName; c <= kLoad; ++c) {
-            heading += CsvField(c == kLoad ? loadHeading : kColumnNames[c]) + ",";
-        }
-        for (int32_t j = 0; j < m_nFrames; ++j) {
-            heading += FramesHeading(j) + ",";
-        }
-        heading.back() = '\n';
-        file << heading;
-        const ReadTogether together(database());
-        for (moveFirst(); !isEOF(); moveNext()) {
-            std::string line;
-            for (int32_t c = kName; c <= kLoad; ++c) {
-                line += CsvField(GetColumnText(c)) + ",";
-            }
-            for (const double sample : CurrentSamples()) {
-                line += SampleExportText(sample) + ",";
-            }
-            line.back() = '\n';
-            file << line;
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        throw;
-    }
+    return texts;
 }
 
 // tblSnapshotRogue --------------------------------------------------------------------------

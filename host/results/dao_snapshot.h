@@ -52,8 +52,9 @@ public:
     int32_t GetSamplePosition() override;
     std::string GetRecordName() override { return m_Name; }
     void ImportFromGrid(const tbxui::GridModel& grid) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::vector<std::string> ExportHeadings() override;
+    std::vector<std::string> ExportRow(ExportFormat format) override;
     bool DeleteAllRecords(tbx::db::Database& database) override;
     bool CreateTable(tbx::db::Database& database) override;
     bool FindTotalRecord(int32_t direction) override;
@@ -81,10 +82,7 @@ public:
     double m_Load = 0;
 
 private:
-    void WriteHtmlHeading(std::ostream& file, const std::string& loadHeading, int32_t first);
     std::vector<double> CurrentSamples();
-    // Whether the export selection has rows, with its count.
-    int32_t OpenExportSelection();
 
     static inline int32_t m_nFrames = 0;
     static inline int32_t m_nStreams = 0;

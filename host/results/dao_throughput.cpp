@@ -18,6 +18,15 @@ using ibenchkit::ThroughputRogueResult;
 
 namespace {
 
+constexpr DetailExportTable kDetailExport{
+    .name = "Throughput",
+    .headings = [] { return std::span<const std::string>(ThroughputHeadings()); },
+    .columns = kThroughputColumns,
+    .html = {5, 3},
+    .csv = {1, 1},
+    .skipsEmptyCells = true,
+    .reportsReadFailure = false};
+
 constexpr const char* kThroughputStatement =
     "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "
     "DATETIME,[FrameSize] LONG,[Load] DOUBLE,[TxFrames] TEXT,[RxFrames] TEXT,[LostFrames] "
@@ -27,7 +36,6 @@ constexpr const char* kThroughputRogueStatement =
     "CREATE TABLE [tblThroughputRogue] ( [No] AUTOINCREMENT,[ID] LONG,[Time] DATETIME,[Load] "
     "DOUBLE,[FrameSize] LONG,[PortName] TEXT,[FlowName] TEXT,[SourceIP] TEXT,[DestIP] "
     "TEXT,[RxFrames] TEXT  )";
-constexpr const char* kExportName = "Throughput";
 
 constexpr int32_t kHeadingRowHeight = 32;
 // Decimals of the summary cells: rates are whole, throughput percentages have five.
@@ -488,61 +496,10 @@ void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
     });
 }
 
-bool CDaoThroughput::OpenWithExportFilter(int32_t* count) {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    *count = 0;
-    if (!isEOF()) {
-        moveLast();
-        *count = getRecordCount();
-    }
-    return *count >= 1;
-}
+const DetailExportTable* CDaoThroughput::ExportTable() const { return &kDetailExport; }
 
-bool CDaoThroughput::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    int32_t n = 0;
-    if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 5, 3, kExportName)) {
-        close();
-        return false;
-    }
-    const ReadTogether together(database());
-    moveFirst();
-    file << "<div class=\"DETAIL\">\n"
-         << "<p>\n"
-         << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-    WriteTableHeading(file, loadHeading, ThroughputHeadings(), false);
-    for (; !isEOF(); moveNext()) {
-        file << HtmlDetailRow(kThroughputColumns, [this](int32_t c) { return GetColumnText(c); });
-    }
-    file << "</table>\n</p>\n"
-         << "</div>\n";
-    close();
-    return true;
-}
-
-bool CDaoThroughput::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    int32_t n = 0;
-    if (!OpenWithExportFilter(&n) || !ConfirmExportSize(n, 1, 1, kExportName)) {
-        close();
-        return false;
-    }
-    const ReadTogether together(database());
-    moveFirst();
-    WriteTableHeading(file, loadHeading, ThroughputHeadings(), true);
-    for (; !isEOF(); moveNext()) {
-        std::string line;
-        for (int32_t c = 0; c < kThroughputColumns; ++c) {
-            line += CsvField(GetColumnText(c)) + ",";
-        }
-        if (line.size() > 1) {
-            line.back() = '\n';
-        } else {
-            line += "\n";
-        }
-        file << line;
-    }
-    close();
-    return true;
+std::string CDaoThroughput::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetColumnText(column);
 }
 
 void CDaoThroughput::FillFilterMap(const std::string& column, FilterMap& map) {

@@ -57,8 +57,8 @@ public:
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
     void ImportFromGrid(const tbxui::GridModel& grid) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
@@ -90,7 +90,6 @@ public:
 private:
     // Reads the method from the first chart description of the test; false without one.
     bool ReadChartInfo(ibenchkit::SNAPINCHARTINFO* first);
-    bool OpenWithExportFilter(int32_t* count);
     // Walks the group (and flow) rows of the current query into column c from row 2.
     struct SizeColumn;
     int32_t FillBestOfSize(tbxui::GridModel& grid, int32_t column,

@@ -5,7 +5,6 @@
 #include "host/results/result_table_helpers.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/tracker_records.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <set>
@@ -20,10 +19,6 @@ namespace {
 constexpr double kNoReceiveCounts = -1;
 // Detail columns per HTML section after the name and time.
 constexpr int32_t kHtmlSectionColumns = 8;
-constexpr const char* kExportName = "Pathfinch";
-constexpr const char* kExportFailed =
-    "Results are getting generated and proper export cannot be done at this time.\n The "
-    "exported file may be corrupt. Please wait and try again later.";
 
 enum Column : int32_t {
     kName = 0,
@@ -43,6 +38,17 @@ enum Column : int32_t {
     kRxL3Bps,
     kRxL2Bps,
 };
+
+constexpr DetailExportTable kDetailExport{
+    .name = "Pathfinch",
+    .headings = [] { return std::span<const std::string>(TrackerColumnHeadings()); },
+    .columns = kTrackerColumns,
+    .html = {1, 5},
+    .csv = {1, 1},
+    .sectionColumns = kHtmlSectionColumns,
+    .firstSectioned = kFrameSize,
+    .skipsEmptyCells = true,
+    .ruledTables = true};
 
 // The receive columns shown only when the first row has receive counts.
 constexpr int32_t kReceiveColumns[] = {kRxTrackValue, kRxFrames, kRxRate, kDelta,
@@ -254,78 +260,10 @@ std::string CDaoTrackerFlows::GetCellText(int32_t column) const {
 
 // Exports -----------------------------------------------------------------------------------
 
-int32_t CDaoTrackerFlows::OpenExportSelection() {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    if (isEOF()) {
-        return 0;
-    }
-    moveLast();
-    return getRecordCount();
-}
+const DetailExportTable* CDaoTrackerFlows::ExportTable() const { return &kDetailExport; }
 
-bool CDaoTrackerFlows::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 1, 5, kExportName)) {
-            close();
-            return false;
-        }
-        const auto& headings = TrackerColumnHeadings();
-        for (int32_t first = kFrameSize; first <= kRxL2Bps; first += kHtmlSectionColumns) {
-            const int32_t last = std::min<int32_t>(first + kHtmlSectionColumns - 1, kRxL2Bps);
-            std::string out = "<div class=\"DETAIL\">\n<p>\n"
-                              "<table border=\"0\" align=\"center\" width=\"90%\">\n<TR>\n"
-                              "<TD align=\"left\"><b><u>Name</u></b></TD>\n"
-                              "<TD align=\"right\"><b><u>Time</u></b></TD>\n";
-            for (int32_t c = first; c <= last; ++c) {
-                const std::string& heading = c == kLoad ? loadHeading : headings[c];
-                out += "<TD align=\"right\"><b><u>" + HtmlEscape(heading) + "</u></b></TD>\n";
-            }
-            file << out << "</TR>\n";
-            const ReadTogether together(database());
-            for (moveFirst(); !isEOF(); moveNext()) {
-                std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
-                                   "</b></TD>\n<TD align=\"right\">" +
-                                   HtmlEscape(GetCellText(kTime)) + "</TD>\n";
-                for (int32_t c = first; c <= last; ++c) {
-                    if (const std::string text = GetCellText(c); !text.empty()) {
-                        line += "<TD align=\"right\">" + HtmlEscape(text) + "</TD>\n";
-                    }
-                }
-                file << line << "</TR>\n";
-            }
-            file << "</table>\n</p>\n<hr />\n"
-                 << "</div>\n";
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
-}
-
-bool CDaoTrackerFlows::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    try {
-        const int32_t n = OpenExportSelection();
-        if (n < 1 || !ConfirmExportSize(n, 1, 1, kExportName)) {
-            close();
-            return false;
-        }
-        WriteTableHeading(file, loadHeading, TrackerColumnHeadings(), true);
-        const ReadTogether together(database());
-        for (moveFirst(); !isEOF(); moveNext()) {
-            file << CsvRow(kTrackerColumns, [this](int32_t c) { return GetCellText(c); });
-        }
-        close();
-        return true;
-    } catch (const db::DbError&) {
-        CloseIfOpen();
-        tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
-        return false;
-    }
+std::string CDaoTrackerFlows::ExportCell(int32_t column, ExportFormat /*format*/) {
+    return GetCellText(column);
 }
 
 void CDaoTrackerFlows::FillFilterMap(const std::string& column, FilterMap& map) {

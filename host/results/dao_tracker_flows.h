@@ -32,8 +32,8 @@ public:
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
     bool GetRecordNo(int32_t* no) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
     void FillFilterMap(const std::string& column, FilterMap& map) override;
 
     // Kind 0 the pie of the totals' receive shares by tracked value, kind 1 the groups' receive
@@ -71,7 +71,6 @@ public:
 private:
     // The detail column texts of the current row.
     std::array<std::string, kTrackerColumns> CellTexts() const;
-    int32_t OpenExportSelection();
     // The iteration number of a chart: the iteration within the frame size when one is chosen.
     bool FindChartIteration(const std::string& frameSize, const std::string& iteration,
                             int32_t* id);

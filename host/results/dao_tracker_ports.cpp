@@ -15,7 +15,6 @@ using ibenchkit::TrackerStrayRecord;
 
 namespace {
 
-constexpr const char* kExportName = "Pathfinch";
 constexpr double kFullShare = 100;
 
 enum Column : int32_t {
@@ -29,6 +28,15 @@ enum Column : int32_t {
     kTxFps,
     kRxFps,
 };
+
+constexpr DetailExportTable kDetailExport{
+    .name = "Pathfinch",
+    .headings = [] { return std::span<const std::string>(TrackerPortHeadings()); },
+    .columns = kTrackerPortColumns,
+    .html = {1, 3},
+    .csv = {1, 1},
+    .ruledTables = true,
+    .reportsReadFailure = false};
 
 bool BlankName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 
@@ -140,66 +148,15 @@ std::string CDaoTrackerPorts::HtmlCellText(int32_t column) const {
     }
 }
 
-int32_t CDaoTrackerPorts::OpenExportSelection() {
-    filter = GetViewFilter().empty() ? "[No]>0" : GetViewFilter();
-    OpenOrRequery();
-    if (isEOF()) {
-        return 0;
-    }
-    moveLast();
-    return getRecordCount();
-}
+const DetailExportTable* CDaoTrackerPorts::ExportTable() const { return &kDetailExport; }
 
-bool CDaoTrackerPorts::WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) {
-    const int32_t n = OpenExportSelection();
-    if (n < 1 || !ConfirmExportSize(n, 1, 3, kExportName)) {
-        close();
-        return false;
-    }
-    file << "<div class=\"DETAIL\">\n"
-         << "<p>\n"
-         << "<table border=\"0\" align=\"center\" width=\"90%\">\n";
-    WriteTableHeading(file, loadHeading, TrackerPortHeadings(), false);
-    const ReadTogether together(database());
-    for (moveFirst(); !isEOF(); moveNext()) {
-        std::string line = "<TR>\n<TD align=\"left\"><b>" + HtmlEscape(m_Name) +
-                           "</b></TD>\n<TD align=\"right\">" + HtmlEscape(HtmlCellText(kTime)) +
-                           "</TD>\n";
-        for (int32_t c = kTrackValue; c < kTrackerPortColumns; ++c) {
-            line += "<TD align=\"right\">" + HtmlEscape(HtmlCellText(c)) + "</TD>\n";
-        }
-        file << line << "</TR>\n";
-    }
-    file << "</table>\n</p>\n<hr />\n"
-         << "</div>\n";
-    close();
-    return true;
-}
-
-bool CDaoTrackerPorts::WriteCsvDetail(std::ostream& file, const std::string& loadHeading) {
-    const int32_t n = OpenExportSelection();
-    if (n < 1 || !ConfirmExportSize(n, 1, 1, kExportName)) {
-        close();
-        return false;
-    }
-    WriteTableHeading(file, loadHeading, TrackerPortHeadings(), true);
-    const ReadTogether together(database());
-    for (moveFirst(); !isEOF(); moveNext()) {
-        // A subtotal row's rates are "N/A" here as in the HTML table, never -1; frame counts
-        // are written as stored, also the -1 of rows older than the transmit columns.
-        std::string line;
-        for (int32_t c = 0; c < kTrackerPortColumns; ++c) {
-            const bool frames = c == kTxFrames || c == kRxFrames;
-            const std::string text =
-                frames ? FormatText("%.0f", c == kTxFrames ? m_TxFrames : m_RxFrames)
-                       : HtmlCellText(c);
-            line += CsvField(text) + ",";
-        }
-        line.back() = '\n';
-        file << line;
-    }
-    close();
-    return true;
+std::string CDaoTrackerPorts::ExportCell(int32_t column, ExportFormat format) {
+    // A subtotal row's rates are "N/A" in both exports, never -1; the CSV writes frame counts as
+    // stored, also the -1 of rows older than the transmit columns.
+    const bool frames = column == kTxFrames || column == kRxFrames;
+    return format == ExportFormat::Csv && frames
+               ? FormatText("%.0f", column == kTxFrames ? m_TxFrames : m_RxFrames)
+               : HtmlCellText(column);
 }
 
 bool CDaoTrackerPorts::FillPieChart(tbxui::ChartModel& chart, const std::string& id) {

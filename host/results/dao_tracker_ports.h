@@ -30,8 +30,8 @@ public:
     void FreeResultRecord(void* record) override;
     bool InitDetailGrid(tbxui::GridModel& grid) override;
     bool FillDetailRow(tbxui::GridModel& grid, int32_t row) override;
-    bool WriteHtmlDetail(std::ostream& file, const std::string& loadHeading) override;
-    bool WriteCsvDetail(std::ostream& file, const std::string& loadHeading) override;
+    const DetailExportTable* ExportTable() const override;
+    std::string ExportCell(int32_t column, ExportFormat format) override;
 
     // The receive shares of the tracked values of an iteration's first port block; false when
     // every share was 0 or the table could not be read, true when it has no rows at all.
@@ -53,7 +53,6 @@ public:
 private:
     // Texts of columns 2 to 8 in the HTML table, "N/A" where a value has no meaning.
     std::string HtmlCellText(int32_t column) const;
-    int32_t OpenExportSelection();
 };
 
 class CDaoTrackerStrayFrame : public CDaoBaseSet {

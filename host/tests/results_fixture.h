@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,5 +107,11 @@ protected:
     tbxui::ScriptedPrompt prompt;
     FakeResultsDocument doc;
 };
+
+// The text of a golden file in the tests' data folder, byte for byte.
+inline std::string GoldenText(const std::string& name) {
+    std::ifstream in(std::filesystem::path(HOST_TEST_DATA_DIR) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 } // namespace host_test

@@ -2,6 +2,7 @@
 
 #include "host/results/dao_jumbo.h"
 #include "host/views/chart_pictures.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "host/views/chart_pictures.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/pane_links.h"
 #include "ui/core/prompt.h"

@@ -5,6 +5,7 @@
 #include "host/views/grid_page_writer.h"
 #include "host/views/result_grid.h"
 
+#include "host/views/export_text.h"
 #include "tbx/com/hresult.h"
 #include "ui/core/application.h"
 #include "ui/core/grid_model.h"

@@ -1,7 +1,9 @@
 // The detail grid's exports: CSV of the page or of every record, and its HTML section and page.
 #include "host/results/dao_base_set.h"
 #include "host/views/chart_pictures.h"
+#include "host/views/detail_export_writer.h"
 #include "host/views/detail_view.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
@@ -129,7 +131,8 @@ bool CVerbatimView::WriteAllCsv(const std::string& path) {
     if (!file) {
         return false;
     }
-    return recordSet_ == nullptr || recordSet_->WriteCsvDetail(file, loadHeading_);
+    return recordSet_ == nullptr ||
+           WriteDetailExport(*recordSet_, ExportFormat::Csv, file, loadHeading_);
 }
 
 void CVerbatimView::OnExportHtml() {
@@ -194,7 +197,7 @@ bool CVerbatimView::WriteHtmlDetailAll(const std::string& path, const std::strin
         return false;
     }
     if (recordSet_ != nullptr) {
-        recordSet_->WriteHtmlDetail(*file, loadHeading_);
+        WriteDetailExport(*recordSet_, ExportFormat::Html, *file, loadHeading_);
     }
     *file << "<br>\n</html>\n";
     return true;

@@ -4,6 +4,7 @@
 #include "host/results/dao_base_set.h"
 #include "host/results/dao_port_errors.h"
 #include "host/views/chart_pictures.h"
+#include "host/views/export_text.h"
 #include "host/views/pane_links.h"
 #include "ui/core/prompt.h"
 

@@ -1,6 +1,7 @@
 #include "host/views/html_page_frame.h"
 
 #include "host/results/dao_base_set.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
 #include "tbx/settings/profile.h"

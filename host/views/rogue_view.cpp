@@ -2,6 +2,7 @@
 
 #include "host/results/dao_base_set.h"
 #include "host/results/dao_port_errors.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
 

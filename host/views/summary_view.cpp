@@ -8,6 +8,7 @@
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 
+#include "host/views/export_text.h"
 #include "tbx/com/hresult.h"
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include "host/views/bandwidth_chart.h"
 #include "host/views/chart_pictures.h"
 #include "host/views/chart_view.h"
+#include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "tbx/com/hresult.h"
 #include "ui/core/prompt.h"

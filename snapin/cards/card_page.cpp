@@ -12,7 +12,8 @@ namespace wickmere {
 using tbxui::ControlKind;
 
 CCard::CCard(CWickmereIn& object)
-    : SetupPage(kCardsPage), object_(object), grid_(std::make_unique<CPortGrid>(object, flags_)),
+    : SetupPage(kCardsPage), object_(object), changeBus_(object.Bus()),
+      grid_(std::make_unique<CPortGrid>(object, flags_)),
       slots_(std::make_unique<ChassisSlotAccess>()) {
     grid_->SetSlotAccess(slots_.get());
     grids.push_back(grid_.get());
@@ -33,7 +34,8 @@ CCard::CCard(CWickmereIn& object)
                 slot(IDC_CARDS_GRID).stretched(1)}),
         DialogUnits{302, 207}});
     WireDialogs();
-    object_.FollowChangeCode(kTestLoadsChanged, [this] { flags_.testLoadsChanged = 1; });
+    followed_.push_back(
+        changeBus_.Follow(kTestLoadsChanged, [this] { flags_.testLoadsChanged = 1; }));
 }
 
 CCard::~CCard() = default;
@@ -118,7 +120,7 @@ void CCard::PublishChanges() {
     const auto publish = [this](int32_t& flag, int32_t code) {
         if (flag != 0) {
             flag = 0;
-            object_.MarkPagesDirty(code);
+            changeBus_.Publish(code);
         }
     };
     publish(flags_.portNameChanged, kPortNamesChanged);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cards/port_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 #include <memory>
@@ -44,6 +45,7 @@ private:
     void WireDialogs();
 
     CWickmereIn& object_;
+    ChangeBus& changeBus_;
     int32_t m_atmColumns = 1;
     int32_t m_ethernetColumns = 1;
     int32_t m_posColumns = 1;
@@ -51,6 +53,7 @@ private:
     CardPageFlags flags_;
     std::unique_ptr<CPortGrid> grid_;
     std::unique_ptr<SlotAccess> slots_;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

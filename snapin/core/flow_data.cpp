@@ -812,9 +812,7 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
             return 0;
         }
         std::copy(std::begin(gateway), std::end(gateway), entry.gateway);
-        if (snapIn->m_learnedNetworkView.showGateway) {
-            snapIn->m_learnedNetworkView.showGateway(portIndex, int32_t(n));
-        }
+        snapIn->Bus().ShowLearnedGateway(portIndex, int32_t(n));
         return 1;
     }
     FlowIPv4NetworkEntry entry{};
@@ -828,8 +826,7 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
         std::copy(std::begin(networks[0].gateway), std::end(networks[0].gateway), entry.gateway);
     }
     const bool tagged = vlanId > 0 && vlanId < kNoVlan;
-    if (snapIn->m_learnedNetworkView.add &&
-        snapIn->m_learnedNetworkView.add(portIndex, entry, tagged ? vlanId : kNoVlan)) {
+    if (snapIn->Bus().AddLearnedNetwork(portIndex, entry, tagged ? vlanId : kNoVlan)) {
         return 1;
     }
     // No grid shows the port: the network goes straight into its list, as the grid adds one.

@@ -14,6 +14,7 @@
 #include "flowengine/flow_status_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 #include "tbx/com/guid.h"
 #include "ui/core/splash.h"
@@ -21,7 +22,6 @@
 #include <array>
 #include <atomic>
 #include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +33,7 @@ namespace wickmere {
 class ParameterIo;
 class TestRunners;
 class CDHCP;
+class RunLoad;
 class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
@@ -160,12 +161,13 @@ public:
     // reservation of the run, 1 when it may run; the release of what it reserved.
     int32_t ValidateSetup(int32_t* error, int16_t test);
     void ReleaseReservedSlots();
-    // Loading the set-up into the engine (runners/engine_setup.cpp); the group records live in
-    // `groupBlock` until the run is over.
-    bool BuildEngineSetup(FlowSetupRecord& record, std::vector<FlowGroupRecord>& groupBlock,
-                          bool clear);
-    // Every flow that takes part, with the ports it uses; 0 when the engine refused one.
-    int32_t AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts);
+    // Loading the set-up into the engine (runners/run_load.h), what stops it shown; the load's
+    // records live in `load` until the run is over.
+    bool BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool clear);
+    // A run's load for the floors that see no runner; its rate lists and group block freed.
+    std::shared_ptr<RunLoad> NewRunLoad();
+    void FreeRateTables(RunLoad& load, FlowStepTables& tables);
+    void FreeGroups(RunLoad& load);
     // An MPLS flow's label stack into its engine record, last label first, and the paths it
     // names to the engine; a path's refusal stands in for its label (runners/
     // path_receiver_download.cpp).
@@ -176,9 +178,6 @@ public:
     // The receiving ports of every multicast group, one entry per VLAN, to the engine.
     void AddMulticastRxInfo();
     bool IsMulticastReceiver(int32_t portIndex) const;
-    // The port's display name after the user's alias.
-    bool CheckRateTables(FlowStepTables& tables);
-    void FreeRateTables(FlowStepTables& tables);
     // The set-up record's common part as a run fills it, and its BGP block from the settings.
     void FillCommonSetup(FlowSetupRecord& record) const;
     void FillBgpBlock(BgpSetupRecord& block) const;
@@ -200,17 +199,6 @@ public:
     int32_t DhcpRelease();
     // The lease expiry on the DHCP page: the time, or an empty text.
     void ShowLeaseExpiry(bool known);
-    // The flows page's list redraw, set while that page exists.
-    std::function<void()> m_onFlowListRedraw;
-    void RedrawFlowList() const;
-    // The IPv4 networks grid, set while its page shows the ports: a learned network goes in as
-    // a row of the port (false when the grid has no row for the port), and a network whose
-    // gateway was learned shows it.
-    struct LearnedNetworkView {
-        std::function<bool(int32_t port, const FlowIPv4NetworkEntry& entry, int32_t vlanId)> add;
-        std::function<void(int32_t port, int32_t network)> showGateway;
-    };
-    LearnedNetworkView m_learnedNetworkView;
     // The host's main window, to which the DHCP results go.
     ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.
@@ -229,11 +217,8 @@ public:
     // Where the engine writes its logs and reports and reads its settings (the host program's
     // files folder).
     const std::string& FilesDirectory() const { return m_filesDirectory; }
-    // A page's change code (20000 to 20009): the flows brought in line where the code says
-    // so, then the reloads of the pages that follow the code (object/page_sync.cpp). Answers 1.
-    int32_t MarkPagesDirty(int32_t code);
-    // A page's reload for a change code it follows.
-    void FollowChangeCode(int32_t code, std::function<void()> reload);
+    // The pages' change codes and the views they show to the rest of the set-up.
+    ChangeBus& Bus() { return changeBus_; }
     enum class FlowSide { Tx, Rx };
     // One pass of VLAN fixes: the box's runner and whether Yes To All was answered.
     struct VlanPass {
@@ -254,10 +239,6 @@ public:
     void RefreshIpv4FlowAddresses();
     void RefreshFlowAddresses();
     void RecheckIpv6Capability();
-    // The flows list's refresh of one flow's row, set while the list is on show.
-    std::function<void(const CFlowData& flow)> m_refreshFlowRow;
-    // Told of every change code (the pages' tests listen here).
-    std::function<void(int32_t code)> m_onPagesDirty;
     // The calendar time of the pages and generators; the system's unless a test sets another.
     const WallClock& Clock() const { return *m_clock; }
     void SetClock(const WallClock& clock) { m_clock = &clock; }
@@ -297,6 +278,7 @@ public:
 
 private:
     friend class SetupLoader;
+    friend class RunLoad;
     // The end of every store and load: the flows' ports clamped after a port-list mismatch.
     void FinishSerialize();
     static constexpr int16_t kThroughputIndex = 5;
@@ -309,7 +291,6 @@ private:
     void CompleteUsedPorts(std::set<size_t>& used);
     bool ReserveSlots(const std::set<size_t>& used);
     void FillSampleFields(FlowSetupRecord& record) const;
-    bool AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts);
     std::vector<FlowFlowRecord*> m_engineFlows; // by the engine's flow number
     std::shared_ptr<TestRunners> m_runners;
     std::shared_ptr<CDHCP> m_dhcpRunner;
@@ -351,7 +332,10 @@ private:
                        const typename Rules::Cell* const*& pointers, const uint32_t*& counts,
                        uint32_t& rowCount);
     EngineTables m_engineTables;
-    std::multimap<int32_t, std::function<void()>> m_pageReloads;
+    // The flows brought in line where a change code says so, before the pages hear the code
+    // (object/page_sync.cpp).
+    void BringFlowsInLine(int32_t code);
+    ChangeBus changeBus_{[this](int32_t code) { BringFlowsInLine(code); }};
     // Enters the picture's file in the UI image table under the snap-in's number for it.
     // Registers a picture of the share folder under the snap-in's image number of it, or under
     // `imageId` where a platform view asks for the number itself.

@@ -2,6 +2,7 @@
 
 #include "core/atm_port.h"
 #include "core/flow_data.h"
+#include "core/frame_length.h"
 #include "core/port_data.h"
 #include "core/wan_port.h"
 #include "core/wickmere_in.h"
@@ -342,7 +343,7 @@ void StorePageValues(CFlowData& flow, const TrafficValues& values) {
     record.highDensity = values.cyclic ? 1 : 0;
     record.skipSpecialAddress = values.skipSubnet ? 1 : 0;
     flow.mplsFlag = values.mpls ? 1 : 0;
-    record.frameLength = int16_t(values.frameLength - values.crcSize);
+    record.frameLength = int16_t(LengthWithoutCrc(values.frameLength, values.crcSize));
     flow.crcLength = values.crcSize;
     record.automationMode = 1;
     if (values.sequenceIndex) {

@@ -3,6 +3,7 @@
 #include "core/atm_port.h"
 #include "core/card_models.h"
 #include "core/flow_data.h"
+#include "core/frame_length.h"
 #include "core/port_data.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
@@ -528,7 +529,7 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
     FillChannelCombos(flow, Side::Transmit);
     FillChannelCombos(flow, Side::Receive);
     const int32_t crc = GetLineCrcSize();
-    m_frameLength = flow.GetFlowRecord()->frameLength + crc;
+    m_frameLength = LengthWithCrc(flow.GetFlowRecord()->frameLength, crc);
     LoadVlanTagFields(flow);
     const int32_t type = FlowTypeFromControls();
     if (snapIn_.VoiceEdition()) {

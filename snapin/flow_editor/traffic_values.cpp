@@ -1,6 +1,7 @@
 #include "flow_editor/traffic_values.h"
 
 #include "core/flow_data.h"
+#include "core/frame_length.h"
 #include "core/port_data.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool StoreRecordValues(TrafficPageValues v, bool cyclicStutter, int32_t lineCrcS
         r.variableCount = int32_t(v.variableCount);
     }
     flow.mplsFlag = flow.IsIPv6() || !v.mpls ? 0 : 1;
-    const int32_t length = v.frameLength - lineCrcSize;
+    const int32_t length = LengthWithoutCrc(v.frameLength, lineCrcSize);
     const bool lengthChanged = r.frameLength != length;
     r.frameLength = int16_t(length);
     flow.crcLength = lineCrcSize;

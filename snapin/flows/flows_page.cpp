@@ -73,7 +73,7 @@ uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition) {
 }
 
 CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
-    : SetupPage(kFlowsPage), object_(object), timers_(timers),
+    : SetupPage(kFlowsPage), object_(object), changeBus_(object.Bus()), timers_(timers),
       list_(controls(), IDC_FLOW_LIST, CheckListBox::Selection::Extended, kImageBase) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_FLOW_ADD, ControlKind::Button, "&Add").toolTip = kAddTip;
@@ -117,18 +117,17 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
 
     sheet_ = std::make_unique<flow_editor::CFlowSheet>(*this, object_);
     AddCommands();
-    object_.FollowChangeCode(kPortsRefreshCode, [this] { trafficRefreshPending_ = 1; });
+    followed_.push_back(
+        changeBus_.Follow(kPortsRefreshCode, [this] { trafficRefreshPending_ = 1; }));
     for (const int32_t code : kReloadCodes) {
-        object_.FollowChangeCode(code, [this] { pagesReloadPending_ = 1; });
+        followed_.push_back(changeBus_.Follow(code, [this] { pagesReloadPending_ = 1; }));
     }
     for (const int32_t code : kVlanCodes) {
-        object_.FollowChangeCode(code, [this] { vlanRefreshPending_ = 1; });
+        followed_.push_back(changeBus_.Follow(code, [this] { vlanRefreshPending_ = 1; }));
     }
 }
 
 CFlow::~CFlow() {
-    object_.m_onFlowListRedraw = nullptr;
-    object_.m_refreshFlowRow = nullptr;
     if (selectionTimer_ != 0) {
         timers_.stop(selectionTimer_);
     }
@@ -361,15 +360,17 @@ void CFlow::AttachButtonPictures() {
 
 void CFlow::onCreate() {
     AttachButtonPictures();
-    object_.m_onFlowListRedraw = [this] { RedrawList(); };
-    object_.m_refreshFlowRow = [this](const CFlowData& flow) {
-        const auto& flows = object_.GetSetup().Flows().flows;
-        const auto it = std::find_if(flows.begin(), flows.end(),
-                                     [&flow](const auto& f) { return f.get() == &flow; });
-        if (it != flows.end()) {
-            UpdateFlowIcon(int32_t(it - flows.begin()));
-        }
-    };
+    flowListShown_ = changeBus_.ShowFlowList(
+        {.redraw = [this] { RedrawList(); },
+         .refreshRow =
+             [this](const CFlowData& flow) {
+                 const auto& flows = object_.GetSetup().Flows().flows;
+                 const auto it = std::find_if(flows.begin(), flows.end(),
+                                              [&flow](const auto& f) { return f.get() == &flow; });
+                 if (it != flows.end()) {
+                     UpdateFlowIcon(int32_t(it - flows.begin()));
+                 }
+             }});
     controls().setVisible(IDC_FLOW_RENAME, false);
     renameIndex_ = kNoItem;
     addingFlow_ = 0;
@@ -412,7 +413,7 @@ int32_t CFlow::SaveSettings() { return SaveSelectedFlow(); }
 void CFlow::PublishChanges() {
     if (flowsChangedPending_ != 0) {
         flowsChangedPending_ = 0;
-        object_.MarkPagesDirty(kFlowsChangedCode);
+        changeBus_.Publish(kFlowsChangedCode);
     }
     if (vlanChangedPending_ != 0) {
         vlanChangedPending_ = 0;

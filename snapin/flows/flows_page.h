@@ -9,6 +9,7 @@
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/flow_sheet_host.h"
 #include "flow_editor/traffic_page.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -261,6 +262,7 @@ private:
     void RandomBytes(bool mac, bool source, int32_t positions);
 
     CWickmereIn& object_;
+    ChangeBus& changeBus_;
     tbxui::TimerService& timers_;
     std::unique_ptr<flow_editor::CFlowSheet> sheet_;
     IconCheckListBox list_;
@@ -280,6 +282,8 @@ private:
     tbxui::IDialogRunner* dialogs_ = nullptr;
     std::function<void(const tbxui::MenuTemplate&, int32_t, int32_t)> showMenu_;
     std::function<bool()> oldPlatform_;
+    Subscription flowListShown_; // from the window's creation
+    Subscriptions followed_;     // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

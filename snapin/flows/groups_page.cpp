@@ -40,7 +40,7 @@ tbxui::IClipboard& RateGridClipboard() {
 }
 
 CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
-    : SetupPage(kGroupsPage), object_(object), grid_(object, clipboard) {
+    : SetupPage(kGroupsPage), object_(object), changeBus_(object.Bus()), grid_(object, clipboard) {
     tbxui::ControlSet& c = controls();
     tbxui::ControlState& list = c.add(IDC_GROUP_LIST, ControlKind::List);
     list.checkList = true;
@@ -101,7 +101,7 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     };
     gridHooks_.membership = [this](int32_t flow, bool checked) { OnFlowChecked(flow, checked); };
     grid_.SetHooks(gridHooks_);
-    object_.FollowChangeCode(kFlowsChangedCode, [this] { recalculate_ = true; });
+    followed_.push_back(changeBus_.Follow(kFlowsChangedCode, [this] { recalculate_ = true; }));
 }
 
 void CGroup::SetDialogRunner(tbxui::IDialogRunner* runner) {

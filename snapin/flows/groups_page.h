@@ -7,6 +7,7 @@
 #include "controls/check_list_box.h"
 #include "controls/edit_controls.h"
 #include "groups/rate_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
@@ -167,6 +168,7 @@ private:
     void EndProgress() const;
 
     CWickmereIn& object_;
+    ChangeBus& changeBus_;
     CGrpFlows grid_;
     // The Add and Delete buttons take their bitmaps.
     void AttachButtonPictures();
@@ -185,6 +187,7 @@ private:
     bool labelEditOpen_ = false;
     ListItemEditCtrl labelEdit_;
     void EndLabelEdit(bool accepted);
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -5,7 +5,7 @@
 namespace wickmere {
 
 Ipv6Setup::Ipv6Setup(CWickmereIn& snapIn)
-    : SetupPage(kIpv6Page), snapIn_(snapIn), grid_(snapIn, flags_) {
+    : SetupPage(kIpv6Page), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn, flags_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_FORMAT_LABEL, tbxui::ControlKind::Static, "IPv6 address format :");
     c.add(IDC_FULL_HEX, tbxui::ControlKind::Radio, "Full hexadecimal");
@@ -24,9 +24,9 @@ Ipv6Setup::Ipv6Setup(CWickmereIn& snapIn)
         c.on(id, Notify::Click, [this](const ControlEvent&) { OnAddressFormat(); });
     }
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortNamesCode, [this] { flags_.portNamesRequest = 1; });
-    snapIn_.FollowChangeCode(kReadStatesCode, [this] { flags_.reloadRequest = 1; });
-    snapIn_.FollowChangeCode(kCardModelCode, [this] { flags_.reloadRequest = 1; });
+    followed_.push_back(changeBus_.Follow(kPortNamesCode, [this] { flags_.portNamesRequest = 1; }));
+    followed_.push_back(changeBus_.Follow(kReadStatesCode, [this] { flags_.reloadRequest = 1; }));
+    followed_.push_back(changeBus_.Follow(kCardModelCode, [this] { flags_.reloadRequest = 1; }));
 }
 
 void Ipv6Setup::onCreate() {
@@ -66,12 +66,12 @@ int32_t Ipv6Setup::SaveSettings() {
 void Ipv6Setup::PublishChanges() {
     if (flags_.addressesChanged != 0) {
         grid_.SavePortInfo();
-        snapIn_.MarkPagesDirty(kAddressesCode);
+        changeBus_.Publish(kAddressesCode);
         flags_.addressesChanged = 0;
     }
     if (flags_.vlanChanged != 0) {
         grid_.SavePortInfo();
-        snapIn_.MarkPagesDirty(kVlansCode);
+        changeBus_.Publish(kVlansCode);
         flags_.vlanChanged = 0;
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "networks/ipv6_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -45,10 +46,12 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     Ipv6PageFlags flags_;
     IPv6Grid grid_;
     int32_t addressFormat_ = int32_t(IPv6DisplayFormat::NoLeadingZero);
     bool created_ = false;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -4,14 +4,15 @@
 
 namespace wickmere {
 
-CMPLSSetup::CMPLSSetup(CWickmereIn& snapIn) : SetupPage(kMplsPage), snapIn_(snapIn), grid_(snapIn) {
+CMPLSSetup::CMPLSSetup(CWickmereIn& snapIn)
+    : SetupPage(kMplsPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_LSP_HELP, tbxui::ControlKind::Static, kHelp);
     using namespace tbxui;
     c.setLayout(WindowLayout{column({control(IDC_LSP_HELP), slot(IDC_LSP_GRID).stretched(1)}),
                              kSetupPageSize});
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortsChangedCode, [this] { portsChanged = 1; });
+    followed_.push_back(changeBus_.Follow(kPortsChangedCode, [this] { portsChanged = 1; }));
 }
 
 void CMPLSSetup::onCreate() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "networks/lsp_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -32,7 +33,9 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     CMGrid grid_;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -5,7 +5,8 @@
 namespace wickmere {
 
 CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
-    : SetupPage(kMulticastPage), snapIn_(snapIn), grid_(snapIn), dialogs_(snapIn, grid_) {
+    : SetupPage(kMulticastPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn),
+      dialogs_(snapIn, grid_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_MULTICAST_HINT, tbxui::ControlKind::Static, kInitialHint);
     using namespace tbxui;
@@ -13,7 +14,7 @@ CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
         WindowLayout{column({control(IDC_MULTICAST_HINT), slot(IDC_MULTICAST_GRID).stretched(1)}),
                      kSetupPageSize});
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortsChangedCode, [this] { relabelPending = true; });
+    followed_.push_back(changeBus_.Follow(kPortsChangedCode, [this] { relabelPending = true; }));
     grid_.SetPageMessages([this](int32_t message, int32_t arg) { OnGridMessage(message, arg); });
     grid_.SetExtraCommands([this](tbxui::CommandId command) { dialogs_.Run(command); });
 }

@@ -5,6 +5,7 @@
 
 #include "networks/multicast_grid.h"
 #include "networks/multicast_grid_dialogs.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -42,8 +43,10 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     CMulticastGrid grid_;
     CMulticastGridDialogs dialogs_;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -6,22 +6,16 @@
 namespace wickmere {
 
 CNetworkSetup::CNetworkSetup(CWickmereIn& snapIn)
-    : SetupPage(kIpv4Page), snapIn_(snapIn), grid_(snapIn, flags_) {
+    : SetupPage(kIpv4Page), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn, flags_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_NETWORK_NOTE, tbxui::ControlKind::Static, kNote);
     using namespace tbxui;
     c.setLayout(WindowLayout{
         column({control(IDC_NETWORK_NOTE), slot(IDC_NETWORK_GRID).stretched(1)}), kSetupPageSize});
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortNamesCode, [this] { flags_.portNamesChanged = 1; });
-    snapIn_.FollowChangeCode(kReadStatesCode, [this] { flags_.reload = 1; });
-    snapIn_.FollowChangeCode(kCardModelCode, [this] { flags_.reload = 1; });
-}
-
-CNetworkSetup::~CNetworkSetup() {
-    if (created_) {
-        snapIn_.m_learnedNetworkView = {};
-    }
+    followed_.push_back(changeBus_.Follow(kPortNamesCode, [this] { flags_.portNamesChanged = 1; }));
+    followed_.push_back(changeBus_.Follow(kReadStatesCode, [this] { flags_.reload = 1; }));
+    followed_.push_back(changeBus_.Follow(kCardModelCode, [this] { flags_.reload = 1; }));
 }
 
 void CNetworkSetup::onCreate() {
@@ -31,8 +25,7 @@ void CNetworkSetup::onCreate() {
     // Addresses learned while the grid shows the ports reach them through it.
     using ipv4net::Text;
     using ipv4net::ToAddress;
-    snapIn_.m_learnedNetworkView.add = [this](int32_t port, const FlowIPv4NetworkEntry& entry,
-                                              int32_t vlanId) {
+    const auto add = [this](int32_t port, const FlowIPv4NetworkEntry& entry, int32_t vlanId) {
         if (grid_.PortRow(port) < 0) {
             return false;
         }
@@ -41,13 +34,14 @@ void CNetworkSetup::onCreate() {
                                 Text(ToAddress(entry.address)), vlanId);
         return true;
     };
-    snapIn_.m_learnedNetworkView.showGateway = [this](int32_t port, int32_t network) {
+    const auto showGateway = [this](int32_t port, int32_t network) {
         const CPortData* data = snapIn_.GetSetup().GetPort(port);
         if (data != nullptr && size_t(network) < data->ipv4Networks.size()) {
             grid_.SetGatewayCell(Text(ToAddress(data->ipv4Networks[size_t(network)].gateway)), port,
                                  network);
         }
     };
+    learnedNetworksShown_ = changeBus_.ShowLearnedNetworks({add, showGateway});
 }
 
 void CNetworkSetup::onSetActive() {
@@ -75,11 +69,11 @@ int32_t CNetworkSetup::SaveSettings() {
 void CNetworkSetup::PublishChanges() {
     if (flags_.networksChanged != 0) {
         flags_.networksChanged = 0;
-        snapIn_.MarkPagesDirty(kNetworksCode);
+        changeBus_.Publish(kNetworksCode);
     }
     if (flags_.vlanChanged != 0) {
         flags_.vlanChanged = 0;
-        snapIn_.MarkPagesDirty(kVlansCode);
+        changeBus_.Publish(kVlansCode);
     }
     flags_.rsvpTeChanged = 0; // the Cards page refreshes its RSVP-TE column on its own reload
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "networks/network_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -21,7 +22,6 @@ public:
         "Right-click on port or highlighted column for Network Wizard.";
 
     explicit CNetworkSetup(CWickmereIn& snapIn);
-    ~CNetworkSetup() override;
     CNetworkSetup(const CNetworkSetup&) = delete;
     CNetworkSetup& operator=(const CNetworkSetup&) = delete;
 
@@ -38,9 +38,12 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     NetworkPageFlags flags_;
     CNetworkGrid grid_;
     bool created_ = false;
+    Subscription learnedNetworksShown_; // from the window's creation
+    Subscriptions followed_;            // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -440,7 +440,7 @@ void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
             setup_.InsertId(int32_t(i));
         }
     }
-    MarkPagesDirty(kPortsRefreshCode);
+    changeBus_.Publish(kPortsRefreshCode);
 
     if (warnOnDefaults && defaulted > 0 && realCards && !MainWindowUntitled() &&
         m_pLoomhall != nullptr) {

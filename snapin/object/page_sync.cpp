@@ -1,5 +1,5 @@
-// Page synchronisation: the change codes the set-up pages send, the page reloads they raise,
-// and the flows brought in line with their ports' subnets, VLANs and MAC addresses.
+// Page synchronisation: the flows brought in line with their ports' subnets, VLANs and MAC
+// addresses where a change code of the set-up pages says so (the bus then tells the pages).
 #include "controls/tab_controls.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/flow_rebuild.h"
@@ -379,17 +379,11 @@ void CWickmereIn::RecheckIpv6Capability() {
         flow->txIPv6 = 0;
         flow->rxIPv6 = 0;
         ChangeFlowTypeKeeping(*flow, flow->baseType);
-        if (m_refreshFlowRow) {
-            m_refreshFlowRow(*flow);
-        }
+        changeBus_.RefreshFlowRow(*flow);
     }
 }
 
-void CWickmereIn::FollowChangeCode(int32_t code, std::function<void()> reload) {
-    m_pageReloads.emplace(code, std::move(reload));
-}
-
-int32_t CWickmereIn::MarkPagesDirty(int32_t code) {
+void CWickmereIn::BringFlowsInLine(int32_t code) {
     switch (code) {
     case kPortSettingsChanged:
         m_changes.portsChanged = 1;
@@ -416,14 +410,6 @@ int32_t CWickmereIn::MarkPagesDirty(int32_t code) {
     default:
         break;
     }
-    const auto [first, last] = m_pageReloads.equal_range(code);
-    for (auto it = first; it != last; ++it) {
-        it->second();
-    }
-    if (m_onPagesDirty) {
-        m_onPagesDirty(code);
-    }
-    return 1;
 }
 
 } // namespace wickmere

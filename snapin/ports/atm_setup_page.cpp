@@ -5,15 +5,16 @@
 
 namespace wickmere {
 
-ATMSetup::ATMSetup(CWickmereIn& snapIn) : SetupPage(kAtmPage), snapIn_(snapIn), grid_(snapIn) {
+ATMSetup::ATMSetup(CWickmereIn& snapIn)
+    : SetupPage(kAtmPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_ATM_NOTE, tbxui::ControlKind::Static, kNote);
     using namespace tbxui;
     c.setLayout(WindowLayout{column({control(IDC_ATM_NOTE), slot(IDC_ATM_GRID).stretched(1)}),
                              kSetupPageSize});
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortNamesCode, [this] { relabel_ = 1; });
-    snapIn_.FollowChangeCode(kReadStatesCode, [this] { reload_ = 1; });
+    followed_.push_back(changeBus_.Follow(kPortNamesCode, [this] { relabel_ = 1; }));
+    followed_.push_back(changeBus_.Follow(kReadStatesCode, [this] { reload_ = 1; }));
     grid_.SetVcWizard([this](ATMGrid& grid) {
         if (tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner()) {
             RunVcWizard(grid, *runner);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ports/atm_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -28,10 +29,12 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     ATMGrid grid_;
     int32_t relabel_ = 0;
     int32_t reload_ = 0;
     bool created_ = false;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -4,11 +4,12 @@
 
 namespace wickmere {
 
-CWAN_Setup::CWAN_Setup(CWickmereIn& snapIn) : SetupPage(kWanPage), snapIn_(snapIn), grid_(snapIn) {
+CWAN_Setup::CWAN_Setup(CWickmereIn& snapIn)
+    : SetupPage(kWanPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
     using namespace tbxui;
     controls().setLayout(WindowLayout{column({slot(IDC_WAN_GRID).stretched(1)}), kSetupPageSize});
     grids.push_back(&grid_);
-    snapIn_.FollowChangeCode(kPortNamesCode, [this] { portNamesStale_ = 1; });
+    followed_.push_back(changeBus_.Follow(kPortNamesCode, [this] { portNamesStale_ = 1; }));
 }
 
 void CWAN_Setup::onCreate() { grid_.InitGrid(); }

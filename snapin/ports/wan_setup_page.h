@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ports/wan_grid.h"
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 
 namespace wickmere {
@@ -24,8 +25,10 @@ public:
 
 private:
     CWickmereIn& snapIn_;
+    ChangeBus& changeBus_;
     CWANGrid grid_;
     int32_t portNamesStale_ = 0;
+    Subscriptions followed_; // the codes the page follows, ended first as it goes
 };
 
 } // namespace wickmere

@@ -7,6 +7,7 @@
 #include "core/message_box.h"
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
+#include "runners/run_load.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/dhcp_page.h"
 #include "test_setup/parameters_page.h"
@@ -56,18 +57,18 @@ int32_t CDHCP::StatusThunk(FlowStatusRecord* status, void* data) {
 int32_t CDHCP::Run() {
     std::vector<uint8_t> storage(sizeof(FlowLatencySetupRecord), 0);
     auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-    std::vector<FlowGroupRecord> groups;
+    RunLoad load(object_);
     const auto freeSetup = [&] {
-        groups.clear();
+        load.FreeGroups();
         for (auto& group : object_.GetSetup().Groups()) {
             group->FreeFlowIndexArray();
         }
-        object_.FreeRateTables(record.stepTables);
+        load.FreeRateLists(record.stepTables);
         object_.FreeFrameLenTable(record.stepTables);
         object_.FreeCustomLoadTable(record.stepTables);
         object_.FreeCustomFrameTable(record.customFrames);
     };
-    if (!object_.BuildEngineSetup(record, groups, true)) {
+    if (!object_.BuildEngineSetup(record, load, true)) {
         freeSetup();
         return 0;
     }
@@ -150,12 +151,6 @@ HRESULT CWickmereIn::GetDHCPFlowState(int32_t* state) {
     return S_OK;
 }
 
-void CWickmereIn::RedrawFlowList() const {
-    if (m_onFlowListRedraw) {
-        m_onFlowListRedraw();
-    }
-}
-
 void CWickmereIn::ShowLeaseExpiry(bool known) {
     if (CTestSetupDHCP* page = DhcpPage(*this); page != nullptr) {
         page->SetStatusText(known ? FormatLeaseExpiry(m_dhcpLeaseExpiry) : std::string());
@@ -176,7 +171,7 @@ HRESULT CWickmereIn::DHCPAction(int32_t command, int32_t* state) {
     default:
         break;
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     return S_OK;
 }
 
@@ -222,7 +217,7 @@ int32_t CWickmereIn::DhcpRelease() {
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->SetRunState(0);
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     return 0;
 }
 
@@ -244,7 +239,7 @@ HRESULT CWickmereIn::ProcessDHCPFlows(void* results, void* status) {
     if (taken && m_pLoomhall != nullptr) {
         m_pLoomhall->SetDocumentModified(1);
     }
-    RedrawFlowList();
+    changeBus_.RedrawFlowList();
     if (record.number5 != kNoLeaseSeconds) {
         m_dhcpLeaseExpiry = Clock().Now() + std::time_t(record.number5);
         ShowLeaseExpiry(true);

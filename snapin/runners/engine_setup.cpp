@@ -1,25 +1,16 @@
-// Loading the set-up into the flow engine before a run: the common part of the set-up record,
-// its tables, every flow, port and active group, and the two callbacks through which the engine
-// reports errors and progress while it loads.
-#include "cards/card_tables.h"
-#include "core/atm_port.h"
-#include "core/group_data.h"
+// The set-up record's parts a run fills from the parameters and settings, the load's entry that
+// shows what stops it, and the two callbacks through which the engine reports errors and
+// progress while it loads.
 #include "core/message_box.h"
-#include "core/multicast_group.h"
-#include "core/wan_port.h"
 #include "core/wickmere_in.h"
-#include "groups/rate_rules.h"
+#include "runners/run_load.h"
 #include "runners/test_runners.h"
 
 #include "flowengine/flow_exports.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <map>
-#include <set>
 
 namespace wickmere {
 
@@ -31,25 +22,8 @@ constexpr uint8_t kPacketRateAll = 7;
 constexpr int32_t kFlapOff = 1;
 constexpr int32_t kFlapOnce = 2;
 constexpr int32_t kFlapRepeated = 3;
-constexpr int32_t kTenGigWanPhyType = 5;
-constexpr uint8_t kSchedulerAdvanced = 3;
-constexpr uint8_t kSchedulerPlain = 1;
-constexpr int32_t kListeningPort = 2;
-constexpr int32_t kPortClassWan = 3;
-constexpr int32_t kPortClassAtm = 4;
-constexpr int32_t kPortClassEthernet = 1;
-constexpr float kMarkerBase = -10.0f;
-constexpr int32_t kCrcBytes = 4;
-constexpr double kPercent = 100.0;
-constexpr double kPercentFactor = 0.01;
-constexpr double kFrameExtraBits = 192; // CRC, preamble and gap
-constexpr double kBitsPerByte = 8;
 constexpr const char* kLogFile = "log.txt";
 constexpr const char* kReportFile = "report.csv";
-constexpr const char* kFpsWithAutomation =
-    "You cannot use FPS units in the Custom Loads per Flow Table together with Frame Size "
-    "Automation.\n Use the Custom Frame Sizes Table instead.";
-
 // Copies a text into a fixed field, cut to the field with its terminator.
 template <size_t N> void CopyName(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
@@ -60,35 +34,6 @@ int32_t FlapMode(int32_t enabled, int32_t count) {
         return kFlapOff;
     }
     return count == 1 ? kFlapOnce : kFlapRepeated;
-}
-
-// The multipliers of the rate units to bit/s; percent and frames/s take none.
-double UnitMultiplier(int32_t unit) {
-    switch (unit) {
-    case kUnitMbps:
-        return 1e6;
-    case kUnitKbps:
-        return 1e3;
-    case kUnitBps:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// The rate lists of a run, kept until the set-up is freed; one process keeps the flows'
-// original markers between the two.
-struct RateListStore {
-    std::vector<std::vector<float>> lists;
-    std::vector<FlowRateList> descriptors;
-};
-RateListStore& RateLists() {
-    static RateListStore store;
-    return store;
-}
-std::vector<double>& SavedMarkers() {
-    static std::vector<double> markers;
-    return markers;
 }
 
 // Seconds as the engine's 32-bit milliseconds: the product in 64 bits, held to the record's range.
@@ -162,169 +107,17 @@ void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
     record.sampleIterationBetweenIterations = uint32_t(s.betweenIterations);
 }
 
-bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record,
-                                   std::vector<FlowGroupRecord>& groupBlock, bool clear) {
-    if (clear) {
-        FlowClear();
-    }
-    std::memset(&record, 0, sizeof record);
-    FillCommonSetup(record);
-    FlowStepTables& tables = record.stepTables;
-    if (!FillFrameSizeTable(tables) || !SetupCustomLoadTable(tables) ||
-        !SetupFrameLenTable(tables) || !CheckRateTables(tables)) {
-        return false;
-    }
-    if (!BuildCustomFrameTable(record.customFrames)) {
-        return false;
-    }
-    record.callerContext = reinterpret_cast<uintptr_t>(this);
-    FillBgpBlock(record.bgp);
-    for (auto& port : setup_.Ports().entries) {
-        port->engine.startLoad = setup_.Parameters().test.startLoad;
-        port->engine.loadStep = setup_.Parameters().test.stepLoad;
-        port->engine.burstSize = setup_.Parameters().test.burst;
-    }
-    std::map<size_t, uint16_t> usedPorts;
-    if (AddFlowsToEngine(usedPorts) == 0) {
-        return false;
-    }
-    AddMulticastRxInfo();
-    FlowSetErrorCallBack(OnEngineError);
-    FlowSetStatusCallBack(OnEngineStatus);
-    if (!AddPortsToEngine(usedPorts)) {
-        return false;
-    }
-    groupBlock.assign(setup_.Groups().size(), FlowGroupRecord{});
-    size_t next = 0;
-    for (auto& group : setup_.Groups()) {
-        if (group->active != 0) {
-            group->FillEngineGroup(setup_.Flows(), groupBlock[next]);
-            FlowAddGroup(&groupBlock[next]);
-            ++next;
-        }
-    }
-    FillSampleFields(record);
-    return true;
+bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool clear) {
+    return ShowLoadOutcome(load.Build(record, clear));
 }
 
-bool CWickmereIn::AddPortsToEngine(const std::map<size_t, uint16_t>& usedPorts) {
-    for (size_t i = 0; i < setup_.Ports().entries.size(); ++i) {
-        CPortData& port = *setup_.Ports().entries[i];
-        const bool listening =
-            i < setup_.Ports().state.size() && setup_.Ports().state[i] == kListeningPort;
-        if (m_settings.general.collectAllPorts != 1 && !usedPorts.contains(i) && !listening) {
-            continue;
-        }
-        FlowPortRecord& r = port.engine;
-        if (r.portType == kPortClassWan) {
-            if (const CWANPort* wan = FindWanPort(&port)) {
-                wan->FillEngineWanPort(&port);
-            }
-        } else if (r.portType == kPortClassAtm) {
-            if (const CATMPort* atm = FindAtmPort(port)) {
-                atm->FillEngineAtmPort(&port);
-            }
-        }
-        r.randomSeed = uint32_t(setup_.Parameters().options.randomSeed);
-        r.latencyOption = int16_t(setup_.Parameters().test.latencyResultType);
-        r.optionBit = setup_.Parameters().learning.uniqueMacInArp != 0 ? 1 : 0;
-        r.timestampMode = m_settings.advancedScheduler != 0 ? kSchedulerAdvanced : kSchedulerPlain;
-        r.burstCount = setup_.Parameters().test.frameCountOrDuration == 1
-                           ? setup_.Parameters().test.burstCount
-                           : 0;
-        if (r.portType == kPortClassEthernet) {
-            // The voice frames of the port's codec, as its RTP flows are laid out.
-            auto& ethernet = r.medium.ethernet;
-            ethernet.codecFrames = cards::CodecFramesPerPacket(ethernet.codecType);
-        }
-        const bool wanPhy = r.portType == kPortClassEthernet && port.IsWanPhy();
-        if (wanPhy) {
-            r.portType = kTenGigWanPhyType;
-        }
-        const int32_t answer = FlowAddPort(&r);
-        if (wanPhy) {
-            r.portType = kPortClassEthernet;
-        }
-        if (answer == -1) {
-            return false;
-        }
-    }
-    return true;
+std::shared_ptr<RunLoad> CWickmereIn::NewRunLoad() { return std::make_shared<RunLoad>(*this); }
+
+void CWickmereIn::FreeRateTables(RunLoad& load, FlowStepTables& tables) {
+    load.FreeRateLists(tables);
 }
 
-int32_t CWickmereIn::AddFlowsToEngine(std::map<size_t, uint16_t>& usedPorts) {
-    m_engineFlows.clear();
-    // A path that failed in an earlier load is offered again.
-    for (auto& lsp : setup_.Paths()) {
-        lsp->addedToEngine = 0;
-        lsp->engineLspReference = 0;
-    }
-    const bool noOwnRates = RatesNotApplicable(*this);
-    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
-        CFlowData& flow = *setup_.Flows().at(f);
-        if (flow.active == 0 || !setup_.IsFlowInActiveGroup(int32_t(f))) {
-            continue;
-        }
-        FlowFlowRecord& r = *flow.GetFlowRecord();
-        CPortData* tx = setup_.GetPort(flow.txPort);
-        if (tx != nullptr) {
-            CopyName(r.txPortName, tx->engine.portName);
-        }
-        if (flow.IsMulticast()) {
-            std::set<int32_t> receivers;
-            for (const int32_t port :
-                 setup_.FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList()) {
-                if (port >= 0 && size_t(port) < setup_.Ports().state.size() &&
-                    setup_.Ports().state[size_t(port)] != 0) {
-                    receivers.insert(port);
-                    usedPorts[size_t(port)] = uint16_t(port);
-                }
-            }
-            flow.receiverCount = int32_t(receivers.size());
-        } else if (CPortData* rx = setup_.GetPort(flow.rxPort); rx != nullptr) {
-            CopyName(flow.receiverNameBuffer, rx->engine.portName);
-            usedPorts[size_t(flow.rxPort)] = uint16_t(flow.rxPort);
-        }
-        if (tx != nullptr) {
-            usedPorts[size_t(flow.txPort)] = uint16_t(flow.txPort);
-        }
-        if (!flow.IsCustomFrame() &&
-            std::all_of(std::begin(r.variableSteps), std::end(r.variableSteps),
-                        [](int32_t w) { return w == 0; })) {
-            r.variableCount = 0;
-            r.secondVariableCount = 0;
-        }
-        r.automationMode = 1;
-        if (flow.imixFlag != 0 && flow.imixStep != nullptr) {
-            const int32_t size = flow.imixStep->frameSize;
-            r.automationMode = size != 0 ? 1 : 0;
-            r.frameLength = int16_t(size != 0 ? size - kCrcBytes : 0);
-        }
-        if (setup_.Parameters().test.frameLenTabeling != 0 &&
-            IsEmptyFrameSequence(flow.frameTableRow)) {
-            r.automationMode = 0;
-        }
-        if (flow.IsAtmFlow()) {
-            flow.StoreAtmVc();
-        }
-        if (noOwnRates) {
-            r.load = -1.0f;
-        }
-        if (VlanView vlan = flow.GetVlanRecord()) {
-            *vlan.id = uint16_t(flow.txVlanId);
-        }
-        r.vlanId = uint16_t(flow.rxVlanId);
-        if (!AddMplsLsps(flow)) {
-            return 0; // a label would carry the path's failure code
-        }
-        if (FlowAddFlow(&r) == -1) {
-            return 0;
-        }
-        // The engine numbers the flows from 0 after FlowClear; rows carry that number.
-        m_engineFlows.push_back(&r);
-    }
-    return 1;
-}
+void CWickmereIn::FreeGroups(RunLoad& load) { load.FreeGroups(); }
 
 bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
     const auto& sequences = setup_.Tables().frameLengths.sequences;
@@ -341,90 +134,6 @@ CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {
         return nullptr;
     }
     return setup_.Flows().FindByEngineRecord(reinterpret_cast<uintptr_t>(m_engineFlows[id]));
-}
-
-bool CWickmereIn::CheckRateTables(FlowStepTables& tables) {
-    RateListStore& store = RateLists();
-    store.lists.clear();
-    store.descriptors.clear();
-    std::vector<double>& saved = SavedMarkers();
-    saved.assign(setup_.Flows().size(), -1.0);
-    UpdateMaxFrameLength(*this);
-    std::vector<double> lineRates;
-    for (const auto& port : setup_.Ports().entries) {
-        lineRates.push_back(LineRateOfSpeed(port->engine.speed));
-    }
-    const int32_t iterations = GetIterationCount(*this);
-    const bool throughput = m_currentTest == kThroughputIndex;
-    bool fpsError = false;
-    float nextMarker = kMarkerBase;
-    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
-        CFlowData& flow = *setup_.Flows().at(f);
-        FlowFlowRecord& r = *flow.GetFlowRecord();
-        if (r.load > kMarkerBase) {
-            continue;
-        }
-        saved[f] = r.load;
-        const auto table = size_t(-(double(r.load) - double(kMarkerBase)));
-        if (table >= setup_.Tables().rateRows.sequences.size() ||
-            setup_.Tables().rateRows.sequences[table].size() < 2) {
-            // No list for it: the flow runs without a rate of its own and gets its marker back.
-            r.load = -1.0f;
-            continue;
-        }
-        const std::vector<double>& values = setup_.Tables().rateRows.sequences[table];
-        const auto m = int32_t(values.size() - 1);
-        const int32_t entries = throughput ? m : iterations;
-        const int32_t lastColumn = throughput ? m : std::min(m, iterations);
-        r.load = nextMarker;
-        nextMarker -= 1.0f;
-        const int32_t unit = int32_t(values[0]);
-        std::vector<float> list;
-        for (int32_t j = 0; j < entries; ++j) {
-            const double value = values[size_t(std::max(1, std::min(lastColumn, j + 1)))];
-            double bits = value * UnitMultiplier(unit);
-            if (unit == kUnitFps) {
-                bits =
-                    (double(GetFlowFrameLength(*this, &flow, j)) * kBitsPerByte + kFrameExtraBits) *
-                    value;
-                fpsError = fpsError || setup_.Parameters().test.frameSizeAutomation != 0;
-            }
-            double result = value;
-            if (unit >= kUnitMbps && unit <= kUnitFps) {
-                const double line = flow.txPort >= 0 && size_t(flow.txPort) < lineRates.size()
-                                        ? lineRates[size_t(flow.txPort)]
-                                        : 0;
-                const double portBits = GetFlowLoad(*this, flow.txPort, j) * line * kPercentFactor;
-                result = portBits > 0 ? bits * kPercent / portBits : value;
-            }
-            list.push_back(float(result));
-        }
-        store.lists.push_back(std::move(list));
-    }
-    for (const auto& list : store.lists) {
-        store.descriptors.push_back(FlowRateList{uint16_t(list.size()), {}, list.data()});
-    }
-    tables.rateListCount = uint32_t(store.descriptors.size());
-    tables.rateLists = store.descriptors.empty() ? nullptr : store.descriptors.data();
-    if (fpsError) {
-        tbxui::prompts().messageBox(kFpsWithAutomation, {}, tbxui::MB_OK);
-        return false;
-    }
-    return true;
-}
-
-void CWickmereIn::FreeRateTables(FlowStepTables& tables) {
-    RateListStore& store = RateLists();
-    store.lists.clear();
-    store.descriptors.clear();
-    tables.rateListCount = 0;
-    tables.rateLists = nullptr;
-    const std::vector<double>& saved = SavedMarkers();
-    for (size_t f = 0; f < setup_.Flows().size() && f < saved.size(); ++f) {
-        if (saved[f] <= double(kMarkerBase)) {
-            setup_.Flows().at(f)->GetFlowRecord()->load = float(saved[f]);
-        }
-    }
 }
 
 int32_t CWickmereIn::OnEngineError(FlowErrorRecord* error) {

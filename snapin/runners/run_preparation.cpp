@@ -1,6 +1,7 @@
 // Before, during and after a run: PrepareForRun with the check of the whole set-up and the
 // reservation of the slots the run uses, Run with the dispatch to the test's runner and the end
 // status, Stop, and the release of the reserved slots.
+#include "core/frame_length.h"
 #include "core/group_data.h"
 #include "core/message_box.h"
 #include "core/multicast_group.h"
@@ -40,7 +41,6 @@ constexpr uint8_t kMinimumTtl = 2;
 constexpr int32_t kDhcpUnresolved = 2;
 constexpr float kSequenceMarker = -10.0f;
 constexpr float kImixRestRate = -2.0f;
-constexpr int32_t kCrcBytes = 4;
 // Transmit streams a port's card takes.
 constexpr int32_t kWideStreamLimit = 8191;
 constexpr int32_t kMediumStreamLimit = 2047;
@@ -392,8 +392,10 @@ void CWickmereIn::WriteImixFields(CFlowData& flow) {
         const int32_t sharing = it != step->useCounts.end() && it->second > 0 ? it->second : 1;
         record.load = float(step->share / sharing);
         const bool random = step->frameSize == kRandomFrameSize;
-        record.imixMinimumSize = int16_t((random ? step->randomMin : step->frameSize) - kCrcBytes);
-        record.imixMaximumSize = int16_t((random ? step->randomMax : step->frameSize) - kCrcBytes);
+        record.imixMinimumSize =
+            int16_t(LengthWithoutCrc(random ? step->randomMin : step->frameSize));
+        record.imixMaximumSize =
+            int16_t(LengthWithoutCrc(random ? step->randomMax : step->frameSize));
         record.imixId = int16_t(step->owner != nullptr ? step->owner->number : 0);
     }
 }

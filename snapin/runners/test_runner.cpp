@@ -4,6 +4,7 @@
 
 #include "core/sounds.h"
 #include "core/wickmere_in.h"
+#include "runners/run_load.h"
 
 #include "flowengine/flow_exports.h"
 
@@ -25,21 +26,21 @@ TestRunner::TestRunner(CWickmereIn& object, int16_t testIndex, int32_t testType)
 int32_t TestRunner::Run() {
     std::vector<uint8_t> storage(SetupSize(), 0);
     auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-    std::vector<FlowGroupRecord> groups;
+    RunLoad load(object_);
     const auto freeSetup = [&] {
-        groups.clear();
+        load.FreeGroups();
         for (auto& group : object_.GetSetup().Groups()) {
             group->FreeFlowIndexArray();
         }
         record.stepTables.automationValues = nullptr;
         record.stepTables.automationValueCount = 0;
-        object_.FreeRateTables(record.stepTables);
+        load.FreeRateLists(record.stepTables);
         object_.FreeFrameLenTable(record.stepTables);
         object_.FreeCustomLoadTable(record.stepTables);
         object_.FreeCustomFrameTable(record.customFrames);
         EndRun();
     };
-    if (!object_.BuildEngineSetup(record, groups, true)) {
+    if (!object_.BuildEngineSetup(record, load, true)) {
         freeSetup();
         return 0;
     }

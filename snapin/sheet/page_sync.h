@@ -1,5 +1,6 @@
 // The contract between the set-up sheet's pages: the change codes a page publishes to the others
-// through the snap-in object, and the second base of every page that publishes and applies them.
+// on the change bus (sheet/change_bus.h), and the second base of every page that publishes and
+// applies them.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
     virtual void ApplyChanges() = 0;
 };
 
-// Change codes a page publishes to the others through the snap-in object.
+// Change codes a page publishes to the others on the change bus.
 inline constexpr int32_t kFirstChangeCode = 20000;
 inline constexpr int32_t kLastChangeCode = 20009;
 

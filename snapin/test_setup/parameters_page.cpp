@@ -5,7 +5,7 @@
 namespace wickmere {
 
 CParameters::CParameters(CWickmereIn& snapin)
-    : SetupPage(kTestSetupPage), snapin_(snapin), m_sheet(snapin) {
+    : SetupPage(kTestSetupPage), snapin_(snapin), changeBus_(snapin.Bus()), m_sheet(snapin) {
     // The frame's box is where the nested sheet's view sits.
     controls().setLayout(
         tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_SETUP_FRAME)}), kSetupPageSize});
@@ -59,7 +59,7 @@ int32_t CParameters::SaveSettings() {
 
 void CParameters::PublishChanges() {
     if (m_bChanged == 1) {
-        snapin_.MarkPagesDirty(kChangeCode);
+        changeBus_.Publish(kChangeCode);
         m_bChanged = 0;
     }
 }

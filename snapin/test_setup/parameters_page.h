@@ -2,6 +2,7 @@
 // sheet sits. Leaving the tab or saving commits the nested pages in a fixed order.
 #pragma once
 
+#include "sheet/change_bus.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/setup_sheet.h"
 
@@ -37,6 +38,7 @@ public:
 
 private:
     CWickmereIn& snapin_;
+    ChangeBus& changeBus_;
     CSetupSheet m_sheet;
 };
 

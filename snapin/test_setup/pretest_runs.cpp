@@ -9,6 +9,7 @@
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_test_tails.h"
 
+#include <memory>
 #include <vector>
 
 namespace wickmere {
@@ -24,8 +25,8 @@ constexpr std::array<PreTestVariant, 3> kVariants = {{
 }};
 
 // The tables the set-up record points to once the engine has copied them.
-void FreeRecordTables(CWickmereIn& snapIn, FlowSetupRecord& record) {
-    snapIn.FreeRateTables(record.stepTables);
+void FreeRecordTables(CWickmereIn& snapIn, RunLoad& load, FlowSetupRecord& record) {
+    snapIn.FreeRateTables(load, record.stepTables);
     snapIn.FreeFrameLenTable(record.stepTables);
     snapIn.FreeCustomLoadTable(record.stepTables);
     snapIn.FreeCustomFrameTable(record.customFrames);
@@ -34,14 +35,14 @@ void FreeRecordTables(CWickmereIn& snapIn, FlowSetupRecord& record) {
 // The set-up loaded and the step run; the status text to show, or null when the set-up could
 // not be loaded.
 const char* LoadAndRunStep(CWickmereIn& snapIn, const PreTestVariant& variant,
-                           FlowSetupRecord& record, std::vector<FlowGroupRecord>& groups) {
-    if (!snapIn.BuildEngineSetup(record, groups, true)) {
-        FreeRecordTables(snapIn, record);
+                           FlowSetupRecord& record, RunLoad& load) {
+    if (!snapIn.BuildEngineSetup(record, load, true)) {
+        FreeRecordTables(snapIn, load, record);
         return nullptr;
     }
     record.TestType = kFlowTestJumbo;
     const bool added = FlowAddSetup(&record) == kStepSucceeded;
-    FreeRecordTables(snapIn, record);
+    FreeRecordTables(snapIn, load, record);
     // A refused set-up leaves the engine's previous one: the step never runs on it.
     snapIn.m_runError = !added || variant.engineStep() < 0 ? 1 : 0;
     if (snapIn.m_userStop != 0) {
@@ -61,12 +62,12 @@ uint32_t PreTestThread(COptions& page, PreTestStep step) {
     tbxui::uiDispatcher().post([] { tbxui::desktop().setWaitCursor(true); });
     // The jumbo test reads its tail behind the common record.
     FlowJumboSetupRecord storage{};
-    std::vector<FlowGroupRecord> groups;
-    const char* text = LoadAndRunStep(snapIn, PreTestVariantOf(step), storage.common, groups);
+    const std::shared_ptr<RunLoad> load = snapIn.NewRunLoad();
+    const char* text = LoadAndRunStep(snapIn, PreTestVariantOf(step), storage.common, *load);
     if (text != nullptr) {
         page.PostToHost([text](ibenchkit::ILoomhall& host) { host.SetStatusText(text); });
     }
-    groups.clear();
+    snapIn.FreeGroups(*load);
     for (auto& group : snapIn.GetSetup().Groups()) {
         group->FreeFlowIndexArray();
     }

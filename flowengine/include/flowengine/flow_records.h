@@ -95,6 +95,7 @@ inline constexpr int kFlowVariableSteps = 16;   // step words of a flow record
 inline constexpr int kFlowMplsLabelLimit = 32;  // label entries a record holds and a flow copies
 inline constexpr int kFlowPathSize = 260;       // file and directory names of the set-up record
 inline constexpr uint16_t kFlowNoVlanId = 4096; // VLAN id of an untagged flow
+inline constexpr uint32_t kFlowLinkCrcSize = 4; // CRC bytes of a frame on LAN, ATM and POS ports
 
 // ---------------------------------------------------------------------------------------------
 // Flow record

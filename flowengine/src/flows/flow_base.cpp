@@ -31,8 +31,6 @@ constexpr uint8_t kRecordFlagOn = 1;
 constexpr size_t kIPv4Width = 4;
 constexpr size_t kIPv6Width = 16;
 constexpr size_t kIPv6SteppedOffset = 12;
-// CRC bytes of LAN, ATM and POS frames.
-constexpr uint32_t kLinkCrcSize = 4;
 
 } // namespace
 
@@ -412,7 +410,7 @@ uint32_t CFlow::GetCrcSize() {
     if (mTxPort->IsWanPort()) {
         return WanFlowCrcSize(*this);
     }
-    return kLinkCrcSize;
+    return kFlowLinkCrcSize;
 }
 
 float CFlow::LoadForIteration(uint32_t iteration) {

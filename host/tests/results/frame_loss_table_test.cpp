@@ -1,6 +1,7 @@
 // The frame-loss tables: how a result record becomes a row, the summary grid with its red small
 // losses, the detail row's rates and the detail exports.
 #include "host/results/dao_frame_loss.h"
+#include "host/views/detail_export_writer.h"
 #include "results_fixture.h"
 
 #include <cstdlib>
@@ -166,8 +167,8 @@ TEST_F(FrameLossTest, DetailExportsMatchTheirGoldenFiles) {
     set.InitDetailGrid(grid); // Mbps
     std::ostringstream html;
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(html.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/frame_loss_detail.html"));
     EXPECT_EQ(csv.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/frame_loss_detail.csv"));
 }

@@ -2,6 +2,7 @@
 // the bucket summary of one iteration, the import of older result files and the detail exports
 // with the snap-in's bucket labels.
 #include "host/results/dao_jitter.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/jitter_records.h"
 #include "results_fixture.h"
 
@@ -190,7 +191,7 @@ TEST_F(JitterTest, HtmlExportWritesTwoSectionsOfTenValueColumns) {
     Commit(rows);
     CDaoJitter set(doc, db);
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
     const std::string out = html.str();
     const size_t second = out.find("<div class=\"DETAIL\">", 1);
     ASSERT_NE(second, std::string::npos);
@@ -247,8 +248,8 @@ TEST_F(JitterTest, DetailExportsMatchTheirGoldenFiles) {
     set.InitDetailGrid(grid);
     std::ostringstream html;
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(html.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/jitter_detail.html"));
     EXPECT_EQ(csv.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/jitter_detail.csv"));
 }

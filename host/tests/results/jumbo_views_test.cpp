@@ -1,6 +1,7 @@
 // What the jumbo-frame views and reports show: detail cells with the unit and layer-2
 // adjustment, export texts, the summary by frame size and the incremental summary grid.
 #include "host/results/dao_jumbo.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/jumbo_records.h"
 #include "results_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_F(JumboViewTest, CsvLinesHaveEighteenFieldsWithUnitHeadings) {
     tbxui::GridModel grid;
     set.InitDetailGrid(grid);
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     std::istringstream lines(csv.str());
     std::string line;
     std::getline(lines, line);
@@ -126,9 +127,11 @@ TEST_F(JumboViewTest, CsvLinesHaveEighteenFieldsWithUnitHeadings) {
     std::getline(lines, line);
     EXPECT_EQ(std::count(line.begin(), line.end(), ','), 17 + 1); // one inside the quoted name
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
     EXPECT_NE(html.str().find("<b>Flow, &quot;a&quot;</b>"), std::string::npos);
     EXPECT_NE(html.str().find("<u>Rx L2 Kbps</u>"), std::string::npos);
+    EXPECT_EQ(csv.str(), GoldenText("jumbo_detail.csv"));
+    EXPECT_EQ(html.str(), GoldenText("jumbo_detail.html"));
 }
 
 TEST_F(JumboViewTest, SummaryBySizeLeavesOutUnmeasuredLatencies) {

@@ -2,6 +2,7 @@
 // that the iteration navigation finds, the summary of one statistic over at most 128 offsets,
 // and the detail exports.
 #include "host/results/dao_latency_over_time.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/latency_over_time_records.h"
 #include "results_fixture.h"
 
@@ -186,8 +187,8 @@ TEST_F(LatencyOverTimeTest, DetailExportsMatchTheirGoldenFiles) {
     CDaoLatencyOverTime set(doc, db);
     std::ostringstream html;
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(html.str(),
               ReadFile(std::string(HOST_TEST_DATA_DIR) + "/latency_over_time_detail.html"));
     EXPECT_EQ(csv.str(),

@@ -2,6 +2,7 @@
 // the summary by iteration with its statistic fallback and incremental columns, the summary by
 // frame size, the import of older result files and the detail exports.
 #include "host/results/dao_latency.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/latency_records.h"
 #include "results_fixture.h"
 
@@ -315,8 +316,8 @@ TEST_F(LatencyTest, DetailExportsMatchTheirGoldenFiles) {
     set.InitDetailGrid(grid);
     std::ostringstream html;
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(html.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/latency_detail.html"));
     EXPECT_EQ(csv.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/latency_detail.csv"));
 }

@@ -1,6 +1,7 @@
 // The record-set base: commits of result blocks, clearing, counting, export estimates, paging of
 // the detail view and the sampling of long iterations.
 #include "host/results/dao_frame_loss.h"
+#include "host/views/detail_export_writer.h"
 #include "results_fixture.h"
 
 #include "db/db_error.h"
@@ -99,12 +100,12 @@ TEST_F(RecordSetBaseTest, ClearingAnEmptyOrMissingTableSucceedsWithoutABox) {
 
 TEST_F(RecordSetBaseTest, ExportEstimateAsksFromOneThousandKilobytes) {
     CountingSet set(doc, db);
-    EXPECT_TRUE(set.ConfirmExportSize(10, 5, 3, "FrameLoss")); // 6 KB
+    EXPECT_TRUE(host::ConfirmExportSize(10, 5, 3, "FrameLoss")); // 6 KB
     EXPECT_TRUE(prompt.asked.empty());
 
     prompt.answer(tbxui::IDNO).answer(tbxui::IDYES);
-    EXPECT_FALSE(set.ConfirmExportSize(3400, 5, 3, "FrameLoss")); // 1023 KB
-    EXPECT_TRUE(set.ConfirmExportSize(3400, 5, 3, nullptr));
+    EXPECT_FALSE(host::ConfirmExportSize(3400, 5, 3, "FrameLoss")); // 1023 KB
+    EXPECT_TRUE(host::ConfirmExportSize(3400, 5, 3, nullptr));
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[0].text,
               "3400 records in total for \"FrameLoss\" detail results.\nThe resulting file "

@@ -2,6 +2,7 @@
 // sample count is found again after a reset, the summary thins the samples out and stops at 32
 // rows, the HTML section pages ten columns at a time, and the stray rows and imports.
 #include "host/results/dao_snapshot.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/snapshot_records.h"
 #include "results_fixture.h"
 
@@ -135,8 +136,9 @@ TEST_F(SnapshotTest, HtmlPagesTenColumnsAfterNameAndTime) {
     db.execute("DELETE FROM [tblSnapshotLatency] WHERE [FrameID]=23");
     CDaoSnapshot set(doc, db);
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
     const std::string text = html.str();
+    EXPECT_EQ(text, GoldenText("snapshot_detail.html"));
     EXPECT_EQ(Occurrences(text, "<div class=\"DETAIL\">"), 3u);
     EXPECT_EQ(Occurrences(text, "<b><u>Name</u></b>"), 3u);
     // Columns 2-11, 12-21 and 22-28: each page's first and last heading.
@@ -166,7 +168,7 @@ TEST_F(SnapshotTest, CsvWritesAllSamplesOfEachStream) {
     CommitStreams(2, 3);
     CDaoSnapshot set(doc, db);
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(csv.str(), "Name,Time,FrameSize,Load (%),Frames: 0,Frames: 1,Frames: 2\n"
                          "Stream 0,09/09/01 01:46:40,64,50.00000,0.00,1.00,2.00\n"
                          "Stream 1,09/09/01 01:46:40,64,50.00000,1000.00,1001.00,1002.00\n");

@@ -2,6 +2,7 @@
 // headings, the summary by load, iteration and frame size with its marked column, the import of
 // older result files and the detail exports.
 #include "host/results/dao_throughput.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/throughput_records.h"
 #include "results_fixture.h"
 
@@ -403,8 +404,8 @@ TEST_F(ThroughputTest, DetailExportsMatchTheirGoldenFiles) {
     set.InitDetailGrid(grid); // Mbps
     std::ostringstream html;
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(html.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/throughput_detail.html"));
     EXPECT_EQ(csv.str(), ReadFile(std::string(HOST_TEST_DATA_DIR) + "/throughput_detail.csv"));
 }

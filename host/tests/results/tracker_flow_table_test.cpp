@@ -2,6 +2,7 @@
 // detail grid with its tracked-field headings, hidden receive columns, delta and rates.
 #include "host/results/dao_tracker_flows.h"
 #include "host/results/dao_tracker_ports.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/tracker_records.h"
 #include "results_fixture.h"
 
@@ -144,7 +145,7 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
     tbxui::GridModel grid;
     set.InitDetailGrid(grid);
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load (%)"));
     EXPECT_EQ(csv.str(),
               "Name,Time,FrameSize,Load (%),Tx DSCP Value (Dec),TxFrames,TxFrames (%),"
               "Rx DSCP Value (Dec),RxFrames,RxFrames (%),Delta (Rx-Tx),Tx fps,Tx L2 Mbps,Rx fps,"
@@ -154,8 +155,9 @@ TEST_F(TrackerFlowTest, ExportsWriteEveryColumnInSectionsOfEight) {
               " ,09/09/01 01:46:40,128,50.00000,46,100,100.00000,46,N/A,N/A,N/A,1000,1,N/A,N/A,"
               "N/A\n");
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load (%)"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load (%)"));
     const std::string text = html.str();
+    EXPECT_EQ(text, GoldenText("tracker_flows_detail.html"));
     const size_t second = text.find("<div", 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(text.find("<div", second + 1), std::string::npos);

@@ -1,6 +1,7 @@
 // The tracking test's port and stray-frame tables: rows from records, the port detail and its
 // exports with subtotal rows, and the pie of receive shares per tracked value.
 #include "host/results/dao_tracker_ports.h"
+#include "host/views/detail_export_writer.h"
 #include "ibenchkit/tracker_records.h"
 #include "results_fixture.h"
 
@@ -59,17 +60,18 @@ TEST_F(TrackerPortTest, SubtotalRowsShowNotApplicableInBothExports) {
     CommitPorts({Port("Port 1", 46, 100), subtotal});
     CDaoTrackerPorts set(doc, db);
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load"));
     EXPECT_EQ(csv.str(), "Name,Time,TrackValue (Dec),TxFrames,RxFrames,TxRate (%),RxRate (%),"
                          "Tx fps,Rx fps\n"
                          "Port 1,09/09/01 01:46:40,46,50,50,100.00000,100.00000,10,10\n"
                          "Subtotal,09/09/01 01:46:40,N/A,50,50,N/A,N/A,10,10\n");
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load"));
     EXPECT_NE(html.str().find("<TD align=\"right\">N/A</TD>\n<TD align=\"right\">50</TD>\n"
                               "<TD align=\"right\">50</TD>\n<TD align=\"right\">N/A</TD>\n"
                               "<TD align=\"right\">N/A</TD>"),
               std::string::npos);
+    EXPECT_EQ(html.str(), GoldenText("tracker_ports_detail.html"));
 }
 
 // Rows stored before the transmit columns existed hold their default -1 there: the CSV writes
@@ -82,12 +84,12 @@ TEST_F(TrackerPortTest, CsvWritesStoredFrameCountsOfOlderRows) {
     CommitPorts({older});
     CDaoTrackerPorts set(doc, db);
     std::ostringstream csv;
-    ASSERT_TRUE(set.WriteCsvDetail(csv, "Load"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Csv, csv, "Load"));
     EXPECT_NE(csv.str().find("\nPort 1,09/09/01 01:46:40,46,-1,50,N/A,100.00000,N/A,10\n"),
               std::string::npos)
         << csv.str();
     std::ostringstream html;
-    ASSERT_TRUE(set.WriteHtmlDetail(html, "Load"));
+    ASSERT_TRUE(host::WriteDetailExport(set, host::ExportFormat::Html, html, "Load"));
     EXPECT_NE(html.str().find("<TD align=\"right\">46</TD>\n<TD align=\"right\">N/A</TD>\n"
                               "<TD align=\"right\">50</TD>\n"),
               std::string::npos);

@@ -1,5 +1,6 @@
 // The detail grid's exports: the page's CSV, its HTML section and page, the block layout of wide
 // tables and the names proposed.
+#include "host/views/detail_export_writer.h"
 #include "host/views/detail_view.h"
 #include "host/views/html_page_frame.h"
 #include "host/views/pane_links.h"
@@ -157,7 +158,8 @@ TEST_F(DetailExportTest, TheAllRecordsSectionTakesEveryRecordFromTheRecordSet) {
     std::ofstream(page).close();
     ASSERT_TRUE(d.WriteHtmlDetailAll(page.string(), "Loss", {}));
     std::ostringstream records;
-    doc.RecordSet(0, 1)->WriteHtmlDetail(records, d.LoadHeading());
+    host::WriteDetailExport(*doc.RecordSet(0, 1), host::ExportFormat::Html, records,
+                            d.LoadHeading());
     ASSERT_FALSE(records.str().empty());
     const std::string text = Read(page);
     EXPECT_NE(text.find("</p>\n" + records.str() + "<br>\n</html>\n"), std::string::npos);

@@ -27,7 +27,8 @@ TEST_F(CardPage, LeavingThePagePublishesItsChangesInOrder) {
     CCard& page = Page();
     page.onCreate();
     std::vector<int32_t> codes;
-    Object().m_onPagesDirty = [&](int32_t code) { codes.push_back(code); };
+    const wickmere::Subscription listening =
+        Object().Bus().Listen([&](int32_t code) { codes.push_back(code); });
     CPortGrid& grid = page.Grid();
     grid_.reset();
     // A rename, a read-state change and an IPv6 change, as the cell checks raise them.
@@ -89,7 +90,7 @@ TEST_F(CardPage, TestLoadChangesReloadTheTestLoadCells) {
     Object().GetSetup().Parameters().test.steppedLoading = 0;
     Object().GetSetup().Tables().customLoads.sequences.resize(2);
     Object().GetSetup().Tables().customLoads.sequences[1].resize(1);
-    Object().MarkPagesDirty(20003);
+    Object().Bus().Publish(20003);
     EXPECT_EQ(page.Flags().testLoadsChanged, 1);
     EXPECT_EQ(page.SaveSettings(), 1);
     EXPECT_EQ(page.Grid().value(1, kColTestLoad), "Seq 2");

@@ -222,7 +222,7 @@ TEST_F(FlowsPageTest, AFlowThatLosesIPv6ElsewhereLosesItsIcon) {
     CFlow& page = Page();
     EXPECT_EQ(page.List().GetItemNumber(0), kIPv6ItemIcon);
     Object().GetSetup().Ports().entries[0]->engine.ipv6Enable = 0;
-    Object().MarkPagesDirty(kIpv6CapabilityCheck);
+    Object().Bus().Publish(kIpv6CapabilityCheck);
     EXPECT_FALSE(At(0).IsIPv6());
     EXPECT_EQ(page.List().GetItemNumber(0), kFlowItemIcon);
 }

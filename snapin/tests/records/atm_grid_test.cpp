@@ -490,7 +490,7 @@ TEST_F(AtmGridTest, PageReloadsWhenReadStatesChangeAndShowsTheBurstColumnByTestM
     AtmPort({{1, 40}});
     page->onSetActive();
     EXPECT_EQ(page->Grid().rowCount(), 1); // nothing told the page yet
-    Object().MarkPagesDirty(wickmere::ATMSetup::kReadStatesCode);
+    Object().Bus().Publish(wickmere::ATMSetup::kReadStatesCode);
     Object().GetSetup().Parameters().test.frameCountOrDuration = 1;
     page->onSetActive();
     EXPECT_EQ(page->Grid().rowCount(), 3);

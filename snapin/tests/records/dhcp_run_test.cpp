@@ -39,7 +39,7 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         Object().SetClock(clock_);
-        Object().m_onFlowListRedraw = [this] { ++redraws_; };
+        flowListShown_ = Object().Bus().ShowFlowList({.redraw = [this] { ++redraws_; }});
         AddFlow("F2", 0, 1);
         AddFlow("F3", 0, 1);
         Object().GetSetup().Groups().front()->AddFlow(1, true);
@@ -89,6 +89,7 @@ protected:
 
     wickmere::FakeWallClock clock_{kMonday};
     int32_t redraws_ = 0;
+    wickmere::Subscription flowListShown_;
     int32_t sent_ = 0;
     std::optional<std::string> savedTz_;
 };

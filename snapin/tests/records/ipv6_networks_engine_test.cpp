@@ -45,7 +45,7 @@ TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     Object().GetSetup().Flows().AddFlow(
         std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, 0, 1, 1, 1, 1, 1));
     wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.back();
-    Object().MarkPagesDirty(wickmere::Ipv6Setup::kAddressesCode);
+    Object().Bus().Publish(wickmere::Ipv6Setup::kAddressesCode);
     FlowFlowRecord& record = *flow.GetFlowRecord();
     std::snprintf(record.txPortName, sizeof record.txPortName, "D400-0");
     std::snprintf(flow.receiverNameBuffer, sizeof flow.receiverNameBuffer, "D400-1");

@@ -396,8 +396,9 @@ TEST_F(Ipv6GridTest, PagePublishesOnceAndConvertsTheFormat) {
     page.OnAddressFormat(); // the same format again: nothing converts
     EXPECT_EQ(grid.value(1, IPv6Grid::kColInterface), "::9");
     std::vector<int32_t> codes;
-    Object().FollowChangeCode(20006, [&] { codes.push_back(20006); });
-    Object().FollowChangeCode(20009, [&] { codes.push_back(20009); });
+    wickmere::Subscriptions followed;
+    followed.push_back(Object().Bus().Follow(20006, [&] { codes.push_back(20006); }));
+    followed.push_back(Object().Bus().Follow(20009, [&] { codes.push_back(20009); }));
     ASSERT_TRUE(grid.setCurrentCell(1, IPv6Grid::kColInterface));
     ASSERT_TRUE(grid.startEdit());
     grid.editorTyped("2001::5");

@@ -257,7 +257,7 @@ TEST_F(LspGrid, PageStoresOnLeavingAndFollowsThePortsCode) {
     page.Grid().setValue(2, CMGrid::kColEgress, "10.9.8.1");
     EXPECT_EQ(page.SaveSettings(), 1);
     EXPECT_EQ(Lsps()[1]->egressIp, (std::array<uint8_t, 4>{10, 9, 8, 1}));
-    Object().MarkPagesDirty(wickmere::CMPLSSetup::kPortsChangedCode);
+    Object().Bus().Publish(wickmere::CMPLSSetup::kPortsChangedCode);
     EXPECT_EQ(page.portsChanged, 1);
     page.ApplyChanges();
     EXPECT_EQ(page.portsChanged, 0);

@@ -313,7 +313,8 @@ TEST_F(NetworkGridTest, PortNamesFollowTheirPortsKeepingAFoldSign) {
 TEST_F(NetworkGridTest, LeavingThePagePostsNetworksAndVlansOnce) {
     wickmere::CNetworkSetup page(Object());
     std::vector<int32_t> codes;
-    Object().m_onPagesDirty = [&](int32_t code) { codes.push_back(code); };
+    const wickmere::Subscription listening =
+        Object().Bus().Listen([&](int32_t code) { codes.push_back(code); });
     page.onCreate();
     page.Grid().clickCell(1, CNetworkGrid::kColVlan);
     page.Grid().setCurrentCell(1, CNetworkGrid::kColGateway);
@@ -324,7 +325,6 @@ TEST_F(NetworkGridTest, LeavingThePagePostsNetworksAndVlansOnce) {
     EXPECT_EQ(Bytes(Port(0).ipv4Networks[0].gateway), (Address{10, 1, 1, 9}));
     EXPECT_TRUE(page.onKillActive());
     EXPECT_EQ(codes.size(), 2u);
-    Object().m_onPagesDirty = nullptr;
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(PageSync, Ipv6FlowsTakeTheirSubnetsWizardAddressesAgain) {
                                            plain.GetIPv4Header().source + 4);
     tx.ipv4Networks[0].address[3] = 60;
 
-    EXPECT_EQ(Object().MarkPagesDirty(20006), 1);
+    EXPECT_EQ(Object().Bus().Publish(20006), 1);
     EXPECT_EQ(v6.txAddressIndex, 0);
     EXPECT_EQ(V6(v6.IPv6Source()), "2001:0db8:0000:0000:0000:0000:0000:0012");
     EXPECT_EQ(V6(v6.IPv6Destination()), "2001:0db8:0000:0000:0000:0000:0000:0020");
@@ -171,8 +171,9 @@ TEST_F(PageSync, Ipv6FlowsLeaveIpv6WhereTheirPortsCannotCarryIt) {
         Object().GetSetup().Flows().AddFlow(
             std::make_unique<CFlowData>("F", 1015, c.txPort, 1, 1, 1));
         std::vector<std::string> refreshed;
-        Object().m_refreshFlowRow = [&](const CFlowData& f) { refreshed.push_back(f.name); };
-        EXPECT_EQ(Object().MarkPagesDirty(20004), 1);
+        const wickmere::Subscription shown = Object().Bus().ShowFlowList(
+            {.refreshRow = [&](const CFlowData& f) { refreshed.push_back(f.name); }});
+        EXPECT_EQ(Object().Bus().Publish(20004), 1);
         const CFlowData& flow = *Object().GetSetup().Flows().flows[0];
         EXPECT_EQ(flow.txIPv6 == 1 && flow.rxIPv6 == 1, c.keeps) << c.rxModel;
         EXPECT_EQ(refreshed.size(), c.keeps ? 0u : 1u) << c.rxModel;
@@ -181,7 +182,6 @@ TEST_F(PageSync, Ipv6FlowsLeaveIpv6WhereTheirPortsCannotCarryIt) {
         EXPECT_EQ(flow.IPv6SourceLength(), c.keeps ? 16 : 4) << c.rxModel;
         EXPECT_EQ(flow.IPv6FullHead() == nullptr, !c.keeps) << c.rxModel;
     }
-    Object().m_refreshFlowRow = nullptr;
     for (int32_t model : {23, 24, 30, 32, 34, 35, 36, 38, 60, 62, 9876}) {
         EXPECT_FALSE(wickmere::cards::IsRxCapableCardType(model)) << model;
     }
@@ -205,7 +205,7 @@ TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
     });
     runner_.then(
         [](tbxui::Dialog& d) { d.controls().userClick(wickmere::customMsgBox::IDC_YES_TO_ALL); });
-    EXPECT_EQ(Object().MarkPagesDirty(20008), 1);
+    EXPECT_EQ(Object().Bus().Publish(20008), 1);
     ASSERT_EQ(runner_.titlesShown.size(), 2u);
     EXPECT_EQ(first, "TX VLAN ID \"10\" used in flow \"A\" does not exist anymore. \nIt will be "
                      "changed to \"20\" instead.");
@@ -221,7 +221,7 @@ TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
         shown = d.controls().text(wickmere::customMsgBox::IDC_MESSAGE);
         d.controls().userClick(wickmere::customMsgBox::IDC_YES);
     });
-    Object().MarkPagesDirty(20008);
+    Object().Bus().Publish(20008);
     EXPECT_EQ(shown, "VLAN has been disabled on TX subnet in flow\n \"A\".\nThe flow will be "
                      "changed to VLAN untagged.");
     EXPECT_EQ(Object().GetSetup().Flows().flows[0]->GetFlowType(), 1003);
@@ -248,7 +248,7 @@ TEST_F(PageSync, AFlowTurnedUntaggedKeepsItsAddressesAndSettings) {
     tx.ipv4Networks[0].vlanListPresent = 0;
     runner_.then([](tbxui::Dialog& d) { d.controls().userClick(wickmere::customMsgBox::IDC_YES); });
 
-    Object().MarkPagesDirty(20008);
+    Object().Bus().Publish(20008);
     ASSERT_EQ(flow.GetFlowType(), 1003);
     const wickmere::Ipv4View after = flow.GetIPv4Header();
     EXPECT_EQ(std::vector<uint8_t>(after.source, after.source + 4), source);
@@ -271,7 +271,7 @@ TEST_F(PageSync, AFlowTakenOutOfIpv6KeepsItsSettingsAndItsIpv4Side) {
     flow.GetFlowRecord()->frameLength = 300;
     const int32_t id = flow.flowId;
 
-    Object().MarkPagesDirty(20004);
+    Object().Bus().Publish(20004);
     EXPECT_EQ(flow.txIPv6, 0);
     ASSERT_EQ(flow.IPv6DestinationLength(), 4);
     EXPECT_EQ(std::vector<uint8_t>(flow.IPv6Destination(), flow.IPv6Destination() + 4),
@@ -294,17 +294,19 @@ TEST_F(PageSync, MacRefreshKeepsTheHeadersFourthAndFifthBytes) {
     ASSERT_TRUE(mac);
     const uint8_t header[6] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
     std::copy(header, header + 6, mac.source);
-    Object().MarkPagesDirty(20005);
+    Object().Bus().Publish(20005);
     EXPECT_EQ(std::vector<uint8_t>(mac.source, mac.source + 6),
               (std::vector<uint8_t>{0x00, 0x11, 0x22, 0xDD, 0xEE, 0x55}));
 }
 
 TEST_F(PageSync, EveryCodeAnswersOneAndReachesThePagesThatFollowIt) {
     std::vector<int32_t> reloads;
-    Object().FollowChangeCode(20003, [&] { reloads.push_back(3); });
-    Object().FollowChangeCode(20007, [&] { reloads.push_back(7); });
+    const wickmere::Subscription threes =
+        Object().Bus().Follow(20003, [&] { reloads.push_back(3); });
+    const wickmere::Subscription sevens =
+        Object().Bus().Follow(20007, [&] { reloads.push_back(7); });
     for (int32_t code = 19999; code <= 20010; ++code) {
-        EXPECT_EQ(Object().MarkPagesDirty(code), 1) << code;
+        EXPECT_EQ(Object().Bus().Publish(code), 1) << code;
     }
     EXPECT_EQ(reloads, (std::vector<int32_t>{3, 7}));
 }

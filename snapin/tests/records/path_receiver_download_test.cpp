@@ -4,6 +4,7 @@
 
 #include "core/lsp_store.h"
 #include "core/multicast_group.h"
+#include "runners/run_load.h"
 #include "testcore/flow_registry.h"
 #include "testcore/pretest_protocols.h"
 
@@ -68,9 +69,9 @@ protected:
         Object().ValidateSetup(&error, 0);
         EXPECT_EQ(error, 0);
         FlowSetupRecord record{};
-        std::vector<FlowGroupRecord> groups;
-        const bool built = Object().BuildEngineSetup(record, groups, true);
-        Object().FreeRateTables(record.stepTables);
+        wickmere::RunLoad load(Object());
+        const bool built = Object().BuildEngineSetup(record, load, true);
+        load.FreeRateLists(record.stepTables);
         return built;
     }
     static size_t Paths() { return RillwayApi::CMplsLSPRegistry::Instance().Count(); }

@@ -3,6 +3,7 @@
 // the emulated flow-test chassis in virtual time.
 #include "recording_host.h"
 #include "records_fixture.h"
+#include "runners/run_load.h"
 #include "runners/test_runners.h"
 #include "support/device_network.h"
 #include "support/virtual_flow_chassis.h"
@@ -296,9 +297,10 @@ TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
         Object().GetSetup().Flows().at(0)->frameTableRow = c.row;
         FlowClear();
         std::map<size_t, uint16_t> used;
-        ASSERT_EQ(Object().AddFlowsToEngine(used), 1);
-        EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->automationMode, c.flag)
-            << c.row;
+        wickmere::RunLoad load(Object());
+        ASSERT_EQ(load.AddFlows(used), 1);
+        ASSERT_NE(load.EngineFlowRecord(0), nullptr);
+        EXPECT_EQ(load.EngineFlowRecord(0)->automationMode, c.flag) << c.row;
     }
     FlowClear();
 }
@@ -384,10 +386,11 @@ TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -13.0f;
     Object().GetSetup().Flows().at(1)->GetFlowRecord()->load = -11.0f;
     FlowStepTables tables{};
-    ASSERT_TRUE(Object().CheckRateTables(tables));
+    wickmere::RunLoad load(Object());
+    ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     ASSERT_EQ(tables.rateListCount, 2u);
-    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -10.0f);
-    EXPECT_EQ(Object().GetSetup().Flows().at(1)->GetFlowRecord()->load, -11.0f);
+    EXPECT_EQ(load.RunMarker(0), -10.0f);
+    EXPECT_EQ(load.RunMarker(1), -11.0f);
     const FlowRateList& percent = tables.rateLists[0];
     ASSERT_EQ(percent.count, 3);
     EXPECT_FLOAT_EQ(percent.rates[2], 7.0f);
@@ -396,7 +399,7 @@ TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
     EXPECT_FLOAT_EQ(mbits.rates[0], 20.0f);
     EXPECT_FLOAT_EQ(mbits.rates[1], 40.0f);
     EXPECT_FLOAT_EQ(mbits.rates[2], 40.0f); // the last value repeated
-    Object().FreeRateTables(tables);
+    load.FreeRateLists(tables);
     EXPECT_EQ(tables.rateListCount, 0u);
     EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -13.0f);
     EXPECT_EQ(Object().GetSetup().Flows().at(1)->GetFlowRecord()->load, -11.0f);
@@ -412,8 +415,9 @@ TEST_F(RunTest, FramesPerSecondWithFrameSizeAutomationRefusesTheRun) {
     Object().GetSetup().Tables().rateRows.sequences = {{4, 1000}}; // frames per second
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
-    EXPECT_FALSE(Object().CheckRateTables(tables));
-    Object().FreeRateTables(tables);
+    wickmere::RunLoad load(Object());
+    EXPECT_FALSE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
+    load.FreeRateLists(tables);
     tbxui::installPrompts(nullptr);
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text,
@@ -457,10 +461,11 @@ TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
     Object().GetSetup().Tables().rateRows.sequences = {{1}};
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
-    ASSERT_TRUE(Object().CheckRateTables(tables));
+    wickmere::RunLoad load(Object());
+    ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     EXPECT_EQ(tables.rateListCount, 0u);
-    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -1.0f);
-    Object().FreeRateTables(tables);
+    EXPECT_EQ(load.RunMarker(0), -1.0f);
+    load.FreeRateLists(tables);
     EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -10.0f);
 }
 

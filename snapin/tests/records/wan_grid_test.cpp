@@ -117,7 +117,7 @@ TEST_F(WanGridTest, PortRowsFollowTheWanPortsAndTheirDs3Settings) {
 
     // Port names formed again: a port left out of the set-up reads "Inactive".
     Object().GetSetup().Ports().active[0] = 0;
-    Object().MarkPagesDirty(wickmere::CWAN_Setup::kPortNamesCode);
+    Object().Bus().Publish(wickmere::CWAN_Setup::kPortNamesCode);
     page_->ApplyChanges();
     EXPECT_EQ(g.value(1, 0), "Inactive");
 
@@ -321,7 +321,7 @@ TEST_F(WanGridTest, ALoadDuringADialogRunsASecondAfterItCloses) {
     CWANChannelGrid& channels = Channels();
     Port().ds3Clock = 1;
     runner_.then([&](tbxui::Dialog& d) {
-        Object().MarkPagesDirty(20001); // another page changed the ports meanwhile
+        Object().Bus().Publish(20001); // another page changed the ports meanwhile
         page_->ApplyChanges();
         EXPECT_TRUE(g.ReloadPending());
         clock_.advance(CWANGrid::kReloadDelayMs); // still open: the load waits again

@@ -17,12 +17,12 @@ protected:
         object = MakeObject();
         BindHost(*object, *host, ports);
         object->SetClock(clock);
-        object->m_onPagesDirty = [this](int32_t code) { codes.push_back(code); };
+        listening = object->Bus().Listen([this](int32_t code) { codes.push_back(code); });
         tbxui::installPrompts(&prompts);
     }
     void TearDown() override {
         tbxui::installPrompts(nullptr);
-        object->m_onPagesDirty = nullptr;
+        listening.End();
         SnapInTest::TearDown();
     }
     // The texts of the platform's message boxes so far.
@@ -40,6 +40,7 @@ protected:
     wickmere::FakeWallClock clock{1'700'000'000}; // 14 November 2023, 22:13:20 UTC
     tbx::com::Ref<wickmere::CWickmereIn> object;
     std::vector<int32_t> codes;
+    wickmere::Subscription listening; // the change codes into `codes`
     tbxui::PolicyPrompt prompts;
 };
 
