@@ -90,10 +90,12 @@ int main(int argc, char** argv) {
             }
             if (free != 0) {
                 grid.clickCell(free, kColMultiuser);
-                const ibenchkit::VANTAPORT* card = object.m_ports[size_t(free - 1)];
+                const ibenchkit::VANTAPORT* card =
+                    object.GetSetup().Ports().records[size_t(free - 1)];
                 std::printf("ticked the card in hub %d slot %d:\n", card->nHub, card->nSlot);
                 for (int32_t r = 1; r <= grid.PortCount(); ++r) {
-                    const ibenchkit::VANTAPORT* p = object.m_ports[size_t(r - 1)];
+                    const ibenchkit::VANTAPORT* p =
+                        object.GetSetup().Ports().records[size_t(r - 1)];
                     if (p->nHub == card->nHub && p->nSlot == card->nSlot) {
                         PrintRow(grid, r);
                     }

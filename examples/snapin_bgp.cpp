@@ -149,10 +149,10 @@ private:
 int RunSession(wickmere::CWickmereIn& object, const tbx_examples::QuietFrame& frame,
                uint16_t proxyPort) {
     auto* page = dynamic_cast<CBGP*>(object.Sheet().GetPage(wickmere::kBgpPage));
-    if (page == nullptr || object.m_portEntries.empty()) {
+    if (page == nullptr || object.GetSetup().Ports().entries.empty()) {
         return 1;
     }
-    object.m_portEntries[0]->engine.recordFlag = 1; // the Cards page's BGP column
+    object.GetSetup().Ports().entries[0]->engine.recordFlag = 1; // the Cards page's BGP column
     object.Settings().bgp.block.AdditionalRoutes = kRoutesPerPort;
     page->onCreate();
     page->controls().userClick(CBGP::IDC_ADVERTISE);

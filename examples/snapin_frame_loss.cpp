@@ -51,19 +51,19 @@ bool BuildThroughputSetup(wickmere::CWickmereIn& object) {
     if (a < 0 || b < 0) {
         return false;
     }
-    object.DeleteAllGroups();
-    object.DeleteAllFlows();
+    object.GetSetup().DeleteAllGroups();
+    object.GetSetup().DeleteAllFlows();
     auto flow = std::make_unique<wickmere::CFlowData>("T1", kFlowIp, a, b);
     flow->GetFlowRecord()->frameLength = tbx_examples::kDemoFrameLength;
     flow->crcLength = tbx_examples::kDemoCrcLength;
     flow->LoadMacsFromPorts();
     flow->LoadIPv4FromPorts();
-    object.m_flows.AddFlow(std::move(flow));
+    object.GetSetup().Flows().AddFlow(std::move(flow));
     auto group = std::make_unique<wickmere::CGroupData>("T1");
     group->AddFlow(0, true);
-    object.m_groups.push_back(std::move(group));
-    object.FlowsChanged();
-    auto& t = object.m_perTest.throughput;
+    object.GetSetup().Groups().push_back(std::move(group));
+    object.GetSetup().FlowsChanged();
+    auto& t = object.GetSetup().Parameters().perTest.throughput;
     t.testType = 0;
     t.searchMode = 1;
     auto& search = t.search[0];

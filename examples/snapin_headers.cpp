@@ -82,9 +82,9 @@ void AddPort(CWickmereIn& object, std::vector<std::unique_ptr<VANTAPORT>>& hostP
     port->engine.slot = uint32_t(kSlot);
     port->engine.port = uint32_t(number);
     port->engine.ipv6Enable = 1;
-    object.m_ports.push_back(vanta.get());
-    object.m_portEntries.push_back(std::move(port));
-    object.m_portState.push_back(1);
+    object.GetSetup().Ports().records.push_back(vanta.get());
+    object.GetSetup().Ports().entries.push_back(std::move(port));
+    object.GetSetup().Ports().state.push_back(1);
     hostPorts.push_back(std::move(vanta));
 }
 
@@ -97,10 +97,10 @@ int RunTrafficPage() {
     std::vector<std::unique_ptr<VANTAPORT>> hostPorts;
     AddPort(*object, hostPorts, 0);
     AddPort(*object, hostPorts, 1);
-    object->m_flows.AddFlow(std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
-    object->m_flows.AddFlow(std::make_unique<CFlowData>("F2", kFlowUdp, 1, 0));
-    object->m_flows.AddFlow(std::make_unique<CFlowData>("F3", kFlowIp, 0, 1));
-    CFlowData& flow = *object->m_flows.flows.back();
+    object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
+    object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F2", kFlowUdp, 1, 0));
+    object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F3", kFlowIp, 0, 1));
+    CFlowData& flow = *object->GetSetup().Flows().flows.back();
 
     SelectedFlow host;
     host.flow = &flow;
@@ -121,7 +121,7 @@ int RunTrafficPage() {
     PrintType("IPv6 flow", flow);
     c.userClick(IDC_TR_IPV6);
     PrintType("IPv6 flow cleared", flow);
-    object->m_flows.flows.clear();
+    object->GetSetup().Flows().flows.clear();
     return flow.GetFlowType() == kFlowTcp ? 0 : 1;
 }
 
@@ -156,9 +156,9 @@ void AddObjectPort(CWickmereIn& object, std::vector<std::unique_ptr<VANTAPORT>>&
     r.loadMode = -1;
     // 10.0.0.n on 10/8 through the device's gateway 10.0.0.254.
     tbx_examples::PutDeviceNetwork(*port, uint8_t(number + 1));
-    object.m_ports.push_back(vanta.get());
-    object.m_portEntries.push_back(std::move(port));
-    object.m_portState.push_back(1);
+    object.GetSetup().Ports().records.push_back(vanta.get());
+    object.GetSetup().Ports().entries.push_back(std::move(port));
+    object.GetSetup().Ports().state.push_back(1);
     hostPorts.push_back(std::move(vanta));
 }
 
@@ -192,7 +192,7 @@ bool Download(CWickmereIn& object, CFlowData& flow, tbx_examples::VirtualFlowCha
         return false;
     }
     FlowClear();
-    for (auto& port : object.m_portEntries) {
+    for (auto& port : object.GetSetup().Ports().entries) {
         if (FlowAddPort(port->GetEnginePort()) != 1) {
             error = std::string("the engine refused port ") + port->engine.portName;
             return false;
@@ -221,12 +221,12 @@ int RunCustomFrame(const chassis_sim::ChassisConfig& config) {
     AddObjectPort(*object, hostPorts, 0);
     AddObjectPort(*object, hostPorts, 1);
     AddLlcSnapFrame(*object);
-    if (object->m_customFrames.size() != 1) {
+    if (object->GetSetup().Tables().customFrames.size() != 1) {
         std::fprintf(stderr, "snapin-headers: the table added no frame\n");
         return 1;
     }
-    object->m_flows.AddFlow(std::make_unique<CFlowData>("F4", kFlowUdp, 0, 1));
-    CFlowData& flow = *object->m_flows.flows.back();
+    object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F4", kFlowUdp, 0, 1));
+    CFlowData& flow = *object->GetSetup().Flows().flows.back();
     SelectedFlow host;
     host.flow = &flow;
     CFlowSheet sheet(host, *object);
@@ -248,7 +248,7 @@ int RunCustomFrame(const chassis_sim::ChassisConfig& config) {
     const auto streams = loaded ? chassis.Emulator().Tbx50().StreamTraffic().Streams(kTransmitter)
                                 : std::vector<chassis_sim::StreamEntry>{};
     FlowClear();
-    object->m_flows.flows.clear();
+    object->GetSetup().Flows().flows.clear();
     if (!loaded || streams.empty() || streams[0].custom_header.bytes.size() < kLlcSnapHeaderBytes) {
         std::fprintf(stderr, "snapin-headers: %s\n",
                      loaded ? "the card holds no custom-frame stream" : error.c_str());
@@ -351,8 +351,8 @@ int RunF3(tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator& em
         !tbx_examples::BuildDemoSetup(*object)) {
         return 1;
     }
-    const int32_t tx = object->m_flows.flows[0]->txPort;
-    const int32_t rx = object->m_flows.flows[0]->rxPort;
+    const int32_t tx = object->GetSetup().Flows().flows[0]->txPort;
+    const int32_t rx = object->GetSetup().Flows().flows[0]->rxPort;
     // The Cards page's grid takes the ports the host connected (made before the connection, it
     // holds none), then the set-up screen goes into a set-up view as the host makes it.
     dynamic_cast<CCard&>(*object->Sheet().GetPage(kCardsPage)).onCreate();
@@ -364,8 +364,9 @@ int RunF3(tbx_examples::RunThreadSession& host, chassis_sim::ChassisEmulator& em
         std::fprintf(stderr, "%s: the flow sheet refused F3\n", kProgram);
         return 1;
     }
-    object->m_groups.front()->AddFlow(uint32_t(object->m_flows.size() - 1), true);
-    object->FlowsChanged();
+    object->GetSetup().Groups().front()->AddFlow(uint32_t(object->GetSetup().Flows().size() - 1),
+                                                 true);
+    object->GetSetup().FlowsChanged();
     doc.RunTest(host::kRunTestFirst + test);
     doc.JoinRunThread();
     for (ibenchkit::CResultsData* block : host.frame.TakePosted()) {

@@ -37,25 +37,25 @@ constexpr const char* kDelta110Card = "tbx50-card 0 200C 4 00000000 00080001";
 
 // Ports 2 and 3 of slot 0 take part, a UDP flow each way in group "G1".
 bool DemoSetUp(wickmere::CWickmereIn& o) {
-    o.m_portState.assign(o.m_portEntries.size(), 0);
+    o.GetSetup().Ports().state.assign(o.GetSetup().Ports().entries.size(), 0);
     int32_t tx = -1;
     int32_t rx = -1;
-    o.FindPort(0, 0, 2, nullptr, &tx);
-    o.FindPort(0, 0, 3, nullptr, &rx);
+    o.GetSetup().FindPort(0, 0, 2, nullptr, &tx);
+    o.GetSetup().FindPort(0, 0, 3, nullptr, &rx);
     if (tx < 0 || rx < 0) {
         return false;
     }
-    o.m_portState[size_t(tx)] = o.m_portState[size_t(rx)] = 1;
+    o.GetSetup().Ports().state[size_t(tx)] = o.GetSetup().Ports().state[size_t(rx)] = 1;
     for (const auto& [name, from, to] : {std::tuple{"F1", tx, rx}, std::tuple{"F2", rx, tx}}) {
         auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowUdp, from, to);
         flow->LoadMacsFromPorts();
         flow->LoadIPv4FromPorts();
-        o.m_flows.AddFlow(std::move(flow));
+        o.GetSetup().Flows().AddFlow(std::move(flow));
     }
     auto group = std::make_unique<wickmere::CGroupData>("G1");
     group->AddFlow(0, true);
     group->AddFlow(1, true);
-    o.m_groups.push_back(std::move(group));
+    o.GetSetup().Groups().push_back(std::move(group));
     return true;
 }
 
@@ -138,7 +138,7 @@ int ExportDemo(const tbx_examples::DemoInstallation& installation, const std::st
                              {CKSCConfigParamDlg::IDC_FRAME_LOSS, CKSCConfigParamDlg::IDC_LATENCY},
                              false)
                     : 1;
-            host.object.m_groups.clear();
+            host.object.GetSetup().Groups().clear();
             return status;
         });
 }
@@ -159,7 +159,7 @@ int ExportFull(const tbx_examples::DemoInstallation& installation, const std::st
                     ? Export(host.app, host.document, host.object, script, emulator->Port(),
                              {CKSCConfigParamDlg::IDC_FRAME_LOSS}, true)
                     : 1;
-            host.object.m_groups.clear();
+            host.object.GetSetup().Groups().clear();
             return status;
         });
 }

@@ -42,7 +42,7 @@ int RunWizard(wickmere::CWickmereIn& object) {
     if (page == nullptr) {
         return 1;
     }
-    object.m_portActive.assign(object.m_portEntries.size(), 1);
+    object.GetSetup().Ports().active.assign(object.GetSetup().Ports().entries.size(), 1);
     CNetworkGrid& grid = page->Grid();
     tbxui::MemoryDialogRunner runner;
     runner.then([](tbxui::Dialog& d) {
@@ -62,8 +62,9 @@ int RunWizard(wickmere::CWickmereIn& object) {
     PrintPortRows(grid, grid.PortRow(first));
     PrintPortRows(grid, grid.PortRow(second));
     const size_t networks = size_t(kNetworksPerPort) + 1;
-    return object.m_portEntries[size_t(first)]->ipv4Networks.size() == networks &&
-                   object.m_portEntries[size_t(second)]->ipv4Networks.size() == networks
+    return object.GetSetup().Ports().entries[size_t(first)]->ipv4Networks.size() == networks &&
+                   object.GetSetup().Ports().entries[size_t(second)]->ipv4Networks.size() ==
+                       networks
                ? 0
                : 1;
 }
@@ -113,8 +114,9 @@ int RunIpv6Wizard(wickmere::CWickmereIn& object) {
     PrintIpv6PortRows(grid, 1);
     PrintIpv6PortRows(grid, 2 + kNetworksPerPort);
     const size_t networks = size_t(kNetworksPerPort) + 1;
-    return object.m_portEntries[size_t(first)]->ipv6Networks.size() == networks &&
-                   object.m_portEntries[size_t(second)]->ipv6Networks.size() == networks
+    return object.GetSetup().Ports().entries[size_t(first)]->ipv6Networks.size() == networks &&
+                   object.GetSetup().Ports().entries[size_t(second)]->ipv6Networks.size() ==
+                       networks
                ? 0
                : 1;
 }

@@ -97,7 +97,7 @@ bool BuildSetup(wickmere::CWickmereIn& object) {
     if (!tbx_examples::AddDemoFlowPair(object, kFlowUdp, kFrameLength)) {
         return false;
     }
-    object.m_learning.mode = kFullLearning;
+    object.GetSetup().Parameters().learning.mode = kFullLearning;
     return true;
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (setup.Run(*config, rows, error)) {
             result = 0;
-            for (const auto& flow : object->m_flows.flows) {
+            for (const auto& flow : object->GetSetup().Flows().flows) {
                 const auto& row = rows[flow->name];
                 std::printf("%s %d %s->%s sent %llu received %llu\n", flow->name.c_str(),
                             flow->GetFlowType(), flow->GetFlowRecord()->txPortName,
@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
                             static_cast<unsigned long long>(row.rxFrames));
                 result = row.head.txFrames > 0 && row.lostFrames == 0 ? result : 1;
             }
-            for (const auto& group : object->m_groups) {
+            for (const auto& group : object->GetSetup().Groups()) {
                 std::printf("Group %s: %zu flows\n", group->name.c_str(),
                             group->flowIndexes.size());
             }
         } else {
             std::fprintf(stderr, "snapin-records: %s\n", error.c_str());
         }
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
     }
     std::filesystem::remove_all(dir);
     return result;

@@ -45,7 +45,7 @@ std::string Number(double v) {
 }
 
 void PrintLoadSequences(const CWickmereIn& object) {
-    const CustomLoadTable& table = object.m_customLoads;
+    const CustomLoadTable& table = object.GetSetup().Tables().customLoads;
     for (size_t k = 0; k < table.sequences.size(); ++k) {
         std::string line = "Seq " + std::to_string(k + 1) + ":";
         for (const tagCustomLoadData& cell : table.sequences[k]) {
@@ -60,7 +60,7 @@ void PrintLoadSequences(const CWickmereIn& object) {
 }
 
 void PrintRateSequences(const CWickmereIn& object) {
-    const auto& sequences = object.m_rateRows.sequences;
+    const auto& sequences = object.GetSetup().Tables().rateRows.sequences;
     for (size_t k = 0; k < sequences.size(); ++k) {
         if (sequences[k].size() < 2) {
             continue;
@@ -104,7 +104,7 @@ void FillRateSequence(tbxui::Dialog& d) {
 
 int Run() {
     auto object = tbx::com::Ref<CWickmereIn>::adopt(new CWickmereIn());
-    TestParameters& p = object->m_params;
+    TestParameters& p = object->GetSetup().Parameters().test;
     p.startLoad = 10;
     p.stepLoad = 20;
     p.numberOfLoads = 5;
@@ -149,11 +149,12 @@ int Run() {
         std::fprintf(stderr, "snapin-test-setup: the Test Setup tab refused its values\n");
         return 1;
     }
-    std::printf("NumLoads = %d\n", int(object->m_params.numberOfLoads));
+    std::printf("NumLoads = %d\n", int(object->GetSetup().Parameters().test.numberOfLoads));
     PrintLoadSequences(*object);
     PrintRateSequences(*object);
-    return object->m_params.numberOfLoads == 5 && object->m_customLoads.SequenceCount() == 2 &&
-                   !object->m_rateRows.sequences.empty()
+    return object->GetSetup().Parameters().test.numberOfLoads == 5 &&
+                   object->GetSetup().Tables().customLoads.SequenceCount() == 2 &&
+                   !object->GetSetup().Tables().rateRows.sequences.empty()
                ? 0
                : 1;
 }

@@ -23,7 +23,7 @@ public:
     TableRoundTrip(int32_t iterations, bool random)
         : setup_(tbx::com::Ref<wickmere::CWickmereIn>::adopt(new wickmere::CWickmereIn())),
           grid_(*setup_, wickmere::TableServices{}) {
-        wickmere::CustomLoadTable& table = setup_->m_customLoads;
+        wickmere::CustomLoadTable& table = setup_->GetSetup().Tables().customLoads;
         table.iterations = iterations;
         table.sequences.resize(size_t(kSequences));
         for (auto& block : table.sequences) {

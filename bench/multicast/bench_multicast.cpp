@@ -45,10 +45,11 @@ struct Setup {
         for (int32_t p = 0; p < kPorts; ++p) {
             auto vanta = std::make_unique<wickmere::VANTAPORT>();
             vanta->nPort = p;
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::make_unique<wickmere::CPortData>(kEthernetCard));
-            object->m_portActive.push_back(1);
-            object->m_idList.push_back(p);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(
+                std::make_unique<wickmere::CPortData>(kEthernetCard));
+            object->GetSetup().Ports().active.push_back(1);
+            object->GetSetup().Ports().igmpIds.push_back(p);
             vantas.push_back(std::move(vanta));
         }
     }
@@ -90,7 +91,7 @@ void multicastWizardOn5000Groups(benchmark::State& state) {
     double wizard = 0;
     double plain = 0;
     for (auto _ : state) {
-        setup.object->m_multicastGroups.clear();
+        setup.object->GetSetup().MulticastGroups().clear();
         setup.object->m_changes.igmpPortListRebuilt = 1;
         wickmere::CTabSetupMultiCast page(*setup.object);
         page.LoadPortInfo();

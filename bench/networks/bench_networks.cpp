@@ -51,9 +51,9 @@ struct Setup {
             entry.gateway[3] = 1;
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry);
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portActive.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(port));
+            object->GetSetup().Ports().active.push_back(1);
             vantas.push_back(std::move(vanta));
         }
     }
@@ -64,7 +64,7 @@ struct Setup {
     }
     // Back to one network a port.
     void Reset() {
-        for (const auto& port : object->m_portEntries) {
+        for (const auto& port : object->GetSetup().Ports().entries) {
             while (port->ipv4Networks.size() > 1) {
                 port->ipv4Networks.Erase(port->ipv4Networks.size() - 1);
             }
@@ -108,7 +108,7 @@ void networkWizardOn8000Networks(benchmark::State& state) {
         grid.selectRows(1, 1);
         wizard += secondsOf([&] { grid.NetworkWizardCommand(); });
         plain += secondsOf([] { fillPlainGrid(kPorts + kAdded); });
-        if (setup.object->m_portEntries[0]->ipv4Networks.size() !=
+        if (setup.object->GetSetup().Ports().entries[0]->ipv4Networks.size() !=
             size_t(CNetworkGrid::kMaxNetworks)) {
             state.SkipWithError("the wizard did not fill the port");
             return;

@@ -53,25 +53,25 @@ struct Setup {
             port->engine.port = uint32_t(p);
             port->engine.speed = 8;
             port->SetBackgroundPattern("0000");
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(port));
+            object->GetSetup().Ports().state.push_back(1);
             vantas.push_back(std::move(vanta));
         }
         for (int32_t f = 0; f < flows; ++f) {
             auto flow = std::make_unique<wickmere::CFlowData>("F" + std::to_string(f), kFlowUdp,
                                                               f % 2, 1 - f % 2);
             flow->GetFlowRecord()->tagField = 1;
-            object->m_flows.AddFlow(std::move(flow));
+            object->GetSetup().Flows().AddFlow(std::move(flow));
             if (f % kFlowsPerGroup == 0)
-                object->m_groups.push_back(
+                object->GetSetup().Groups().push_back(
                     std::make_unique<wickmere::CGroupData>("G" + std::to_string(f)));
-            object->m_groups.back()->AddFlow(uint32_t(f), true);
+            object->GetSetup().Groups().back()->AddFlow(uint32_t(f), true);
         }
     }
     ~Setup() {
-        object->m_groups.clear();
-        object->m_flows.flows.clear();
+        object->GetSetup().Groups().clear();
+        object->GetSetup().Flows().flows.clear();
         object = {};
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -50,25 +50,25 @@ struct WizardSetUp {
             std::memcpy(e.network, address, 3);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(e);
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(port));
+            object->GetSetup().Ports().state.push_back(1);
             vantas.push_back(std::move(vanta));
         }
         page = std::make_unique<wickmere::CGroup>(*object, clipboard);
     }
     ~WizardSetUp() {
         page.reset();
-        object->m_groups.clear();
-        object->m_flows.flows.clear();
+        object->GetSetup().Groups().clear();
+        object->GetSetup().Flows().flows.clear();
         object = {};
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
     void Clear() {
-        object->m_groups.clear();
-        object->m_flows.flows.clear();
-        object->m_flows.RebuildIndexMap();
+        object->GetSetup().Groups().clear();
+        object->GetSetup().Flows().flows.clear();
+        object->GetSetup().Flows().RebuildIndexMap();
         page->controls().clearItems(wickmere::IDC_GROUP_LIST);
     }
     std::filesystem::path dir;
@@ -104,7 +104,7 @@ void BM_MeshGroupAgainstConstruction(benchmark::State& state) {
         setUp.Clear();
         std::string prefix = "A";
         setUp.page->GenerateGroup("A Group", prefix, 0, 0, wickmere::kPatternCodecType, wizard);
-        return setUp.object->m_flows.size() == kMeshFlows;
+        return setUp.object->GetSetup().Flows().size() == kMeshFlows;
     };
     const auto figures = tbx_bench::MeasureRun(state, 1, 7, 1, bare, wizardWay, good);
     if (!good) {
@@ -122,7 +122,7 @@ void BM_StaggerAgainstMoveFlowsToEnd(benchmark::State& state) {
     wickmere::CWickmereIn& object = *setUp.object;
     for (int f = 0; f < kStaggerFlows; ++f) {
         const int tx = f / (kStaggerFlows / kStaggerPorts);
-        object.m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(
+        object.GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>(
             "F" + std::to_string(f), kFlowUdp, tx, (tx + 1 + f % 3) % kStaggerPorts));
     }
     // The bare way moves as many flows, in an order as mixed as the stagger's.
@@ -133,12 +133,12 @@ void BM_StaggerAgainstMoveFlowsToEnd(benchmark::State& state) {
     }
     bool good = true;
     auto bare = [&] {
-        object.MoveFlowsToEnd(order);
-        return object.m_flows.size() == size_t(kStaggerFlows);
+        object.GetSetup().MoveFlowsToEnd(order);
+        return object.GetSetup().Flows().size() == size_t(kStaggerFlows);
     };
     auto stagger = [&] {
         setUp.page->StaggerFlows(0, kStaggerFlows);
-        return object.m_flows.size() == size_t(kStaggerFlows);
+        return object.GetSetup().Flows().size() == size_t(kStaggerFlows);
     };
     const auto figures = tbx_bench::MeasureRun(state, 1, 5, 1, bare, stagger, good);
     figures.Report(state, "stagger");

@@ -68,7 +68,7 @@ public:
         object_->SyncPorts();
         object_->RebuildPorts();
         for (int32_t i = 0; i < kFlows; ++i) {
-            object_->m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(
+            object_->GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>(
                 "F" + std::to_string(i), kUdpFlow, i % kPorts, (i + 1) % kPorts));
         }
         Store();
@@ -76,7 +76,7 @@ public:
         stored_.assign(std::istreambuf_iterator<char>(in), {});
     }
     ~LargeSetUp() {
-        object_->m_flows.flows.clear();
+        object_->GetSetup().Flows().flows.clear();
         object_ = {};
         for (wickmere::VANTAPORT* port : ports_) {
             delete port;
@@ -101,17 +101,17 @@ public:
         ibenchkit::CArchive archive(Setup(), ibenchkit::CArchive::load);
         int32_t error = 0;
         object_->Serialize(&archive, &error);
-        return object_->m_flows.size() == size_t(kFlows) &&
-               object_->m_portEntries.size() == size_t(kPorts);
+        return object_->GetSetup().Flows().size() == size_t(kFlows) &&
+               object_->GetSetup().Ports().entries.size() == size_t(kPorts);
     }
     // The codec alone: a name a port and a flow, the rest of the same bytes as numbers.
     bool StorePlain() {
         ibenchkit::CArchive archive(Plain(), ibenchkit::CArchive::store);
         wickmere::ArchiveCodec codec(archive);
-        for (const auto& port : object_->m_portEntries) {
+        for (const auto& port : object_->GetSetup().Ports().entries) {
             codec.WriteText(port->engine.portName);
         }
-        for (const auto& flow : object_->m_flows.flows) {
+        for (const auto& flow : object_->GetSetup().Flows().flows) {
             codec.WriteText(flow->name);
         }
         for (size_t i = 0; i < NumberCount(); ++i) {

@@ -118,16 +118,17 @@ struct GridSetUp {
         for (int p = 0; p < kGridPorts; ++p) {
             auto port = std::make_unique<wickmere::CPortData>(kExtFeatureCard);
             port->engine.speed = kHundredMegabit;
-            object->m_portEntries.push_back(std::move(port));
+            object->GetSetup().Ports().entries.push_back(std::move(port));
         }
         for (int f = 0; f < kGridFlows; ++f) {
-            object->m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(
+            object->GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>(
                 "Flow " + std::to_string(f), kFlowUdp, f % kGridPorts, (f + 1) % kGridPorts));
-            object->m_flows.flows.back()->GetFlowRecord()->load = f % 3 == 0 ? -2.0f : 0.1f;
+            object->GetSetup().Flows().flows.back()->GetFlowRecord()->load =
+                f % 3 == 0 ? -2.0f : 0.1f;
         }
     }
     ~GridSetUp() {
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
         object = {};
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -219,8 +220,8 @@ struct AtmSetUp {
             wickmere::hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
         auto port = std::make_unique<wickmere::CPortData>(kAtmCard);
         port->engine.slot = uint32_t(kAtmSlot);
-        object->m_portEntries.push_back(std::move(port));
-        object->m_portActive.push_back(1);
+        object->GetSetup().Ports().entries.push_back(std::move(port));
+        object->GetSetup().Ports().active.push_back(1);
         Reset();
     }
     ~AtmSetUp() {
@@ -230,10 +231,10 @@ struct AtmSetUp {
     }
     // The port back to its one VC.
     wickmere::CATMPort& Reset() {
-        object->m_atmPorts.clear();
-        object->m_atmPorts.push_back(
+        object->GetSetup().Ports().atm.clear();
+        object->GetSetup().Ports().atm.push_back(
             std::make_unique<wickmere::CATMPort>("ATM", 0, kAtmSlot, 0, kAtmCard));
-        return *object->m_atmPorts.back();
+        return *object->GetSetup().Ports().atm.back();
     }
     static void WriteBare(tbxui::GridModel& bare, int32_t rows) {
         bare.setRowCount(0);

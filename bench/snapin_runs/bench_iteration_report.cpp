@@ -60,20 +60,20 @@ public:
             vanta->nPort = p;
             auto port = std::make_unique<wickmere::CPortData>();
             std::snprintf(port->engine.portName, sizeof port->engine.portName, "P%d", p);
-            object_->m_ports.push_back(vanta.get());
-            object_->m_portEntries.push_back(std::move(port));
-            object_->m_portState.push_back(1);
+            object_->GetSetup().Ports().records.push_back(vanta.get());
+            object_->GetSetup().Ports().entries.push_back(std::move(port));
+            object_->GetSetup().Ports().state.push_back(1);
             vantas_.push_back(std::move(vanta));
         }
         auto group = std::make_unique<wickmere::CGroupData>("G1");
         for (int32_t i = 0; i < kFlows; ++i) {
-            object_->m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(
+            object_->GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>(
                 "F" + std::to_string(i), kFlowIp, i % 2, 1 - i % 2));
             group->AddFlow(uint32_t(i));
         }
-        object_->m_groups.push_back(std::move(group));
-        object_->m_flows.RebuildRecordMap();
-        object_->m_fastMode = 0;
+        object_->GetSetup().Groups().push_back(std::move(group));
+        object_->GetSetup().Flows().RebuildRecordMap();
+        object_->GetSetup().Parameters().fastMode = 0;
         ibenchkit::SNAPINPROPERTY property;
         property.pLoomhall = &host_;
         object_->Initialize(&property);
@@ -98,7 +98,7 @@ public:
         status_.number6 = kFlows;
         object_->m_currentTest = 0;
     }
-    ~Report() { object_->m_flows.flows.clear(); }
+    ~Report() { object_->GetSetup().Flows().flows.clear(); }
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 

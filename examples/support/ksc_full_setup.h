@@ -51,14 +51,16 @@ inline wickmere::CFlowData& AddFlow(wickmere::CWickmereIn& o, const char* name, 
     flow->GetFlowRecord()->frameLength = kKscFrameLength;
     flow->crcLength = kKscCrcLength;
     wickmere::CFlowData& made = *flow;
-    o.m_flows.AddFlow(std::move(flow));
+    o.GetSetup().Flows().AddFlow(std::move(flow));
     return made;
 }
 
 // The flow on the ATM ports: the first VC of each side's port.
 inline bool AtmFlow(wickmere::CWickmereIn& o, const KscFullPorts& p) {
-    const wickmere::CATMPort* a = wickmere::FindAtmPort(*o.m_portEntries[size_t(p.atmA)]);
-    const wickmere::CATMPort* b = wickmere::FindAtmPort(*o.m_portEntries[size_t(p.atmB)]);
+    const wickmere::CATMPort* a =
+        wickmere::FindAtmPort(*o.GetSetup().Ports().entries[size_t(p.atmA)]);
+    const wickmere::CATMPort* b =
+        wickmere::FindAtmPort(*o.GetSetup().Ports().entries[size_t(p.atmB)]);
     if (a == nullptr || b == nullptr || a->VcCount() == 0 || b->VcCount() == 0) {
         return false;
     }
@@ -72,7 +74,7 @@ inline bool AtmFlow(wickmere::CWickmereIn& o, const KscFullPorts& p) {
 
 // Finds the six ports and lets only them take part; false when the chassis lacks one.
 inline bool KscFullPortsOf(wickmere::CWickmereIn& o, KscFullPorts& p) {
-    o.m_portState.assign(o.m_portEntries.size(), 0);
+    o.GetSetup().Ports().state.assign(o.GetSetup().Ports().entries.size(), 0);
     const struct {
         int32_t slot;
         int32_t port;
@@ -80,16 +82,16 @@ inline bool KscFullPortsOf(wickmere::CWickmereIn& o, KscFullPorts& p) {
     } places[] = {{0, 2, &p.ethA}, {0, 3, &p.ethB}, {1, 0, &p.posA}, {1, 1, &p.posB},
                   {2, 0, &p.atmA}, {2, 1, &p.atmB}, {3, 0, &p.v6A},  {3, 1, &p.v6B}};
     for (const auto& place : places) {
-        o.FindPort(0, place.slot, place.port, nullptr, place.index);
+        o.GetSetup().FindPort(0, place.slot, place.port, nullptr, place.index);
         if (*place.index < 0) {
             return false;
         }
-        o.m_portState[size_t(*place.index)] = 1;
+        o.GetSetup().Ports().state[size_t(*place.index)] = 1;
     }
     for (int32_t atm : {p.atmA, p.atmB}) {
-        const wickmere::CPortData& port = *o.m_portEntries[size_t(atm)];
+        const wickmere::CPortData& port = *o.GetSetup().Ports().entries[size_t(atm)];
         if (wickmere::FindAtmPort(port) == nullptr) {
-            o.m_atmPorts.push_back(std::make_unique<wickmere::CATMPort>(
+            o.GetSetup().Ports().atm.push_back(std::make_unique<wickmere::CATMPort>(
                 port.engine.portName, 0, int32_t(port.engine.slot), int32_t(port.engine.port),
                 port.CardModel()));
         }
@@ -106,24 +108,24 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
         return false;
     }
     // Loads per port: the first Ethernet port's list holds a random cell.
-    o.m_params.steppedLoading = 0;
-    auto& loads = o.m_customLoads;
+    o.GetSetup().Parameters().test.steppedLoading = 0;
+    auto& loads = o.GetSetup().Tables().customLoads;
     loads.iterations = 2;
     loads.sequences.resize(2);
     AddLoadCell(loads.sequences[0], 50.0);
     AddLoadCell(loads.sequences[0], wickmere::tagCustomLoadData::kRandomLoad, 10, 90);
     AddLoadCell(loads.sequences[1], 30.0);
     AddLoadCell(loads.sequences[1], 60.0);
-    for (const auto& port : o.m_portEntries) {
+    for (const auto& port : o.GetSetup().Ports().entries) {
         port->engine.loadMode = -1;
     }
-    o.m_portEntries[size_t(p.ethA)]->engine.loadMode = 0;
-    o.m_portEntries[size_t(p.ethB)]->engine.loadMode = 1;
-    o.m_portEntries[size_t(p.posA)]->engine.loadMode = 1;
-    o.m_portEntries[size_t(p.atmA)]->engine.loadMode = 1;
+    o.GetSetup().Ports().entries[size_t(p.ethA)]->engine.loadMode = 0;
+    o.GetSetup().Ports().entries[size_t(p.ethB)]->engine.loadMode = 1;
+    o.GetSetup().Ports().entries[size_t(p.posA)]->engine.loadMode = 1;
+    o.GetSetup().Ports().entries[size_t(p.atmA)]->engine.loadMode = 1;
     // Frame sizes per flow: row 1 for most flows, row 2 with a random cell for the IMIX flows.
-    o.m_params.frameLenTabeling = 1;
-    auto& sizes = o.m_frameLengths;
+    o.GetSetup().Parameters().test.frameLenTabeling = 1;
+    auto& sizes = o.GetSetup().Tables().frameLengths;
     sizes.iterations = 2;
     sizes.sequences.resize(2);
     AddSizeCell(sizes.sequences[0], 128);
@@ -131,13 +133,13 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     AddSizeCell(sizes.sequences[1], 256);
     AddSizeCell(sizes.sequences[1], wickmere::tagFrameLenData::kRandomSize, 64, 1518);
     // Two rate sequences, in Mbit/s and in percent.
-    o.m_rateRows.sequences = {{1, 10, 20}, {0, 25, 50}};
+    o.GetSetup().Tables().rateRows.sequences = {{1, 10, 20}, {0, 25, 50}};
 
     AddFlow(o, "F1", kFlowUdp, p.ethA, p.ethB);
     AddFlow(o, "F2", kFlowUdp, p.ethB, p.ethA);
     // The default IMIX, used by two flows on the first Ethernet port.
-    o.m_imixTables.push_back(std::make_unique<wickmere::ImixTable>(true));
-    wickmere::ImixTable& imix = *o.m_imixTables.back();
+    o.GetSetup().Tables().imix.push_back(std::make_unique<wickmere::ImixTable>(true));
+    wickmere::ImixTable& imix = *o.GetSetup().Tables().imix.back();
     for (const auto& [name, step] : {std::pair{"I1", 0}, std::pair{"I2", 3}}) {
         wickmere::CFlowData& flow = AddFlow(o, name, kFlowUdp, p.ethA, p.ethB);
         flow.imixFlag = 1;
@@ -153,7 +155,7 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     group->SetAddress(kKscMulticastGroup);
     group->SetPorts({p.ethB});
     group->SetVlanLists({{p.ethB, kKscReceiverVlan}});
-    o.m_multicastGroups.push_back(std::move(group));
+    o.GetSetup().MulticastGroups().push_back(std::move(group));
     // A custom-frame flow on its own frame.
     auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();
     frame->name = "frame0";
@@ -162,13 +164,13 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     for (std::size_t k = 0; k < kKscCustomFrameBytes; ++k) {
         frame->bytes[k] = uint8_t(k);
     }
-    o.m_customFrames.push_back(std::move(frame));
+    o.GetSetup().Tables().customFrames.push_back(std::move(frame));
     wickmere::CFlowData& custom = AddFlow(o, "C1", kFlowCustomFrame, p.ethB, p.ethA);
     custom.GetFlowRecord()->load = -1.0f;
     custom.GetCustomFrameRecord()->headerIndex = 0;
     // An IPv6 flow with a routing and a fragment header on the gigabit ports.
     for (int32_t port : {p.v6A, p.v6B}) {
-        o.m_portEntries[size_t(port)]->engine.ipv6Enable = 1;
+        o.GetSetup().Ports().entries[size_t(port)]->engine.ipv6Enable = 1;
     }
     auto v6 = std::make_unique<wickmere::CFlowData>("V6", kFlowIPv6, p.v6A, p.v6B, 1, 1);
     v6->GetFlowRecord()->tagField = 1;
@@ -179,31 +181,31 @@ inline bool KscFullSetUp(wickmere::CWickmereIn& o, bool atmFlow) {
     if (!chain.InsertHeader(0, kIPv6Routing) || !chain.InsertHeader(1, kIPv6Fragment)) {
         return false;
     }
-    o.m_flows.AddFlow(std::move(v6));
+    o.GetSetup().Flows().AddFlow(std::move(v6));
     // One flow each on the POS ports and, when asked, the ATM ports.
     AddFlow(o, "P1", kFlowPosIp, p.posA, p.posB);
     if (atmFlow && !AtmFlow(o, p)) {
         return false;
     }
     auto g1 = std::make_unique<wickmere::CGroupData>("G1");
-    for (uint32_t f = 0; f < uint32_t(o.m_flows.flows.size()); ++f) {
+    for (uint32_t f = 0; f < uint32_t(o.GetSetup().Flows().flows.size()); ++f) {
         g1->AddFlow(f, true);
     }
-    o.m_groups.push_back(std::move(g1));
+    o.GetSetup().Groups().push_back(std::move(g1));
 
-    o.m_frameLossFilter = {1, 0, 0, 5};
-    o.m_sampleIteration.enabled = 1;
+    o.GetSetup().Parameters().frameLossFilter = {1, 0, 0, 5};
+    o.GetSetup().Parameters().sampleIteration.enabled = 1;
     return true;
 }
 
 // The tracking test's custom field and custom traffic filter.
 inline void KscTrackingSettings(wickmere::CWickmereIn& o) {
-    auto& fields = o.m_trackerFields;
+    auto& fields = o.GetSetup().Parameters().trackerFields;
     fields.index = 0;
     fields.filterOn = 1;
     fields.filterIndex = 0;
-    o.m_tracker = {" my field ", 14, 0x0E00};
-    o.m_trafficFilter = {1, 100, 2, "0800", "11111111 11111111"};
+    o.GetSetup().Parameters().tracker = {" my field ", 14, 0x0E00};
+    o.GetSetup().Parameters().trafficFilter = {1, 100, 2, "0800", "11111111 11111111"};
 }
 
 } // namespace tbx_examples

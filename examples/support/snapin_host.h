@@ -260,7 +260,7 @@ inline constexpr int32_t kDemoCrcLength = 4;
 // Port `number` of slot 0 on 10/8 through the device's gateway 10.0.0.254; its index, or -1.
 inline int32_t PrepareDemoPort(wickmere::CWickmereIn& object, int32_t number, uint8_t lastOctet) {
     int32_t index = -1;
-    wickmere::CPortData* port = object.FindPort(0, 0, number, nullptr, &index);
+    wickmere::CPortData* port = object.GetSetup().FindPort(0, 0, number, nullptr, &index);
     if (port == nullptr) {
         return -1;
     }
@@ -283,12 +283,12 @@ inline bool AddDemoFlowPair(wickmere::CWickmereIn& object, int32_t type, int16_t
         flow->crcLength = kDemoCrcLength;
         flow->LoadMacsFromPorts();
         flow->LoadIPv4FromPorts();
-        object.m_flows.AddFlow(std::move(flow));
+        object.GetSetup().Flows().AddFlow(std::move(flow));
     }
     auto group = std::make_unique<wickmere::CGroupData>("G1");
     group->AddFlow(0, true);
     group->AddFlow(1, true);
-    object.m_groups.push_back(std::move(group));
+    object.GetSetup().Groups().push_back(std::move(group));
     return true;
 }
 
@@ -298,13 +298,13 @@ inline bool BuildDemoSetup(wickmere::CWickmereIn& object) {
     if (!AddDemoFlowPair(object, kFlowIp, kDemoFrameLength)) {
         return false;
     }
-    auto& p = object.m_params;
+    auto& p = object.GetSetup().Parameters().test;
     p.steppedLoading = 1;
     p.numberOfLoads = 3;
     p.startLoad = 50;
     p.stepLoad = 25;
     p.duration = 2;
-    object.m_fastMode = 0;
+    object.GetSetup().Parameters().fastMode = 0;
     return true;
 }
 

@@ -46,21 +46,21 @@ public:
         AddPort("A0", kIota550AModel, 5, 0, 0);
         AddPort("A1", kIota550AModel, 5, 1, 0);
         for (const int32_t p : {0, 1}) {
-            object_.m_atmPorts.push_back(std::make_unique<wickmere::CATMPort>(
+            object_.GetSetup().Ports().atm.push_back(std::make_unique<wickmere::CATMPort>(
                 p == 0 ? "A0" : "A1", 0, 5, p, kIota550AModel));
-            object_.m_atmPorts.back()->FindVc(0, 32)->entry.speed = kRecordsVcKbps;
+            object_.GetSetup().Ports().atm.back()->FindVc(0, 32)->entry.speed = kRecordsVcKbps;
         }
         AddFlow("ip", kFlowIp, 0, 1);
         AddFlow("udp", kFlowUdp, 1, 0);
         AddFlow("vlan", kFlowVlanIp, 0, 1);
-        object_.m_flows.flows.back()->txVlanId = 10;
-        object_.m_flows.flows.back()->rxVlanId = 10;
+        object_.GetSetup().Flows().flows.back()->txVlanId = 10;
+        object_.GetSetup().Flows().flows.back()->rxVlanId = 10;
         AddFlow("atm", kFlowAtmUdp, 2, 3);
         auto group = std::make_unique<wickmere::CGroupData>(kRecordsGroup);
-        for (uint32_t i = 0; i < object_.m_flows.size(); ++i) {
+        for (uint32_t i = 0; i < object_.GetSetup().Flows().size(); ++i) {
             group->AddFlow(i, true);
         }
-        object_.m_groups.push_back(std::move(group));
+        object_.GetSetup().Groups().push_back(std::move(group));
     }
 
     // Stores flows, groups and ATM records in `path` and loads them back in their place.
@@ -68,16 +68,16 @@ public:
         {
             ibenchkit::CArchive archive(path.string(), ibenchkit::CArchive::store);
             wickmere::ArchiveCodec codec(archive);
-            object_.m_flows.Serialize(codec);
-            codec.WriteObjectList(Pointers(object_.m_groups));
-            codec.WriteObjectList(Pointers(object_.m_atmPorts));
+            object_.GetSetup().Flows().Serialize(codec);
+            codec.WriteObjectList(Pointers(object_.GetSetup().Groups()));
+            codec.WriteObjectList(Pointers(object_.GetSetup().Ports().atm));
             archive.Close();
         }
         ibenchkit::CArchive archive(path.string(), ibenchkit::CArchive::load);
         wickmere::ArchiveCodec codec(archive);
-        object_.m_flows.Serialize(codec);
-        object_.m_groups = codec.ReadObjectList<wickmere::CGroupData>();
-        object_.m_atmPorts = codec.ReadObjectList<wickmere::CATMPort>();
+        object_.GetSetup().Flows().Serialize(codec);
+        object_.GetSetup().Groups() = codec.ReadObjectList<wickmere::CGroupData>();
+        object_.GetSetup().Ports().atm = codec.ReadObjectList<wickmere::CATMPort>();
     }
 
     // One frame-loss iteration on the emulated chassis; false with `error` said when the
@@ -97,7 +97,7 @@ public:
         FlowSetStatusCallBack(KeepRows);
         const bool ok = AddAll(error) && RunIteration(folder.Path(), error);
         FlowClear();
-        for (auto& group : object_.m_groups) {
+        for (auto& group : object_.GetSetup().Groups()) {
             group->FreeFlowIndexArray();
         }
         Rows() = nullptr;
@@ -144,22 +144,23 @@ private:
             r.speed = kRecordsSpeed100Mb;
             tbx_examples::PutDeviceNetwork(*port, lastOctet);
         }
-        object_.m_ports.push_back(vanta.get());
-        object_.m_portEntries.push_back(std::move(port));
+        object_.GetSetup().Ports().records.push_back(vanta.get());
+        object_.GetSetup().Ports().entries.push_back(std::move(port));
         vantas_.push_back(std::move(vanta));
     }
 
     void AddFlow(const char* name, int32_t type, int32_t tx, int32_t rx) {
-        object_.m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
+        object_.GetSetup().Flows().AddFlow(
+            std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
     }
 
     // What the snap-in object copies into a flow's record just before the engine takes it.
     void PrepareFlow(wickmere::CFlowData& flow) {
         FlowFlowRecord& r = *flow.GetFlowRecord();
         std::snprintf(r.txPortName, sizeof r.txPortName, "%s",
-                      object_.m_portEntries[size_t(flow.txPort)]->engine.portName);
+                      object_.GetSetup().Ports().entries[size_t(flow.txPort)]->engine.portName);
         std::snprintf(flow.receiverNameBuffer, sizeof flow.receiverNameBuffer, "%s",
-                      object_.m_portEntries[size_t(flow.rxPort)]->engine.portName);
+                      object_.GetSetup().Ports().entries[size_t(flow.rxPort)]->engine.portName);
         r.vlanId = uint16_t(flow.rxVlanId);
         if (wickmere::VlanView vlan = flow.GetVlanRecord()) {
             *vlan.id = uint16_t(flow.txVlanId);
@@ -170,7 +171,7 @@ private:
     }
 
     bool AddAll(std::string& error) {
-        for (auto& port : object_.m_portEntries) {
+        for (auto& port : object_.GetSetup().Ports().entries) {
             if (port->GetPortClass() == kFlowPortAtm) {
                 wickmere::FindAtmPort(*port)->FillEngineAtmPort(port.get());
             }
@@ -179,17 +180,18 @@ private:
                 return false;
             }
         }
-        for (auto& flow : object_.m_flows.flows) {
+        for (auto& flow : object_.GetSetup().Flows().flows) {
             PrepareFlow(*flow);
             if (FlowAddFlow(flow->GetApiRecord()) != 1) {
                 error = "the engine refused flow " + flow->name;
                 return false;
             }
         }
-        groupRecords_.assign(object_.m_groups.size(), FlowGroupRecord{});
-        for (size_t i = 0; i < object_.m_groups.size(); ++i) {
-            if (object_.m_groups[i]->active != 0) {
-                object_.m_groups[i]->FillEngineGroup(object_.m_flows, groupRecords_[i]);
+        groupRecords_.assign(object_.GetSetup().Groups().size(), FlowGroupRecord{});
+        for (size_t i = 0; i < object_.GetSetup().Groups().size(); ++i) {
+            if (object_.GetSetup().Groups()[i]->active != 0) {
+                object_.GetSetup().Groups()[i]->FillEngineGroup(object_.GetSetup().Flows(),
+                                                                groupRecords_[i]);
                 FlowAddGroup(&groupRecords_[i]);
             }
         }

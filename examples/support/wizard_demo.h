@@ -76,10 +76,10 @@ inline int32_t RunDemoWizard(wickmere::CWickmereIn& object, int32_t portA, int32
 
 // "Group <name>: <n> flows", then each flow: "<name> <type> <tx>-><rx> <frame length>".
 inline void PrintWizardGroups(const wickmere::CWickmereIn& object) {
-    for (const auto& group : object.m_groups) {
+    for (const auto& group : object.GetSetup().Groups()) {
         std::printf("Group %s: %zu flows\n", group->name.c_str(), group->flowIndexes.size());
         for (uint32_t f : group->flowIndexes) {
-            const wickmere::CFlowData& flow = *object.m_flows.at(f);
+            const wickmere::CFlowData& flow = *object.GetSetup().Flows().at(f);
             std::printf("  %s %d %d->%d %d bytes\n", flow.name.c_str(), flow.GetFlowType(),
                         flow.txPort, flow.rxPort,
                         flow.GetFlowRecord()->frameLength + flow.crcLength);
@@ -94,13 +94,13 @@ inline constexpr int32_t kFlowRowType = 2;
 
 // The frame-loss test's one load for the wizard's flows.
 inline void SetWizardLoad(wickmere::CWickmereIn& object) {
-    auto& p = object.m_params;
+    auto& p = object.GetSetup().Parameters().test;
     p.steppedLoading = 1;
     p.numberOfLoads = 1;
     p.startLoad = kWizardLoad;
     p.stepLoad = 0;
     p.duration = kWizardDuration;
-    object.m_fastMode = 0;
+    object.GetSetup().Parameters().fastMode = 0;
 }
 
 // One flow row of the frame-loss test.
@@ -122,7 +122,8 @@ inline bool RunWizardFrameLoss(RunThreadSession& host, std::vector<WizardFlowRow
     }
     const int32_t a = PrepareDemoPort(*object, 2, 1);
     const int32_t b = PrepareDemoPort(*object, 3, 2);
-    if (a < 0 || b < 0 || RunDemoWizard(*object, a, b) != 1 || object->m_flows.size() == 0) {
+    if (a < 0 || b < 0 || RunDemoWizard(*object, a, b) != 1 ||
+        object->GetSetup().Flows().size() == 0) {
         return false;
     }
     SetWizardLoad(*object);

@@ -129,12 +129,12 @@ bool Load(World& w, const uint8_t* data, size_t size) {
 
 // Sealed passwords take a fresh nonce with every store.
 bool StoresSealedFields(const CWickmereIn& object) {
-    for (const auto& port : object.m_portEntries) {
+    for (const auto& port : object.GetSetup().Ports().entries) {
         if (port->GetPortClass() == kFlowPortPos) {
             return true;
         }
     }
-    return !object.m_wanPorts.empty();
+    return !object.GetSetup().Ports().wan.empty();
 }
 
 } // namespace

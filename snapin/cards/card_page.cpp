@@ -62,7 +62,7 @@ void CCard::WireDialogs() {
     };
     hooks.pppSetup = [this](int32_t port) {
         tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
-        CPortData* data = object_.GetPort(port);
+        CPortData* data = object_.GetSetup().GetPort(port);
         if (runner == nullptr || data == nullptr) {
             return false;
         }

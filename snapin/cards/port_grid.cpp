@@ -45,10 +45,12 @@ CPortGrid::CPortGrid(CWickmereIn& object, CardPageFlags& flags) : object_(object
     AddSlotStrings();
 }
 
-int32_t CPortGrid::PortCount() const { return int32_t(object_.m_portEntries.size()); }
+int32_t CPortGrid::PortCount() const { return int32_t(object_.GetSetup().Ports().entries.size()); }
 
 CPortData* CPortGrid::Port(int32_t index) const {
-    return index >= 0 && index < PortCount() ? object_.m_portEntries[size_t(index)].get() : nullptr;
+    return index >= 0 && index < PortCount()
+               ? object_.GetSetup().Ports().entries[size_t(index)].get()
+               : nullptr;
 }
 
 tbxui::Rgb CPortGrid::PortRowColour(bool enabled, int32_t row) {
@@ -173,8 +175,9 @@ void CPortGrid::StylePortRows(int32_t ports) {
         kind(cards::kColClock, kCellDropList, "Internal Clock\nLoop Timed");
         kind(cards::kColBgp, kCellCheckBox, {}, "Enabled", true);
         kind(cards::kColAsId, kCellNumeric);
-        const bool offline = !object_.m_ports.empty() && object_.m_ports[0] != nullptr &&
-                             object_.m_ports[0]->nCardModel == -1;
+        const bool offline = !object_.GetSetup().Ports().records.empty() &&
+                             object_.GetSetup().Ports().records[0] != nullptr &&
+                             object_.GetSetup().Ports().records[0]->nCardModel == -1;
         Enable(r, cards::kColModel, offline, offline);
     }
     SetupAtmColumns(ports);
@@ -195,7 +198,7 @@ void CPortGrid::LoadPortInfo() {
     setRowCount(ports);
     setColCount(cards::kLastColumn);
     multicastLoaded_ = true;
-    object_.ClearIdList();
+    object_.GetSetup().ClearIdList();
     object_.m_changes.portsChanged = 1;
     object_.m_changes.flowsPortRefresh = 1;
     if (rowCount() < cards::kMinimumRows) {
@@ -234,7 +237,7 @@ void CPortGrid::LoadPortInfo() {
 }
 
 void CPortGrid::LoadMultiuserCell(int32_t port) {
-    const VANTAPORT* vanta = object_.m_ports[size_t(port)];
+    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(port)];
     const int32_t r = port + 1;
     const int32_t owner = slots_ != nullptr ? slots_->Ownership(vanta->nHub, vanta->nSlot) : -1;
     switch (owner) {
@@ -264,11 +267,12 @@ void CPortGrid::SetMultiuser(int32_t r, std::string_view label, std::string_view
 
 void CPortGrid::LoadRow(int32_t i) {
     CPortData& data = *Port(i);
-    const VANTAPORT* vanta =
-        size_t(i) < object_.m_ports.size() ? object_.m_ports[size_t(i)] : nullptr;
+    const VANTAPORT* vanta = size_t(i) < object_.GetSetup().Ports().records.size()
+                                 ? object_.GetSetup().Ports().records[size_t(i)]
+                                 : nullptr;
     const int32_t r = i + 1;
     std::string name = vanta != nullptr ? vanta->FormatName() : std::string();
-    object_.ApplyPortAlias(name);
+    object_.GetSetup().ApplyPortAlias(name);
     SetCell(r, cards::kColPort, name);
     if (vanta != nullptr) {
         LoadMultiuserCell(i);
@@ -406,7 +410,7 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
         SetCell(r, cards::kColInterface, interface == 1 ? "Copper" : "Fiber");
         Enable(r, cards::kColInterface, fixed == 0);
     }
-    const bool igmp = CWickmereIn::IsListedCardType(model);
+    const bool igmp = Setup::IsListedCardType(model);
     if (fromCommand) {
         SetCell(r, cards::kColMulticast, igmp ? "IGMP2" : "None");
         Enable(r, cards::kColMulticast, igmp, igmp);
@@ -445,8 +449,9 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
     SetCell(r, cards::kColDuplex, duplex);
     SetCell(r, cards::kColAddrResolution, resolution != 0 ? "1" : "0");
     SetCell(r, cards::kColMac, mac);
-    const int32_t state =
-        size_t(p) < object_.m_portState.size() ? object_.m_portState[size_t(p)] : kReadActive;
+    const int32_t state = size_t(p) < object_.GetSetup().Ports().state.size()
+                              ? object_.GetSetup().Ports().state[size_t(p)]
+                              : kReadActive;
     readState = state == kReadActive      ? "Active"
                 : state == kReadListening ? "Listening"
                                           : "Inactive";
@@ -462,7 +467,7 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
     SetCell(r, cards::kColScramble, CellText(scrambling));
     const int32_t version = igmp && e.igmpVersion <= 2 ? e.igmpVersion : 0;
     if (version != 0 && state != kReadInactive) {
-        object_.InsertId(p);
+        object_.GetSetup().InsertId(p);
     }
     SetCell(r, cards::kColMulticast, cards::kIgmpVersionNames[size_t(version)]);
     Enable(r, cards::kColMulticast, igmp, igmp);
@@ -572,7 +577,7 @@ void CPortGrid::ResetPosRow(int32_t p) {
         choices = "OC192c/STM-64";
     }
     Choices(r, cards::kColSpeed, choices);
-    CWickmereIn::InitPppParameters(pos.ppp);
+    Setup::InitPppParameters(pos.ppp);
     SetCell(r, cards::kColSpeed, speed);
     SetCell(r, cards::kColDuplex, "Full");
     SetCell(r, cards::kColReadState, "Active");

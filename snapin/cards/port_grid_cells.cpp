@@ -120,14 +120,14 @@ void CPortGrid::SetupTestLoadCell(int32_t p) {
         return;
     }
     const int32_t r = p + 1;
-    if (object_.m_params.steppedLoading == 1) {
+    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
         Choices(r, cards::kColTestLoad, "Step");
         SetCell(r, cards::kColTestLoad, "Step");
         Enable(r, cards::kColTestLoad, false);
         port->engine.loadMode = -1;
         return;
     }
-    const auto& loads = object_.m_customLoads;
+    const auto& loads = object_.GetSetup().Tables().customLoads;
     std::vector<std::string> offered;
     for (int32_t s = 0; s < loads.SequenceCount(); ++s) {
         if (loads.sequences[size_t(s)].empty()) {
@@ -395,8 +395,8 @@ void CPortGrid::UpdateWanPortList(int32_t p, bool add) {
     if (port == nullptr) {
         return;
     }
-    const VANTAPORT* vanta = object_.m_ports[size_t(p)];
-    auto& list = object_.m_wanPorts;
+    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(p)];
+    auto& list = object_.GetSetup().Ports().wan;
     if (add) {
         list.push_back(std::make_unique<CWANPort>(vanta->FormatName(), vanta->nHub, vanta->nSlot,
                                                   vanta->nPort, port->CardModel()));
@@ -416,8 +416,8 @@ void CPortGrid::UpdateAtmPortList(int32_t p, bool add) {
     if (port == nullptr) {
         return;
     }
-    const VANTAPORT* vanta = object_.m_ports[size_t(p)];
-    auto& list = object_.m_atmPorts;
+    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(p)];
+    auto& list = object_.GetSetup().Ports().atm;
     if (add) {
         list.push_back(std::make_unique<CATMPort>(vanta->FormatName(), vanta->nHub, vanta->nSlot,
                                                   vanta->nPort, port->CardModel()));

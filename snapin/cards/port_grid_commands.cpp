@@ -143,8 +143,9 @@ std::optional<CPortGrid::MenuChoice> CPortGrid::MenuForClick(int32_t r, int32_t 
     if (!oneColumn) {
         return MenuChoice{c == kColPathSignal ? "Path Signal Label" : "Common", {}};
     }
-    const bool haveFirst = !object_.m_ports.empty() && object_.m_ports[0] != nullptr;
-    const bool offline = haveFirst && object_.m_ports[0]->nCardModel == -1;
+    const bool haveFirst = !object_.GetSetup().Ports().records.empty() &&
+                           object_.GetSetup().Ports().records[0] != nullptr;
+    const bool offline = haveFirst && object_.GetSetup().Ports().records[0]->nCardModel == -1;
     const CPortData* port = Port(portIndex);
     switch (c) {
     case kColModel:
@@ -256,12 +257,12 @@ bool CPortGrid::IsCommandEnabled(int32_t command) {
 }
 
 bool CPortGrid::IsMulticastReceiver(int32_t port) const {
-    return std::ranges::any_of(object_.m_multicastGroups,
+    return std::ranges::any_of(object_.GetSetup().MulticastGroups(),
                                [&](const auto& group) { return group->HasPort(port); });
 }
 
 bool CPortGrid::IsPortUsedByFlow(int32_t port) const {
-    return std::ranges::any_of(object_.m_flows.flows, [&](const auto& flow) {
+    return std::ranges::any_of(object_.GetSetup().Flows().flows, [&](const auto& flow) {
         return flow->txPort == port || flow->rxPort == port;
     });
 }
@@ -370,7 +371,7 @@ void CPortGrid::OnLink(int32_t command) {
     }
     const std::string text = command == kCmdLinkEnable ? "1" : "0";
     Visit(CommandRanges(column), true, [&](int32_t r, int32_t c) {
-        if (c == kColIpv6 && text == "0" && object_.IsTxPortOfIpv6Flow(r - 1)) {
+        if (c == kColIpv6 && text == "0" && object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
             return;
         }
         SetCell(r, c, text);
@@ -570,7 +571,7 @@ void CPortGrid::ApplyRxVlanTpid(const std::string& text) {
 
 void CPortGrid::OnIndexCopyDown() {
     Modified();
-    if (object_.m_params.steppedLoading == 1) {
+    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
         return;
     }
     const Ranges ranges = CommandRanges(kColTestLoad);

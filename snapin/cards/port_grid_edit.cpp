@@ -106,7 +106,7 @@ void CPortGrid::onModifyCell(int32_t r, int32_t c, std::string& text) {
         break;
     case kColIpv6:
         if (text != value(r, c) && std::atoi(text.c_str()) == 0 &&
-            object_.IsTxPortOfIpv6Flow(r - 1)) {
+            object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
             Message("To disable IPv6 support on a port, you must delete all IPv6 flows on the "
                     "port.");
             text = value(r, c);
@@ -195,7 +195,7 @@ void CPortGrid::ModifyInterface(int32_t r, const std::string& text) {
 }
 
 void CPortGrid::ModifyReadState(int32_t r, const std::string& text) {
-    auto& states = object_.m_portState;
+    auto& states = object_.GetSetup().Ports().state;
     if (states.size() <= size_t(r - 1)) {
         states.resize(size_t(r), 1);
     }
@@ -243,8 +243,10 @@ bool CPortGrid::ValidatePort(int32_t r, std::string& text) {
     std::memcpy(port.engine.portName, name.data(), n);
     port.engine.portName[n] = '\0';
     fitColWidths({0, kColPort, rowCount(), kColPort});
-    if (size_t(r - 1) < object_.m_ports.size()) {
-        object_.m_portAliases[object_.m_ports[size_t(r - 1)]->FormatName()] = name;
+    if (size_t(r - 1) < object_.GetSetup().Ports().records.size()) {
+        object_.GetSetup()
+            .Ports()
+            .aliases[object_.GetSetup().Ports().records[size_t(r - 1)]->FormatName()] = name;
     }
     text = name;
     flags_.portNameChanged = 1;
@@ -373,7 +375,7 @@ void CPortGrid::onButtonClicked(int32_t r, int32_t c) {
         break;
     case kColIpv6:
         // A check box is finished with its click: the cell checks of a typed value apply here.
-        if (value(r, c) == "0" && object_.IsTxPortOfIpv6Flow(r - 1)) {
+        if (value(r, c) == "0" && object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
             Message("To disable IPv6 support on a port, you must delete all IPv6 flows on the "
                     "port.");
             SetCell(r, c, "1");

@@ -106,7 +106,7 @@ void CPortGrid::StoreEthernetRow(int32_t p, CPortData& data) {
 void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     FlowPortRecord& e = data.engine;
     const int32_t r = p + 1;
-    if (object_.m_params.steppedLoading == 1) {
+    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
         e.loadMode = -1;
     } else {
         int32_t n = 0;
@@ -140,16 +140,15 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     const int32_t read = state == "Inactive"    ? kReadInactive
                          : state == "Listening" ? kReadListening
                                                 : kReadActive;
-    if (object_.m_portState.size() <= size_t(p)) {
-        object_.m_portState.resize(size_t(p) + 1, kReadActive);
+    if (object_.GetSetup().Ports().state.size() <= size_t(p)) {
+        object_.GetSetup().Ports().state.resize(size_t(p) + 1, kReadActive);
     }
-    object_.m_portState[size_t(p)] = read;
-    if (multicastLoaded_ && read != kReadInactive &&
-        CWickmereIn::IsListedCardType(data.CardModel())) {
+    object_.GetSetup().Ports().state[size_t(p)] = read;
+    if (multicastLoaded_ && read != kReadInactive && Setup::IsListedCardType(data.CardModel())) {
         const int32_t version = cards::IgmpVersionFromText(GetCellText(r, cards::kColMulticast));
-        object_.SetIgmpVersion(p, uint8_t(version));
+        object_.GetSetup().SetIgmpVersion(p, uint8_t(version));
         if (version != 0) {
-            object_.InsertId(p);
+            object_.GetSetup().InsertId(p);
         }
     }
     e.ipv6Enable = uint8_t(CellInteger(GetCellText(r, cards::kColIpv6)));
@@ -170,7 +169,7 @@ bool CPortGrid::SavePortInfo() {
         transferEditorText();
     }
     if (multicastLoaded_) {
-        object_.ClearIdList();
+        object_.GetSetup().ClearIdList();
     }
     // The rows are stored up to one whose name is empty or repeated; the refusal says why.
     for (int32_t p = 0; p < PortCount(); ++p) {
@@ -216,7 +215,7 @@ void CPortGrid::RefreshTestLoadCells() {
         tbxui::GridUpdateLock lock(*this);
         for (int32_t p = 0; p < PortCount(); ++p) {
             if (SameText(value(p + 1, cards::kColTestLoad), "Step") &&
-                object_.m_params.steppedLoading == 1) {
+                object_.GetSetup().Parameters().test.steppedLoading == 1) {
                 break;
             }
             SetupTestLoadCell(p);

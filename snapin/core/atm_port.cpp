@@ -168,7 +168,8 @@ void CATMPort::AddDefaultVc() {
 void CATMPort::MakeDefaultVcAddress(AtmVcRecord& vc) const {
     CWickmereIn* snapIn = CWickmereIn::Current();
     int32_t index = -1;
-    if (snapIn == nullptr || snapIn->FindPort(hub, slot, port, nullptr, &index) == nullptr) {
+    if (snapIn == nullptr ||
+        snapIn->GetSetup().FindPort(hub, slot, port, nullptr, &index) == nullptr) {
         return;
     }
     const int32_t n = index + 1;
@@ -260,8 +261,8 @@ int32_t CATMPort::GetPortIndex() const {
     if (snapIn == nullptr) {
         return -1;
     }
-    for (size_t i = 0; i < snapIn->m_portEntries.size(); ++i) {
-        const FlowPortRecord& r = snapIn->m_portEntries[i]->engine;
+    for (size_t i = 0; i < snapIn->GetSetup().Ports().entries.size(); ++i) {
+        const FlowPortRecord& r = snapIn->GetSetup().Ports().entries[i]->engine;
         if (r.portType == kFlowPortAtm && int32_t(r.hub) == hub && int32_t(r.slot) == slot &&
             int32_t(r.port) == port) {
             return int32_t(i);
@@ -275,7 +276,8 @@ bool CATMPort::CheckBandwidth(const AtmVcRecord* vc, uint32_t speedKbps) const {
     if (index < 0) {
         return false;
     }
-    const int32_t mode = CWickmereIn::Current()->m_portEntries[size_t(index)]->engine.speed;
+    const int32_t mode =
+        CWickmereIn::Current()->GetSetup().Ports().entries[size_t(index)]->engine.speed;
     if (mode != kSpeedOc3 && mode != kSpeedOc12) {
         return false;
     }
@@ -363,7 +365,7 @@ bool CATMPort::IsVcUsedByFlows(int32_t vpi, int32_t vci, int32_t mode) const {
     if (snapIn == nullptr) {
         return false;
     }
-    for (const auto& flow : snapIn->m_flows.flows) {
+    for (const auto& flow : snapIn->GetSetup().Flows().flows) {
         if (flow == nullptr || !flow->IsAtmFlow()) {
             continue;
         }
@@ -388,7 +390,7 @@ void CATMPort::RepointFlows(int32_t oldVpi, int32_t oldVci, int32_t newVpi, int3
     if (snapIn == nullptr) {
         return;
     }
-    for (const auto& flow : snapIn->m_flows.flows) {
+    for (const auto& flow : snapIn->GetSetup().Flows().flows) {
         if (flow == nullptr || !flow->IsAtmFlow()) {
             continue;
         }
@@ -541,7 +543,7 @@ CATMPort* FindAtmPort(const CPortData& p) {
     if (snapIn == nullptr) {
         return nullptr;
     }
-    for (const auto& atm : snapIn->m_atmPorts) {
+    for (const auto& atm : snapIn->GetSetup().Ports().atm) {
         if (atm->hub == int32_t(p.engine.hub) && atm->slot == int32_t(p.engine.slot) &&
             atm->port == int32_t(p.engine.port)) {
             return atm.get();

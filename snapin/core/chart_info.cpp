@@ -97,17 +97,17 @@ void CWickmereIn::AppendChart(ibenchkit::SnapInChartInfoArray& charts, int16_t t
     c.GraphKind = text.graph;
     c.StyleA = text.styleA;
     c.StyleB = text.styleB;
-    c.ChartStyle = m_chartStyle[size_t(test)];
+    c.ChartStyle = setup_.Parameters().chartStyle[size_t(test)];
     // The record's order: name, telephone, e-mail, department, company, date, device, comments.
     const UserInfo& u = m_settings.userInfo;
     c.UserInfo = {u[kUserName], u[kTelephone],  u[kEmail],           u[kDepartment],
                   u[kCompany],  u[kDateOfTest], u[kDeviceUnderTest], u[kComments]};
     c.ChartSampling = m_settings.general.chartSampling;
     for (size_t i = 0; i < c.BucketLabels.size(); ++i) {
-        c.BucketLabels[i] = BucketLabel(m_latencyBuckets[i]);
+        c.BucketLabels[i] = BucketLabel(setup_.Tables().latencyBuckets[i]);
     }
-    c.RateUnit = m_groupRateUnit;
-    c.AsymmetricTest = m_perTest.throughput.testType;
+    c.RateUnit = setup_.Parameters().groupRateUnit;
+    c.AsymmetricTest = setup_.Parameters().perTest.throughput.testType;
     charts.push_back(std::move(c));
 }
 
@@ -115,10 +115,10 @@ HRESULT CWickmereIn::GetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16
     if (test < 0 || test > kLastChartTest) {
         return S_FALSE;
     }
-    const bool stepped = m_params.steppedLoading != 0;
+    const bool stepped = setup_.Parameters().test.steppedLoading != 0;
     const char* loadAxis = stepped ? kLoadAxis : kIterationAxis;
     const int32_t loadKind = stepped ? kLoadKind : kIndexKind;
-    const int32_t latencyType = m_params.latencyResultType;
+    const int32_t latencyType = setup_.Parameters().test.latencyResultType;
     const char* firstLatency = latencyType == 1 ? kAvgLatency : kMaxLatency;
     const char* secondLatency = latencyType != 0 ? kMaxLatency : kAvgLatency;
     const auto add = [&](const ChartText& t) { AppendChart(*charts, test, t); };
@@ -149,8 +149,9 @@ HRESULT CWickmereIn::GetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16
         }
         break;
     case TestIndex::LatencyOverTime:
-        add({"Receiving Ports", "Time (sec)", m_lotSummaryType != 0 ? kAvgLatency : kMaxLatency,
-             "0", "1", kIteratingTestAxis, 1, 6, 6});
+        add({"Receiving Ports", "Time (sec)",
+             setup_.Parameters().lotSummaryType != 0 ? kAvgLatency : kMaxLatency, "0", "1",
+             kIteratingTestAxis, 1, 6, 6});
         break;
     case TestIndex::Tracking:
         add({"Tracking Ports", "Time (sec)", "Tracking Value", "0", "1", kIteratingTestAxis, 1, 0,
@@ -168,8 +169,8 @@ HRESULT CWickmereIn::SetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16
         return S_OK;
     }
     const int32_t style = charts->front().ChartStyle;
-    if (style != m_chartStyle[size_t(test)]) {
-        m_chartStyle[size_t(test)] = style;
+    if (style != setup_.Parameters().chartStyle[size_t(test)]) {
+        setup_.Parameters().chartStyle[size_t(test)] = style;
         if (m_pLoomhall != nullptr) {
             m_pLoomhall->SetDocumentModified(1);
         }
@@ -179,24 +180,24 @@ HRESULT CWickmereIn::SetChartInfo(ibenchkit::SnapInChartInfoArray* charts, int16
 
 HRESULT CWickmereIn::GetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* variants,
                                            int16_t test) {
-    if (m_params.frameSizeAutomation != 0) {
-        BuildFrameSizeList();
+    if (setup_.Parameters().test.frameSizeAutomation != 0) {
+        setup_.BuildFrameSizeList();
     }
-    if (m_params.frameSizeAutomation != 0 && !m_frameSizeList.empty()) {
+    if (setup_.Parameters().test.frameSizeAutomation != 0 && !setup_.Tables().frameSizes.empty()) {
         SNAPINVARIANTINFO v;
         v.Kind = kSizeVariable;
         v.Name = "Frame Size";
-        v.First = std::to_string(m_frameSizeList.front());
-        v.Last = std::to_string(m_frameSizeList.back());
-        v.Current = std::to_string(m_params.currentFrameSize);
-        for (uint32_t size : m_frameSizeList) {
+        v.First = std::to_string(setup_.Tables().frameSizes.front());
+        v.Last = std::to_string(setup_.Tables().frameSizes.back());
+        v.Current = std::to_string(setup_.Parameters().test.currentFrameSize);
+        for (uint32_t size : setup_.Tables().frameSizes) {
             v.Values.push_back(std::to_string(size));
         }
         v.DisplayFormat = "Frame Size %s (bytes)";
         variants->push_back(std::move(v));
     }
     if (const int32_t place = IterationPlace(test); place >= 0) {
-        const IterationMark& mark = m_iterationMarks[size_t(place)];
+        const IterationMark& mark = setup_.Parameters().iterationMarks[size_t(place)];
         SNAPINVARIANTINFO v;
         v.Kind = kIterationVariable;
         v.Name = "Iteration";
@@ -225,12 +226,14 @@ HRESULT CWickmereIn::SetCurrentVariantInfo(ibenchkit::SnapInVariantInfoArray* va
         return S_OK;
     }
     size_t next = 0;
-    if (m_params.frameSizeAutomation != 0 && !m_frameSizeList.empty() && !variants->empty()) {
-        m_params.currentFrameSize = uint32_t(std::atoi((*variants)[0].Current.c_str()));
+    if (setup_.Parameters().test.frameSizeAutomation != 0 && !setup_.Tables().frameSizes.empty() &&
+        !variants->empty()) {
+        setup_.Parameters().test.currentFrameSize =
+            uint32_t(std::atoi((*variants)[0].Current.c_str()));
         next = 1;
     }
     if (const int32_t place = IterationPlace(test); place >= 0 && next < variants->size()) {
-        m_iterationMarks[size_t(place)].current =
+        setup_.Parameters().iterationMarks[size_t(place)].current =
             int32_t(std::strtod((*variants)[next].Current.c_str(), nullptr));
     }
     return S_OK;

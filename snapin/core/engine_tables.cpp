@@ -46,50 +46,22 @@ struct LengthCells {
 
 } // namespace
 
-void CWickmereIn::BuildFrameSizeList() {
-    const TestParameters& p = m_params;
-    if (p.steppedFrameSizes != 0) {
-        m_frameSizeList.clear();
-        if (p.frameSizeStep <= 0) {
-            m_frameSizeList.push_back(uint32_t(p.frameSizeStart));
-            if (p.frameSizeStart < p.frameSizeEnd) {
-                m_frameSizeList.push_back(uint32_t(p.frameSizeEnd));
-            }
-            return;
-        }
-        for (int64_t size = p.frameSizeStart; size <= p.frameSizeEnd; size += p.frameSizeStep) {
-            m_frameSizeList.push_back(uint32_t(size));
-        }
-    } else if (!p.frameSizeArray.empty()) {
-        m_frameSizeList = p.frameSizeArray;
-    }
-}
-
-bool CWickmereIn::HasFrameSizes() const {
-    const TestParameters& p = m_params;
-    if (p.frameSizeAutomation == 0) {
-        return false;
-    }
-    return p.steppedFrameSizes != 0 ? p.frameSizeEnd >= p.frameSizeStart
-                                    : !p.frameSizeArray.empty();
-}
-
 bool CWickmereIn::FillFrameSizeTable(FlowStepTables& table) {
     table.automationValues = nullptr;
     table.automationValueCount = 0;
-    if (m_params.frameSizeAutomation == 0) {
+    if (setup_.Parameters().test.frameSizeAutomation == 0) {
         return true;
     }
-    BuildFrameSizeList();
-    if (m_frameSizeList.empty()) {
+    setup_.BuildFrameSizeList();
+    if (setup_.Tables().frameSizes.empty()) {
         return true;
     }
-    if (!m_engineTables.Allocate(m_engineTables.frameSizes, m_frameSizeList.size())) {
+    if (!m_engineTables.Allocate(m_engineTables.frameSizes, setup_.Tables().frameSizes.size())) {
         return false;
     }
-    m_engineTables.frameSizes = m_frameSizeList;
+    m_engineTables.frameSizes = setup_.Tables().frameSizes;
     table.automationValues = m_engineTables.frameSizes.data();
-    table.automationValueCount = int32_t(m_frameSizeList.size());
+    table.automationValueCount = int32_t(setup_.Tables().frameSizes.size());
     return true;
 }
 
@@ -151,15 +123,15 @@ bool CWickmereIn::BuildCellRows(const Table& source, EngineCellRows<typename Rul
 }
 
 bool CWickmereIn::SetupCustomLoadTable(FlowStepTables& table) {
-    if (m_params.steppedLoading == 1) {
+    if (setup_.Parameters().test.steppedLoading == 1) {
         return true;
     }
-    return BuildCellRows<LoadCells>(m_customLoads, m_engineTables.loads, table.loadRows,
-                                    table.loadCellCounts, table.loadRowCount);
+    return BuildCellRows<LoadCells>(setup_.Tables().customLoads, m_engineTables.loads,
+                                    table.loadRows, table.loadCellCounts, table.loadRowCount);
 }
 
 void CWickmereIn::FreeCustomLoadTable(FlowStepTables& table) {
-    if (m_params.steppedLoading == 1) {
+    if (setup_.Parameters().test.steppedLoading == 1) {
         return;
     }
     m_engineTables.loads.Clear();
@@ -169,16 +141,16 @@ void CWickmereIn::FreeCustomLoadTable(FlowStepTables& table) {
 }
 
 bool CWickmereIn::SetupFrameLenTable(FlowStepTables& table) {
-    if (m_params.frameLenTabeling != 1) {
+    if (setup_.Parameters().test.frameLenTabeling != 1) {
         return true;
     }
-    return BuildCellRows<LengthCells>(m_frameLengths, m_engineTables.frameLengths,
+    return BuildCellRows<LengthCells>(setup_.Tables().frameLengths, m_engineTables.frameLengths,
                                       table.frameSizeRows, table.frameSizeCellCounts,
                                       table.frameSizeRowCount);
 }
 
 void CWickmereIn::FreeFrameLenTable(FlowStepTables& table) {
-    if (m_params.frameLenTabeling != 1) {
+    if (setup_.Parameters().test.frameLenTabeling != 1) {
         return;
     }
     m_engineTables.frameLengths.Clear();
@@ -190,17 +162,17 @@ void CWickmereIn::FreeFrameLenTable(FlowStepTables& table) {
 bool CWickmereIn::BuildCustomFrameTable(FlowCustomFrames& table) {
     table.entries = nullptr;
     table.count = 0;
-    if (m_customFrames.empty()) {
+    if (setup_.Tables().customFrames.empty()) {
         return true;
     }
-    const size_t n = m_customFrames.size();
+    const size_t n = setup_.Tables().customFrames.size();
     if (!m_engineTables.Allocate(m_engineTables.customFrames, n) ||
         !m_engineTables.Allocate(m_engineTables.customFrameBytes, n)) {
         FreeCustomFrameTable(table);
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        const tagCustomFrameHdr& frame = *m_customFrames[i];
+        const tagCustomFrameHdr& frame = *setup_.Tables().customFrames[i];
         if (!m_engineTables.Allocate(m_engineTables.customFrameBytes[i], frame.bytes.size())) {
             FreeCustomFrameTable(table);
             return false;

@@ -128,7 +128,7 @@ ImixStep* FindImixEntry(const std::string& table, uint32_t stepId) {
     if (snapIn == nullptr) {
         return nullptr;
     }
-    for (const auto& t : snapIn->m_imixTables) {
+    for (const auto& t : snapIn->GetSetup().Tables().imix) {
         if (t->name == table) {
             return stepId < t->steps.size() ? t->steps[stepId].get() : nullptr;
         }
@@ -552,8 +552,8 @@ void CFlowData::Load(ArchiveCodec& codec) {
         int32_t tx = -1;
         int32_t rx = -1;
         if (current != nullptr) {
-            current->FindPort(triple[0], triple[1], triple[2], nullptr, &tx);
-            current->FindPort(triple[3], triple[4], triple[5], nullptr, &rx);
+            current->GetSetup().FindPort(triple[0], triple[1], triple[2], nullptr, &tx);
+            current->GetSetup().FindPort(triple[3], triple[4], triple[5], nullptr, &rx);
         }
         txPort = tx;
         rxPort = rx;

@@ -83,10 +83,11 @@ CFlowData::CFlowData(const std::string& flowName, int32_t typeCode, int32_t tx, 
                      int32_t txV6, int32_t rxV6, int32_t txIndex, int32_t rxIndex)
     : name(flowName) {
     labels[0] = {kLastMplsEntryLabel, 0, kDefaultTtl, 1};
-    if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn != nullptr && snapIn->m_lsps.empty()) {
+    if (CWickmereIn* snapIn = CWickmereIn::Current();
+        snapIn != nullptr && snapIn->GetSetup().Paths().empty()) {
         // Label -1 always has a path to refer to; the path counter counts it.
-        snapIn->m_lsps.push_back(MakeDefaultLsp());
-        ++snapIn->m_lspCounter;
+        snapIn->GetSetup().Paths().push_back(MakeDefaultLsp());
+        ++snapIn->GetSetup().Parameters().lspCounter;
     }
     txPort = tx;
     rxPort = rx;
@@ -162,7 +163,7 @@ void CFlowData::SetFlowType(int32_t code) {
     crcLength = -1;
     extraValue2 = 0;
     CWickmereIn* snapIn = CWickmereIn::Current();
-    const bool severalPorts = snapIn != nullptr && snapIn->m_portEntries.size() > 1;
+    const bool severalPorts = snapIn != nullptr && snapIn->GetSetup().Ports().entries.size() > 1;
     if (IsIPv6Type(code)) {
         InitIPv6Header();
         m_record->secondVariableOn = (txIPv6 == 1 || rxIPv6 == 1) ? 1 : 0;
@@ -473,7 +474,7 @@ CPortData* CFlowData::GetTxPort(VANTAPORT** vanta, int32_t* index) const {
     if (index != nullptr) {
         *index = txPort;
     }
-    return snapIn != nullptr ? snapIn->GetPort(txPort, vanta) : nullptr;
+    return snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort, vanta) : nullptr;
 }
 
 CPortData* CFlowData::GetRxPort(VANTAPORT** vanta, int32_t* index) const {
@@ -481,17 +482,17 @@ CPortData* CFlowData::GetRxPort(VANTAPORT** vanta, int32_t* index) const {
     if (index != nullptr) {
         *index = rxPort;
     }
-    return snapIn != nullptr ? snapIn->GetPort(rxPort, vanta) : nullptr;
+    return snapIn != nullptr ? snapIn->GetSetup().GetPort(rxPort, vanta) : nullptr;
 }
 
 CPortData* CFlowData::GetTxPortData() const {
     CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr ? snapIn->GetPort(txPort) : nullptr;
+    return snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort) : nullptr;
 }
 
 CPortData* CFlowData::GetRxPortData() const {
     CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr ? snapIn->GetPort(rxPort) : nullptr;
+    return snapIn != nullptr ? snapIn->GetSetup().GetPort(rxPort) : nullptr;
 }
 
 // ----- ATM circuits -----
@@ -551,7 +552,7 @@ int32_t CFlowData::GetReceiverCount() const {
         if (snapIn == nullptr) {
             return 0;
         }
-        for (const auto& g : snapIn->m_multicastGroups) {
+        for (const auto& g : snapIn->GetSetup().MulticastGroups()) {
             if (g->address == m_multicastGroup) {
                 return int32_t(g->receiverPorts.size());
             }
@@ -688,7 +689,7 @@ void CFlowData::ClearVlanStack() {
 uint32_t CFlowData::AllocateStreamId() {
     CWickmereIn* snapIn = CWickmereIn::Current();
     VANTAPORT* vanta = nullptr;
-    CPortData* tx = snapIn != nullptr ? snapIn->GetPort(txPort, &vanta) : nullptr;
+    CPortData* tx = snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort, &vanta) : nullptr;
     if (!IsRtpType(m_type) || tx == nullptr) {
         AddStreamId(0);
         return 0;
@@ -791,7 +792,7 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
     constexpr uint8_t kLearnedHost = 3;
     constexpr uint16_t kNoVlan = 4096;
     CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetPort(portIndex) : nullptr;
+    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
     if (port == nullptr) {
         return 0;
     }

@@ -6,15 +6,15 @@ namespace wickmere {
 
 FlowListHooks SnapInFlowHooks(CWickmereIn& snapIn) {
     FlowListHooks hooks;
-    hooks.flowCount = [&snapIn] { return int32_t(snapIn.m_flows.size()); };
+    hooks.flowCount = [&snapIn] { return int32_t(snapIn.GetSetup().Flows().size()); };
     hooks.dhcpBindState = [&snapIn](int32_t index) {
-        return index >= 0 && size_t(index) < snapIn.m_flows.size()
-                   ? snapIn.m_flows.at(size_t(index))->GetDhcpBindState()
+        return index >= 0 && size_t(index) < snapIn.GetSetup().Flows().size()
+                   ? snapIn.GetSetup().Flows().at(size_t(index))->GetDhcpBindState()
                    : 0;
     };
     hooks.setFlowActive = [&snapIn](int32_t index, bool active) {
-        if (index >= 0 && size_t(index) < snapIn.m_flows.size()) {
-            snapIn.m_flows.at(size_t(index))->active = active ? 1 : 0;
+        if (index >= 0 && size_t(index) < snapIn.GetSetup().Flows().size()) {
+            snapIn.GetSetup().Flows().at(size_t(index))->active = active ? 1 : 0;
         }
     };
     hooks.dhcpDisplay = [&snapIn] { return snapIn.m_dhcpState != 0; };

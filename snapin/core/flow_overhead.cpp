@@ -37,7 +37,7 @@ constexpr int32_t kAtmNoVc = 38;
 
 bool DataIntegrityCheck() {
     const CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr && snapIn->m_options.dataIntegrity != 0;
+    return snapIn != nullptr && snapIn->GetSetup().Parameters().options.dataIntegrity != 0;
 }
 
 } // namespace

@@ -793,7 +793,7 @@ CWANPort* FindWanPort(const CPortData* p) {
     if (p == nullptr || snapIn == nullptr) {
         return nullptr;
     }
-    for (const auto& wan : snapIn->m_wanPorts) {
+    for (const auto& wan : snapIn->GetSetup().Ports().wan) {
         if (wan->hub == int32_t(p->engine.hub) && wan->slot == int32_t(p->engine.slot) &&
             wan->port == int32_t(p->engine.port)) {
             return wan.get();

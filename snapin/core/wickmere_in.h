@@ -6,6 +6,7 @@
 #include "core/engine_tables.h"
 #include "core/host_program.h"
 #include "core/imix.h"
+#include "core/setup.h"
 #include "core/setup_parameters.h"
 #include "core/setup_records.h"
 #include "core/snapin_settings.h"
@@ -49,14 +50,14 @@ inline constexpr tbx::com::Guid LIBID_WICKMERELib =
 
 class CWickmereIn final : public ibenchkit::OkSnapIn<> {
 public:
-    static constexpr int32_t kTestCount = 16;
+    static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
     static constexpr int32_t kFastModeDetailSamples = 9999999;
     static constexpr const char* kDefaultTrackerField = "QoS";
     static constexpr const char* kNotImplemented = "Test not implemented yet!";
     static constexpr const char* kSplashCaption = "Tarnbox";
     static constexpr int32_t kSplashDisplayMs = 1000;
-    static constexpr std::array<double, 8> kDefaultBuckets = {5, 7, 10, 20, 50, 100, 150, 300};
+    static constexpr std::array<double, 8> kDefaultBuckets = SetupTables::kDefaultBuckets;
     // The sheet's watermark and header bitmaps on screens of more than 7 bits a pixel.
     static constexpr int32_t kWatermarkBitmap = 21;
     static constexpr int32_t kFlowHeaderBitmap = 14;
@@ -118,17 +119,11 @@ public:
     // Whether an active flow takes an address by DHCP, set again.
     void RecheckDhcpUse();
 
-    // Flow and group lists (core/flow_list_ops.cpp); every group keeps its member flows.
-    void DeleteFlows(std::vector<int32_t> indexes);
-    void DeleteAllFlows();
-    void DeleteGroups(std::vector<int32_t> indexes, bool deleteFlows);
-    void DeleteAllGroups();
-    void MoveFlowsToEnd(const std::vector<int32_t>& indexes);
-    CGroupData* FindGroup(const std::string& name) const;
-    bool IsFlowInActiveGroup(int32_t flowIndex) const;
-    int32_t CountActiveGroups() const;
-    bool IsTxPortOfIpv6Flow(int32_t portIndex) const;
-    void SetCurrentIteration(int32_t iteration, int32_t test);
+    // The set-up the pages, runners, archive and script writers read and fill.
+    Setup& GetSetup() { return setup_; }
+    const Setup& GetSetup() const { return setup_; }
+
+    // The host's and the runners' small queries (object/run_queries.cpp).
     bool IsDetailSampleFlow(int32_t flowIndex);
     bool WarnUsbBurst();
     // The latency snapshot's sampling divisors, set when that test is prepared.
@@ -145,28 +140,11 @@ public:
     void ReloadPortPages();
     // After a connect that found cards but none the set-up can use, tells the user so.
     void TellNoUsableCards();
-    // The port record helpers (core/port_setup.cpp).
-    std::string GetPortDisplayName(size_t index) const;
-    void InitEthernetEngineTail(FlowPortRecord& record, int32_t n) const;
-    static void InitPosEngineTail(FlowPortRecord& record);
-    static void InitPppParameters(FlowPppSettings& ppp);
-    static void ClearWanEngineTail(FlowPortRecord& record);
-    static void ClearAtmEngineTail(FlowPortRecord& record);
-    int32_t GetIgmpVersion(int32_t portIndex);
-    void SetIgmpVersion(int32_t portIndex, uint8_t version);
-    static bool IsExtFeatureCardKind(int32_t cardType);
-    bool IsPortExtFeatureCard(int32_t portIndex);
-    // Moves every flow's port indexes into the port list and empties the IMIX usage maps.
-    void ClampFlowPorts();
-    void ClearImixUsage();
     // Without a chassis: the host's placeholder ports replaced by the archived ports, or by 32
     // on hub 64; false when the host's list holds no placeholder.
     bool BuildPlaceholderPorts();
-    static std::string PortKey(int32_t hub, int32_t slot, int32_t port);
     // The engine set-up tables (core/engine_tables.cpp); a table whose memory is refused fails
     // its build (false) and is left empty.
-    void BuildFrameSizeList();
-    bool HasFrameSizes() const;
     bool FillFrameSizeTable(FlowStepTables& table);
     bool SetupCustomLoadTable(FlowStepTables& table);
     void FreeCustomLoadTable(FlowStepTables& table);
@@ -174,7 +152,6 @@ public:
     void FreeFrameLenTable(FlowStepTables& table);
     bool BuildCustomFrameTable(FlowCustomFrames& table);
     void FreeCustomFrameTable(FlowCustomFrames& table);
-    const std::vector<uint32_t>& FrameSizeList() const { return m_frameSizeList; }
     EngineTables& EngineTableStore() { return m_engineTables; }
     // The test parameters in the open profile's settings file (object/test_parameters.cpp).
     void SaveTestParameters(int32_t* error);
@@ -201,8 +178,6 @@ public:
     // The receiving ports of every multicast group, one entry per VLAN, to the engine.
     void AddMulticastRxInfo();
     bool IsMulticastReceiver(int32_t portIndex) const;
-    // The port's display name after the user's alias.
-    std::string AliasedPortName(size_t index) const;
     // The set-up record's common part as a run fills it, and its BGP block from the settings.
     void FillCommonSetup(FlowSetupRecord& record) const;
     void FillBgpBlock(BgpSetupRecord& block) const;
@@ -233,26 +208,12 @@ public:
     int32_t RunStepCount() const;
 
     // Helpers the set-up's pages and runners use.
-    int32_t CountActiveFlows();
-    void FlowsChanged() { m_flowsChanged = 1; }
     // Null (and a null *vantaPort) outside the port list.
-    CPortData* GetPort(int32_t index, VANTAPORT** vantaPort = nullptr);
     // Null (a null *vantaPort and index -1) when no port has that address.
-    CPortData* FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort = nullptr,
-                        int32_t* index = nullptr);
     // The group of that address text, or the one at that position; a miss answers the shared
     // empty group, never null.
-    CMulticastIPGroup& FindMulticastGroup(const std::string& address);
-    CMulticastIPGroup& GetMulticastGroupAt(int32_t position);
     // True when a flow names the group of that address text (case-sensitive).
-    bool IsMulticastGroupUsed(const std::string& address) const;
-    void ApplyPortAlias(std::string& name) const;
     std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const;
-    static bool IsListedCardType(int32_t cardType);
-    void FreeCustomTables();
-    // The IGMP-enabled port list: emptied, or a port inserted in ascending order.
-    void ClearIdList() { m_idList.clear(); }
-    void InsertId(int32_t portIndex);
     // Where the engine writes its logs and reports and reads its settings (the host program's
     // files folder).
     const std::string& FilesDirectory() const { return m_filesDirectory; }
@@ -295,82 +256,25 @@ public:
     bool VoiceEdition() const { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
 
-    // The set-up (owned here; the pages, runners and archive fill it).
-    std::vector<std::unique_ptr<CMulticastIPGroup>> m_multicastGroups;
-    std::vector<int32_t> m_idList; // IGMP-enabled ports, ascending, repeats kept
-    std::vector<std::unique_ptr<ImixTable>> m_imixTables;
+    // The object's run and page state beside the set-up.
     int16_t m_currentTest = 0;
-    std::string m_setupVersion;
     int32_t m_sheetWatermark = 0; // bitmap numbers of the sheet's pictures
     int32_t m_sheetHeader = 0;
-    std::vector<std::unique_ptr<CPortData>> m_portEntries;
-    std::vector<std::unique_ptr<CGroupData>> m_groups;
-    std::vector<VANTAPORT*> m_ports;   // the host's records
-    std::vector<int32_t> m_portState;  // 0 inactive, 1 active, 2 listening
-    std::vector<int32_t> m_portActive; // non-zero while the port takes part in the set-up
-    CFlowDataPtrArray m_flows;
-    std::vector<std::unique_ptr<CWANPort>> m_wanPorts; // core/wan_port.h
-    std::vector<std::unique_ptr<CLSPStore>> m_lsps;
-    int32_t m_lspCounter = 1; // paths made so far, plus one
-    std::vector<std::unique_ptr<CATMPort>> m_atmPorts;
-    std::vector<std::unique_ptr<tagCustomFrameHdr>> m_customFrames;
-    TestParameters m_params;
-    LearningSettings m_learning;
-    PerTestSettings m_perTest;
-    GlobalOptions m_options;
-    FrameLossFilter m_frameLossFilter;
-    int32_t m_bgpProxyPresent = 0;
-    std::array<double, 8> m_latencyBuckets = kDefaultBuckets;
     std::atomic<int32_t> m_userStop{0};
     std::atomic<int32_t> m_runError{0};
     std::atomic<int32_t> m_runWarning{0};
     std::atomic<int32_t> m_keepReservations{0};
     // The profile section of the aliases, keyed by the port's display name.
     static constexpr const char* kPortAliasSection = "PORTNAME";
-    std::map<std::string, std::string> m_portAliases; // PORTNAME: display name to alias
-    CustomLoadTable m_customLoads;                    // per port load sequence
-    FrameLenTable m_frameLengths;                     // per flow frame-size sequence
-    int32_t m_iterationsUsed = 0; // iterations of a test with custom loads per port; 0 unset
-    SampleIteration m_sampleIteration;
-    std::map<std::string, std::unique_ptr<CPortData>> m_savedPorts; // "%d, %d, %d"
     std::map<VANTAPORT*, uint16_t> m_reservedSlots;
-    uint8_t m_fastMode = 1;
-    int32_t m_activeFlowCount = 0;
-    int32_t m_flowsChanged = 1; // the count above is stale
-    TrackerFields m_trackerFields;
-    CTracker m_tracker;
-    CTrafficFilter m_trafficFilter;
-    RateSequenceTable m_rateRows;
-    int32_t m_dhcpTimeout = 30;
-    int32_t m_dhcpRetries = 2;
-    int32_t m_dhcpRequestRate = 50;
     std::time_t m_dhcpLeaseExpiry = 0;
-    int32_t m_dhcpState = 0; // non-zero while DHCP results are in effect
-    int32_t m_dhcpInUse = 0; // an active flow takes an address by DHCP
-    std::array<int32_t, kTestCount> m_chartStyle{};
-    std::array<IterationMark, 4> m_iterationMarks{}; // tests 2, 3, 6 and 7
-    int32_t m_framesDivisor = 10;                    // the snapshot's sample sizes
+    int32_t m_dhcpState = 0;      // non-zero while DHCP results are in effect
+    int32_t m_dhcpInUse = 0;      // an active flow takes an address by DHCP
+    int32_t m_framesDivisor = 10; // the snapshot's sample sizes
     int32_t m_streamsDivisor = 1;
     ChangeMarks m_changes;
-    int32_t m_flowIdCounter = 0;              // every new flow takes its id from it
-    int32_t m_totalsIdCounter = -1;           // the rate grid's totals rows
-    int32_t m_groupSortOrder = 0;             // 0 to 6
-    int32_t m_groupRateUnit = 0;              // 0 percent, 1 Mbit/s, 2 kbit/s, 3 bit/s, 4 frames/s
-    std::array<std::string, 8> m_exportTests; // the script export's chosen tests by slot
-    CosRateTable m_tosRates;
-    CosRateTable m_diffServRates;
-    CosWizardState m_cosWizard;
     // The traffic pattern of the group wizard while the groups page runs it, else null.
     CWizPattern* activeGroupWizard = nullptr;
-    int32_t m_portMismatch = 0;      // the flows were made on another port list
-    int32_t m_portLoadsPrepared = 0; // the test set-up page has set the ports' load sequences
-    int32_t m_lotSummaryType = 1;    // TypeOfLatencyInLOTSummaryResults
-    int32_t m_maxFrameLength = 0;    // the largest automated frame size without CRC
-    std::array<int32_t, 2> m_setupOptionWords{}; // two option words of the test set-up
-    int32_t m_rateRowsOption = 1;                // the option word of the loads per flow
-    int32_t m_frameLenTableFlag = 0;             // joins the frame-length table switch
-    // Loads of more than 31,999 flows are told the old platforms' limit (never on this one).
-    bool m_oldPlatformFlowLimit = false;
 
 private:
     friend class SetupLoader;
@@ -397,9 +301,7 @@ private:
     // The name older versions showed the port under (the link name where the display name has
     // the card model text), under which their profiles keep its alias; empty when it is the
     // display name itself.
-    std::string LegacyPortName(size_t index) const;
     // Stored paths whose ingress port is a port's former name take its current name.
-    void RenameLegacyLspPorts();
     // Whether the entries (`before` of them) stand for the host's ports at the same places
     // with the same cards.
     bool SamePortList(size_t before) const;
@@ -415,9 +317,6 @@ private:
     };
     void AppendChart(ibenchkit::SnapInChartInfoArray& charts, int16_t test,
                      const ChartText& text) const;
-    using GroupMembers = std::vector<std::vector<const CFlowData*>>;
-    GroupMembers NoteGroupMembers() const;
-    void RebuildGroupMembers(const GroupMembers& members);
     void ExchangeTestParameters(ParameterIo& io);
     void ExchangeLoads(ParameterIo& io);
     void ExchangeLearning(ParameterIo& io);
@@ -432,7 +331,6 @@ private:
     bool BuildCellRows(const Table& source, EngineCellRows<typename Rules::Cell>& rows,
                        const typename Rules::Cell* const*& pointers, const uint32_t*& counts,
                        uint32_t& rowCount);
-    std::vector<uint32_t> m_frameSizeList; // the effective frame sizes
     EngineTables m_engineTables;
     // The flows brought in line where a change code says so, before the pages hear the code
     // (object/page_sync.cpp).
@@ -443,6 +341,7 @@ private:
     // `imageId` where a platform view asks for the number itself.
     void RegisterPicture(int32_t resource, int32_t imageId = -1) const;
 
+    Setup setup_;
     std::string m_settingsFile;
     std::string m_hostDirectory;
     std::string m_filesDirectory;

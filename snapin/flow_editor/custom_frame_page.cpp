@@ -224,13 +224,14 @@ void CustomFrmPage::FillPortCombos() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_CFP_SRC);
     c.clearItems(IDC_CFP_DST);
-    for (size_t i = 0; i < snapIn_.m_portEntries.size(); ++i) {
-        const bool active = i < snapIn_.m_portState.size() && snapIn_.m_portState[i] == 1;
-        if (!active || snapIn_.m_portEntries[i]->GetPortClass() == kFlowPortWan) {
+    for (size_t i = 0; i < snapIn_.GetSetup().Ports().entries.size(); ++i) {
+        const bool active =
+            i < snapIn_.GetSetup().Ports().state.size() && snapIn_.GetSetup().Ports().state[i] == 1;
+        if (!active || snapIn_.GetSetup().Ports().entries[i]->GetPortClass() == kFlowPortWan) {
             continue;
         }
-        std::string name = snapIn_.GetPortDisplayName(i);
-        snapIn_.ApplyPortAlias(name);
+        std::string name = snapIn_.GetSetup().GetPortDisplayName(i);
+        snapIn_.GetSetup().ApplyPortAlias(name);
         for (ControlId id : {IDC_CFP_SRC, IDC_CFP_DST}) {
             c.setItemImage(id, c.addItem(id, name, uint32_t(i)), 0);
         }
@@ -240,7 +241,7 @@ void CustomFrmPage::FillPortCombos() {
 void CustomFrmPage::FillFrameCombo() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_CFP_FRAME);
-    for (const auto& frame : snapIn_.m_customFrames) {
+    for (const auto& frame : snapIn_.GetSetup().Tables().customFrames) {
         c.addItem(IDC_CFP_FRAME, frame->name);
     }
     c.setSelection(IDC_CFP_FRAME, 0);
@@ -279,14 +280,15 @@ const CPortData* CustomFrmPage::TxPort() const {
 // The largest frame the Traffic page lets the transmit port send, untagged.
 int32_t CustomFrmPage::LargestFrameLength() const {
     const CPortData* tx = TxPort();
-    return tx == nullptr ? kNoPortMaxFrameLength
-                         : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
-                                             snapIn_.m_params.allowJumboFrame != 0);
+    return tx == nullptr
+               ? kNoPortMaxFrameLength
+               : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
+                                   snapIn_.GetSetup().Parameters().test.allowJumboFrame != 0);
 }
 
 uint32_t CustomFrmPage::ChosenHeaderLength() const {
-    return frameIndex >= 0 && size_t(frameIndex) < snapIn_.m_customFrames.size()
-               ? snapIn_.m_customFrames[size_t(frameIndex)]->length
+    return frameIndex >= 0 && size_t(frameIndex) < snapIn_.GetSetup().Tables().customFrames.size()
+               ? snapIn_.GetSetup().Tables().customFrames[size_t(frameIndex)]->length
                : 0;
 }
 
@@ -314,7 +316,7 @@ void CustomFrmPage::LoadFromFlow(CFlowData& flow) {
     }
     loading_ = true;
     tbxui::ControlSet& c = controls();
-    const bool available = CustomFramesAvailable(flow, snapIn_.m_customFrames);
+    const bool available = CustomFramesAvailable(flow, snapIn_.GetSetup().Tables().customFrames);
     const bool active = available && flow.IsCustomFrame();
     EnablePageControls(*this, active);
     c.setEnabled(IDC_CFP_USE, available);
@@ -395,7 +397,7 @@ void CustomFrmPage::LoadFromFlow(CFlowData& flow) {
 
 void CustomFrmPage::ShowFrameLengthMode(const CFlowData& flow) {
     tbxui::ControlSet& c = controls();
-    const TestParameters& p = snapIn_.m_params;
+    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
     const bool sequences = p.frameLenTabeling == 1;
     const bool automation = !sequences && p.frameSizeAutomation != 0;
     c.setVisible(IDC_CFP_LENGTH, !sequences && !automation);
@@ -459,7 +461,7 @@ int32_t CustomFrmPage::SaveToFlow(CFlowData& flow) {
         snapIn_.m_changes.flowRatesStale = 1;
     }
     record->frameLength = length;
-    if (snapIn_.m_params.frameLenTabeling == 1) {
+    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
         const int32_t selected = controls().selection(IDC_CFP_SEQUENCE);
         flow.frameTableRow = SequenceIndexOf(
             selected >= 0
@@ -479,7 +481,8 @@ void CustomFrmPage::ConvertFlowType() {
     if (on == flow->IsCustomFrame()) {
         return;
     }
-    if (auto refusal = flow_editor::ConvertFlowType(*flow, on, snapIn_.m_customFrames)) {
+    if (auto refusal =
+            flow_editor::ConvertFlowType(*flow, on, snapIn_.GetSetup().Tables().customFrames)) {
         ShowMessage(*refusal);
         controls().setCheck(IDC_CFP_USE, 0);
         return;
@@ -583,7 +586,7 @@ void CustomFrmPage::CheckFrameLength() {
     OnFrameChosen();
     const int32_t typed = std::atoi(controls().text(IDC_CFP_LENGTH).c_str());
     const FrameLengthCheck check = flow_editor::CheckFrameLength(
-        typed, TxPort(), snapIn_.m_customFrames, size_t(std::max(frameIndex, 0)));
+        typed, TxPort(), snapIn_.GetSetup().Tables().customFrames, size_t(std::max(frameIndex, 0)));
     if (check.message) {
         ShowMessage(*check.message);
         frameLength = check.length;

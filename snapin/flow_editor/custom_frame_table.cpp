@@ -77,7 +77,7 @@ void CustomFrameGrid::SizeColumns() {
 }
 
 void CustomFrameGrid::WriteRow(int32_t row) {
-    const CustomFrameList& frames = snapIn_.m_customFrames;
+    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (row < 1 || size_t(row) > frames.size()) {
         return;
     }
@@ -86,26 +86,28 @@ void CustomFrameGrid::WriteRow(int32_t row) {
 }
 
 void CustomFrameGrid::FillRows() {
-    setRowCount(int32_t(snapIn_.m_customFrames.size()));
+    setRowCount(int32_t(snapIn_.GetSetup().Tables().customFrames.size()));
     for (int32_t r = 1; r <= rowCount(); ++r) {
         WriteRow(r);
     }
 }
 
 bool CustomFrameGrid::HasFrameRow() const {
-    return currentRow() >= 1 && size_t(currentRow()) <= snapIn_.m_customFrames.size();
+    return currentRow() >= 1 &&
+           size_t(currentRow()) <= snapIn_.GetSetup().Tables().customFrames.size();
 }
 
 bool CustomFrameGrid::validateCell(int32_t r, int32_t c) {
-    if (c != kColName || r < 1 || size_t(r) > snapIn_.m_customFrames.size()) {
+    if (c != kColName || r < 1 || size_t(r) > snapIn_.GetSetup().Tables().customFrames.size()) {
         return true;
     }
     const std::string text = editorActive() ? editorText() : value(r, c);
-    if (auto refusal = CheckFrameName(snapIn_.m_customFrames, size_t(r - 1), text)) {
+    if (auto refusal =
+            CheckFrameName(snapIn_.GetSetup().Tables().customFrames, size_t(r - 1), text)) {
         dialog_.ShowMessage(*refusal, kNoticeBoxType);
         return false;
     }
-    snapIn_.m_customFrames[size_t(r - 1)]->name = text;
+    snapIn_.GetSetup().Tables().customFrames[size_t(r - 1)]->name = text;
     dialog_.MarkModified();
     return true;
 }
@@ -122,7 +124,7 @@ void CustomFrameGrid::CopyCurrentFrame() {
 }
 
 void CustomFrameGrid::PasteFrames() {
-    CustomFrameList& frames = snapIn_.m_customFrames;
+    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (copiedRow_ == 0) {
         dialog_.ShowMessage("Please copy a frame first.", kNoticeBoxType);
         return;
@@ -168,11 +170,12 @@ void CustomFrameGrid::DeleteCurrentFrame() {
                                                           : DeleteAnswer::Refuse;
     };
     auto notice = [this](const std::string& text) { dialog_.ShowMessage(text, kNoticeBoxType); };
-    if (!DeleteFrame(snapIn_.m_customFrames, snapIn_.m_flows, position, ask, notice)) {
+    if (!DeleteFrame(snapIn_.GetSetup().Tables().customFrames, snapIn_.GetSetup().Flows(), position,
+                     ask, notice)) {
         return;
     }
     removeRows(int32_t(position) + 1, int32_t(position) + 1);
-    const CustomFrameList& frames = snapIn_.m_customFrames;
+    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (frames.empty()) {
         dialog_.ShowInEditor(nullptr, 0);
     } else {
@@ -267,7 +270,7 @@ void CustomFrameTbl::onInit() {
     grid_.FillRows();
     grid_.SizeColumns();
     exchange(false);
-    if (snapIn_.m_customFrames.empty()) {
+    if (snapIn_.GetSetup().Tables().customFrames.empty()) {
         ShowInEditor(nullptr, 0);
     } else {
         ShowFrame(0);
@@ -302,7 +305,7 @@ void CustomFrameTbl::PaintNameCell(int32_t row, bool current) {
 }
 
 void CustomFrameTbl::ShowFrame(size_t position) {
-    const CustomFrameList& frames = snapIn_.m_customFrames;
+    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (position >= frames.size()) {
         return;
     }
@@ -330,7 +333,7 @@ void CustomFrameTbl::ReadEditorBytes(uint8_t* destination, size_t n) const {
 }
 
 void CustomFrameTbl::StorePendingEdits() {
-    CustomFrameList& frames = snapIn_.m_customFrames;
+    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (shownRow_ < 1 || size_t(shownRow_) > frames.size() || !IsEditorDirty()) {
         return;
     }
@@ -341,7 +344,8 @@ void CustomFrameTbl::StorePendingEdits() {
 
 void CustomFrameTbl::currentChanged() {
     const int32_t row = grid_.currentRow();
-    if (row == shownRow_ || row < 1 || size_t(row) > snapIn_.m_customFrames.size()) {
+    if (row == shownRow_ || row < 1 ||
+        size_t(row) > snapIn_.GetSetup().Tables().customFrames.size()) {
         return;
     }
     StorePendingEdits();
@@ -349,7 +353,7 @@ void CustomFrameTbl::currentChanged() {
 }
 
 void CustomFrameTbl::OnAdd() {
-    CustomFrameList& frames = snapIn_.m_customFrames;
+    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
     if (grid_.rowCount() > int32_t(kMaxCustomFrames) - 1) {
         ShowMessage("Number of custom frames has reached maximum: " +
                         std::to_string(kMaxCustomFrames) + ".",

@@ -149,7 +149,7 @@ void CMPLSGrid::SetCellsEnabled(bool enabled) {
 void CMPLSGrid::FitColumns() { fitColWidths({0, 0, std::min(rowCount(), kFittedRows), kColumns}); }
 
 int32_t CMPLSGrid::FindPathIndexExact(const std::string& name) const {
-    const auto& paths = page_.SnapIn().m_lsps;
+    const auto& paths = page_.SnapIn().GetSetup().Paths();
     for (size_t p = 0; p < paths.size(); ++p) {
         if (paths[p]->labelName == name) {
             return int32_t(p + 1);
@@ -217,7 +217,7 @@ void CMPLSGrid::onButtonClicked(int32_t r, int32_t c) {
 
 void CMPLSGrid::OnDynamicChecked(int32_t r) {
     CFlowData& flow = *page_.GetEditedFlow();
-    if (page_.SnapIn().m_lsps.empty()) {
+    if (page_.SnapIn().GetSetup().Paths().empty()) {
         page_.ShowNotice(kNoDynamicLabel);
         setValue(r, kColDynamic, "0");
         return;
@@ -293,7 +293,7 @@ bool CMPLS::CanUseDynamicLabels(const CFlowData& flow) const {
 }
 
 int32_t CMPLS::FindPathIndex(const std::string& name) const {
-    const auto& paths = SnapIn().m_lsps;
+    const auto& paths = SnapIn().GetSetup().Paths();
     for (size_t p = 0; p < paths.size(); ++p) {
         if (EqualNoCase(paths[p]->labelName, name)) {
             return int32_t(p + 1);
@@ -303,8 +303,8 @@ int32_t CMPLS::FindPathIndex(const std::string& name) const {
 }
 
 std::string CMPLS::TxDisplayName(const CFlowData& flow) const {
-    std::string name = SnapIn().GetPortDisplayName(size_t(std::max(flow.txPort, 0)));
-    SnapIn().ApplyPortAlias(name);
+    std::string name = SnapIn().GetSetup().GetPortDisplayName(size_t(std::max(flow.txPort, 0)));
+    SnapIn().GetSetup().ApplyPortAlias(name);
     return name;
 }
 
@@ -314,9 +314,9 @@ bool CMPLS::Offered(const CLSPStore& path, const std::string& txName) const {
 
 void CMPLS::EnsurePath() {
     CWickmereIn& snapIn = SnapIn();
-    if (snapIn.m_lsps.empty()) {
-        snapIn.m_lsps.push_back(MakeDefaultLsp());
-        ++snapIn.m_lspCounter;
+    if (snapIn.GetSetup().Paths().empty()) {
+        snapIn.GetSetup().Paths().push_back(MakeDefaultLsp());
+        ++snapIn.GetSetup().Parameters().lspCounter;
     }
 }
 
@@ -324,7 +324,7 @@ void CMPLS::OfferPaths(const CFlowData& flow) {
     const std::string txName = TxDisplayName(flow);
     grid_.m_choices.clear();
     grid_.m_defaultChoice.clear();
-    for (const auto& path : SnapIn().m_lsps) {
+    for (const auto& path : SnapIn().GetSetup().Paths()) {
         if (!Offered(*path, txName)) {
             continue;
         }
@@ -352,7 +352,7 @@ void CMPLS::LoadFromFlow(CFlowData& flow) {
     controls().setSelection(IDC_MPLS_COUNT, count - 1);
     grid_.setRowCount(count);
     grid_.m_bound = false;
-    const auto& paths = SnapIn().m_lsps;
+    const auto& paths = SnapIn().GetSetup().Paths();
     const std::string txName = TxDisplayName(flow);
     for (int32_t r = 1; r <= count; ++r) {
         MplsLabelEntry& entry = flow.labels.at(size_t(r - 1));

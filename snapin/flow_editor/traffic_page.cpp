@@ -302,8 +302,8 @@ int32_t CTraffic::PlatformBox(const std::string& text, uint32_t type) {
 // The flow's ports and sides.
 
 CPortData* CTraffic::PortAt(int32_t index) const {
-    return index >= 0 && size_t(index) < snapIn_.m_portEntries.size()
-               ? snapIn_.m_portEntries[size_t(index)].get()
+    return index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().entries.size()
+               ? snapIn_.GetSetup().Ports().entries[size_t(index)].get()
                : nullptr;
 }
 
@@ -427,7 +427,7 @@ TypeChangeContext CTraffic::ContextFor(const CFlowData& flow) {
     context.values.mpls = m_mpls != 0;
     context.values.frameLength = m_frameLength;
     context.values.crcSize = crc;
-    if (snapIn_.m_params.frameLenTabeling == 1) {
+    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
         const int32_t selection = controls().selection(IDC_TR_SEQUENCE);
         context.values.sequenceIndex = SequenceIndexOf(
             selection >= 0
@@ -490,7 +490,7 @@ int32_t CTraffic::GetMaxFrameLength() {
     }
     return MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(),
                              flow != nullptr && flow->UsesVlan(),
-                             snapIn_.m_params.allowJumboFrame != 0);
+                             snapIn_.GetSetup().Parameters().test.allowJumboFrame != 0);
 }
 
 // Load and store.
@@ -586,8 +586,8 @@ void CTraffic::LoadPropertyBoxes(CFlowData& flow) {
         c.setEnabled(IDC_TR_IMIX_FLOW, true);
     } else {
         c.setCheck(IDC_TR_IMIX_FLOW, 0);
-        c.setEnabled(IDC_TR_IMIX_FLOW,
-                     CWickmereIn::IsExtFeatureCardKind(TxModel()) && !snapIn_.m_imixTables.empty());
+        c.setEnabled(IDC_TR_IMIX_FLOW, Setup::IsExtFeatureCardKind(TxModel()) &&
+                                           !snapIn_.GetSetup().Tables().imix.empty());
     }
     ArrangeFrameSizeArea(flow);
     if (snapIn_.m_changes.multicastGroupsChanged != 0 || c.itemCount(IDC_TR_MC_GROUP) == 0) {
@@ -622,7 +622,7 @@ void CTraffic::LoadPropertyBoxes(CFlowData& flow) {
 void CTraffic::EnableFlowSwitches(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const bool ipv6 = flow.IsIPv6();
-    c.setEnabled(IDC_TR_MULTICAST, !snapIn_.m_multicastGroups.empty() && !ipv6);
+    c.setEnabled(IDC_TR_MULTICAST, !snapIn_.GetSetup().MulticastGroups().empty() && !ipv6);
     c.setEnabled(IDC_TR_MPLS, !ipv6 && cards::IsMplsFlowCardModel(TxModel()));
     const bool ipv6Allowed = TxIPv6On() && RxSupportsIPv6() && m_mpls == 0 && !flow.IsMulticast();
     c.setEnabled(IDC_TR_IPV6, ipv6Allowed);
@@ -673,7 +673,7 @@ int32_t CTraffic::SaveToFlow(CFlowData& flow, int32_t type) {
     if (flow.IsRtpFlow() && flow.extraValue2 == 0) {
         *flow.GetRtpHeader() = int32_t(flow.AllocateStreamId());
     }
-    if (snapIn_.m_params.frameLenTabeling == 1) {
+    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
         const int32_t selection = controls().selection(IDC_TR_SEQUENCE);
         flow.GetFlowRecord()->automationGroupIndex = SequenceIndexOf(
             selection >= 0
@@ -897,8 +897,10 @@ void CTraffic::ClearDestinationIpVariable() {
 }
 
 int32_t CTraffic::CanUseSequence(int32_t position, const CFlowData& flow) const {
-    return flow_editor::CanUseSequence(snapIn_.m_frameLengths, position, flow.GetTxPortData()) ? 1
-                                                                                               : 0;
+    return flow_editor::CanUseSequence(snapIn_.GetSetup().Tables().frameLengths, position,
+                                       flow.GetTxPortData())
+               ? 1
+               : 0;
 }
 
 // Tab changes.

@@ -332,7 +332,7 @@ void CTraffic::OnRtpVoice() {
 // Frame sizes.
 
 FrameSizeSettings CTraffic::CurrentFrameSizeSettings() const {
-    const TestParameters& p = snapIn_.m_params;
+    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
     return FrameSizeSettings{p.frameLenTabeling == 1, p.frameSizeAutomation != 0,
                              p.steppedFrameSizes == 1};
 }
@@ -347,7 +347,7 @@ void CTraffic::FollowFrameSizeSettings() {
 
 void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
-    const TestParameters& p = snapIn_.m_params;
+    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
     arrangedSizes_ = CurrentFrameSizeSettings();
     const FrameSizeArea area =
         flow_editor::ArrangeFrameSizeArea(flow.imixFlag != 0, arrangedSizes_);
@@ -373,15 +373,15 @@ void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
 void CTraffic::LoadImixList(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_IMIX);
-    for (const auto& table : snapIn_.m_imixTables) {
+    for (const auto& table : snapIn_.GetSetup().Tables().imix) {
         c.addItem(IDC_TR_IMIX, table->name);
     }
     const ImixTable* owner = flow.imixStep != nullptr ? flow.imixStep->owner : nullptr;
-    const auto tables = snapIn_.m_imixTables.begin();
+    const auto tables = snapIn_.GetSetup().Tables().imix.begin();
     const auto found =
-        std::find_if(tables, snapIn_.m_imixTables.end(),
+        std::find_if(tables, snapIn_.GetSetup().Tables().imix.end(),
                      [owner](const std::unique_ptr<ImixTable>& t) { return t.get() == owner; });
-    if (owner != nullptr && found != snapIn_.m_imixTables.end()) {
+    if (owner != nullptr && found != snapIn_.GetSetup().Tables().imix.end()) {
         c.setSelection(IDC_TR_IMIX, int32_t(found - tables));
         FillImixFrameList(flow);
         for (size_t i = 0; i < owner->steps.size(); ++i) {
@@ -394,8 +394,9 @@ void CTraffic::LoadImixList(CFlowData& flow) {
     c.setSelection(IDC_TR_IMIX, 0);
     FillImixFrameList(flow);
     c.setSelection(IDC_TR_IMIX_FRAME, 0);
-    if (!snapIn_.m_imixTables.empty() && !snapIn_.m_imixTables.front()->steps.empty()) {
-        UseImixFrame(flow, snapIn_.m_imixTables.front()->steps.front().get());
+    if (!snapIn_.GetSetup().Tables().imix.empty() &&
+        !snapIn_.GetSetup().Tables().imix.front()->steps.empty()) {
+        UseImixFrame(flow, snapIn_.GetSetup().Tables().imix.front()->steps.front().get());
     }
 }
 
@@ -403,10 +404,10 @@ void CTraffic::FillImixFrameList(CFlowData& /*flow*/) {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_IMIX_FRAME);
     const int32_t table = c.selection(IDC_TR_IMIX);
-    if (table < 0 || size_t(table) >= snapIn_.m_imixTables.size()) {
+    if (table < 0 || size_t(table) >= snapIn_.GetSetup().Tables().imix.size()) {
         return;
     }
-    const auto& steps = snapIn_.m_imixTables[size_t(table)]->steps;
+    const auto& steps = snapIn_.GetSetup().Tables().imix[size_t(table)]->steps;
     for (size_t i = 0; i < steps.size(); ++i) {
         c.addItem(IDC_TR_IMIX_FRAME, ImixFrameText(i + 1, steps[i]->frameSize));
     }
@@ -461,10 +462,11 @@ void CTraffic::OnImixFrame() {
     CFlowData* flow = GetEditedFlow();
     const int32_t table = c.selection(IDC_TR_IMIX);
     const int32_t frame = c.selection(IDC_TR_IMIX_FRAME);
-    if (flow == nullptr || table < 0 || size_t(table) >= snapIn_.m_imixTables.size() || frame < 0) {
+    if (flow == nullptr || table < 0 || size_t(table) >= snapIn_.GetSetup().Tables().imix.size() ||
+        frame < 0) {
         return;
     }
-    const auto& steps = snapIn_.m_imixTables[size_t(table)]->steps;
+    const auto& steps = snapIn_.GetSetup().Tables().imix[size_t(table)]->steps;
     if (size_t(frame) < steps.size()) {
         UseImixFrame(*flow, steps[size_t(frame)].get());
     }
@@ -502,14 +504,14 @@ void CTraffic::OnEditTable() {
     if (runner == nullptr) {
         return;
     }
-    const FrameLenTable& table = snapIn_.m_frameLengths;
+    const FrameLenTable& table = snapIn_.GetSetup().Tables().frameLengths;
     TableServices services{snapIn_.Loomhall(), runner, viewPopupMenus(), viewClipboard()};
     LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapIn_, services,
                     table.iterations > 0 ? table.iterations : kDefaultTableSize,
                     table.SequenceCount() > 0 ? table.SequenceCount() : kDefaultTableSize);
     dialog.frameFillStep = table.fillStep;
     if (runner->runModal(dialog) == tbxui::IDOK) {
-        snapIn_.m_frameLengths.fillStep = dialog.frameFillStep;
+        snapIn_.GetSetup().Tables().frameLengths.fillStep = dialog.frameFillStep;
         FillSequenceList(*flow);
     }
     MarkModified();
@@ -748,7 +750,7 @@ void CTraffic::ClearIpPageDhcp(VariableBox box) {
 }
 
 void CTraffic::RecountDhcpFlows() {
-    const auto& flows = snapIn_.m_flows.flows;
+    const auto& flows = snapIn_.GetSetup().Flows().flows;
     snapIn_.m_dhcpInUse =
         std::any_of(flows.begin(), flows.end(),
                     [](const auto& f) {
@@ -822,7 +824,7 @@ void CTraffic::OnCyclic() {
             }
         }
         CheckCyclicOnEnable();
-        snapIn_.m_learning.useTxRxAddresses = 1;
+        snapIn_.GetSetup().Parameters().learning.useTxRxAddresses = 1;
         for (const auto& [id, priority] :
              {std::pair{VariableBox::Tag1Id, VariableBox::Tag1Priority},
               std::pair{VariableBox::Tag2Id, VariableBox::Tag2Priority}}) {
@@ -899,7 +901,8 @@ void CTraffic::OnIPv6Box() {
         if (CFlowSheet* sheet = GetSheet()) {
             sheet->Host().UpdateFlowIcon(-1);
         }
-        c.setEnabled(IDC_TR_MULTICAST, !snapIn_.m_multicastGroups.empty() && !flow->IsIPv6());
+        c.setEnabled(IDC_TR_MULTICAST,
+                     !snapIn_.GetSetup().MulticastGroups().empty() && !flow->IsIPv6());
         c.setEnabled(IDC_TR_MPLS, !flow->IsIPv6() && cards::IsMplsFlowCardModel(TxModel()));
     }
     UpdateControls();

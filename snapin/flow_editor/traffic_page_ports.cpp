@@ -85,8 +85,8 @@ void CTraffic::FillPortCombos() {
     c.clearItems(IDC_TR_SRC_PORT);
     c.clearItems(IDC_TR_DST_PORT);
     for (const int32_t index : ListedPorts(snapIn_)) {
-        std::string name = snapIn_.GetPortDisplayName(size_t(index));
-        snapIn_.ApplyPortAlias(name);
+        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
+        snapIn_.GetSetup().ApplyPortAlias(name);
         for (const ControlId id : {IDC_TR_SRC_PORT, IDC_TR_DST_PORT}) {
             const int32_t item = c.addItem(id, name, uint32_t(index));
             c.setItemImage(id, item, 0);
@@ -114,13 +114,13 @@ void CTraffic::FillPortCombos() {
 void CTraffic::SelectFlowPorts(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const int32_t listed = c.itemCount(IDC_TR_SRC_PORT);
-    const auto snapInPorts = int32_t(snapIn_.m_portEntries.size());
+    const auto snapInPorts = int32_t(snapIn_.GetSetup().Ports().entries.size());
     const auto find = [&](ControlId id, int32_t port) {
         if (port < 0 || port >= snapInPorts) {
             return -1;
         }
-        std::string name = snapIn_.GetPortDisplayName(size_t(port));
-        snapIn_.ApplyPortAlias(name);
+        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(port));
+        snapIn_.GetSetup().ApplyPortAlias(name);
         return c.findExact(id, name);
     };
     m_txPort =
@@ -296,7 +296,7 @@ void CTraffic::OnAtmVpi(Side side) {
 void CTraffic::FillMulticastGroups() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_MC_GROUP);
-    for (const auto& group : snapIn_.m_multicastGroups) {
+    for (const auto& group : snapIn_.GetSetup().MulticastGroups()) {
         c.addItem(IDC_TR_MC_GROUP, group->GetAddress());
     }
     snapIn_.m_changes.multicastGroupsChanged = 0;
@@ -485,7 +485,7 @@ void CTraffic::OnTxPort() {
     }
     c.setEnabled(IDC_TR_CYCLIC, m_cyclicUnavailable == 0);
     OnCyclic();
-    if (CWickmereIn::IsExtFeatureCardKind(TxModel()) && !snapIn_.m_imixTables.empty()) {
+    if (Setup::IsExtFeatureCardKind(TxModel()) && !snapIn_.GetSetup().Tables().imix.empty()) {
         c.setEnabled(IDC_TR_IMIX_FLOW, true);
     } else {
         if (flow->imixFlag != 0) {

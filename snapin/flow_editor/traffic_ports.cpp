@@ -43,8 +43,10 @@ bool KeepsMacIdentity(int32_t portClass) {
 
 std::vector<int32_t> ListedPorts(const CWickmereIn& snapIn) {
     std::vector<int32_t> listed;
-    for (size_t i = 0; i < snapIn.m_portEntries.size(); ++i) {
-        const int32_t state = i < snapIn.m_portState.size() ? snapIn.m_portState[i] : kPortActive;
+    for (size_t i = 0; i < snapIn.GetSetup().Ports().entries.size(); ++i) {
+        const int32_t state = i < snapIn.GetSetup().Ports().state.size()
+                                  ? snapIn.GetSetup().Ports().state[i]
+                                  : kPortActive;
         if (state == kPortActive) {
             listed.push_back(int32_t(i));
         }
@@ -56,8 +58,8 @@ void FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort,
                    const CWickmereIn& snapIn) {
     const MacView mac = flow.GetMacHeader();
     const auto portAt = [&](int32_t i) -> const CPortData* {
-        return i >= 0 && size_t(i) < snapIn.m_portEntries.size()
-                   ? snapIn.m_portEntries[size_t(i)].get()
+        return i >= 0 && size_t(i) < snapIn.GetSetup().Ports().entries.size()
+                   ? snapIn.GetSetup().Ports().entries[size_t(i)].get()
                    : nullptr;
     };
     const CPortData* oldData = portAt(oldPort);

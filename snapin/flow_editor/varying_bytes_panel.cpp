@@ -110,7 +110,7 @@ void CGrpMultiFlows::Bind(const VaryFieldEdits& e, size_t field) {
 }
 
 uint32_t CGrpMultiFlows::FrameLength() const {
-    const auto& frames = object_.m_customFrames;
+    const auto& frames = object_.GetSetup().Tables().customFrames;
     if (customFrame_ < 0 || size_t(customFrame_) >= frames.size() || !frames[customFrame_]) {
         return kDefaultFrameLength;
     }

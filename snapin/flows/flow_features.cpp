@@ -337,7 +337,7 @@ void CFlow::SetIPv6(bool on) {
 }
 
 bool CFlow::ExtensionHeadersFit(int32_t length, const CFlowData& flow) const {
-    if (object_.m_params.frameLenTabeling == 1) {
+    if (object_.GetSetup().Parameters().test.frameLenTabeling == 1) {
         return length <= kHeaderLimit;
     }
     const FlowFlowRecord* r = flow.GetFlowRecord();

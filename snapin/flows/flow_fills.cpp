@@ -391,8 +391,8 @@ int32_t CFlow::MinFrameLength(const CFlowData& flow) const {
     if (flow.IsCustomFrame()) {
         const FlowCustomPart* custom = flow.GetCustomFrameRecord();
         const size_t number = custom != nullptr ? custom->headerIndex : 0;
-        return custom != nullptr && number < object_.m_customFrames.size()
-                   ? int32_t(object_.m_customFrames[number]->length)
+        return custom != nullptr && number < object_.GetSetup().Tables().customFrames.size()
+                   ? int32_t(object_.GetSetup().Tables().customFrames[number]->length)
                    : 0;
     }
     const int32_t protocol = flow.GetIpProtocol();
@@ -408,7 +408,8 @@ int32_t CFlow::MaxFrameLength(const CFlowData& flow) const {
         return flow_editor::kNoPortMaxFrameLength - crc;
     }
     return flow_editor::MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), flow.UsesVlan(),
-                                          object_.m_params.allowJumboFrame != 0) -
+                                          object_.GetSetup().Parameters().test.allowJumboFrame !=
+                                              0) -
            crc;
 }
 
@@ -430,7 +431,7 @@ void CFlow::FillFrameLength(FillMode mode) {
     if (mode == FillMode::Random) {
         SeedWithTime();
     }
-    const bool tabling = object_.m_params.frameLenTabeling == 1;
+    const bool tabling = object_.GetSetup().Parameters().test.frameLenTabeling == 1;
     flow_editor::CTraffic* traffic = TrafficPage();
     bool askSequence = true;
     uint32_t running = 0;

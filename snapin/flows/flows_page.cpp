@@ -136,8 +136,9 @@ CFlow::~CFlow() {
 // ---- The object, the host and the groups page ----
 
 CFlowData* CFlow::FlowAt(int32_t index) const {
-    return index >= 0 && size_t(index) < object_.m_flows.size() ? object_.m_flows.at(size_t(index))
-                                                                : nullptr;
+    return index >= 0 && size_t(index) < object_.GetSetup().Flows().size()
+               ? object_.GetSetup().Flows().at(size_t(index))
+               : nullptr;
 }
 
 tbxui::IDialogRunner* CFlow::Dialogs() const {
@@ -154,7 +155,7 @@ bool CFlow::GroupsWindowExists() const {
 }
 
 bool CFlow::OldPlatform() const {
-    return oldPlatform_ ? oldPlatform_() : object_.m_oldPlatformFlowLimit;
+    return oldPlatform_ ? oldPlatform_() : object_.GetSetup().Parameters().oldPlatformFlowLimit;
 }
 
 int32_t CFlow::Message(const std::string& text, uint32_t type) const {
@@ -248,7 +249,7 @@ void CFlow::FillList() {
     SetListRedraw(false);
     list_.ResetContent();
     const bool voice = object_.VoiceEdition();
-    for (const auto& flow : object_.m_flows.flows) {
+    for (const auto& flow : object_.GetSetup().Flows().flows) {
         const int32_t item = list_.AddCountedString(flow->name, FlowIcon(*flow, voice));
         list_.SetCheck(item, flow->active != 0 ? 1 : 0);
     }
@@ -258,7 +259,7 @@ void CFlow::FillList() {
 void CFlow::RebuildList() {
     SetListRedraw(false);
     list_.ResetContent();
-    for (const auto& flow : object_.m_flows.flows) {
+    for (const auto& flow : object_.GetSetup().Flows().flows) {
         const int32_t item = list_.AddCountedString(flow->name, FlowIcon(*flow, false));
         list_.SetCheck(item, flow->active != 0 ? 1 : 0);
     }
@@ -282,8 +283,8 @@ void CFlow::ClearAll() {
     for (int32_t i = list_.GetCount() - 1; i >= 0; --i) {
         list_.DeleteString(i);
     }
-    object_.DeleteAllFlows();
-    for (auto& table : object_.m_imixTables) {
+    object_.GetSetup().DeleteAllFlows();
+    for (auto& table : object_.GetSetup().Tables().imix) {
         for (auto& step : table->steps) {
             step->useCounts.clear();
         }
@@ -363,7 +364,7 @@ void CFlow::onCreate() {
         {.redraw = [this] { RedrawList(); },
          .refreshRow =
              [this](const CFlowData& flow) {
-                 const auto& flows = object_.m_flows.flows;
+                 const auto& flows = object_.GetSetup().Flows().flows;
                  const auto it = std::find_if(flows.begin(), flows.end(),
                                               [&flow](const auto& f) { return f.get() == &flow; });
                  if (it != flows.end()) {
@@ -387,7 +388,7 @@ void CFlow::onCreate() {
 }
 
 void CFlow::onSetActive() {
-    object_.FlowsChanged();
+    object_.GetSetup().FlowsChanged();
     ApplyChanges();
     if (list_.SelectedItems().empty() && list_.GetCount() > 0) {
         SelectOnly(0);
@@ -396,7 +397,7 @@ void CFlow::onSetActive() {
 }
 
 bool CFlow::onKillActive() {
-    object_.FlowsChanged();
+    object_.GetSetup().FlowsChanged();
     if (sheet_->activePage() >= 0 && !sheet_->page(sheet_->activePage()).onKillActive()) {
         return false;
     }
@@ -416,7 +417,7 @@ void CFlow::PublishChanges() {
     }
     if (vlanChangedPending_ != 0) {
         vlanChangedPending_ = 0;
-        object_.FlowsChanged();
+        object_.GetSetup().FlowsChanged();
         if (CFlowData* flow = GetSelectedFlow()) {
             if (flow_editor::FlowPage* vlan = sheet_->GetPage(flow_editor::PageKind::Vlan)) {
                 vlan->LoadFromFlow(*flow);
@@ -496,7 +497,7 @@ void CFlow::OnSize(int32_t cx, int32_t cy) { sheet_->OnSize(cx, cy); }
 // ---- Add and rename ----
 
 void CFlow::OnAdd() {
-    if (OldPlatform() && object_.m_flows.size() >= size_t(kOldPlatformFlowLimit)) {
+    if (OldPlatform() && object_.GetSetup().Flows().size() >= size_t(kOldPlatformFlowLimit)) {
         tbxui::prompts().messageBox(kTooManyFlows);
         return;
     }
@@ -594,8 +595,9 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
     }
     if (existing == nullptr) {
         std::vector<int32_t> ports;
-        for (size_t p = 0; p < object_.m_portState.size() && ports.size() < 2; ++p) {
-            if (object_.m_portState[p] == kActivePort && object_.GetPort(int32_t(p)) != nullptr) {
+        for (size_t p = 0; p < object_.GetSetup().Ports().state.size() && ports.size() < 2; ++p) {
+            if (object_.GetSetup().Ports().state[p] == kActivePort &&
+                object_.GetSetup().GetPort(int32_t(p)) != nullptr) {
                 ports.push_back(int32_t(p));
             }
         }
@@ -604,8 +606,8 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
             dropNew();
             return false;
         }
-        const CPortData* tx = object_.GetPort(ports[0]);
-        const CPortData* rx = object_.GetPort(ports[1]);
+        const CPortData* tx = object_.GetSetup().GetPort(ports[0]);
+        const CPortData* rx = object_.GetSetup().GetPort(ports[1]);
         const flow_editor::NetworkVlans txVlans = flow_editor::NetworkVlansOf(tx, 0, false);
         int32_t type = kFlowIp;
         switch (tx->GetPortClass()) {
@@ -632,7 +634,7 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
                 flow->rxVlanId = rxVlans.ids.front();
             }
         }
-        object_.m_flows.AddFlow(std::move(flow));
+        object_.GetSetup().Flows().AddFlow(std::move(flow));
         if (CGroup* groups = GroupsPage()) {
             groups->AddFlowRows(index);
         }
@@ -683,7 +685,7 @@ bool CFlow::CopyFlowItem(int32_t index, int32_t copies, std::vector<int32_t>& ad
                                         source->rxPort, source->txIPv6, source->rxIPv6, 0, 0);
         copy->CopyFrom(*source, newName);
         list_.SetCheck(item, copy->active != 0 ? 1 : 0);
-        added.push_back(object_.m_flows.AddFlow(std::move(copy)));
+        added.push_back(object_.GetSetup().Flows().AddFlow(std::move(copy)));
     }
     return true;
 }
@@ -701,7 +703,7 @@ void CFlow::OnCopyFlow() {
         return;
     }
     int32_t copies = prompt.value;
-    const int32_t flows = int32_t(object_.m_flows.size());
+    const int32_t flows = int32_t(object_.GetSetup().Flows().size());
     if (OldPlatform() && flows + copies > kOldPlatformFlowLimit) {
         tbxui::prompts().messageBox(kTooManyFlows);
         copies = kOldPlatformFlowLimit - flows;
@@ -737,7 +739,7 @@ int32_t CFlow::DeleteSelectedItems() {
         list_.DeleteString(selected[n]);
     }
     const int32_t lowest = selected.empty() ? kNoItem : selected.front();
-    object_.DeleteFlows(std::move(selected));
+    object_.GetSetup().DeleteFlows(std::move(selected));
     SetListRedraw(true);
     return lowest;
 }

@@ -156,7 +156,7 @@ public:
 
     std::string Text(const CSubnetData& end, bool custom) const {
         VANTAPORT* place = nullptr;
-        CPortData* port = object_.GetPort(end.portIndex, &place);
+        CPortData* port = object_.GetSetup().GetPort(end.portIndex, &place);
         if (port == nullptr) {
             return std::to_string(end.portIndex + 1);
         }
@@ -165,15 +165,16 @@ public:
             std::string text;
             if (longNames_) {
                 end.GetDisplayName(text);
-                object_.ApplyPortAlias(text);
+                object_.GetSetup().ApplyPortAlias(text);
             } else {
                 end.GetShortDisplayName(text, controller_);
             }
             return text;
         }
-        std::string portText = longNames_ ? object_.AliasedPortName(size_t(end.portIndex))
-                                          : ShortPortText(place != nullptr ? *place : VANTAPORT{},
-                                                          end.portIndex, controller_);
+        std::string portText = longNames_
+                                   ? object_.GetSetup().AliasedPortName(size_t(end.portIndex))
+                                   : ShortPortText(place != nullptr ? *place : VANTAPORT{},
+                                                   end.portIndex, controller_);
         if (!NeedsNetworkSuffix(*port, end)) {
             return portText;
         }
@@ -229,8 +230,8 @@ int32_t AtmProtocol(int32_t type) {
 }
 
 int32_t CustomFrameLength(const CWickmereIn& object, int32_t index) {
-    return index >= 0 && size_t(index) < object.m_customFrames.size()
-               ? int32_t(object.m_customFrames[size_t(index)]->length)
+    return index >= 0 && size_t(index) < object.GetSetup().Tables().customFrames.size()
+               ? int32_t(object.GetSetup().Tables().customFrames[size_t(index)]->length)
                : 0;
 }
 
@@ -435,13 +436,14 @@ public:
         const bool multicast = option_.cast == kWizMulticast;
         CSubnetData tx = *pair.tx;
         CSubnetData rx = pair.rx != nullptr ? *pair.rx : CSubnetData(-1, 0, 0, nullptr, nullptr);
-        CPortData* txPort = object_.GetPort(tx.portIndex);
-        CPortData* rxPort = multicast ? nullptr : object_.GetPort(rx.portIndex);
+        CPortData* txPort = object_.GetSetup().GetPort(tx.portIndex);
+        CPortData* rxPort = multicast ? nullptr : object_.GetSetup().GetPort(rx.portIndex);
         if (txPort == nullptr || (!multicast && rxPort == nullptr)) {
             return;
         }
         const std::string group =
-            multicast ? object_.GetMulticastGroupAt(pair.multicastGroup).GetAddress() : "";
+            multicast ? object_.GetSetup().GetMulticastGroupAt(pair.multicastGroup).GetAddress()
+                      : "";
         int32_t type = FlowKind(*txPort);
         const bool custom = type == kFlowCustomFrame;
         bool cut = false;
@@ -507,8 +509,8 @@ private:
                const CSubnetData& rx, const std::string& group, ImixStep* step) {
         const int32_t n = FlowCount(type == kFlowCustomFrame);
         for (int32_t i = 0; i < n; ++i) {
-            if (object_.m_oldPlatformFlowLimit &&
-                object_.m_flows.size() >= size_t(kOldPlatformFlowCount)) {
+            if (object_.GetSetup().Parameters().oldPlatformFlowLimit &&
+                object_.GetSetup().Flows().size() >= size_t(kOldPlatformFlowCount)) {
                 object_.Ask(kFlowCountLimit, tbxui::MB_ICONEXCLAMATION);
                 stopped_ = true;
                 return;
@@ -526,8 +528,8 @@ private:
             return std::make_unique<CFlowData>(name, type, tx.portIndex, rxIndex, 0, 0,
                                                tx.networkIndex, rx.networkIndex);
         }
-        const CPortData* txPort = object_.GetPort(tx.portIndex);
-        const CPortData* rxPort = object_.GetPort(rxIndex);
+        const CPortData* txPort = object_.GetSetup().GetPort(tx.portIndex);
+        const CPortData* rxPort = object_.GetSetup().GetPort(rxIndex);
         const bool wantIpv6 = option_.ipVersion == kWizIPv6;
         if (wantIpv6 && option_.cast == kWizUnicast && txPort->engine.ipv6Enable != 0 &&
             rxPort != nullptr && cards::IsRxCapableCardType(rxPort->CardModel())) {
@@ -569,8 +571,8 @@ private:
         bool ipv6Flow = false;
         std::unique_ptr<CFlowData> flow = Construct(name, type, tx, rx, ipv6Flow);
         FlowFlowRecord& r = *flow->GetFlowRecord();
-        CPortData& txPort = *object_.GetPort(tx.portIndex);
-        const CPortData* rxPort = multicast ? nullptr : object_.GetPort(rx.portIndex);
+        CPortData& txPort = *object_.GetSetup().GetPort(tx.portIndex);
+        const CPortData* rxPort = multicast ? nullptr : object_.GetSetup().GetPort(rx.portIndex);
         const bool custom = flow->IsCustomFrame();
         if (step != nullptr) {
             flow->imixFlag = 1;
@@ -626,7 +628,7 @@ private:
             page_.frameLengthAdjusted = true;
         }
         const bool rtp = flow->IsRtpFlow();
-        const int32_t index = object_.m_flows.AddFlow(std::move(flow));
+        const int32_t index = object_.GetSetup().Flows().AddFlow(std::move(flow));
         page_.newFlows.push_back(index);
         group_.AddFlow(uint32_t(index));
         if (!rtp) {
@@ -670,7 +672,7 @@ private:
             return;
         }
         r.highDensity = 1;
-        object_.m_learning.cyclicArp = 1;
+        object_.GetSetup().Parameters().learning.cyclicArp = 1;
         std::fill_n(r.variableSteps, kPlainStepWords, 0);
         if (multiple_.variableField == kVarySourceIp) {
             r.variableSteps[kSourceAddressStep] = 1;
@@ -690,7 +692,7 @@ private:
     // link's) address and DLCI, and that channel in its WAN half, where the ports' load took the
     // port's first channel and PVC.
     void WanEnd(CFlowData& flow, const CSubnetData& end, int32_t side, uint8_t* address) const {
-        const CPortData* port = object_.GetPort(end.portIndex);
+        const CPortData* port = object_.GetSetup().GetPort(end.portIndex);
         if (port == nullptr || port->GetPortClass() != kFlowPortWan || end.channel == nullptr) {
             return;
         }
@@ -821,11 +823,11 @@ void CGroup::GenerateGroup(const std::string& groupName, std::string& flowPrefix
                            uint8_t vlanPriority, int32_t rtpCodecType, CFlowWizard& wizard) {
     newFlows.clear();
     newFlows.reserve(kNewFlowsReserve);
-    object_.m_groups.push_back(std::make_unique<CGroupData>(groupName));
-    CGroupData& group = *object_.m_groups.back();
+    object_.GetSetup().Groups().push_back(std::make_unique<CGroupData>(groupName));
+    CGroupData& group = *object_.GetSetup().Groups().back();
     tbxui::ControlSet& c = controls();
     const int32_t item =
-        c.addItem(IDC_GROUP_LIST, groupName, uint32_t(object_.m_groups.size() - 1));
+        c.addItem(IDC_GROUP_LIST, groupName, uint32_t(object_.GetSetup().Groups().size() - 1));
     c.setItemCheck(IDC_GROUP_LIST, item, 1);
     int32_t controllerValue = 0;
     if (object_.Loomhall() != nullptr) {

@@ -133,8 +133,9 @@ std::vector<int32_t> StaggerOrder(const std::vector<StaggerFlow>& flows) {
 void CGroup::StaggerFlows(int32_t first, int32_t end) {
     tbxui::WaitCursor wait;
     std::vector<StaggerFlow> flows;
-    for (int32_t i = std::max(first, 0); i < end && size_t(i) < object_.m_flows.size(); ++i) {
-        const CFlowData& flow = *object_.m_flows.at(size_t(i));
+    for (int32_t i = std::max(first, 0); i < end && size_t(i) < object_.GetSetup().Flows().size();
+         ++i) {
+        const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(i));
         const FlowFlowRecord* record = flow.GetFlowRecord();
         flows.push_back(
             {i, flow.txPort, flow.rxPort, record != nullptr && record->load != kNoRate});
@@ -144,7 +145,7 @@ void CGroup::StaggerFlows(int32_t first, int32_t end) {
     if (listed) {
         flowsPage->SaveSelectedFlow();
     }
-    object_.MoveFlowsToEnd(StaggerOrder(flows));
+    object_.GetSetup().MoveFlowsToEnd(StaggerOrder(flows));
     if (listed) {
         flowsPage->FillList();
     }
@@ -339,8 +340,8 @@ bool CGroup::PrepareMeshPairs(CFlowWizard& wizard) {
 
 void CGroup::FinishRun(CFlowWizard& wizard, int32_t firstNewFlow) {
     if (wizard.MultipleFlows().flowPattern == kStaggeredFlows &&
-        int32_t(object_.m_flows.size()) - firstNewFlow > 1) {
-        StaggerFlows(firstNewFlow, int32_t(object_.m_flows.size()));
+        int32_t(object_.GetSetup().Flows().size()) - firstNewFlow > 1) {
+        StaggerFlows(firstNewFlow, int32_t(object_.GetSetup().Flows().size()));
     }
     grid_.setDrawing(true);
     if (object_.Loomhall() != nullptr) {
@@ -364,7 +365,7 @@ void CGroup::FinishRun(CFlowWizard& wizard, int32_t firstNewFlow) {
 int32_t CGroup::RunGroupWizard() {
     CFlowWizard wizard(object_, kWizardCaption);
     wizard.SetDialogRunner(runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner());
-    object_.m_cosWizard.rateSettingEnabled = 0;
+    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
     const tbxui::ControlSet& c = controls();
     wizard.Traffic().groupPrefix = ProposePrefix([&c](const std::string& candidate) {
         for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST); ++i) {
@@ -375,10 +376,11 @@ int32_t CGroup::RunGroupWizard() {
         return false;
     });
     wizard.Traffic().flowPrefix = ProposePrefix([this](const std::string& candidate) {
-        return std::ranges::any_of(object_.m_flows.flows, [&candidate](const auto& flow) {
-            const char* name = flow->GetFlowRecordName();
-            return name != nullptr && StartsWithPrefix(name, candidate, false);
-        });
+        return std::ranges::any_of(
+            object_.GetSetup().Flows().flows, [&candidate](const auto& flow) {
+                const char* name = flow->GetFlowRecordName();
+                return name != nullptr && StartsWithPrefix(name, candidate, false);
+            });
     });
     // The DHCP state and the asymmetric test's group lists, after a cancel or a run that made
     // its groups (the wizard is no longer the active one once it closed).
@@ -400,7 +402,7 @@ int32_t CGroup::RunGroupWizard() {
     Progress(kGeneratingProgress);
     grid_.setDrawing(false);
     busy_ = true;
-    const auto firstNewFlow = int32_t(object_.m_flows.size());
+    const auto firstNewFlow = int32_t(object_.GetSetup().Flows().size());
     FormGroups(wizard);
     FinishRun(wizard, firstNewFlow);
     refresh();

@@ -144,25 +144,25 @@ void CGroup::onCreate() {
         controls().setImages(IDC_GROUP_LIST, &groupImages_);
     }
     FillGroupList();
-    grid_.SetSortOrder(object_.m_groupSortOrder);
+    grid_.SetSortOrder(object_.GetSetup().Parameters().groupSortOrder);
     grid_.InitGrid();
     busy_ = false;
     tbxui::ControlSet& c = controls();
     if (c.itemCount(IDC_GROUP_LIST) > 0) {
         SelectGroup(0);
     }
-    c.setSelection(IDC_GROUP_SORT, object_.m_groupSortOrder);
-    c.setSelection(IDC_GROUP_UNIT, object_.m_groupRateUnit);
-    grid_.SetSortOrder(object_.m_groupSortOrder);
-    grid_.SetRateUnit(object_.m_groupRateUnit);
+    c.setSelection(IDC_GROUP_SORT, object_.GetSetup().Parameters().groupSortOrder);
+    c.setSelection(IDC_GROUP_UNIT, object_.GetSetup().Parameters().groupRateUnit);
+    grid_.SetSortOrder(object_.GetSetup().Parameters().groupSortOrder);
+    grid_.SetRateUnit(object_.GetSetup().Parameters().groupRateUnit);
     EndProgress();
 }
 
 void CGroup::FillGroupList() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_GROUP_LIST);
-    for (size_t g = 0; g < object_.m_groups.size(); ++g) {
-        const CGroupData& group = *object_.m_groups[g];
+    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
+        const CGroupData& group = *object_.GetSetup().Groups()[g];
         const int32_t item = c.addItem(IDC_GROUP_LIST, group.name, uint32_t(g));
         c.setItemCheck(IDC_GROUP_LIST, item, group.active != 0 ? 1 : 0);
         if (object_.VoiceEdition()) {
@@ -188,9 +188,10 @@ void CGroup::SelectGroup(int32_t item) {
 
 void CGroup::OnGroupChecksChanged() {
     const tbxui::ControlSet& c = controls();
-    for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST) && size_t(i) < object_.m_groups.size();
-         ++i) {
-        object_.m_groups[size_t(i)]->active = c.state(IDC_GROUP_LIST).items[size_t(i)].check;
+    for (int32_t i = 0;
+         i < c.itemCount(IDC_GROUP_LIST) && size_t(i) < object_.GetSetup().Groups().size(); ++i) {
+        object_.GetSetup().Groups()[size_t(i)]->active =
+            c.state(IDC_GROUP_LIST).items[size_t(i)].check;
     }
     if (object_.Loomhall() != nullptr) {
         object_.Loomhall()->SetDocumentModified(1);
@@ -210,7 +211,7 @@ void CGroup::OnGroupSelectionChanged() {
     }
     const bool drawing = grid_.setDrawing(false);
     Progress("Searching for flows in group...");
-    const bool many = object_.m_flows.size() > size_t(kManyFlows);
+    const bool many = object_.GetSetup().Flows().size() > size_t(kManyFlows);
     const int32_t order = grid_.CurrentSortOrder();
     if (many && order != CGrpFlows::kByGroup) {
         grid_.SetSortOrder(CGrpFlows::kByGroup);
@@ -223,26 +224,26 @@ void CGroup::OnGroupSelectionChanged() {
     }
     EndProgress();
     grid_.setDrawing(drawing);
-    const CGroupData& group = *object_.m_groups[size_t(current_)];
+    const CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
     if (!group.flowIndexes.empty()) {
         grid_.SelectFlowRow(int32_t(group.flowIndexes.front()));
     }
 }
 
 void CGroup::StoreCurrentMembers() {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size()) {
+    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size()) {
         return;
     }
-    CGroupData& group = *object_.m_groups[size_t(current_)];
+    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
     group.ClearFlows();
     int32_t dataFlows = 0;
-    for (size_t f = 0; f < object_.m_flows.size(); ++f) {
+    for (size_t f = 0; f < object_.GetSetup().Flows().size(); ++f) {
         if (!grid_.IsFlowChecked(int32_t(f))) {
             continue;
         }
         grid_.SetFlowChecked(int32_t(f), false);
         group.AddFlow(uint32_t(f));
-        if (!object_.m_flows.at(f)->IsRtpFlow()) {
+        if (!object_.GetSetup().Flows().at(f)->IsRtpFlow()) {
             ++dataFlows;
         }
     }
@@ -252,8 +253,8 @@ void CGroup::StoreCurrentMembers() {
 }
 
 void CGroup::ShowMembers(int32_t groupIndex) {
-    const CGroupData& group = *object_.m_groups[size_t(groupIndex)];
-    if (object_.m_flows.size() > size_t(kManyFlows)) {
+    const CGroupData& group = *object_.GetSetup().Groups()[size_t(groupIndex)];
+    if (object_.GetSetup().Flows().size() > size_t(kManyFlows)) {
         for (uint32_t f : group.flowIndexes) {
             if (!grid_.IsFlowChecked(int32_t(f))) {
                 grid_.SetFlowChecked(int32_t(f), true);
@@ -262,17 +263,17 @@ void CGroup::ShowMembers(int32_t groupIndex) {
         return;
     }
     const uint32_t last = group.flowIndexes.empty() ? 0 : group.flowIndexes.back() + 1;
-    for (uint32_t f = 0; f < last && f < object_.m_flows.size(); ++f) {
+    for (uint32_t f = 0; f < last && f < object_.GetSetup().Flows().size(); ++f) {
         grid_.SetFlowChecked(int32_t(f), group.ContainsFlow(f));
     }
 }
 
 void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
-    if (busy_ || current_ < 0 || size_t(current_) >= object_.m_groups.size() ||
+    if (busy_ || current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size() ||
         CurrentSelection() < 0) {
         return;
     }
-    CGroupData& group = *object_.m_groups[size_t(current_)];
+    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
     const bool member = group.ContainsFlow(uint32_t(flowIndex));
     if (checked == member) {
         return;
@@ -282,8 +283,8 @@ void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
     } else {
         group.RemoveFlow(uint32_t(flowIndex));
     }
-    if (size_t(flowIndex) < object_.m_flows.size() &&
-        !object_.m_flows.at(size_t(flowIndex))->IsRtpFlow()) {
+    if (size_t(flowIndex) < object_.GetSetup().Flows().size() &&
+        !object_.GetSetup().Flows().at(size_t(flowIndex))->IsRtpFlow()) {
         const int32_t before = group.dataFlowCount;
         group.dataFlowCount = checked ? before + 1 : std::max(before - 1, 0);
         if ((before <= 0) != (group.dataFlowCount <= 0) && object_.VoiceEdition()) {
@@ -295,10 +296,10 @@ void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
 }
 
 void CGroup::OnFlowCheckedMessage(int32_t flowIndex, int32_t checked) {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size()) {
+    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size()) {
         return;
     }
-    CGroupData& group = *object_.m_groups[size_t(current_)];
+    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
     // The membership update may have taken the flow already: it is added only once.
     if (checked != 0 && !group.ContainsFlow(uint32_t(flowIndex))) {
         group.AddFlow(uint32_t(flowIndex), true);
@@ -312,7 +313,7 @@ void CGroup::OnAdd() {
         EndLabelEdit(true);
     }
     tbxui::ControlSet& c = controls();
-    newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(object_.m_groups.size()));
+    newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(object_.GetSetup().Groups().size()));
     c.setFocus(IDC_GROUP_LIST);
     busy_ = true;
     for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST); ++i) {
@@ -396,9 +397,9 @@ void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
         return;
     }
     if (adding) {
-        object_.m_groups.push_back(std::make_unique<CGroupData>(*text));
+        object_.GetSetup().Groups().push_back(std::make_unique<CGroupData>(*text));
     } else {
-        object_.m_groups[size_t(item)]->name = *text;
+        object_.GetSetup().Groups()[size_t(item)]->name = *text;
     }
     // The list shows the name: the items again in place, selection and checks kept.
     const tbxui::ControlState& list = c.state(IDC_GROUP_LIST);
@@ -443,8 +444,8 @@ void CGroup::OnDelete() {
     StoreCurrentMembers();
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    object_.DeleteGroups(selected, question.deleteFlows != 0);
-    object_.FlowsChanged();
+    object_.GetSetup().DeleteGroups(selected, question.deleteFlows != 0);
+    object_.GetSetup().FlowsChanged();
     current_ = -1;
     FillGroupList();
     busy_ = false;
@@ -465,9 +466,9 @@ void CGroup::OnDelete() {
 }
 
 void CGroup::ShowGroupFlows() {
-    std::vector<int32_t> membership(object_.m_flows.size(), 0);
-    if (current_ >= 0 && size_t(current_) < object_.m_groups.size()) {
-        for (uint32_t f : object_.m_groups[size_t(current_)]->flowIndexes) {
+    std::vector<int32_t> membership(object_.GetSetup().Flows().size(), 0);
+    if (current_ >= 0 && size_t(current_) < object_.GetSetup().Groups().size()) {
+        for (uint32_t f : object_.GetSetup().Groups()[size_t(current_)]->flowIndexes) {
             if (f < membership.size()) {
                 membership[f] = 1;
             }
@@ -495,7 +496,7 @@ void CGroup::OnUnitChanged() {
 }
 
 void CGroup::OnCosWizard() {
-    if (object_.m_flows.size() == 0) {
+    if (object_.GetSetup().Flows().size() == 0) {
         Message(kAddFlowFirst, tbxui::MB_OK);
         return;
     }
@@ -518,7 +519,7 @@ void CGroup::OnImixEditor() {
 }
 
 void CGroup::OnPonWizard() {
-    if (object_.m_groups.size() < 2) {
+    if (object_.GetSetup().Groups().size() < 2) {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
         return;
     }
@@ -531,10 +532,11 @@ void CGroup::OnPonWizard() {
 }
 
 void CGroup::OnInclude() {
-    if (current_ < 0 || size_t(current_) >= object_.m_groups.size() || Runner() == nullptr) {
+    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size() ||
+        Runner() == nullptr) {
         return;
     }
-    CGroupData& target = *object_.m_groups[size_t(current_)];
+    CGroupData& target = *object_.GetSetup().Groups()[size_t(current_)];
     CListGroupNamesDlg dialog(object_);
     dialog.SetTarget(&target);
     if (Runner()->runModal(dialog) != tbxui::IDOK) {
@@ -613,15 +615,16 @@ bool CGroup::CommitChanges(bool forDeletion) {
     if (!WindowExists()) {
         return true;
     }
-    object_.m_groupSortOrder = grid_.CurrentSortOrder();
-    object_.m_groupRateUnit = grid_.RateUnitShown();
+    object_.GetSetup().Parameters().groupSortOrder = grid_.CurrentSortOrder();
+    object_.GetSetup().Parameters().groupRateUnit = grid_.RateUnitShown();
     return forDeletion || grid_.SaveRates();
 }
 
 void CGroup::ApplyChanges() {
-    const TestParameters& p = object_.m_params;
-    const bool percentOnly = p.frameSizeAutomation != 0 ||
-                             (p.frameLenTabeling != 0 && object_.m_frameLengths.anyRandom == 0);
+    const TestParameters& p = object_.GetSetup().Parameters().test;
+    const bool percentOnly =
+        p.frameSizeAutomation != 0 ||
+        (p.frameLenTabeling != 0 && object_.GetSetup().Tables().frameLengths.anyRandom == 0);
     tbxui::ControlSet& c = controls();
     if (percentOnly) {
         grid_.SetRateUnit(kUnitPercent);
@@ -646,18 +649,18 @@ void CGroup::ApplyChanges() {
 
 void CGroup::RefreshLists() {
     controls().clearItems(IDC_GROUP_LIST);
-    object_.DeleteAllGroups();
+    object_.GetSetup().DeleteAllGroups();
     current_ = -1;
     grid_.FillGrid({});
 }
 
 void CGroup::SetFlowActiveFromList(int32_t flowIndex, bool active) {
-    if (flowIndex < 0 || size_t(flowIndex) >= object_.m_flows.size()) {
+    if (flowIndex < 0 || size_t(flowIndex) >= object_.GetSetup().Flows().size()) {
         return;
     }
-    object_.m_flows.at(size_t(flowIndex))->active = active ? 1 : 0;
+    object_.GetSetup().Flows().at(size_t(flowIndex))->active = active ? 1 : 0;
     grid_.SetFlowActive(flowIndex, active);
-    object_.FlowsChanged();
+    object_.GetSetup().FlowsChanged();
 }
 
 void CGroup::AddFlowRows(int32_t flowIndex) {
@@ -678,7 +681,7 @@ void CGroup::RenameFlowRow(int32_t flowIndex, const std::string& name) {
 void CGroup::UpdateFlowRowIcon(int32_t flowIndex) { grid_.UpdateFlowIcon(flowIndex); }
 
 void CGroup::onSetActive() {
-    object_.FlowsChanged();
+    object_.GetSetup().FlowsChanged();
     ApplyChanges();
     if (object_.VoiceEdition()) {
         RecountDataFlows();
@@ -686,12 +689,13 @@ void CGroup::onSetActive() {
 }
 
 void CGroup::RecountDataFlows() {
-    for (size_t g = 0; g < object_.m_groups.size(); ++g) {
-        CGroupData& group = *object_.m_groups[g];
+    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
+        CGroupData& group = *object_.GetSetup().Groups()[g];
         const int32_t before = group.dataFlowCount;
         group.dataFlowCount = int32_t(
             std::count_if(group.flowIndexes.begin(), group.flowIndexes.end(), [this](uint32_t f) {
-                return f < object_.m_flows.size() && !object_.m_flows.at(f)->IsRtpFlow();
+                return f < object_.GetSetup().Flows().size() &&
+                       !object_.GetSetup().Flows().at(f)->IsRtpFlow();
             }));
         group.storedDataFlowCount = group.dataFlowCount;
         if ((before <= 0) != (group.dataFlowCount <= 0) &&
@@ -703,7 +707,7 @@ void CGroup::RecountDataFlows() {
 }
 
 bool CGroup::onKillActive() {
-    object_.FlowsChanged();
+    object_.GetSetup().FlowsChanged();
     if (grid_.editorActive() && !grid_.endEdit()) {
         return false;
     }

@@ -57,8 +57,8 @@ void CListGroupNamesDlg::onInit() {
     }
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_INCLUDE_GROUPS);
-    for (size_t g = 0; g < object_.m_groups.size(); ++g) {
-        const CGroupData& group = *object_.m_groups[g];
+    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
+        const CGroupData& group = *object_.GetSetup().Groups()[g];
         if (target_ == nullptr || group.name != target_->name) {
             c.addItem(IDC_INCLUDE_GROUPS, group.name, uint32_t(g));
         }
@@ -80,16 +80,17 @@ bool CListGroupNamesDlg::onOK() {
             continue;
         }
         const uint32_t g = c.itemData(IDC_INCLUDE_GROUPS, i);
-        if (g >= object_.m_groups.size()) {
+        if (g >= object_.GetSetup().Groups().size()) {
             continue;
         }
-        const std::vector<uint32_t> flows = object_.m_groups[g]->flowIndexes;
+        const std::vector<uint32_t> flows = object_.GetSetup().Groups()[g]->flowIndexes;
         for (uint32_t flow : flows) {
             if (target_->ContainsFlow(flow)) {
                 continue;
             }
             target_->AddFlow(flow, true);
-            if (flow < object_.m_flows.size() && !object_.m_flows.at(flow)->IsRtpFlow()) {
+            if (flow < object_.GetSetup().Flows().size() &&
+                !object_.GetSetup().Flows().at(flow)->IsRtpFlow()) {
                 ++target_->dataFlowCount;
             }
         }

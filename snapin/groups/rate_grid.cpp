@@ -224,17 +224,17 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
     const bool drawing = setDrawing(false);
     {
         tbxui::GridUpdateLock lock(*this);
-        const auto flows = int32_t(object_.m_flows.size());
+        const auto flows = int32_t(object_.GetSetup().Flows().size());
         std::set<int32_t> txPorts;
-        for (const auto& flow : object_.m_flows.flows) {
+        for (const auto& flow : object_.GetSetup().Flows().flows) {
             txPorts.insert(flow->txPort);
         }
         setRowCount(0);
         setColCount(kColumns);
         // Room for the flows and their ports' totals rows at once.
         setRowCount(std::max(flows + int32_t(txPorts.size()), kMinimumRows));
-        defined_ = CollectDefinedSequences(object_.m_rateRows);
-        ListDefinedSequences(object_.m_rateRows, sequenceNames_);
+        defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
+        ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
         StyleColumns();
         tallies_.clear();
         totalsRows_ = 0;
@@ -258,7 +258,7 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
 }
 
 void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool adding) {
-    CFlowData& flow = *object_.m_flows.at(flowIndex);
+    CFlowData& flow = *object_.GetSetup().Flows().at(flowIndex);
     FlowFlowRecord& record = *flow.GetFlowRecord();
     const bool imix = flow.imixFlag != 0;
     const auto txText = std::to_string(flow.txPort);
@@ -268,7 +268,7 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
         if (imix) {
             record.load = float(kRateImix);
         } else if (known && (tally.flags & kTallyNa) == 0 &&
-                   object_.IsPortExtFeatureCard(flow.txPort)) {
+                   object_.GetSetup().IsPortExtFeatureCard(flow.txPort)) {
             record.load = float(kRateEven);
         }
         if (!imix && !flow.IsIPv6() && HasCosRateTable()) {
@@ -311,7 +311,7 @@ void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
 }
 
 void CGrpFlows::ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally) {
-    const bool enabled = object_.IsPortExtFeatureCard(flow.txPort) &&
+    const bool enabled = object_.GetSetup().IsPortExtFeatureCard(flow.txPort) &&
                          !RatesNotApplicable(object_) && flow.active != 0;
     // A row that takes a rate keeps its columns' style: the rows filled here are new.
     if (!enabled || flow.imixFlag != 0) {
@@ -342,8 +342,8 @@ void CGrpFlows::AddPortTotalRows() {
     // ports: the rows then stand in identifier order already.
     const auto fresh = int32_t(std::count_if(tallies_.begin(), tallies_.end(),
                                              [](const auto& t) { return t.second.totalsId == 0; }));
-    object_.m_totalsIdCounter -= fresh;
-    int32_t nextId = object_.m_totalsIdCounter;
+    object_.GetSetup().Parameters().totalsIdCounter -= fresh;
+    int32_t nextId = object_.GetSetup().Parameters().totalsIdCounter;
     for (auto& [port, tally] : tallies_) {
         if (tally.totalsId != 0) {
             continue;
@@ -416,7 +416,7 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
             setRowStyle(row, open);
             FillFlowRow(row, size_t(flowIndexes[k]), false, true);
             ++flowRows_;
-            const CFlowData& flow = *object_.m_flows.at(size_t(flowIndexes[k]));
+            const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(flowIndexes[k]));
             if (flow.imixFlag != 0) {
                 if (flow.txPort != previousImixPort) {
                     ReleasePortNa(row);
@@ -432,15 +432,15 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
 }
 
 int32_t CGrpFlows::RowOfFlow(int32_t flowIndex) const {
-    if (flowIndex < 0 || size_t(flowIndex) >= object_.m_flows.size()) {
+    if (flowIndex < 0 || size_t(flowIndex) >= object_.GetSetup().Flows().size()) {
         return -1;
     }
     if (order_ == kByGroup && flowIndex < flowRows_ &&
         value(flowIndex + 1, kColFlowId) ==
-            std::to_string(object_.m_flows.at(size_t(flowIndex))->flowId)) {
+            std::to_string(object_.GetSetup().Flows().at(size_t(flowIndex))->flowId)) {
         return flowIndex + 1;
     }
-    const std::string id = std::to_string(object_.m_flows.at(size_t(flowIndex))->flowId);
+    const std::string id = std::to_string(object_.GetSetup().Flows().at(size_t(flowIndex))->flowId);
     for (int32_t r = 1; r <= UsedRows(); ++r) {
         if (value(r, kColFlowId) == id && !IsTotalsRow(r)) {
             return r;
@@ -468,12 +468,12 @@ int32_t CGrpFlows::FlowIndexOfRow(int32_t row) const {
     if (row < 1 || row > rowCount() || !IsFlowRow(row)) {
         return -1;
     }
-    return object_.m_flows.IndexOfId(int32_t(ParseId(value(row, kColFlowId))));
+    return object_.GetSetup().Flows().IndexOfId(int32_t(ParseId(value(row, kColFlowId))));
 }
 
 CFlowData* CGrpFlows::FlowOfRow(int32_t row) const {
     const int32_t index = FlowIndexOfRow(row);
-    return index >= 0 ? object_.m_flows.at(size_t(index)) : nullptr;
+    return index >= 0 ? object_.GetSetup().Flows().at(size_t(index)) : nullptr;
 }
 
 bool CGrpFlows::RateEnabled(int32_t row) const { return !style(row, kColPercent).isReadOnly(); }
@@ -490,7 +490,8 @@ void CGrpFlows::RenameFlow(int32_t flowIndex, const std::string& name) {
 void CGrpFlows::UpdateFlowIcon(int32_t flowIndex) {
     const int32_t row = RowOfFlow(flowIndex);
     if (row > 0) {
-        setValue(row, kColIcon, std::to_string(FlowIcon(*object_.m_flows.at(size_t(flowIndex)))));
+        setValue(row, kColIcon,
+                 std::to_string(FlowIcon(*object_.GetSetup().Flows().at(size_t(flowIndex)))));
     }
 }
 
@@ -503,8 +504,9 @@ void CGrpFlows::SetFlowActive(int32_t flowIndex, bool active) {
     name.enabled = active;
     name.interior = active ? kEnabledColour : kDisabledColour;
     setCellStyle(row, kColName, name);
-    const CFlowData& flow = *object_.m_flows.at(size_t(flowIndex));
-    RateCellStyle(row, active && flow.imixFlag == 0 && object_.IsPortExtFeatureCard(flow.txPort));
+    const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(flowIndex));
+    RateCellStyle(row, active && flow.imixFlag == 0 &&
+                           object_.GetSetup().IsPortExtFeatureCard(flow.txPort));
     modified_ = true;
     lastValidation_ = false;
 }
@@ -655,7 +657,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
 }
 
 bool CGrpFlows::SequencesOn() const {
-    return object_.m_params.customLoadsPerFlow != 0 && !sequenceNames_.empty();
+    return object_.GetSetup().Parameters().test.customLoadsPerFlow != 0 && !sequenceNames_.empty();
 }
 
 std::string CGrpFlows::CleanTyped(std::string text) const {
@@ -803,12 +805,13 @@ bool CGrpFlows::onKeyDown(int32_t vk, bool /*shift*/) {
 }
 
 void CGrpFlows::RefreshSequenceChoices() {
-    if (object_.m_params.customLoadsPerFlow == 0 || object_.m_changes.sequencesChanged == 0) {
+    if (object_.GetSetup().Parameters().test.customLoadsPerFlow == 0 ||
+        object_.m_changes.sequencesChanged == 0) {
         return;
     }
     object_.m_changes.sequencesChanged = 0;
-    defined_ = CollectDefinedSequences(object_.m_rateRows);
-    ListDefinedSequences(object_.m_rateRows, sequenceNames_);
+    defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
+    ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
     std::string choices =
         std::string(kEditSequencesText) + "\n" + kEvenText + "\n" + kNaText + "\n";
     for (const std::string& n : sequenceNames_) {
@@ -824,8 +827,8 @@ void CGrpFlows::RefreshSequenceChoices() {
 
 int32_t CGrpFlows::OnSequencesChanged() {
     object_.m_changes.flowsChanged = 0;
-    defined_ = CollectDefinedSequences(object_.m_rateRows);
-    ListDefinedSequences(object_.m_rateRows, sequenceNames_);
+    defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
+    ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
     bool changed = false;
     for (int32_t r = 1; r <= UsedRows(); ++r) {
         const std::string text = value(r, kColPercent);

@@ -86,7 +86,7 @@ void CGrpFlows::ConvertRowWith(int32_t row, int32_t fromUnit, const CFlowData* f
     if (flow == nullptr) {
         return;
     }
-    const double line = GetPortLineRate(object_.GetPort(flow->txPort));
+    const double line = GetPortLineRate(object_.GetSetup().GetPort(flow->txPort));
     const std::optional<UnitValues> all = ConvertRate(v, fromUnit, FrameLengthOf(flow), line);
     if (!all) {
         return;
@@ -211,14 +211,14 @@ bool CGrpFlows::ValidateRates(bool quiet) {
     }
     for (int32_t r = 1; r <= rows; ++r) {
         const int32_t index = FlowIndexOfRow(r);
-        if (index < 0 || !object_.IsFlowInActiveGroup(index)) {
+        if (index < 0 || !object_.GetSetup().IsFlowInActiveGroup(index)) {
             continue;
         }
         const std::string text = value(r, kColPercent);
         if (text.empty()) {
             continue;
         }
-        PortTally& tally = tallies_[object_.m_flows.at(size_t(index))->txPort];
+        PortTally& tally = tallies_[object_.GetSetup().Flows().at(size_t(index))->txPort];
         if (text == kImixText) {
             tally.flags |= kTallyShared;
         } else if (RateEnabled(r)) {
@@ -308,13 +308,13 @@ bool CGrpFlows::SaveRates() {
 }
 
 bool CGrpFlows::HasCosRateTable() const {
-    const CosWizardState& w = object_.m_cosWizard;
+    const CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
     return w.rateSettingEnabled != 0 && (w.rateMode == 0 || w.rateMode == 1);
 }
 
 int32_t CGrpFlows::CosPortKey(const CFlowData& flow) const {
     VANTAPORT* vanta = nullptr;
-    object_.GetPort(flow.txPort, &vanta);
+    object_.GetSetup().GetPort(flow.txPort, &vanta);
     const int32_t place =
         vanta != nullptr
             ? (((vanta->nHub << kHubShift) + vanta->nSlot) << kSlotShift) + vanta->nPort
@@ -323,7 +323,7 @@ int32_t CGrpFlows::CosPortKey(const CFlowData& flow) const {
 }
 
 int32_t CGrpFlows::CosSubnetKey(const CFlowData& flow) const {
-    const CPortData* port = object_.GetPort(flow.txPort);
+    const CPortData* port = object_.GetSetup().GetPort(flow.txPort);
     const int32_t index = flow.txAddressIndex;
     if (port == nullptr || index < 0 || size_t(index) >= port->ipv4Networks.size()) {
         return 0;
@@ -344,7 +344,7 @@ int32_t CGrpFlows::CosClassIndex(const CFlowData& flow) {
 void CGrpFlows::CountCosRates(const std::vector<int32_t>& flowIndexes) {
     cosCounts_.clear();
     for (int32_t index : flowIndexes) {
-        const CFlowData& flow = *object_.m_flows.at(size_t(index));
+        const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(index));
         if (flow.IsIPv6()) {
             continue;
         }
@@ -353,7 +353,9 @@ void CGrpFlows::CountCosRates(const std::vector<int32_t>& flowIndexes) {
 }
 
 void CGrpFlows::SplitCosRates() {
-    cosCopy_ = object_.m_cosWizard.rateMode == 0 ? object_.m_tosRates : object_.m_diffServRates;
+    cosCopy_ = object_.GetSetup().Parameters().cosWizard.rateMode == 0
+                   ? object_.GetSetup().Tables().tosRates
+                   : object_.GetSetup().Tables().diffServRates;
     for (const auto& [portKey, subnets] : cosCounts_) {
         const auto copy = cosCopy_.entries.find(portKey);
         if (copy == cosCopy_.entries.end()) {

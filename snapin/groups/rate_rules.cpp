@@ -190,24 +190,26 @@ std::optional<UnitValues> ConvertRate(double value, int32_t fromUnit, int32_t fr
 }
 
 int32_t GetIterationCount(const CWickmereIn& object) {
-    if (object.m_params.steppedLoading != 0) {
-        return object.m_params.numberOfLoads;
+    if (object.GetSetup().Parameters().test.steppedLoading != 0) {
+        return object.GetSetup().Parameters().test.numberOfLoads;
     }
     // The table dialog's "# of iterations used in test" limits the run to the table's first rows.
-    return object.m_iterationsUsed > 0 ? object.m_iterationsUsed : object.m_customLoads.iterations;
+    return object.GetSetup().Tables().iterationsUsed > 0
+               ? object.GetSetup().Tables().iterationsUsed
+               : object.GetSetup().Tables().customLoads.iterations;
 }
 
 void UpdateMaxFrameLength(CWickmereIn& object) {
-    const TestParameters& p = object.m_params;
+    const TestParameters& p = object.GetSetup().Parameters().test;
     if (p.frameSizeAutomation == 0) {
         return;
     }
     if (p.steppedFrameSizes != 0) {
-        object.m_maxFrameLength = p.frameSizeEnd - kCrcLength;
+        object.GetSetup().Parameters().maxFrameLength = p.frameSizeEnd - kCrcLength;
     } else if (!p.frameSizeArray.empty()) {
         const uint32_t largest =
             *std::max_element(p.frameSizeArray.begin(), p.frameSizeArray.end());
-        object.m_maxFrameLength = int32_t(largest) - kCrcLength;
+        object.GetSetup().Parameters().maxFrameLength = int32_t(largest) - kCrcLength;
     }
 }
 
@@ -215,13 +217,13 @@ int32_t GetFlowFrameLength(const CWickmereIn& object, const CFlowData* flow, int
     if (flow == nullptr) {
         return 0;
     }
-    if (object.m_params.frameSizeAutomation != 0) {
-        return object.m_maxFrameLength;
+    if (object.GetSetup().Parameters().test.frameSizeAutomation != 0) {
+        return object.GetSetup().Parameters().maxFrameLength;
     }
-    if (object.m_params.frameLenTabeling != 1) {
+    if (object.GetSetup().Parameters().test.frameLenTabeling != 1) {
         return flow->GetFlowRecord() != nullptr ? flow->GetFlowRecord()->frameLength : 0;
     }
-    const auto& rows = object.m_frameLengths.sequences;
+    const auto& rows = object.GetSetup().Tables().frameLengths.sequences;
     const int32_t row = flow->frameTableRow;
     if (row < 0 || size_t(row) >= rows.size() || iteration < 0 ||
         size_t(iteration) >= rows[size_t(row)].size()) {
@@ -233,16 +235,17 @@ int32_t GetFlowFrameLength(const CWickmereIn& object, const CFlowData* flow, int
 }
 
 double GetFlowLoad(const CWickmereIn& object, int32_t portIndex, int32_t iteration) {
-    const TestParameters& p = object.m_params;
+    const TestParameters& p = object.GetSetup().Parameters().test;
     if (p.steppedLoading != 0) {
         const double last = p.startLoad + double(p.numberOfLoads - 1) * p.stepLoad;
         return std::min(p.startLoad + double(iteration) * p.stepLoad, last);
     }
-    if (portIndex < 0 || size_t(portIndex) >= object.m_portEntries.size()) {
+    if (portIndex < 0 || size_t(portIndex) >= object.GetSetup().Ports().entries.size()) {
         return 0;
     }
-    const int32_t row = std::max(object.m_portEntries[size_t(portIndex)]->engine.loadMode, 0);
-    const auto& rows = object.m_customLoads.sequences;
+    const int32_t row =
+        std::max(object.GetSetup().Ports().entries[size_t(portIndex)]->engine.loadMode, 0);
+    const auto& rows = object.GetSetup().Tables().customLoads.sequences;
     if (size_t(row) >= rows.size() || iteration < 0 ||
         size_t(iteration) >= rows[size_t(row)].size()) {
         return 0;
@@ -255,9 +258,9 @@ double GetFlowLoad(const CWickmereIn& object, int32_t portIndex, int32_t iterati
 }
 
 bool RatesNotApplicable(const CWickmereIn& object) {
-    const TestParameters& p = object.m_params;
-    return (p.frameLenTabeling == 1 && object.m_frameLengths.anyRandom != 0) ||
-           (p.steppedLoading == 0 && object.m_customLoads.anyRandom != 0) ||
+    const TestParameters& p = object.GetSetup().Parameters().test;
+    return (p.frameLenTabeling == 1 && object.GetSetup().Tables().frameLengths.anyRandom != 0) ||
+           (p.steppedLoading == 0 && object.GetSetup().Tables().customLoads.anyRandom != 0) ||
            p.frameCountOrDuration == 1;
 }
 
@@ -267,29 +270,29 @@ double TruncateDecimals(double x, int32_t decimals) {
 }
 
 bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& portSums) {
-    const size_t portCount = object.m_portEntries.size();
+    const size_t portCount = object.GetSetup().Ports().entries.size();
     std::vector<double> headroom(portCount, 0);
     std::vector<double> lineRate(portCount, 0);
     for (size_t i = 0; i < portCount; ++i) {
         const auto it = portSums.find(int32_t(i));
         headroom[i] = it != portSums.end() ? kPercent - it->second : 0;
-        lineRate[i] = GetPortLineRate(object.m_portEntries[i].get());
+        lineRate[i] = GetPortLineRate(object.GetSetup().Ports().entries[i].get());
     }
     UpdateMaxFrameLength(object);
-    const std::set<int32_t> defined = CollectDefinedSequences(object.m_rateRows);
+    const std::set<int32_t> defined = CollectDefinedSequences(object.GetSetup().Tables().rateRows);
     struct SequenceFlow {
         size_t flow;
         const std::vector<double>* sequence;
     };
     std::vector<SequenceFlow> flows;
-    for (size_t f = 0; f < object.m_flows.size(); ++f) {
-        const FlowFlowRecord* record = object.m_flows.at(f)->GetFlowRecord();
+    for (size_t f = 0; f < object.GetSetup().Flows().size(); ++f) {
+        const FlowFlowRecord* record = object.GetSetup().Flows().at(f)->GetFlowRecord();
         if (record == nullptr) {
             continue;
         }
         const int32_t n = -int32_t(record->load) - kSequenceCodeBase;
         if (record->load <= float(SequenceCode(1)) && defined.contains(n)) {
-            flows.push_back({f, &object.m_rateRows.sequences[size_t(n - 1)]});
+            flows.push_back({f, &object.GetSetup().Tables().rateRows.sequences[size_t(n - 1)]});
         }
     }
     bool passed = true;
@@ -297,7 +300,7 @@ bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& po
     for (int32_t i = 0; i < iterations; ++i) {
         std::vector<double> room = headroom;
         for (const SequenceFlow& s : flows) {
-            const CFlowData& flow = *object.m_flows.at(s.flow);
+            const CFlowData& flow = *object.GetSetup().Flows().at(s.flow);
             const std::vector<double>& seq = *s.sequence;
             const double value = seq[std::min(size_t(i) + 1, seq.size() - 1)];
             const auto unit = int32_t(seq[0]);

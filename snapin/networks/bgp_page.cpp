@@ -277,11 +277,11 @@ void CBGP::Load() {
     if (c.itemCount(IDC_TESTER_ADDRESS) > 0) {
         c.setSelection(IDC_TESTER_ADDRESS, 0);
     }
-    const bool proxy = snapIn_.m_bgpProxyPresent != 0;
+    const bool proxy = snapIn_.GetSetup().Parameters().bgpProxyPresent != 0;
     routerIp = ToArray(b.routerAddress);
-    if (proxy && routerIp == Address{} && !snapIn_.m_portEntries.empty() &&
-        !snapIn_.m_portEntries[0]->ipv4Networks.empty()) {
-        routerIp = ToArray(snapIn_.m_portEntries[0]->ipv4Networks[0].gateway);
+    if (proxy && routerIp == Address{} && !snapIn_.GetSetup().Ports().entries.empty() &&
+        !snapIn_.GetSetup().Ports().entries[0]->ipv4Networks.empty()) {
+        routerIp = ToArray(snapIn_.GetSetup().Ports().entries[0]->ipv4Networks[0].gateway);
     }
     const bool routes = b.AdditionalRoutes >= 1 && b.AdditionalRoutes <= kMaxRoutesPerPort;
     additionalRoutes = routes ? 1 : 0;
@@ -296,7 +296,7 @@ void CBGP::Load() {
     networkFlapMode = bgp.routeFlapCount == kContinuousFlaps ? 1 : 0;
     additionalFlapping = routes ? bgp.additionalRouteFlappingEnabled : 0;
     additionalFlapMode = bgp.additionalRouteFlapCount == kContinuousFlaps ? 1 : 0;
-    const uint32_t duration = snapIn_.m_params.duration;
+    const uint32_t duration = snapIn_.GetSetup().Parameters().test.duration;
     const auto lowered = [duration](int32_t seconds) {
         return uint32_t(seconds) > duration ? int32_t(duration) : seconds;
     };
@@ -423,8 +423,9 @@ bool CBGP::ReadyForWorker() {
     if (SetupPage* cards = snapIn_.Sheet().GetPage(kCardsPage)) {
         cards->SaveSettings();
     }
-    if (!snapIn_.m_ports.empty() &&
-        (snapIn_.m_ports.front()->nLinkIndex < 0 || snapIn_.m_ports.front()->nCardModel < 0)) {
+    if (!snapIn_.GetSetup().Ports().records.empty() &&
+        (snapIn_.GetSetup().Ports().records.front()->nLinkIndex < 0 ||
+         snapIn_.GetSetup().Ports().records.front()->nCardModel < 0)) {
         ShowNetworkMessage(LoadString(kStringNoConnections));
         return false;
     }

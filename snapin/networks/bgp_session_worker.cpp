@@ -26,8 +26,9 @@ constexpr int32_t kNoFlapping = 1;
 constexpr int32_t kStatusRunEndedWithErrors = 5;
 
 bool HasChassisLink(const CWickmereIn& snapIn) {
-    return snapIn.m_ports.empty() ||
-           (snapIn.m_ports.front()->nLinkIndex >= 0 && snapIn.m_ports.front()->nCardModel >= 0);
+    return snapIn.GetSetup().Ports().records.empty() ||
+           (snapIn.GetSetup().Ports().records.front()->nLinkIndex >= 0 &&
+            snapIn.GetSetup().Ports().records.front()->nCardModel >= 0);
 }
 
 void SetStatus(const CWickmereIn& snapIn, const char* text) {
@@ -56,7 +57,7 @@ FlowSetupRecord& FillBgpSetupRecord(const CWickmereIn& snapIn, std::vector<uint8
     record.TestType = kFlowTestJumbo;
     std::snprintf(record.TestName, sizeof record.TestName, "%s", kTestName);
     record.callerContext = reinterpret_cast<uintptr_t>(&snapIn);
-    const auto buckets = JitterTail(snapIn.m_latencyBuckets);
+    const auto buckets = JitterTail(snapIn.GetSetup().Tables().latencyBuckets);
     std::copy(buckets.begin(), buckets.end(), jumbo.jumbo.buckets);
     BgpSetupRecord& bgp = record.bgp;
     snapIn.FillBgpBlock(bgp);
@@ -76,17 +77,19 @@ void BuildBgpEngineSetup(CWickmereIn& snapIn, std::vector<uint8_t>& storage, Tak
     FlowSetStatusCallBack(OnBgpEngineStatus);
     FlowClear();
     FlowSetupRecord& record = FillBgpSetupRecord(snapIn, storage);
-    for (auto& port : snapIn.m_portEntries) {
-        port->engine.startLoad = snapIn.m_params.startLoad;
-        port->engine.loadStep = snapIn.m_params.stepLoad;
-        port->engine.burstSize = snapIn.m_params.burst;
+    for (auto& port : snapIn.GetSetup().Ports().entries) {
+        port->engine.startLoad = snapIn.GetSetup().Parameters().test.startLoad;
+        port->engine.loadStep = snapIn.GetSetup().Parameters().test.stepLoad;
+        port->engine.burstSize = snapIn.GetSetup().Parameters().test.burst;
     }
-    for (size_t i = 0; i < snapIn.m_portEntries.size() && i < snapIn.m_ports.size(); ++i) {
-        FlowPortRecord& engine = snapIn.m_portEntries[i]->engine;
+    for (size_t i = 0; i < snapIn.GetSetup().Ports().entries.size() &&
+                       i < snapIn.GetSetup().Ports().records.size();
+         ++i) {
+        FlowPortRecord& engine = snapIn.GetSetup().Ports().entries[i]->engine;
         if (engine.recordFlag == 0) {
             continue;
         }
-        const VANTAPORT& place = *snapIn.m_ports[i];
+        const VANTAPORT& place = *snapIn.GetSetup().Ports().records[i];
         // Only a slot that was free is the worker's own to release; the user's stay reserved.
         const int32_t owner = HTSlotOwnership(place.nHub, place.nSlot);
         const int32_t reserved = HTSlotReserve(place.nHub, place.nSlot);

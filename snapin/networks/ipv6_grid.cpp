@@ -75,19 +75,19 @@ int32_t PrefixValue(const std::string& text) {
 
 IPv6Grid::IPv6Grid(CWickmereIn& snapIn, Ipv6PageFlags& flags) : snapIn_(snapIn), flags_(flags) {}
 
-CPortData* IPv6Grid::Port(int32_t index) const { return snapIn_.GetPort(index); }
+CPortData* IPv6Grid::Port(int32_t index) const { return snapIn_.GetSetup().GetPort(index); }
 
 bool IPv6Grid::ShowsPort(int32_t index) const {
     const CPortData* port = Port(index);
-    const bool active =
-        size_t(index) < snapIn_.m_portActive.size() && snapIn_.m_portActive[size_t(index)] != 0;
+    const bool active = size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
+                        snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
     return port != nullptr && active && port->GetPortClass() != kFlowPortWan &&
            port->GetPortClass() != kFlowPortAtm;
 }
 
 std::string IPv6Grid::PortName(int32_t index) const {
-    std::string name = snapIn_.GetPortDisplayName(size_t(index));
-    snapIn_.ApplyPortAlias(name);
+    std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
+    snapIn_.GetSetup().ApplyPortAlias(name);
     return name;
 }
 
@@ -155,7 +155,7 @@ void IPv6Grid::LoadPortInfo() {
         host->ShowProgress(kLoading);
     }
     tbxui::GridUpdateLock lock(*this);
-    const auto ports = int32_t(snapIn_.m_portEntries.size());
+    const auto ports = int32_t(snapIn_.GetSetup().Ports().entries.size());
     int32_t shown = 0;
     for (int32_t p = 0; p < ports; ++p) {
         shown += ShowsPort(p) ? 1 : 0;
@@ -524,7 +524,7 @@ void IPv6Grid::onModifyCell(int32_t r, int32_t c, std::string& text) {
 }
 
 void IPv6Grid::ResetFlowVlans(int32_t port) {
-    for (const auto& flow : snapIn_.m_flows.flows) {
+    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
         if (!flow->IsIPv6() || flow->txPort != port) {
             continue;
         }

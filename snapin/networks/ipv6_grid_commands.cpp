@@ -530,7 +530,7 @@ void IPv6Grid::OnVlanCopySubnetIds() {
 
 int32_t IPv6Grid::ConfirmNetworkRemoval(int32_t port, int32_t network, bool ask) {
     const bool asked = ask;
-    for (const auto& flow : snapIn_.m_flows.flows) {
+    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
         if (!flow->IsIPv6()) {
             continue;
         }

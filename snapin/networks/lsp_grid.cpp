@@ -103,7 +103,7 @@ bool ParseEgressIp(std::string_view text, std::array<uint8_t, 4>& out, bool quie
 
 CMGrid::CMGrid(CWickmereIn& snapIn) : snapIn_(snapIn) { AddStrings(kLspStrings); }
 
-LspList& CMGrid::Lsps() const { return snapIn_.m_lsps; }
+LspList& CMGrid::Lsps() const { return snapIn_.GetSetup().Paths(); }
 
 CLSPStore* CMGrid::LspOfRow(int32_t r) const {
     return r >= 1 && size_t(r) <= Lsps().size() ? Lsps()[size_t(r - 1)].get() : nullptr;
@@ -126,7 +126,7 @@ void CMGrid::InitialUpdate() {
         lsp->labelName = LoadString(kDefaultLspString);
         lsp->sessionName = lsp->labelName;
         Lsps().push_back(std::move(lsp));
-        ++snapIn_.m_lspCounter;
+        ++snapIn_.GetSetup().Parameters().lspCounter;
     }
     setColCount(kColumns);
     setRowCount(int32_t(Lsps().size()));
@@ -188,8 +188,8 @@ void CMGrid::FitColumns() { fitColWidths({0, 1, std::min(rowCount(), kFittedRows
 void CMGrid::BuildPortList() {
     defaultPortName_.clear();
     portChoices_.clear();
-    for (size_t i = 0; i < snapIn_.m_ports.size(); ++i) {
-        const std::string name = snapIn_.GetPortDisplayName(i);
+    for (size_t i = 0; i < snapIn_.GetSetup().Ports().records.size(); ++i) {
+        const std::string name = snapIn_.GetSetup().GetPortDisplayName(i);
         if (i == 0) {
             defaultPortName_ = name;
         } else {
@@ -333,7 +333,8 @@ void CMGrid::RunCommand(tbxui::CommandId command) {
 }
 
 void CMGrid::AddLsp() {
-    const std::string base = "Dynamic LSP" + std::to_string(snapIn_.m_lspCounter - 1);
+    const std::string base =
+        "Dynamic LSP" + std::to_string(snapIn_.GetSetup().Parameters().lspCounter - 1);
     std::string name = base;
     for (int32_t n = 0; FindLsp(name) != -1; ++n) {
         name = base + "_" + std::to_string(n);
@@ -345,13 +346,13 @@ void CMGrid::AddLsp() {
     setRowCount(rowCount() + 1);
     ShowRow(rowCount());
     FitColumns();
-    ++snapIn_.m_lspCounter;
+    ++snapIn_.GetSetup().Parameters().lspCounter;
     redraw();
     Modified();
 }
 
 void CMGrid::RebindFlowLabels(int32_t deleted) const {
-    for (const auto& flow : snapIn_.m_flows.flows) {
+    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
         for (MplsLabelEntry& entry : flow->labels) {
             if (entry.label >= 0) {
                 continue;
@@ -386,8 +387,8 @@ void CMGrid::DeleteLsps() {
             Lsps().erase(Lsps().begin() + index);
             RebindFlowLabels(index);
             ++deleted;
-            if (snapIn_.m_lspCounter > 1) {
-                --snapIn_.m_lspCounter;
+            if (snapIn_.GetSetup().Parameters().lspCounter > 1) {
+                --snapIn_.GetSetup().Parameters().lspCounter;
             }
         }
     }
@@ -495,7 +496,7 @@ void CMGrid::UpdatePortNames(bool full) {
             continue;
         }
         std::string renamed = lsp->ingressPort;
-        snapIn_.ApplyPortAlias(renamed);
+        snapIn_.GetSetup().ApplyPortAlias(renamed);
         if (!EqualNoCase(renamed, lsp->ingressPort)) {
             lsp->ingressPort = renamed;
             changed = true;

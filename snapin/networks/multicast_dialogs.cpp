@@ -73,12 +73,13 @@ void MulticastPortsDialog::EnableVlanControls(bool on, bool withUntagged) {
 void MulticastPortsDialog::FillPorts() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_PORTS);
-    for (const int32_t port : snapIn_.m_idList) {
-        if (port < 0 || size_t(port) >= snapIn_.m_portEntries.size()) {
+    for (const int32_t port : snapIn_.GetSetup().Ports().igmpIds) {
+        if (port < 0 || size_t(port) >= snapIn_.GetSetup().Ports().entries.size()) {
             continue;
         }
-        const int32_t item = c.addItem(
-            IDC_PORTS, "  " + snapIn_.GetPortDisplayName(size_t(port)) + "  ", uint32_t(port));
+        const int32_t item =
+            c.addItem(IDC_PORTS, "  " + snapIn_.GetSetup().GetPortDisplayName(size_t(port)) + "  ",
+                      uint32_t(port));
         if (std::find(ports.begin(), ports.end(), port) != ports.end()) {
             c.setItemCheck(IDC_PORTS, item, 1);
         }

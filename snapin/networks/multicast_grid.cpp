@@ -40,7 +40,7 @@ CMulticastGrid::CMulticastGrid(CWickmereIn& snapIn)
 int32_t CMulticastGrid::WrapVlan(int32_t value) { return (value - 1) % kMaxMulticastVlan + 1; }
 
 void CMulticastGrid::BuildPortMaps() {
-    auto& ids = snapIn_.m_idList;
+    auto& ids = snapIn_.GetSetup().Ports().igmpIds;
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     columnToPort_.clear();
     portToColumn_.clear();
@@ -93,12 +93,12 @@ void CMulticastGrid::NotifyEmptyChanged() {
 
 int32_t CMulticastGrid::LabelPortColumns() {
     BeginUpdate();
-    const auto& ids = snapIn_.m_idList;
+    const auto& ids = snapIn_.GetSetup().Ports().igmpIds;
     setColCount(int32_t(ids.size()));
     int32_t c = 1;
     for (const int32_t port : ids) {
-        if (port >= 0 && size_t(port) < snapIn_.m_portEntries.size()) {
-            setValue(0, c++, "  " + snapIn_.GetPortDisplayName(size_t(port)) + "  ");
+        if (port >= 0 && size_t(port) < snapIn_.GetSetup().Ports().entries.size()) {
+            setValue(0, c++, "  " + snapIn_.GetSetup().GetPortDisplayName(size_t(port)) + "  ");
         }
     }
     fitColWidths({0, 0, rowCount(), colCount()});
@@ -135,7 +135,7 @@ void CMulticastGrid::LoadGroups() {
     }
     BeginUpdate();
     int32_t r = 1;
-    for (const auto& group : snapIn_.m_multicastGroups) {
+    for (const auto& group : snapIn_.GetSetup().MulticastGroups()) {
         InsertGroupRow(r, group->GetAddress());
         const int32_t groupRow = r;
         for (const int32_t port : group->GetPortList()) {
@@ -330,7 +330,7 @@ void CMulticastGrid::StoreGroups() {
     if (colCount() == 0) {
         return;
     }
-    auto& groups = snapIn_.m_multicastGroups;
+    auto& groups = snapIn_.GetSetup().MulticastGroups();
     groups.clear();
     snapIn_.m_changes.multicastGroupsChanged = 1;
     int32_t column = 1;

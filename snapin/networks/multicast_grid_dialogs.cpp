@@ -173,7 +173,7 @@ void CMulticastGridDialogs::EditProperties() {
     if (runner_ == nullptr) {
         return;
     }
-    SampleIteration& igmp = snapIn_.m_sampleIteration;
+    SampleIteration& igmp = snapIn_.GetSetup().Parameters().sampleIteration;
     CMulticastProperties dialog;
     dialog.joinDelaySeconds = int32_t(igmp.delayAfterIgmpJoin / kMsPerSecond);
     dialog.spacingMs = igmp.delayBetweenIgmpEvents;

@@ -171,7 +171,7 @@ void CMulticastGrid::DeleteGroups() {
     for (size_t k = rows.size(); k-- > 0;) {
         const int32_t row = rows[k];
         const std::string address = value(row, 0);
-        if (snapIn_.IsMulticastGroupUsed(address)) {
+        if (snapIn_.GetSetup().IsMulticastGroupUsed(address)) {
             if (ShowNetworkMessage(address + std::string(kGroupUsedText),
                                    kNetMessageExclamation | kMessageOkCancel) == kAnswerCancel) {
                 break;

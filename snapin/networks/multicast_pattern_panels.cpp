@@ -57,7 +57,7 @@ void CMulticastPatternPanel::FillSubnets(tbxui::ControlId id) {
 void CMulticastPatternPanel::FillGroups(tbxui::ControlId id) {
     tbxui::ControlSet& c = controls();
     c.clearItems(id);
-    const auto& groups = snapIn_.m_multicastGroups;
+    const auto& groups = snapIn_.GetSetup().MulticastGroups();
     for (size_t k = 0; k < groups.size(); ++k) {
         c.addItem(id, groups[k]->GetAddress(), uint32_t(k));
     }
@@ -138,7 +138,7 @@ void CMulticastMeshDlg::OnPatternOk() {
     const std::vector<int32_t> groups = Checked(IDC_MESH_GROUPS);
     std::set<int32_t> receivers;
     for (const int32_t g : groups) {
-        const std::vector<int32_t>& ports = snapIn_.GetMulticastGroupAt(g).GetPortList();
+        const std::vector<int32_t>& ports = snapIn_.GetSetup().GetMulticastGroupAt(g).GetPortList();
         receivers.insert(ports.begin(), ports.end());
     }
     page_.ClearPairs();
@@ -197,7 +197,7 @@ void CMulticastPairDlg::AddPairs() {
             const int32_t s = subnets[i % subnets.size()];
             const int32_t g = groups[i % groups.size()];
             const std::string text = Subnet(s).GetDisplayName(name) + kPairArrow +
-                                     snapIn_.GetMulticastGroupAt(g).GetAddress();
+                                     snapIn_.GetSetup().GetMulticastGroupAt(g).GetAddress();
             bool duplicate = false;
             for (int32_t k = 0; k < c.itemCount(IDC_PAIRS) && !duplicate; ++k) {
                 duplicate = SameTextNoCase(c.itemText(IDC_PAIRS, k), text);

@@ -20,7 +20,8 @@ CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
 }
 
 void CTabSetupMultiCast::SetHintText() {
-    controls().setText(IDC_MULTICAST_HINT, snapIn_.m_idList.empty() ? kNoPortsHint : kPortsHint);
+    controls().setText(IDC_MULTICAST_HINT,
+                       snapIn_.GetSetup().Ports().igmpIds.empty() ? kNoPortsHint : kPortsHint);
 }
 
 void CTabSetupMultiCast::OnGridMessage(int32_t message, int32_t) {

@@ -57,12 +57,12 @@ CNetworkGrid::CNetworkGrid(CWickmereIn& snapIn, NetworkPageFlags& flags)
 
 CNetworkGrid::~CNetworkGrid() = default;
 
-CPortData* CNetworkGrid::Port(int32_t index) const { return snapIn_.GetPort(index); }
+CPortData* CNetworkGrid::Port(int32_t index) const { return snapIn_.GetSetup().GetPort(index); }
 
 bool CNetworkGrid::ShowsPort(int32_t index) const {
     const CPortData* port = Port(index);
-    const bool active =
-        size_t(index) < snapIn_.m_portActive.size() && snapIn_.m_portActive[size_t(index)] != 0;
+    const bool active = size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
+                        snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
     return port != nullptr && active && port->GetPortClass() != kFlowPortWan &&
            port->GetPortClass() != kFlowPortAtm;
 }
@@ -151,8 +151,8 @@ void CNetworkGrid::FillRow(int32_t row, const std::string& portText,
 void CNetworkGrid::FillPortCells(int32_t row, int32_t p) {
     CPortData& port = *Port(p);
     const FlowPortRecord& e = port.engine;
-    std::string name = snapIn_.GetPortDisplayName(size_t(p));
-    snapIn_.ApplyPortAlias(name);
+    std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(p));
+    snapIn_.GetSetup().ApplyPortAlias(name);
     setValue(row, kColPort, name);
     setValue(row, kColPortIp, Text(ToAddress(e.ipAddress)));
     setValue(row, kColRsvpTe, e.rsvpTeEnable == kRsvpTeOn ? "1" : "0");
@@ -186,7 +186,7 @@ void CNetworkGrid::LoadPortInfo() {
     }
     tbxui::GridUpdateLock lock(*this);
     int32_t dataRows = 0;
-    const auto ports = int32_t(snapIn_.m_portEntries.size());
+    const auto ports = int32_t(snapIn_.GetSetup().Ports().entries.size());
     for (int32_t p = 0; p < ports; ++p) {
         dataRows += ShowsPort(p) ? 1 : 0;
     }
@@ -446,7 +446,7 @@ bool CNetworkGrid::validateCell(int32_t r, int32_t c) {
 }
 
 bool CNetworkGrid::PortSendsMpls(int32_t port) const {
-    for (const auto& flow : snapIn_.m_flows.flows) {
+    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
         if (flow->txPort == port &&
             std::ranges::find(kMplsFlowTypes, flow->GetFlowType()) != std::end(kMplsFlowTypes)) {
             return true;
@@ -519,8 +519,8 @@ void CNetworkGrid::RefreshPortNames() {
             continue;
         }
         // The row's own port: every shown port has its row.
-        std::string name = snapIn_.GetPortDisplayName(size_t(GetRowData(r)->port));
-        snapIn_.ApplyPortAlias(name);
+        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(GetRowData(r)->port));
+        snapIn_.GetSetup().ApplyPortAlias(name);
         const std::string sign = shown[0] == '+' || shown[0] == '-' ? shown.substr(0, 1) : "";
         if (sign + name != shown) {
             setValue(r, kColPort, sign + name);

@@ -234,7 +234,7 @@ void CNetworkGrid::NetworkWizardCommand() {
 
 int32_t CNetworkGrid::ConfirmSubnetRemoval(int32_t port, bool& ask) {
     const bool asked = ask;
-    for (const auto& flow : snapIn_.m_flows.flows) {
+    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
         for (const bool receive : {true, false}) {
             int32_t& choice = receive ? flow->rxAddressIndex : flow->txAddressIndex;
             const int32_t side = receive ? flow->rxPort : flow->txPort;

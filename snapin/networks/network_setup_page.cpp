@@ -35,7 +35,7 @@ void CNetworkSetup::onCreate() {
         return true;
     };
     const auto showGateway = [this](int32_t port, int32_t network) {
-        const CPortData* data = snapIn_.GetPort(port);
+        const CPortData* data = snapIn_.GetSetup().GetPort(port);
         if (data != nullptr && size_t(network) < data->ipv4Networks.size()) {
             grid_.SetGatewayCell(Text(ToAddress(data->ipv4Networks[size_t(network)].gateway)), port,
                                  network);

@@ -19,7 +19,7 @@ constexpr int kByteBits = 8;
 
 const FlowIPv4NetworkEntry* Ipv4Network(int32_t portIndex, int32_t networkIndex) {
     CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetPort(portIndex) : nullptr;
+    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
     if (port == nullptr || networkIndex < 0 || size_t(networkIndex) >= port->ipv4Networks.size()) {
         return nullptr;
     }
@@ -40,15 +40,16 @@ std::string LongPortPart(int32_t portIndex) {
     if (snapIn == nullptr || portIndex < 0) {
         return {};
     }
-    std::string name = snapIn->GetPortDisplayName(size_t(portIndex));
-    snapIn->ApplyPortAlias(name);
+    std::string name = snapIn->GetSetup().GetPortDisplayName(size_t(portIndex));
+    snapIn->GetSetup().ApplyPortAlias(name);
     return name;
 }
 
 std::string ShortPortPart(int32_t portIndex, int32_t chassisCount) {
     CWickmereIn* snapIn = CWickmereIn::Current();
     VANTAPORT* place = nullptr;
-    if (snapIn == nullptr || snapIn->GetPort(portIndex, &place) == nullptr || place == nullptr) {
+    if (snapIn == nullptr || snapIn->GetSetup().GetPort(portIndex, &place) == nullptr ||
+        place == nullptr) {
         return std::to_string(portIndex + 1);
     }
     const int32_t hub = place->nHub % kHubsPerGroup;
@@ -94,7 +95,7 @@ std::string CSubnetData::NameWithPort(const std::string& portPart, bool shortFor
         return networks < 2 ? portPart : portPart + "-" + address;
     };
     CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetPort(portIndex) : nullptr;
+    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
     switch (kind) {
     case kSubnetIPv4: {
         const FlowIPv4NetworkEntry* entry = Ipv4Network(portIndex, networkIndex);

@@ -103,11 +103,11 @@ int32_t CWickmereIn::SyncPorts() {
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->CompareSetupPath(&same);
     }
-    m_ports.clear();
-    m_portLoadsPrepared = 0;
-    const bool rebuildState = same != 0 || m_portState.empty();
+    setup_.Ports().records.clear();
+    setup_.Ports().loadsPrepared = 0;
+    const bool rebuildState = same != 0 || setup_.Ports().state.empty();
     if (rebuildState) {
-        m_portState.clear();
+        setup_.Ports().state.clear();
     }
     int32_t sequence = 0;
     for (VANTAPORT* port : m_pHostPorts != nullptr ? *m_pHostPorts : ibenchkit::VantaPortArray{}) {
@@ -123,43 +123,45 @@ int32_t CWickmereIn::SyncPorts() {
             port->ReqFirmware.nExtra = 0;
             port->nPortIndex = sequence++;
         }
-        m_ports.push_back(port);
+        setup_.Ports().records.push_back(port);
         if (rebuildState) {
-            m_portState.push_back(1);
+            setup_.Ports().state.push_back(1);
         }
     }
-    m_portState.resize(m_ports.size(), 0);
+    setup_.Ports().state.resize(setup_.Ports().records.size(), 0);
     // Every port of the list takes part in the set-up; the pages list the ports in use.
-    m_portActive.assign(m_ports.size(), 1);
-    return int32_t(m_ports.size());
+    setup_.Ports().active.assign(setup_.Ports().records.size(), 1);
+    return int32_t(setup_.Ports().records.size());
 }
 
 void CWickmereIn::NamePort(size_t index) {
-    CPortData& entry = *m_portEntries[index];
-    const std::string display = GetPortDisplayName(index);
+    CPortData& entry = *setup_.Ports().entries[index];
+    const std::string display = setup_.GetPortDisplayName(index);
     WriteName(entry.engine, display);
     std::string alias;
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->GetSetupString(kPortAliasSection, display.c_str(), "", &alias);
         // A profile of an older version keeps the alias under the port's former name; the map
         // holds it under the display name, so the next save stores it there.
-        if (const std::string legacy = LegacyPortName(index); alias.empty() && !legacy.empty()) {
+        if (const std::string legacy = setup_.LegacyPortName(index);
+            alias.empty() && !legacy.empty()) {
             m_pLoomhall->GetSetupString(kPortAliasSection, legacy.c_str(), "", &alias);
         }
     }
     if (!alias.empty()) {
         WriteName(entry.engine, alias);
-        m_portAliases[display] = alias;
+        setup_.Ports().aliases[display] = alias;
     }
 }
 
 bool CWickmereIn::SamePortList(size_t before) const {
-    if (before != m_ports.size() || before == 0 || m_portEntries.size() != before) {
+    if (before != setup_.Ports().records.size() || before == 0 ||
+        setup_.Ports().entries.size() != before) {
         return false;
     }
     for (size_t i = 0; i < before; ++i) {
-        const CPortData& entry = *m_portEntries[i];
-        const VANTAPORT& host = *m_ports[i];
+        const CPortData& entry = *setup_.Ports().entries[i];
+        const VANTAPORT& host = *setup_.Ports().records[i];
         if (entry.CardModel() != host.nCardModel || int32_t(entry.engine.hub) != host.nHub ||
             int32_t(entry.engine.slot) != host.nSlot || int32_t(entry.engine.port) != host.nPort) {
             return false;
@@ -169,22 +171,23 @@ bool CWickmereIn::SamePortList(size_t before) const {
 }
 
 HRESULT CWickmereIn::OnConnect() {
-    const size_t before = m_portEntries.size();
+    const size_t before = setup_.Ports().entries.size();
     const size_t count = size_t(SyncPorts());
     m_pSheet->EnableSetup(count > 0 ? 1 : 0);
     // Ports at the same places with the same cards keep their entries (a profile opened
     // without a chassis holds its stored cards on its placeholder ports).
     const bool unchanged = SamePortList(before);
-    if (!unchanged && !m_flows.flows.empty()) {
-        m_portMismatch = 1;
+    if (!unchanged && !setup_.Flows().flows.empty()) {
+        setup_.Ports().mismatch = 1;
     }
-    for (const auto& entry : m_portEntries) {
+    for (const auto& entry : setup_.Ports().entries) {
         // A placeholder that got defaults holds nothing a chassis port takes back.
         if (entry->CardModel() == kPlaceholderModel) {
             continue;
         }
         const FlowPortRecord& r = entry->engine;
-        auto& saved = m_savedPorts[PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port))];
+        auto& saved =
+            setup_.Ports().saved[Setup::PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port))];
         if (!saved) {
             saved = std::make_unique<CPortData>();
         }
@@ -193,40 +196,40 @@ HRESULT CWickmereIn::OnConnect() {
     }
     if (unchanged) {
         for (size_t i = 0; i < count; ++i) {
-            const auto& fw = m_ports[i]->CurFirmware;
-            m_portEntries[i]->SetFirmwareVersion(
+            const auto& fw = setup_.Ports().records[i]->CurFirmware;
+            setup_.Ports().entries[i]->SetFirmwareVersion(
                 {fw.nPreRelease, fw.nMajor, fw.nMinor, fw.nBuild, fw.nExtra});
             NamePort(i);
         }
     } else {
         RebuildPortEntries();
     }
-    RenameLegacyLspPorts();
-    if (m_portMismatch != 0) {
+    setup_.RenameLegacyLspPorts();
+    if (setup_.Ports().mismatch != 0) {
         int32_t answer = kAnswerOk;
         if (m_pLoomhall != nullptr) {
             m_pLoomhall->ShowMessageBox(kMismatchQuestion, &answer, kOkCancelExclamation);
         }
         if (answer == kAnswerOk) {
-            ClampFlowPorts();
+            setup_.ClampFlowPorts();
         } else {
             tbxui::WaitCursor wait;
             auto* flowsPage = dynamic_cast<CFlow*>(m_pSheet->GetPage(kFlowsPage));
             if (flowsPage != nullptr && flowsPage->realised()) {
                 flowsPage->ClearAll();
             } else {
-                DeleteAllFlows();
+                setup_.DeleteAllFlows();
             }
-            for (const auto& group : m_groups) {
+            for (const auto& group : setup_.Groups()) {
                 group->ClearFlows();
             }
             if (auto* groups = dynamic_cast<CGroup*>(m_pSheet->GetPage(kGroupsPage));
                 groups != nullptr && groups->WindowExists()) {
                 groups->RefreshLists();
             }
-            ClearImixUsage();
+            setup_.ClearImixUsage();
         }
-        m_portMismatch = 0;
+        setup_.Ports().mismatch = 0;
     }
     ReloadPortPages();
     if (count == 0) {
@@ -339,16 +342,16 @@ void CWickmereIn::GiveDefaults(CPortData& entry, int32_t n) {
 
     switch (entry.GetPortClass()) {
     case kFlowPortPos:
-        InitPosEngineTail(r);
+        Setup::InitPosEngineTail(r);
         break;
     case kFlowPortWan:
-        ClearWanEngineTail(r);
+        Setup::ClearWanEngineTail(r);
         break;
     case kFlowPortAtm:
-        ClearAtmEngineTail(r);
+        Setup::ClearAtmEngineTail(r);
         break;
     default:
-        InitEthernetEngineTail(r, n);
+        setup_.InitEthernetEngineTail(r, n);
         break;
     }
 }
@@ -368,20 +371,20 @@ void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->CompareSetupPath(&same);
     }
-    m_portEntries.clear();
-    m_wanPorts.clear();
-    m_atmPorts.clear();
-    for (size_t i = 0; i < m_ports.size(); ++i) {
-        m_portEntries.push_back(std::make_unique<CPortData>());
+    setup_.Ports().entries.clear();
+    setup_.Ports().wan.clear();
+    setup_.Ports().atm.clear();
+    for (size_t i = 0; i < setup_.Ports().records.size(); ++i) {
+        setup_.Ports().entries.push_back(std::make_unique<CPortData>());
     }
-    ClearIdList();
+    setup_.ClearIdList();
 
     std::string notice;
     size_t defaulted = 0;
     bool realCards = false;
-    for (size_t i = 0; i < m_ports.size(); ++i) {
-        const VANTAPORT& host = *m_ports[i];
-        CPortData& entry = *m_portEntries[i];
+    for (size_t i = 0; i < setup_.Ports().records.size(); ++i) {
+        const VANTAPORT& host = *setup_.Ports().records[i];
+        CPortData& entry = *setup_.Ports().entries[i];
         const int32_t n = int32_t(i) + 1;
         entry.SetCardType(host.nCardModel);
         const auto& fw = host.CurFirmware;
@@ -393,9 +396,11 @@ void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
         if (same == 0) {
             // A placeholder port (no chassis) takes its stored set-up with its stored card; a
             // chassis port only when its card is the stored one.
-            const auto saved = m_savedPorts.find(PortKey(host.nHub, host.nSlot, host.nPort));
-            if (saved != m_savedPorts.end() && (host.nCardModel == kPlaceholderModel ||
-                                                saved->second->CardModel() == entry.CardModel())) {
+            const auto saved =
+                setup_.Ports().saved.find(Setup::PortKey(host.nHub, host.nSlot, host.nPort));
+            if (saved != setup_.Ports().saved.end() &&
+                (host.nCardModel == kPlaceholderModel ||
+                 saved->second->CardModel() == entry.CardModel())) {
                 const std::string name = entry.engine.portName;
                 entry.CopySetupFrom(*saved->second);
                 entry.engine.hub = uint32_t(host.nHub);
@@ -408,31 +413,31 @@ void CWickmereIn::RebuildPortEntries(bool warnOnDefaults) {
         }
         GiveDefaults(entry, n);
         if (defaulted < kNoticeNames) {
-            notice += GetPortDisplayName(i) + "\n";
+            notice += setup_.GetPortDisplayName(i) + "\n";
         } else if (defaulted == kNoticeNames) {
             notice += "...\n";
         }
         ++defaulted;
     }
 
-    for (size_t i = 0; i < m_ports.size(); ++i) {
-        const CPortData& entry = *m_portEntries[i];
-        if (i >= m_portState.size() || m_portState[i] == 0) {
+    for (size_t i = 0; i < setup_.Ports().records.size(); ++i) {
+        const CPortData& entry = *setup_.Ports().entries[i];
+        if (i >= setup_.Ports().state.size() || setup_.Ports().state[i] == 0) {
             continue;
         }
-        const VANTAPORT& host = *m_ports[i];
+        const VANTAPORT& host = *setup_.Ports().records[i];
         if (entry.GetPortClass() == kFlowPortWan) {
-            m_wanPorts.push_back(std::make_unique<CWANPort>(
+            setup_.Ports().wan.push_back(std::make_unique<CWANPort>(
                 entry.engine.portName, host.nHub, host.nSlot, host.nPort, entry.CardModel()));
         } else if (entry.GetPortClass() == kFlowPortAtm) {
-            m_atmPorts.push_back(std::make_unique<CATMPort>(
+            setup_.Ports().atm.push_back(std::make_unique<CATMPort>(
                 entry.engine.portName, host.nHub, host.nSlot, host.nPort, entry.CardModel()));
         }
     }
     // The multicast port list from the ports' own IGMP versions.
-    for (size_t i = 0; i < m_portEntries.size(); ++i) {
-        if (m_portEntries[i]->engine.igmpVersion != 0) {
-            InsertId(int32_t(i));
+    for (size_t i = 0; i < setup_.Ports().entries.size(); ++i) {
+        if (setup_.Ports().entries[i]->engine.igmpVersion != 0) {
+            setup_.InsertId(int32_t(i));
         }
     }
     changeBus_.Publish(kPortsRefreshCode);

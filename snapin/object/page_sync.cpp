@@ -255,7 +255,7 @@ bool CWickmereIn::FixFlowVlan(CFlowData& flow, bool show, VlanPass& pass, FlowSi
 
 void CWickmereIn::RecheckFlowVlans(bool ipv6Flows) {
     VlanPass pass{m_pSheet->DialogRunner(), false};
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if ((flow->GetFlowType() == kIpv6FlowType) != ipv6Flows) {
             continue;
         }
@@ -265,7 +265,7 @@ void CWickmereIn::RecheckFlowVlans(bool ipv6Flows) {
 }
 
 void CWickmereIn::RefreshFlowMacs() {
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         const MacView mac = flow->GetMacHeader();
         if (!mac) {
             continue;
@@ -287,7 +287,7 @@ void CWickmereIn::RefreshFlowMacs() {
 }
 
 void CWickmereIn::RefreshIpv4FlowAddresses() {
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (flow->IsCustomFrame() || flow->txIPv6 != 0 || flow->rxIPv6 != 0) {
             continue;
         }
@@ -319,7 +319,7 @@ void CWickmereIn::RefreshIpv4FlowAddresses() {
 
 void CWickmereIn::RefreshFlowAddresses() {
     const tbxui::WaitCursor wait;
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (!flow->IsIPv6()) {
             continue;
         }
@@ -364,7 +364,7 @@ void CWickmereIn::RefreshFlowAddresses() {
 }
 
 void CWickmereIn::RecheckIpv6Capability() {
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (!flow->IsIPv6() || (flow->txIPv6 == 0 && flow->rxIPv6 == 0)) {
             continue;
         }
@@ -404,7 +404,7 @@ void CWickmereIn::BringFlowsInLine(int32_t code) {
         break;
     case kIpv4VlanCheck:
     case kIpv6VlanCheck:
-        FlowsChanged();
+        setup_.FlowsChanged();
         RecheckFlowVlans(code == kIpv6VlanCheck);
         break;
     default:

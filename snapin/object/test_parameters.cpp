@@ -155,7 +155,7 @@ void CWickmereIn::KeepLoadedParametersInRange() {
     using Iterations = CTestSetupGeneral;
     using Learning = CTestSetupLearning;
     RangeKeeper keep;
-    TestParameters& p = m_params;
+    TestParameters& p = setup_.Parameters().test;
     const TestParameters newParams;
     keep.Whole("Duration", p.duration, 1, Iterations::kMaxTime, newParams.duration);
     keep.Whole("Burst", p.burst, 1, Iterations::kMaxBurst, newParams.burst);
@@ -180,7 +180,7 @@ void CWickmereIn::KeepLoadedParametersInRange() {
     keep.Whole("StopFrameSize", p.frameSizeEnd, Iterations::kMinFrameSize,
                Iterations::kMaxFrameSize, newParams.frameSizeEnd);
 
-    LearningSettings& l = m_learning;
+    LearningSettings& l = setup_.Parameters().learning;
     const LearningSettings newLearning;
     keep.Whole("LearnCount", l.count, 1, Learning::kMaxCount, newLearning.count);
     keep.Whole("LearnFrameSize", l.frameSize, Learning::kMinFrameSize, Learning::kMaxFrameSize,
@@ -191,7 +191,7 @@ void CWickmereIn::KeepLoadedParametersInRange() {
     keep.Whole("PreLearningDelay", l.preLearningDelay, 0, Learning::kMaxWait,
                newLearning.preLearningDelay);
 
-    GlobalOptions& o = m_options;
+    GlobalOptions& o = setup_.Parameters().options;
     const GlobalOptions newOptions;
     keep.Whole("Tx to counter read delay (mS)", o.txToCounterDelayMs, 0, kMaxInt32,
                newOptions.txToCounterDelayMs);
@@ -200,7 +200,7 @@ void CWickmereIn::KeepLoadedParametersInRange() {
     keep.Whole("MPLS LSP setup timer(mS)", o.mplsSetupTimerMs, kMsPerSecond, kMaxInt32,
                newOptions.mplsSetupTimerMs);
 
-    SampleIteration& s = m_sampleIteration;
+    SampleIteration& s = setup_.Parameters().sampleIteration;
     const SampleIteration newSample;
     keep.Whole("SampleIterDuration", s.duration, 1, CTestSetupSampleIteration::kMaxDuration,
                newSample.duration);
@@ -210,13 +210,13 @@ void CWickmereIn::KeepLoadedParametersInRange() {
                kMaxInt32, newSample.packetRateInterval);
 
     const PerTestSettings newPerTest;
-    keep.Real("Interval", m_perTest.latencyOverTimeInterval,
+    keep.Real("Interval", setup_.Parameters().perTest.latencyOverTimeInterval,
               CTestSetupIndividualTests::kMinInterval, double(Iterations::kMaxTime),
               newPerTest.latencyOverTimeInterval);
-    keep.Whole("Count", m_perTest.snapCount, 1, CTestSetupIndividualTests::kMaxCapture,
-               newPerTest.snapCount);
-    keep.Real("Start", m_perTest.snapStart, 0, CTestSetupIndividualTests::kMaxCaptureStart,
-              newPerTest.snapStart);
+    keep.Whole("Count", setup_.Parameters().perTest.snapCount, 1,
+               CTestSetupIndividualTests::kMaxCapture, newPerTest.snapCount);
+    keep.Real("Start", setup_.Parameters().perTest.snapStart, 0,
+              CTestSetupIndividualTests::kMaxCaptureStart, newPerTest.snapStart);
 
     if (keep.Corrected().empty() || m_pLoomhall == nullptr) {
         return;
@@ -227,7 +227,7 @@ void CWickmereIn::KeepLoadedParametersInRange() {
 }
 
 void CWickmereIn::ExchangeLoads(ParameterIo& io) {
-    TestParameters& p = m_params;
+    TestParameters& p = setup_.Parameters().test;
     int32_t burstCount = int32_t(p.burstCount);
     io.IntOr("BurstCount", burstCount, io.Reading() ? kUnchanged : burstCount);
     if (burstCount != kUnchanged || !io.Reading()) {
@@ -269,24 +269,25 @@ void CWickmereIn::ExchangeLoads(ParameterIo& io) {
     io.Int("StepFrameSize", p.frameSizeStep);
     io.Int("StopFrameSize", p.frameSizeEnd);
     for (const auto& [key, place] : kIterationKeys) {
-        IterationMark& mark = m_iterationMarks[place];
+        IterationMark& mark = setup_.Parameters().iterationMarks[place];
         io.IntOr(key, mark.maximum, 1);
         mark.current = mark.maximum;
     }
     io.Int("TypeOfLatencyResults", p.latencyResultType);
     io.IntOr("TypeOfLatencyInSummaryResults", p.latencySummaryType, p.latencyResultType);
-    io.IntOr("TypeOfLatencyInLOTSummaryResults", m_lotSummaryType, p.latencyResultType);
+    io.IntOr("TypeOfLatencyInLOTSummaryResults", setup_.Parameters().lotSummaryType,
+             p.latencyResultType);
     std::string sizes = JoinSizes(p.frameSizeArray);
     io.Text("FrameSizeArray", sizes, sizes);
     if (io.Reading()) {
         p.frameSizeArray = SplitSizes(sizes);
-        BuildFrameSizeList();
+        setup_.BuildFrameSizeList();
         p.currentFrameSize = p.frameSizeArray.empty() ? 0 : p.frameSizeArray.front();
     }
 }
 
 void CWickmereIn::ExchangeLearning(ParameterIo& io) {
-    LearningSettings& l = m_learning;
+    LearningSettings& l = setup_.Parameters().learning;
     io.Int("LearnMode", l.mode);
     io.Int("LearnCount", l.count);
     io.Decimal("LearnDelta", l.delta);
@@ -303,9 +304,11 @@ void CWickmereIn::ExchangeLearning(ParameterIo& io) {
     int32_t cyclic = io.Reading() ? l.cyclicArp : OneOrZero(l.cyclicArp);
     io.Int("CyclicARP", cyclic);
     l.cyclicArp = io.Reading() ? cyclic : l.cyclicArp;
-    int32_t alternate = io.Reading() ? m_options.alternateKey : OneOrZero(m_options.alternateKey);
+    int32_t alternate = io.Reading() ? setup_.Parameters().options.alternateKey
+                                     : OneOrZero(setup_.Parameters().options.alternateKey);
     io.Int("AlternateKey", alternate);
-    m_options.alternateKey = io.Reading() ? alternate : m_options.alternateKey;
+    setup_.Parameters().options.alternateKey =
+        io.Reading() ? alternate : setup_.Parameters().options.alternateKey;
     io.Int("ARPDelay", l.arpDelay);
     io.Int("CyclicARPDelay", l.cyclicArpDelay);
     io.Int("PreLearningDelay", l.preLearningDelay);
@@ -315,28 +318,29 @@ void CWickmereIn::ExchangeLearning(ParameterIo& io) {
 void CWickmereIn::ExchangePerTest(ParameterIo& io) {
     io.Section("JITTER");
     const bool oddNames = io.Reading() && io.Version() < kEvenBucketsFrom;
-    for (size_t i = 0; i < m_latencyBuckets.size(); ++i) {
+    for (size_t i = 0; i < setup_.Tables().latencyBuckets.size(); ++i) {
         const std::string key = "Bucket_" + std::to_string(oddNames ? 2 * i + 1 : i);
-        io.General(key.c_str(), m_latencyBuckets[i], kBucketDigits);
+        io.General(key.c_str(), setup_.Tables().latencyBuckets[i], kBucketDigits);
     }
     io.Section("LATENCY_OVER_TIME");
-    io.General("Interval", m_perTest.latencyOverTimeInterval, kIntervalDigits, kIntervalDefault);
+    io.General("Interval", setup_.Parameters().perTest.latencyOverTimeInterval, kIntervalDigits,
+               kIntervalDefault);
 
     io.Section("SNAP");
     if (io.Reading() && io.Version() < kTextDurationsFrom) {
-        int32_t start = int32_t(m_perTest.snapStart);
+        int32_t start = int32_t(setup_.Parameters().perTest.snapStart);
         io.Int("Start", start);
-        m_perTest.snapStart = start;
-        io.Int("Count", m_perTest.snapCount);
+        setup_.Parameters().perTest.snapStart = start;
+        io.Int("Count", setup_.Parameters().perTest.snapCount);
     } else {
-        int64_t start = int64_t(m_perTest.snapStart);
+        int64_t start = int64_t(setup_.Parameters().perTest.snapStart);
         io.Decimal("Start", start);
-        m_perTest.snapStart = double(start);
-        io.Decimal("Count", m_perTest.snapCount);
+        setup_.Parameters().perTest.snapStart = double(start);
+        io.Decimal("Count", setup_.Parameters().perTest.snapCount);
     }
 
     io.Section("THROUGHPUT");
-    ThroughputSettings& t = m_perTest.throughput;
+    ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     io.Decimal("TestType", t.testType);
     io.Decimal("AsymMethod1", t.search[0].asymMethod);
     io.Decimal("AsymMethod2", t.search[1].asymMethod);
@@ -363,13 +367,13 @@ void CWickmereIn::ExchangePerTest(ParameterIo& io) {
     io.Real5("BackoffScale", t.search[0].backoffScale);
     io.Real5("BackoffScale2", t.search[1].backoffScale);
     io.Decimal("ExceedsLimitsFlag", t.exceedsLimits);
-    io.Decimal("FrameLossFlag", m_frameLossFilter.enabled);
+    io.Decimal("FrameLossFlag", setup_.Parameters().frameLossFilter.enabled);
     io.Decimal("SearchMode", t.searchMode);
 }
 
 void CWickmereIn::ExchangeOptions(ParameterIo& io) {
     io.Section("COMMON");
-    GlobalOptions& o = m_options;
+    GlobalOptions& o = setup_.Parameters().options;
     GeneralSettings& g = m_settings.general;
     io.Int("StopOnError", o.stopOnError);
     io.Int("CollectAllPorts", g.collectAllPorts);
@@ -391,7 +395,7 @@ void CWickmereIn::ExchangeOptions(ParameterIo& io) {
     int32_t retry = io.Reading() ? o.mplsRetry : (o.mplsRetry != 0 ? 1 : 0);
     io.Int("MPLS LSP allow retry", retry);
     o.mplsRetry = io.Reading() ? retry : o.mplsRetry;
-    io.Int("AllowJumboFrame", m_params.allowJumboFrame);
+    io.Int("AllowJumboFrame", setup_.Parameters().test.allowJumboFrame);
     io.Int("EnableDIError", o.dataIntegrity);
     io.Int("StaggerStart(mS)", o.staggerStartMs);
 
@@ -433,13 +437,13 @@ void CWickmereIn::ExchangeOptions(ParameterIo& io) {
 
 void CWickmereIn::WritePortAliases(ParameterIo& io) {
     io.Section(kPortAliasSection);
-    const size_t count = std::min(m_ports.size(), m_portEntries.size());
+    const size_t count = std::min(setup_.Ports().records.size(), setup_.Ports().entries.size());
     std::vector<std::string> displays;
     for (size_t i = 0; i < count; ++i) {
-        displays.push_back(GetPortDisplayName(i));
+        displays.push_back(setup_.GetPortDisplayName(i));
     }
     for (size_t i = 0; i < count; ++i) {
-        std::string alias = m_portEntries[i]->engine.portName;
+        std::string alias = setup_.Ports().entries[i]->engine.portName;
         if (strcasecmp(displays[i].c_str(), alias.c_str()) != 0) {
             io.String(displays[i].c_str(), alias);
         }
@@ -451,7 +455,7 @@ void CWickmereIn::ClearLegacyPortAlias(size_t index, const std::vector<std::stri
     // The alias now lives under the display name: an emptied former key reads as no alias, so
     // a name the user gave back to the port does not come again from it. A former name that
     // is another port's display name is that port's key and stays.
-    const std::string legacy = LegacyPortName(index);
+    const std::string legacy = setup_.LegacyPortName(index);
     if (legacy.empty() || std::ranges::find(displays, legacy) != displays.end()) {
         return;
     }
@@ -464,32 +468,35 @@ void CWickmereIn::ClearLegacyPortAlias(size_t index, const std::vector<std::stri
 
 void CWickmereIn::ExchangeRunOptions(ParameterIo& io) {
     io.Section("COMMON");
-    io.Int("RunSampleIteration", m_sampleIteration.enabled);
-    io.Int("ConfirmPacketReceiptInSampleIter", m_sampleIteration.confirmReceipt);
-    io.Int("SampleIterDuration", m_sampleIteration.duration);
-    io.Int("SampleBetweenIterations", m_sampleIteration.betweenIterations);
-    io.Real5("SampleIterPortLoad", m_sampleIteration.load);
+    io.Int("RunSampleIteration", setup_.Parameters().sampleIteration.enabled);
+    io.Int("ConfirmPacketReceiptInSampleIter", setup_.Parameters().sampleIteration.confirmReceipt);
+    io.Int("SampleIterDuration", setup_.Parameters().sampleIteration.duration);
+    io.Int("SampleBetweenIterations", setup_.Parameters().sampleIteration.betweenIterations);
+    io.Real5("SampleIterPortLoad", setup_.Parameters().sampleIteration.load);
     const bool writing = !io.Reading();
     if (writing || io.Version() >= kIgmpKeysFrom) {
-        io.Int("DoNotSendLastIgmpLeaveRequest", m_sampleIteration.noLastIgmpLeave);
-        io.Int("DelayAfterIgmpJoin", m_sampleIteration.delayAfterIgmpJoin);
-        io.Int("DelayBetweenIgmpEvents", m_sampleIteration.delayBetweenIgmpEvents);
+        io.Int("DoNotSendLastIgmpLeaveRequest",
+               setup_.Parameters().sampleIteration.noLastIgmpLeave);
+        io.Int("DelayAfterIgmpJoin", setup_.Parameters().sampleIteration.delayAfterIgmpJoin);
+        io.Int("DelayBetweenIgmpEvents",
+               setup_.Parameters().sampleIteration.delayBetweenIgmpEvents);
     }
     if (writing || io.Version() >= kPacketRateKeysFrom) {
-        io.Int("PacketrateSamplingInterval", m_sampleIteration.packetRateInterval);
-        io.Int("PacketrateEnabled", m_sampleIteration.packetRateEnabled);
+        io.Int("PacketrateSamplingInterval",
+               setup_.Parameters().sampleIteration.packetRateInterval);
+        io.Int("PacketrateEnabled", setup_.Parameters().sampleIteration.packetRateEnabled);
     }
     if (writing || io.Version() >= kFastModeFrom) {
-        io.Int("FastMode", m_fastMode);
+        io.Int("FastMode", setup_.Parameters().fastMode);
     }
     io.Section("DHCP");
-    io.Int("Timeout", m_dhcpTimeout);
-    io.Int("Retries", m_dhcpRetries);
-    io.Int("RequestRate", m_dhcpRequestRate);
+    io.Int("Timeout", setup_.Parameters().dhcpTimeout);
+    io.Int("Retries", setup_.Parameters().dhcpRetries);
+    io.Int("RequestRate", setup_.Parameters().dhcpRequestRate);
     io.Section("COMMON");
     io.Int("AdvancedScheduler", m_settings.advancedScheduler);
     for (const ChartKey& chart : kChartKeys) {
-        io.Int(chart.key, m_chartStyle[size_t(chart.test)]);
+        io.Int(chart.key, setup_.Parameters().chartStyle[size_t(chart.test)]);
     }
 }
 
@@ -500,19 +507,21 @@ void CWickmereIn::ExchangeTestParameters(ParameterIo& io) {
     ExchangePerTest(io);
     ExchangeOptions(io);
     io.Section("COMMON");
-    io.Int("DisplayStrayFrames", m_options.displayStrayFrames);
-    io.Int("OfferedLoadFlag", m_params.offeredLoadFlag);
-    io.Int("ContinuousFlag", m_params.continuous);
-    int32_t table = io.Reading() ? m_params.frameLenTabeling : OneOrZero(m_params.frameLenTabeling);
+    io.Int("DisplayStrayFrames", setup_.Parameters().options.displayStrayFrames);
+    io.Int("OfferedLoadFlag", setup_.Parameters().test.offeredLoadFlag);
+    io.Int("ContinuousFlag", setup_.Parameters().test.continuous);
+    int32_t table = io.Reading() ? setup_.Parameters().test.frameLenTabeling
+                                 : OneOrZero(setup_.Parameters().test.frameLenTabeling);
     io.Int("FrameLenTabeling", table);
-    m_params.frameLenTabeling = io.Reading() ? OneOrZero(table) : m_params.frameLenTabeling;
+    setup_.Parameters().test.frameLenTabeling =
+        io.Reading() ? OneOrZero(table) : setup_.Parameters().test.frameLenTabeling;
     if (!io.Reading()) {
         WritePortAliases(io);
     }
     ExchangeRunOptions(io);
     if (io.Reading()) {
         io.Section("COMMON");
-        io.IntOr("RespondToARPs", m_options.respondToArp, 1);
+        io.IntOr("RespondToARPs", setup_.Parameters().options.respondToArp, 1);
     }
 }
 
@@ -535,7 +544,7 @@ void CWickmereIn::LoadTestParameters() {
     if (same != 0) {
         return;
     }
-    ParameterIo io(*m_pLoomhall, true, std::atoi(m_setupVersion.c_str()));
+    ParameterIo io(*m_pLoomhall, true, std::atoi(setup_.Parameters().setupVersion.c_str()));
     ExchangeTestParameters(io);
     KeepLoadedParametersInRange();
 }

@@ -49,9 +49,6 @@ constexpr const char* kPictureFolder = "../share/wickmere";
 constexpr int32_t kVersionBufferSize = 256;
 constexpr int32_t kJitterChartStyle = 0;
 constexpr int32_t kDefaultChartStyle = 2;
-// Card types the cards grid lists.
-constexpr int32_t kListedCardTypes[] = {23, 24, 32, 38, 40, 42, 47, 49, 50,  63,  66,  67,  68,
-                                        69, 70, 71, 72, 73, 74, 75, 76, 120, 130, 440, 9876};
 
 std::atomic<CWickmereIn*> currentObject{nullptr};
 
@@ -63,12 +60,6 @@ struct LiveObjects {
 LiveObjects& Live() {
     static LiveObjects live;
     return live;
-}
-
-// What a multicast lookup that misses answers.
-CMulticastIPGroup& EmptyMulticastGroup() {
-    static CMulticastIPGroup empty;
-    return empty;
 }
 
 // The firmware minima are build settings.
@@ -102,7 +93,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
       m_filesDirectory(host.filesDirectory), m_libraryDirectory(std::move(libraryDir)),
       m_bVoipEdition(host.voiceEdition ? 1 : 0) {
     std::error_code ec;
-    m_bgpProxyPresent =
+    setup_.Parameters().bgpProxyPresent =
         std::filesystem::exists(std::filesystem::path(m_hostDirectory) / kRouteProxy, ec) ? 1 : 0;
     currentObject.store(this);
     {
@@ -138,8 +129,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
     m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
-    m_chartStyle.fill(kDefaultChartStyle);
-    m_chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
+    setup_.Parameters().chartStyle.fill(kDefaultChartStyle);
+    setup_.Parameters().chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);
 }
 
@@ -148,24 +139,24 @@ CWickmereIn::~CWickmereIn() {
     if (MainWindowEnabled()) {
         writeSnapInSettings(m_settingsFile, m_settings);
     }
-    m_flows.flows.clear();
-    m_groups.clear();
-    m_wanPorts.clear();
-    m_lsps.clear();
+    setup_.Flows().flows.clear();
+    setup_.Groups().clear();
+    setup_.Ports().wan.clear();
+    setup_.Paths().clear();
     m_pSheet.reset();
     if (m_pLoomhall != nullptr) {
         m_pLoomhall->release();
         m_pLoomhall = nullptr;
     }
-    m_portEntries.clear();
-    m_savedPorts.clear();
+    setup_.Ports().entries.clear();
+    setup_.Ports().saved.clear();
     m_pTestLists.reset();
-    FreeCustomTables();
-    m_portAliases.clear();
-    m_multicastGroups.clear();
-    m_atmPorts.clear();
-    m_customFrames.clear();
-    m_imixTables.clear();
+    setup_.FreeCustomTables();
+    setup_.Ports().aliases.clear();
+    setup_.MulticastGroups().clear();
+    setup_.Ports().atm.clear();
+    setup_.Tables().customFrames.clear();
+    setup_.Tables().imix.clear();
     // Only this object's own entry goes: a newer object stays the current one.
     CWickmereIn* self = this;
     currentObject.compare_exchange_strong(self, nullptr);
@@ -270,20 +261,21 @@ HRESULT CWickmereIn::VerifyPortName(std::string* name) {
     // The host labels ports by their link name, the aliases are kept under the display name:
     // a label that is a port's former name takes that port's alias, else it stays as it is.
     std::string key = *name;
-    for (size_t i = 0; i < m_ports.size() && !m_portAliases.contains(key); ++i) {
-        if (const std::string legacy = LegacyPortName(i); !legacy.empty() && legacy == key) {
-            key = GetPortDisplayName(i);
+    for (size_t i = 0; i < setup_.Ports().records.size() && !setup_.Ports().aliases.contains(key);
+         ++i) {
+        if (const std::string legacy = setup_.LegacyPortName(i); !legacy.empty() && legacy == key) {
+            key = setup_.GetPortDisplayName(i);
             break;
         }
     }
-    if (const auto it = m_portAliases.find(key); it != m_portAliases.end()) {
+    if (const auto it = setup_.Ports().aliases.find(key); it != setup_.Ports().aliases.end()) {
         *name = it->second;
     }
     return S_OK;
 }
 
 HRESULT CWickmereIn::GetOfferedLoadFlag(int32_t* flag) {
-    *flag = m_params.offeredLoadFlag;
+    *flag = setup_.Parameters().test.offeredLoadFlag;
     return S_OK;
 }
 
@@ -364,109 +356,24 @@ HRESULT CWickmereIn::SamplingChartNum(int32_t* value) {
 
 HRESULT CWickmereIn::SamplingDetailNum(int32_t* value) {
     const GeneralSettings& g = m_settings.general;
-    *value = m_fastMode != 0         ? kFastModeDetailSamples
-             : g.detailSampling != 0 ? g.detailSamplesPerStep
-                                     : 0;
+    *value = setup_.Parameters().fastMode != 0 ? kFastModeDetailSamples
+             : g.detailSampling != 0           ? g.detailSamplesPerStep
+                                               : 0;
     return S_OK;
 }
 
 HRESULT CWickmereIn::TrackerFieldName(std::string* name) {
-    const int32_t index = m_trackerFields.index;
-    *name = index >= 0 && size_t(index) < m_trackerFields.names.size()
-                ? m_trackerFields.names[size_t(index)]
+    const int32_t index = setup_.Parameters().trackerFields.index;
+    *name = index >= 0 && size_t(index) < setup_.Parameters().trackerFields.names.size()
+                ? setup_.Parameters().trackerFields.names[size_t(index)]
                 : kDefaultTrackerField;
     return S_OK;
-}
-
-int32_t CWickmereIn::CountActiveFlows() {
-    if (m_flowsChanged != 0) {
-        m_flowsChanged = 0;
-        m_activeFlowCount = 0;
-        for (const auto& flow : m_flows.flows) {
-            if (flow->active != 1) {
-                continue;
-            }
-            m_activeFlowCount +=
-                flow->IsMulticast() && flow->receiverCount > 0 ? flow->receiverCount : 1;
-        }
-    }
-    return m_activeFlowCount;
-}
-
-CPortData* CWickmereIn::GetPort(int32_t index, VANTAPORT** vantaPort) {
-    const bool inside = index >= 0 && size_t(index) < m_portEntries.size();
-    if (vantaPort != nullptr) {
-        *vantaPort = inside && size_t(index) < m_ports.size() ? m_ports[size_t(index)] : nullptr;
-    }
-    return inside ? m_portEntries[size_t(index)].get() : nullptr;
-}
-
-CPortData* CWickmereIn::FindPort(int32_t hub, int32_t slot, int32_t port, VANTAPORT** vantaPort,
-                                 int32_t* index) {
-    size_t i = 0;
-    for (; i < m_ports.size() && i < m_portEntries.size(); ++i) {
-        const VANTAPORT* p = m_ports[i];
-        if (p != nullptr && p->nHub == hub && p->nSlot == slot && p->nPort == port) {
-            break;
-        }
-    }
-    const bool found = i < m_ports.size() && i < m_portEntries.size();
-    if (vantaPort != nullptr) {
-        *vantaPort = found ? m_ports[i] : nullptr;
-    }
-    if (index != nullptr) {
-        *index = found ? int32_t(i) : -1;
-    }
-    return found ? m_portEntries[i].get() : nullptr;
-}
-
-CMulticastIPGroup& CWickmereIn::FindMulticastGroup(const std::string& address) {
-    for (const auto& group : m_multicastGroups) {
-        if (group->address == address) {
-            return *group;
-        }
-    }
-    return EmptyMulticastGroup();
-}
-
-CMulticastIPGroup& CWickmereIn::GetMulticastGroupAt(int32_t position) {
-    return position >= 0 && size_t(position) < m_multicastGroups.size()
-               ? *m_multicastGroups[size_t(position)]
-               : EmptyMulticastGroup();
-}
-
-bool CWickmereIn::IsMulticastGroupUsed(const std::string& address) const {
-    for (size_t i = 0; i < m_flows.size(); ++i) {
-        if (m_flows.at(i)->GetMulticastGroupName() == address) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void CWickmereIn::ApplyPortAlias(std::string& name) const {
-    if (const auto it = m_portAliases.find(name); it != m_portAliases.end()) {
-        name = it->second;
-    }
 }
 
 std::string CWickmereIn::FormatPortMac(const CPortData& port, int32_t n, bool dashes) const {
     MacBytes mac{};
     std::copy_n(port.engine.medium.ethernet.macAddress, mac.size(), mac.begin());
     return wickmere::FormatPortMac(mac, m_settings.general.forceOverwriteMac == 1, n, dashes);
-}
-
-bool CWickmereIn::IsListedCardType(int32_t cardType) {
-    return std::ranges::find(kListedCardTypes, cardType) != std::end(kListedCardTypes);
-}
-
-void CWickmereIn::FreeCustomTables() {
-    m_customLoads.Clear();
-    m_frameLengths.Clear();
-}
-
-void CWickmereIn::InsertId(int32_t portIndex) {
-    m_idList.insert(std::ranges::upper_bound(m_idList, portIndex), portIndex);
 }
 
 } // namespace wickmere

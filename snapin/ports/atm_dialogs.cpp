@@ -179,9 +179,9 @@ ATMIdleCellDlg::ATMIdleCellDlg(CWickmereIn& snapIn, int32_t portIndex)
 }
 
 void ATMIdleCellDlg::onInit() {
-    if (!snapIn_.m_atmPorts.empty() && portIndex_ >= 0 &&
-        size_t(portIndex_) < snapIn_.m_portEntries.size()) {
-        port_ = FindAtmPort(*snapIn_.m_portEntries[size_t(portIndex_)]);
+    if (!snapIn_.GetSetup().Ports().atm.empty() && portIndex_ >= 0 &&
+        size_t(portIndex_) < snapIn_.GetSetup().Ports().entries.size()) {
+        port_ = FindAtmPort(*snapIn_.GetSetup().Ports().entries[size_t(portIndex_)]);
     }
     if (port_ != nullptr) {
         m_clp = port_->idleClp != 0 ? 1 : 0;
@@ -226,7 +226,7 @@ void ATMIdleCellDlg::ApplyToAll() {
         return;
     }
     if (stored_) {
-        for (const auto& other : snapIn_.m_atmPorts) {
+        for (const auto& other : snapIn_.GetSetup().Ports().atm) {
             if (other.get() == port_) {
                 continue;
             }

@@ -131,16 +131,16 @@ void ATMGrid::LoadAtmPorts() {
     tbxui::GridUpdateLock lock(*this);
     setRowCount(0);
     int32_t rows = 0;
-    for (const auto& atm : snapIn_.m_atmPorts) {
+    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
         const int32_t index = atm->GetPortIndex();
-        const bool shown = index >= 0 && size_t(index) < snapIn_.m_portActive.size() &&
-                           snapIn_.m_portActive[size_t(index)] != 0;
+        const bool shown = index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
+                           snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
         atm->shownInGrid = shown ? 1 : 0;
         rows += shown ? int32_t(atm->VcCount()) : 0;
     }
     setRowCount(rows);
     int32_t row = 1;
-    for (const auto& atm : snapIn_.m_atmPorts) {
+    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
         if (atm->shownInGrid != 0) {
             FillPortRows(*atm, row);
         }
@@ -212,7 +212,7 @@ CATMPort* ATMGrid::GetRowPort(int32_t row) const {
     if (signature.empty()) {
         return nullptr;
     }
-    for (const auto& atm : snapIn_.m_atmPorts) {
+    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
         if (Signature(*atm) == signature) {
             return atm.get();
         }
@@ -268,7 +268,7 @@ void ATMGrid::UpdateBurstColumn() {
     if (rowCount() < 1) {
         return;
     }
-    const bool disable = snapIn_.m_params.frameCountOrDuration == 1;
+    const bool disable = snapIn_.GetSetup().Parameters().test.frameCountOrDuration == 1;
     if (disable == burstDisabled_) {
         return;
     }
@@ -283,7 +283,7 @@ void ATMGrid::UpdateBurstColumn() {
 void ATMGrid::RelabelPorts() {
     bool changed = false;
     int32_t searchFrom = 1;
-    for (const auto& atm : snapIn_.m_atmPorts) {
+    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
         if (atm->shownInGrid == 0) {
             continue;
         }
@@ -291,8 +291,8 @@ void ATMGrid::RelabelPorts() {
         if (index < 0) {
             continue;
         }
-        std::string name = snapIn_.GetPortDisplayName(size_t(index));
-        snapIn_.ApplyPortAlias(name);
+        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
+        snapIn_.GetSetup().ApplyPortAlias(name);
         if (strcasecmp(name.c_str(), atm->displayName.c_str()) == 0) {
             continue;
         }

@@ -154,7 +154,7 @@ void CWANGrid::LoadPortInfo() {
         tbxui::GridUpdateLock lock(*this);
         clearSelection();
         setRowCount(0);
-        if (!snapIn_.m_wanPorts.empty()) {
+        if (!snapIn_.GetSetup().Ports().wan.empty()) {
             SetupColumns();
             FillPortRows();
         } else {
@@ -187,24 +187,25 @@ void CWANGrid::ShowNoPorts() {
 
 bool CWANGrid::PortActive(const CWANPort& port) const {
     int32_t index = -1;
-    snapIn_.FindPort(port.hub, port.slot, port.port, nullptr, &index);
-    return index >= 0 && size_t(index) < snapIn_.m_portActive.size() &&
-           snapIn_.m_portActive[size_t(index)] != 0;
+    snapIn_.GetSetup().FindPort(port.hub, port.slot, port.port, nullptr, &index);
+    return index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
+           snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
 }
 
 std::string CWANGrid::PortName(const CWANPort& port) const {
     int32_t index = -1;
-    snapIn_.FindPort(port.hub, port.slot, port.port, nullptr, &index);
-    std::string name = index >= 0 ? snapIn_.GetPortDisplayName(size_t(index)) : port.displayName;
-    snapIn_.ApplyPortAlias(name);
+    snapIn_.GetSetup().FindPort(port.hub, port.slot, port.port, nullptr, &index);
+    std::string name =
+        index >= 0 ? snapIn_.GetSetup().GetPortDisplayName(size_t(index)) : port.displayName;
+    snapIn_.GetSetup().ApplyPortAlias(name);
     return name;
 }
 
 // Rows follow the WAN port array; each port is found in the port list by its address, so
 // that a port left out of the set-up hides its own row and no other.
 void CWANGrid::FillPortRows() {
-    const auto& ports = snapIn_.m_wanPorts;
-    const size_t rows = std::min(ports.size(), snapIn_.m_portEntries.size());
+    const auto& ports = snapIn_.GetSetup().Ports().wan;
+    const size_t rows = std::min(ports.size(), snapIn_.GetSetup().Ports().entries.size());
     setRowCount(int32_t(rows));
     for (size_t k = 0; k < rows; ++k) {
         const int32_t r = int32_t(k) + 1;
@@ -212,7 +213,7 @@ void CWANGrid::FillPortRows() {
         port.RebuildChannelList();
         setRowHidden(r, !PortActive(port));
         std::string name = port.displayName;
-        snapIn_.ApplyPortAlias(name);
+        snapIn_.GetSetup().ApplyPortAlias(name);
         setValue(r, 0, name);
         for (const PortColumn& pc : kPortColumns) {
             setValue(r, pc.column, Ds3Text(port, pc.column));
@@ -242,7 +243,7 @@ void CWANGrid::RefreshPortNames() {
 }
 
 CWANPort* CWANGrid::PortOfRow(int32_t r) const {
-    const auto& ports = snapIn_.m_wanPorts;
+    const auto& ports = snapIn_.GetSetup().Ports().wan;
     return r >= 1 && size_t(r) <= ports.size() ? ports[size_t(r - 1)].get() : nullptr;
 }
 
@@ -331,7 +332,7 @@ void CWANGrid::ClearChannelChanged(int32_t r) {
 
 int32_t CWANGrid::ContextMenu(int32_t row, int32_t column, tbxui::MenuTemplate& menu) const {
     menu.clear();
-    if (snapIn_.m_wanPorts.empty()) {
+    if (snapIn_.GetSetup().Ports().wan.empty()) {
         return kWanMenuNone;
     }
     using tbxui::menuCommand;
@@ -386,7 +387,7 @@ bool CWANGrid::RunCommand(int32_t id) {
 }
 
 void CWANGrid::CopyDown() {
-    if (selection().empty() || snapIn_.m_wanPorts.empty()) {
+    if (selection().empty() || snapIn_.GetSetup().Ports().wan.empty()) {
         return;
     }
     const tbxui::CellRange range = selection().front();

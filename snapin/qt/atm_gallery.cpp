@@ -42,15 +42,15 @@ struct AtmSample {
             auto port = std::make_unique<CPortData>(kIotaCard);
             port->engine.slot = uint32_t(kAtmSlot);
             port->engine.port = uint32_t(p);
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(port));
-            object->m_portState.push_back(1);
-            object->m_portActive.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(port));
+            object->GetSetup().Ports().state.push_back(1);
+            object->GetSetup().Ports().active.push_back(1);
             vantas.push_back(std::move(vanta));
-            object->m_atmPorts.push_back(std::make_unique<CATMPort>(
+            object->GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>(
                 "Lab:04:0" + std::to_string(p + 1), 0, kAtmSlot, p, kIotaCard));
         }
-        CATMPort& first = *object->m_atmPorts.front();
+        CATMPort& first = *object->GetSetup().Ports().atm.front();
         for (int32_t k = 1; k < kSampleVcs; ++k) {
             auto vc = std::make_unique<AtmVcRecord>();
             CATMPort::InitVc(*vc);
@@ -104,14 +104,15 @@ tbxui::qt::GallerySample wizardSample() {
 
 tbxui::qt::GallerySample idleCellSample() {
     return dialogSample<ATMIdleCellDlg>([](AtmSample& sample) {
-        sample.object->m_atmPorts[0]->idleGfc = 2;
+        sample.object->GetSetup().Ports().atm[0]->idleGfc = 2;
         return std::make_unique<ATMIdleCellDlg>(*sample.object, 0);
     });
 }
 
 tbxui::qt::GallerySample bridgedSample() {
     return dialogSample<CAtmBridgedMode>([](AtmSample& sample) {
-        return std::make_unique<CAtmBridgedMode>(*sample.object->m_atmPorts[0]->FindVc(0, 32));
+        return std::make_unique<CAtmBridgedMode>(
+            *sample.object->GetSetup().Ports().atm[0]->FindVc(0, 32));
     });
 }
 

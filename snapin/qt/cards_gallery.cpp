@@ -51,11 +51,11 @@ struct CardsSample {
                 std::strcpy(vanta->szModelName, card.text);
                 auto port = std::make_unique<CPortData>(card.code);
                 if (port->GetPortClass() == kFlowPortPos) {
-                    CWickmereIn::InitPosEngineTail(port->engine);
+                    Setup::InitPosEngineTail(port->engine);
                 }
-                object->m_ports.push_back(vanta.get());
-                object->m_portEntries.push_back(std::move(port));
-                object->m_portState.push_back(1);
+                object->GetSetup().Ports().records.push_back(vanta.get());
+                object->GetSetup().Ports().entries.push_back(std::move(port));
+                object->GetSetup().Ports().state.push_back(1);
                 vantas.push_back(std::move(vanta));
             }
         }
@@ -69,7 +69,7 @@ struct CardsSample {
 tbxui::qt::GallerySample cardsSample() {
     auto sample = std::make_shared<CardsSample>();
     auto& page = dynamic_cast<CCard&>(*sample->object->Sheet().GetPage(kCardsPage));
-    const int32_t ports = int32_t(sample->object->m_ports.size());
+    const int32_t ports = int32_t(sample->object->GetSetup().Ports().records.size());
     tbxui::qt::GallerySample s = PageSample(sample, page, [&page] {
         page.Grid().setCurrentCell(1, 1);
         // The widths again, now that the view measures the texts in its own font.
@@ -88,7 +88,7 @@ tbxui::qt::GallerySample pppSample() {
         std::unique_ptr<CPPPSetup> dialog;
     };
     auto keep = std::make_shared<Keep>();
-    CPortData& pos = *keep->sample.object->m_portEntries[6]; // the Chi-830A
+    CPortData& pos = *keep->sample.object->GetSetup().Ports().entries[6]; // the Chi-830A
     auto& ppp = pos.engine.medium.pos.ppp;
     ppp.ownAuthentication = CPPPSetup::kAuthChap;
     std::strcpy(ppp.peerUserName, "router");

@@ -76,7 +76,7 @@ struct FlowSample {
     }
     ~FlowSample() {
         sheet.reset();
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
         object = {};
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -97,16 +97,16 @@ struct FlowSample {
         std::memcpy(entry.address, address, 4);
         data->ipv4Networks.Erase(0);
         data->ipv4Networks.Append(entry, {});
-        object->m_ports.push_back(vanta.get());
-        object->m_portEntries.push_back(std::move(data));
-        object->m_portState.push_back(1);
-        object->m_portActive.push_back(1);
+        object->GetSetup().Ports().records.push_back(vanta.get());
+        object->GetSetup().Ports().entries.push_back(std::move(data));
+        object->GetSetup().Ports().state.push_back(1);
+        object->GetSetup().Ports().active.push_back(1);
         vantas.push_back(std::move(vanta));
-        return *object->m_portEntries.back();
+        return *object->GetSetup().Ports().entries.back();
     }
     CFlowData& AddFlow(int32_t type, int32_t protocol, int32_t tx = 0, int32_t rx = 1) {
-        object->m_flows.flows.push_back(std::make_unique<CFlowData>("F1", type, tx, rx));
-        CFlowData& flow = *object->m_flows.flows.back();
+        object->GetSetup().Flows().flows.push_back(std::make_unique<CFlowData>("F1", type, tx, rx));
+        CFlowData& flow = *object->GetSetup().Flows().flows.back();
         flow.SetIpProtocol(protocol);
         host.flow = &flow;
         return flow;
@@ -162,7 +162,7 @@ tbxui::qt::GallerySample multicastSample() {
         for (const char* address : {"224.1.1.1", "224.1.1.2"}) {
             auto group = std::make_unique<CMulticastIPGroup>();
             group->SetAddress(address);
-            s.object->m_multicastGroups.push_back(std::move(group));
+            s.object->GetSetup().MulticastGroups().push_back(std::move(group));
         }
         s.AddFlow(kFlowUdp, 17).SetMulticastGroup("224.1.1.2");
     });
@@ -172,8 +172,10 @@ tbxui::qt::GallerySample wanSample() {
     return sheetSample(false, [](FlowSample& s) {
         CPortData& wan = s.AddPort(kWanCard, 3, 0);
         s.AddPort(kWanCard, 3, 1);
-        s.object->m_wanPorts.push_back(std::make_unique<CWANPort>("Lab 4-1", 0, 3, 0, kWanCard));
-        s.object->m_wanPorts.push_back(std::make_unique<CWANPort>("Lab 4-2", 0, 3, 1, kWanCard));
+        s.object->GetSetup().Ports().wan.push_back(
+            std::make_unique<CWANPort>("Lab 4-1", 0, 3, 0, kWanCard));
+        s.object->GetSetup().Ports().wan.push_back(
+            std::make_unique<CWANPort>("Lab 4-2", 0, 3, 1, kWanCard));
         (void)wan;
         s.AddFlow(kFlowWanUdp, 17);
     });
@@ -194,7 +196,7 @@ tbxui::qt::GallerySample atmSample() {
                 int32_t status = 0;
                 atm->AddVc(vc, &status);
             }
-            s.object->m_atmPorts.push_back(std::move(atm));
+            s.object->GetSetup().Ports().atm.push_back(std::move(atm));
         }
         s.AddFlow(kFlowAtmUdp, 17);
     });
@@ -206,7 +208,7 @@ tbxui::qt::GallerySample imixSample() {
         auto table = std::make_unique<ImixTable>(true);
         table->name = "Internet mix";
         table->steps[1]->frameSize = kRandomFrameSize;
-        s.object->m_imixTables.push_back(std::move(table));
+        s.object->GetSetup().Tables().imix.push_back(std::move(table));
         s.AddFlow(kFlowUdp, 17).imixFlag = 1;
     });
 }
@@ -214,8 +216,8 @@ tbxui::qt::GallerySample imixSample() {
 tbxui::qt::GallerySample sequenceSample() {
     return sheetSample(false, [](FlowSample& s) {
         TwoGigabitPorts(s);
-        s.object->m_params.frameLenTabeling = 1;
-        FrameLenTable& table = s.object->m_frameLengths;
+        s.object->GetSetup().Parameters().test.frameLenTabeling = 1;
+        FrameLenTable& table = s.object->GetSetup().Tables().frameLengths;
         table.iterations = 2;
         table.sequences.resize(2);
         table.randomSequence.assign(2, 0);
@@ -312,9 +314,9 @@ tbxui::qt::GallerySample extHeadersSample(const std::vector<const char*>& kinds)
             for (int32_t p = 0; p < 2; ++p) {
                 s.AddPort(kGigabitCard, 2, p).engine.ipv6Enable = 1;
             }
-            s.object->m_flows.flows.push_back(
+            s.object->GetSetup().Flows().flows.push_back(
                 std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
-            CFlowData& flow = *s.object->m_flows.flows.back();
+            CFlowData& flow = *s.object->GetSetup().Flows().flows.back();
             flow.SetIPv6UpperProtocol(17);
             s.host.flow = &flow;
         },
@@ -362,10 +364,12 @@ struct FramesSample {
             std::make_unique<flow_editor::CustomFrameTbl>(*flows.object, editor->editor(), runner);
         std::vector<uint8_t> large(flow_editor::kLargeFrame, 0);
         flow_editor::LlcSnapTemplate{}.BuildHeader(large.data(), large.size());
-        flow_editor::AppendFrame(flows.object->m_customFrames, "LLC-SNAP defaults", large);
+        flow_editor::AppendFrame(flows.object->GetSetup().Tables().customFrames,
+                                 "LLC-SNAP defaults", large);
         std::vector<uint8_t> small(flow_editor::kSmallFrame, 0);
         flow_editor::EthernetTemplate{}.BuildHeader(small.data(), small.size());
-        flow_editor::AppendFrame(flows.object->m_customFrames, "Ethernet II", small);
+        flow_editor::AppendFrame(flows.object->GetSetup().Tables().customFrames, "Ethernet II",
+                                 small);
     }
     FlowSample flows;
     tbxui::MemoryDialogRunner runner;
@@ -403,14 +407,15 @@ tbxui::qt::GallerySample customFramePageSample(bool atm) {
                     port->AssignFreeVcAddress(*vc);
                     int32_t status = 0;
                     port->AddVc(vc, &status);
-                    s.object->m_atmPorts.push_back(std::move(port));
+                    s.object->GetSetup().Ports().atm.push_back(std::move(port));
                 }
             } else {
                 TwoGigabitPorts(s);
             }
-            flow_editor::AppendFrame(s.object->m_customFrames, "LLC-SNAP defaults",
+            flow_editor::AppendFrame(s.object->GetSetup().Tables().customFrames,
+                                     "LLC-SNAP defaults",
                                      std::vector<uint8_t>(flow_editor::kLargeFrame, 0));
-            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+            flow_editor::AppendFrame(s.object->GetSetup().Tables().customFrames, "Ethernet II",
                                      std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
             s.AddFlow(atm ? kFlowAtmUdp : kFlowUdp, 17);
         },
@@ -427,8 +432,8 @@ tbxui::qt::GallerySample customFrameSequenceSample() {
         false,
         [](FlowSample& s) {
             TwoGigabitPorts(s);
-            s.object->m_params.frameLenTabeling = 1;
-            FrameLenTable& table = s.object->m_frameLengths;
+            s.object->GetSetup().Parameters().test.frameLenTabeling = 1;
+            FrameLenTable& table = s.object->GetSetup().Tables().frameLengths;
             table.iterations = 1;
             table.sequences.resize(3);
             table.randomSequence.assign(3, 0);
@@ -436,7 +441,7 @@ tbxui::qt::GallerySample customFrameSequenceSample() {
                 sequence.resize(1);
                 sequence[0].frameSize = 256;
             }
-            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+            flow_editor::AppendFrame(s.object->GetSetup().Tables().customFrames, "Ethernet II",
                                      std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
             s.AddFlow(kFlowUdp, 17);
         },
@@ -449,7 +454,7 @@ tbxui::qt::GallerySample inactiveCustomFrameSample() {
         false,
         [](FlowSample& s) {
             TwoGigabitPorts(s);
-            flow_editor::AppendFrame(s.object->m_customFrames, "Ethernet II",
+            flow_editor::AppendFrame(s.object->GetSetup().Tables().customFrames, "Ethernet II",
                                      std::vector<uint8_t>(flow_editor::kSmallFrame, 0));
             s.AddFlow(kFlowUdp, 17);
         },

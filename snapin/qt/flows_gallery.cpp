@@ -43,21 +43,24 @@ struct FlowsSample {
             data->engine.slot = uint32_t(kSampleSlot);
             data->engine.port = uint32_t(p);
             data->engine.ipv6Enable = 1;
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(data));
-            object->m_portState.push_back(1);
-            object->m_portActive.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(data));
+            object->GetSetup().Ports().state.push_back(1);
+            object->GetSetup().Ports().active.push_back(1);
             vantas.push_back(std::move(vanta));
         }
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("Voice to lab", kFlowUdp, 0, 1));
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("IPv6 back", kFlowIPv6, 1, 0, 1, 1));
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("Raw frame", kFlowCustomFrame, 0, 1));
-        object->m_flows.flows.back()->active = 0;
+        object->GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>("Voice to lab", kFlowUdp, 0, 1));
+        object->GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>("IPv6 back", kFlowIPv6, 1, 0, 1, 1));
+        object->GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>("Raw frame", kFlowCustomFrame, 0, 1));
+        object->GetSetup().Flows().flows.back()->active = 0;
     }
     ~FlowsSample() {
         holder.reset();
-        object->m_flows.flows.clear();
-        object->m_ports.clear();
+        object->GetSetup().Flows().flows.clear();
+        object->GetSetup().Ports().records.clear();
         object = {};
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -73,8 +73,8 @@ public:
         vanta->nCardModel = card_;
         std::strcpy(vanta->szLinkName, "Lab");
         std::strcpy(vanta->szModelName, kSampleModelText);
-        object.m_ports.push_back(vanta.get());
-        object.m_portEntries.push_back(std::move(entry));
+        object.GetSetup().Ports().records.push_back(vanta.get());
+        object.GetSetup().Ports().entries.push_back(std::move(entry));
         flags.push_back(1);
         vantas_.push_back(std::move(vanta));
     }

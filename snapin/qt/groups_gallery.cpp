@@ -37,7 +37,7 @@ struct GroupsSample {
         for (int32_t p = 0; p < 2; ++p) {
             auto port = std::make_unique<CPortData>(kSampleCard);
             port->engine.speed = kSampleSpeed;
-            object->m_portEntries.push_back(std::move(port));
+            object->GetSetup().Ports().entries.push_back(std::move(port));
             auto& host = hostPorts[size_t(p)];
             std::snprintf(host.szLinkName, sizeof host.szLinkName, "Chassis");
             std::strcpy(host.szModelName, kSampleModelText);
@@ -45,27 +45,27 @@ struct GroupsSample {
             host.nPort = p;
             host.nPortIndex = p;
             host.nCardModel = kSampleCard;
-            object->m_ports.push_back(&host);
+            object->GetSetup().Ports().records.push_back(&host);
         }
         const std::array<float, 5> rates{25, 25, -2, 40, -1};
         for (size_t f = 0; f < rates.size(); ++f) {
-            object->m_flows.AddFlow(std::make_unique<CFlowData>(
+            object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(
                 "Flow " + std::to_string(f + 1), kFlowUdp, int32_t(f % 2), int32_t(1 - f % 2)));
-            object->m_flows.flows.back()->GetFlowRecord()->load = rates[f];
+            object->GetSetup().Flows().flows.back()->GetFlowRecord()->load = rates[f];
         }
         auto upstream = std::make_unique<CGroupData>("Upstream");
         upstream->AddFlow(0);
         upstream->AddFlow(2);
-        object->m_groups.push_back(std::move(upstream));
+        object->GetSetup().Groups().push_back(std::move(upstream));
         auto downstream = std::make_unique<CGroupData>("Downstream");
         downstream->AddFlow(1);
         downstream->active = 0;
-        object->m_groups.push_back(std::move(downstream));
+        object->GetSetup().Groups().push_back(std::move(downstream));
     }
     ~GroupsSample() {
         page.reset();
-        object->m_flows.flows.clear();
-        object->m_ports.clear();
+        object->GetSetup().Flows().flows.clear();
+        object->GetSetup().Ports().records.clear();
         object = {};
     }
 
@@ -77,11 +77,11 @@ struct GroupsSample {
 
 tbxui::qt::GallerySample groupsSample(int32_t order) {
     auto sample = std::make_shared<GroupsSample>();
-    sample->object->m_groupSortOrder = order;
+    sample->object->GetSetup().Parameters().groupSortOrder = order;
     sample->page = std::make_unique<CGroup>(*sample->object, RateGridClipboard());
     tbxui::qt::GallerySample s = PageSample(sample, *sample->page);
     const QString grid = QStringLiteral("ctl%1").arg(IDC_GROUP_GRID);
-    s.gridRows = {{grid, int(sample->object->m_flows.size())}};
+    s.gridRows = {{grid, int(sample->object->GetSetup().Flows().size())}};
     if (order != CGrpFlows::kByGroup) { // sorted by group the grid says why it has no menu
         s.menus = {{grid, 1, CGrpFlows::kColPercent}};
     }
@@ -114,7 +114,7 @@ tbxui::qt::GallerySample includeSample() {
         CListGroupNamesDlg dialog{*sample.object};
     };
     auto include = std::make_shared<Include>();
-    include->dialog.SetTarget(include->sample.object->m_groups[0].get());
+    include->dialog.SetTarget(include->sample.object->GetSetup().Groups()[0].get());
     include->dialog.begin();
     tbxui::qt::GallerySample s;
     s.window = std::make_unique<tbxui::qt::DialogWindow>(include->dialog);
@@ -130,7 +130,7 @@ tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
         CCosWizard wizard{*sample.object};
     };
     auto cos = std::make_shared<Cos>();
-    CosWizardState& w = cos->sample.object->m_cosWizard;
+    CosWizardState& w = cos->sample.object->GetSetup().Parameters().cosWizard;
     w.ports = {0, 1};
     w.candidateVlans = {10, 20, 4096};
     CCosWizard& wizard = cos->wizard;
@@ -152,8 +152,8 @@ tbxui::qt::GallerySample ponSample(int32_t pageIndex) {
         CPONWizard wizard{*sample.object};
     };
     auto pon = std::make_shared<Pon>();
-    pon->sample.object->m_perTest.throughput.search[0].backoffScale = 0.5F;
-    pon->sample.object->m_perTest.throughput.search[1].backoffScale = 0.5F;
+    pon->sample.object->GetSetup().Parameters().perTest.throughput.search[0].backoffScale = 0.5F;
+    pon->sample.object->GetSetup().Parameters().perTest.throughput.search[1].backoffScale = 0.5F;
     CPONWizard& wizard = pon->wizard;
     wizard.setActivePage(0);
     if (pageIndex == 1) {

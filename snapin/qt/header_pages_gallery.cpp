@@ -115,10 +115,10 @@ struct FlowSample {
         port->ipv4Networks.Clear();
         port->ipv4Networks.Append(e, {10, 20});
         port->ipv4Networks[0].vlanListPresent = 1;
-        object->m_ports.push_back(vanta.get());
-        object->m_portEntries.push_back(std::move(port));
-        object->m_portState.push_back(1);
-        object->m_portActive.push_back(1);
+        object->GetSetup().Ports().records.push_back(vanta.get());
+        object->GetSetup().Ports().entries.push_back(std::move(port));
+        object->GetSetup().Ports().state.push_back(1);
+        object->GetSetup().Ports().active.push_back(1);
         vantas.push_back(std::move(vanta));
     }
     CFlowData& NewFlow(int32_t type, int32_t ipv6 = 0) {
@@ -204,7 +204,7 @@ tbxui::qt::GallerySample subnetErrorSample() {
         std::unique_ptr<CRestrictIp> dialog;
     };
     auto keep = std::make_shared<Keep>();
-    CPortData& port = *keep->sample.object->m_portEntries.front();
+    CPortData& port = *keep->sample.object->GetSetup().Ports().entries.front();
     FlowIPv4NetworkEntry e = port.ipv4Networks[0];
     const uint8_t second[4] = {192, 168, 5, 0};
     std::memcpy(e.network, second, 4);

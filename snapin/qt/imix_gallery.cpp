@@ -26,7 +26,7 @@ struct ImixSample {
         for (const char* name : {"IMIX 1", "IMIX 2"}) {
             auto table = std::make_unique<ImixTable>(true);
             table->name = name;
-            object->m_imixTables.push_back(std::move(table));
+            object->GetSetup().Tables().imix.push_back(std::move(table));
         }
         dialog = std::make_unique<CIMIXEditor>(*object);
         dialog->begin();

@@ -30,9 +30,10 @@ struct Ipv6Sample {
     Ipv6Sample() : folder("wickmere-ipv6-gallery") {
         object = folder.MakeObject();
         for (int32_t p = 0; p < kSamplePorts; ++p) {
-            ports.Add(*object, p, std::make_unique<CPortData>(kSampleCard), object->m_portActive);
+            ports.Add(*object, p, std::make_unique<CPortData>(kSampleCard),
+                      object->GetSetup().Ports().active);
         }
-        Ipv6NetworkList& first = object->m_portEntries[0]->ipv6Networks;
+        Ipv6NetworkList& first = object->GetSetup().Ports().entries[0]->ipv6Networks;
         first.SetVlanEnabled(0, true);
         for (int32_t n = 1; n <= 2; ++n) {
             first.Append(kDefaultIPv6Prefix, {}, {uint16_t(100 + n)}, n == 1);
@@ -68,7 +69,7 @@ tbxui::qt::GallerySample pageSample() {
     s.horizontalScrollAllowed = true;
     s.shown = [page = page.get()] { page->Grid().FitColumns(); };
     const QString grid = QStringLiteral("ctl%1").arg(Ipv6Setup::IDC_IPV6_GRID);
-    s.gridRows = {{grid, int(sample->object->m_ports.size())}};
+    s.gridRows = {{grid, int(sample->object->GetSetup().Ports().records.size())}};
     s.menus = {{grid, 1, 1}};
     return s;
 }

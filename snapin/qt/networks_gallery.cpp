@@ -68,9 +68,9 @@ struct NetworksSample {
             entry.vlanListPresent = 1;
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {uint16_t(10 * (p + 1)), uint16_t(10 * (p + 1) + 1)});
-            ports.Add(*object, p, std::move(port), object->m_portActive);
+            ports.Add(*object, p, std::move(port), object->GetSetup().Ports().active);
         }
-        CPortData& first = *object->m_portEntries[0];
+        CPortData& first = *object->GetSetup().Ports().entries[0];
         for (uint8_t n = 2; n <= 3; ++n) {
             FlowIPv4NetworkEntry entry = first.ipv4Networks[0];
             entry.network[2] = uint8_t(10 + n);
@@ -107,7 +107,7 @@ tbxui::qt::GallerySample networksPageSample() {
     s.horizontalScrollAllowed = true;
     s.shown = [page = page.get()] { page->Grid().FitColumns(); };
     const QString grid = QStringLiteral("ctl%1").arg(CNetworkSetup::IDC_NETWORK_GRID);
-    s.gridRows = {{grid, int(sample->object->m_ports.size())}};
+    s.gridRows = {{grid, int(sample->object->GetSetup().Ports().records.size())}};
     s.menus = {{grid, 1, 1}, {grid, 1, 2}};
     return s;
 }
@@ -129,7 +129,7 @@ tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
     auto editor = std::make_shared<VlanViewerDlg>(*sample->object, 0, 1, sample->runner);
     editor->ipv6Mode = ipv6Mode;
     if (ipv6Mode != 0) {
-        CPortData& port = *sample->object->m_portEntries[0];
+        CPortData& port = *sample->object->GetSetup().Ports().entries[0];
         Ipv6NetworkList::Addresses addresses;
         addresses.interfaceAddress = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
         while (port.ipv6Networks.size() < 2) {
@@ -156,16 +156,17 @@ public:
 
 // Two paths besides the default one, the second with an explicit route of three hops.
 void AddSamplePaths(CWickmereIn& object) {
-    object.m_lsps.push_back(MakeDefaultLsp());
+    object.GetSetup().Paths().push_back(MakeDefaultLsp());
     for (const char* name : {"Core East", "Core West"}) {
         auto lsp = std::make_unique<CLSPStore>();
         lsp->labelName = name;
         lsp->sessionName = name;
-        lsp->ingressPort = object.GetPortDisplayName(object.m_lsps.size() - 1);
-        lsp->egressIp = {10, 1, uint8_t(object.m_lsps.size() + 1), 2};
-        object.m_lsps.push_back(std::move(lsp));
+        lsp->ingressPort =
+            object.GetSetup().GetPortDisplayName(object.GetSetup().Paths().size() - 1);
+        lsp->egressIp = {10, 1, uint8_t(object.GetSetup().Paths().size() + 1), 2};
+        object.GetSetup().Paths().push_back(std::move(lsp));
     }
-    CLSPStore& west = *object.m_lsps.back();
+    CLSPStore& west = *object.GetSetup().Paths().back();
     for (int32_t n = 1; n <= 3; ++n) {
         auto hop = std::make_unique<CHop>();
         hop->hopIp = "10.20." + std::to_string(n) + ".1";
@@ -173,7 +174,7 @@ void AddSamplePaths(CWickmereIn& object) {
         west.hops.push_back(std::move(hop));
     }
     west.explicitRouteEnabled = 1;
-    object.m_lspCounter = 3;
+    object.GetSetup().Parameters().lspCounter = 3;
 }
 
 tbxui::qt::GallerySample mplsPageSample() {
@@ -192,14 +193,14 @@ tbxui::qt::GallerySample mplsPageSample() {
 
 // Two groups on the sample's three IGMP-enabled ports.
 void AddSampleGroups(CWickmereIn& object) {
-    object.m_idList = {0, 1, 2};
+    object.GetSetup().Ports().igmpIds = {0, 1, 2};
     constexpr std::array<std::string_view, 2> kAddresses = {"225.0.0.1", "239.1.1.1"};
     for (const std::string_view address : kAddresses) {
         auto group = std::make_unique<CMulticastIPGroup>();
         group->SetAddress(std::string(address));
         group->SetPorts({0, 2});
         group->SetVlanLists({{0, 10, 20, kUntaggedJoin}, {2, 30}});
-        object.m_multicastGroups.push_back(std::move(group));
+        object.GetSetup().MulticastGroups().push_back(std::move(group));
     }
 }
 
@@ -252,7 +253,7 @@ tbxui::qt::GallerySample multicastPropertiesSample() {
 // The traffic page a pattern panel fills: the sample's first network of each port.
 struct PatternPage final : IMulticastPatternHost {
     explicit PatternPage(CWickmereIn& object) {
-        for (int32_t p = 0; p < int32_t(object.m_portEntries.size()); ++p) {
+        for (int32_t p = 0; p < int32_t(object.GetSetup().Ports().entries.size()); ++p) {
             subnets.emplace_back(p, 0, kSubnetIPv4, nullptr, nullptr);
         }
     }
@@ -307,8 +308,8 @@ template <class Panel> tbxui::qt::GallerySample patternPanelSample(bool withPair
 tbxui::qt::GallerySample bgpPageSample(bool proxy, const char* holdTime) {
     auto sample = std::make_shared<NetworksSample>();
     CWickmereIn& object = *sample->object;
-    object.m_bgpProxyPresent = proxy ? 1 : 0;
-    object.m_params.duration = 60;
+    object.GetSetup().Parameters().bgpProxyPresent = proxy ? 1 : 0;
+    object.GetSetup().Parameters().test.duration = 60;
     object.Settings().bgp.block.AdditionalRoutes = 1000;
     object.Settings().bgp.routeFlappingEnabled = 1;
     auto page = std::make_shared<CBGP>(object);
@@ -363,13 +364,13 @@ tbxui::qt::GallerySample lspMenuSample(int32_t resource) {
 template <class D> tbxui::qt::GallerySample pathDialogSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
-    return dialogSample(std::make_shared<D>(sample->object->m_lsps, 2), sample);
+    return dialogSample(std::make_shared<D>(sample->object->GetSetup().Paths(), 2), sample);
 }
 
 tbxui::qt::GallerySample hopDialogSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
-    auto dialog = std::make_shared<MPLSLABEL>(sample->object->m_lsps, 2);
+    auto dialog = std::make_shared<MPLSLABEL>(sample->object->GetSetup().Paths(), 2);
     dialog->begin();
     tbxui::qt::GallerySample s = ModalSample(
         std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<MPLSLABEL>>>(

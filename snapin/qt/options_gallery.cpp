@@ -75,8 +75,8 @@ tbxui::qt::GallerySample pageSample(const std::function<void(CWickmereIn&)>& set
 // The whole "Options" tab: its options sheet with the General page in front.
 tbxui::qt::GallerySample optionsTabSample() {
     auto sample = std::make_shared<PageSample<COptionsEx>>([](CWickmereIn& o) {
-        o.m_sampleIteration.packetRateEnabled = 1;
-        o.m_options.skipPort = 1;
+        o.GetSetup().Parameters().sampleIteration.packetRateEnabled = 1;
+        o.GetSetup().Parameters().options.skipPort = 1;
     });
     auto view = std::make_unique<tbxui::qt::SheetView>(*sample->sheet);
     tbxui::qt::GallerySample s;
@@ -103,7 +103,7 @@ tbxui::qt::GallerySample calculatorSample() {
 
 const tbxui::qt::GalleryRegistration kResultsFilter("Results", "the loss filter on", [] {
     return pageSample<COptionsResults>([](CWickmereIn& o) {
-        o.m_frameLossFilter = {1, 1, 2.5, 0};
+        o.GetSetup().Parameters().frameLossFilter = {1, 1, 2.5, 0};
     });
 });
 const tbxui::qt::GalleryRegistration kResultsSampling("Results", "sampling on", [] {
@@ -115,8 +115,8 @@ const tbxui::qt::GalleryRegistration kResultsSampling("Results", "sampling on", 
 });
 const tbxui::qt::GalleryRegistration kGeneral("General", "packet rate shown, ports skipped", [] {
     return pageSample<COptions>([](CWickmereIn& o) {
-        o.m_sampleIteration.packetRateEnabled = 1;
-        o.m_options.skipPort = 1;
+        o.GetSetup().Parameters().sampleIteration.packetRateEnabled = 1;
+        o.GetSetup().Parameters().options.skipPort = 1;
     });
 });
 const tbxui::qt::GalleryRegistration kOptionsTab("Options", "the General page in front",

@@ -35,7 +35,7 @@ struct PickerSample {
             std::memcpy(entry.address, address, 4);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {});
-            ports.Add(*object, p, std::move(port), object->m_portState);
+            ports.Add(*object, p, std::move(port), object->GetSetup().Ports().state);
         }
         pattern = std::make_unique<CWizPattern>(*object);
         pattern->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
@@ -45,7 +45,7 @@ struct PickerSample {
     ~PickerSample() {
         object->activeGroupWizard = nullptr;
         pattern.reset();
-        object->m_ports.clear();
+        object->GetSetup().Ports().records.clear();
         object = {};
     }
     SampleFolder folder;

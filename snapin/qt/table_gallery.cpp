@@ -34,9 +34,9 @@ struct TableSample {
         fs::create_directories(dir / "bin");
         object = tbx::com::Ref<CWickmereIn>::adopt(
             new CWickmereIn(hostProgramAt((dir / "bin" / "rillwy").string()), dir.string()));
-        object->m_params.startLoad = 10;
-        object->m_params.stepLoad = 10;
-        object->m_params.numberOfLoads = 8;
+        object->GetSetup().Parameters().test.startLoad = 10;
+        object->GetSetup().Parameters().test.stepLoad = 10;
+        object->GetSetup().Parameters().test.numberOfLoads = 8;
         dialog = std::make_unique<LoadsDlg>(mode, *object, TableServices{}, 8, 4);
     }
     ~TableSample() {

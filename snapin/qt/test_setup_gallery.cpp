@@ -100,7 +100,7 @@ tbxui::qt::GallerySample nestedSample(const std::function<void(CWickmereIn&)>& s
 tbxui::qt::GallerySample iterationsSample(bool frameCount) {
     return nestedSample(
         [frameCount](CWickmereIn& o) {
-            TestParameters& p = o.m_params;
+            TestParameters& p = o.GetSetup().Parameters().test;
             p.frameSizeAutomation = 1;
             p.frameSizeStart = 64;
             p.frameSizeStep = 100;
@@ -115,8 +115,8 @@ tbxui::qt::GallerySample iterationsSample(bool frameCount) {
 tbxui::qt::GallerySample sampleIterationSample() {
     return nestedSample(
         [](CWickmereIn& o) {
-            o.m_sampleIteration.enabled = 1;
-            o.m_sampleIteration.duration = 5;
+            o.GetSetup().Parameters().sampleIteration.enabled = 1;
+            o.GetSetup().Parameters().sampleIteration.duration = 5;
         },
         kSampleIterationPage);
 }
@@ -124,18 +124,18 @@ tbxui::qt::GallerySample sampleIterationSample() {
 tbxui::qt::GallerySample individualSample(bool asymmetric) {
     return nestedSample(
         [asymmetric](CWickmereIn& o) {
-            ThroughputSettings& t = o.m_perTest.throughput;
+            ThroughputSettings& t = o.GetSetup().Parameters().perTest.throughput;
             t.testType = asymmetric ? CTestSetupIndividualTests::kAsymmetric
                                     : CTestSetupIndividualTests::kStandard;
             t.search[0] = {50, 10, 100, 10, 0.5, 0, 0.05f, 0, 1};
             t.search[1] = {20, 5, 40, 5, 0.5, 0, 0.1f, 0, 2};
-            o.m_perTest.snapCount = 100;
-            o.m_perTest.latencyOverTimeInterval = 1;
+            o.GetSetup().Parameters().perTest.snapCount = 100;
+            o.GetSetup().Parameters().perTest.latencyOverTimeInterval = 1;
             const char* const names[] = {"Upstream flows", "Downstream flows"};
             for (int32_t i = 0; i < 2; ++i) {
-                o.m_flows.AddFlow(std::make_unique<CFlowData>(names[i], 1003, i, 1 - i));
-                o.m_groups.push_back(std::make_unique<CGroupData>(names[i]));
-                o.m_groups.back()->AddFlow(uint32_t(i));
+                o.GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(names[i], 1003, i, 1 - i));
+                o.GetSetup().Groups().push_back(std::make_unique<CGroupData>(names[i]));
+                o.GetSetup().Groups().back()->AddFlow(uint32_t(i));
             }
             t.upstreamGroup = names[0];
             t.downstreamGroup = names[1];
@@ -144,18 +144,19 @@ tbxui::qt::GallerySample individualSample(bool asymmetric) {
 }
 
 tbxui::qt::GallerySample learningSample() {
-    return nestedSample([](CWickmereIn& o) { o.m_learning.mode = 1; }, kLearningPage);
+    return nestedSample([](CWickmereIn& o) { o.GetSetup().Parameters().learning.mode = 1; },
+                        kLearningPage);
 }
 
 tbxui::qt::GallerySample pathfinchSample() {
     return nestedSample(
         [](CWickmereIn& o) {
-            TrackerFields& f = o.m_trackerFields;
+            TrackerFields& f = o.GetSetup().Parameters().trackerFields;
             f.index = 0;
             f.filterIndex = 1;
             f.rxCardType = CTestSetupPathfinc::kPosCard;
             f.names = {"Custom", "QoS", "QoS", "QoS", "QoS", "QoS"};
-            o.m_tracker = CTracker("Precedence", 15, 0xE000);
+            o.GetSetup().Parameters().tracker = CTracker("Precedence", 15, 0xE000);
         },
         kPathfinchPage);
 }
@@ -203,7 +204,7 @@ struct RatePerFlowSample {
 
 tbxui::qt::GallerySample ratePerFlowSample() {
     auto sample = std::make_shared<RatePerFlowSample>();
-    sample->setup.object->m_rateRows.sequences = {
+    sample->setup.object->GetSetup().Tables().rateRows.sequences = {
         {0, 10, 20, 30, 40, 50}, {1, 100, 200, 300, 400, 500}, {4, 14880, 7440, 3720, 1860, 930}};
     sample->dialog = std::make_unique<CRatePerFlowMultiIters>(*sample->setup.object, RpfServices{});
     sample->dialog->begin();

@@ -49,15 +49,15 @@ struct WanSample {
             auto entry = std::make_unique<CPortData>(kLambda630A);
             entry->engine.slot = uint32_t(kWanSlot);
             entry->engine.port = uint32_t(p);
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::move(entry));
-            object->m_portState.push_back(1);
-            object->m_portActive.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::move(entry));
+            object->GetSetup().Ports().state.push_back(1);
+            object->GetSetup().Ports().active.push_back(1);
             vantas.push_back(std::move(vanta));
-            object->m_wanPorts.push_back(std::make_unique<CWANPort>(
+            object->GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>(
                 "Lab:05:0" + std::to_string(p + 1), 0, kWanSlot, p, kLambda630A));
         }
-        CWANPort& first = *object->m_wanPorts.front();
+        CWANPort& first = *object->GetSetup().Ports().wan.front();
         CT1E1Defn& line = *first.lines.front();
         for (const uint8_t link : {kDataLinkPpp, kDataLinkHdlc}) {
             auto channel = std::make_unique<CChannel>(&line);
@@ -115,8 +115,8 @@ tbxui::qt::GallerySample ds0Sample() {
     };
     auto keep = std::make_shared<Keep>();
     keep->sample.AddWanPorts();
-    keep->dialog =
-        std::make_unique<CChannelDS0Dlg>(keep->sample.object->m_wanPorts.front()->lines[0].get());
+    keep->dialog = std::make_unique<CChannelDS0Dlg>(
+        keep->sample.object->GetSetup().Ports().wan.front()->lines[0].get());
     keep->dialog->begin();
     CChannelDS0Dlg& dialog = *keep->dialog;
     tbxui::qt::GallerySample s = ModalSample(keep, dialog);

@@ -49,11 +49,11 @@ struct WizardSample {
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, p == 0 ? std::vector<uint16_t>{10, 20}
                                                     : std::vector<uint16_t>{});
-            ports.Add(*object, p, std::move(port), object->m_portState);
+            ports.Add(*object, p, std::move(port), object->GetSetup().Ports().state);
         }
     }
     ~WizardSample() {
-        object->m_ports.clear();
+        object->GetSetup().Ports().records.clear();
         object = {};
     }
     SampleFolder folder;
@@ -235,7 +235,8 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
         page.AppendPair(&e, &page.EndPoints().back());
     }
     object.activeGroupWizard = &page;
-    CosRateTable& table = codePoints ? object.m_diffServRates : object.m_tosRates;
+    CosRateTable& table =
+        codePoints ? object.GetSetup().Tables().diffServRates : object.GetSetup().Tables().tosRates;
     const int32_t subnet = 0x0A010102;
     CosRateRecord& first = table.Insert(CosTransmitterKey(CosPortKey(0, 1, 0), 10), subnet);
     first.vlanRate = 60;

@@ -60,7 +60,7 @@ int32_t CDHCP::Run() {
     RunLoad load(object_);
     const auto freeSetup = [&] {
         load.FreeGroups();
-        for (auto& group : object_.m_groups) {
+        for (auto& group : object_.GetSetup().Groups()) {
             group->FreeFlowIndexArray();
         }
         load.FreeRateLists(record.stepTables);
@@ -75,13 +75,13 @@ int32_t CDHCP::Run() {
     record.TestType = kFrameLossCode;
     record.dhcpEnabled = 1;
     record.dhcp.value1 = 0;
-    record.dhcp.value2 = uint8_t(object_.m_dhcpRetries);
-    record.dhcp.value3 = int16_t(object_.m_dhcpRequestRate);
-    record.dhcp.value4 = object_.m_dhcpTimeout;
+    record.dhcp.value2 = uint8_t(object_.GetSetup().Parameters().dhcpRetries);
+    record.dhcp.value3 = int16_t(object_.GetSetup().Parameters().dhcpRequestRate);
+    record.dhcp.value4 = object_.GetSetup().Parameters().dhcpTimeout;
     record.dhcp.acquireFirst = 0;
     // The results name the flows by their engine records.
-    object_.m_flows.RebuildIndexMap();
-    object_.m_flows.RebuildRecordMap();
+    object_.GetSetup().Flows().RebuildIndexMap();
+    object_.GetSetup().Flows().RebuildRecordMap();
     if (FlowAddSetup(&record) == -1) {
         object_.m_runError = 1;
         freeSetup();
@@ -133,12 +133,12 @@ CDHCP& CWickmereIn::DhcpRunner() {
 
 void CWickmereIn::UpdateDhcpInUse() {
     m_dhcpInUse = 0;
-    for (size_t f = 0; f < m_flows.size(); ++f) {
-        const CFlowData& flow = *m_flows.at(f);
+    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
+        const CFlowData& flow = *setup_.Flows().at(f);
         const FlowFlowRecord* record = flow.GetFlowRecord();
         if (flow.active != 0 && record != nullptr &&
             (record->sourceByDhcp != 0 || record->destinationByDhcp != 0) &&
-            IsFlowInActiveGroup(int32_t(f))) {
+            setup_.IsFlowInActiveGroup(int32_t(f))) {
             m_dhcpInUse = 1;
             return;
         }
@@ -191,11 +191,12 @@ int32_t CWickmereIn::DhcpRequest() {
 }
 
 int32_t CWickmereIn::DhcpRelease() {
-    if (CountActiveFlows() > 0) {
+    if (setup_.CountActiveFlows() > 0) {
         const bool connected =
-            std::any_of(m_ports.begin(), m_ports.end(), [](const VANTAPORT* port) {
-                return port != nullptr && port->nCardModel != kPlaceholderCardModel;
-            });
+            std::any_of(setup_.Ports().records.begin(), setup_.Ports().records.end(),
+                        [](const VANTAPORT* port) {
+                            return port != nullptr && port->nCardModel != kPlaceholderCardModel;
+                        });
         if (!connected) {
             Ask(kNoConnection, kBoxExclamation);
             return 1;
@@ -207,7 +208,7 @@ int32_t CWickmereIn::DhcpRelease() {
             ReleaseReservedSlots();
         }
     }
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         flow->sourceLearned = 0;
         flow->destinationLearned = 0;
     }

@@ -45,7 +45,7 @@ uint32_t MillisecondsOf(uint32_t seconds) {
 } // namespace
 
 void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
-    const TestParameters& p = m_params;
+    const TestParameters& p = setup_.Parameters().test;
     record.Duration = p.frameCountOrDuration == 1 ? 0 : MillisecondsOf(p.duration);
     SelectReports(record, {.overall = 1, .groupRecords = 1, .flowRecords = 1});
     CopyName(record.LogFileName, m_settings.general.log != 0 ? kLogFile : "");
@@ -54,31 +54,31 @@ void CWickmereIn::FillCommonSetup(FlowSetupRecord& record) const {
     record.stepCount = uint32_t(RunStepCount());
     record.customLoadTableInUse = p.steppedLoading == 1 ? 0 : 1;
     record.customFrameSizeTableInUse = p.frameLenTabeling != 0 ? 1 : 0;
-    record.TrainingCount = uint32_t(m_learning.count);
-    record.TrainingRate = m_learning.delta;
-    record.TrainingMethod = uint32_t(m_learning.mode);
-    record.trainingCustomLength = m_learning.useCustomized;
-    record.trainingFrameLength = uint32_t(m_learning.frameLength);
-    record.addressResolutionOptions = m_learning.arpFrequency;
-    record.learningFlag = uint32_t(m_learning.cyclicArp);
-    record.testStopWaitingTime = m_options.txToCounterDelayMs;
-    record.beforeTransmitWaitingTime = uint32_t(m_options.delayBeforeTransmitMs);
-    record.snapinValue = uint32_t(m_options.respondToArp);
-    record.errorCallbackMode = uint32_t(m_options.stopOnError);
+    record.TrainingCount = uint32_t(setup_.Parameters().learning.count);
+    record.TrainingRate = setup_.Parameters().learning.delta;
+    record.TrainingMethod = uint32_t(setup_.Parameters().learning.mode);
+    record.trainingCustomLength = setup_.Parameters().learning.useCustomized;
+    record.trainingFrameLength = uint32_t(setup_.Parameters().learning.frameLength);
+    record.addressResolutionOptions = setup_.Parameters().learning.arpFrequency;
+    record.learningFlag = uint32_t(setup_.Parameters().learning.cyclicArp);
+    record.testStopWaitingTime = setup_.Parameters().options.txToCounterDelayMs;
+    record.beforeTransmitWaitingTime = uint32_t(setup_.Parameters().options.delayBeforeTransmitMs);
+    record.snapinValue = uint32_t(setup_.Parameters().options.respondToArp);
+    record.errorCallbackMode = uint32_t(setup_.Parameters().options.stopOnError);
     record.presetErrorAnswer = kDefaultErrorAnswer;
     record.offeredLoad = uint32_t(p.offeredLoadFlag);
     record.continuousMode = uint32_t(p.continuous);
-    record.mplsSetupWait = uint32_t(m_options.mplsSetupTimerMs);
-    record.mplsAllowRetry = uint32_t(m_options.mplsRetry);
-    record.receiveTriggerOption = m_options.dataIntegrity == 1 ? 1 : 0;
+    record.mplsSetupWait = uint32_t(setup_.Parameters().options.mplsSetupTimerMs);
+    record.mplsAllowRetry = uint32_t(setup_.Parameters().options.mplsRetry);
+    record.receiveTriggerOption = setup_.Parameters().options.dataIntegrity == 1 ? 1 : 0;
     record.allowOversizedFrames = p.allowJumboFrame == 1 ? 1 : 0;
-    record.staggerStart = uint32_t(m_options.staggerStartMs);
+    record.staggerStart = uint32_t(setup_.Parameters().options.staggerStartMs);
     record.transmitByFrameCount = p.frameCountOrDuration == 1 ? 1 : 0;
-    record.ArpExtraWaitTime = MillisecondsOf(m_learning.arpDelay);
-    record.CyclicArpingWaitTime = MillisecondsOf(m_learning.cyclicArpDelay);
-    record.AlternateKeyHash = m_options.alternateKey == 0 ? 1 : 0;
-    record.PreLearningPhaseDelay = MillisecondsOf(m_learning.preLearningDelay);
-    record.noCyclicArpOption = m_learning.fastArp != 0 ? 1 : 0;
+    record.ArpExtraWaitTime = MillisecondsOf(setup_.Parameters().learning.arpDelay);
+    record.CyclicArpingWaitTime = MillisecondsOf(setup_.Parameters().learning.cyclicArpDelay);
+    record.AlternateKeyHash = setup_.Parameters().options.alternateKey == 0 ? 1 : 0;
+    record.PreLearningPhaseDelay = MillisecondsOf(setup_.Parameters().learning.preLearningDelay);
+    record.noCyclicArpOption = setup_.Parameters().learning.fastArp != 0 ? 1 : 0;
 }
 
 void CWickmereIn::FillBgpBlock(BgpSetupRecord& block) const {
@@ -94,7 +94,7 @@ void CWickmereIn::FillBgpBlock(BgpSetupRecord& block) const {
 }
 
 void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
-    const SampleIteration& s = m_sampleIteration;
+    const SampleIteration& s = setup_.Parameters().sampleIteration;
     record.sampleIterationEnabled = s.enabled;
     record.confirmPacketReceipt = s.confirmReceipt;
     record.sampleIterationPortLoad = s.load;
@@ -120,7 +120,7 @@ void CWickmereIn::FreeRateTables(RunLoad& load, FlowStepTables& tables) {
 void CWickmereIn::FreeGroups(RunLoad& load) { load.FreeGroups(); }
 
 bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
-    const auto& sequences = m_frameLengths.sequences;
+    const auto& sequences = setup_.Tables().frameLengths.sequences;
     if (row < 0 || size_t(row) >= sequences.size()) {
         return false;
     }
@@ -133,7 +133,7 @@ CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {
     if (id >= m_engineFlows.size()) {
         return nullptr;
     }
-    return m_flows.FindByEngineRecord(reinterpret_cast<uintptr_t>(m_engineFlows[id]));
+    return setup_.Flows().FindByEngineRecord(reinterpret_cast<uintptr_t>(m_engineFlows[id]));
 }
 
 int32_t CWickmereIn::OnEngineError(FlowErrorRecord* error) {

@@ -122,7 +122,8 @@ public:
             }
             return 1;
         case kStatusStrayFrames:
-            if (status->number4 != 0 && object_.m_options.displayStrayFrames != 0) {
+            if (status->number4 != 0 &&
+                object_.GetSetup().Parameters().options.displayStrayFrames != 0) {
                 PassStray(*status, data);
             }
             return result;
@@ -142,7 +143,7 @@ private:
     size_t SetupSize() const override { return sizeof(FlowJumboSetupRecord); }
     void WriteTail(FlowSetupRecord& record) override {
         auto& jumbo = reinterpret_cast<FlowJumboSetupRecord&>(record).jumbo;
-        const auto tail = JitterTail(object_.m_latencyBuckets);
+        const auto tail = JitterTail(object_.GetSetup().Tables().latencyBuckets);
         std::copy(tail.begin(), tail.end(), jumbo.buckets);
     }
 

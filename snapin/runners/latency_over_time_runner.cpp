@@ -40,7 +40,7 @@ public:
         : TestRunner(object, kLatencyOverTimeIndex, kLatencyOverTimeCode) {}
 
     int32_t Prepare() override {
-        object_.m_iterationMarks[kLatencyOverTimeMark] = {1, 1};
+        object_.GetSetup().Parameters().iterationMarks[kLatencyOverTimeMark] = {1, 1};
         return ResetIterationCounter();
     }
 
@@ -59,7 +59,8 @@ public:
             return 1;
         }
         if (status->code == kStatusStrayFrames) {
-            if (status->number4 != 0 && object_.m_options.displayStrayFrames != 0 &&
+            if (status->number4 != 0 &&
+                object_.GetSetup().Parameters().options.displayStrayFrames != 0 &&
                 data != nullptr) {
                 ReportStraySamples(*status, data);
             }
@@ -75,7 +76,8 @@ private:
         record.reportPortRecords = 1;
         record.offeredLoad = 0;
         auto& tail = reinterpret_cast<FlowLatencyOverTimeSetupRecord&>(record).latencyOverTime;
-        tail.bucketInterval = uint32_t(object_.m_perTest.latencyOverTimeInterval * kMilliseconds);
+        tail.bucketInterval = uint32_t(
+            object_.GetSetup().Parameters().perTest.latencyOverTimeInterval * kMilliseconds);
     }
     // The rows are the samples of each port, made by the reports below.
     size_t EntrySize() const override { return sizeof(RillwayApi::tagLatencyOverTimeResult); }
@@ -110,14 +112,14 @@ private:
     }
 
     void ReportSamples(const FlowStatusRecord& status, const void* data) {
-        object_.SetCurrentIteration(status.number2, kLatencyOverTimeIndex);
+        object_.GetSetup().SetCurrentIteration(status.number2, kLatencyOverTimeIndex);
         ++iteration_;
         const auto time = int32_t(object_.Clock().Now());
-        TestParameters& p = object_.m_params;
+        TestParameters& p = object_.GetSetup().Parameters().test;
         const double load =
             p.steppedLoading != 0 ? double(status.number2 - 1) * p.stepLoad + p.startLoad : -1.0;
         int32_t frameSize = -1;
-        const auto& sizes = object_.FrameSizeList();
+        const auto& sizes = object_.GetSetup().FrameSizeList();
         if (p.frameSizeAutomation != 0 && !sizes.empty()) {
             const auto i = size_t(std::max(status.number3 - 1, 0));
             p.currentFrameSize = sizes[std::min(i, sizes.size() - 1)];
@@ -130,7 +132,7 @@ private:
         for (int32_t i = 0; i < status.number4; ++i) {
             const auto entry = ReadAt<RillwayApi::tagLatencyOverTimeResult>(data, size_t(i));
             std::string name = Terminated(entry.portName, sizeof entry.portName);
-            object_.ApplyPortAlias(name);
+            object_.GetSetup().ApplyPortAlias(name);
             for (uint32_t s = 0; entry.intervals != nullptr && s < entry.intervalCount; ++s) {
                 auto* row =
                     SampleRow<ibenchkit::LatencyOverTimeResultRecord>(*Sample(entry, s), name);
@@ -154,7 +156,7 @@ private:
         for (int32_t i = 0; i < status.number4; ++i) {
             const auto port = ReadAt<RillwayApi::RoguePortEntry>(data, size_t(i));
             std::string name = Terminated(port.portName, sizeof port.portName);
-            object_.ApplyPortAlias(name);
+            object_.GetSetup().ApplyPortAlias(name);
             name.insert(0, "Port ");
             for (int32_t r = 0; port.firstRow != nullptr && r < port.rowCount; ++r) {
                 const auto record =

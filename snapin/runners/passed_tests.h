@@ -44,7 +44,7 @@ template <class Entry>
 std::vector<Entry> IterationEntries(CWickmereIn& object, const FlowStatusRecord& status,
                                     const uint8_t* data) {
     const size_t count =
-        size_t(object.CountActiveGroups()) + size_t(std::max(status.number6, 0)) + 1;
+        size_t(object.GetSetup().CountActiveGroups()) + size_t(std::max(status.number6, 0)) + 1;
     std::vector<Entry> entries(count);
     std::memcpy(entries.data(), data, count * sizeof(Entry));
     return entries;

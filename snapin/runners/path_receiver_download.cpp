@@ -53,14 +53,8 @@ constexpr size_t kRefusedPathTextSize = 512;
 
 } // namespace
 
-std::string CWickmereIn::AliasedPortName(size_t index) const {
-    std::string name = GetPortDisplayName(index);
-    ApplyPortAlias(name);
-    return name;
-}
-
 bool CWickmereIn::IsMulticastReceiver(int32_t portIndex) const {
-    return std::any_of(m_multicastGroups.begin(), m_multicastGroups.end(),
+    return std::any_of(setup_.MulticastGroups().begin(), setup_.MulticastGroups().end(),
                        [portIndex](const auto& group) { return group->HasPort(portIndex); });
 }
 
@@ -69,8 +63,9 @@ void CWickmereIn::FillLspRecord(const CLSPStore& path, const CFlowData& flow,
     record = FlowLspRecord{};
     if (path.IsDefault()) {
         // The flow's own path: from its transmit port to its receiving port's address.
-        CopyCut(record.ingressName, AliasedPortName(size_t(std::max(flow.txPort, 0))));
-        if (const CPortData* rx = GetPort(flow.rxPort); rx != nullptr && !flow.IsMulticast()) {
+        CopyCut(record.ingressName, setup_.AliasedPortName(size_t(std::max(flow.txPort, 0))));
+        if (const CPortData* rx = setup_.GetPort(flow.rxPort);
+            rx != nullptr && !flow.IsMulticast()) {
             std::memcpy(record.destination, rx->engine.ipAddress, kOctets);
         }
     } else {
@@ -129,10 +124,10 @@ bool CWickmereIn::AddMplsLsps(CFlowData& flow) {
         entry.experimental = label.experimental;
         entry.timeToLive = label.timeToLive;
         entry.notRead[0] = label.bottomOfStack;
-        if (label.label >= 0 || PathIndex(label.label) >= m_lsps.size()) {
+        if (label.label >= 0 || PathIndex(label.label) >= setup_.Paths().size()) {
             continue;
         }
-        CLSPStore& path = *m_lsps[PathIndex(label.label)];
+        CLSPStore& path = *setup_.Paths()[PathIndex(label.label)];
         const bool own = path.IsDefault();
         if (!own && path.addedToEngine != 0 && path.engineLspReference < 0) {
             // Failed before in this load: not offered again, and no flow sends its code.
@@ -156,17 +151,18 @@ bool CWickmereIn::AddMplsLsps(CFlowData& flow) {
 }
 
 void CWickmereIn::AddMulticastRxInfo() {
-    std::vector<std::string> names(m_ports.size());
+    std::vector<std::string> names(setup_.Ports().records.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        names[i] = AliasedPortName(i);
+        names[i] = setup_.AliasedPortName(i);
     }
     std::vector<tagMulticastRxInfo> table;
-    for (const auto& group : m_multicastGroups) {
+    for (const auto& group : setup_.MulticastGroups()) {
         uint8_t address[kOctets];
         DottedOctets(group->GetAddress(), address);
         for (const int32_t port : group->GetPortList()) {
-            if (port < 0 || size_t(port) >= names.size() || size_t(port) >= m_portState.size() ||
-                m_portState[size_t(port)] == 0) {
+            if (port < 0 || size_t(port) >= names.size() ||
+                size_t(port) >= setup_.Ports().state.size() ||
+                setup_.Ports().state[size_t(port)] == 0) {
                 continue;
             }
             tagMulticastRxInfo entry{};

@@ -56,7 +56,7 @@ void TestRunner::ReportStrayFrames(const FlowStatusRecord& status, const void* d
     StrayContext context;
     context.iteration = iteration_;
     context.time = int32_t(object_.Clock().Now());
-    const TestParameters& p = object_.m_params;
+    const TestParameters& p = object_.GetSetup().Parameters().test;
     context.load =
         p.steppedLoading != 0 ? double(status.number2 - 1) * p.stepLoad + p.startLoad : -1.0;
     auto* block = new ibenchkit::CResultsData(testIndex_, ibenchkit::ResultKind::StrayFrames);
@@ -64,7 +64,7 @@ void TestRunner::ReportStrayFrames(const FlowStatusRecord& status, const void* d
         auto entry = ReadAt<RillwayApi::RoguePortEntry>(data, size_t(i));
         entry.portName[sizeof entry.portName - 1] = '\0';
         std::string name = entry.portName;
-        object_.ApplyPortAlias(name);
+        object_.GetSetup().ApplyPortAlias(name);
         context.portName = "Port " + name;
         const auto* row = static_cast<const uint8_t*>(entry.firstRow);
         for (int32_t r = 0; row != nullptr && r < entry.rowCount; ++r) {
@@ -78,14 +78,15 @@ std::string TestRunner::PortErrorName(int32_t hub, int32_t slot, int32_t port) c
     VANTAPORT* vanta = nullptr;
     int32_t index = -1;
     std::string name;
-    if (object_.FindPort(hub, slot, port, &vanta, &index) != nullptr && vanta != nullptr) {
+    if (object_.GetSetup().FindPort(hub, slot, port, &vanta, &index) != nullptr &&
+        vanta != nullptr) {
         name = vanta->FormatName();
     } else {
         // A port the set-up does not know is named by its place.
         name =
             "Port " + std::to_string(hub) + "/" + std::to_string(slot) + "/" + std::to_string(port);
     }
-    object_.ApplyPortAlias(name);
+    object_.GetSetup().ApplyPortAlias(name);
     return name;
 }
 
@@ -118,8 +119,8 @@ void TestRunner::PostResultsToHost(const FlowStatusRecord& status, const void* d
     auto* block = new ibenchkit::CResultsData(testIndex_, ibenchkit::ResultKind::PacketRate);
     int32_t iteration = status.number2;
     int32_t frameSize = -1;
-    const TestParameters& p = object_.m_params;
-    const auto& sizes = object_.FrameSizeList();
+    const TestParameters& p = object_.GetSetup().Parameters().test;
+    const auto& sizes = object_.GetSetup().FrameSizeList();
     if (p.frameSizeAutomation != 0 && !sizes.empty()) {
         const auto at = size_t(std::max(status.number3 - 1, 0));
         frameSize = int32_t(sizes[std::min(at, sizes.size() - 1)]);

@@ -91,10 +91,10 @@ LoadOutcome RunLoad::Build(FlowSetupRecord& record, bool clear) {
     }
     record.callerContext = reinterpret_cast<uintptr_t>(&o);
     o.FillBgpBlock(record.bgp);
-    for (auto& port : o.m_portEntries) {
-        port->engine.startLoad = o.m_params.startLoad;
-        port->engine.loadStep = o.m_params.stepLoad;
-        port->engine.burstSize = o.m_params.burst;
+    for (auto& port : o.GetSetup().Ports().entries) {
+        port->engine.startLoad = o.GetSetup().Parameters().test.startLoad;
+        port->engine.loadStep = o.GetSetup().Parameters().test.stepLoad;
+        port->engine.burstSize = o.GetSetup().Parameters().test.burst;
     }
     std::map<size_t, uint16_t> usedPorts;
     if (AddFlows(usedPorts) == 0) {
@@ -112,11 +112,11 @@ LoadOutcome RunLoad::Build(FlowSetupRecord& record, bool clear) {
 }
 
 void RunLoad::AddGroups() {
-    groupBlock_.assign(object_.m_groups.size(), FlowGroupRecord{});
+    groupBlock_.assign(object_.GetSetup().Groups().size(), FlowGroupRecord{});
     size_t next = 0;
-    for (auto& group : object_.m_groups) {
+    for (auto& group : object_.GetSetup().Groups()) {
         if (group->active != 0) {
-            group->FillEngineGroup(object_.m_flows, groupBlock_[next]);
+            group->FillEngineGroup(object_.GetSetup().Flows(), groupBlock_[next]);
             FlowAddGroup(&groupBlock_[next]);
             ++next;
         }
@@ -127,9 +127,10 @@ void RunLoad::FreeGroups() { groupBlock_.clear(); }
 
 bool RunLoad::AddPorts(const std::map<size_t, uint16_t>& usedPorts) {
     CWickmereIn& o = object_;
-    for (size_t i = 0; i < o.m_portEntries.size(); ++i) {
-        CPortData& port = *o.m_portEntries[i];
-        const bool listening = i < o.m_portState.size() && o.m_portState[i] == kListeningPort;
+    for (size_t i = 0; i < o.GetSetup().Ports().entries.size(); ++i) {
+        CPortData& port = *o.GetSetup().Ports().entries[i];
+        const bool listening = i < o.GetSetup().Ports().state.size() &&
+                               o.GetSetup().Ports().state[i] == kListeningPort;
         if (o.m_settings.general.collectAllPorts != 1 && !usedPorts.contains(i) && !listening) {
             continue;
         }
@@ -143,12 +144,14 @@ bool RunLoad::AddPorts(const std::map<size_t, uint16_t>& usedPorts) {
                 atm->FillEngineAtmPort(&port);
             }
         }
-        r.randomSeed = uint32_t(o.m_options.randomSeed);
-        r.latencyOption = int16_t(o.m_params.latencyResultType);
-        r.optionBit = o.m_learning.uniqueMacInArp != 0 ? 1 : 0;
+        r.randomSeed = uint32_t(o.GetSetup().Parameters().options.randomSeed);
+        r.latencyOption = int16_t(o.GetSetup().Parameters().test.latencyResultType);
+        r.optionBit = o.GetSetup().Parameters().learning.uniqueMacInArp != 0 ? 1 : 0;
         r.timestampMode =
             o.m_settings.advancedScheduler != 0 ? kSchedulerAdvanced : kSchedulerPlain;
-        r.burstCount = o.m_params.frameCountOrDuration == 1 ? o.m_params.burstCount : 0;
+        r.burstCount = o.GetSetup().Parameters().test.frameCountOrDuration == 1
+                           ? o.GetSetup().Parameters().test.burstCount
+                           : 0;
         if (r.portType == kFlowPortEthernet) {
             // The voice frames of the port's codec, as its RTP flows are laid out.
             auto& ethernet = r.medium.ethernet;
@@ -178,37 +181,37 @@ FlowFlowRecord& RunLoad::EngineCopyOf(size_t index, const FlowFlowRecord& record
 int32_t RunLoad::AddFlows(std::map<size_t, uint16_t>& usedPorts) {
     CWickmereIn& o = object_;
     o.m_engineFlows.clear();
-    flowRecords_.assign(o.m_flows.size(), std::nullopt);
+    flowRecords_.assign(o.GetSetup().Flows().size(), std::nullopt);
     // A path that failed in an earlier load is offered again.
-    for (auto& lsp : o.m_lsps) {
+    for (auto& lsp : o.GetSetup().Paths()) {
         lsp->addedToEngine = 0;
         lsp->engineLspReference = 0;
     }
     const bool noOwnRates = RatesNotApplicable(o);
-    for (size_t f = 0; f < o.m_flows.size(); ++f) {
-        CFlowData& flow = *o.m_flows.at(f);
-        if (flow.active == 0 || !o.IsFlowInActiveGroup(int32_t(f))) {
+    for (size_t f = 0; f < o.GetSetup().Flows().size(); ++f) {
+        CFlowData& flow = *o.GetSetup().Flows().at(f);
+        if (flow.active == 0 || !o.GetSetup().IsFlowInActiveGroup(int32_t(f))) {
             continue;
         }
         // What the set-up keeps from the run: the receivers, the VLAN ids and the label stack
         // as the engine gets them.
         FlowFlowRecord& r = *flow.GetFlowRecord();
-        CPortData* tx = o.GetPort(flow.txPort);
+        CPortData* tx = o.GetSetup().GetPort(flow.txPort);
         if (tx != nullptr) {
             CopyName(r.txPortName, tx->engine.portName);
         }
         if (flow.IsMulticast()) {
             std::set<int32_t> receivers;
             for (const int32_t port :
-                 o.FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList()) {
-                if (port >= 0 && size_t(port) < o.m_portState.size() &&
-                    o.m_portState[size_t(port)] != 0) {
+                 o.GetSetup().FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList()) {
+                if (port >= 0 && size_t(port) < o.GetSetup().Ports().state.size() &&
+                    o.GetSetup().Ports().state[size_t(port)] != 0) {
                     receivers.insert(port);
                     usedPorts[size_t(port)] = uint16_t(port);
                 }
             }
             flow.receiverCount = int32_t(receivers.size());
-        } else if (CPortData* rx = o.GetPort(flow.rxPort); rx != nullptr) {
+        } else if (CPortData* rx = o.GetSetup().GetPort(flow.rxPort); rx != nullptr) {
             CopyName(flow.receiverNameBuffer, rx->engine.portName);
             usedPorts[size_t(flow.rxPort)] = uint16_t(flow.rxPort);
         }
@@ -225,7 +228,8 @@ int32_t RunLoad::AddFlows(std::map<size_t, uint16_t>& usedPorts) {
             r.automationMode = size != 0 ? 1 : 0;
             r.frameLength = int16_t(size != 0 ? LengthWithoutCrc(size) : 0);
         }
-        if (o.m_params.frameLenTabeling != 0 && o.IsEmptyFrameSequence(flow.frameTableRow)) {
+        if (o.GetSetup().Parameters().test.frameLenTabeling != 0 &&
+            o.IsEmptyFrameSequence(flow.frameTableRow)) {
             r.automationMode = 0;
         }
         if (flow.IsAtmFlow()) {
@@ -268,29 +272,30 @@ LoadOutcome RunLoad::BuildRateLists(FlowStepTables& tables) {
     CWickmereIn& o = object_;
     rateLists_.clear();
     rateDescriptors_.clear();
-    runMarkers_.assign(o.m_flows.size(), std::nullopt);
+    runMarkers_.assign(o.GetSetup().Flows().size(), std::nullopt);
     UpdateMaxFrameLength(o);
     std::vector<double> lineRates;
-    for (const auto& port : o.m_portEntries) {
+    for (const auto& port : o.GetSetup().Ports().entries) {
         lineRates.push_back(LineRateOfSpeed(port->engine.speed));
     }
     const int32_t iterations = GetIterationCount(o);
     const bool throughput = o.m_currentTest == CWickmereIn::kThroughputIndex;
     bool fpsError = false;
     float nextMarker = kMarkerBase;
-    for (size_t f = 0; f < o.m_flows.size(); ++f) {
-        CFlowData& flow = *o.m_flows.at(f);
+    for (size_t f = 0; f < o.GetSetup().Flows().size(); ++f) {
+        CFlowData& flow = *o.GetSetup().Flows().at(f);
         const float load = flow.GetFlowRecord()->load;
         if (load > kMarkerBase) {
             continue;
         }
         const auto table = size_t(-(double(load) - double(kMarkerBase)));
-        if (table >= o.m_rateRows.sequences.size() || o.m_rateRows.sequences[table].size() < 2) {
+        if (table >= o.GetSetup().Tables().rateRows.sequences.size() ||
+            o.GetSetup().Tables().rateRows.sequences[table].size() < 2) {
             // No list for it: the flow runs without a rate of its own.
             runMarkers_[f] = kNoOwnRate;
             continue;
         }
-        const std::vector<double>& values = o.m_rateRows.sequences[table];
+        const std::vector<double>& values = o.GetSetup().Tables().rateRows.sequences[table];
         const auto m = int32_t(values.size() - 1);
         const int32_t entries = throughput ? m : iterations;
         const int32_t lastColumn = throughput ? m : std::min(m, iterations);
@@ -304,7 +309,7 @@ LoadOutcome RunLoad::BuildRateLists(FlowStepTables& tables) {
             if (unit == kUnitFps) {
                 bits = (double(GetFlowFrameLength(o, &flow, j)) * kBitsPerByte + kFrameExtraBits) *
                        value;
-                fpsError = fpsError || o.m_params.frameSizeAutomation != 0;
+                fpsError = fpsError || o.GetSetup().Parameters().test.frameSizeAutomation != 0;
             }
             double result = value;
             if (unit >= kUnitMbps && unit <= kUnitFps) {

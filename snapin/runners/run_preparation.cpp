@@ -126,8 +126,8 @@ int32_t CWickmereIn::RunStepCount() const { return GetIterationCount(*this); }
 
 HRESULT CWickmereIn::PrepareForRun(int16_t test, int32_t* error) {
     *error = 0;
-    m_flowsChanged = 1;
-    if (CountActiveFlows() == 0 && test == kDhcpReleaseAction) {
+    setup_.FlowsChanged();
+    if (setup_.CountActiveFlows() == 0 && test == kDhcpReleaseAction) {
         return S_OK;
     }
     if (ValidateSetup(error, test) == 0) {
@@ -147,8 +147,9 @@ HRESULT CWickmereIn::PrepareForRun(int16_t test, int32_t* error) {
 bool CWickmereIn::PrepareAfterValidation(int16_t test) {
     int32_t dhcpState = 0;
     GetDHCPFlowState(&dhcpState);
-    if (dhcpState != 0 && m_params.frameCountOrDuration == 0) {
-        const std::time_t end = Clock().Now() + std::time_t(RunStepCount()) * m_params.duration;
+    if (dhcpState != 0 && setup_.Parameters().test.frameCountOrDuration == 0) {
+        const std::time_t end =
+            Clock().Now() + std::time_t(RunStepCount()) * setup_.Parameters().test.duration;
         if (m_dhcpLeaseExpiry < end && Ask(kLeasesExpire, kBoxYesNoWarning) == kAnswerNo) {
             return false;
         }
@@ -157,12 +158,12 @@ bool CWickmereIn::PrepareAfterValidation(int16_t test) {
         tbxui::prompts().messageBox(kThroughputPercent, {}, tbxui::MB_OK);
         return false;
     }
-    BuildFrameSizeList();
-    m_flowsChanged = 1;
-    m_flows.RebuildIndexMap();
-    m_flows.RebuildRecordMap();
-    if (m_params.frameSizeAutomation != 0 && !FrameSizeList().empty()) {
-        m_params.currentFrameSize = FrameSizeList().front();
+    setup_.BuildFrameSizeList();
+    setup_.FlowsChanged();
+    setup_.Flows().RebuildIndexMap();
+    setup_.Flows().RebuildRecordMap();
+    if (setup_.Parameters().test.frameSizeAutomation != 0 && !setup_.FrameSizeList().empty()) {
+        setup_.Parameters().test.currentFrameSize = setup_.FrameSizeList().front();
     }
     TestRunner* runner = Runners().Find(test);
     if (runner == nullptr) {
@@ -173,13 +174,13 @@ bool CWickmereIn::PrepareAfterValidation(int16_t test) {
 }
 
 bool CWickmereIn::ThroughputRatesArePercent() const {
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         const float marker = flow->GetFlowRecord()->load;
         if (marker > kSequenceMarker) {
             continue;
         }
         const auto row = size_t(-(double(marker) + 10.0));
-        const auto& sequences = m_rateRows.sequences;
+        const auto& sequences = setup_.Tables().rateRows.sequences;
         if (row < sequences.size() && sequences[row].size() >= 2 && sequences[row][0] != 0) {
             return false;
         }
@@ -189,12 +190,13 @@ bool CWickmereIn::ThroughputRatesArePercent() const {
 
 int32_t CWickmereIn::CountFrameTableRows() const {
     int32_t rows = 0;
-    for (int32_t r = 0; r < m_frameLengths.iterations; ++r) {
-        const bool used = std::any_of(
-            m_frameLengths.sequences.begin(), m_frameLengths.sequences.end(), [r](const auto& s) {
-                return size_t(r) < s.size() &&
-                       s[size_t(r)].frameSize != tagFrameLenData::kEmptySize;
-            });
+    for (int32_t r = 0; r < setup_.Tables().frameLengths.iterations; ++r) {
+        const bool used =
+            std::any_of(setup_.Tables().frameLengths.sequences.begin(),
+                        setup_.Tables().frameLengths.sequences.end(), [r](const auto& s) {
+                            return size_t(r) < s.size() &&
+                                   s[size_t(r)].frameSize != tagFrameLenData::kEmptySize;
+                        });
         rows += used ? 1 : 0;
     }
     return rows;
@@ -211,17 +213,17 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
         *error = 1;
         return 0;
     };
-    if (m_ports.empty()) {
+    if (setup_.Ports().records.empty()) {
         return fail(kNoPorts, kBoxExclamation);
     }
-    if (m_ports.front()->nCardModel == kPlaceholderCardModel) {
+    if (setup_.Ports().records.front()->nCardModel == kPlaceholderCardModel) {
         return fail(kNoConnections, kBoxExclamation);
     }
     if (m_pSheet->SaveAllPages() == 0) {
         return fail({}, 0);
     }
-    m_flowsChanged = 1;
-    if (CountActiveFlows() == 0) {
+    setup_.FlowsChanged();
+    if (setup_.CountActiveFlows() == 0) {
         // The group wizard lives on the Groups page: that page comes forward for the question.
         m_pSheet->ShowPage(kGroupsPage);
         if (Ask(kNoFlows, kBoxYesNoQuestion) == kAnswerYes) {
@@ -229,12 +231,12 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
                 groups->RunGroupWizard();
             }
         }
-        m_flowsChanged = 1;
-        if (CountActiveFlows() == 0) {
+        setup_.FlowsChanged();
+        if (setup_.CountActiveFlows() == 0) {
             return fail({}, 0);
         }
     }
-    if (m_params.frameLenTabeling != 0) {
+    if (setup_.Parameters().test.frameLenTabeling != 0) {
         const int32_t steps = RunStepCount();
         const int32_t rows = CountFrameTableRows();
         if (rows < steps &&
@@ -242,13 +244,13 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
             return fail({}, 0);
         }
     }
-    for (const auto& group : m_groups) {
+    for (const auto& group : setup_.Groups()) {
         if (group->active == 0) {
             continue;
         }
         const bool anyActive =
             std::any_of(group->flowIndexes.begin(), group->flowIndexes.end(), [this](uint32_t i) {
-                return i < m_flows.size() && m_flows.at(i)->active != 0;
+                return i < setup_.Flows().size() && setup_.Flows().at(i)->active != 0;
             });
         if (!anyActive) {
             return fail(Format(kEmptyGroup, group->name.c_str()), kBoxExclamation);
@@ -264,8 +266,8 @@ int32_t CWickmereIn::ValidateSetup(int32_t* error, int16_t test) {
         general.detailSamplesPerStep = kMaxDetailSamplesPerStep;
     }
     m_reservedSlots.clear();
-    for (size_t i = 0; i < m_imixTables.size(); ++i) {
-        m_imixTables[i]->number = int32_t(i);
+    for (size_t i = 0; i < setup_.Tables().imix.size(); ++i) {
+        setup_.Tables().imix[i]->number = int32_t(i);
     }
     std::set<size_t> used;
     if (!CheckFlows(test, used, fail)) {
@@ -288,14 +290,14 @@ bool CWickmereIn::CheckFlows(int16_t test, std::set<size_t>& used, const Fail& f
     bool ttlAsked = false;
     int32_t counted = 0;
     std::map<std::string, int64_t> streams;
-    for (size_t f = 0; f < m_flows.size(); ++f) {
-        CFlowData& flow = *m_flows.at(f);
-        if (flow.active == 0 || !IsFlowInActiveGroup(int32_t(f))) {
+    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
+        CFlowData& flow = *setup_.Flows().at(f);
+        if (flow.active == 0 || !setup_.IsFlowInActiveGroup(int32_t(f))) {
             continue;
         }
         FlowFlowRecord& record = *flow.GetFlowRecord();
         const char* name = flow.name.c_str();
-        if (m_params.frameLenTabeling != 0) {
+        if (setup_.Parameters().test.frameLenTabeling != 0) {
             if (flow.frameTableRow == -1) {
                 return fail(Format(kBadFrameSequence, name), kBoxExclamation) != 0;
             }
@@ -312,11 +314,11 @@ bool CWickmereIn::CheckFlows(int16_t test, std::set<size_t>& used, const Fail& f
             }
         }
         VANTAPORT* txVanta = nullptr;
-        CPortData* tx = GetPort(flow.txPort, &txVanta);
+        CPortData* tx = setup_.GetPort(flow.txPort, &txVanta);
         if (tx == nullptr || txVanta == nullptr) {
             return fail(Format(kNoSourcePort, name), kBoxExclamation) != 0;
         }
-        if (m_params.steppedLoading == 0) {
+        if (setup_.Parameters().test.steppedLoading == 0) {
             if (tx->engine.loadMode == -1) {
                 return fail(Format(kBadLoadSequence, tx->engine.portName), kBoxExclamation) != 0;
             }
@@ -325,7 +327,7 @@ bool CWickmereIn::CheckFlows(int16_t test, std::set<size_t>& used, const Fail& f
             }
         }
         VANTAPORT* rxVanta = nullptr;
-        CPortData* rx = GetPort(flow.rxPort, &rxVanta);
+        CPortData* rx = setup_.GetPort(flow.rxPort, &rxVanta);
         if (!flow.IsMulticast() && (rx == nullptr || rxVanta == nullptr)) {
             return fail(Format(kNoDestinationPort, name), kBoxExclamation) != 0;
         }
@@ -371,10 +373,10 @@ bool CWickmereIn::CheckFlows(int16_t test, std::set<size_t>& used, const Fail& f
 }
 
 void CWickmereIn::MarkReceivers(const CFlowData& flow, std::set<size_t>& used) {
-    CMulticastIPGroup& group = FindMulticastGroup(flow.GetMulticastGroupName());
+    CMulticastIPGroup& group = setup_.FindMulticastGroup(flow.GetMulticastGroupName());
     for (const int32_t port : group.GetPortList()) {
-        if (port >= 0 && size_t(port) < m_ports.size() && size_t(port) < m_portState.size() &&
-            m_portState[size_t(port)] != 0) {
+        if (port >= 0 && size_t(port) < setup_.Ports().records.size() &&
+            size_t(port) < setup_.Ports().state.size() && setup_.Ports().state[size_t(port)] != 0) {
             used.insert(size_t(port));
         }
     }
@@ -404,9 +406,11 @@ void CWickmereIn::CompleteUsedPorts(std::set<size_t>& used) {
     const BgpSettings& bgp = m_settings.bgp;
     const bool bgpRoutes =
         bgp.advertiseXMin != 0 || bgp.advertiseRoutes != 0 || bgp.block.closeSessionAfterRun != 0;
-    for (size_t i = 0; i < m_ports.size() && i < m_portEntries.size(); ++i) {
-        const bool bgpPort = bgpRoutes && m_portEntries[i]->engine.recordFlag != 0;
-        const bool listening = i < m_portState.size() && m_portState[i] == kListeningPort;
+    for (size_t i = 0; i < setup_.Ports().records.size() && i < setup_.Ports().entries.size();
+         ++i) {
+        const bool bgpPort = bgpRoutes && setup_.Ports().entries[i]->engine.recordFlag != 0;
+        const bool listening =
+            i < setup_.Ports().state.size() && setup_.Ports().state[i] == kListeningPort;
         if (bgpPort || m_settings.general.collectAllPorts == 1 || listening) {
             used.insert(i);
         }
@@ -419,7 +423,7 @@ bool CWickmereIn::ReserveSlots(const std::set<size_t>& used) {
     std::set<std::pair<int32_t, int32_t>> mine;
     std::set<std::pair<int32_t, int32_t>> reserved;
     for (const size_t index : used) {
-        VANTAPORT* port = m_ports[index];
+        VANTAPORT* port = setup_.Ports().records[index];
         const std::pair slot{port->nHub, port->nSlot};
         if (mine.contains(slot)) {
             continue;
@@ -433,7 +437,8 @@ bool CWickmereIn::ReserveSlots(const std::set<size_t>& used) {
             continue;
         }
         if (HTSlotReserve(port->nHub, port->nSlot) < 0) {
-            Ask(Format(kUnableToReserve, m_portEntries[index]->engine.portName), kBoxExclamation);
+            Ask(Format(kUnableToReserve, setup_.Ports().entries[index]->engine.portName),
+                kBoxExclamation);
             ReleaseReservedSlots();
             return false;
         }

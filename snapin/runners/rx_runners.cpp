@@ -170,7 +170,8 @@ class JitterRunner final : public TestRunner {
 public:
     explicit JitterRunner(CWickmereIn& object) : TestRunner(object, kJitterIndex, kJitterType) {}
     int32_t Prepare() override {
-        object_.m_iterationMarks[kJitterMark] = {1, 1}; // current iteration and count
+        object_.GetSetup().Parameters().iterationMarks[kJitterMark] = {
+            1, 1}; // current iteration and count
         return ResetIterationCounter();
     }
 
@@ -178,11 +179,11 @@ private:
     size_t SetupSize() const override { return sizeof(FlowJitterSetupRecord); }
     void WriteTail(FlowSetupRecord& record) override {
         auto& jitter = reinterpret_cast<FlowJitterSetupRecord&>(record).jitter;
-        const auto tail = JitterTail(object_.m_latencyBuckets);
+        const auto tail = JitterTail(object_.GetSetup().Tables().latencyBuckets);
         std::copy(tail.begin(), tail.end(), jitter.buckets);
     }
     void BeginReport(const FlowStatusRecord& status) override {
-        object_.SetCurrentIteration(status.number2, kJitterIndex);
+        object_.GetSetup().SetCurrentIteration(status.number2, kJitterIndex);
     }
     size_t EntrySize() const override { return sizeof(RillwayApi::tagJitterResult); }
     void* MakeRow(const void* entry, RowContext& context) override {

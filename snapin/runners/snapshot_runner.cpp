@@ -49,21 +49,21 @@ public:
 
     // No receiving port captures more than 120,000 frames: 0 refuses the run.
     int32_t Prepare() override {
-        object_.m_iterationMarks[kSnapshotMark] = {1, 1};
-        const int32_t count = object_.m_perTest.snapCount;
+        object_.GetSetup().Parameters().iterationMarks[kSnapshotMark] = {1, 1};
+        const int32_t count = object_.GetSetup().Parameters().perTest.snapCount;
         std::map<std::string, int64_t> frames;
         int64_t last = 0;
-        for (const auto& flow : object_.m_flows.flows) {
+        for (const auto& flow : object_.GetSetup().Flows().flows) {
             if (flow->active == 0) {
                 continue;
             }
             const int64_t streams =
                 flow->HasStepTable() ? int64_t(flow->GetFlowRecord()->variableCount) : 1;
             for (const int32_t port : ReceivePorts(*flow)) {
-                if (port < 0 || size_t(port) >= object_.m_ports.size()) {
+                if (port < 0 || size_t(port) >= object_.GetSetup().Ports().records.size()) {
                     continue;
                 }
-                const VANTAPORT& vanta = *object_.m_ports[size_t(port)];
+                const VANTAPORT& vanta = *object_.GetSetup().Ports().records[size_t(port)];
                 char key[48];
                 std::snprintf(key, sizeof key, "%d, %d, %d", vanta.nHub, vanta.nSlot, vanta.nPort);
                 last = frames[key] += streams;
@@ -76,7 +76,7 @@ public:
                 }
             }
         }
-        currentLoad_ = object_.m_params.startLoad;
+        currentLoad_ = object_.GetSetup().Parameters().test.startLoad;
         object_.m_framesDivisor = count <= kFramesPerDivisor ? 1 : count / kFramesPerDivisor;
         object_.m_streamsDivisor =
             last <= kStreamsPerDivisor ? 1 : int32_t(last / kStreamsPerDivisor);
@@ -100,7 +100,9 @@ public:
 private:
     std::vector<int32_t> ReceivePorts(CFlowData& flow) const {
         if (flow.IsMulticast()) {
-            return object_.FindMulticastGroup(flow.GetMulticastGroupName()).GetPortList();
+            return object_.GetSetup()
+                .FindMulticastGroup(flow.GetMulticastGroupName())
+                .GetPortList();
         }
         return {flow.rxPort};
     }
@@ -109,15 +111,16 @@ private:
     void WriteTail(FlowSetupRecord& record) override {
         SelectReports(record, {.streamRecords = 1});
         auto& tail = reinterpret_cast<FlowSnapshotSetupRecord&>(record).snapshot;
-        tail.captureCount = uint32_t(object_.m_perTest.snapCount);
+        tail.captureCount = uint32_t(object_.GetSetup().Parameters().perTest.snapCount);
         // The page's latest start in seconds is beyond the record's 32-bit milliseconds.
-        tail.captureStartMs = uint32_t(std::clamp(object_.m_perTest.snapStart * kMilliseconds, 0.0,
-                                                  double(std::numeric_limits<uint32_t>::max())));
+        tail.captureStartMs =
+            uint32_t(std::clamp(object_.GetSetup().Parameters().perTest.snapStart * kMilliseconds,
+                                0.0, double(std::numeric_limits<uint32_t>::max())));
     }
     size_t EntrySize() const override { return sizeof(tagSnapResult); }
     void* MakeRow(const void* entry, RowContext& context) override {
         const auto e = Read<tagSnapResult>(entry);
-        const int32_t count = std::max(object_.m_perTest.snapCount, 0);
+        const int32_t count = std::max(object_.GetSetup().Parameters().perTest.snapCount, 0);
         auto* row = new ibenchkit::SnapshotResult;
         row->id = context.iteration;
         row->time = context.time;
@@ -134,16 +137,16 @@ private:
         return row;
     }
     void ReportSnapshot(const FlowStatusRecord& status, const uint8_t* data) {
-        TestParameters& p = object_.m_params;
+        TestParameters& p = object_.GetSetup().Parameters().test;
         currentLoad_ = double(status.number2 - 1) * p.stepLoad + p.startLoad;
-        object_.SetCurrentIteration(status.number2, kSnapshotIndex);
+        object_.GetSetup().SetCurrentIteration(status.number2, kSnapshotIndex);
         auto* block = new ibenchkit::CResultsData(TestIndex(), ibenchkit::ResultKind::Results);
         ++iteration_;
         RowContext context;
         context.iteration = iteration_;
         context.time = int32_t(object_.Clock().Now());
         // The object's current frame size: the automation's size of this frame-size iteration.
-        if (const auto& sizes = object_.FrameSizeList();
+        if (const auto& sizes = object_.GetSetup().FrameSizeList();
             p.frameSizeAutomation != 0 && !sizes.empty()) {
             const auto i = size_t(std::max(status.number3 - 1, 0));
             p.currentFrameSize = sizes[std::min(i, sizes.size() - 1)];
@@ -151,7 +154,7 @@ private:
         for (int32_t i = 0; i < status.number4; ++i) {
             const uint8_t* entry = data + size_t(i) * sizeof(tagSnapResult);
             const auto e = Read<tagSnapResult>(entry);
-            if (object_.m_fastMode != 0 && !object_.IsDetailSampleFlow(i)) {
+            if (object_.GetSetup().Parameters().fastMode != 0 && !object_.IsDetailSampleFlow(i)) {
                 continue;
             }
             if (p.frameLenTabeling != 0 && object_.FlowOfEngineId(e.head.head.flowId) == nullptr) {
@@ -165,7 +168,7 @@ private:
     size_t StrayEntrySize() const override { return sizeof(tagSnapRogueStreamResult); }
     void* MakeStrayRow(const void* entry, const StrayContext& context) override {
         const auto e = Read<tagSnapRogueStreamResult>(entry);
-        const int32_t count = std::max(object_.m_perTest.snapCount, 0);
+        const int32_t count = std::max(object_.GetSetup().Parameters().perTest.snapCount, 0);
         char flow[sizeof e.flowName + 1] = {};
         std::memcpy(flow, e.flowName, sizeof e.flowName);
         auto* row = new ibenchkit::SnapshotRogueResult;

@@ -29,7 +29,7 @@ int32_t TestRunner::Run() {
     RunLoad load(object_);
     const auto freeSetup = [&] {
         load.FreeGroups();
-        for (auto& group : object_.m_groups) {
+        for (auto& group : object_.GetSetup().Groups()) {
             group->FreeFlowIndexArray();
         }
         record.stepTables.automationValues = nullptr;
@@ -55,7 +55,7 @@ int32_t TestRunner::Run() {
         return 0;
     }
     FlowSetStatusCallBack(StatusThunk);
-    const GlobalOptions& o = object_.m_options;
+    const GlobalOptions& o = object_.GetSetup().Parameters().options;
     if (o.skipPort == 0 && o.skipLearn == 0 && o.skipSetup == 0) {
         FlowRunTest();
     } else {
@@ -96,7 +96,8 @@ int32_t TestRunner::OnStatus(FlowStatusRecord* status, void* data) {
         object_.m_runWarning = 1;
         return 1;
     case kStatusStrayFrames:
-        if (status->number4 != 0 && object_.m_options.displayStrayFrames != 0 && data != nullptr) {
+        if (status->number4 != 0 &&
+            object_.GetSetup().Parameters().options.displayStrayFrames != 0 && data != nullptr) {
             ReportStrayFrames(*status, data);
         }
         return 1;
@@ -126,12 +127,12 @@ bool TestRunner::IterationReportable(const FlowStatusRecord& status, const void*
 }
 
 double TestRunner::StepLoad(int32_t iteration) const {
-    const TestParameters& p = object_.m_params;
+    const TestParameters& p = object_.GetSetup().Parameters().test;
     return double(iteration - 1) * p.stepLoad + p.startLoad;
 }
 
 bool TestRunner::PassesLossFilter(uint64_t rx, uint64_t lost) const {
-    const FrameLossFilter& filter = object_.m_frameLossFilter;
+    const FrameLossFilter& filter = object_.GetSetup().Parameters().frameLossFilter;
     if (filter.enabled == 0) {
         return true;
     }
@@ -145,7 +146,7 @@ bool TestRunner::PassesLossFilter(uint64_t rx, uint64_t lost) const {
 int32_t TestRunner::FlowFrameSize(const CFlowData& flow, const RillwayApi::RxResultRowHead& head,
                                   int32_t iteration) const {
     (void)head;
-    const TestParameters& p = object_.m_params;
+    const TestParameters& p = object_.GetSetup().Parameters().test;
     int32_t size = -1;
     if (p.frameSizeAutomation != 0) {
         size = int32_t(p.currentFrameSize);
@@ -154,7 +155,7 @@ int32_t TestRunner::FlowFrameSize(const CFlowData& flow, const RillwayApi::RxRes
         size = length == 0 ? -1 : length + flow.crcLength;
     }
     if (readsRunSwitches_ && p.frameLenTabeling != 0) {
-        const auto& rows = object_.m_frameLengths.sequences;
+        const auto& rows = object_.GetSetup().Tables().frameLengths.sequences;
         const int32_t row = flow.frameTableRow;
         // Both the sequence and the iteration must lie within the table.
         if (row >= 0 && size_t(row) < rows.size() && iteration >= 1 &&
@@ -174,8 +175,8 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
     context.name = "Total";
     currentLoad_ = StepLoad(status.number2);
     context.frameSize = -1;
-    TestParameters& p = object_.m_params;
-    const auto& sizes = object_.FrameSizeList();
+    TestParameters& p = object_.GetSetup().Parameters().test;
+    const auto& sizes = object_.GetSetup().FrameSizeList();
     const bool automation = p.frameSizeAutomation != 0 && !sizes.empty();
     const auto automationSize = [&] {
         const auto i = size_t(std::max(status.number3 - 1, 0));
@@ -196,17 +197,17 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
     }
     auto* block = new ibenchkit::CResultsData(testIndex_, ibenchkit::ResultKind::Results);
     const int32_t flowCount = std::max(status.number6, 0);
-    block->rows.reserve(size_t(object_.CountActiveGroups() + flowCount + 1));
+    block->rows.reserve(size_t(object_.GetSetup().CountActiveGroups() + flowCount + 1));
     const size_t entrySize = EntrySize();
     // The engine lists the active groups first and its own total of all flows after them; the
     // block begins with the Total all the same.
-    const uint8_t* entry = data + size_t(object_.CountActiveGroups()) * entrySize;
+    const uint8_t* entry = data + size_t(object_.GetSetup().CountActiveGroups()) * entrySize;
     context.type = kRowTotal;
     context.load = currentLoad_;
     block->rows.push_back(MakeRow(entry, context));
     const uint8_t* const flowEntries = entry + entrySize;
     entry = data;
-    for (const auto& group : object_.m_groups) {
+    for (const auto& group : object_.GetSetup().Groups()) {
         if (group->active == 0) {
             continue;
         }
@@ -225,7 +226,7 @@ int32_t TestRunner::ReportIteration(const FlowStatusRecord& status, const uint8_
         head.name[sizeof head.name - 1] = '\0';
         const CFlowData* flow = object_.FlowOfEngineId(head.flowId);
         if (flow == nullptr || flow->active == 0 ||
-            (object_.m_fastMode != 0 && !object_.IsDetailSampleFlow(i))) {
+            (object_.GetSetup().Parameters().fastMode != 0 && !object_.IsDetailSampleFlow(i))) {
             continue;
         }
         context.type = kRowFlow;

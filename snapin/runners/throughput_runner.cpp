@@ -76,7 +76,9 @@ public:
     }
 
 private:
-    const ThroughputSettings& Settings() const { return object_.m_perTest.throughput; }
+    const ThroughputSettings& Settings() const {
+        return object_.GetSetup().Parameters().perTest.throughput;
+    }
     bool Asymmetric() const { return Settings().testType != 0; }
 
     int32_t TestCode() const override { return Asymmetric() ? kAsymmetricCode : kPlainCode; }
@@ -182,7 +184,7 @@ private:
         }
     }
     bool FlowRowPasses(const tagThroughputResult& e) const {
-        const FrameLossFilter& filter = object_.m_frameLossFilter;
+        const FrameLossFilter& filter = object_.GetSetup().Parameters().frameLossFilter;
         if (filter.enabled == 0) {
             return true;
         }

@@ -171,16 +171,16 @@ private:
     }
 
     void ReportFlows(const FlowStatusRecord& status, const uint8_t* data) {
-        object_.SetCurrentIteration(status.number2, kTrackingIndex);
+        object_.GetSetup().SetCurrentIteration(status.number2, kTrackingIndex);
         ++iteration_;
         RowContext context;
         context.iteration = iteration_;
         context.time = int32_t(object_.Clock().Now());
         context.name = "Totals";
-        TestParameters& p = object_.m_params;
+        TestParameters& p = object_.GetSetup().Parameters().test;
         currentLoad_ =
             p.steppedLoading != 0 ? double(status.number2 - 1) * p.stepLoad + p.startLoad : -1.0;
-        const auto& sizes = object_.FrameSizeList();
+        const auto& sizes = object_.GetSetup().FrameSizeList();
         if (p.frameSizeAutomation != 0 && !sizes.empty()) {
             const auto i = size_t(std::max(status.number3 - 1, 0));
             p.currentFrameSize = sizes[std::min(i, sizes.size() - 1)];
@@ -197,12 +197,12 @@ private:
         // The engine lists the active groups first and its "Totals" after them; the block
         // begins with the Total all the same.
         constexpr size_t kEntry = sizeof(tagQoSTrackerResult);
-        const uint8_t* entry = data + size_t(object_.CountActiveGroups()) * kEntry;
+        const uint8_t* entry = data + size_t(object_.GetSetup().CountActiveGroups()) * kEntry;
         context.type = kRowTotal;
         AddFlowRows(Read<tagQoSTrackerResult>(entry), context, *block);
         const uint8_t* const flowEntries = entry + kEntry;
         entry = data;
-        for (const auto& group : object_.m_groups) {
+        for (const auto& group : object_.GetSetup().Groups()) {
             if (group->active == 0) {
                 continue;
             }
@@ -252,7 +252,7 @@ private:
             }
             const uint8_t type = e == 0 ? uint8_t(kRowTotal) : uint8_t(kRowFlow);
             std::string name = Terminated(port.portName, sizeof port.portName);
-            object_.ApplyPortAlias(name);
+            object_.GetSetup().ApplyPortAlias(name);
             for (uint32_t i = 0; i < port.keyCount; ++i) {
                 // The engine posts the ports after the iteration's own report.
                 auto* row = PortRow<ibenchkit::TrackerPortRecord>(i == 0 ? name : kFurtherValueName,
@@ -285,7 +285,7 @@ private:
 
 FlowQosTrackerBlock TrackingTail(const CWickmereIn& object) {
     FlowQosTrackerBlock tail{};
-    const TrackerFields& fields = object.m_trackerFields;
+    const TrackerFields& fields = object.GetSetup().Parameters().trackerFields;
     const int32_t option = fields.index;
     const bool builtIn = option < 0 || size_t(option) >= fields.names.size();
     std::string name = kBuiltInName;
@@ -295,8 +295,8 @@ FlowQosTrackerBlock TrackingTail(const CWickmereIn& object) {
     tail.trafficType = kBuiltInTrafficBit;
     if (!builtIn) {
         name = fields.names[size_t(option)];
-        mask = uint32_t(object.m_tracker.mask);
-        tail.keyOffset = uint32_t(object.m_tracker.offset);
+        mask = uint32_t(object.GetSetup().Parameters().tracker.mask);
+        tail.keyOffset = uint32_t(object.GetSetup().Parameters().tracker.offset);
         tail.trackingMode = option == 0 ? kKindFirstOption : kKindBuiltIn;
         tail.trafficType = TrafficBit(option);
     }
@@ -306,7 +306,7 @@ FlowQosTrackerBlock TrackingTail(const CWickmereIn& object) {
         tail.prefilterOn = 1;
         tail.prefilterTrafficType = TrafficBit(fields.filterIndex);
         if (fields.filterIndex == kCustomFilter) {
-            WriteCustomFilter(object.m_trafficFilter, tail);
+            WriteCustomFilter(object.GetSetup().Parameters().trafficFilter, tail);
         }
     }
     tail.resultDisplay = fields.results != 0 ? kDisplayPorts : kDisplayFlows;

@@ -146,7 +146,7 @@ public:
         case kStatusStrayFrames: {
             const int32_t result = TestRunner::OnStatus(status, data);
             if (data != nullptr && status->number4 != 0 &&
-                object_.m_options.displayStrayFrames != 0) {
+                object_.GetSetup().Parameters().options.displayStrayFrames != 0) {
                 PassStray(*status, data);
             }
             return result;
@@ -161,7 +161,7 @@ private:
     // The jitter test's eight bounds and seven of their continuations; the sixteenth stays 0.
     void WriteTail(FlowSetupRecord& record) override {
         auto& voip = reinterpret_cast<FlowVoipSetupRecord&>(record).voip;
-        const auto tail = JitterTail(object_.m_latencyBuckets);
+        const auto tail = JitterTail(object_.GetSetup().Tables().latencyBuckets);
         for (size_t i = 0; i < kVoipBucketCount; ++i) {
             voip.buckets[i] = uint32_t(tail[i]);
         }
@@ -211,7 +211,7 @@ private:
         row->sourceAddress = AddressText(e.sourceAddress, kIpv4Kind);
         row->destAddress = AddressText(e.destinationAddress, kIpv4Kind);
         row->load = context.load;
-        row->frameSize = int32_t(object_.m_params.currentFrameSize);
+        row->frameSize = int32_t(object_.GetSetup().Parameters().test.currentFrameSize);
         row->stdDeviation = e.averageJitter;
         row->minLatency = e.minimumLatency;
         row->maxLatency = e.maximumLatency;

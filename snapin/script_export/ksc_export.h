@@ -13,6 +13,7 @@ struct FlowPosPortPart;
 
 namespace wickmere {
 class CWickmereIn;
+class Setup;
 class CFlowData;
 class CPortData;
 class CGroupData;
@@ -54,7 +55,8 @@ public:
     };
 
     CKSCExport() = default;
-    explicit CKSCExport(CWickmereIn* snapIn) : m_pSnapIn(snapIn) {}
+    // The sections read the object's set-up; the object itself answers for the host.
+    explicit CKSCExport(CWickmereIn* snapIn);
 
     // The script command: asks for the file and, when one was given, exports into it.
     void Run(Dialogs& dialogs);
@@ -217,6 +219,7 @@ private:
     std::string ImixShareLine(int port, int definitions) const;
 
     CWickmereIn* m_pSnapIn = nullptr;
+    const Setup* setup_ = nullptr;
     std::string outputPath;
     bool rsvpMode = false;
     bool rsvpPorts = false;

@@ -33,7 +33,7 @@ int CKSCExport::CheckFlows() {
     const bool pathfinch = TestChosen("PATHFINCH");
     bool anyActive = false;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         const FlowFlowRecord* record = flow.GetFlowRecord();
         if (record != nullptr) {
             if (record->tagField == 0)
@@ -43,7 +43,7 @@ int CKSCExport::CheckFlows() {
         }
         multicastFlows = multicastFlows || flow.IsMulticast();
         anyActive = anyActive || flow.active != 0;
-        if (flow.IsAtmFlow() && pathfinch && m_pSnapIn->IsFlowInActiveGroup(i)) {
+        if (flow.IsAtmFlow() && pathfinch && setup_->IsFlowInActiveGroup(i)) {
             ShowWithPath(kAtmPathfinch);
             return -1;
         }
@@ -86,7 +86,7 @@ int CKSCExport::CheckPorts() {
         if (!PortActive(p))
             continue;
         ++active;
-        const CPortData& port = *m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)];
+        const CPortData& port = *setup_->Ports().entries[static_cast<std::size_t>(p)];
         const FlowPortRecord& record = port.engine;
         const int portClass = port.GetPortClass();
         if (portClass == kFlowPortWan) {

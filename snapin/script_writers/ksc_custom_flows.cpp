@@ -158,7 +158,7 @@ std::string CKSCExport::HexContent(std::size_t length, const std::uint8_t* bytes
 
 void CKSCExport::WriteCustomHeaders() {
     std::string text = "   #header       idx   Name   Length   Content\n";
-    const auto& frames = m_pSnapIn->m_customFrames;
+    const auto& frames = setup_->Tables().customFrames;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         const tagCustomFrameHdr& frame = *frames[k];
         const std::string head = "   CustomHeader   " + std::to_string(k) + "     c" +
@@ -175,7 +175,7 @@ void CKSCExport::WriteCustomHeaders() {
 void CKSCExport::WriteAtmHeaders() {
     std::string text;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (!flow.IsCustomFrame() || !OnAtmPort(flow))
             continue;
         if (text.empty())
@@ -196,7 +196,7 @@ void CKSCExport::BuildIpv6ExtHeaderLines(std::vector<std::string>& lines) const 
     for (int index : ipv6Flows) {
         if (index < 0 || index >= FlowCount())
             continue;
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(index)];
         const std::vector<std::uint8_t> chain = flow.ChainCodes();
         if (flow.IPv6FullHead() == nullptr || chain.empty() || FindKind(chain.front()) == nullptr)
             continue;
@@ -228,7 +228,7 @@ std::string CKSCExport::Vfd2Text(const CFlowData& flow) { return VfdCell(flow, t
 void CKSCExport::WriteCustomFlowLines() {
     std::string text;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         const FlowCustomPart* custom = flow.GetCustomFrameRecord();
         if (!flow.IsCustomFrame() || custom == nullptr)
             continue;
@@ -265,7 +265,7 @@ void CKSCExport::WriteCustomFlowLines() {
 }
 
 void CKSCExport::WriteCustomFlows() {
-    const bool frames = !m_pSnapIn->m_customFrames.empty();
+    const bool frames = !setup_->Tables().customFrames.empty();
     std::vector<std::string> extHeaders;
     if (!ipv6Flows.empty())
         BuildIpv6ExtHeaderLines(extHeaders);

@@ -13,6 +13,9 @@
 
 namespace wickmere::ksc {
 
+CKSCExport::CKSCExport(CWickmereIn* snapIn)
+    : m_pSnapIn(snapIn), setup_(snapIn != nullptr ? &snapIn->GetSetup() : nullptr) {}
+
 namespace {
 
 constexpr const char* kFlowTestTitle = "flowtest";
@@ -42,9 +45,9 @@ bool CanCreate(const std::string& path) {
     return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::vector<KscMulticastGroup> MulticastGroups(const CWickmereIn& snapIn) {
+std::vector<KscMulticastGroup> MulticastGroups(const Setup& setup) {
     std::vector<KscMulticastGroup> groups;
-    for (const auto& group : snapIn.m_multicastGroups) {
+    for (const auto& group : setup.MulticastGroups()) {
         KscMulticastGroup entry{group->GetAddress(), {}};
         for (int32_t port : group->receiverPorts) {
             KscGroupReceiver receiver{port, false, {}};
@@ -62,17 +65,17 @@ std::vector<KscMulticastGroup> MulticastGroups(const CWickmereIn& snapIn) {
 } // namespace
 
 int CKSCExport::FlowCount() const {
-    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->m_flows.flows.size()) : 0;
+    return setup_ != nullptr ? static_cast<int>(setup_->Flows().flows.size()) : 0;
 }
 
 int CKSCExport::PortCount() const {
-    return m_pSnapIn != nullptr ? static_cast<int>(m_pSnapIn->m_portEntries.size()) : 0;
+    return setup_ != nullptr ? static_cast<int>(setup_->Ports().entries.size()) : 0;
 }
 
 // The Cards page's state of the port (0 inactive); a port it has no state for takes part, as
 // the page shows it.
 bool CKSCExport::PortActive(int index) const {
-    const auto& states = m_pSnapIn->m_portState;
+    const auto& states = setup_->Ports().state;
     if (index < 0 || index >= PortCount())
         return false;
     return static_cast<std::size_t>(index) >= states.size() ||
@@ -80,7 +83,7 @@ bool CKSCExport::PortActive(int index) const {
 }
 
 bool CKSCExport::TestChosen(const char* word) const {
-    for (const auto& slot : m_pSnapIn->m_exportTests) {
+    for (const auto& slot : setup_->Parameters().exportTests) {
         if (slot == word)
             return true;
     }
@@ -124,7 +127,7 @@ std::string CKSCExport::AskFileName(Dialogs& dialogs) {
 
 int CKSCExport::CountCustomFlows() {
     customFlowCount = 0;
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : setup_->Flows().flows) {
         if (flow->IsCustomFrame())
             ++customFlowCount;
     }
@@ -134,7 +137,7 @@ int CKSCExport::CountCustomFlows() {
 bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
     tables.flows.assign(static_cast<std::size_t>(FlowCount()), {});
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         const FlowFlowRecord* record = flow.GetFlowRecord();
         if (record == nullptr || flow.txPort < 0 || (!flow.IsMulticast() && flow.rxPort < 0)) {
             ShowCorruptSetup();
@@ -161,7 +164,7 @@ bool CKSCExport::BuildFlowEndpoints(KscEndpointTables& tables) {
 // authenticates; the interpreter reads them as written.
 bool CKSCExport::CarriesPppTexts() const {
     for (int p = 0; p < PortCount(); ++p) {
-        const CPortData& port = *m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)];
+        const CPortData& port = *setup_->Ports().entries[static_cast<std::size_t>(p)];
         const FlowPppSettings& ppp = port.engine.medium.pos.ppp;
         if (PortActive(p) && port.GetPortClass() == kFlowPortPos &&
             (ppp.ownAuthentication != 0 || ppp.peerAuthentication != 0))
@@ -179,7 +182,7 @@ bool CKSCExport::SaveScript() {
 
 void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     SetPath(path);
-    if (!dialogs.ChooseTests(m_pSnapIn->m_exportTests))
+    if (!dialogs.ChooseTests(m_pSnapIn->GetSetup().Parameters().exportTests))
         return;
     if (Validate() == -1)
         return;
@@ -188,12 +191,12 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
         return;
     }
     // These two refusals come after the file could be made; the file is left as it was.
-    if (rsvpMode && !m_pSnapIn->m_exportTests[7].empty()) {
+    if (rsvpMode && !setup_->Parameters().exportTests[7].empty()) {
         Show(kPathfinchWithRsvpTe, kErrorBox);
         return;
     }
-    if (mplsFlows && !m_pSnapIn->m_exportTests[0].empty() &&
-        m_pSnapIn->m_perTest.throughput.testType != 0) {
+    if (mplsFlows && !setup_->Parameters().exportTests[0].empty() &&
+        setup_->Parameters().perTest.throughput.testType != 0) {
         Show(kAsymmetricWithMpls, kErrorBox);
         return;
     }
@@ -202,7 +205,7 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     if (!BuildFlowEndpoints(tables))
         return;
     std::vector<KscFlowTraits> traits;
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : setup_->Flows().flows) {
         const FlowFlowRecord& record = *flow->GetFlowRecord();
         const FlowCustomPart* custom = flow->GetCustomFrameRecord();
         const bool stepped = custom != nullptr
@@ -216,7 +219,7 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     for (int p = 0; p < PortCount(); ++p)
         activePorts.push_back(PortActive(p));
     tables.traits = std::move(traits);
-    tables.multicast = MulticastGroups(*m_pSnapIn);
+    tables.multicast = MulticastGroups(*setup_);
     if (!NumberEndpoints(tables.traits, tables.multicast, activePorts, tables)) {
         Show(tables.error, kErrorBox);
         return;
@@ -240,8 +243,8 @@ void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     WriteGroups();
     m_sink.Write("\n\n" + Banner(kFlowTestTitle) + "\n");
     int serial = 0;
-    for (std::size_t slot = 0; slot < m_pSnapIn->m_exportTests.size(); ++slot) {
-        if (!m_pSnapIn->m_exportTests[slot].empty())
+    for (std::size_t slot = 0; slot < setup_->Parameters().exportTests.size(); ++slot) {
+        if (!setup_->Parameters().exportTests[slot].empty())
             WriteFlowTest(static_cast<int>(slot) + 1, ++serial);
     }
     if (!SaveScript()) {

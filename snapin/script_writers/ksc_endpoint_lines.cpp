@@ -58,9 +58,9 @@ std::string CKSCExport::FormatMac(const std::uint8_t* mac, std::uint32_t count) 
 }
 
 std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bool source) const {
-    const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+    const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(index)];
     const int portIndex = source ? entry.txPort : entry.rxPort;
-    CPortData* port = m_pSnapIn->GetPort(portIndex);
+    const CPortData* port = setup_->GetPort(portIndex);
     if (port == nullptr)
         return "";
     const bool pos = port->GetPortClass() == kFlowPortPos;
@@ -88,8 +88,8 @@ std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bo
         Ipv4Bytes address{};
         const FlowCustomPart* custom = flow.GetCustomFrameRecord();
         const std::size_t at = source ? kCustomSourceAt : kCustomDestinationAt;
-        if (custom != nullptr && custom->headerIndex < m_pSnapIn->m_customFrames.size()) {
-            const auto& bytes = m_pSnapIn->m_customFrames[custom->headerIndex]->bytes;
+        if (custom != nullptr && custom->headerIndex < setup_->Tables().customFrames.size()) {
+            const auto& bytes = setup_->Tables().customFrames[custom->headerIndex]->bytes;
             if (bytes.size() >= at + address.size())
                 std::copy(bytes.begin() + static_cast<long>(at),
                           bytes.begin() + static_cast<long>(at + address.size()), address.begin());
@@ -142,9 +142,9 @@ std::string CKSCExport::EndpointLine(const KscFlowEndpoint& entry, int index, bo
 // cell-header values are the GFC and the PTI.
 std::string CKSCExport::AtmEndpointLine(const KscFlowEndpoint& entry, int index,
                                         bool source) const {
-    const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+    const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(index)];
     const int portIndex = source ? entry.txPort : entry.rxPort;
-    const CPortData* port = portIndex >= 0 ? m_pSnapIn->GetPort(portIndex) : nullptr;
+    const CPortData* port = portIndex >= 0 ? setup_->GetPort(portIndex) : nullptr;
     const CATMPort* atm = port != nullptr ? wickmere::FindAtmPort(*port) : nullptr;
     int32_t vpi = -1;
     int32_t vci = -1;
@@ -212,10 +212,10 @@ std::string CKSCExport::TransportPortText(const CFlowData& flow, bool source) {
 }
 
 std::string CKSCExport::FlowEndpointLines(const KscEndpointTables& tables, int index) const {
-    const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+    const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(index)];
     const KscFlowEndpoint& entry = tables.flows[static_cast<std::size_t>(index)];
     const auto isAtm = [this](int port) {
-        const CPortData* data = m_pSnapIn->GetPort(port);
+        const CPortData* data = setup_->GetPort(port);
         return data != nullptr && data->GetPortClass() == kFlowPortAtm;
     };
     std::string text = isAtm(entry.txPort) ? AtmEndpointLine(entry, index, true)

@@ -209,14 +209,14 @@ std::string CKSCExport::RateText(const CFlowData& flow) const {
     const std::string gap = "   ";
     if (rate == kNoRate)
         return "";
-    if (!m_pSnapIn->m_rateRows.sequences.empty() && rate <= kRateListFrom)
+    if (!setup_->Tables().rateRows.sequences.empty() && rate <= kRateListFrom)
         return gap + "rate = rate" +
                std::to_string(static_cast<long>(std::fabs(rate + kRateListBias))) + gap;
     if (flow.imixFlag != 0 || rate == kEvenRate)
         return gap + "rate = even" + gap;
     const double line = PortLineRate(flow.GetTxPort());
     double value = 0;
-    switch (m_pSnapIn->m_groupRateUnit) {
+    switch (setup_->Parameters().groupRateUnit) {
     case 0:
         value = rate;
         break;
@@ -239,7 +239,7 @@ std::string CKSCExport::RateText(const CFlowData& flow) const {
 }
 
 std::string CKSCExport::FlowLine(const KscFlowEndpoint& entry, int index, int& extHeaderOrdinal) {
-    const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(index)];
+    const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(index)];
     const FlowFlowRecord& r = *flow.GetFlowRecord();
     const bool normal = !rsvpMode;
     const bool extended = normal || multicastFlows;
@@ -305,9 +305,9 @@ std::string CKSCExport::FlowLine(const KscFlowEndpoint& entry, int index, int& e
     const int topLabel = flow.labelCount > 0 ? flow.labels[flow.labelCount - 1].label : 1;
     cell(mpls && topLabel <= 0 ? "lspIdx" + std::to_string(-topLabel) : "");
 
-    const auto& params = m_pSnapIn->m_params;
+    const auto& params = setup_->Parameters().test;
     if (params.frameLenTabeling != 0) {
-        const auto& table = m_pSnapIn->m_frameLengths;
+        const auto& table = setup_->Tables().frameLengths;
         const auto row = static_cast<std::size_t>(flow.frameTableRow);
         const bool flagged = row < table.randomSequence.size() && table.randomSequence[row] != 0 &&
                              (tx == nullptr || !tx->AllowsCyclic());
@@ -417,7 +417,7 @@ bool CKSCExport::WriteFlows(const std::vector<KscFlowEndpoint>& table) {
     RowList rows;
     int extHeaderOrdinal = 0;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (flow.IsCustomFrame()) {
             rows.emplace_back();
             continue;

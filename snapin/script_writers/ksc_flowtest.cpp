@@ -81,9 +81,9 @@ int Digits(int count) { return static_cast<int>(std::to_string(std::max(count, 0
 } // namespace
 
 bool CKSCExport::GroupHasPlainFlow(int groupIndex) const {
-    const CGroupData& group = *m_pSnapIn->m_groups[static_cast<std::size_t>(groupIndex)];
+    const CGroupData& group = *setup_->Groups()[static_cast<std::size_t>(groupIndex)];
     for (int i : GroupMembers(group)) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (flow.active != 0 && flow.imixFlag == 0 && !flow.IsCustomFrame())
             return true;
     }
@@ -91,7 +91,7 @@ bool CKSCExport::GroupHasPlainFlow(int groupIndex) const {
 }
 
 std::string CKSCExport::ImixGroupList() const {
-    if (m_pSnapIn->m_imixTables.empty())
+    if (setup_->Tables().imix.empty())
         return "";
     std::string text;
     int names = 0;
@@ -100,9 +100,9 @@ std::string CKSCExport::ImixGroupList() const {
             continue;
         bool sends = false;
         for (int i = 0; i < FlowCount() && !sends; ++i) {
-            const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+            const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
             sends = flow.active != 0 && flow.imixFlag != 0 && flow.txPort == p &&
-                    m_pSnapIn->IsFlowInActiveGroup(i);
+                    setup_->IsFlowInActiveGroup(i);
         }
         if (!sends)
             continue;
@@ -133,7 +133,7 @@ std::string CKSCExport::WriteConnect() {
 }
 
 std::string CKSCExport::IncludeGroups() const {
-    const auto groups = m_pSnapIn->m_groups.size();
+    const auto groups = setup_->Groups().size();
     std::string value;
     if (customFlowCount == FlowCount()) {
         // The custom flow group is named only when the group writer wrote it.
@@ -141,7 +141,7 @@ std::string CKSCExport::IncludeGroups() const {
             value = "group" + std::to_string(groups) + " ";
     } else {
         for (std::size_t g = 0; g < groups; ++g) {
-            if (m_pSnapIn->m_groups[g]->active != 0 && GroupHasPlainFlow(static_cast<int>(g)))
+            if (setup_->Groups()[g]->active != 0 && GroupHasPlainFlow(static_cast<int>(g)))
                 value += "group" + std::to_string(g) + " ";
         }
         if (customFlowCount > 0 && customFlowGroup)
@@ -163,14 +163,14 @@ std::string CKSCExport::NoSignatureLine(int digits) const {
 }
 
 void CKSCExport::WriteFlowTest(int slot, int serial) {
-    const CWickmereIn& s = *m_pSnapIn;
-    const std::string type = s.m_exportTests[static_cast<std::size_t>(slot) - 1];
+    const Setup& s = *setup_;
+    const std::string type = s.Parameters().exportTests[static_cast<std::size_t>(slot) - 1];
     const std::string lower = Lower(type);
     const bool rsvp = rsvpMode;
-    const auto& t = s.m_perTest.throughput;
-    const auto& o = s.m_options;
-    const auto& p = s.m_params;
-    const auto& l = s.m_learning;
+    const auto& t = s.Parameters().perTest.throughput;
+    const auto& o = s.Parameters().options;
+    const auto& p = s.Parameters().test;
+    const auto& l = s.Parameters().learning;
     const std::string number = std::to_string(serial);
     std::array<std::string, kBlockSlots> slots{};
 
@@ -184,8 +184,8 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
             slots[3] = "   thruputtype asymmetric\n";
             std::string up;
             std::string down;
-            for (std::size_t g = 0; g < s.m_groups.size(); ++g) {
-                const CGroupData& group = *s.m_groups[g];
+            for (std::size_t g = 0; g < s.Groups().size(); ++g) {
+                const CGroupData& group = *s.Groups()[g];
                 const bool plain = group.active != 0 && GroupHasPlainFlow(static_cast<int>(g));
                 const std::string name = "group" + std::to_string(g);
                 if (group.name == t.upstreamGroup) {
@@ -208,8 +208,9 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
         }
     }
     slots[8] = Key("testtime", FormatInt(p.duration));
-    slots[9] = Key("stepcount",
-                   FormatInt(p.steppedLoading != 0 ? p.numberOfLoads : s.m_customLoads.iterations));
+    slots[9] =
+        Key("stepcount",
+            FormatInt(p.steppedLoading != 0 ? p.numberOfLoads : s.Tables().customLoads.iterations));
     const char* report = type == "SNAP"                ? "0:0:0:0:0:1"
                          : type == "LATENCY_OVER_TIME" ? "0:0:0:0:0:0"
                                                        : "1:1:1:0:0:0";
@@ -225,11 +226,12 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
     if (!rsvp || multicastFlows)
         slots[13] = Key("ArpFrequency", ArpFrequency(l.arpFrequency));
     if (type == "LATENCY_OVER_TIME")
-        slots[14] = Key("bucketinterval", FormatReal(s.m_perTest.latencyOverTimeInterval));
+        slots[14] =
+            Key("bucketinterval", FormatReal(s.Parameters().perTest.latencyOverTimeInterval));
     slots[15] = Key("includegroups", IncludeGroups());
     if (type == "JITTER") {
         std::string buckets;
-        for (double bound : s.m_latencyBuckets)
+        for (double bound : s.Tables().latencyBuckets)
             buckets += FormatReal(bound) + " ";
         slots[16] = Key("buckets", buckets);
     }
@@ -254,8 +256,8 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
     if (o.staggerStartMs != 0)
         slots[25] = Key("staggerstart", FormatUnsigned(static_cast<uint32_t>(o.staggerStartMs)));
     if (type == "SNAP" && !rsvp)
-        slots[26] = Key("SnapSC", FormatReal(s.m_perTest.snapStart * kMsPerSecond) + ":" +
-                                      FormatInt(s.m_perTest.snapCount));
+        slots[26] = Key("SnapSC", FormatReal(s.Parameters().perTest.snapStart * kMsPerSecond) +
+                                      ":" + FormatInt(s.Parameters().perTest.snapCount));
     if (p.frameSizeAutomation != 0) {
         std::string sizes;
         if (p.steppedFrameSizes != 0) {
@@ -279,7 +281,7 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
         slots[31] = "   DurationUnit " + std::string(bursts ? "bursts" : "seconds") + "   \n";
         if (bursts)
             slots[32] = "   burstcount " + FormatUnsigned(p.burstCount) + "   \n";
-        if (s.m_cosWizard.rateSettingEnabled != 0) {
+        if (s.Parameters().cosWizard.rateSettingEnabled != 0) {
             std::string line = "   includeprovisions";
             for (int entry : provisions)
                 line += " prov" + std::to_string(entry);
@@ -299,7 +301,7 @@ void CKSCExport::WriteFlowTest(int slot, int serial) {
         WritePacketRate(slot);
         return;
     }
-    if (s.m_frameLossFilter.enabled != 0)
+    if (s.Parameters().frameLossFilter.enabled != 0)
         WriteFrameLossFilter(slot);
     if (type == "PATHFINCH")
         WriteTrackingFilters();

@@ -51,7 +51,7 @@ bool CKSCExport::IsGroupContiguous(const CGroupData& group, int& first, int& las
     int inactive = 0;
     bool firstSet = false;
     for (int i : members) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (flow.active == 0) {
             ++inactive;
             continue;
@@ -74,7 +74,7 @@ bool CKSCExport::IsGroupContiguous(const CGroupData& group, int& first, int& las
 }
 
 std::string CKSCExport::GroupLine(int groupIndex, int digits) {
-    const CGroupData& group = *m_pSnapIn->m_groups[static_cast<std::size_t>(groupIndex)];
+    const CGroupData& group = *setup_->Groups()[static_cast<std::size_t>(groupIndex)];
     if (group.active == 0)
         return "";
     const int n = static_cast<int>(group.flowIndexes.size());
@@ -90,7 +90,7 @@ std::string CKSCExport::GroupLine(int groupIndex, int digits) {
         return line + FlowName(first, digits) + ":" + FlowName(last, digits) + "\n";
     bool named = false;
     for (int j : GroupMembers(group)) {
-        if (!Plain(*m_pSnapIn->m_flows.flows[static_cast<std::size_t>(j)]))
+        if (!Plain(*setup_->Flows().flows[static_cast<std::size_t>(j)]))
             continue;
         line += FlowName(j, digits) + " ";
         named = true;
@@ -102,7 +102,7 @@ std::string CKSCExport::GroupLine(int groupIndex, int digits) {
 
 void CKSCExport::WriteGroupOthers(int digits) {
     std::vector<bool> grouped(static_cast<std::size_t>(FlowCount()), false);
-    for (const auto& group : m_pSnapIn->m_groups) {
+    for (const auto& group : setup_->Groups()) {
         for (int i : GroupMembers(*group))
             grouped[static_cast<std::size_t>(i)] = true;
     }
@@ -110,7 +110,7 @@ void CKSCExport::WriteGroupOthers(int digits) {
     int kept = 0;
     for (int i = 0; i < FlowCount(); ++i) {
         if (grouped[static_cast<std::size_t>(i)] ||
-            !Plain(*m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)]))
+            !Plain(*setup_->Flows().flows[static_cast<std::size_t>(i)]))
             continue;
         if (kept == 0) {
             groupOthers = true;
@@ -132,9 +132,9 @@ void CKSCExport::WriteImixGroups(int digits) {
         std::string indent;
         int taken = 0;
         for (int i = 0; i < FlowCount(); ++i) {
-            const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+            const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
             if (flow.active == 0 || flow.imixFlag == 0 || flow.txPort != p ||
-                !m_pSnapIn->IsFlowInActiveGroup(i))
+                !setup_->IsFlowInActiveGroup(i))
                 continue;
             if (taken == 0) {
                 line = "   group  g_imix_" + std::to_string(p) + "   IMIX imix_" +
@@ -154,11 +154,11 @@ void CKSCExport::WriteImixGroups(int digits) {
 
 void CKSCExport::WriteCustomFlowGroup() {
     m_sink.Write("\n   #Custom flows\n");
-    std::string line = "   cflowgroup group" + std::to_string(m_pSnapIn->m_groups.size());
+    std::string line = "   cflowgroup group" + std::to_string(setup_->Groups().size());
     bool any = false;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
-        if (flow.IsCustomFrame() && flow.active != 0 && m_pSnapIn->IsFlowInActiveGroup(i)) {
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
+        if (flow.IsCustomFrame() && flow.active != 0 && setup_->IsFlowInActiveGroup(i)) {
             line += " cflow" + std::to_string(i);
             any = true;
         }
@@ -173,21 +173,21 @@ void CKSCExport::WriteGroups() {
     const int digits = Digits(FlowCount());
     const std::string heading = "\n\n" + Banner(kGroupsTitle) + "\n" + "\n" + kGroupsTitle + "\n";
     if (FlowCount() == customFlowCount) {
-        if (!m_pSnapIn->m_customFrames.empty()) {
+        if (!setup_->Tables().customFrames.empty()) {
             m_sink.Write(heading);
             WriteCustomFlowGroup();
         }
         return;
     }
     std::string lines;
-    for (std::size_t g = 0; g < m_pSnapIn->m_groups.size(); ++g)
+    for (std::size_t g = 0; g < setup_->Groups().size(); ++g)
         lines += GroupLine(static_cast<int>(g), digits);
     m_sink.Write(heading);
     m_sink.Write(lines);
     WriteGroupOthers(digits);
-    if (!m_pSnapIn->m_imixTables.empty())
+    if (!setup_->Tables().imix.empty())
         WriteImixGroups(digits);
-    if (!m_pSnapIn->m_customFrames.empty())
+    if (!setup_->Tables().customFrames.empty())
         WriteCustomFlowGroup();
 }
 
@@ -204,9 +204,9 @@ bool CKSCExport::AddLspIndex(std::vector<int>& list, int reference, int count) {
 
 void CKSCExport::WriteLspSets(int reference) {
     const int k = -reference;
-    if (reference >= 0 || static_cast<std::size_t>(k) > m_pSnapIn->m_lsps.size())
+    if (reference >= 0 || static_cast<std::size_t>(k) > setup_->Paths().size())
         return;
-    const CLSPStore& path = *m_pSnapIn->m_lsps[static_cast<std::size_t>(k) - 1];
+    const CLSPStore& path = *setup_->Paths()[static_cast<std::size_t>(k) - 1];
     std::string line = "  lspset  lspIdx" + std::to_string(k) + "  ";
     line += path.explicitRouteEnabled != 0 ? "xr" + std::to_string(k) + "   " : "   ";
     if (path.tspecEnabled != 0) {

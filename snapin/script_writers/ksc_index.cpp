@@ -67,10 +67,10 @@ void CKSCExport::WriteAtmVc(const AtmVcEntry& vc, const std::string& name) {
 
 bool CKSCExport::WriteAtmVcs() {
     std::set<std::tuple<int, int, int>> written;
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : setup_->Flows().flows) {
         for (int side = 0; side < 2; ++side) {
             const int index = side == 0 ? flow->txPort : flow->rxPort;
-            CPortData* port = m_pSnapIn->GetPort(index);
+            const CPortData* port = setup_->GetPort(index);
             if (port == nullptr || port->GetPortClass() != kFlowPortAtm)
                 continue;
             int32_t vpi = -1;
@@ -92,18 +92,19 @@ bool CKSCExport::WriteAtmVcs() {
 }
 
 bool CKSCExport::WriteIndex() {
-    const CWickmereIn& s = *m_pSnapIn;
+    const Setup& s = *setup_;
     bool fill = false;
     bool pos = false;
     bool customLoads = false;
     bool longVcTitle = false;
     for (int p = 0; p < PortCount(); ++p) {
-        if (!PortActive(p) || s.m_portEntries[static_cast<std::size_t>(p)] == nullptr)
+        if (!PortActive(p) || s.Ports().entries[static_cast<std::size_t>(p)] == nullptr)
             continue;
-        const CPortData& port = *s.m_portEntries[static_cast<std::size_t>(p)];
+        const CPortData& port = *s.Ports().entries[static_cast<std::size_t>(p)];
         fill = fill || FillLineWritten(p);
         pos = pos || port.GetPortClass() == kFlowPortPos;
-        customLoads = customLoads || (s.m_params.steppedLoading == 0 && port.engine.loadMode >= 0);
+        customLoads =
+            customLoads || (s.Parameters().test.steppedLoading == 0 && port.engine.loadMode >= 0);
         if (port.GetPortClass() != kFlowPortAtm)
             continue;
         if (const CATMPort* atm = wickmere::FindAtmPort(port); atm != nullptr) {
@@ -112,9 +113,9 @@ bool CKSCExport::WriteIndex() {
                                               vc->entry.customHeaderLength > 0);
         }
     }
-    const bool frameTable = s.m_params.frameLenTabeling == 1;
-    const bool rates = !s.m_rateRows.sequences.empty();
-    const bool imix = !s.m_imixTables.empty();
+    const bool frameTable = s.Parameters().test.frameLenTabeling == 1;
+    const bool rates = !s.Tables().rateRows.sequences.empty();
+    const bool imix = !s.Tables().imix.empty();
     if (!(customLoads || frameTable || mplsFlows || fill || pos || atmPorts || rates || imix ||
           sonetPorts))
         return true;

@@ -70,19 +70,19 @@ std::string IterationTitle(const char* name, int iterations) {
 } // namespace
 
 bool CKSCExport::FillLineWritten(int port) const {
-    if (!PortActive(port) || m_pSnapIn->m_portEntries[static_cast<std::size_t>(port)] == nullptr)
+    if (!PortActive(port) || setup_->Ports().entries[static_cast<std::size_t>(port)] == nullptr)
         return false;
     const std::string pattern =
-        m_pSnapIn->m_portEntries[static_cast<std::size_t>(port)]->BackgroundPattern();
+        setup_->Ports().entries[static_cast<std::size_t>(port)]->BackgroundPattern();
     return pattern != kPlainFill && !pattern.empty() && pattern.size() % 2 == 0;
 }
 
 bool CKSCExport::LoadListWritten(int port) const {
-    if (m_pSnapIn->m_params.steppedLoading != 0 || !PortActive(port) ||
-        m_pSnapIn->m_portEntries[static_cast<std::size_t>(port)] == nullptr)
+    if (setup_->Parameters().test.steppedLoading != 0 || !PortActive(port) ||
+        setup_->Ports().entries[static_cast<std::size_t>(port)] == nullptr)
         return false;
-    const int32_t list = m_pSnapIn->m_portEntries[static_cast<std::size_t>(port)]->engine.loadMode;
-    const auto& sequences = m_pSnapIn->m_customLoads.sequences;
+    const int32_t list = setup_->Ports().entries[static_cast<std::size_t>(port)]->engine.loadMode;
+    const auto& sequences = setup_->Tables().customLoads.sequences;
     return list >= 0 && list < static_cast<int32_t>(sequences.size()) &&
            !sequences[static_cast<std::size_t>(list)].empty();
 }
@@ -93,7 +93,7 @@ void CKSCExport::WriteFillPatterns() {
         if (!FillLineWritten(p))
             continue;
         const std::string pattern =
-            m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)]->BackgroundPattern();
+            setup_->Ports().entries[static_cast<std::size_t>(p)]->BackgroundPattern();
         std::string line = "   fill   fillPort" + std::to_string(p) + "  ";
         for (std::size_t k = 0; k + 1 < pattern.size(); k += 2)
             line += pattern.substr(k, 2) + " ";
@@ -102,19 +102,19 @@ void CKSCExport::WriteFillPatterns() {
 }
 
 std::string CKSCExport::LoadTableHeader() const {
-    const int iterations = m_pSnapIn->m_customLoads.iterations;
+    const int iterations = setup_->Tables().customLoads.iterations;
     return iterations != 0 ? IterationTitle("name", iterations) : "";
 }
 
 void CKSCExport::WriteLoadTable() {
-    const CustomLoadTable& table = m_pSnapIn->m_customLoads;
+    const CustomLoadTable& table = setup_->Tables().customLoads;
     m_sink.Write(LoadTableHeader());
     const auto iterations = static_cast<std::size_t>(std::max(table.iterations, 0));
     for (int p = 0; p < PortCount(); ++p) {
         if (!LoadListWritten(p))
             continue;
         const auto list = static_cast<std::size_t>(
-            m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)]->engine.loadMode);
+            setup_->Ports().entries[static_cast<std::size_t>(p)]->engine.loadMode);
         const std::vector<tagCustomLoadData>& cells = table.sequences[list];
         std::string line = "   loads   ldPort" + std::to_string(p) + "    ";
         for (std::size_t k = 0; k < iterations && k < cells.size(); ++k) {
@@ -137,11 +137,11 @@ void CKSCExport::WriteLoadTable() {
 }
 
 std::string CKSCExport::FrameSizeTableHeader() const {
-    return IterationTitle("Name", m_pSnapIn->m_frameLengths.iterations);
+    return IterationTitle("Name", setup_->Tables().frameLengths.iterations);
 }
 
 void CKSCExport::WriteFrameSizeTable() {
-    const FrameLenTable& table = m_pSnapIn->m_frameLengths;
+    const FrameLenTable& table = setup_->Tables().frameLengths;
     m_sink.Write(FrameSizeTableHeader());
     const auto iterations = static_cast<std::size_t>(std::max(table.iterations, 0));
     for (std::size_t r = 0; r < table.sequences.size(); ++r) {
@@ -166,11 +166,11 @@ void CKSCExport::WriteFrameSizeTable() {
 }
 
 void CKSCExport::WriteRateTable() {
-    const auto& lists = m_pSnapIn->m_rateRows.sequences;
-    if (m_pSnapIn->m_rateRowsOption == 0 || lists.empty())
+    const auto& lists = setup_->Tables().rateRows.sequences;
+    if (setup_->Tables().rateRowsOption == 0 || lists.empty())
         return;
     std::string title = "#" + Spaces(11) + "Name" + Spaces(7);
-    const int loadLists = m_pSnapIn->m_customLoads.SequenceCount();
+    const int loadLists = setup_->Tables().customLoads.SequenceCount();
     for (int k = 1; k <= loadLists; ++k) {
         title += "LoadIter" + std::to_string(k);
         if (k > kTitleLoadColumns) {
@@ -207,7 +207,7 @@ void CKSCExport::WriteRateTable() {
 }
 
 int CKSCExport::NumberImixDefinitions() {
-    auto& tables = m_pSnapIn->m_imixTables;
+    auto& tables = setup_->Tables().imix;
     for (std::size_t n = 0; n < tables.size(); ++n)
         tables[n]->number = static_cast<int32_t>(n);
     return static_cast<int>(tables.size());
@@ -218,7 +218,7 @@ std::string CKSCExport::ImixTableHeader() {
 }
 
 void CKSCExport::WriteImixTables() {
-    if (m_pSnapIn->m_imixTables.empty())
+    if (setup_->Tables().imix.empty())
         return;
     m_sink.Write(ImixTableHeader());
     WriteImixDefinitions();
@@ -227,8 +227,8 @@ void CKSCExport::WriteImixTables() {
 }
 
 void CKSCExport::WriteImixDefinitions() {
-    for (std::size_t n = 0; n < m_pSnapIn->m_imixTables.size(); ++n) {
-        const ImixTable& table = *m_pSnapIn->m_imixTables[n];
+    for (std::size_t n = 0; n < setup_->Tables().imix.size(); ++n) {
+        const ImixTable& table = *setup_->Tables().imix[n];
         std::string line = "  IMIX" + Spaces(6) + "IMIX" + std::to_string(n) + Spaces(7);
         const std::string indent = Spaces(static_cast<int>(line.size()));
         int entry = 0;
@@ -249,9 +249,9 @@ std::string CKSCExport::ImixShareLine(int port, int definitions) const {
     double total = 0;
     int written = 0;
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (flow.active == 0 || flow.imixFlag == 0 || flow.txPort != port ||
-            flow.imixStep == nullptr || !m_pSnapIn->IsFlowInActiveGroup(i))
+            flow.imixStep == nullptr || !setup_->IsFlowInActiveGroup(i))
             continue;
         if (written == 0) {
             line = "  IMIX" + Spaces(6) + "imix_" + std::to_string(port) + Spaces(6);
@@ -275,7 +275,7 @@ void CKSCExport::WritePortImixShares() {
         if (!PortActive(p))
             continue;
         int definitions = 0;
-        for (const auto& table : m_pSnapIn->m_imixTables) {
+        for (const auto& table : setup_->Tables().imix) {
             for (const auto& step : table->steps) {
                 if (step != nullptr && StepUseOn(*step, p) > 0) {
                     ++definitions;
@@ -290,14 +290,14 @@ void CKSCExport::WritePortImixShares() {
 
 void CKSCExport::WriteExplicitRoutes(int flowCount, bool& titleWritten) {
     for (int i = 0; i < flowCount && i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         int32_t label = 0;
         if (!MplsOn(flow) || !TopLabel(flow, label) || label >= 0)
             continue;
         const auto set = static_cast<std::size_t>(-static_cast<int64_t>(label));
-        if (set > m_pSnapIn->m_lsps.size() || m_pSnapIn->m_lsps[set - 1] == nullptr)
+        if (set > setup_->Paths().size() || setup_->Paths()[set - 1] == nullptr)
             continue;
-        const CLSPStore& path = *m_pSnapIn->m_lsps[set - 1];
+        const CLSPStore& path = *setup_->Paths()[set - 1];
         if (path.explicitRouteEnabled == 0 || path.hops.empty())
             continue;
         const int hops = static_cast<int>(path.hops.size());
@@ -324,7 +324,7 @@ void CKSCExport::WriteExplicitRoute(int hopCount, const CLSPStore& path, int set
 void CKSCExport::WriteFlowLspSets() {
     std::vector<int64_t> written(static_cast<std::size_t>(FlowCount()), 0);
     for (int i = 0; i < FlowCount(); ++i) {
-        const CFlowData& flow = *m_pSnapIn->m_flows.flows[static_cast<std::size_t>(i)];
+        const CFlowData& flow = *setup_->Flows().flows[static_cast<std::size_t>(i)];
         if (!MplsOn(flow))
             continue;
         const int count = std::min<int>(flow.labelCount, static_cast<int>(flow.labels.size()));

@@ -32,7 +32,7 @@ bool Covers(const KscFlowTraits& trait, const KscFlowEndpoint& flow, int groupEp
 } // namespace
 
 bool CKSCExport::HostAddressText(int port, std::string& text) const {
-    const CPortData* data = m_pSnapIn->GetPort(port);
+    const CPortData* data = setup_->GetPort(port);
     if (data == nullptr)
         return false;
     text = FormatMac(data->engine.medium.ethernet.macAddress) + "  ";

@@ -93,7 +93,7 @@ std::string CKSCExport::AtmPortRow(int index, const CATMPort& atm) const {
 void CKSCExport::WriteAtmPorts() {
     RowList rows{TitleRow(kAtmTitles)};
     for (int p = 0; p < PortCount(); ++p) {
-        const CPortData* port = m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)].get();
+        const CPortData* port = setup_->Ports().entries[static_cast<std::size_t>(p)].get();
         if (port == nullptr || !PortActive(p) || port->GetPortClass() != kFlowPortAtm)
             continue;
         if (const CATMPort* atm = wickmere::FindAtmPort(*port); atm != nullptr)
@@ -146,7 +146,7 @@ std::string CKSCExport::PppPortRow(int index, const FlowPosPortPart& pos) const 
 void CKSCExport::WritePppPorts() {
     RowList rows{TitleRow(kPppTitles)};
     for (int p = 0; p < PortCount(); ++p) {
-        const CPortData* port = m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)].get();
+        const CPortData* port = setup_->Ports().entries[static_cast<std::size_t>(p)].get();
         if (port != nullptr && PortActive(p) && port->GetPortClass() == kFlowPortPos)
             rows.push_back(PppPortRow(p, port->engine.medium.pos));
     }
@@ -163,7 +163,7 @@ void CKSCExport::WriteSonetPorts() {
         return;
     m_sink.Write("   #hdr     name     Framing Scramble ErrInject\n");
     for (int p = 0; p < PortCount(); ++p) {
-        const CPortData* port = m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)].get();
+        const CPortData* port = setup_->Ports().entries[static_cast<std::size_t>(p)].get();
         if (port == nullptr)
             continue;
         const int portClass = port->GetPortClass();

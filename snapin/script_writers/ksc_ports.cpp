@@ -94,7 +94,7 @@ std::string CKSCExport::PortSpeedWord(int portClass, int speed, bool classOnly) 
 
 void CKSCExport::MarkFlowPorts(std::vector<std::uint8_t>& marks) const {
     marks.assign(static_cast<std::size_t>(PortCount()), 0);
-    for (const auto& flow : m_pSnapIn->m_flows.flows) {
+    for (const auto& flow : setup_->Flows().flows) {
         if (!flow->IsIPv6())
             continue;
         for (int32_t p : {flow->txPort, flow->rxPort}) {
@@ -105,7 +105,7 @@ void CKSCExport::MarkFlowPorts(std::vector<std::uint8_t>& marks) const {
 }
 
 std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& marks) {
-    CPortData& port = *m_pSnapIn->m_portEntries[static_cast<std::size_t>(index)];
+    CPortData& port = *setup_->Ports().entries[static_cast<std::size_t>(index)];
     const FlowPortRecord& r = *port.GetEnginePort();
     const int portClass = port.GetPortClass();
     const bool ethernet = portClass == kFlowPortEthernet;
@@ -123,8 +123,8 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
         cell(wickmere::FindAtmPort(port) != nullptr ? "atmIdx" + id : "");
     else if (ethernet && normal)
         cell(r.medium.ethernet.wanPhyInterface != 0 ? "Wan:wanidx" + id : "");
-    cell(FormatReal(m_pSnapIn->m_params.startLoad));
-    cell(FormatReal(m_pSnapIn->m_params.stepLoad));
+    cell(FormatReal(setup_->Parameters().test.startLoad));
+    cell(FormatReal(setup_->Parameters().test.stepLoad));
     cell(PortSpeedWord(portClass, r.speed));
     if (ethernet) {
         cell(r.duplex == kDuplexFull ? "F" : (r.duplex == 1 ? "H" : ""));
@@ -134,7 +134,7 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
         cell(r.rsvpTeEnable == 1 ? "RSVPTE" : "");
         cell(r.mplsSetting2 == 8 ? "php" : "");
     }
-    cell(FormatUnsigned(m_pSnapIn->m_params.burst));
+    cell(FormatUnsigned(setup_->Parameters().test.burst));
     if (pos)
         cell("posIndex" + id);
     if (ethernet && normal) {
@@ -158,7 +158,7 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
         cell(DutWord(r.dutType));
     if (ethernet && (normal || multicastFlows))
         cell(r.speed == kTenGigSpeed ? (r.medium.ethernet.lanPhyRateFlag == 1 ? "yes" : "no") : "");
-    if (m_pSnapIn->m_params.steppedLoading == 0)
+    if (setup_->Parameters().test.steppedLoading == 0)
         cell(LoadListWritten(index) ? "ldPort" + id : "");
     cell(AddressText(Bytes4(r.ipAddress)));
     std::string vlanId;
@@ -189,7 +189,7 @@ std::string CKSCExport::PortLine(int index, const std::vector<std::uint8_t>& mar
 
 bool CKSCExport::WritePorts() {
     for (int p = 0; p < PortCount(); ++p) {
-        if (PortActive(p) && m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)] == nullptr)
+        if (PortActive(p) && setup_->Ports().entries[static_cast<std::size_t>(p)] == nullptr)
             return false;
     }
     std::vector<std::uint8_t> marks;
@@ -226,7 +226,7 @@ bool CKSCExport::WritePorts() {
     for (int p = 0; p < PortCount(); ++p) {
         if (!PortActive(p))
             continue;
-        const int portClass = m_pSnapIn->m_portEntries[static_cast<std::size_t>(p)]->GetPortClass();
+        const int portClass = setup_->Ports().entries[static_cast<std::size_t>(p)]->GetPortClass();
         if (portClass != runClass && !run.empty())
             close(true);
         run.push_back(PortLine(p, marks));

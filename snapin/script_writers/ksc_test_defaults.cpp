@@ -62,8 +62,8 @@ int CKSCExport::ThroughputStepCount(double start, double max, double step) {
 }
 
 int CKSCExport::GetL2Adjustment() const {
-    for (std::size_t slot = 0; slot < m_pSnapIn->m_exportTests.size(); ++slot) {
-        if (m_pSnapIn->m_exportTests[slot].empty())
+    for (std::size_t slot = 0; slot < setup_->Parameters().exportTests.size(); ++slot) {
+        if (setup_->Parameters().exportTests[slot].empty())
             continue;
         int32_t value = 0;
         if (auto* host = m_pSnapIn->Loomhall(); host != nullptr) {
@@ -79,10 +79,10 @@ int CKSCExport::GetL2Adjustment() const {
 bool CKSCExport::WriteTestDefaults() {
     if (m_pSnapIn == nullptr || FlowCount() < 0)
         return false;
-    const CWickmereIn& s = *m_pSnapIn;
+    const Setup& s = *setup_;
     const bool normal = !rsvpMode;
     const bool extended = normal || multicastFlows;
-    const auto& t = s.m_perTest.throughput;
+    const auto& t = s.Parameters().perTest.throughput;
     const bool standard = ThroughputChosen() && t.testType == 0;
     const bool asymmetric = ThroughputChosen() && t.testType != 0;
 
@@ -92,7 +92,7 @@ bool CKSCExport::WriteTestDefaults() {
     for (int p = 0; p < PortCount(); ++p) {
         if (!PortActive(p))
             continue;
-        const CPortData& port = *s.m_portEntries[static_cast<std::size_t>(p)];
+        const CPortData& port = *s.Ports().entries[static_cast<std::size_t>(p)];
         igmp = std::max<int>(igmp, port.engine.igmpVersion);
         if (port.GetPortClass() == kFlowPortEthernet) {
             ethernet = true;
@@ -110,14 +110,14 @@ bool CKSCExport::WriteTestDefaults() {
             row += std::string("`") + comment;
         slots[static_cast<std::size_t>(slot)] = row + "\n";
     };
-    const auto& o = s.m_options;
-    const auto& l = s.m_learning;
+    const auto& o = s.Parameters().options;
+    const auto& l = s.Parameters().learning;
     put(0, true, "learningrate", FormatInt(l.delta));
     put(1, extended, "CyclicFlowArps", YesNo(l.cyclicArp != 0));
     put(2, true, "cyclicflows", YesNo(cyclicFlows));
     put(3, extended, "cyclicflowsskipaddr", YesNo(cyclicFlows && cyclicSkipAddr));
     put(4, normal, "showloading", "yes");
-    put(5, true, "offeredload", YesNo(s.m_params.offeredLoadFlag != 0));
+    put(5, true, "offeredload", YesNo(s.Parameters().test.offeredLoadFlag != 0));
     put(6, true, "testinteractive", YesNo(o.stopOnError != 0));
     put(7, true, "sizewcrc", "yes");
     put(8, true, "readbackdelay", FormatInt(o.txToCounterDelayMs / kMsPerSecond));
@@ -128,10 +128,12 @@ bool CKSCExport::WriteTestDefaults() {
     put(13, ethernet, "flowcontrol", YesNo(allFlowControl));
     put(14, o.stopOnError == 0, "erroraction", "IGNORE");
     put(15, rsvpMode && multicastFlows, "igmpversion", FormatInt(igmp));
-    put(16, extended, "RatePerFlowUnit", Word(kRateUnits, s.m_groupRateUnit, false) + kUnitGap);
+    put(16, extended, "RatePerFlowUnit",
+        Word(kRateUnits, s.Parameters().groupRateUnit, false) + kUnitGap);
     put(17, rsvpMode, "mplstimeout", FormatInt(o.mplsSetupTimerMs / kMsPerSecond));
-    const char* speedUnit =
-        s.m_groupRateUnit == 1 ? "Mbps" : (s.m_groupRateUnit == 2 ? "kbps" : "bps");
+    const char* speedUnit = s.Parameters().groupRateUnit == 1
+                                ? "Mbps"
+                                : (s.Parameters().groupRateUnit == 2 ? "kbps" : "bps");
     put(18, normal, "ResultDataSpeedUnit", std::string(speedUnit) + kUnitGap);
     put(19, normal, "ResultL2Adjustment", FormatInt(GetL2Adjustment()) + kUnitGap);
     put(20, extended, "cyclicarpingwaittime", FormatUnsigned(l.cyclicArpDelay * kMsPerSecond));
@@ -151,10 +153,10 @@ bool CKSCExport::WriteTestDefaults() {
     put(29, standard, "thruputcontbeyondminmax", YesNo(t.exceedsLimits == 1));
 
     put(30, extended, "EnableDhcp", YesNo(dhcpFlowCount != 0));
-    put(31, extended, "NumOfDhcpTrials", FormatInt(s.m_dhcpRetries));
-    put(32, extended, "DhcpRate", FormatInt(s.m_dhcpRequestRate));
-    put(33, extended, "DhcpResponseWaitTime", FormatInt(s.m_dhcpTimeout));
-    put(34, normal, "reducedburstscheduler", YesNo(s.Settings().advancedScheduler == 1));
+    put(31, extended, "NumOfDhcpTrials", FormatInt(s.Parameters().dhcpRetries));
+    put(32, extended, "DhcpRate", FormatInt(s.Parameters().dhcpRequestRate));
+    put(33, extended, "DhcpResponseWaitTime", FormatInt(s.Parameters().dhcpTimeout));
+    put(34, normal, "reducedburstscheduler", YesNo(m_pSnapIn->Settings().advancedScheduler == 1));
     put(35, normal, "enableuniquearprequest", YesNo(l.uniqueMacInArp == 1), kUniqueArpComment);
 
     const bool stepped = t.searchMode != 1;

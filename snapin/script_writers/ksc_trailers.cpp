@@ -87,7 +87,7 @@ std::string CustomFilter(const CTrafficFilter& filter, int32_t kind, bool vlanTa
 } // namespace
 
 void CKSCExport::WriteSampleIteration() {
-    const SampleIteration& s = m_pSnapIn->m_sampleIteration;
+    const SampleIteration& s = setup_->Parameters().sampleIteration;
     if (s.enabled == 0)
         return;
     m_sink.Write(Key("runSampleIteration", "YES") +
@@ -98,17 +98,17 @@ void CKSCExport::WriteSampleIteration() {
 }
 
 void CKSCExport::WriteIgmpSettings() {
-    const SampleIteration& s = m_pSnapIn->m_sampleIteration;
+    const SampleIteration& s = setup_->Parameters().sampleIteration;
     m_sink.Write(Key("delayAfterIgmpJoins", FormatInt(s.delayAfterIgmpJoin / kMsPerSecond)) +
                  Key("delayBetweenIgmpJoinsOrLeaves", FormatInt(s.delayBetweenIgmpEvents)) +
                  Key("sendLastIgmpLeaveRequest", YesNo(s.noLastIgmpLeave == 0)));
 }
 
 void CKSCExport::WritePacketRate(int slot) {
-    const SampleIteration& s = m_pSnapIn->m_sampleIteration;
+    const SampleIteration& s = setup_->Parameters().sampleIteration;
     if (s.packetRateEnabled == 0)
         return;
-    const std::string& type = m_pSnapIn->m_exportTests[static_cast<std::size_t>(slot) - 1];
+    const std::string& type = setup_->Parameters().exportTests[static_cast<std::size_t>(slot) - 1];
     if (multicastFlows) {
         Show(kPacketRateWarning + type + " test.", kWarningBox);
         return;
@@ -121,29 +121,30 @@ void CKSCExport::WritePacketRate(int slot) {
 
 // The line has no line feed of its own: the next block opens with one.
 void CKSCExport::WriteFrameLossFilter(int slot) {
-    const std::string& type = m_pSnapIn->m_exportTests[static_cast<std::size_t>(slot) - 1];
+    const std::string& type = setup_->Parameters().exportTests[static_cast<std::size_t>(slot) - 1];
     if (std::none_of(std::begin(kLossFilterTests), std::end(kLossFilterTests),
                      [&type](const char* word) { return type == word; }))
         return;
-    const FrameLossFilter& f = m_pSnapIn->m_frameLossFilter;
+    const FrameLossFilter& f = setup_->Parameters().frameLossFilter;
     m_sink.Write("   FrameLossFilter   " +
                  (f.byPercent != 0 ? FormatReal(f.percent) : FormatInt(f.frames)));
 }
 
 void CKSCExport::WriteTrackingFilters() {
-    const TrackerFields& fields = m_pSnapIn->m_trackerFields;
+    const TrackerFields& fields = setup_->Parameters().trackerFields;
     const bool vlanTag = fields.tagKind == kVlanTagKind;
     std::string text = "   ";
     switch (fields.index) {
     case kTrackCustom: {
-        const CTracker& tracker = m_pSnapIn->m_tracker;
+        const CTracker& tracker = setup_->Parameters().tracker;
         const BitRangeResult bits = BitRange(
             static_cast<std::uint16_t>(static_cast<std::uint32_t>(tracker.mask) & kMaskWord));
         text += "TrackingOption Custom ResultColumnName=" + ColumnName(tracker.name) +
                 " ByteOffset=" + FormatInt(tracker.offset) + " StartBit=" + FormatInt(bits.first) +
                 " EndBit=" + FormatInt(bits.any ? bits.first + bits.count - 1 : 0) + "\n";
         if (fields.filterOn != 0)
-            text += "   " + CustomFilter(m_pSnapIn->m_trafficFilter, fields.filterIndex, vlanTag);
+            text += "   " +
+                    CustomFilter(setup_->Parameters().trafficFilter, fields.filterIndex, vlanTag);
         break;
     }
     case kTrackTag:

@@ -280,7 +280,7 @@ void ReadPosTail(ArchiveCodec& codec, FlowPortRecord& record) {
         p.framingMode = kSonet;
         p.payloadType = kHdlcLabel;
         p.posMode = kInternalClock;
-        CWickmereIn::InitPppParameters(p.ppp);
+        Setup::InitPppParameters(p.ppp);
         return;
     }
     if (version >= v::k0116000 || version == v::k0112002) {
@@ -489,7 +489,7 @@ LoadedPortBlock ReadPortBlock(ArchiveCodec& codec, int32_t position, bool voiceE
         break;
     case kFlowPortWan:
         if (version >= v::k0140001) {
-            CWickmereIn::ClearWanEngineTail(r);
+            Setup::ClearWanEngineTail(r);
         }
         break;
     default:

@@ -26,7 +26,7 @@ constexpr uint64_t kLegacyIpv6EntryBytes = kLegacyIpv6Groups * 2;
 constexpr uint64_t kMinPortBlockBytes = 1 + 4 + 4 + 4;
 
 std::string PortKeyText(const VANTAPORT& port) {
-    return CWickmereIn::PortKey(port.nHub, port.nSlot, port.nPort);
+    return Setup::PortKey(port.nHub, port.nSlot, port.nPort);
 }
 
 template <class T> std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>>& list) {
@@ -38,13 +38,13 @@ template <class T> std::vector<T*> Pointers(const std::vector<std::unique_ptr<T>
     return pointers;
 }
 
-void WriteTrackerOptions(ArchiveCodec& codec, CWickmereIn& o) {
-    for (const std::string& name : o.m_trackerFields.names) {
+void WriteTrackerOptions(ArchiveCodec& codec, Setup& setup) {
+    for (const std::string& name : setup.Parameters().trackerFields.names) {
         codec.WriteText(name);
     }
-    o.m_tracker.Serialize(codec);
-    o.m_trafficFilter.Serialize(codec);
-    const TrackerFields& f = o.m_trackerFields;
+    setup.Parameters().tracker.Serialize(codec);
+    setup.Parameters().trafficFilter.Serialize(codec);
+    const TrackerFields& f = setup.Parameters().trackerFields;
     for (const int32_t value : {f.index, f.filterIndex, f.results, f.offsetUnit}) {
         codec.Write(value);
     }
@@ -54,52 +54,53 @@ void WriteTrackerOptions(ArchiveCodec& codec, CWickmereIn& o) {
 
 } // namespace
 
-void StoreSetup(CWickmereIn& o, ArchiveCodec& codec) {
-    codec.Write(int32_t(o.m_portEntries.size()));
-    for (size_t i = 0; i < o.m_portEntries.size(); ++i) {
-        CPortData& port = *o.m_portEntries[i];
+void StoreSetup(Setup& setup, ArchiveCodec& codec) {
+    codec.Write(int32_t(setup.Ports().entries.size()));
+    for (size_t i = 0; i < setup.Ports().entries.size(); ++i) {
+        CPortData& port = *setup.Ports().entries[i];
         const std::string key =
-            i < o.m_ports.size()
-                ? PortKeyText(*o.m_ports[i])
-                : CWickmereIn::PortKey(int32_t(port.engine.hub), int32_t(port.engine.slot),
-                                       int32_t(port.engine.port));
-        WritePortBlock(codec, port, key, i < o.m_portState.size() ? o.m_portState[i] : 0);
+            i < setup.Ports().records.size()
+                ? PortKeyText(*setup.Ports().records[i])
+                : Setup::PortKey(int32_t(port.engine.hub), int32_t(port.engine.slot),
+                                 int32_t(port.engine.port));
+        WritePortBlock(codec, port, key,
+                       i < setup.Ports().state.size() ? setup.Ports().state[i] : 0);
     }
-    WriteImixTables(codec, o.m_imixTables);
-    codec.WriteObjectList(Pointers(o.m_atmPorts));
-    o.m_flows.layoutFlag = 1;
-    o.m_flows.Serialize(codec);
-    codec.WriteObjectList(Pointers(o.m_groups));
-    codec.WriteObjectList(Pointers(o.m_wanPorts));
-    WriteCustomLoadTable(codec, o.m_customLoads, o.m_iterationsUsed);
-    WriteFrameLenTable(codec, o.m_frameLengths);
-    codec.Write(o.m_lspCounter);
-    codec.WriteObjectList(Pointers(o.m_lsps));
-    codec.Write(int32_t(o.m_idList.size()));
-    for (const int32_t index : o.m_idList) {
+    WriteImixTables(codec, setup.Tables().imix);
+    codec.WriteObjectList(Pointers(setup.Ports().atm));
+    setup.Flows().layoutFlag = 1;
+    setup.Flows().Serialize(codec);
+    codec.WriteObjectList(Pointers(setup.Groups()));
+    codec.WriteObjectList(Pointers(setup.Ports().wan));
+    WriteCustomLoadTable(codec, setup.Tables().customLoads, setup.Tables().iterationsUsed);
+    WriteFrameLenTable(codec, setup.Tables().frameLengths);
+    codec.Write(setup.Parameters().lspCounter);
+    codec.WriteObjectList(Pointers(setup.Paths()));
+    codec.Write(int32_t(setup.Ports().igmpIds.size()));
+    for (const int32_t index : setup.Ports().igmpIds) {
         codec.Write(index);
     }
-    codec.Write(int32_t(o.m_multicastGroups.size()));
-    for (const auto& group : o.m_multicastGroups) {
+    codec.Write(int32_t(setup.MulticastGroups().size()));
+    for (const auto& group : setup.MulticastGroups()) {
         group->Serialize(codec);
     }
-    codec.Write(o.m_groupSortOrder);
-    codec.Write(o.m_groupRateUnit);
-    WriteCosRateTables(codec, o.m_tosRates);
-    WriteCosRateTables(codec, o.m_diffServRates);
-    const FrameLossFilter& filter = o.m_frameLossFilter;
+    codec.Write(setup.Parameters().groupSortOrder);
+    codec.Write(setup.Parameters().groupRateUnit);
+    WriteCosRateTables(codec, setup.Tables().tosRates);
+    WriteCosRateTables(codec, setup.Tables().diffServRates);
+    const FrameLossFilter& filter = setup.Parameters().frameLossFilter;
     codec.Write(int32_t(filter.enabled != 0 ? 1 : 0));
     codec.Write(int32_t(filter.byPercent != 0 ? 1 : 0));
     codec.Write(int32_t(filter.frames));
     codec.Write(filter.percent);
-    WriteTrackerOptions(codec, o);
-    for (const int32_t word : o.m_setupOptionWords) {
+    WriteTrackerOptions(codec, setup);
+    for (const int32_t word : setup.Parameters().setupOptionWords) {
         codec.Write(word);
     }
-    WriteRateSequences(codec, o.m_rateRows);
-    codec.Write(o.m_rateRowsOption);
-    codec.Write(o.m_frameLenTableFlag);
-    WriteCustomFrames(codec, o.m_customFrames);
+    WriteRateSequences(codec, setup.Tables().rateRows);
+    codec.Write(setup.Tables().rateRowsOption);
+    codec.Write(setup.Tables().frameLenTableFlag);
+    WriteCustomFrames(codec, setup.Tables().customFrames);
 }
 
 // Reads the archive into a new set-up beside the object's own and puts it in place at the end.
@@ -114,14 +115,14 @@ public:
     SetupLoader& operator=(const SetupLoader&) = delete;
 
     void Load() {
-        keptPorts_ = o_.m_ports;
-        keptStates_ = o_.m_portState;
+        keptPorts_ = o_.GetSetup().Ports().records;
+        keptStates_ = o_.GetSetup().Ports().state;
         keptEnable_ = o_.m_pSheet->SetupEnabled();
         const int32_t keptFlowIds = FlowIdCounter();
         try {
             o_.SyncPorts();
             ReadPorts();
-            if (o_.m_portMismatch != 0 && !ConfirmMismatch()) {
+            if (o_.GetSetup().Ports().mismatch != 0 && !ConfirmMismatch()) {
                 PutBack();
                 RestoreFlowIdCounter(keptFlowIds);
                 o_.ReloadPortPages();
@@ -150,20 +151,20 @@ private:
             throw ArchiveError("The set-up archive holds a negative port count.");
         }
         const uint32_t count = codec_.CheckCount(uint64_t(stored), INT32_MAX, kMinPortBlockBytes);
-        const std::vector<VANTAPORT*>& live = o_.m_ports;
-        o_.m_portMismatch =
+        const std::vector<VANTAPORT*>& live = o_.GetSetup().Ports().records;
+        o_.GetSetup().Ports().mismatch =
             live.empty() || (live.front()->nCardModel != kPlaceholderCard && live.size() != count)
                 ? 1
                 : 0;
         if (Version() >= v::k0130015) {
-            o_.m_portState.resize(count, 0);
+            o_.GetSetup().Ports().state.resize(count, 0);
         }
         for (uint32_t i = 0; i < count; ++i) {
             LoadedPortBlock block = ReadPortBlock(codec_, int32_t(i), o_.VoiceEdition());
-            if (o_.m_portMismatch == 0 && live.size() == count &&
+            if (o_.GetSetup().Ports().mismatch == 0 && live.size() == count &&
                 live[i]->nCardModel != kPlaceholderCard &&
                 live[i]->nCardModel != block.port->CardModel()) {
-                o_.m_portMismatch = 1;
+                o_.GetSetup().Ports().mismatch = 1;
             }
             states_.push_back(block.state.value_or(0));
             savedPorts_[block.key] = std::move(block.port);
@@ -178,7 +179,7 @@ private:
         if (o_.m_pLoomhall != nullptr) {
             o_.m_pLoomhall->ShowMessageBox(kPortListMismatch, &answer, kBoxOkCancelExclamation);
         }
-        o_.m_portMismatch = answer == kBoxAnswerOk ? 1 : 0;
+        o_.GetSetup().Ports().mismatch = answer == kBoxAnswerOk ? 1 : 0;
         return answer == kBoxAnswerOk;
     }
 
@@ -190,16 +191,16 @@ private:
     // Step 7: the port records rebuilt from the archived-port map.
     void PlacePorts() {
         placed_ = true;
-        keptEntries_ = std::move(o_.m_portEntries);
-        o_.m_portEntries.clear();
-        keptSaved_ = std::move(o_.m_savedPorts);
-        o_.m_savedPorts = std::move(savedPorts_);
-        keptWan_ = std::move(o_.m_wanPorts);
-        keptAtm_ = std::move(o_.m_atmPorts);
-        keptImix_ = std::move(o_.m_imixTables);
-        o_.m_imixTables = std::move(imix_);
-        keptIds_ = o_.m_idList;
-        keptAliases_ = o_.m_portAliases;
+        keptEntries_ = std::move(o_.GetSetup().Ports().entries);
+        o_.GetSetup().Ports().entries.clear();
+        keptSaved_ = std::move(o_.GetSetup().Ports().saved);
+        o_.GetSetup().Ports().saved = std::move(savedPorts_);
+        keptWan_ = std::move(o_.GetSetup().Ports().wan);
+        keptAtm_ = std::move(o_.GetSetup().Ports().atm);
+        keptImix_ = std::move(o_.GetSetup().Tables().imix);
+        o_.GetSetup().Tables().imix = std::move(imix_);
+        keptIds_ = o_.GetSetup().Ports().igmpIds;
+        keptAliases_ = o_.GetSetup().Ports().aliases;
         if (HostHoldsPlaceholders()) {
             for (const VANTAPORT* port : *o_.m_pHostPorts) {
                 keptHost_.push_back(*port);
@@ -207,17 +208,17 @@ private:
             hostRebuilt_ = o_.BuildPlaceholderPorts();
         }
         o_.SyncPorts();
-        if (!o_.m_ports.empty()) {
+        if (!o_.GetSetup().Ports().records.empty()) {
             o_.m_pSheet->EnableSetup(1);
         }
         o_.RebuildPortEntries();
     }
 
     void PutBack() {
-        o_.m_portMismatch = 0;
+        o_.GetSetup().Ports().mismatch = 0;
         if (!placed_) {
-            o_.m_ports = keptPorts_;
-            o_.m_portState = keptStates_;
+            o_.GetSetup().Ports().records = keptPorts_;
+            o_.GetSetup().Ports().state = keptStates_;
             return;
         }
         if (hostRebuilt_) {
@@ -230,16 +231,16 @@ private:
             }
             o_.SyncPorts();
         } else {
-            o_.m_ports = keptPorts_;
+            o_.GetSetup().Ports().records = keptPorts_;
         }
-        o_.m_portState = keptStates_;
-        o_.m_portEntries = std::move(keptEntries_);
-        o_.m_savedPorts = std::move(keptSaved_);
-        o_.m_wanPorts = std::move(keptWan_);
-        o_.m_atmPorts = std::move(keptAtm_);
-        o_.m_imixTables = std::move(keptImix_);
-        o_.m_idList = keptIds_;
-        o_.m_portAliases = keptAliases_;
+        o_.GetSetup().Ports().state = keptStates_;
+        o_.GetSetup().Ports().entries = std::move(keptEntries_);
+        o_.GetSetup().Ports().saved = std::move(keptSaved_);
+        o_.GetSetup().Ports().wan = std::move(keptWan_);
+        o_.GetSetup().Ports().atm = std::move(keptAtm_);
+        o_.GetSetup().Tables().imix = std::move(keptImix_);
+        o_.GetSetup().Ports().igmpIds = keptIds_;
+        o_.GetSetup().Ports().aliases = keptAliases_;
         o_.m_pSheet->EnableSetup(keptEnable_);
     }
 
@@ -254,7 +255,8 @@ private:
         flows_ = codec_.ReadObjectList<CFlowData>();
         groups_ = codec_.ReadObjectList<CGroupData>();
         CheckGroupIndexes(groups_, flows_.size());
-        if (o_.m_oldPlatformFlowLimit && flows_.size() > size_t(kOldPlatformFlowLimit)) {
+        if (o_.GetSetup().Parameters().oldPlatformFlowLimit &&
+            flows_.size() > size_t(kOldPlatformFlowLimit)) {
             int32_t answer = 0;
             if (o_.m_pLoomhall != nullptr) {
                 o_.m_pLoomhall->ShowMessageBox(kFlowLimitNotice, &answer, kBoxExclamation);
@@ -283,7 +285,7 @@ private:
         std::vector<int32_t> ids;
         for (uint32_t i = 0; i < ports; ++i) {
             const int32_t index = codec_.Read<int32_t>();
-            if (index >= 0 && size_t(index) < o_.m_portEntries.size()) {
+            if (index >= 0 && size_t(index) < o_.GetSetup().Ports().entries.size()) {
                 ids.push_back(index);
             }
         }
@@ -310,8 +312,8 @@ private:
                 address[2 * g] = uint8_t(group >> 4 >> 4);
                 address[2 * g + 1] = uint8_t(group & 0xFF);
             }
-            while (next < o_.m_portEntries.size()) {
-                CPortData& port = *o_.m_portEntries[next++];
+            while (next < o_.GetSetup().Ports().entries.size()) {
+                CPortData& port = *o_.GetSetup().Ports().entries[next++];
                 const int32_t portClass = port.GetPortClass();
                 if (portClass == kFlowPortWan || portClass == kFlowPortAtm ||
                     port.ipv6Networks.empty()) {
@@ -347,7 +349,7 @@ private:
             f.percent = codec_.Read<double>();
             lossFilter_ = f;
         }
-        TrackerFields fields = o_.m_trackerFields;
+        TrackerFields fields = o_.GetSetup().Parameters().trackerFields;
         if (Version() >= v::k0400003) {
             for (std::string& name : fields.names) {
                 name = codec_.ReadText();
@@ -388,61 +390,62 @@ private:
 
     // Steps 10 to 13: the new set-up replaces the old one.
     void Commit() {
-        o_.m_flows.flows = std::move(flows_);
-        o_.m_flows.layoutFlag = flowLayout_;
-        o_.m_flows.RebuildIndexMap();
-        o_.m_flows.RebuildRecordMap();
-        o_.FlowsChanged();
-        o_.m_groups = std::move(groups_);
-        o_.m_wanPorts = std::move(wan_);
-        o_.m_atmPorts = std::move(atm_);
-        o_.m_lsps = std::move(lsps_);
-        o_.m_customLoads = std::move(loads_);
-        o_.m_frameLengths = std::move(frames_);
-        o_.m_flowIdCounter = 0;
-        o_.m_totalsIdCounter = -1;
+        o_.GetSetup().Flows().flows = std::move(flows_);
+        o_.GetSetup().Flows().layoutFlag = flowLayout_;
+        o_.GetSetup().Flows().RebuildIndexMap();
+        o_.GetSetup().Flows().RebuildRecordMap();
+        o_.GetSetup().FlowsChanged();
+        o_.GetSetup().Groups() = std::move(groups_);
+        o_.GetSetup().Ports().wan = std::move(wan_);
+        o_.GetSetup().Ports().atm = std::move(atm_);
+        o_.GetSetup().Paths() = std::move(lsps_);
+        o_.GetSetup().Tables().customLoads = std::move(loads_);
+        o_.GetSetup().Tables().frameLengths = std::move(frames_);
+        o_.GetSetup().Parameters().flowIdCounter = 0;
+        o_.GetSetup().Parameters().totalsIdCounter = -1;
         if (loadSteps_) {
-            o_.m_iterationsUsed = *loadSteps_;
+            o_.GetSetup().Tables().iterationsUsed = *loadSteps_;
         }
         if (lspCounter_) {
-            o_.m_lspCounter = *lspCounter_;
+            o_.GetSetup().Parameters().lspCounter = *lspCounter_;
         }
         if (idList_) {
-            o_.m_idList = std::move(*idList_);
+            o_.GetSetup().Ports().igmpIds = std::move(*idList_);
         }
         if (multicast_) {
-            o_.m_multicastGroups = std::move(*multicast_);
+            o_.GetSetup().MulticastGroups() = std::move(*multicast_);
         }
         if (groupPage_) {
-            std::tie(o_.m_groupSortOrder, o_.m_groupRateUnit) = *groupPage_;
+            std::tie(o_.GetSetup().Parameters().groupSortOrder,
+                     o_.GetSetup().Parameters().groupRateUnit) = *groupPage_;
         }
         if (cos_) {
-            o_.m_tosRates = std::move(cos_->first);
-            o_.m_diffServRates = std::move(cos_->second);
+            o_.GetSetup().Tables().tosRates = std::move(cos_->first);
+            o_.GetSetup().Tables().diffServRates = std::move(cos_->second);
         }
         if (lossFilter_) {
-            o_.m_frameLossFilter = *lossFilter_;
+            o_.GetSetup().Parameters().frameLossFilter = *lossFilter_;
         }
         if (tracker_) {
-            o_.m_tracker = std::move(tracker_->first);
-            o_.m_trafficFilter = std::move(tracker_->second);
+            o_.GetSetup().Parameters().tracker = std::move(tracker_->first);
+            o_.GetSetup().Parameters().trafficFilter = std::move(tracker_->second);
         }
-        o_.m_trackerFields = std::move(trackerFields_);
+        o_.GetSetup().Parameters().trackerFields = std::move(trackerFields_);
         if (optionWords_) {
-            o_.m_setupOptionWords = *optionWords_;
+            o_.GetSetup().Parameters().setupOptionWords = *optionWords_;
         }
         if (rates_) {
-            o_.m_rateRows = std::move(*rates_);
-            o_.m_rateRowsOption = ratesOption_;
+            o_.GetSetup().Tables().rateRows = std::move(*rates_);
+            o_.GetSetup().Tables().rateRowsOption = ratesOption_;
         }
         if (frameLenFlag_) {
-            o_.m_frameLenTableFlag = *frameLenFlag_;
+            o_.GetSetup().Tables().frameLenTableFlag = *frameLenFlag_;
         }
         if (customFrames_) {
-            o_.m_customFrames = std::move(*customFrames_);
+            o_.GetSetup().Tables().customFrames = std::move(*customFrames_);
         }
-        const size_t states = std::min(states_.size(), o_.m_portState.size());
-        std::copy_n(states_.begin(), states, o_.m_portState.begin());
+        const size_t states = std::min(states_.size(), o_.GetSetup().Ports().state.size());
+        std::copy_n(states_.begin(), states, o_.GetSetup().Ports().state.begin());
     }
 
     CWickmereIn& o_;

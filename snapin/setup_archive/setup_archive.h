@@ -12,6 +12,7 @@
 namespace wickmere {
 
 class CWickmereIn;
+class Setup;
 
 inline constexpr int32_t kBoxExclamation = 48;
 inline constexpr int32_t kBoxOkCancelExclamation = 49;
@@ -33,8 +34,9 @@ inline constexpr const char* kLaterVersionNotice =
     "loaded as far as this version knows it; items this version does not know are dropped "
     "when the file is saved.";
 
-// Writes the layout (the test parameters were written before).
-void StoreSetup(CWickmereIn& object, ArchiveCodec& codec);
+// Writes the layout (the test parameters were written before); the records exchange
+// themselves with the archive in both directions, hence the set-up that is not const.
+void StoreSetup(Setup& setup, ArchiveCodec& codec);
 // Reads the layout from the port count on; `codec` carries the archive's gate number.
 void LoadSetup(CWickmereIn& object, ArchiveCodec& codec);
 

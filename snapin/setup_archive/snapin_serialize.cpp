@@ -26,7 +26,7 @@ using tbx::com::S_OK;
 
 void CWickmereIn::RecheckDhcpUse() {
     m_dhcpInUse = 0;
-    for (const auto& flow : m_flows.flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         const FlowFlowRecord* r = flow->GetFlowRecord();
         if (flow->active == 1 && r != nullptr &&
             (r->sourceByDhcp == 1 || r->destinationByDhcp == 1)) {
@@ -37,9 +37,9 @@ void CWickmereIn::RecheckDhcpUse() {
 }
 
 void CWickmereIn::FinishSerialize() {
-    if (m_portMismatch != 0) {
-        ClampFlowPorts();
-        m_portMismatch = 0;
+    if (setup_.Ports().mismatch != 0) {
+        setup_.ClampFlowPorts();
+        setup_.Ports().mismatch = 0;
     }
     RecheckDhcpUse();
 }
@@ -53,7 +53,7 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         SaveTestParameters(error != nullptr ? error : &ignored);
         ArchiveCodec codec(*archive);
         try {
-            StoreSetup(*this, codec);
+            StoreSetup(setup_, codec);
         } catch (const tbx::secret::SecretError& fault) {
             // The user's key file cannot seal the passwords (damaged, unreadable): the save
             // fails and says which file, the host packs nothing.
@@ -72,19 +72,19 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         m_pLoomhall->GetSetupString(kGeneralSection, kVersionKey, kNoVersion, &text);
     }
     const int32_t gate = setup_versions::GateNumber(text);
-    m_setupVersion = std::atol(text.c_str()) > setup_versions::kHundredsRewriteAbove
-                         ? std::to_string(gate)
-                         : text;
+    setup_.Parameters().setupVersion =
+        std::atol(text.c_str()) > setup_versions::kHundredsRewriteAbove ? std::to_string(gate)
+                                                                        : text;
     // A new profile's archive holds nothing, and a profile without a set-up archive hands the
     // settings file in its place (a text file, no set-up): the set-up stays as it is.
     const bool empty = archive->Remaining() == 0 ||
                        std::filesystem::path(archive->Path()).extension() == kSettingsExtension;
     LoadTestParameters();
-    if ((same != 0 || empty) && m_portEntries.empty()) {
+    if ((same != 0 || empty) && setup_.Ports().entries.empty()) {
         // A new object of a new profile (its settings file is the host's new one) or of one
         // without a set-up: the archive gives no ports, every port of the host's list gets its
         // defaults. An object that holds a set-up keeps it.
-        m_savedPorts.clear();
+        setup_.Ports().saved.clear();
         if (SyncPorts() > 0) {
             m_pSheet->EnableSetup(1);
         }
@@ -101,7 +101,7 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         ArchiveCodec codec(*archive, gate);
         TakeForeignKeyMessage(); // what an earlier load left is not this profile's
         LoadSetup(*this, codec);
-        RenameLegacyLspPorts(); // a profile opened on a connected chassis
+        setup_.RenameLegacyLspPorts(); // a profile opened on a connected chassis
         // Passwords sealed under another user's key opened empty: the user hears it now,
         // before the next save stores them empty.
         if (const std::string notice = TakeForeignKeyMessage(); !notice.empty()) {

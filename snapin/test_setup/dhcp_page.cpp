@@ -69,9 +69,9 @@ CTestSetupDHCP::CTestSetupDHCP(CWickmereIn& snapin) : SetupSheetPage(snapin, "DH
 }
 
 void CTestSetupDHCP::OnInitDialog() {
-    m_timeout = snapin_.m_dhcpTimeout;
-    m_retries = snapin_.m_dhcpRetries;
-    m_requestRate = snapin_.m_dhcpRequestRate;
+    m_timeout = snapin_.GetSetup().Parameters().dhcpTimeout;
+    m_retries = snapin_.GetSetup().Parameters().dhcpRetries;
+    m_requestRate = snapin_.GetSetup().Parameters().dhcpRequestRate;
     m_leaseText = FormatLeaseExpiry(snapin_.m_dhcpLeaseExpiry);
     UpdateData(false);
 }
@@ -84,9 +84,9 @@ void CTestSetupDHCP::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupDHCP::StoreToSetup() {
-    snapin_.m_dhcpTimeout = m_timeout;
-    snapin_.m_dhcpRetries = m_retries;
-    snapin_.m_dhcpRequestRate = m_requestRate;
+    snapin_.GetSetup().Parameters().dhcpTimeout = m_timeout;
+    snapin_.GetSetup().Parameters().dhcpRetries = m_retries;
+    snapin_.GetSetup().Parameters().dhcpRequestRate = m_requestRate;
 }
 
 void CTestSetupDHCP::OnEditChange(tbxui::ControlId edit, uint32_t limit) {

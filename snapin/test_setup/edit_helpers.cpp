@@ -119,7 +119,7 @@ void FillSequenceCombo(const CWickmereIn& setup, tbxui::ControlSet* controls,
         return;
     }
     controls->clearItems(combo);
-    const FrameLenTable& table = setup.m_frameLengths;
+    const FrameLenTable& table = setup.GetSetup().Tables().frameLengths;
     for (int32_t i = 0; i < table.SequenceCount(); ++i) {
         if (table.sequences[size_t(i)].empty()) {
             continue;

@@ -125,8 +125,8 @@ void FrameTblGrid::FillRandom() {
 }
 
 int32_t FrameTblGrid::OrphanedSequence() const {
-    for (size_t i = 0; i < setup_.m_flows.size(); ++i) {
-        const CFlowData* flow = setup_.m_flows.at(i);
+    for (size_t i = 0; i < setup_.GetSetup().Flows().size(); ++i) {
+        const CFlowData* flow = setup_.GetSetup().Flows().at(i);
         const FlowFlowRecord* record = flow != nullptr ? flow->GetFlowRecord() : nullptr;
         if (record == nullptr || record->automationGroupIndex < 0) {
             continue;
@@ -150,15 +150,15 @@ int32_t FrameTblGrid::SaveToSetup() {
         Tell(text);
         return 0;
     }
-    StoreTable(setup_.m_frameLengths, kFrameSize, readSize);
+    StoreTable(setup_.GetSetup().Tables().frameLengths, kFrameSize, readSize);
     return 1;
 }
 
-void FrameTblGrid::FreeSetupTable() { setup_.m_frameLengths.sequences.clear(); }
+void FrameTblGrid::FreeSetupTable() { setup_.GetSetup().Tables().frameLengths.sequences.clear(); }
 
 void FrameTblGrid::LoadFromSetup() {
     tbxui::WaitCursor wait;
-    FrameLenTable& table = setup_.m_frameLengths;
+    FrameLenTable& table = setup_.GetSetup().Tables().frameLengths;
     if (table.SequenceCount() == 0) {
         std::vector<tagFrameLenData> block(static_cast<size_t>(Rows()));
         for (tagFrameLenData& cell : block) {

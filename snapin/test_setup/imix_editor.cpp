@@ -344,10 +344,12 @@ CIMIXEditor::CIMIXEditor(CWickmereIn& setup)
 
 CIMIXEditor::~CIMIXEditor() { grid_.removeObserver(watch_.get()); }
 
-std::vector<std::unique_ptr<ImixTable>>& CIMIXEditor::Tables() { return setup_.m_imixTables; }
+std::vector<std::unique_ptr<ImixTable>>& CIMIXEditor::Tables() {
+    return setup_.GetSetup().Tables().imix;
+}
 
 ImixTable* CIMIXEditor::CurrentImix() const {
-    const auto& tables = setup_.m_imixTables;
+    const auto& tables = setup_.GetSetup().Tables().imix;
     return currentImix_ >= 0 && currentImix_ < int32_t(tables.size())
                ? tables[size_t(currentImix_)].get()
                : nullptr;

@@ -143,7 +143,7 @@ void CTestSetupLearning::AddHandlers() {
 }
 
 void CTestSetupLearning::OnInitDialog() {
-    const LearningSettings& s = snapin_.m_learning;
+    const LearningSettings& s = snapin_.GetSetup().Parameters().learning;
     m_option = optionOfMode(s.mode);
     m_count = s.count;
     m_rate = s.delta;
@@ -192,7 +192,7 @@ void CTestSetupLearning::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupLearning::StoreToSetup() {
-    LearningSettings& s = snapin_.m_learning;
+    LearningSettings& s = snapin_.GetSetup().Parameters().learning;
     s.mode = modeOfOption(m_option);
     s.count = m_count;
     s.delta = m_rate;

@@ -69,7 +69,7 @@ std::optional<double> LoadGrid::PastedNumber(double value) const {
 }
 
 bool LoadGrid::KeepsPortSequences() const {
-    for (const auto& port : setup_.m_portEntries) {
+    for (const auto& port : setup_.GetSetup().Ports().entries) {
         if (port == nullptr) {
             continue;
         }
@@ -96,15 +96,15 @@ int32_t LoadGrid::SaveToSetup() {
     if (!KeepsPortSequences()) {
         return 0;
     }
-    StoreTable(setup_.m_customLoads, kLoad, CellNumber);
+    StoreTable(setup_.GetSetup().Tables().customLoads, kLoad, CellNumber);
     return 1;
 }
 
-void LoadGrid::FreeSetupTable() { setup_.m_customLoads.sequences.clear(); }
+void LoadGrid::FreeSetupTable() { setup_.GetSetup().Tables().customLoads.sequences.clear(); }
 
 void LoadGrid::StoreSteppedLoads() {
-    CustomLoadTable& table = setup_.m_customLoads;
-    const TestParameters& p = setup_.m_params;
+    CustomLoadTable& table = setup_.GetSetup().Tables().customLoads;
+    const TestParameters& p = setup_.GetSetup().Parameters().test;
     const double maximum = p.stepLoad * (p.numberOfLoads - 1) + p.startLoad;
     std::vector<tagCustomLoadData> block(static_cast<size_t>(Rows()));
     int32_t count = 0;
@@ -128,12 +128,12 @@ void LoadGrid::StoreSteppedLoads() {
 
 void LoadGrid::LoadFromSetup() {
     tbxui::WaitCursor wait;
-    CustomLoadTable& table = setup_.m_customLoads;
+    CustomLoadTable& table = setup_.GetSetup().Tables().customLoads;
     if (table.SequenceCount() == 0) {
         StoreSteppedLoads();
     }
     ShowTable(table, kLoad, FormatLoad);
-    setup_.m_iterationsUsed = table.iterations;
+    setup_.GetSetup().Tables().iterationsUsed = table.iterations;
 }
 
 } // namespace wickmere

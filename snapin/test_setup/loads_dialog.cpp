@@ -138,18 +138,18 @@ void LoadsDlg::onInit() {
         c.setText(IDC_TABLE_NOTE, kLoadNote);
         setTitle(kLoadCaption);
         grid = &loadGrid;
-        storedRows = setup_.m_customLoads.iterations;
-        storedColumns = setup_.m_customLoads.SequenceCount();
-        grid->BindUsedRows(&setup_.m_customLoads.usedRows);
+        storedRows = setup_.GetSetup().Tables().customLoads.iterations;
+        storedColumns = setup_.GetSetup().Tables().customLoads.SequenceCount();
+        grid->BindUsedRows(&setup_.GetSetup().Tables().customLoads.usedRows);
     } else {
         c.setText(IDC_TABLE_NOTE, kFrameNote);
         setTitle(kFrameCaption);
         c.setVisible(IDC_TABLE_ITERATIONS, false);
         c.setVisible(IDC_TABLE_ITERATIONS_LABEL, false);
         grid = &frameGrid;
-        storedRows = setup_.m_frameLengths.iterations;
-        storedColumns = setup_.m_frameLengths.SequenceCount();
-        grid->BindUsedRows(&setup_.m_frameLengths.usedRows);
+        storedRows = setup_.GetSetup().Tables().frameLengths.iterations;
+        storedColumns = setup_.GetSetup().Tables().frameLengths.SequenceCount();
+        grid->BindUsedRows(&setup_.GetSetup().Tables().frameLengths.usedRows);
     }
     if (storedRows == 0) {
         storedRows = rows;
@@ -158,7 +158,9 @@ void LoadsDlg::onInit() {
         storedColumns = columns;
     }
     if (mode == kLoadMode) {
-        iterationsUsed = setup_.m_iterationsUsed != 0 ? setup_.m_iterationsUsed : storedRows;
+        iterationsUsed = setup_.GetSetup().Tables().iterationsUsed != 0
+                             ? setup_.GetSetup().Tables().iterationsUsed
+                             : storedRows;
     }
     rows = std::clamp(storedRows, 1, kMaxRows);
     columns = std::clamp(std::max(columns, storedColumns), 1, kMaxColumns);
@@ -269,8 +271,8 @@ void LoadsDlg::WriteBackIterations(bool readEdit) {
             iterationsUsed = int32_t(*typed);
         }
     }
-    if (iterationsUsed != setup_.m_iterationsUsed) {
-        setup_.m_iterationsUsed = iterationsUsed;
+    if (iterationsUsed != setup_.GetSetup().Tables().iterationsUsed) {
+        setup_.GetSetup().Tables().iterationsUsed = iterationsUsed;
         setup_.m_changes.iterationCountChanged = 1;
     }
 }
@@ -294,9 +296,10 @@ bool LoadsDlg::OnCollect() {
     if (grid->ValidateTable() == 0) {
         return false;
     }
-    const int32_t required = customLoadsInUse == 1
-                                 ? (mode == kLoadMode ? iterationsUsed : setup_.m_iterationsUsed)
-                                 : setup_.m_params.numberOfLoads;
+    const int32_t required =
+        customLoadsInUse == 1
+            ? (mode == kLoadMode ? iterationsUsed : setup_.GetSetup().Tables().iterationsUsed)
+            : setup_.GetSetup().Parameters().test.numberOfLoads;
     if (grid->nonEmptyRows < required) {
         char text[256];
         std::snprintf(text, sizeof text, kTooFewRows, int(required));
@@ -304,13 +307,13 @@ bool LoadsDlg::OnCollect() {
         iterationsUsed = grid->nonEmptyRows;
         return false;
     }
-    if (mode == kLoadMode && setup_.m_params.frameLenTabeling == 1 &&
-        required > setup_.m_frameLengths.iterations) {
+    if (mode == kLoadMode && setup_.GetSetup().Parameters().test.frameLenTabeling == 1 &&
+        required > setup_.GetSetup().Tables().frameLengths.iterations) {
         char text[400];
         std::snprintf(text, sizeof text, kShorterFrameTable, int(required),
-                      int(setup_.m_frameLengths.iterations));
+                      int(setup_.GetSetup().Tables().frameLengths.iterations));
         Tell(text);
-        iterationsUsed = setup_.m_frameLengths.iterations;
+        iterationsUsed = setup_.GetSetup().Tables().frameLengths.iterations;
         return false;
     }
     if (grid->SaveToSetup() != 1) {

@@ -142,11 +142,13 @@ COptions::COptions(CWickmereIn& snapin)
         on(id, tbxui::Notify::Click, [this] { ReportChange(); });
     }
     on(IDC_OPT_JUMBO, tbxui::Notify::Click, [this] {
-        snapin_.m_params.allowJumboFrame = controls().check(IDC_OPT_JUMBO) != 0 ? 1 : 0;
+        snapin_.GetSetup().Parameters().test.allowJumboFrame =
+            controls().check(IDC_OPT_JUMBO) != 0 ? 1 : 0;
         ReportChange();
     });
     on(IDC_OPT_DATA_INTEGRITY, tbxui::Notify::Click, [this] {
-        snapin_.m_options.dataIntegrity = controls().check(IDC_OPT_DATA_INTEGRITY) != 0 ? 1 : 0;
+        snapin_.GetSetup().Parameters().options.dataIntegrity =
+            controls().check(IDC_OPT_DATA_INTEGRITY) != 0 ? 1 : 0;
         ReportChange();
     });
     on(IDC_OPT_PACKET_RATE, tbxui::Notify::Click, [this] {
@@ -209,14 +211,14 @@ COptions::COptions(CWickmereIn& snapin)
 }
 
 uint32_t COptions::SamplingBound() const {
-    const uint32_t bound = snapin_.m_params.duration - 1u;
+    const uint32_t bound = snapin_.GetSetup().Parameters().test.duration - 1u;
     return bound < kMinSamplingInterval ? kMinSamplingInterval : bound;
 }
 
 void COptions::LoadFromSetup() {
-    const GlobalOptions& o = snapin_.m_options;
+    const GlobalOptions& o = snapin_.GetSetup().Parameters().options;
     m_stopOnError = o.stopOnError;
-    m_jumbo = snapin_.m_params.allowJumboFrame;
+    m_jumbo = snapin_.GetSetup().Parameters().test.allowJumboFrame;
     m_dataIntegrity = o.dataIntegrity;
     m_trackPadded = o.trackPaddedFrames;
     m_stagger = uint32_t(o.staggerStartMs);
@@ -228,8 +230,9 @@ void COptions::LoadFromSetup() {
     m_scheduler = snapin_.Settings().advancedScheduler == 1 ? 1 : 0;
     m_lspTimer = uint32_t(o.mplsSetupTimerMs) / kMsPerSecond;
     m_lspRetry = o.mplsRetry;
-    m_packetRate = snapin_.m_sampleIteration.packetRateEnabled != 0 ? 1 : 0;
-    m_samplingInterval = uint32_t(snapin_.m_sampleIteration.packetRateInterval);
+    m_packetRate = snapin_.GetSetup().Parameters().sampleIteration.packetRateEnabled != 0 ? 1 : 0;
+    m_samplingInterval =
+        uint32_t(snapin_.GetSetup().Parameters().sampleIteration.packetRateInterval);
     m_skipPort = o.skipPort;
     m_skipLearn = o.skipLearn;
     m_skipSetup = o.skipSetup;
@@ -304,14 +307,14 @@ void COptions::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void COptions::StoreToSetup() {
-    SampleIteration& s = snapin_.m_sampleIteration;
+    SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
     if (s.packetRateInterval != int32_t(m_samplingInterval) ||
         s.packetRateEnabled != uint8_t(m_packetRate != 0 ? 1 : 0)) {
         MarkModified();
     }
-    GlobalOptions& o = snapin_.m_options;
+    GlobalOptions& o = snapin_.GetSetup().Parameters().options;
     o.stopOnError = m_stopOnError;
-    snapin_.m_params.allowJumboFrame = m_jumbo;
+    snapin_.GetSetup().Parameters().test.allowJumboFrame = m_jumbo;
     o.dataIntegrity = m_dataIntegrity;
     o.trackPaddedFrames = m_trackPadded;
     o.staggerStartMs = int32_t(m_stagger);
@@ -402,7 +405,7 @@ void COptions::StartPreTest(PreTestStep step) {
     EnablePreTestButtons(false);
     int32_t error = 0;
     const bool valid = snapin_.ValidateSetup(&error, variant.validationTest) != 0;
-    if (step == PreTestStep::Learn && snapin_.m_learning.mode == kLearnNone) {
+    if (step == PreTestStep::Learn && snapin_.GetSetup().Parameters().learning.mode == kLearnNone) {
         ShowMessage(LoadString(kStringNoLearning), kNoticeBox);
         if (valid) {
             snapin_.ReleaseReservedSlots(); // reserved by the check, and no run to hold them

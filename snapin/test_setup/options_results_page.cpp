@@ -107,7 +107,7 @@ COptionsResults::COptionsResults(CWickmereIn& snapin) : SetupSheetPage(snapin, "
 }
 
 void COptionsResults::LoadFromSetup() {
-    const FrameLossFilter& filter = snapin_.m_frameLossFilter;
+    const FrameLossFilter& filter = snapin_.GetSetup().Parameters().frameLossFilter;
     const GeneralSettings& general = snapin_.Settings().general;
     m_filterOn = filter.enabled != 0 ? 1 : 0;
     m_filterMode = filter.byPercent != 0 ? 1 : 0;
@@ -119,7 +119,7 @@ void COptionsResults::LoadFromSetup() {
     m_samplesPerLoad = std::min(general.detailSamplesPerStep, kMaxSamplesPerLoad);
     m_summaryChoice = m_summary != 0 && m_samplesPerChart == kMaxSamplesPerChart ? 0 : 1;
     m_detailChoice = m_detail != 0 && m_samplesPerLoad == kMaxSamplesPerLoad ? 0 : 1;
-    m_fastMode = snapin_.m_fastMode != 0 ? 1 : 0;
+    m_fastMode = snapin_.GetSetup().Parameters().fastMode != 0 ? 1 : 0;
     m_sampling = m_filterOn != 0 ? 0 : 1;
 }
 
@@ -157,7 +157,7 @@ void COptionsResults::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void COptionsResults::StoreToSetup() {
-    FrameLossFilter& filter = snapin_.m_frameLossFilter;
+    FrameLossFilter& filter = snapin_.GetSetup().Parameters().frameLossFilter;
     GeneralSettings& general = snapin_.Settings().general;
     filter.enabled = uint8_t(m_filterOn != 0 ? 1 : 0);
     filter.byPercent = uint8_t(m_filterMode != 0 ? 1 : 0);
@@ -175,7 +175,7 @@ void COptionsResults::StoreToSetup() {
     general.samplesPerStep = perChart;
     general.detailSampling = m_detail != 0 ? 1 : 0;
     general.detailSamplesPerStep = perLoad;
-    snapin_.m_fastMode = uint8_t(m_fastMode != 0 && m_detail != 0 ? 1 : 0);
+    snapin_.GetSetup().Parameters().fastMode = uint8_t(m_fastMode != 0 && m_detail != 0 ? 1 : 0);
 }
 
 void COptionsResults::SyncFilterAndSampling(tbxui::ControlId clicked) {

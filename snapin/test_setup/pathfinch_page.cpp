@@ -236,7 +236,7 @@ void CTestSetupPathfinc::Put(ControlId id, const std::string& text) {
 }
 
 void CTestSetupPathfinc::OnInitDialog() {
-    const TrackerFields& f = snapin_.m_trackerFields;
+    const TrackerFields& f = snapin_.GetSetup().Parameters().trackerFields;
     m_results = f.results;
     m_unit = f.offsetUnit;
     m_filterOn = f.filterOn != 0 ? 1 : 0;
@@ -245,11 +245,11 @@ void CTestSetupPathfinc::OnInitDialog() {
         for (size_t i = 0; i < size_t(kEntries); ++i) {
             m_trackers[i].name = f.names[i];
         }
-        m_trackers[kCustom] = snapin_.m_tracker;
+        m_trackers[kCustom] = snapin_.GetSetup().Parameters().tracker;
     }
     if (f.filterIndex != -1) {
         m_filterIndex = std::clamp(f.filterIndex, 0, kEntries - 1);
-        m_filters[kCustom] = snapin_.m_trafficFilter;
+        m_filters[kCustom] = snapin_.GetSetup().Parameters().trafficFilter;
     }
     m_cardType = f.rxCardType == kPosCard ? kPosCard : kEthernetCard;
     filling_ = true;
@@ -331,7 +331,7 @@ void CTestSetupPathfinc::StoreShown() {
 
 void CTestSetupPathfinc::StoreToSetup() {
     StoreShown();
-    TrackerFields& f = snapin_.m_trackerFields;
+    TrackerFields& f = snapin_.GetSetup().Parameters().trackerFields;
     f.results = m_results;
     f.offsetUnit = m_unit;
     f.index = m_trackIndex;
@@ -340,8 +340,8 @@ void CTestSetupPathfinc::StoreToSetup() {
     for (size_t i = 0; i < size_t(kEntries); ++i) {
         f.names[i] = m_trackers[i].name;
     }
-    snapin_.m_tracker = m_trackers[kCustom];
-    snapin_.m_trafficFilter = m_filters[kCustom];
+    snapin_.GetSetup().Parameters().tracker = m_trackers[kCustom];
+    snapin_.GetSetup().Parameters().trafficFilter = m_filters[kCustom];
     f.rxCardType = m_cardType;
 }
 
@@ -491,7 +491,7 @@ void CTestSetupPathfinc::OnCardSelected() {
         return;
     }
     m_cardType = card;
-    snapin_.m_trackerFields.rxCardType = card;
+    snapin_.GetSetup().Parameters().trackerFields.rxCardType = card;
     LoadCardDefaults(card);
     ShowTracker(m_trackIndex, true);
     if (m_trackIndex == kCustom) {

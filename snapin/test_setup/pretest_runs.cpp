@@ -68,7 +68,7 @@ uint32_t PreTestThread(COptions& page, PreTestStep step) {
         page.PostToHost([text](ibenchkit::ILoomhall& host) { host.SetStatusText(text); });
     }
     snapIn.FreeGroups(*load);
-    for (auto& group : snapIn.m_groups) {
+    for (auto& group : snapIn.GetSetup().Groups()) {
         group->FreeFlowIndexArray();
     }
     page.PostToHost([](ibenchkit::ILoomhall& host) { host.SetRunState(0); });

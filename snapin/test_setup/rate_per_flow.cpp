@@ -333,7 +333,7 @@ void CGridRPFMultiIters::SetTableSize(int32_t iterations, int32_t sequences, int
 }
 
 bool CGridRPFMultiIters::LoadFromSetup() {
-    const std::vector<std::vector<double>>& table = setup_.m_rateRows.sequences;
+    const std::vector<std::vector<double>>& table = setup_.GetSetup().Tables().rateRows.sequences;
     if (table.empty()) {
         return false;
     }
@@ -366,8 +366,8 @@ bool CGridRPFMultiIters::LoadFromSetup() {
 
 bool CGridRPFMultiIters::FlowUsesSequence(int32_t index) const {
     const float code = float(SequenceCode(index + 1));
-    for (size_t i = 0; i < setup_.m_flows.size(); ++i) {
-        const FlowFlowRecord* record = setup_.m_flows.at(i)->GetFlowRecord();
+    for (size_t i = 0; i < setup_.GetSetup().Flows().size(); ++i) {
+        const FlowFlowRecord* record = setup_.GetSetup().Flows().at(i)->GetFlowRecord();
         if (record != nullptr && record->load == code) {
             return true;
         }
@@ -409,7 +409,7 @@ bool CGridRPFMultiIters::Validate() {
         }
     }
     // The sequences beyond the grid would go with the save: none a flow still uses.
-    const int32_t stored = int32_t(setup_.m_rateRows.sequences.size());
+    const int32_t stored = int32_t(setup_.GetSetup().Tables().rateRows.sequences.size());
     for (int32_t index = sequences_; index < stored; ++index) {
         if (FlowUsesSequence(index)) {
             Tell(numbered(kUsedByFlows, index + 1));
@@ -423,7 +423,7 @@ bool CGridRPFMultiIters::SaveToSetup() {
     if (!Validate()) {
         return false;
     }
-    std::vector<std::vector<double>>& table = setup_.m_rateRows.sequences;
+    std::vector<std::vector<double>>& table = setup_.GetSetup().Tables().rateRows.sequences;
     table.resize(size_t(sequences_), std::vector<double>{double(kUnitPercent)});
     for (int32_t c = 1; c <= sequences_; ++c) {
         if (m_changed[size_t(c - 1)] == 0) {

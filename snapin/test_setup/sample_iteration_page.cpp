@@ -55,7 +55,7 @@ CTestSetupSampleIteration::CTestSetupSampleIteration(CWickmereIn& snapin)
 }
 
 uint32_t CTestSetupSampleIteration::DurationBound() const {
-    uint32_t time = snapin_.m_params.duration;
+    uint32_t time = snapin_.GetSetup().Parameters().test.duration;
     if (auto* parameters = dynamic_cast<CParameters*>(snapin_.Sheet().GetPage(kTestSetupPage))) {
         const CTestSetupGeneral* general = parameters->NestedSheet().TestIterations();
         if (general != nullptr && general->realised()) {
@@ -67,7 +67,7 @@ uint32_t CTestSetupSampleIteration::DurationBound() const {
 
 void CTestSetupSampleIteration::OnInitDialog() {
     UpdateData(false);
-    const SampleIteration& s = snapin_.m_sampleIteration;
+    const SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
     m_run = s.enabled != 0 ? 1 : 0;
     m_confirm = s.confirmReceipt != 0 ? 1 : 0;
     m_load = s.load;
@@ -95,7 +95,7 @@ void CTestSetupSampleIteration::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupSampleIteration::StoreToSetup() {
-    SampleIteration& s = snapin_.m_sampleIteration;
+    SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
     if (s.enabled != uint8_t(m_run) || s.confirmReceipt != uint8_t(m_confirm) || s.load != m_load ||
         s.duration != m_duration) {
         ReportChange();

@@ -223,7 +223,7 @@ void CTestSetupGeneral::SetFramesTableCommand(std::function<void()> command) {
 
 void CTestSetupGeneral::OnInitDialog() {
     m_editInit = true;
-    const TestParameters& p = snapin_.m_params;
+    const TestParameters& p = snapin_.GetSetup().Parameters().test;
     m_minLoad = p.startLoad;
     m_stepLoad = p.stepLoad;
     m_maxLoad = p.stepLoad * (p.numberOfLoads - 1) + p.startLoad;
@@ -239,7 +239,7 @@ void CTestSetupGeneral::OnInitDialog() {
     if (p.frameLenTabeling != 0) {
         m_sizeMode = kTabledSizes;
         m_iterate = 1;
-        snapin_.m_params.frameSizeAutomation = 1;
+        snapin_.GetSetup().Parameters().test.frameSizeAutomation = 1;
     }
     m_sizes = p.frameSizeArray;
     if (m_sizes.empty()) {
@@ -325,10 +325,10 @@ void CTestSetupGeneral::RecomputeNumLoads() {
     const int32_t count =
         SteppedCount(realOf(c.text(IDC_TI_MIN_LOAD)), realOf(c.text(IDC_TI_STEP_LOAD)),
                      realOf(c.text(IDC_TI_MAX_LOAD)));
-    if (count != snapin_.m_params.numberOfLoads) {
+    if (count != snapin_.GetSetup().Parameters().test.numberOfLoads) {
         snapin_.m_changes.loadsChanged = 1;
     }
-    snapin_.m_params.numberOfLoads = count;
+    snapin_.GetSetup().Parameters().test.numberOfLoads = count;
 }
 
 bool CTestSetupGeneral::FrameSizesValid() const {
@@ -361,7 +361,7 @@ int32_t CTestSetupGeneral::CommitToSetup() {
 bool CTestSetupGeneral::onKillActive() { return CommitToSetup() == 1; }
 
 void CTestSetupGeneral::StoreToSetup() {
-    TestParameters& p = snapin_.m_params;
+    TestParameters& p = snapin_.GetSetup().Parameters().test;
     ChangeMarks& marks = snapin_.m_changes;
     const int32_t automation = m_iterate != 0 && m_sizeMode != kTabledSizes ? 1 : 0;
     if (automation != p.frameSizeAutomation) {
@@ -409,7 +409,7 @@ void CTestSetupGeneral::ApplyEnableRules() {
     }
     c.setEnabled(IDC_TI_PORT_TABLE, m_loadMode == kCustomLoads);
     ReportChange();
-    TestParameters& p = snapin_.m_params;
+    TestParameters& p = snapin_.GetSetup().Parameters().test;
     if ((p.frameLenTabeling != 0) != (m_sizeMode == kTabledSizes)) {
         snapin_.m_changes.frameSizeModeChanged = 1;
     }
@@ -564,26 +564,26 @@ void CTestSetupGeneral::MarkTestSetupChanged() {
 }
 
 void CTestSetupGeneral::ResetPortLoads() {
-    if (snapin_.m_portLoadsPrepared == 0) {
-        const int32_t sequence = snapin_.m_params.steppedLoading == 1 ? -1 : 0;
-        for (const std::unique_ptr<CPortData>& port : snapin_.m_portEntries) {
+    if (snapin_.GetSetup().Ports().loadsPrepared == 0) {
+        const int32_t sequence = snapin_.GetSetup().Parameters().test.steppedLoading == 1 ? -1 : 0;
+        for (const std::unique_ptr<CPortData>& port : snapin_.GetSetup().Ports().entries) {
             port->engine.loadMode = sequence;
         }
-        snapin_.m_portLoadsPrepared = 1;
+        snapin_.GetSetup().Ports().loadsPrepared = 1;
     }
     MarkTestSetupChanged();
 }
 
 void CTestSetupGeneral::OnLoadMode() {
     ApplyEnableRules();
-    snapin_.m_params.steppedLoading = m_loadMode == kStepLoads ? 1 : 0;
+    snapin_.GetSetup().Parameters().test.steppedLoading = m_loadMode == kStepLoads ? 1 : 0;
     ResetPortLoads();
     snapin_.m_changes.loadsChanged = 1;
 }
 
 void CTestSetupGeneral::CreateMissingTables() {
     try {
-        CustomLoadTable& loads = snapin_.m_customLoads;
+        CustomLoadTable& loads = snapin_.GetSetup().Tables().customLoads;
         if (loads.SequenceCount() == 0) {
             const int32_t rows =
                 m_stepLoad == 0 ? 1 : int32_t((m_maxLoad - m_minLoad) / m_stepLoad + 1);
@@ -601,7 +601,7 @@ void CTestSetupGeneral::CreateMissingTables() {
             loads.sequences.clear();
             loads.sequences.push_back(std::move(column));
         }
-        FrameLenTable& frames = snapin_.m_frameLengths;
+        FrameLenTable& frames = snapin_.GetSetup().Tables().frameLengths;
         if (frames.SequenceCount() == 0) {
             const int32_t rows = loads.iterations > 0    ? loads.iterations
                                  : frames.iterations > 0 ? frames.iterations
@@ -652,12 +652,12 @@ void CTestSetupGeneral::OnPortTable() {
         return;
     }
     LoadsDlg dialog(LoadsDlg::kLoadMode, snapin_, services, m_loadIterations, m_loadColumns);
-    dialog.loadFillStep = snapin_.m_customLoads.fillStep;
+    dialog.loadFillStep = snapin_.GetSetup().Tables().customLoads.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) == tbxui::IDOK) {
         m_loadIterations = dialog.rows;
         m_loadColumns = dialog.columns;
-        snapin_.m_customLoads.fillStep = dialog.loadFillStep;
+        snapin_.GetSetup().Tables().customLoads.fillStep = dialog.loadFillStep;
         MarkTestSetupChanged();
     }
 }
@@ -670,14 +670,14 @@ bool CTestSetupGeneral::RunFrameSizeTable() {
         return false;
     }
     LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_, services, m_frameIterations, m_frameColumns);
-    dialog.frameFillStep = snapin_.m_frameLengths.fillStep;
+    dialog.frameFillStep = snapin_.GetSetup().Tables().frameLengths.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) != tbxui::IDOK) {
         return false;
     }
     m_frameIterations = dialog.rows;
     m_frameColumns = dialog.columns;
-    snapin_.m_frameLengths.fillStep = dialog.frameFillStep;
+    snapin_.GetSetup().Tables().frameLengths.fillStep = dialog.frameFillStep;
     return true;
 }
 

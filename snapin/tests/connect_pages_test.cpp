@@ -61,18 +61,18 @@ protected:
     // pages, which show the ports too.
     void ExpectPortsOnEveryPage(const std::string& when) {
         CWickmereIn& object = Current();
-        const auto ports = int32_t(object.m_ports.size());
+        const auto ports = int32_t(object.GetSetup().Ports().records.size());
         ASSERT_GT(ports, 0) << when;
         const wickmere::CPortGrid& cards =
             PageOf<wickmere::CCard>(object, wickmere::kCardsPage).Grid();
         for (int32_t p = 0; p < ports; ++p) {
             EXPECT_EQ(cards.value(p + 1, wickmere::cards::kColPort),
-                      object.m_ports[size_t(p)]->FormatName())
+                      object.GetSetup().Ports().records[size_t(p)]->FormatName())
                 << when << " row " << p + 1;
         }
         int32_t addressed = 0;
         int32_t atm = 0;
-        for (const auto& entry : object.m_portEntries) {
+        for (const auto& entry : object.GetSetup().Ports().entries) {
             const int32_t cls = entry->GetPortClass();
             addressed += cls != kFlowPortWan && cls != kFlowPortAtm ? 1 : 0;
             atm += cls == kFlowPortAtm ? 1 : 0;
@@ -89,8 +89,8 @@ protected:
         EXPECT_FALSE(ipv6.value(1, 1).empty()) << when;
         // An ATM port's circuit shows as its row.
         ASSERT_TRUE(sheet.setActivePage(wickmere::kAtmPage)) << when;
-        ASSERT_EQ(int32_t(object.m_atmPorts.size()), atm) << when;
-        for (const auto& port : object.m_atmPorts) {
+        ASSERT_EQ(int32_t(object.GetSetup().Ports().atm.size()), atm) << when;
+        for (const auto& port : object.GetSetup().Ports().atm) {
             if (port->VcCount() == 0) {
                 auto vc = std::make_unique<wickmere::AtmVcRecord>();
                 int32_t status = 0;
@@ -104,7 +104,7 @@ protected:
         auto& flows = PageOf<wickmere::CFlow>(object, wickmere::kFlowsPage);
         auto& traffic = dynamic_cast<wickmere::flow_editor::CTraffic&>(flows.Sheet().Traffic());
         int32_t active = 0;
-        for (const int32_t state : object.m_portState) {
+        for (const int32_t state : object.GetSetup().Ports().state) {
             active += state == 1 ? 1 : 0;
         }
         EXPECT_EQ(traffic.controls().itemCount(wickmere::flow_editor::IDC_TR_SRC_PORT), active)
@@ -156,13 +156,13 @@ TEST_F(PagesBehindTheHost, TheWanPageListsTheConnectedWanPorts) {
     StartEmulator(FileText(MULTIUSER_CHASSIS));
     Connect();
     CWickmereIn& object = Current();
-    ASSERT_FALSE(object.m_wanPorts.empty());
+    ASSERT_FALSE(object.GetSetup().Ports().wan.empty());
     ASSERT_TRUE(object.Sheet().Sheet().setActivePage(wickmere::kWanPage));
     const wickmere::CWANGrid& grid =
         PageOf<wickmere::CWAN_Setup>(object, wickmere::kWanPage).Grid();
-    for (size_t i = 0; i < object.m_wanPorts.size(); ++i) {
+    for (size_t i = 0; i < object.GetSetup().Ports().wan.size(); ++i) {
         const auto r = int32_t(i) + 1;
-        EXPECT_EQ(grid.value(r, 0), object.m_wanPorts[i]->displayName) << i;
+        EXPECT_EQ(grid.value(r, 0), object.GetSetup().Ports().wan[i]->displayName) << i;
         EXPECT_FALSE(grid.isRowHidden(r)) << i;
     }
 }
@@ -177,7 +177,7 @@ TEST_F(PagesBehindTheHost, ACardsEditBeforeAReconnectIsKept) {
     Disconnect();
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
-    EXPECT_EQ(object.m_portEntries[0]->engine.ipv6Enable, 1);
+    EXPECT_EQ(object.GetSetup().Ports().entries[0]->engine.ipv6Enable, 1);
     EXPECT_EQ(grid.value(1, wickmere::cards::kColIpv6), "1");
 }
 
@@ -190,7 +190,7 @@ TEST_F(PagesBehindTheHost, TheMulticastGroupsOfAProfileSurviveItsPages) {
     auto group = std::make_unique<wickmere::CMulticastIPGroup>();
     group->SetAddress("225.0.0.1");
     group->SetPorts({0});
-    object.m_multicastGroups.push_back(std::move(group));
+    object.GetSetup().MulticastGroups().push_back(std::move(group));
     const std::string profile = (dir_ / "multicast.flo").string();
     ASSERT_TRUE(document_->OnSaveDocument(profile));
     ASSERT_TRUE(document_->OnOpenDocument(profile));
@@ -199,9 +199,9 @@ TEST_F(PagesBehindTheHost, TheMulticastGroupsOfAProfileSurviveItsPages) {
     tbxui::Sheet& sheet = opened.Sheet().Sheet();
     ASSERT_TRUE(sheet.setActivePage(wickmere::kMulticastPage));
     ASSERT_TRUE(sheet.setActivePage(wickmere::kCardsPage));
-    ASSERT_EQ(opened.m_multicastGroups.size(), 1u);
-    EXPECT_EQ(opened.m_multicastGroups[0]->GetAddress(), "225.0.0.1");
-    EXPECT_EQ(opened.m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{0}));
+    ASSERT_EQ(opened.GetSetup().MulticastGroups().size(), 1u);
+    EXPECT_EQ(opened.GetSetup().MulticastGroups()[0]->GetAddress(), "225.0.0.1");
+    EXPECT_EQ(opened.GetSetup().MulticastGroups()[0]->GetPortList(), (std::vector<int32_t>{0}));
 }
 
 // A profile opened without a chassis keeps every port's set-up: saved offline, it writes the
@@ -211,7 +211,7 @@ TEST_F(PagesBehindTheHost, AProfileOpenedWithoutAChassisKeepsItsPortsThroughSave
     Connect();
     CWickmereIn& object = Current();
     object.DestroySetupScreen(); // the set-up alone is saved
-    wickmere::CPortData& port = *object.m_portEntries[1];
+    wickmere::CPortData& port = *object.GetSetup().Ports().entries[1];
     FlowIPv4NetworkEntry extra{};
     const uint8_t network[4] = {10, 7, 0, 0};
     std::copy(std::begin(network), std::end(network), extra.network);
@@ -223,12 +223,12 @@ TEST_F(PagesBehindTheHost, AProfileOpenedWithoutAChassisKeepsItsPortsThroughSave
     port.ipv4Networks.Append(extra, {300});
     port.networkFlags.resize(port.ipv4Networks.size());
     port.engine.ipAddress[3] = 77;
-    const std::string key = CWickmereIn::PortKey(
+    const std::string key = wickmere::Setup::PortKey(
         int32_t(port.engine.hub), int32_t(port.engine.slot), int32_t(port.engine.port));
     const auto keptSetUp = [&key](CWickmereIn& o, const std::string& when) {
-        for (const auto& entry : o.m_portEntries) {
+        for (const auto& entry : o.GetSetup().Ports().entries) {
             const FlowPortRecord& r = entry->engine;
-            if (CWickmereIn::PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port)) != key) {
+            if (wickmere::Setup::PortKey(int32_t(r.hub), int32_t(r.slot), int32_t(r.port)) != key) {
                 continue;
             }
             EXPECT_EQ(r.ipAddress[3], 77) << when;

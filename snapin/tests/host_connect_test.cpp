@@ -64,11 +64,11 @@ TEST_F(PortsBehindTheHost, AConnectGivesEveryPortItsDefaultAddress) {
     StartEmulator(FlowTestWithDelta110());
     Connect();
     wickmere::CWickmereIn& object = Profile();
-    ASSERT_FALSE(object.m_ports.empty());
-    ASSERT_EQ(object.m_portEntries.size(), object.m_ports.size());
-    for (size_t i = 0; i < object.m_ports.size(); ++i) {
-        EXPECT_EQ(object.m_ports[i]->nPortIndex, int32_t(i));
-        const FlowPortRecord& r = object.m_portEntries[i]->engine;
+    ASSERT_FALSE(object.GetSetup().Ports().records.empty());
+    ASSERT_EQ(object.GetSetup().Ports().entries.size(), object.GetSetup().Ports().records.size());
+    for (size_t i = 0; i < object.GetSetup().Ports().records.size(); ++i) {
+        EXPECT_EQ(object.GetSetup().Ports().records[i]->nPortIndex, int32_t(i));
+        const FlowPortRecord& r = object.GetSetup().Ports().entries[i]->engine;
         const int32_t n = int32_t(i) + 1;
         EXPECT_EQ(wickmere::ipv4Text(
                       {r.ipAddress[0], r.ipAddress[1], r.ipAddress[2], r.ipAddress[3]}, false),
@@ -105,18 +105,18 @@ TEST_F(PortsBehindTheHost, TheCardsPageShowsAndReservesTheScannedCards) {
                         {"Kappa-430", "100M", "Reserve", "0"},
                         {"Kappa-420A", "10M", "Reserve", "0"},
                         {"Lambda-630A", "DS3", "Reserve", "0"}};
-    ASSERT_EQ(object.m_ports.size(), std::size(rows));
+    ASSERT_EQ(object.GetSetup().Ports().records.size(), std::size(rows));
     for (int32_t r = 1; r <= int32_t(std::size(rows)); ++r) {
         const Row& row = rows[r - 1];
         SCOPED_TRACE(r);
-        EXPECT_EQ(object.m_ports[size_t(r - 1)]->nSlot, r - 1);
+        EXPECT_EQ(object.GetSetup().Ports().records[size_t(r - 1)]->nSlot, r - 1);
         EXPECT_EQ(grid.value(r, kColModel), row.model);
         EXPECT_EQ(grid.value(r, kColSpeed), row.speed);
         EXPECT_EQ(grid.style(r, kColMultiuser).label, row.owner);
         EXPECT_EQ(grid.value(r, kColMultiuser), row.ticked);
     }
     constexpr int32_t kWanRow = 5;
-    const auto* lambda = object.m_ports[kWanRow - 1];
+    const auto* lambda = object.GetSetup().Ports().records[kWanRow - 1];
     EXPECT_EQ(HTSlotOwnership(lambda->nHub, lambda->nSlot), 2);
     grid.clickCell(kWanRow, kColMultiuser);
     EXPECT_EQ(grid.value(kWanRow, kColMultiuser), "1");
@@ -178,12 +178,13 @@ TEST_F(PortsBehindTheHost, AReconnectKeepsTheEditedAddressesAndAsksNothing) {
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Profile();
-    ASSERT_GE(object.m_portEntries.size(), 2u);
-    object.m_portEntries[1]->engine.ipAddress[3] = 77;
-    object.m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F", 1003, 0, 1));
+    ASSERT_GE(object.GetSetup().Ports().entries.size(), 2u);
+    object.GetSetup().Ports().entries[1]->engine.ipAddress[3] = 77;
+    object.GetSetup().Flows().flows.push_back(
+        std::make_unique<wickmere::CFlowData>("F", 1003, 0, 1));
     Connect();
-    EXPECT_EQ(object.m_portEntries[1]->engine.ipAddress[3], 77);
-    EXPECT_EQ(object.m_flows.flows.size(), 1u);
+    EXPECT_EQ(object.GetSetup().Ports().entries[1]->engine.ipAddress[3], 77);
+    EXPECT_EQ(object.GetSetup().Flows().flows.size(), 1u);
     EXPECT_TRUE(prompt_.asked.empty());
     EXPECT_TRUE(frame_.boxes.empty());
 }
@@ -256,22 +257,24 @@ TEST_F(ConnectUnderAProfile, AChangedCardGetsDefaultsAndTheWarningListsItsPorts)
     // Nothing of this chassis was in the profile: every port got defaults, and was listed.
     ASSERT_EQ(frame_.boxes.size(), 1u);
     EXPECT_EQ(frame_.boxes[0].second, 48);
-    EXPECT_NE(frame_.boxes[0].first.find(object.GetPortDisplayName(0) + "\n"), std::string::npos);
+    EXPECT_NE(frame_.boxes[0].first.find(object.GetSetup().GetPortDisplayName(0) + "\n"),
+              std::string::npos);
     frame_.boxes.clear();
-    object.m_portEntries[0]->engine.ipAddress[3] = 77;
+    object.GetSetup().Ports().entries[0]->engine.ipAddress[3] = 77;
 
     Reconnect(Replaced(FileText(FLOWTEST_CHASSIS), kSlot1Card, kSlot1Other));
-    ASSERT_GE(object.m_ports.size(), 8u);
-    EXPECT_EQ(object.m_portEntries[0]->engine.ipAddress[3], 77); // slot 0 kept its set-up
+    ASSERT_GE(object.GetSetup().Ports().records.size(), 8u);
+    EXPECT_EQ(object.GetSetup().Ports().entries[0]->engine.ipAddress[3],
+              77); // slot 0 kept its set-up
     std::string names;
-    for (size_t i = 0; i < object.m_ports.size(); ++i) {
-        if (object.m_ports[i]->nSlot != 1) {
+    for (size_t i = 0; i < object.GetSetup().Ports().records.size(); ++i) {
+        if (object.GetSetup().Ports().records[i]->nSlot != 1) {
             continue;
         }
-        EXPECT_EQ(object.m_portEntries[i]->CardModel(), 40);
-        EXPECT_EQ(PortAddress(*object.m_portEntries[i]),
+        EXPECT_EQ(object.GetSetup().Ports().entries[i]->CardModel(), 40);
+        EXPECT_EQ(PortAddress(*object.GetSetup().Ports().entries[i]),
                   wickmere::DefaultPortAddress(int32_t(i) + 1).address);
-        names += object.GetPortDisplayName(i) + "\n";
+        names += object.GetSetup().GetPortDisplayName(i) + "\n";
     }
     ASSERT_EQ(frame_.boxes.size(), 1u);
     EXPECT_EQ(frame_.boxes[0].second, 48);
@@ -285,9 +288,9 @@ TEST_F(ConnectUnderAProfile, ThePortListQuestionDeletesTheFlowsOnCancelAndClamps
     for (const int32_t answer : {kCancel, kOk}) {
         Reconnect(FileText(FLOWTEST_CHASSIS));
         wickmere::CWickmereIn& object = Current();
-        const auto before = int32_t(object.m_portEntries.size());
-        object.m_flows.flows.clear();
-        object.m_flows.AddFlow(
+        const auto before = int32_t(object.GetSetup().Ports().entries.size());
+        object.GetSetup().Flows().flows.clear();
+        object.GetSetup().Flows().AddFlow(
             std::make_unique<wickmere::CFlowData>("F", 1003, before - 1, before - 2));
         frame_.boxes.clear();
         frame_.answer = answer;
@@ -298,13 +301,13 @@ TEST_F(ConnectUnderAProfile, ThePortListQuestionDeletesTheFlowsOnCancelAndClamps
                   "The current configuration does not match the port list. Flows may be updated "
                   "if you continue which can take a long time to complete.\nPlease click ok to "
                   "continue or cancel to delete all flows.");
-        ASSERT_EQ(int32_t(object.m_portEntries.size()), before - 2);
+        ASSERT_EQ(int32_t(object.GetSetup().Ports().entries.size()), before - 2);
         if (answer == kCancel) {
-            EXPECT_TRUE(object.m_flows.flows.empty());
+            EXPECT_TRUE(object.GetSetup().Flows().flows.empty());
         } else {
-            ASSERT_EQ(object.m_flows.flows.size(), 1u);
-            EXPECT_EQ(object.m_flows.flows[0]->txPort, 0);
-            EXPECT_EQ(object.m_flows.flows[0]->rxPort, 1);
+            ASSERT_EQ(object.GetSetup().Flows().flows.size(), 1u);
+            EXPECT_EQ(object.GetSetup().Flows().flows[0]->txPort, 0);
+            EXPECT_EQ(object.GetSetup().Flows().flows[0]->rxPort, 1);
         }
     }
 }
@@ -314,8 +317,8 @@ TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTa
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Current();
-    const std::string first = object.GetPortDisplayName(0);
-    const std::string second = object.GetPortDisplayName(1);
+    const std::string first = object.GetSetup().GetPortDisplayName(0);
+    const std::string second = object.GetSetup().GetPortDisplayName(1);
     tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", first.c_str(),
                                         "Core");
     tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", second.c_str(),
@@ -323,8 +326,9 @@ TEST_F(ConnectUnderAProfile, AnAliasInTheProfileNamesThePortAndReachesTheAboutTa
     frame_.boxes.clear();
     Connect(); // the same ports: the names are read again
     EXPECT_TRUE(frame_.boxes.empty());
-    EXPECT_STREQ(object.m_portEntries[0]->engine.portName, "Core");
-    EXPECT_EQ(std::string(object.m_portEntries[1]->engine.portName), std::string(79, 'x'));
+    EXPECT_STREQ(object.GetSetup().Ports().entries[0]->engine.portName, "Core");
+    EXPECT_EQ(std::string(object.GetSetup().Ports().entries[1]->engine.portName),
+              std::string(79, 'x'));
 
     host::CAboutDlg about(host::AboutSourcesOf(*app_), runner_, opener_);
     about.begin();
@@ -338,9 +342,9 @@ TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderI
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Current();
-    const ibenchkit::VANTAPORT& port = *object.m_ports[0];
+    const ibenchkit::VANTAPORT& port = *object.GetSetup().Ports().records[0];
     const std::string model = port.szModelName;
-    const std::string display = object.GetPortDisplayName(0);
+    const std::string display = object.GetSetup().GetPortDisplayName(0);
     // Older versions named the port by its link name where the card model text stands now.
     ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;
     const std::string former = std::string(port.szLinkName) + display.substr(model.size());
@@ -348,9 +352,9 @@ TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderI
     tbx::settings::profile::writeString(document_->SettingsPath(), "PORTNAME", former.c_str(),
                                         "Core");
     Connect(); // the same ports: the names are read again
-    EXPECT_STREQ(object.m_portEntries[0]->engine.portName, "Core");
+    EXPECT_STREQ(object.GetSetup().Ports().entries[0]->engine.portName, "Core");
     std::string shown = display;
-    object.ApplyPortAlias(shown);
+    object.GetSetup().ApplyPortAlias(shown);
     EXPECT_EQ(shown, "Core");
 
     const std::string saved = (dir_ / "renamed.flo").string();
@@ -360,7 +364,7 @@ TEST_F(ConnectUnderAProfile, AnAliasUnderThePortsFormerNameIsFoundAndSavedUnderI
     EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", display.c_str(), "", 64), "Core");
     EXPECT_EQ(tbx::settings::profile::getString(file, "PORTNAME", former.c_str(), "", 64), "");
     Connect();
-    EXPECT_STREQ(Current().m_portEntries[0]->engine.portName, "Core");
+    EXPECT_STREQ(Current().GetSetup().Ports().entries[0]->engine.portName, "Core");
 }
 
 TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderItsName) {
@@ -368,8 +372,8 @@ TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderIt
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Current();
-    const ibenchkit::VANTAPORT& port = *object.m_ports[0];
-    const std::string display = object.GetPortDisplayName(0);
+    const ibenchkit::VANTAPORT& port = *object.GetSetup().Ports().records[0];
+    const std::string display = object.GetSetup().GetPortDisplayName(0);
     const std::string model = port.szModelName;
     ASSERT_EQ(display.rfind(model + " ", 0), 0u) << display;
     // Older versions stored the ingress port under the link name where the model text stands.
@@ -380,9 +384,9 @@ TEST_F(ConnectUnderAProfile, APathOnThePortsFormerNameIsOnThePortAndSavedUnderIt
     lsp->sessionName = "Core East";
     lsp->ingressPort = former;
     lsp->egressIp = {10, 1, 2, 2};
-    object.m_lsps.push_back(std::move(lsp));
+    object.GetSetup().Paths().push_back(std::move(lsp));
     const auto path = [this]() -> wickmere::CLSPStore& {
-        const auto& paths = Current().m_lsps;
+        const auto& paths = Current().GetSetup().Paths();
         const auto found =
             std::ranges::find_if(paths, [](const auto& p) { return p->labelName == "Core East"; });
         EXPECT_NE(found, paths.end());
@@ -457,14 +461,15 @@ protected:
 
 TEST_F(ResultsBehindTheHost, TheLatencyDistributionViewShowsTheSnapInsDescriptions) {
     wickmere::CWickmereIn& object = *factory_->made.back();
-    object.m_params.frameSizeAutomation = 1;
-    object.m_params.steppedFrameSizes = 1;
-    object.m_params.frameSizeStart = 64;
-    object.m_params.frameSizeEnd = 1518;
-    object.m_params.frameSizeStep = 0;
-    object.m_params.currentFrameSize = 1518;
-    object.m_iterationMarks[0] = {1, 3}; // the jitter test's current iteration and count
-    object.m_latencyBuckets[0] = 12.5;
+    object.GetSetup().Parameters().test.frameSizeAutomation = 1;
+    object.GetSetup().Parameters().test.steppedFrameSizes = 1;
+    object.GetSetup().Parameters().test.frameSizeStart = 64;
+    object.GetSetup().Parameters().test.frameSizeEnd = 1518;
+    object.GetSetup().Parameters().test.frameSizeStep = 0;
+    object.GetSetup().Parameters().test.currentFrameSize = 1518;
+    object.GetSetup().Parameters().iterationMarks[0] = {
+        1, 3}; // the jitter test's current iteration and count
+    object.GetSetup().Tables().latencyBuckets[0] = 12.5;
     CommitJitterResults(object, 1, 1518);
 
     const int32_t index = TestIndexNamed("Latency Distribution");
@@ -573,9 +578,9 @@ TEST_F(ParametersInTheProfile, AWrittenSetupEqualsTheGoldenFile) {
 }
 
 TEST_F(ParametersInTheProfile, StoredValuesComeBackInTheirForms) {
-    object_->m_latencyBuckets[0] = 0.00001;
-    object_->m_perTest.latencyOverTimeInterval = 1;
-    object_->m_params.startLoad = 10;
+    object_->GetSetup().Tables().latencyBuckets[0] = 0.00001;
+    object_->GetSetup().Parameters().perTest.latencyOverTimeInterval = 1;
+    object_->GetSetup().Parameters().test.startLoad = 10;
     object_->Settings().userInfo[wickmere::kComments] = "first\r\nsecond";
     object_->Settings().bgp.block.prefixLength = 20;
     int32_t error = 0;
@@ -588,16 +593,17 @@ TEST_F(ParametersInTheProfile, StoredValuesComeBackInTheirForms) {
 
     object_->Settings().userInfo[wickmere::kComments].clear();
     object_->Settings().bgp.block.prefixLength = 0;
-    object_->m_latencyBuckets[0] = 3;
-    object_->m_setupVersion = "0560005";
+    object_->GetSetup().Tables().latencyBuckets[0] = 3;
+    object_->GetSetup().Parameters().setupVersion = "0560005";
     Write("COMMON", "FrameSizeArray", "64,37,128,70000,1518");
     Write("BGP", "BaseSubnetMask", "255.255.240.000");
     object_->LoadTestParameters();
     EXPECT_EQ(object_->Settings().userInfo[wickmere::kComments], "first\r\nsecond");
     EXPECT_EQ(object_->Settings().bgp.block.prefixLength, 20);
-    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[0], 0.00001);
-    EXPECT_EQ(object_->m_params.frameSizeArray, (std::vector<uint32_t>{64, 128, 1518}));
-    EXPECT_EQ(object_->m_params.currentFrameSize, 64u);
+    EXPECT_DOUBLE_EQ(object_->GetSetup().Tables().latencyBuckets[0], 0.00001);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.frameSizeArray,
+              (std::vector<uint32_t>{64, 128, 1518}));
+    EXPECT_EQ(object_->GetSetup().Parameters().test.currentFrameSize, 64u);
 }
 
 // Reads of the profile's settings file from disk, counted by the settings layer.
@@ -612,7 +618,7 @@ TEST_F(ParametersInTheProfile, ALoadReadsTheSettingsFileOnceAndTheValuesItHolds)
     object_->SaveTestParameters(&error);
     ASSERT_EQ(error, 0);
     Write("COMMON", "NumLoads", "7");
-    object_->m_setupVersion = "0560005";
+    object_->GetSetup().Parameters().setupVersion = "0560005";
     SetupFileReads::file = tbx::settings::profile::resolve(setupIni_);
     SetupFileReads::count = 0;
     tbx::settings::profile::setReadObserver(SetupFileReads::Count);
@@ -626,7 +632,7 @@ TEST_F(ParametersInTheProfile, ALoadReadsTheSettingsFileOnceAndTheValuesItHolds)
     tbx::settings::profile::setReadObserver(nullptr);
     EXPECT_EQ(firstLoad, 1);
     EXPECT_EQ(secondLoad, 1);
-    EXPECT_EQ(object_->m_params.numberOfLoads, 5);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.numberOfLoads, 5);
     // What a load reads is what the file holds: the golden file loaded and stored again (into
     // a file of its own) is the golden file.
     Write("COMMON", "NumLoads", "10");
@@ -637,41 +643,42 @@ TEST_F(ParametersInTheProfile, ALoadReadsTheSettingsFileOnceAndTheValuesItHolds)
 }
 
 TEST_F(ParametersInTheProfile, OldArchivesAndMissingKeysReadAsTheirRulesSay) {
-    object_->m_perTest.throughput.search[0].startRate = 42.5;
+    object_->GetSetup().Parameters().perTest.throughput.search[0].startRate = 42.5;
     Write("COMMON", "SteppedLoading", "0");
     Write("COMMON", "StartLoad", "7");
     Write("JITTER", "Bucket_3", "9");
     Write("SNAP", "Start", "12");
-    object_->m_setupVersion = "0100000";
+    object_->GetSetup().Parameters().setupVersion = "0100000";
     object_->LoadTestParameters();
-    EXPECT_EQ(object_->m_params.steppedLoading, 1);
-    EXPECT_DOUBLE_EQ(object_->m_params.startLoad, 7);
-    EXPECT_DOUBLE_EQ(object_->m_latencyBuckets[1], 9); // the odd names of old archives
-    EXPECT_DOUBLE_EQ(object_->m_perTest.snapStart, 12);
-    EXPECT_DOUBLE_EQ(object_->m_perTest.throughput.search[0].startRate, 42.5);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.steppedLoading, 1);
+    EXPECT_DOUBLE_EQ(object_->GetSetup().Parameters().test.startLoad, 7);
+    EXPECT_DOUBLE_EQ(object_->GetSetup().Tables().latencyBuckets[1],
+                     9); // the odd names of old archives
+    EXPECT_DOUBLE_EQ(object_->GetSetup().Parameters().perTest.snapStart, 12);
+    EXPECT_DOUBLE_EQ(object_->GetSetup().Parameters().perTest.throughput.search[0].startRate, 42.5);
 
-    object_->m_setupVersion = "0130000";
-    object_->m_params.steppedLoading = 0;
+    object_->GetSetup().Parameters().setupVersion = "0130000";
+    object_->GetSetup().Parameters().test.steppedLoading = 0;
     object_->LoadTestParameters();
-    EXPECT_EQ(object_->m_params.steppedLoading, 1);
-    object_->m_setupVersion = "0140001";
+    EXPECT_EQ(object_->GetSetup().Parameters().test.steppedLoading, 1);
+    object_->GetSetup().Parameters().setupVersion = "0140001";
     object_->LoadTestParameters();
-    EXPECT_EQ(object_->m_params.steppedLoading, 0);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.steppedLoading, 0);
 }
 
 TEST_F(ParametersInTheProfile, OnlyAnAliasThatDiffersBeyondCaseIsWritten) {
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& profile = Profile();
-    ASSERT_GE(profile.m_portEntries.size(), 2u);
-    const std::string first = profile.GetPortDisplayName(0);
-    const std::string second = profile.GetPortDisplayName(1);
+    ASSERT_GE(profile.GetSetup().Ports().entries.size(), 2u);
+    const std::string first = profile.GetSetup().GetPortDisplayName(0);
+    const std::string second = profile.GetSetup().GetPortDisplayName(1);
     std::string lower = first;
     for (char& c : lower) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     }
-    std::strcpy(profile.m_portEntries[0]->engine.portName, lower.c_str());
-    std::strcpy(profile.m_portEntries[1]->engine.portName, "Core");
+    std::strcpy(profile.GetSetup().Ports().entries[0]->engine.portName, lower.c_str());
+    std::strcpy(profile.GetSetup().Ports().entries[1]->engine.portName, "Core");
     int32_t error = 0;
     profile.SaveTestParameters(&error);
     const std::string file = document_->NewProfileSetupPath();
@@ -682,7 +689,7 @@ TEST_F(ParametersInTheProfile, OnlyAnAliasThatDiffersBeyondCaseIsWritten) {
     // The profile's own settings file of a new profile: loading reads nothing.
     tbx::settings::profile::writeString(file, "COMMON", "NumLoads", "77");
     profile.LoadTestParameters();
-    EXPECT_NE(profile.m_params.numberOfLoads, 77);
+    EXPECT_NE(profile.GetSetup().Parameters().test.numberOfLoads, 77);
 }
 
 } // namespace
@@ -704,28 +711,37 @@ TEST_F(ParametersInTheProfile, ValuesOutsideTheirRangesAreCorrectedOnLoad) {
     };
     using O = const wickmere::CWickmereIn&;
     const Case cases[] = {
-        {"COMMON", "Duration", "-5", [](O o) { return o.m_params.duration; }, 30},
-        {"COMMON", "Duration", "5000000", [](O o) { return o.m_params.duration; }, 259200},
-        {"COMMON", "Burst", "0", [](O o) { return o.m_params.burst; }, 1},
-        {"COMMON", "BurstCount", "-2", [](O o) { return o.m_params.burstCount; }, 2500000},
-        {"COMMON", "NumLoads", "500", [](O o) { return o.m_params.numberOfLoads; }, 10},
-        {"COMMON", "StartLoad", "-3.00000", [](O o) { return o.m_params.startLoad; }, 10},
-        {"COMMON", "StopFrameSize", "70000", [](O o) { return o.m_params.frameSizeEnd; }, 65536},
-        {"COMMON", "LearnCount", "0", [](O o) { return o.m_learning.count; }, 1},
-        {"COMMON", "ARPDelay", "-1", [](O o) { return o.m_learning.arpDelay; }, 0},
+        {"COMMON", "Duration", "-5", [](O o) { return o.GetSetup().Parameters().test.duration; },
+         30},
+        {"COMMON", "Duration", "5000000",
+         [](O o) { return o.GetSetup().Parameters().test.duration; }, 259200},
+        {"COMMON", "Burst", "0", [](O o) { return o.GetSetup().Parameters().test.burst; }, 1},
+        {"COMMON", "BurstCount", "-2",
+         [](O o) { return o.GetSetup().Parameters().test.burstCount; }, 2500000},
+        {"COMMON", "NumLoads", "500",
+         [](O o) { return o.GetSetup().Parameters().test.numberOfLoads; }, 10},
+        {"COMMON", "StartLoad", "-3.00000",
+         [](O o) { return o.GetSetup().Parameters().test.startLoad; }, 10},
+        {"COMMON", "StopFrameSize", "70000",
+         [](O o) { return o.GetSetup().Parameters().test.frameSizeEnd; }, 65536},
+        {"COMMON", "LearnCount", "0", [](O o) { return o.GetSetup().Parameters().learning.count; },
+         1},
+        {"COMMON", "ARPDelay", "-1",
+         [](O o) { return o.GetSetup().Parameters().learning.arpDelay; }, 0},
         {"COMMON", "Delay Before Transmit(mS)", "-1294967296",
-         [](O o) { return o.m_options.delayBeforeTransmitMs; }, 0},
+         [](O o) { return o.GetSetup().Parameters().options.delayBeforeTransmitMs; }, 0},
         {"COMMON", "MPLS LSP setup timer(mS)", "0",
-         [](O o) { return o.m_options.mplsSetupTimerMs; }, 30000},
-        {"COMMON", "SampleIterDuration", "-2", [](O o) { return o.m_sampleIteration.duration; },
-         10},
+         [](O o) { return o.GetSetup().Parameters().options.mplsSetupTimerMs; }, 30000},
+        {"COMMON", "SampleIterDuration", "-2",
+         [](O o) { return o.GetSetup().Parameters().sampleIteration.duration; }, 10},
         {"LATENCY_OVER_TIME", "Interval", "0.",
-         [](O o) { return o.m_perTest.latencyOverTimeInterval; }, 1},
-        {"SNAP", "Count", "0", [](O o) { return o.m_perTest.snapCount; }, 100},
+         [](O o) { return o.GetSetup().Parameters().perTest.latencyOverTimeInterval; }, 1},
+        {"SNAP", "Count", "0", [](O o) { return o.GetSetup().Parameters().perTest.snapCount; },
+         100},
     };
     for (const Case& c : cases) {
         frame_.boxes.clear();
-        object_->m_setupVersion = "0300000";
+        object_->GetSetup().Parameters().setupVersion = "0300000";
         Write(c.section, c.key, c.stored);
         object_->LoadTestParameters();
         EXPECT_EQ(c.read(*object_), c.expected) << c.key << "=" << c.stored;
@@ -744,8 +760,8 @@ TEST_F(ParametersInTheProfile, ValuesOutsideTheirRangesAreCorrectedOnLoad) {
     Write("COMMON", "Burst", "1000");
     Write("COMMON", "BurstCount", "2147483647");
     object_->LoadTestParameters();
-    EXPECT_EQ(object_->m_params.duration, 259200u);
-    EXPECT_EQ(object_->m_params.burstCount, 4294967u);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.duration, 259200u);
+    EXPECT_EQ(object_->GetSetup().Parameters().test.burstCount, 4294967u);
     ASSERT_EQ(frame_.boxes.size(), 1u);
     EXPECT_NE(frame_.boxes[0].first.find("BurstCount"), std::string::npos);
     FlowSetupRecord record{};
@@ -754,8 +770,8 @@ TEST_F(ParametersInTheProfile, ValuesOutsideTheirRangesAreCorrectedOnLoad) {
 
     // A value set in memory beyond the pages' reach still gives the record its longest time, not
     // a wrapped one.
-    object_->m_params.duration = 5000000;
-    object_->m_learning.arpDelay = 5000000;
+    object_->GetSetup().Parameters().test.duration = 5000000;
+    object_->GetSetup().Parameters().learning.arpDelay = 5000000;
     object_->FillCommonSetup(record);
     EXPECT_EQ(record.Duration, std::numeric_limits<uint32_t>::max());
     EXPECT_EQ(record.ArpExtraWaitTime, std::numeric_limits<uint32_t>::max());

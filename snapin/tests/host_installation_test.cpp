@@ -104,8 +104,8 @@ TEST_F(WickmereInstallation, TheHostRegistersAndInitialisesTheRealModule) {
 
 // Snap-in objects of this program's own code, each with a set-up the test chose.
 void PrepareTrackerField(wickmere::CWickmereIn& object) {
-    object.m_trackerFields.names[1] = "Precedence";
-    object.m_trackerFields.index = 1;
+    object.GetSetup().Parameters().trackerFields.names[1] = "Precedence";
+    object.GetSetup().Parameters().trackerFields.index = 1;
 }
 
 TEST_F(WickmereInstallation, AClassObjectOfTheProcessComesBeforeTheRegistry) {

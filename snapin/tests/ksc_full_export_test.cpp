@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override {
         Profile().Sheet().SetDialogRunner(nullptr);
-        Profile().m_groups.clear();
+        Profile().GetSetup().Groups().clear();
         WickmereBehindTheHost::TearDown();
     }
     // Exports with the test boxes `boxes` ticked; the script written.
@@ -191,15 +191,15 @@ TEST_F(KscFullThroughTheHost, SetUpFlowsLeavesEachUnicastRowsStreamOnItsTxPort) 
     ASSERT_TRUE(tbx_examples::KscFullSetUp(Profile(), true));
     // A run refuses IMIX flows beside loads per port and frame sizes per flow: the ports take
     // stepped loads and the flows keep their own sizes.
-    Profile().m_params.steppedLoading = 1;
-    Profile().m_params.frameLenTabeling = 0;
+    Profile().GetSetup().Parameters().test.steppedLoading = 1;
+    Profile().GetSetup().Parameters().test.frameLenTabeling = 0;
     const auto rows = UnicastRows(Export({CKSCConfigParamDlg::IDC_FRAME_LOSS}));
     ASSERT_EQ(rows.size(), 7u); // the custom-frame flow has no row, the multicast flow is left
     EXPECT_EQ(SetUpFlows(), wickmere::kSetupDone);
     for (const ScriptRow& row : rows) {
         SCOPED_TRACE(row.flow);
         ASSERT_GE(row.port, 0);
-        const FlowPortRecord& port = Profile().m_portEntries[size_t(row.port)]->engine;
+        const FlowPortRecord& port = Profile().GetSetup().Ports().entries[size_t(row.port)]->engine;
         const chassis_sim::PortAddress place{int32_t(port.hub), int32_t(port.slot),
                                              int32_t(port.port)};
         bool found = false;

@@ -37,24 +37,24 @@ protected:
     // Ports 2 and 3 of slot 0 take part, a UDP flow each way in group "G1".
     void DemoSetUp() {
         wickmere::CWickmereIn& o = Profile();
-        o.m_portState.assign(o.m_portEntries.size(), 0);
+        o.GetSetup().Ports().state.assign(o.GetSetup().Ports().entries.size(), 0);
         int32_t tx = -1;
         int32_t rx = -1;
-        o.FindPort(0, 0, 2, nullptr, &tx);
-        o.FindPort(0, 0, 3, nullptr, &rx);
+        o.GetSetup().FindPort(0, 0, 2, nullptr, &tx);
+        o.GetSetup().FindPort(0, 0, 3, nullptr, &rx);
         ASSERT_GE(tx, 0);
         ASSERT_GE(rx, 0);
-        o.m_portState[size_t(tx)] = o.m_portState[size_t(rx)] = 1;
+        o.GetSetup().Ports().state[size_t(tx)] = o.GetSetup().Ports().state[size_t(rx)] = 1;
         for (const auto& [name, from, to] : {std::tuple{"F1", tx, rx}, std::tuple{"F2", rx, tx}}) {
             auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowUdp, from, to);
             flow->LoadMacsFromPorts();
             flow->LoadIPv4FromPorts();
-            o.m_flows.AddFlow(std::move(flow));
+            o.GetSetup().Flows().AddFlow(std::move(flow));
         }
         auto group = std::make_unique<wickmere::CGroupData>("G1");
         group->AddFlow(0, true);
         group->AddFlow(1, true);
-        o.m_groups.push_back(std::move(group));
+        o.GetSetup().Groups().push_back(std::move(group));
     }
     void ChooseFrameLossAndLatency() {
         Profile().Sheet().SetDialogRunner(&runner_);
@@ -102,8 +102,8 @@ TEST_F(KscThroughTheHost, TheDemoSetUpGivesTheDemoScript) {
 
 TEST_F(KscThroughTheHost, AnActiveWanPortRefusesAndKeepsTheFile) {
     ASSERT_NO_FATAL_FAILURE(DemoSetUp());
-    Profile().m_portEntries[0]->engine.portType = kFlowPortWan;
-    Profile().m_portState[0] = 1;
+    Profile().GetSetup().Ports().entries[0]->engine.portType = kFlowPortWan;
+    Profile().GetSetup().Ports().state[0] = 1;
     { std::ofstream(path_) << "kept"; }
     ChooseFrameLossAndLatency();
     ASSERT_TRUE(commands_.dispatch(host::ID_EXPORT_TO_KSC));

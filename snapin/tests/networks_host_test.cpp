@@ -17,7 +17,7 @@ TEST_F(NetworksBehindTheHost, TheWizardGivesTwoScannedPortsTwoNetworksEach) {
     StartEmulator(FileText(FLOWTEST_CHASSIS));
     Connect();
     wickmere::CWickmereIn& object = Profile();
-    object.m_portActive.assign(object.m_portEntries.size(), 1);
+    object.GetSetup().Ports().active.assign(object.GetSetup().Ports().entries.size(), 1);
     auto* page =
         dynamic_cast<wickmere::CNetworkSetup*>(object.Sheet().GetPage(wickmere::kIpv4Page));
     ASSERT_NE(page, nullptr);
@@ -31,13 +31,16 @@ TEST_F(NetworksBehindTheHost, TheWizardGivesTwoScannedPortsTwoNetworksEach) {
     grid.LoadPortInfo();
     ASSERT_GE(grid.DataRows(), 2);
     for (int32_t r = 1; r <= grid.DataRows(); ++r) {
-        const auto cls = object.m_portEntries[size_t(grid.GetRowData(r)->port)]->GetPortClass();
+        const auto cls =
+            object.GetSetup().Ports().entries[size_t(grid.GetRowData(r)->port)]->GetPortClass();
         EXPECT_TRUE(cls != kFlowPortWan && cls != kFlowPortAtm) << r;
     }
     grid.selectRows(1, 2);
     grid.NetworkWizardCommand();
-    const wickmere::CPortData& first = *object.m_portEntries[size_t(grid.GetRowData(1)->port)];
-    const wickmere::CPortData& second = *object.m_portEntries[size_t(grid.GetRowData(2)->port)];
+    const wickmere::CPortData& first =
+        *object.GetSetup().Ports().entries[size_t(grid.GetRowData(1)->port)];
+    const wickmere::CPortData& second =
+        *object.GetSetup().Ports().entries[size_t(grid.GetRowData(2)->port)];
     ASSERT_EQ(first.ipv4Networks.size(), 3u);
     ASSERT_EQ(second.ipv4Networks.size(), 3u);
     auto network = [](const wickmere::CPortData& port, size_t n) {

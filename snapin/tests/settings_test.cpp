@@ -133,10 +133,10 @@ TEST_F(SnapInSettings, TheNamedHostProgramGivesTheFilesAndTheRouteProxy) {
     EXPECT_EQ(host.directory, (dir_ / "bin").string());
     EXPECT_EQ(host.settingsFile, (dir_ / "bin" / "Parlan.ini").string());
     EXPECT_TRUE(host.voiceEdition);
-    EXPECT_EQ(wickmere::CWickmereIn(host, LibraryDir()).m_bgpProxyPresent, 0);
+    EXPECT_EQ(wickmere::CWickmereIn(host, LibraryDir()).GetSetup().Parameters().bgpProxyPresent, 0);
     std::ofstream(dir_ / "bin" / "rtproxy") << "";
     const wickmere::CWickmereIn object(host, LibraryDir());
-    EXPECT_EQ(object.m_bgpProxyPresent, 1);
+    EXPECT_EQ(object.GetSetup().Parameters().bgpProxyPresent, 1);
     EXPECT_EQ(object.FilesDirectory(), (dir_ / "bin").string()); // the engine's configuration
     EXPECT_TRUE(object.VoiceEdition());
 }

@@ -137,8 +137,8 @@ TEST_F(SnapInObject, SmallQueries) {
     std::string field;
     object->TrackerFieldName(&field);
     EXPECT_EQ(field, "QoS");
-    object->m_trackerFields.names[2] = "DSCP";
-    object->m_trackerFields.index = 2;
+    object->GetSetup().Parameters().trackerFields.names[2] = "DSCP";
+    object->GetSetup().Parameters().trackerFields.index = 2;
     object->TrackerFieldName(&field);
     EXPECT_EQ(field, "DSCP");
 
@@ -146,7 +146,7 @@ TEST_F(SnapInObject, SmallQueries) {
     object->Settings().general.detailSampling = 0;
     object->SamplingDetailNum(&samples);
     EXPECT_EQ(samples, 9999999); // fast mode, whatever DetailSampling says
-    object->m_fastMode = 0;
+    object->GetSetup().Parameters().fastMode = 0;
     object->SamplingDetailNum(&samples);
     EXPECT_EQ(samples, 0);
     object->SamplingChartNum(&samples);
@@ -274,7 +274,7 @@ TEST(PortAddressText, DefaultAddressesAndMacTexts) {
 
 TEST_F(SnapInObject, ActiveFlowsAreCountedOnceUntilTheListChanges) {
     auto object = MakeObject();
-    EXPECT_EQ(object->CountActiveFlows(), 0);
+    EXPECT_EQ(object->GetSetup().CountActiveFlows(), 0);
     auto flow = [](int32_t active, bool multicast, int32_t receivers) {
         auto f = std::make_unique<wickmere::CFlowData>();
         f->active = active;
@@ -282,15 +282,15 @@ TEST_F(SnapInObject, ActiveFlowsAreCountedOnceUntilTheListChanges) {
         f->receiverCount = receivers;
         return f;
     };
-    object->m_flows.flows.push_back(flow(1, true, 3));
-    object->FlowsChanged();
-    EXPECT_EQ(object->CountActiveFlows(), 3);
-    object->m_flows.flows.push_back(flow(1, false, 0));
-    object->m_flows.flows.push_back(flow(0, false, 0));
-    object->m_flows.flows.push_back(flow(1, true, 0));
-    EXPECT_EQ(object->CountActiveFlows(), 3); // cached: the change was not announced
-    object->FlowsChanged();
-    EXPECT_EQ(object->CountActiveFlows(), 5);
+    object->GetSetup().Flows().flows.push_back(flow(1, true, 3));
+    object->GetSetup().FlowsChanged();
+    EXPECT_EQ(object->GetSetup().CountActiveFlows(), 3);
+    object->GetSetup().Flows().flows.push_back(flow(1, false, 0));
+    object->GetSetup().Flows().flows.push_back(flow(0, false, 0));
+    object->GetSetup().Flows().flows.push_back(flow(1, true, 0));
+    EXPECT_EQ(object->GetSetup().CountActiveFlows(), 3); // cached: the change was not announced
+    object->GetSetup().FlowsChanged();
+    EXPECT_EQ(object->GetSetup().CountActiveFlows(), 5);
 }
 
 TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
@@ -299,28 +299,30 @@ TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
     record.nHub = 1;
     record.nSlot = 2;
     record.nPort = 3;
-    object->m_ports.push_back(&record);
-    object->m_portEntries.push_back(std::make_unique<wickmere::CPortData>());
+    object->GetSetup().Ports().records.push_back(&record);
+    object->GetSetup().Ports().entries.push_back(std::make_unique<wickmere::CPortData>());
     ibenchkit::VANTAPORT* vanta = &record;
     for (const int32_t index : {-1, 1}) {
         vanta = &record;
-        EXPECT_EQ(object->GetPort(index, &vanta), nullptr) << index;
+        EXPECT_EQ(object->GetSetup().GetPort(index, &vanta), nullptr) << index;
         EXPECT_EQ(vanta, nullptr) << index;
     }
-    EXPECT_EQ(object->GetPort(0, &vanta), object->m_portEntries[0].get());
+    EXPECT_EQ(object->GetSetup().GetPort(0, &vanta), object->GetSetup().Ports().entries[0].get());
     EXPECT_EQ(vanta, &record);
     int32_t index = -1;
-    EXPECT_EQ(object->FindPort(1, 2, 3, &vanta, &index), object->m_portEntries[0].get());
+    EXPECT_EQ(object->GetSetup().FindPort(1, 2, 3, &vanta, &index),
+              object->GetSetup().Ports().entries[0].get());
     EXPECT_EQ(vanta, &record);
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(object->FindPort(1, 2, 4, &vanta, &index), nullptr);
+    EXPECT_EQ(object->GetSetup().FindPort(1, 2, 4, &vanta, &index), nullptr);
     EXPECT_EQ(vanta, nullptr);
     EXPECT_EQ(index, -1);
 
-    std::memcpy(object->m_portEntries[0]->engine.medium.ethernet.macAddress,
+    std::memcpy(object->GetSetup().Ports().entries[0]->engine.medium.ethernet.macAddress,
                 "\x00\x11\x22\x33\x44\x55", 6);
-    EXPECT_EQ(object->FormatPortMac(*object->m_portEntries[0], 7, true), "00-11-22-00-07-55");
-    object->m_portAliases["1:2/3"] = "Uplink";
+    EXPECT_EQ(object->FormatPortMac(*object->GetSetup().Ports().entries[0], 7, true),
+              "00-11-22-00-07-55");
+    object->GetSetup().Ports().aliases["1:2/3"] = "Uplink";
     std::string name = "1:2/3";
     object->VerifyPortName(&name);
     EXPECT_EQ(name, "Uplink");
@@ -329,11 +331,11 @@ TEST_F(SnapInObject, PortLookupsOutsideTheListAnswerNull) {
     EXPECT_EQ(name, "1:2/4");
 
     for (const int32_t port : {5, 2, 9, 5, 0}) {
-        object->InsertId(port);
+        object->GetSetup().InsertId(port);
     }
-    EXPECT_EQ(object->m_idList, (std::vector<int32_t>{0, 2, 5, 5, 9}));
-    object->ClearIdList();
-    EXPECT_TRUE(object->m_idList.empty());
+    EXPECT_EQ(object->GetSetup().Ports().igmpIds, (std::vector<int32_t>{0, 2, 5, 5, 9}));
+    object->GetSetup().ClearIdList();
+    EXPECT_TRUE(object->GetSetup().Ports().igmpIds.empty());
 }
 
 TEST_F(SnapInObject, MulticastLookupsThatMissAnswerTheEmptyGroup) {
@@ -341,17 +343,18 @@ TEST_F(SnapInObject, MulticastLookupsThatMissAnswerTheEmptyGroup) {
     auto group = std::make_unique<wickmere::CMulticastIPGroup>();
     group->address = "225.0.0.1";
     wickmere::CMulticastIPGroup* stored = group.get();
-    object->m_multicastGroups.push_back(std::move(group));
-    EXPECT_EQ(&object->FindMulticastGroup("225.0.0.1"), stored);
-    EXPECT_EQ(&object->GetMulticastGroupAt(0), stored);
-    for (wickmere::CMulticastIPGroup* miss :
-         {&object->FindMulticastGroup("225.0.0.2"), &object->GetMulticastGroupAt(1),
-          &object->GetMulticastGroupAt(-1)}) {
+    object->GetSetup().MulticastGroups().push_back(std::move(group));
+    EXPECT_EQ(&object->GetSetup().FindMulticastGroup("225.0.0.1"), stored);
+    EXPECT_EQ(&object->GetSetup().GetMulticastGroupAt(0), stored);
+    for (wickmere::CMulticastIPGroup* miss : {&object->GetSetup().FindMulticastGroup("225.0.0.2"),
+                                              &object->GetSetup().GetMulticastGroupAt(1),
+                                              &object->GetSetup().GetMulticastGroupAt(-1)}) {
         EXPECT_NE(miss, stored);
         EXPECT_TRUE(miss->address.empty());
         EXPECT_TRUE(miss->receiverPorts.empty());
     }
-    EXPECT_EQ(&object->FindMulticastGroup("x"), &object->GetMulticastGroupAt(7)); // one shared
+    EXPECT_EQ(&object->GetSetup().FindMulticastGroup("x"),
+              &object->GetSetup().GetMulticastGroupAt(7)); // one shared
 }
 
 // Records the pages the help handler opens.

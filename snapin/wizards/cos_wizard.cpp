@@ -266,8 +266,8 @@ CCosWizardPagePort::CCosWizardPagePort(CWickmereIn& object)
 
 void CCosWizardPagePort::onCreate() {
     std::set<int32_t> used;
-    const auto portCount = int32_t(object_.m_portEntries.size());
-    for (const auto& flow : object_.m_flows.flows) {
+    const auto portCount = int32_t(object_.GetSetup().Ports().entries.size());
+    for (const auto& flow : object_.GetSetup().Flows().flows) {
         if (flow->txPort >= 0 && flow->txPort < portCount) {
             used.insert(flow->txPort);
         }
@@ -275,13 +275,13 @@ void CCosWizardPagePort::onCreate() {
     ports_.assign(used.begin(), used.end());
     std::vector<std::string> labels;
     for (int32_t p : ports_) {
-        labels.push_back(object_.GetPortDisplayName(size_t(p)));
+        labels.push_back(object_.GetSetup().GetPortDisplayName(size_t(p)));
     }
     grid_.SetChoices(labels);
 }
 
 bool CCosWizardPagePort::onWizardNext() {
-    CosWizardState& w = object_.m_cosWizard;
+    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
     w.ports.clear();
     for (size_t k = 0; k < ports_.size(); ++k) {
         if (grid_.IsChosen(int32_t(k))) {
@@ -300,12 +300,12 @@ bool CCosWizardPagePort::onWizardNext() {
 }
 
 void CCosWizardPagePort::BuildCandidates() {
-    CosWizardState& w = object_.m_cosWizard;
+    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
     std::map<int32_t, std::set<int32_t>> vlansOf;
     for (int32_t p : w.ports) {
         vlansOf[p];
     }
-    for (const auto& flow : object_.m_flows.flows) {
+    for (const auto& flow : object_.GetSetup().Flows().flows) {
         const auto it = vlansOf.find(flow->txPort);
         if (it != vlansOf.end()) {
             it->second.insert(flow->txVlanId >= 0 ? flow->txVlanId : kUntaggedVlan);
@@ -346,7 +346,8 @@ void CCosWizardPageVLAN::onSetActive() {
 }
 
 void CCosWizardPageVLAN::Refill() {
-    const std::vector<int32_t>& candidates = object_.m_cosWizard.candidateVlans;
+    const std::vector<int32_t>& candidates =
+        object_.GetSetup().Parameters().cosWizard.candidateVlans;
     std::vector<std::string> labels;
     labels.reserve(candidates.size());
     for (int32_t v : candidates) {
@@ -367,7 +368,7 @@ int32_t CCosWizardPageVLAN::onQuerySiblings(int64_t wParam, int64_t /*lParam*/) 
 }
 
 bool CCosWizardPageVLAN::onWizardNext() {
-    CosWizardState& w = object_.m_cosWizard;
+    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
     w.selectedVlans.clear();
     for (size_t k = 0; k < w.candidateVlans.size(); ++k) {
         if (grid_.IsChosen(int32_t(k))) {
@@ -440,7 +441,7 @@ bool CCosWizardPageRate::onWizardFinish() {
         return false;
     }
     for (int32_t k = 0; k < CGridCoSRate::kClasses; ++k) {
-        object_.m_cosWizard.classRates[size_t(k)] = grid_.InPort(k);
+        object_.GetSetup().Parameters().cosWizard.classRates[size_t(k)] = grid_.InPort(k);
     }
     return true;
 }
@@ -455,7 +456,7 @@ CCosWizard::CCosWizard(CWickmereIn& object) : port_(object), vlan_(object), rate
 }
 
 int32_t ApplyCosRates(CWickmereIn& object, CGrpFlows& grid) {
-    const CosWizardState& w = object.m_cosWizard;
+    const CosWizardState& w = object.GetSetup().Parameters().cosWizard;
     const std::set<int32_t> ports(w.ports.begin(), w.ports.end());
     const std::set<int32_t> vlans(w.selectedVlans.begin(), w.selectedVlans.end());
     const bool drawing = grid.setDrawing(false);

@@ -432,7 +432,7 @@ void CDiffServDlg::OnTransmitterChanged() {
 void CDiffServDlg::OnEnableRate() {
     exchange(true);
     controls().setEnabled(IDC_DS_RATE, rateEnabled == 1);
-    object_.m_cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
+    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
 }
 
 std::vector<uint32_t> CDiffServDlg::ListValues() const {

@@ -92,7 +92,7 @@ CGroupWizOption::CGroupWizOption(CWickmereIn& object)
 }
 
 void CGroupWizOption::onCreate() {
-    controls().setEnabled(IDC_OPT_CUSTOM_FRAMES, !object_.m_customFrames.empty());
+    controls().setEnabled(IDC_OPT_CUSTOM_FRAMES, !object_.GetSetup().Tables().customFrames.empty());
     UpdateControls();
 }
 

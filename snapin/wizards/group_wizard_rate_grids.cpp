@@ -84,10 +84,10 @@ std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& objec
 }
 
 bool HasRateCapableTransmitter(CWickmereIn& object) {
-    return std::ranges::any_of(PatternTransmitters(object.activeGroupWizard),
-                               [&](const CSubnetData* e) {
-                                   return e != nullptr && object.IsPortExtFeatureCard(e->portIndex);
-                               });
+    return std::ranges::any_of(
+        PatternTransmitters(object.activeGroupWizard), [&](const CSubnetData* e) {
+            return e != nullptr && object.GetSetup().IsPortExtFeatureCard(e->portIndex);
+        });
 }
 
 CWizRateGrid::CWizRateGrid(CWickmereIn& object) : object_(object) { AddStrings(kRateStrings); }
@@ -117,13 +117,14 @@ void CWizRateGrid::FillRows(const std::vector<const CSubnetData*>& transmitters)
     int32_t r = 0;
     for (const CSubnetData* e : transmitters) {
         VANTAPORT* vanta = nullptr;
-        CPortData* port = e != nullptr ? object_.GetPort(e->portIndex, &vanta) : nullptr;
-        if (port == nullptr || vanta == nullptr || !object_.IsPortExtFeatureCard(e->portIndex)) {
+        CPortData* port = e != nullptr ? object_.GetSetup().GetPort(e->portIndex, &vanta) : nullptr;
+        if (port == nullptr || vanta == nullptr ||
+            !object_.GetSetup().IsPortExtFeatureCard(e->portIndex)) {
             continue;
         }
         ++r;
-        std::string name = object_.GetPortDisplayName(size_t(e->portIndex));
-        object_.ApplyPortAlias(name);
+        std::string name = object_.GetSetup().GetPortDisplayName(size_t(e->portIndex));
+        object_.GetSetup().ApplyPortAlias(name);
         setValue(r, kColPort, name);
         int32_t subnet = 0;
         if (e->kind == kSubnetIPv4 && e->networkIndex >= 0 &&
@@ -406,7 +407,7 @@ void CWizRateGrid::OnFill(bool increment) {
 
 const std::array<const char*, 16>& CGridGrpWizRate::GetColumnTitles() const { return kTosTitles; }
 
-CosRateTable& CGridGrpWizRate::GetRateTable() { return Object().m_tosRates; }
+CosRateTable& CGridGrpWizRate::GetRateTable() { return Object().GetSetup().Tables().tosRates; }
 
 std::string CGridGrpWizRate::Title(int32_t column) const {
     static constexpr std::array<const char*, 4> kFixed{"Port", "Subnet", "VLAN", "VLAN Rate"};
@@ -505,9 +506,13 @@ const std::array<const char*, 16>& CGridGrpWizRateDiffserv::GetColumnTitles() co
     return kDiffservTitles;
 }
 
-CosRateTable& CGridGrpWizRateDiffserv::GetRateTable() { return Object().m_diffServRates; }
+CosRateTable& CGridGrpWizRateDiffserv::GetRateTable() {
+    return Object().GetSetup().Tables().diffServRates;
+}
 
-CosRateTable& CGridGrpWizRateDiffserv64::GetRateTable() { return Object().m_diffServRates; }
+CosRateTable& CGridGrpWizRateDiffserv64::GetRateTable() {
+    return Object().GetSetup().Tables().diffServRates;
+}
 
 std::string CGridGrpWizRateDiffserv64::Title(int32_t column) const {
     static constexpr std::array<const char*, 4> kFixed{"Port", "Subnet", "VLAN", "VLAN Rate"};

@@ -68,8 +68,8 @@ bool CheckMeshStreamLimits(const CWizPattern& page, int32_t& limit, std::string&
         const int32_t portLimit = MeshFlowLimit(page.CardModelOf(*pair.tx));
         if (++flows[port] > portLimit) {
             limit = portLimit;
-            portName = page.Object().GetPortDisplayName(size_t(port));
-            page.Object().ApplyPortAlias(portName);
+            portName = page.Object().GetSetup().GetPortDisplayName(size_t(port));
+            page.Object().GetSetup().ApplyPortAlias(portName);
             return true;
         }
     }

@@ -154,13 +154,13 @@ int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::st
     }
     std::unordered_map<int32_t, int32_t> upPorts;
     std::unordered_map<int32_t, int32_t> downPorts;
-    const CGroupData* upGroup = object_.FindGroup(up);
-    const CGroupData* downGroup = object_.FindGroup(down);
+    const CGroupData* upGroup = object_.GetSetup().FindGroup(up);
+    const CGroupData* downGroup = object_.GetSetup().FindGroup(down);
     if (upGroup == nullptr || downGroup == nullptr) {
         return 0;
     }
-    upGroup->CollectTxPorts(object_.m_flows, upPorts);
-    downGroup->CollectTxPorts(object_.m_flows, downPorts);
+    upGroup->CollectTxPorts(object_.GetSetup().Flows(), upPorts);
+    downGroup->CollectTxPorts(object_.GetSetup().Flows(), downPorts);
     if (upPorts.empty() || downPorts.empty()) {
         return 0;
     }
@@ -176,7 +176,7 @@ int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::st
 }
 
 void CPONWizardFlowGroup::onCreate() {
-    const ThroughputSettings& t = object_.m_perTest.throughput;
+    const ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
     up_.name = t.upstreamGroup;
     down_.name = t.downstreamGroup;
     controls().setText(IDC_PON_UP_GROUP, up_.name);
@@ -195,7 +195,7 @@ void CPONWizardFlowGroup::FillSide(bool upstream) {
     const std::string& own = upstream ? up_.name : down_.name;
     const ControlId other = IdsOf(!upstream).combo;
     c.clearItems(s.combo);
-    for (const auto& group : object_.m_groups) {
+    for (const auto& group : object_.GetSetup().Groups()) {
         c.addItem(s.combo, group->name);
     }
     const int32_t count = c.itemCount(s.combo);
@@ -213,7 +213,7 @@ void CPONWizardFlowGroup::FillSide(bool upstream) {
     }
     const std::string otherName = c.text(other);
     if (!otherName.empty()) {
-        for (const auto& group : object_.m_groups) {
+        for (const auto& group : object_.GetSetup().Groups()) {
             const bool accepted = upstream ? CheckGroupPair(group->name, otherName, false) != 0
                                            : CheckGroupPair(otherName, group->name, false) != 0;
             if (accepted) {
@@ -283,9 +283,10 @@ bool CPONWizardFlowGroup::onWizardNext() {
     }
     rates_.SetGroupNames(up, down);
     const auto multicast = [this](const std::string& name) {
-        const CGroupData* group = name.empty() ? nullptr : object_.FindGroup(name);
+        const CGroupData* group = name.empty() ? nullptr : object_.GetSetup().FindGroup(name);
         return group != nullptr && std::ranges::any_of(group->flowIndexes, [this](uint32_t i) {
-                   return i < object_.m_flows.size() && object_.m_flows.at(i)->IsMulticast();
+                   return i < object_.GetSetup().Flows().size() &&
+                          object_.GetSetup().Flows().at(i)->IsMulticast();
                });
     };
     rates_.SetMulticastInGroups(multicast(up) || multicast(down) ? 1 : 0);
@@ -293,18 +294,18 @@ bool CPONWizardFlowGroup::onWizardNext() {
 }
 
 void CPONWizardFlowGroup::ApplyStack(const std::string& name, const PonSide& side, bool& warned) {
-    const CGroupData* group = object_.FindGroup(name);
+    const CGroupData* group = object_.GetSetup().FindGroup(name);
     if (group == nullptr) {
         return;
     }
     for (const uint32_t index : group->flowIndexes) {
-        if (index >= object_.m_flows.size()) {
+        if (index >= object_.GetSetup().Flows().size()) {
             continue;
         }
-        CFlowData& flow = *object_.m_flows.at(index);
+        CFlowData& flow = *object_.GetSetup().Flows().at(index);
         const CPortData* tx = flow.GetTxPortData();
         if (flow.IsMulticast() ||
-            (tx != nullptr && !CWickmereIn::IsExtFeatureCardKind(tx->CardModel()))) {
+            (tx != nullptr && !Setup::IsExtFeatureCardKind(tx->CardModel()))) {
             continue;
         }
         if (side.stacking != 0) {
@@ -323,7 +324,7 @@ int32_t CPONWizardFlowGroup::ApplyToFlows() {
     if (CheckGroupPair(up, down, true) == 0) {
         return 0;
     }
-    ThroughputSettings& t = object_.m_perTest.throughput;
+    ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
     t.upstreamGroup = up;
     t.downstreamGroup = down;
     bool warned = false;
@@ -460,7 +461,7 @@ bool CPONWizardAsymThruput::Exchange(bool toData) {
 }
 
 void CPONWizardAsymThruput::onCreate() {
-    const ThroughputSettings& t = object_.m_perTest.throughput;
+    const ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
     m_testType = t.testType == 0 ? 1 : t.testType;
     m_beyond = t.exceedsLimits;
     m_searchMode = t.searchMode == 1 ? 0 : t.searchMode == 2 ? 1 : 2;
@@ -623,7 +624,7 @@ bool CPONWizardAsymThruput::onWizardFinish() {
 }
 
 void CPONWizardAsymThruput::StoreParameters() {
-    ThroughputSettings& t = object_.m_perTest.throughput;
+    ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
     t.exceedsLimits = uint8_t(m_beyond);
     t.searchMode = m_searchMode + 1;
     for (size_t side = 0; side < 2; ++side) {

@@ -243,7 +243,7 @@ void CVarsLevels::onInit() {
 void CVarsLevels::OnEnableRate() {
     exchange(true);
     controls().setEnabled(IDC_RATE_BUTTON, rateEnabled == 1);
-    object_.m_cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
+    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
 }
 
 void CVarsLevels::OnRate() {

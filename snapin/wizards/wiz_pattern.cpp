@@ -87,12 +87,12 @@ void CWizPattern::AppendPair(const MulticastPair& pair) {
 }
 
 int32_t CWizPattern::CardModelOf(const CSubnetData& endPoint) const {
-    const CPortData* port = object_.GetPort(endPoint.portIndex);
+    const CPortData* port = object_.GetSetup().GetPort(endPoint.portIndex);
     return port != nullptr ? port->CardModel() : -1;
 }
 
 void CWizPattern::AddToTally(int32_t portIndex) {
-    if (const CPortData* port = object_.GetPort(portIndex); port != nullptr) {
+    if (const CPortData* port = object_.GetSetup().GetPort(portIndex); port != nullptr) {
         ++cardModels_[port->CardModel()];
     }
 }
@@ -105,11 +105,12 @@ bool CWizPattern::HasPosPort() const {
 }
 
 void CWizPattern::BuildIPv4EndPoints() {
-    for (size_t p = 0; p < object_.m_portEntries.size(); ++p) {
-        if (p >= object_.m_portState.size() || object_.m_portState[p] != kAvailablePort) {
+    for (size_t p = 0; p < object_.GetSetup().Ports().entries.size(); ++p) {
+        if (p >= object_.GetSetup().Ports().state.size() ||
+            object_.GetSetup().Ports().state[p] != kAvailablePort) {
             continue;
         }
-        CPortData& port = *object_.m_portEntries[p];
+        CPortData& port = *object_.GetSetup().Ports().entries[p];
         const auto index = int32_t(p);
         if (port.GetPortClass() == kFlowPortAtm) {
             const CATMPort* atm = FindAtmPort(port);
@@ -162,11 +163,12 @@ void CWizPattern::BuildIPv4EndPoints() {
 }
 
 void CWizPattern::BuildIPv6EndPoints() {
-    for (size_t p = 0; p < object_.m_portEntries.size(); ++p) {
-        if (p >= object_.m_portState.size() || object_.m_portState[p] != kAvailablePort) {
+    for (size_t p = 0; p < object_.GetSetup().Ports().entries.size(); ++p) {
+        if (p >= object_.GetSetup().Ports().state.size() ||
+            object_.GetSetup().Ports().state[p] != kAvailablePort) {
             continue;
         }
-        const CPortData& port = *object_.m_portEntries[p];
+        const CPortData& port = *object_.GetSetup().Ports().entries[p];
         if (port.GetPortClass() == kFlowPortAtm || port.GetPortClass() == kFlowPortWan) {
             continue;
         }
@@ -257,7 +259,7 @@ void CWizPattern::ShowPatternDialog() {
         shown->loaded = true;
     }
     hostedPanelChanged(IDC_PATTERN_FRAME);
-    if (Multicast() && object_.m_multicastGroups.empty()) {
+    if (Multicast() && object_.GetSetup().MulticastGroups().empty()) {
         Tell(kNoMulticastMessage);
     }
 }

@@ -295,19 +295,19 @@ void CWizTraffic::onCreate() {
     c.setSelection(IDC_TRF_ICMP_TYPE_COMBO, flow_editor::IcmpTypeRow(0));
     FillIcmpCodes();
     wickmere::srand(uint32_t(object_.Clock().Now()));
-    for (const auto& table : object_.m_imixTables) {
+    for (const auto& table : object_.GetSetup().Tables().imix) {
         c.addItem(IDC_TRF_IMIX_COMBO, table->name);
     }
-    if (!CustomFrames() && !object_.m_imixTables.empty()) {
+    if (!CustomFrames() && !object_.GetSetup().Tables().imix.empty()) {
         c.setSelection(IDC_TRF_IMIX_COMBO, 0);
     }
-    c.setEnabled(IDC_TRF_IMIX, !object_.m_imixTables.empty() && !CustomFrames());
+    c.setEnabled(IDC_TRF_IMIX, !object_.GetSetup().Tables().imix.empty() && !CustomFrames());
     c.setEnabled(IDC_TRF_IMIX_COMBO, false);
     FillCustomFrames();
     c.setText(IDC_TRF_GROUP_PREFIX, groupPrefix);
     c.setText(IDC_TRF_FLOW_PREFIX, flowPrefix);
     SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
-    c.setReadOnly(IDC_TRF_FRAME_LENGTH, object_.m_params.frameLenTabeling == 1);
+    c.setReadOnly(IDC_TRF_FRAME_LENGTH, object_.GetSetup().Parameters().test.frameLenTabeling == 1);
     c.setRadioIndex(IDC_TRF_TOS, priorityKind);
     UpdatePortControls();
 }
@@ -319,12 +319,12 @@ void CWizTraffic::FillCustomFrames() {
     if (!CustomFrames() || c.itemCount(IDC_TRF_CUSTOM_FRAME) != 0) {
         return;
     }
-    for (const auto& frame : object_.m_customFrames) {
+    for (const auto& frame : object_.GetSetup().Tables().customFrames) {
         c.addItem(IDC_TRF_CUSTOM_FRAME, frame->name);
     }
-    if (!object_.m_customFrames.empty()) {
+    if (!object_.GetSetup().Tables().customFrames.empty()) {
         c.setSelection(IDC_TRF_CUSTOM_FRAME, 0);
-        frameLength = int32_t(object_.m_customFrames.front()->length) + kCrcBytes;
+        frameLength = int32_t(object_.GetSetup().Tables().customFrames.front()->length) + kCrcBytes;
         SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
     }
 }
@@ -494,13 +494,13 @@ bool CWizTraffic::PickerRatesOn() const {
 // "IMIX flow" without custom frames, with IMIX definitions, for a pattern with a port whose card
 // sets rates per flow.
 bool CWizTraffic::ImixOffered() const {
-    if (CustomFrames() || object_.m_imixTables.empty()) {
+    if (CustomFrames() || object_.GetSetup().Tables().imix.empty()) {
         return false;
     }
     std::vector<int32_t> ports;
     pattern_.CollectUsedPorts(ports);
     return std::ranges::any_of(ports, [this](int32_t p) {
-        const CPortData* port = object_.GetPort(p);
+        const CPortData* port = object_.GetSetup().GetPort(p);
         return port != nullptr && cards::IsExtFeatureCardType(port->CardModel());
     });
 }
@@ -767,8 +767,10 @@ void CWizTraffic::UpdateStacking() {
 
 int32_t CWizTraffic::MinimumFrameLength() const {
     if (CustomFrames()) {
-        if (customFrameIndex >= 0 && size_t(customFrameIndex) < object_.m_customFrames.size()) {
-            return int32_t(object_.m_customFrames[size_t(customFrameIndex)]->length);
+        if (customFrameIndex >= 0 &&
+            size_t(customFrameIndex) < object_.GetSetup().Tables().customFrames.size()) {
+            return int32_t(
+                object_.GetSetup().Tables().customFrames[size_t(customFrameIndex)]->length);
         }
         return kNoCustomFrameLength;
     }
@@ -822,9 +824,10 @@ bool CWizTraffic::StoreAndCheck() {
         return Refuse(LoadString(kRtpDestPort), IDC_TRF_DST_PORT);
     }
     const std::string groupStart = Lower(groupPrefix + " ");
-    const bool groupInUse = std::ranges::any_of(object_.m_groups, [&](const auto& group) {
-        return Lower(group->name).starts_with(groupStart);
-    });
+    const bool groupInUse =
+        std::ranges::any_of(object_.GetSetup().Groups(), [&](const auto& group) {
+            return Lower(group->name).starts_with(groupStart);
+        });
     if (groupPrefix.empty() || groupInUse) {
         return Refuse(LoadString(kGroupPrefixInUse), IDC_TRF_GROUP_PREFIX);
     }
@@ -832,17 +835,18 @@ bool CWizTraffic::StoreAndCheck() {
         return Refuse(LoadString(kGroupNameTooLong), IDC_TRF_GROUP_PREFIX);
     }
     const std::string flowPart = flowPrefix + " ";
-    const bool flowInUse = std::ranges::any_of(object_.m_flows.flows, [&](const auto& flow) {
-        return flow->name.find(flowPart) != std::string::npos;
-    });
+    const bool flowInUse =
+        std::ranges::any_of(object_.GetSetup().Flows().flows, [&](const auto& flow) {
+            return flow->name.find(flowPart) != std::string::npos;
+        });
     if (flowInUse) {
         return Refuse(LoadString(kFlowPrefixInUse), IDC_TRF_FLOW_PREFIX);
     }
     imixTable = nullptr;
     if (imixFlow) {
         const int32_t chosen = c.selection(IDC_TRF_IMIX_COMBO);
-        if (chosen >= 0 && size_t(chosen) < object_.m_imixTables.size()) {
-            imixTable = object_.m_imixTables[size_t(chosen)].get();
+        if (chosen >= 0 && size_t(chosen) < object_.GetSetup().Tables().imix.size()) {
+            imixTable = object_.GetSetup().Tables().imix[size_t(chosen)].get();
         }
     }
     return true;

@@ -50,7 +50,7 @@ protected:
         fs::create_directories(keyFile.parent_path());
         std::ofstream(keyFile, std::ios::binary | std::ios::trunc) << kDamagedBytes;
         // A WAN port's channel carries the shipped PPP password, sealed on store.
-        Profile().m_wanPorts.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
+        Profile().GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
         const size_t askedBefore = prompt_.asked.size();
         const size_t boxesBefore = frame_.boxes.size();
         prompt_.answer(tbxui::IDOK);
@@ -82,7 +82,7 @@ protected:
     int SaveWithWanPassword(const fs::path& profile) {
         StartEmulator(wickmere_test::FileText(FLOWTEST_CHASSIS));
         Connect();
-        Profile().m_wanPorts.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
+        Profile().GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
         return document_->OnSaveDocument(profile.string()) ? 0 : kFirstSaveFailed;
     }
     // Opens that profile in a process whose key file is damaged.
@@ -103,8 +103,8 @@ protected:
             return kBoxesWrong;
         }
         const CWickmereIn& opened = *factory_->made.back();
-        if (opened.m_wanPorts.size() != 1 ||
-            opened.m_wanPorts[0]->channelList.at(0)->ppp.block.passwordOut[0] != '\0') {
+        if (opened.GetSetup().Ports().wan.size() != 1 ||
+            opened.GetSetup().Ports().wan[0]->channelList.at(0)->ppp.block.passwordOut[0] != '\0') {
             return kPasswordKept;
         }
         return 0;

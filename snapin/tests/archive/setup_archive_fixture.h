@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         for (auto& object : objects_) {
-            object->m_flows.flows.clear();
+            object->GetSetup().Flows().flows.clear();
         }
         objects_.clear();
         for (wickmere::VANTAPORT* port : ports_) {

@@ -25,8 +25,8 @@ TEST_F(SetupThroughTheHost, AProfileOpensIntoTheSameSetUpAndSavesToTheSameArchiv
     StartEmulator(wickmere_test::FileText(FLOWTEST_CHASSIS));
     Connect();
     CWickmereIn& saved = Profile();
-    ASSERT_GE(saved.m_portEntries.size(), 2u);
-    CPortData& port = *saved.m_portEntries[1];
+    ASSERT_GE(saved.GetSetup().Ports().entries.size(), 2u);
+    CPortData& port = *saved.GetSetup().Ports().entries[1];
     FlowIPv4NetworkEntry second = port.ipv4Networks[0];
     second.gateway[2] = 77;
     port.ipv4Networks.Append(second, {30, 31});
@@ -34,23 +34,23 @@ TEST_F(SetupThroughTheHost, AProfileOpensIntoTheSameSetUpAndSavesToTheSameArchiv
     port.ipv6Networks.Append(56, {}, {5}, true);
     auto table = std::make_unique<ImixTable>(true);
     table->name = "Saved mix";
-    saved.m_imixTables.push_back(std::move(table));
+    saved.GetSetup().Tables().imix.push_back(std::move(table));
     auto flow = std::make_unique<CFlowData>("F1", 1003, 0, 1);
     flow->imixFlag = 1;
-    flow->imixStep = saved.m_imixTables.back()->steps[1].get();
-    saved.m_imixTables.back()->steps[1]->useCounts[0] = 1;
-    saved.m_flows.AddFlow(std::move(flow));
+    flow->imixStep = saved.GetSetup().Tables().imix.back()->steps[1].get();
+    saved.GetSetup().Tables().imix.back()->steps[1]->useCounts[0] = 1;
+    saved.GetSetup().Flows().AddFlow(std::move(flow));
     auto group = std::make_unique<CGroupData>("G1");
     group->AddFlow(0);
-    saved.m_groups.push_back(std::move(group));
+    saved.GetSetup().Groups().push_back(std::move(group));
     auto frame = std::make_unique<tagCustomFrameHdr>();
     frame->name = "raw";
     frame->bytes = {1, 2, 3};
     frame->length = 3;
-    saved.m_customFrames.push_back(std::move(frame));
-    saved.m_trackerFields.index = 2;
+    saved.GetSetup().Tables().customFrames.push_back(std::move(frame));
+    saved.GetSetup().Parameters().trackerFields.index = 2;
 
-    const size_t portCount = saved.m_portEntries.size();
+    const size_t portCount = saved.GetSetup().Ports().entries.size();
     const size_t ipv6Count = port.ipv6Networks.size();
     const size_t made = factory_->made.size();
     const std::string profile = (dir_ / "setup-trip.flo").string();
@@ -62,20 +62,21 @@ TEST_F(SetupThroughTheHost, AProfileOpensIntoTheSameSetUpAndSavesToTheSameArchiv
     // The saved object went with its profile; the host made the profile's new one.
     ASSERT_EQ(factory_->made.size(), made + 1);
     CWickmereIn& opened = *factory_->made.back();
-    ASSERT_EQ(opened.m_portEntries.size(), portCount);
-    const CPortData& again = *opened.m_portEntries[1];
+    ASSERT_EQ(opened.GetSetup().Ports().entries.size(), portCount);
+    const CPortData& again = *opened.GetSetup().Ports().entries[1];
     ASSERT_EQ(again.ipv4Networks.size(), 2u);
     EXPECT_EQ(again.ipv4Networks[1].gateway[2], 77);
     EXPECT_EQ(again.ipv4Networks.VlanIds(1), (std::vector<uint16_t>{30, 31}));
     ASSERT_EQ(again.ipv6Networks.size(), ipv6Count);
     EXPECT_EQ(again.ipv6Networks.VlanIds(again.ipv6Networks.size() - 1),
               (std::vector<uint16_t>{5}));
-    ASSERT_EQ(opened.m_flows.size(), 1u);
-    EXPECT_EQ(opened.m_flows.at(0)->imixStep, opened.m_imixTables.back()->steps[1].get());
-    EXPECT_EQ(opened.m_imixTables.back()->name, "Saved mix");
-    ASSERT_EQ(opened.m_groups.size(), 1u);
-    EXPECT_EQ(opened.m_customFrames.size(), 1u);
-    EXPECT_EQ(opened.m_trackerFields.index, 2);
+    ASSERT_EQ(opened.GetSetup().Flows().size(), 1u);
+    EXPECT_EQ(opened.GetSetup().Flows().at(0)->imixStep,
+              opened.GetSetup().Tables().imix.back()->steps[1].get());
+    EXPECT_EQ(opened.GetSetup().Tables().imix.back()->name, "Saved mix");
+    ASSERT_EQ(opened.GetSetup().Groups().size(), 1u);
+    EXPECT_EQ(opened.GetSetup().Tables().customFrames.size(), 1u);
+    EXPECT_EQ(opened.GetSetup().Parameters().trackerFields.index, 2);
 
     ASSERT_TRUE(document_->OnSaveDocument((dir_ / "setup-trip-2.flo").string()));
     EXPECT_EQ(SessionArchive(), first);

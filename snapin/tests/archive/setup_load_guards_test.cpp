@@ -19,43 +19,45 @@ protected:
         CWickmereIn& o = NewObject();
         auto table = std::make_unique<ImixTable>(true);
         table->name = "Kept";
-        o.m_imixTables.push_back(std::move(table));
+        o.GetSetup().Tables().imix.push_back(std::move(table));
         auto flow = std::make_unique<CFlowData>("F1", 1003, 0, 1);
         flow->imixFlag = 1;
-        flow->imixStep = o.m_imixTables[0]->steps[2].get();
-        o.m_imixTables[0]->steps[2]->useCounts[0] = 1;
-        o.m_flows.AddFlow(std::move(flow));
-        o.m_portEntries[0]->SetBackgroundPattern("5555");
+        flow->imixStep = o.GetSetup().Tables().imix[0]->steps[2].get();
+        o.GetSetup().Tables().imix[0]->steps[2]->useCounts[0] = 1;
+        o.GetSetup().Flows().AddFlow(std::move(flow));
+        o.GetSetup().Ports().entries[0]->SetBackgroundPattern("5555");
         object_ = &o;
         Remember();
     }
     void Remember() {
-        entries_ = {object_->m_portEntries[0].get(), object_->m_portEntries[1].get()};
-        step_ = object_->m_flows.at(0)->imixStep;
-        flow_ = object_->m_flows.at(0);
+        entries_ = {object_->GetSetup().Ports().entries[0].get(),
+                    object_->GetSetup().Ports().entries[1].get()};
+        step_ = object_->GetSetup().Flows().at(0)->imixStep;
+        flow_ = object_->GetSetup().Flows().at(0);
     }
     // The previous set-up as it was, and still usable: it stores and loads again.
     void ExpectPreviousSetUp() {
         CWickmereIn& o = *object_;
-        ASSERT_EQ(o.m_portEntries.size(), 2u);
-        EXPECT_EQ(o.m_portEntries[0].get(), entries_[0]);
-        EXPECT_EQ(o.m_portEntries[1].get(), entries_[1]);
-        EXPECT_STREQ(o.m_portEntries[0]->BackgroundPattern(), "5555");
-        ASSERT_EQ(o.m_flows.size(), 1u);
-        EXPECT_EQ(o.m_flows.at(0), flow_);
-        ASSERT_EQ(o.m_imixTables.size(), 1u);
-        EXPECT_EQ(o.m_flows.at(0)->imixStep, step_);
-        EXPECT_EQ(step_->owner, o.m_imixTables[0].get());
+        ASSERT_EQ(o.GetSetup().Ports().entries.size(), 2u);
+        EXPECT_EQ(o.GetSetup().Ports().entries[0].get(), entries_[0]);
+        EXPECT_EQ(o.GetSetup().Ports().entries[1].get(), entries_[1]);
+        EXPECT_STREQ(o.GetSetup().Ports().entries[0]->BackgroundPattern(), "5555");
+        ASSERT_EQ(o.GetSetup().Flows().size(), 1u);
+        EXPECT_EQ(o.GetSetup().Flows().at(0), flow_);
+        ASSERT_EQ(o.GetSetup().Tables().imix.size(), 1u);
+        EXPECT_EQ(o.GetSetup().Flows().at(0)->imixStep, step_);
+        EXPECT_EQ(step_->owner, o.GetSetup().Tables().imix[0].get());
         EXPECT_EQ(step_->useCounts.at(0), 1);
-        EXPECT_EQ(o.m_ports.size(), 2u);
+        EXPECT_EQ(o.GetSetup().Ports().records.size(), 2u);
         SetVersion("0560005");
         host_.samePath = 0;
         host_.answer = 1;
         const Bytes again = Store(o);
         CWickmereIn& copy = NewObject();
         Load(copy, again);
-        ASSERT_EQ(copy.m_flows.size(), 1u);
-        EXPECT_EQ(copy.m_flows.at(0)->imixStep, copy.m_imixTables[0]->steps[2].get());
+        ASSERT_EQ(copy.GetSetup().Flows().size(), 1u);
+        EXPECT_EQ(copy.GetSetup().Flows().at(0)->imixStep,
+                  copy.GetSetup().Tables().imix[0]->steps[2].get());
     }
 
     CWickmereIn* object_ = nullptr;
@@ -72,7 +74,7 @@ TEST_F(EarlyEnds, CancelOnThePortListQuestionKeepsThePreviousFlowsAndPorts) {
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].first, kPortListMismatch);
     EXPECT_EQ(host_.boxes[0].second, 49);
-    EXPECT_EQ(object_->m_portMismatch, 0);
+    EXPECT_EQ(object_->GetSetup().Ports().mismatch, 0);
     ExpectPreviousSetUp();
 }
 
@@ -82,10 +84,10 @@ TEST_F(EarlyEnds, OkOnThePortListQuestionLoadsTheArchive) {
     Load(*object_, bytes);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].second, 49);
-    EXPECT_EQ(object_->m_savedPorts.count("0, 0, 4"), 1u);
-    EXPECT_STREQ(object_->m_portEntries[0]->BackgroundPattern(), "AAAA");
-    EXPECT_TRUE(object_->m_flows.flows.empty());
-    EXPECT_EQ(object_->m_portMismatch, 0);
+    EXPECT_EQ(object_->GetSetup().Ports().saved.count("0, 0, 4"), 1u);
+    EXPECT_STREQ(object_->GetSetup().Ports().entries[0]->BackgroundPattern(), "AAAA");
+    EXPECT_TRUE(object_->GetSetup().Flows().flows.empty());
+    EXPECT_EQ(object_->GetSetup().Ports().mismatch, 0);
 }
 
 TEST_F(EarlyEnds, TheHostsOwnSettingsFileReadsNothingAfterTheVersion) {
@@ -103,8 +105,8 @@ TEST_F(EarlyEnds, AnArchiveOfALaterVersionLoadsAfterANotice) {
     EXPECT_NE(host_.boxes[0].first.find("0570000"), std::string::npos);
     EXPECT_NE(host_.boxes[0].first.find("0560005"), std::string::npos);
     EXPECT_NE(host_.boxes[0].first.find("dropped when the file is saved"), std::string::npos);
-    EXPECT_STREQ(object_->m_portEntries[0]->BackgroundPattern(), "AAAA");
-    EXPECT_TRUE(object_->m_flows.flows.empty());
+    EXPECT_STREQ(object_->GetSetup().Ports().entries[0]->BackgroundPattern(), "AAAA");
+    EXPECT_TRUE(object_->GetSetup().Flows().flows.empty());
 }
 
 // The head of a current port block up to its subnet count.
@@ -161,14 +163,14 @@ const HostileCase kHostile[] = {
 TEST_F(EarlyEnds, RowsBeyondTheWordListLoadAsAbsentRowsUpToTheTablesColumns) {
     const std::vector<OldBlock> blocks = {{.key = "0, 0, 2"}, {.key = "0, 0, 3"}};
     Load(*object_, OldArchive(560005, blocks, {}, 100));
-    ASSERT_EQ(object_->m_customLoads.sequences.size(), 100u);
-    EXPECT_TRUE(object_->m_customLoads.sequences[99].empty());
+    ASSERT_EQ(object_->GetSetup().Tables().customLoads.sequences.size(), 100u);
+    EXPECT_TRUE(object_->GetSetup().Tables().customLoads.sequences[99].empty());
     const Bytes stored = Store(*object_);
     CWickmereIn& copy = NewObject();
     Load(copy, stored);
-    EXPECT_EQ(copy.m_customLoads.sequences.size(), 100u);
+    EXPECT_EQ(copy.GetSetup().Tables().customLoads.sequences.size(), 100u);
     EXPECT_THROW(Load(copy, OldArchive(560005, blocks, {}, 101)), ArchiveError);
-    EXPECT_EQ(copy.m_customLoads.sequences.size(), 100u);
+    EXPECT_EQ(copy.GetSetup().Tables().customLoads.sequences.size(), 100u);
 }
 
 TEST_F(EarlyEnds, DamagedArchivesEndWithTheArchivesErrorAndKeepThePreviousSetUp) {
@@ -197,14 +199,14 @@ TEST_F(FlowLimit, MoreThan31999FlowsOnAnOldPlatformAreToldAndStillLoad) {
     CWickmereIn& source = NewObject();
     constexpr int32_t kFlows = 32000;
     for (int32_t i = 0; i < kFlows; ++i) {
-        source.m_flows.AddFlow(std::make_unique<CFlowData>("F", 1003, 0, 1));
+        source.GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F", 1003, 0, 1));
     }
     const Bytes bytes = Store(source);
     CWickmereIn& o = NewObject();
-    EXPECT_FALSE(o.m_oldPlatformFlowLimit);
-    o.m_oldPlatformFlowLimit = true;
+    EXPECT_FALSE(o.GetSetup().Parameters().oldPlatformFlowLimit);
+    o.GetSetup().Parameters().oldPlatformFlowLimit = true;
     Load(o, bytes);
-    EXPECT_EQ(o.m_flows.size(), size_t(kFlows));
+    EXPECT_EQ(o.GetSetup().Flows().size(), size_t(kFlows));
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].first, kFlowLimitNotice);
     EXPECT_EQ(host_.boxes[0].second, 48);

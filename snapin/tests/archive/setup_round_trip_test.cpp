@@ -44,7 +44,7 @@ protected:
 
     // Every item of the layout holds something that is not its default.
     void Fill(CWickmereIn& o) {
-        CPortData& p = *o.m_portEntries[0];
+        CPortData& p = *o.GetSetup().Ports().entries[0];
         FlowPortRecord& r = p.engine;
         r.speed = 8;
         r.duplex = 1;
@@ -71,7 +71,7 @@ protected:
         p.ipv6Networks.Clear();
         p.ipv6Networks.Append(48, {Ip6(1), Ip6(2), Ip6(3)}, {7, 8}, true);
         p.ipv6Networks.Append(64, {Ip6(4), Ip6(5), Ip6(6)}, {}, false);
-        o.m_portState = {2, 0};
+        o.GetSetup().Ports().state = {2, 0};
 
         auto table = std::make_unique<ImixTable>(false);
         table->name = "Mix";
@@ -80,55 +80,58 @@ protected:
         table->steps[0]->useCounts = {{0, 2}, {1, 1}};
         table->steps[1]->randomMin = 70;
         table->steps[1]->randomMax = 900;
-        o.m_imixTables.push_back(std::move(table));
+        o.GetSetup().Tables().imix.push_back(std::move(table));
 
         auto f1 = std::make_unique<CFlowData>("F1", 1003, 0, 1);
         f1->imixFlag = 1;
-        f1->imixStep = o.m_imixTables[0]->steps[1].get();
-        o.m_flows.AddFlow(std::move(f1));
-        o.m_flows.AddFlow(std::make_unique<CFlowData>("F2", 1003, 1, 0));
+        f1->imixStep = o.GetSetup().Tables().imix[0]->steps[1].get();
+        o.GetSetup().Flows().AddFlow(std::move(f1));
+        o.GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F2", 1003, 1, 0));
         auto group = std::make_unique<CGroupData>("G1");
         group->AddFlow(0);
         group->AddFlow(1);
-        o.m_groups.push_back(std::move(group));
+        o.GetSetup().Groups().push_back(std::move(group));
 
-        o.m_customLoads.usedRows = {1, 0};
-        o.m_customLoads.randomSequence = {1, 0};
-        o.m_customLoads.iterations = 3;
-        o.m_customLoads.sequences.resize(2);
-        o.m_customLoads.sequences[0].resize(3);
-        o.m_customLoads.sequences[0][0].load = 25.5;
-        o.m_customLoads.sequences[0][1].load = tagCustomLoadData::kRandomLoad;
-        o.m_customLoads.sequences[0][1].random =
+        o.GetSetup().Tables().customLoads.usedRows = {1, 0};
+        o.GetSetup().Tables().customLoads.randomSequence = {1, 0};
+        o.GetSetup().Tables().customLoads.iterations = 3;
+        o.GetSetup().Tables().customLoads.sequences.resize(2);
+        o.GetSetup().Tables().customLoads.sequences[0].resize(3);
+        o.GetSetup().Tables().customLoads.sequences[0][0].load = 25.5;
+        o.GetSetup().Tables().customLoads.sequences[0][1].load = tagCustomLoadData::kRandomLoad;
+        o.GetSetup().Tables().customLoads.sequences[0][1].random =
             std::make_unique<RandomRange>(RandomRange{96, 50000, 1, {}, 17});
-        o.m_iterationsUsed = 3;
-        o.m_frameLengths.usedRows = {1};
-        o.m_frameLengths.randomSequence = {1};
-        o.m_frameLengths.iterations = 2;
-        o.m_frameLengths.sequences.resize(1);
-        o.m_frameLengths.sequences[0].resize(2);
-        o.m_frameLengths.sequences[0][0].frameSize = 128;
-        o.m_frameLengths.sequences[0][1].frameSize = tagFrameLenData::kRandomSize;
-        o.m_frameLengths.sequences[0][1].random =
+        o.GetSetup().Tables().iterationsUsed = 3;
+        o.GetSetup().Tables().frameLengths.usedRows = {1};
+        o.GetSetup().Tables().frameLengths.randomSequence = {1};
+        o.GetSetup().Tables().frameLengths.iterations = 2;
+        o.GetSetup().Tables().frameLengths.sequences.resize(1);
+        o.GetSetup().Tables().frameLengths.sequences[0].resize(2);
+        o.GetSetup().Tables().frameLengths.sequences[0][0].frameSize = 128;
+        o.GetSetup().Tables().frameLengths.sequences[0][1].frameSize = tagFrameLenData::kRandomSize;
+        o.GetSetup().Tables().frameLengths.sequences[0][1].random =
             std::make_unique<RandomRange>(RandomRange{64, 1518, 0, {}, 3});
 
         auto lsp = std::make_unique<CLSPStore>();
         lsp->labelName = "lsp1";
-        lsp->ingressPort = o.GetPortDisplayName(0);
-        o.m_lsps.push_back(std::move(lsp));
-        o.m_lspCounter = 4;
+        lsp->ingressPort = o.GetSetup().GetPortDisplayName(0);
+        o.GetSetup().Paths().push_back(std::move(lsp));
+        o.GetSetup().Parameters().lspCounter = 4;
 
         auto multicast = std::make_unique<CMulticastIPGroup>();
         multicast->SetAddress("225.000.000.001");
         multicast->SetPorts({1});
-        o.m_multicastGroups.push_back(std::move(multicast));
-        o.m_idList = {0, 1};
+        o.GetSetup().MulticastGroups().push_back(std::move(multicast));
+        o.GetSetup().Ports().igmpIds = {0, 1};
 
-        o.m_groupSortOrder = 3;
-        o.m_groupRateUnit = 1;
-        o.m_tosRates.Insert(CosTransmitterKey(CosPortKey(0, 0, 2), 10), 7).vlanRate = 12.5f;
-        o.m_frameLossFilter = {1, 1, 0.25, 40};
-        TrackerFields& t = o.m_trackerFields;
+        o.GetSetup().Parameters().groupSortOrder = 3;
+        o.GetSetup().Parameters().groupRateUnit = 1;
+        o.GetSetup()
+            .Tables()
+            .tosRates.Insert(CosTransmitterKey(CosPortKey(0, 0, 2), 10), 7)
+            .vlanRate = 12.5f;
+        o.GetSetup().Parameters().frameLossFilter = {1, 1, 0.25, 40};
+        TrackerFields& t = o.GetSetup().Parameters().trackerFields;
         t.names = {"QoS", "VLAN", "MPLS", "IPv6", "DSCP", "Custom"};
         t.index = 5;
         t.filterIndex = 0;
@@ -136,17 +139,18 @@ protected:
         t.offsetUnit = 1;
         t.tagKind = 2;
         t.filterOn = 1;
-        o.m_tracker = CTracker("Mine", 20, 0x0FF0);
-        o.m_trafficFilter = CTrafficFilter(0, 112, 2, "86DD", "11111111 11111111");
-        o.m_setupOptionWords = {5, 6};
-        o.m_rateRows.sequences = {{1, 100, 200}, {0, 10}};
-        o.m_rateRowsOption = 0;
-        o.m_frameLenTableFlag = 1;
+        o.GetSetup().Parameters().tracker = CTracker("Mine", 20, 0x0FF0);
+        o.GetSetup().Parameters().trafficFilter =
+            CTrafficFilter(0, 112, 2, "86DD", "11111111 11111111");
+        o.GetSetup().Parameters().setupOptionWords = {5, 6};
+        o.GetSetup().Tables().rateRows.sequences = {{1, 100, 200}, {0, 10}};
+        o.GetSetup().Tables().rateRowsOption = 0;
+        o.GetSetup().Tables().frameLenTableFlag = 1;
         auto frame = std::make_unique<tagCustomFrameHdr>();
         frame->name = "ping";
         frame->bytes = {0xDE, 0xAD, 0xBE, 0xEF};
         frame->length = 4;
-        o.m_customFrames.push_back(std::move(frame));
+        o.GetSetup().Tables().customFrames.push_back(std::move(frame));
     }
 };
 
@@ -159,8 +163,8 @@ TEST_F(SetupRoundTrip, AWholeSetUpLoadsFieldByFieldAndStoresAgainToTheSameBytes)
     Load(second, stored);
     EXPECT_TRUE(host_.boxes.empty()) << (host_.boxes.empty() ? "" : host_.boxes[0].first);
 
-    ASSERT_EQ(second.m_portEntries.size(), 2u);
-    const CPortData& p = *second.m_portEntries[0];
+    ASSERT_EQ(second.GetSetup().Ports().entries.size(), 2u);
+    const CPortData& p = *second.GetSetup().Ports().entries[0];
     const FlowPortRecord& r = p.engine;
     EXPECT_EQ(r.speed, 8);
     EXPECT_EQ(r.duplex, 1);
@@ -188,20 +192,20 @@ TEST_F(SetupRoundTrip, AWholeSetUpLoadsFieldByFieldAndStoresAgainToTheSameBytes)
     EXPECT_EQ(p.ipv6Networks.AddressesOf(0).interfaceAddress, Ip6(1));
     EXPECT_EQ(p.ipv6Networks.AddressesOf(0).wizardAddress, Ip6(2));
     EXPECT_EQ(p.ipv6Networks.AddressesOf(1).routerAddress, Ip6(6));
-    EXPECT_EQ(second.m_portState, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(second.GetSetup().Ports().state, (std::vector<int32_t>{2, 0}));
 
-    ASSERT_EQ(second.m_imixTables.size(), 1u);
-    const ImixTable& mix = *second.m_imixTables[0];
+    ASSERT_EQ(second.GetSetup().Tables().imix.size(), 1u);
+    const ImixTable& mix = *second.GetSetup().Tables().imix[0];
     ASSERT_EQ(mix.steps.size(), 2u);
     EXPECT_EQ(mix.steps[0]->share, 60.5);
     EXPECT_EQ(mix.steps[0]->useCounts, (std::map<int32_t, int32_t>{{0, 2}, {1, 1}}));
     EXPECT_EQ(mix.steps[1]->randomMax, 900);
-    ASSERT_EQ(second.m_flows.size(), 2u);
-    EXPECT_EQ(second.m_flows.at(0)->imixStep, mix.steps[1].get());
-    ASSERT_EQ(second.m_groups.size(), 1u);
-    EXPECT_EQ(second.m_groups[0]->flowIndexes, (std::vector<uint32_t>{0, 1}));
+    ASSERT_EQ(second.GetSetup().Flows().size(), 2u);
+    EXPECT_EQ(second.GetSetup().Flows().at(0)->imixStep, mix.steps[1].get());
+    ASSERT_EQ(second.GetSetup().Groups().size(), 1u);
+    EXPECT_EQ(second.GetSetup().Groups()[0]->flowIndexes, (std::vector<uint32_t>{0, 1}));
 
-    const auto& loads = second.m_customLoads;
+    const auto& loads = second.GetSetup().Tables().customLoads;
     ASSERT_EQ(loads.sequences.size(), 2u);
     EXPECT_TRUE(loads.sequences[1].empty());
     ASSERT_EQ(loads.sequences[0].size(), 3u);
@@ -210,34 +214,39 @@ TEST_F(SetupRoundTrip, AWholeSetUpLoadsFieldByFieldAndStoresAgainToTheSameBytes)
     EXPECT_EQ(loads.sequences[0][1].random->max, 50000);
     EXPECT_EQ(loads.sequences[0][1].random->seed, 17);
     EXPECT_EQ(loads.sequences[0][2].load, tagCustomLoadData::kEmptyLoad);
-    EXPECT_EQ(second.m_iterationsUsed, 3);
-    ASSERT_NE(second.m_frameLengths.sequences[0][1].random, nullptr);
-    EXPECT_EQ(second.m_frameLengths.sequences[0][1].random->max, 1518);
+    EXPECT_EQ(second.GetSetup().Tables().iterationsUsed, 3);
+    ASSERT_NE(second.GetSetup().Tables().frameLengths.sequences[0][1].random, nullptr);
+    EXPECT_EQ(second.GetSetup().Tables().frameLengths.sequences[0][1].random->max, 1518);
 
-    ASSERT_EQ(second.m_lsps.size(), first.m_lsps.size());
-    EXPECT_EQ(second.m_lsps.back()->labelName, "lsp1");
-    EXPECT_EQ(second.m_lspCounter, 4);
-    ASSERT_EQ(second.m_multicastGroups.size(), 1u);
-    EXPECT_EQ(second.m_multicastGroups[0]->GetAddress(), "225.000.000.001");
-    EXPECT_EQ(second.m_idList, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(second.m_groupSortOrder, 3);
-    EXPECT_EQ(second.m_tosRates.Lookup(CosTransmitterKey(CosPortKey(0, 0, 2), 10), 7).vlanRate,
+    ASSERT_EQ(second.GetSetup().Paths().size(), first.GetSetup().Paths().size());
+    EXPECT_EQ(second.GetSetup().Paths().back()->labelName, "lsp1");
+    EXPECT_EQ(second.GetSetup().Parameters().lspCounter, 4);
+    ASSERT_EQ(second.GetSetup().MulticastGroups().size(), 1u);
+    EXPECT_EQ(second.GetSetup().MulticastGroups()[0]->GetAddress(), "225.000.000.001");
+    EXPECT_EQ(second.GetSetup().Ports().igmpIds, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(second.GetSetup().Parameters().groupSortOrder, 3);
+    EXPECT_EQ(second.GetSetup()
+                  .Tables()
+                  .tosRates.Lookup(CosTransmitterKey(CosPortKey(0, 0, 2), 10), 7)
+                  .vlanRate,
               12.5f);
-    EXPECT_EQ(second.m_frameLossFilter.frames, 40u);
-    EXPECT_EQ(second.m_frameLossFilter.percent, 0.25);
-    EXPECT_EQ(second.m_trackerFields.names[5], "Custom");
-    EXPECT_EQ(second.m_trackerFields.index, 5);
-    EXPECT_EQ(second.m_trackerFields.tagKind, 2);
-    EXPECT_EQ(second.m_trackerFields.filterOn, 1);
-    EXPECT_EQ(second.m_tracker, CTracker("Mine", 20, 0x0FF0));
-    EXPECT_EQ(second.m_trafficFilter.value, "86DD");
-    EXPECT_EQ(second.m_setupOptionWords, (std::array<int32_t, 2>{5, 6}));
-    EXPECT_EQ(second.m_rateRows.sequences, first.m_rateRows.sequences);
-    EXPECT_EQ(second.m_rateRowsOption, 0);
-    EXPECT_EQ(second.m_frameLenTableFlag, 1);
-    ASSERT_EQ(second.m_customFrames.size(), 1u);
-    EXPECT_EQ(second.m_customFrames[0]->name, "ping");
-    EXPECT_EQ(second.m_customFrames[0]->bytes, (std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(second.GetSetup().Parameters().frameLossFilter.frames, 40u);
+    EXPECT_EQ(second.GetSetup().Parameters().frameLossFilter.percent, 0.25);
+    EXPECT_EQ(second.GetSetup().Parameters().trackerFields.names[5], "Custom");
+    EXPECT_EQ(second.GetSetup().Parameters().trackerFields.index, 5);
+    EXPECT_EQ(second.GetSetup().Parameters().trackerFields.tagKind, 2);
+    EXPECT_EQ(second.GetSetup().Parameters().trackerFields.filterOn, 1);
+    EXPECT_EQ(second.GetSetup().Parameters().tracker, CTracker("Mine", 20, 0x0FF0));
+    EXPECT_EQ(second.GetSetup().Parameters().trafficFilter.value, "86DD");
+    EXPECT_EQ(second.GetSetup().Parameters().setupOptionWords, (std::array<int32_t, 2>{5, 6}));
+    EXPECT_EQ(second.GetSetup().Tables().rateRows.sequences,
+              first.GetSetup().Tables().rateRows.sequences);
+    EXPECT_EQ(second.GetSetup().Tables().rateRowsOption, 0);
+    EXPECT_EQ(second.GetSetup().Tables().frameLenTableFlag, 1);
+    ASSERT_EQ(second.GetSetup().Tables().customFrames.size(), 1u);
+    EXPECT_EQ(second.GetSetup().Tables().customFrames[0]->name, "ping");
+    EXPECT_EQ(second.GetSetup().Tables().customFrames[0]->bytes,
+              (std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}));
 
     EXPECT_EQ(Store(second), stored);
 }
@@ -245,7 +254,7 @@ TEST_F(SetupRoundTrip, AWholeSetUpLoadsFieldByFieldAndStoresAgainToTheSameBytes)
 TEST_F(SetupRoundTrip, PosPasswordsAreStoredSealedAndReadBack) {
     AddHostPort(kPosCard, 0, 1, 1);
     CWickmereIn& first = NewObject();
-    FlowPppSettings& ppp = first.m_portEntries[2]->engine.medium.pos.ppp;
+    FlowPppSettings& ppp = first.GetSetup().Ports().entries[2]->engine.medium.pos.ppp;
     std::strcpy(ppp.ownPassword, "s3cret-in");
     std::strcpy(ppp.peerPassword, "s3cret-out");
     std::strcpy(ppp.ownUserName, "alice");
@@ -256,18 +265,19 @@ TEST_F(SetupRoundTrip, PosPasswordsAreStoredSealedAndReadBack) {
 
     CWickmereIn& second = NewObject();
     Load(second, stored);
-    const FlowPppSettings& loaded = second.m_portEntries[2]->engine.medium.pos.ppp;
+    const FlowPppSettings& loaded = second.GetSetup().Ports().entries[2]->engine.medium.pos.ppp;
     EXPECT_STREQ(loaded.ownPassword, "s3cret-in");
     EXPECT_STREQ(loaded.peerPassword, "s3cret-out");
     EXPECT_STREQ(loaded.ownUserName, "alice");
-    EXPECT_EQ(second.m_portEntries[2]->GetPortClass(), kFlowPortPos);
+    EXPECT_EQ(second.GetSetup().Ports().entries[2]->GetPortClass(), kFlowPortPos);
 }
 
 // A profile of another user's key opens its passwords empty and says so once, on open.
 TEST_F(SetupRoundTrip, PasswordsOfAnotherUsersKeyOpenEmptyWithTheNotice) {
     AddHostPort(kPosCard, 0, 1, 1);
     CWickmereIn& first = NewObject();
-    std::strcpy(first.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "s3cret-in");
+    std::strcpy(first.GetSetup().Ports().entries[2]->engine.medium.pos.ppp.ownPassword,
+                "s3cret-in");
     Bytes stored = Store(first);
     const auto other = tbx::secret::SecretBox::ForKeyFile(dir_ / "other" / "secret.key");
     int32_t resealed = 0;
@@ -283,7 +293,7 @@ TEST_F(SetupRoundTrip, PasswordsOfAnotherUsersKeyOpenEmptyWithTheNotice) {
 
     CWickmereIn& second = NewObject();
     Load(second, stored);
-    EXPECT_STREQ(second.m_portEntries[2]->engine.medium.pos.ppp.ownPassword, "");
+    EXPECT_STREQ(second.GetSetup().Ports().entries[2]->engine.medium.pos.ppp.ownPassword, "");
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].first,
               "Stored passwords protected under another user's key were left empty.");
@@ -306,22 +316,24 @@ TEST_F(SetupRoundTrip, AnUnchangedSetUpWithPasswordsStoresTheSameBytes) {
     AddHostPort(kPosCard, 0, 1, 1);
     AddHostPort(wickmere::kLambda630A, 0, 2, 0);
     CWickmereIn& first = NewObject();
-    FlowPppSettings& ppp = first.m_portEntries[2]->engine.medium.pos.ppp;
+    FlowPppSettings& ppp = first.GetSetup().Ports().entries[2]->engine.medium.pos.ppp;
     std::strcpy(ppp.ownPassword, "s3cret-in");
     std::strcpy(ppp.peerPassword, "s3cret-out");
-    ASSERT_EQ(first.m_wanPorts.size(), 1u);
-    wickmere::CChannel& channel = *first.m_wanPorts[0]->channelList.at(0);
+    ASSERT_EQ(first.GetSetup().Ports().wan.size(), 1u);
+    wickmere::CChannel& channel = *first.GetSetup().Ports().wan[0]->channelList.at(0);
     std::strcpy(channel.ppp.block.passwordIn, "wan-secret");
     const Bytes stored = Store(first);
     EXPECT_EQ(Store(first), stored);
 
     CWickmereIn& second = NewObject();
     Load(second, stored);
-    ASSERT_EQ(second.m_wanPorts.size(), 1u);
-    EXPECT_STREQ(second.m_wanPorts[0]->channelList.at(0)->ppp.block.passwordIn, "wan-secret");
+    ASSERT_EQ(second.GetSetup().Ports().wan.size(), 1u);
+    EXPECT_STREQ(second.GetSetup().Ports().wan[0]->channelList.at(0)->ppp.block.passwordIn,
+                 "wan-secret");
     EXPECT_EQ(Store(second), stored);
 
-    std::strcpy(second.m_portEntries[2]->engine.medium.pos.ppp.peerPassword, "changed");
+    std::strcpy(second.GetSetup().Ports().entries[2]->engine.medium.pos.ppp.peerPassword,
+                "changed");
     const Bytes changed = Store(second);
     ASSERT_EQ(changed.size(), stored.size());
     size_t differing = 0;

@@ -43,7 +43,7 @@ TEST_F(CardPage, LeavingThePagePublishesItsChangesInOrder) {
     grid.clickCell(2, kColIpv6);
     EXPECT_TRUE(page.onKillActive());
     EXPECT_EQ(codes, (std::vector<int32_t>{20000, 20001, 20004}));
-    EXPECT_EQ(Object().m_portState[1], 2);
+    EXPECT_EQ(Object().GetSetup().Ports().state[1], 2);
     // A refused store keeps the page and publishes nothing.
     codes.clear();
     page.Flags().portNameChanged = 1;
@@ -56,7 +56,7 @@ TEST_F(CardPage, LeavingThePagePublishesItsChangesInOrder) {
 TEST_F(CardPage, AtmIdleCellButtonRunsTheIdleCellDialogAndAtmChangesReloadTheAtmPage) {
     constexpr int32_t kAtmCard = 59;
     Port(kAtmCard, 3, 0);
-    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("ATM", 0, 3, 0, kAtmCard));
+    Object().GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>("ATM", 0, 3, 0, kAtmCard));
     CCard& page = Page();
     page.onCreate();
     tbxui::MemoryDialogRunner runner;
@@ -69,14 +69,14 @@ TEST_F(CardPage, AtmIdleCellButtonRunsTheIdleCellDialogAndAtmChangesReloadTheAtm
     host_.modifiedCalls.clear();
     page.Grid().clickCell(1, kColAtmIdleCell);
     Object().Sheet().SetDialogRunner(nullptr);
-    EXPECT_EQ(Object().m_atmPorts[0]->idleGfc, 3);
+    EXPECT_EQ(Object().GetSetup().Ports().atm[0]->idleGfc, 3);
     EXPECT_FALSE(host_.modifiedCalls.empty());
 
-    Object().m_portActive.assign(1, 1);
+    Object().GetSetup().Ports().active.assign(1, 1);
     auto& atm = dynamic_cast<ATMSetup&>(*Object().Sheet().GetPage(kAtmPage));
     atm.onCreate();
     ASSERT_EQ(atm.Grid().rowCount(), 1);
-    Object().m_atmPorts.clear();
+    Object().GetSetup().Ports().atm.clear();
     page.Flags().atmPortsChanged = 1;
     page.PublishChanges();
     atm.onSetActive();
@@ -87,9 +87,9 @@ TEST_F(CardPage, TestLoadChangesReloadTheTestLoadCells) {
     Port(42);
     CCard& page = Page();
     page.onCreate();
-    Object().m_params.steppedLoading = 0;
-    Object().m_customLoads.sequences.resize(2);
-    Object().m_customLoads.sequences[1].resize(1);
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
+    Object().GetSetup().Tables().customLoads.sequences.resize(2);
+    Object().GetSetup().Tables().customLoads.sequences[1].resize(1);
     Object().Bus().Publish(20003);
     EXPECT_EQ(page.Flags().testLoadsChanged, 1);
     EXPECT_EQ(page.SaveSettings(), 1);
@@ -100,7 +100,7 @@ class PppSetup : public PortGridTest {
 protected:
     CPortData& PosPort() {
         CPortData& p = Port(41);
-        CWickmereIn::InitPosEngineTail(p.engine);
+        wickmere::Setup::InitPosEngineTail(p.engine);
         return p;
     }
 };

@@ -16,7 +16,7 @@ using G = CPortGrid;
 class PortGridCommands : public PortGridTest {
 protected:
     void Flow(int32_t tx, int32_t rx) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>("F", kFlowUdp, tx, rx));
+        Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F", kFlowUdp, tx, rx));
     }
     std::vector<std::string> Column(int32_t c) const {
         std::vector<std::string> texts;
@@ -43,7 +43,8 @@ TEST_F(PortGridCommands, WholeColumnSpeedChangesOnlyTheCardsItNames) {
         if (named) {
             EXPECT_EQ(Cell(r, kColDuplex), "Full") << models[i];
             EXPECT_FALSE(Enabled(r, kColDuplex)) << models[i];
-            EXPECT_EQ(Object().m_portEntries[i]->engine.speed, kSpeedGigabit) << models[i];
+            EXPECT_EQ(Object().GetSetup().Ports().entries[i]->engine.speed, kSpeedGigabit)
+                << models[i];
             EXPECT_EQ(Enabled(r, kColSpeed), !fixed) << models[i];
         }
     }
@@ -61,8 +62,8 @@ TEST_F(PortGridCommands, CommandsSkipWhatTheFlowsAndGroupsNeed) {
     Port(42);
     Port(42);
     Flow(0, 2);
-    Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
-    Object().m_multicastGroups.back()->SetPorts({1});
+    Object().GetSetup().MulticastGroups().push_back(std::make_unique<CMulticastIPGroup>());
+    Object().GetSetup().MulticastGroups().back()->SetPorts({1});
     CPortGrid& grid = Grid();
     grid.selectColumnByHeading(kColMulticast);
     grid.OnCommand(G::kCmdMulticastNone);
@@ -77,8 +78,8 @@ TEST_F(PortGridCommands, CommandsSkipWhatTheFlowsAndGroupsNeed) {
 }
 
 TEST_F(PortGridCommands, EncapsulationTakesItsPathSignalAlong) {
-    CWickmereIn::InitPosEngineTail(Port(41).engine);
-    CWickmereIn::InitPosEngineTail(Port(41).engine);
+    wickmere::Setup::InitPosEngineTail(Port(41).engine);
+    wickmere::Setup::InitPosEngineTail(Port(41).engine);
     CPortGrid& grid = Grid();
     grid.setValue(2, kColPathSignal, "0x01 ATM");
     grid.selectColumnByHeading(kColPosEncapsulation);
@@ -145,7 +146,7 @@ TEST_F(PortGridCommands, MacFills) {
         EXPECT_EQ((std::vector<std::string>{Cell(2, kColMac), Cell(3, kColMac), Cell(4, kColMac)}),
                   c.rows)
             << c.what;
-        EXPECT_EQ(Object().m_portEntries[1]->engine.medium.ethernet.macAddress[5],
+        EXPECT_EQ(Object().GetSetup().Ports().entries[1]->engine.medium.ethernet.macAddress[5],
                   uint8_t(std::stoul(c.rows[0].substr(10), nullptr, 16)))
             << c.what;
     }
@@ -199,8 +200,8 @@ TEST_F(PortGridCommands, AsIdFillsWrap) {
 }
 
 TEST_F(PortGridCommands, IndexCopyDownAsksPerRowUntilNo) {
-    Object().m_params.steppedLoading = 0;
-    auto& loads = Object().m_customLoads;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.sequences.resize(3);
     loads.randomSequence = {0, 0, 1};
     for (auto& s : loads.sequences) {
@@ -223,7 +224,7 @@ TEST_F(PortGridCommands, IndexCopyDownAsksPerRowUntilNo) {
     host_.answer = G::kAnswerNo;
     grid.OnCommand(G::kCmdIndexCopyDown);
     EXPECT_EQ(host_.boxes.size(), 1u);
-    EXPECT_EQ(Object().m_portEntries[0]->engine.loadMode, 2);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->engine.loadMode, 2);
     EXPECT_EQ(Cell(2, kColTestLoad), "Seq 1");
 }
 
@@ -231,7 +232,7 @@ TEST_F(PortGridCommands, CellChecksAndTheirTexts) {
     Port(42);
     Port(42);
     Port(60);
-    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("atm", 0, 0, 2, 60));
+    Object().GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>("atm", 0, 0, 2, 60));
     CPortGrid& grid = Grid();
     const std::string other = Cell(2, kColPort);
     std::string upper = other;
@@ -274,16 +275,16 @@ TEST_F(PortGridCommands, CellChecksAndTheirTexts) {
     // A renamed port: its record's name, its alias and the page's flag.
     EXPECT_TRUE(Enter(1, kColPort, " uplink "));
     EXPECT_EQ(Cell(1, kColPort), "uplink");
-    EXPECT_STREQ(Object().m_portEntries[0]->engine.portName, "uplink");
-    EXPECT_EQ(Object().m_portAliases[vantas_[0]->FormatName()], "uplink");
+    EXPECT_STREQ(Object().GetSetup().Ports().entries[0]->engine.portName, "uplink");
+    EXPECT_EQ(Object().GetSetup().Ports().aliases[vantas_[0]->FormatName()], "uplink");
     EXPECT_EQ(flags_.portNameChanged, 1);
     // An AS ID is kept to 1 to 65535 and stored at once; a MAC with a blank pair reads 0.
     EXPECT_TRUE(Enter(1, kColAsId, "70000"));
     EXPECT_EQ(Cell(1, kColAsId), "65535");
-    EXPECT_EQ(uint16_t(Object().m_portEntries[0]->engine.recordWord2), 65535);
+    EXPECT_EQ(uint16_t(Object().GetSetup().Ports().entries[0]->engine.recordWord2), 65535);
     EXPECT_TRUE(Enter(1, kColMac, "0A-  -0C-0D-0E-0F"));
     EXPECT_EQ(Cell(1, kColMac), "0A000C0D0E0F");
-    EXPECT_EQ(Object().m_portEntries[0]->engine.medium.ethernet.macAddress[2], 0x0C);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->engine.medium.ethernet.macAddress[2], 0x0C);
 }
 
 } // namespace

@@ -27,10 +27,10 @@ protected:
         RecordsTest::TearDown();
     }
     wickmere::CPortData& Port(int32_t model, int32_t slot = 0, int32_t port = -1) {
-        const int32_t n = int32_t(Object().m_portEntries.size());
+        const int32_t n = int32_t(Object().GetSetup().Ports().entries.size());
         wickmere::CPortData& data =
             AddPort({model, 0, slot, port < 0 ? n : port, {10, 0, uint8_t(n), 2}});
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         vantas_.back()->nController = kController;
         std::strcpy(vantas_.back()->szModelName, "Lab"); // the name leads with the card model text
         vantas_.back()->nPortIndex = n;

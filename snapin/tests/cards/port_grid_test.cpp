@@ -21,9 +21,9 @@ using namespace wickmere::cards;
 
 TEST_F(PortGridTest, LoadGivesThirtyTwoRowsWithSpareRowsDisabledAndShaded) {
     for (int32_t ports : {3, 4}) {
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().state.clear();
         for (int32_t i = 0; i < ports; ++i) {
             Port(40);
         }
@@ -174,8 +174,9 @@ TEST_F(PortGridTest, RowSetupByCardFamily) {
     grid.setValue(1, kColAutoNegotiation, "Enable");
     grid.SetupPortRow(0, false);
     EXPECT_EQ(Cell(1, kColAutoNegotiation), "Enable");
-    EXPECT_TRUE(std::ranges::find(Object().m_idList, 7) == Object().m_idList.end());
-    EXPECT_EQ(Object().m_portEntries[10]->engine.ipv6Enable, 0);
+    EXPECT_TRUE(std::ranges::find(Object().GetSetup().Ports().igmpIds, 7) ==
+                Object().GetSetup().Ports().igmpIds.end());
+    EXPECT_EQ(Object().GetSetup().Ports().entries[10]->engine.ipv6Enable, 0);
 }
 
 TEST_F(PortGridTest, PosLabelOfTheOtherEncapsulationIsStoredAsItsOwn) {
@@ -212,9 +213,9 @@ TEST_F(PortGridTest, PosLabelOfTheOtherEncapsulationIsStoredAsItsOwn) {
 TEST_F(PortGridTest, StoreWritesTheRowsBack) {
     CPortData& a = Port(40);
     CPortData& b = Port(42);
-    Object().m_params.steppedLoading = 0;
-    Object().m_customLoads.sequences.resize(3);
-    for (auto& seq : Object().m_customLoads.sequences) {
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
+    Object().GetSetup().Tables().customLoads.sequences.resize(3);
+    for (auto& seq : Object().GetSetup().Tables().customLoads.sequences) {
         seq.resize(2);
     }
     CPortGrid& grid = Grid();
@@ -232,12 +233,12 @@ TEST_F(PortGridTest, StoreWritesTheRowsBack) {
     // "All Ones" is stored as the bytes it names; an unknown text leaves no pattern.
     EXPECT_STREQ(a.BackgroundPattern(), "FFFF");
     EXPECT_STREQ(b.BackgroundPattern(), "");
-    EXPECT_EQ(Object().m_portState[0], 2);
+    EXPECT_EQ(Object().GetSetup().Ports().state[0], 2);
     EXPECT_EQ(a.engine.speed, 2);
     EXPECT_EQ(a.engine.duplex, 1);
     EXPECT_EQ(a.engine.medium.ethernet.macAddress[5], 0x0F);
     // Stepped loads: every port stores -1.
-    Object().m_params.steppedLoading = 1;
+    Object().GetSetup().Parameters().test.steppedLoading = 1;
     ASSERT_TRUE(grid.SavePortInfo());
     EXPECT_EQ(a.engine.loadMode, -1);
 }
@@ -257,16 +258,16 @@ TEST_F(PortGridTest, StoreStopsAtARepeatedOrEmptyName) {
     grid.setValue(3, kColPort, upper);
     EXPECT_FALSE(grid.SavePortInfo());
     // The first row is stored; the second, whose name the third repeats, is not.
-    EXPECT_EQ(Object().m_portEntries[0]->engine.speed, 2);
-    EXPECT_NE(Object().m_portEntries[1]->engine.speed, 2);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->engine.speed, 2);
+    EXPECT_NE(Object().GetSetup().Ports().entries[1]->engine.speed, 2);
     grid.setValue(3, kColPort, "");
     grid.setValue(2, kColPort, "other");
     EXPECT_FALSE(grid.SavePortInfo());
 }
 
 TEST_F(PortGridTest, TestLoadCellComparesWholeEntries) {
-    Object().m_params.steppedLoading = 0;
-    auto& loads = Object().m_customLoads;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.sequences.resize(10);
     loads.randomSequence.assign(10, 0);
     for (size_t s = 0; s < 10; ++s) {
@@ -288,8 +289,8 @@ TEST_F(PortGridTest, TestLoadCellComparesWholeEntries) {
 
 TEST_F(PortGridTest, AtmCellsLoadAndStore) {
     CPortData& p = Port(60);
-    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("atm", 0, 0, 0, 60));
-    CATMPort& atm = *Object().m_atmPorts.back();
+    Object().GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>("atm", 0, 0, 0, 60));
+    CATMPort& atm = *Object().GetSetup().Ports().atm.back();
     atm.errorInjection = 3;
     atm.framingMode = 1;
     atm.vcInterleave = 12;

@@ -329,7 +329,7 @@ TEST_F(SnapInFlowListTest, TheSnapInsFlowsTakeTheChecksAndTheHostHearsOfEach) {
     RecordingHost& host = *host_;
     BindHost(Object(), host, ports_);
     for (int i = 0; i < 2; ++i) {
-        Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>());
+        Object().GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>());
     }
     tbxui::ControlSet controls;
     wickmere::IconCheckListBox list(controls, kList, wickmere::CheckListBox::Selection::Multiple,
@@ -345,8 +345,8 @@ TEST_F(SnapInFlowListTest, TheSnapInsFlowsTakeTheChecksAndTheHostHearsOfEach) {
     list.SetCheck(2, 1);
     controls.userSelectItems(kList, {0, 1, 2});
     list.ApplyChecks();
-    EXPECT_EQ(Object().m_flows.at(0)->active, 0);
-    EXPECT_EQ(Object().m_flows.at(1)->active, 1);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->active, 0);
+    EXPECT_EQ(Object().GetSetup().Flows().at(1)->active, 1);
     EXPECT_EQ(host.modifiedCalls.size(), 2u);
     Object().m_dhcpState = 1;
     EXPECT_FALSE(list.ItemDrawing(0).background) << "a flow without DHCP";

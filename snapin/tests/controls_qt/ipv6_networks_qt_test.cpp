@@ -28,12 +28,13 @@ protected:
         for (int32_t p = 0; p < 2; ++p) {
             auto vanta = std::make_unique<wickmere::VANTAPORT>();
             vanta->nPort = p;
-            object_->m_ports.push_back(vanta.get());
-            object_->m_portEntries.push_back(std::make_unique<wickmere::CPortData>(23));
-            object_->m_portActive.push_back(1);
+            object_->GetSetup().Ports().records.push_back(vanta.get());
+            object_->GetSetup().Ports().entries.push_back(
+                std::make_unique<wickmere::CPortData>(23));
+            object_->GetSetup().Ports().active.push_back(1);
             vantas_.push_back(std::move(vanta));
         }
-        object_->m_portEntries[0]->ipv6Networks.Append(64, {}, {1});
+        object_->GetSetup().Ports().entries[0]->ipv6Networks.Append(64, {}, {1});
         page_ = std::make_unique<Ipv6Setup>(*object_);
         page_->onCreate();
         window_ = std::make_unique<QWidget>();

@@ -37,9 +37,9 @@ protected:
             std::memcpy(entry.mask, mask, 4);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry);
-            object_->m_ports.push_back(vanta.get());
-            object_->m_portEntries.push_back(std::move(port));
-            object_->m_portActive.push_back(1);
+            object_->GetSetup().Ports().records.push_back(vanta.get());
+            object_->GetSetup().Ports().entries.push_back(std::move(port));
+            object_->GetSetup().Ports().active.push_back(1);
             vantas_.push_back(std::move(vanta));
         }
         grid_ = std::make_unique<CNetworkGrid>(*object_, flags_);

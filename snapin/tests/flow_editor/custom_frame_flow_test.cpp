@@ -98,8 +98,8 @@ TEST_F(CustomFrameFlow, AvailabilityNeedsFramesAndACapableCard) {
     EXPECT_FALSE(CustomFramesAvailable(flow, frames_));
     flow.imixFlag = 0;
     for (const int32_t model : {24, 30, 35, 36}) {
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
         Ports(model);
         EXPECT_FALSE(CustomFramesAvailable(flow, frames_)) << model;
     }

@@ -44,15 +44,15 @@ protected:
     void Ports(int32_t model) {
         for (uint8_t n = 0; n < 2; ++n) {
             AddPort({model, 1, 1, n + 1, {10, 0, n, 2}}).SetCardType(model);
-            Object().m_portState.push_back(1);
+            Object().GetSetup().Ports().state.push_back(1);
         }
     }
     CFlowData& Flow(int32_t type) {
-        Object().m_flows.flows.push_back(std::make_unique<CFlowData>("F1", type, 0, 1));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().flows.push_back(std::make_unique<CFlowData>("F1", type, 0, 1));
+        return *Object().GetSetup().Flows().flows.back();
     }
     void Frame(uint32_t length) {
-        AppendFrame(Object().m_customFrames, "Frame " + std::to_string(length),
+        AppendFrame(Object().GetSetup().Tables().customFrames, "Frame " + std::to_string(length),
                     std::vector<uint8_t>(length, 0));
     }
     void Open(CFlowData& flow) {
@@ -127,7 +127,7 @@ TEST_F(CustomFramePage, TypedLengthStopsAtTheTransmitPortsLargestFrame) {
     Open(flow);
     C().userClick(IDC_CFP_USE);
     for (const auto& [jumbo, shown] : {std::pair{0, "1518"}, {1, "9000"}}) {
-        Object().m_params.allowJumboFrame = jumbo;
+        Object().GetSetup().Parameters().test.allowJumboFrame = jumbo;
         C().userFocus(IDC_CFP_LENGTH);
         C().setText(IDC_CFP_LENGTH, "9000");
         EXPECT_EQ(C().text(IDC_CFP_LENGTH), shown) << "jumbo " << jumbo;
@@ -165,8 +165,8 @@ TEST_F(CustomFramePage, BytesToVaryStayInsideTheFrame) {
 TEST_F(CustomFramePage, TheSequenceModeStoresTheChosenSequence) {
     Ports(kGigabit);
     Frame(64);
-    Object().m_params.frameLenTabeling = 1;
-    FrameLenTable& table = Object().m_frameLengths;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
+    FrameLenTable& table = Object().GetSetup().Tables().frameLengths;
     table.iterations = 1;
     table.sequences.resize(3);
     table.randomSequence.assign(3, 0);
@@ -210,7 +210,7 @@ TEST_F(CustomFramePage, ChosenVpiAndVciBecomeTheFlowsCircuit) {
             int32_t status = -1;
             ASSERT_TRUE(atm->AddVc(vc, &status)) << status;
         }
-        Object().m_atmPorts.push_back(std::move(atm));
+        Object().GetSetup().Ports().atm.push_back(std::move(atm));
     }
     Frame(64);
     CFlowData& flow = Flow(kFlowAtmUdp);
@@ -244,8 +244,8 @@ TEST_F(CustomFramePage, ChosenVpiAndVciBecomeTheFlowsCircuit) {
 TEST_F(CustomFramePage, EditTableStoresTheFlowAndRefillsTheSequences) {
     Ports(kGigabit);
     Frame(64);
-    Object().m_params.frameLenTabeling = 1;
-    FrameLenTable& table = Object().m_frameLengths;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
+    FrameLenTable& table = Object().GetSetup().Tables().frameLengths;
     table.iterations = 1;
     const auto sequences = [&table](size_t n) {
         table.sequences.resize(n);

@@ -52,11 +52,13 @@ protected:
         RecordsTest::TearDown();
     }
     void Frame(const std::string& name, uint32_t length, uint8_t fill) {
-        AppendFrame(Object().m_customFrames, name, std::vector<uint8_t>(length, fill));
+        AppendFrame(Object().GetSetup().Tables().customFrames, name,
+                    std::vector<uint8_t>(length, fill));
     }
     CFlowData& Flow(const std::string& name, uint16_t position) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>(name, kFlowCustomFrame, 0, 1));
-        CFlowData& flow = *Object().m_flows.at(Object().m_flows.size() - 1);
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>(name, kFlowCustomFrame, 0, 1));
+        CFlowData& flow = *Object().GetSetup().Flows().at(Object().GetSetup().Flows().size() - 1);
         flow.GetCustomFrameRecord()->headerIndex = position;
         return flow;
     }
@@ -71,7 +73,7 @@ protected:
     std::string LastBox() const {
         return loomhall_.boxes.empty() ? std::string() : loomhall_.boxes.back().first;
     }
-    const CustomFrameList& Frames() { return Object().m_customFrames; }
+    const CustomFrameList& Frames() { return Object().GetSetup().Tables().customFrames; }
 
     tbxui::MemoryDesktop desktop_;
     FixedFont font_;

@@ -27,7 +27,8 @@ protected:
         AddPort({kEthernetModel, 0, 1, 1, {10, 1, 2, 1}});
         for (uint8_t p = 0; p < 2; ++p) {
             const uint8_t mac[6] = {0, 0x10, 0x20, 0x30, 0x40, uint8_t(0x50 + p)};
-            std::memcpy(Object().m_portEntries[p]->engine.medium.ethernet.macAddress, mac, 6);
+            std::memcpy(Object().GetSetup().Ports().entries[p]->engine.medium.ethernet.macAddress,
+                        mac, 6);
         }
     }
     tbxui::ControlSet& c() { return Page().controls(); }
@@ -85,7 +86,7 @@ TEST_F(EthernetPage, TypedCharactersOutsideTheHexDigitsBecomeZero) {
 }
 
 TEST_F(EthernetPage, APosFlowShowsNoMacsAndItsStoreLeavesTheRecord) {
-    Object().m_portEntries[0]->SetCardType(kPosModel);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kPosModel);
     CFlowData& flow = Open(2002);
     EXPECT_EQ(Mac(IDC_ETH_SRC_MAC), CEthernet::kZeroMac);
     EXPECT_EQ(Mac(IDC_ETH_DST_MAC), CEthernet::kZeroMac);
@@ -103,7 +104,7 @@ TEST_F(EthernetPage, APosFlowShowsNoMacsAndItsStoreLeavesTheRecord) {
 }
 
 TEST_F(EthernetPage, AnAtmFlowOnABridgedCircuitKeepsItsMacs) {
-    Object().m_portEntries[0]->SetCardType(kAtmModel);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kAtmModel);
     CFlowData& flow = NewFlow(4001);
     std::memset(flow.GetMacHeader().source, 0x22, 6);
     traffic.bridged = true;
@@ -145,20 +146,25 @@ TEST_F(EthernetPage, StepsFollowTheTrafficPagesBoxes) {
 
 TEST_F(EthernetPage, ASourceMacThatShowedTheOldPortFollowsTheNewOne) {
     Open(1003);
-    const std::string first = Object().FormatPortMac(*Object().m_portEntries[0], 0, false);
-    const std::string second = Object().FormatPortMac(*Object().m_portEntries[1], 1, false);
+    const std::string first =
+        Object().FormatPortMac(*Object().GetSetup().Ports().entries[0], 0, false);
+    const std::string second =
+        Object().FormatPortMac(*Object().GetSetup().Ports().entries[1], 1, false);
     ASSERT_NE(first, second);
     c().setText(IDC_ETH_SRC_MAC, tbxui::maskShow(first, CEthernet::kMacMask, '_'));
     c().setText(IDC_ETH_DST_MAC, "00-00-00-00-00-AB");
-    Page().FollowPortMac(0, Object().m_portEntries[0].get(), 0, Object().m_portEntries[1].get(), 1);
+    Page().FollowPortMac(0, Object().GetSetup().Ports().entries[0].get(), 0,
+                         Object().GetSetup().Ports().entries[1].get(), 1);
     EXPECT_EQ(Mac(IDC_ETH_SRC_MAC), second);
     // A MAC the user changed stays.
-    Page().FollowPortMac(1, Object().m_portEntries[0].get(), 0, Object().m_portEntries[1].get(), 1);
+    Page().FollowPortMac(1, Object().GetSetup().Ports().entries[0].get(), 0,
+                         Object().GetSetup().Ports().entries[1].get(), 1);
     EXPECT_EQ(Mac(IDC_ETH_DST_MAC), "0000000000AB");
     // The old port an ATM port: its pseudo address is compared.
-    Object().m_portEntries[0]->SetCardType(kAtmModel);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kAtmModel);
     c().setText(IDC_ETH_DST_MAC, "00-00-01-00-00-01");
-    Page().FollowPortMac(1, Object().m_portEntries[0].get(), 0, Object().m_portEntries[1].get(), 1);
+    Page().FollowPortMac(1, Object().GetSetup().Ports().entries[0].get(), 0,
+                         Object().GetSetup().Ports().entries[1].get(), 1);
     EXPECT_EQ(Mac(IDC_ETH_DST_MAC), second);
 }
 

@@ -287,8 +287,8 @@ TEST_F(FlowRebuildPorts, ThePortsNetworksDecideTheVlanType) {
         EXPECT_EQ(flow.GetFlowType(), tagging ? kFlowVlanUdp : kFlowUdp);
         EXPECT_EQ(flow.txVlanId, tagging ? 200 : kUntagged);
         EXPECT_EQ(flow.rxVlanId, tagging ? 100 : kUntagged);
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
     }
 }
 

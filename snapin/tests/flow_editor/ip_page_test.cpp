@@ -52,7 +52,7 @@ protected:
         std::memcpy(e.address, network.data(), 4);
         e.address[3] = 1;
         std::memcpy(e.mask, mask.data(), 4);
-        Object().m_portEntries[port]->ipv4Networks.Append(e);
+        Object().GetSetup().Ports().entries[port]->ipv4Networks.Append(e);
     }
     tbxui::ControlSet& c() { return Page().controls(); }
     Ipv4Address Address(tbxui::ControlId id) { return *c().ipAddress(id); }
@@ -107,7 +107,7 @@ TEST_F(IpPage, StepsAndBitmaskSizesKeepTheirLimits) {
         Page().LoadFromFlow(flow);
         EXPECT_EQ(c().text(IDC_IP_SRC_MASK), "2") << int(stored);
     }
-    Object().m_portEntries[0]->SetCardType(kCyclicModel);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kCyclicModel);
     traffic.boxes[size_t(VariableBox::SourceIp)] = true;
     CFlowData& flow = Open();
     ASSERT_TRUE(c().isEnabled(IDC_IP_SRC_STEP));
@@ -213,7 +213,7 @@ TEST_F(IpPage, DhcpIsTakenOnlyWhereThePortOffersIt) {
     Page().LoadFromFlow(flow);
     EXPECT_EQ(c().text(IDC_IP_SRC_DHCP), "DHCP (Unresolved)");
     // A port without DHCP refuses: the box clears again.
-    Object().m_portEntries[1]->SetCardType(kWanModel);
+    Object().GetSetup().Ports().entries[1]->SetCardType(kWanModel);
     c().userClick(IDC_IP_DST_DHCP);
     EXPECT_EQ(c().check(IDC_IP_DST_DHCP), 0);
     EXPECT_EQ(flow.GetFlowRecord()->destinationByDhcp, 0);
@@ -248,7 +248,7 @@ TEST_F(IpPage, BroadcastAndNetworkAddressesAreRefused) {
 }
 
 TEST_F(IpPage, TheWidestNetworkDecides) {
-    auto& port = *Object().m_portEntries[0];
+    auto& port = *Object().GetSetup().Ports().entries[0];
     port.ipv4Networks.Clear();
     AddNetwork(0, {10, 1, 0, 0}, {255, 255, 0, 0});
     AddNetwork(0, {10, 0, 0, 0}, {255, 0, 0, 0});
@@ -258,7 +258,7 @@ TEST_F(IpPage, TheWidestNetworkDecides) {
 
 TEST_F(IpPage, AnAddressOutsideEveryNetworkIsMovedIntoThePickedOne) {
     CFlowData& flow = Open();
-    Object().m_portEntries[0]->ipv4Networks.Clear();
+    Object().GetSetup().Ports().entries[0]->ipv4Networks.Clear();
     AddNetwork(0, {172, 16, 0, 0}, {255, 255, 255, 0});
     AddNetwork(0, {192, 168, 5, 0}, {255, 255, 255, 0});
     std::vector<std::string> offered;
@@ -287,7 +287,7 @@ TEST_F(IpPage, AnAddressOutsideEveryNetworkIsMovedIntoThePickedOne) {
 
 TEST_F(IpPage, WanAndAtmPortsTakeAnAddressOutsideTheirNetworks) {
     for (const int32_t model : {kWanModel, kAtmModel}) {
-        auto& port = *Object().m_portEntries[1];
+        auto& port = *Object().GetSetup().Ports().entries[1];
         port.SetCardType(model);
         EXPECT_TRUE(Page().CheckSubnet({172, 16, 1, 7}, port, 0)) << model;
     }

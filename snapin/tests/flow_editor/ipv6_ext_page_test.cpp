@@ -47,12 +47,13 @@ protected:
             CPortData& port = AddPort({model, 1, 1, n + 1, {10, 0, n, 2}});
             port.SetCardType(model);
             port.engine.ipv6Enable = 1;
-            Object().m_portState.push_back(1);
+            Object().GetSetup().Ports().state.push_back(1);
         }
     }
     CFlowData& IPv6Flow(int32_t upper, int16_t frameLength = 124) {
-        Object().m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
-        CFlowData& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().flows.push_back(
+            std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
+        CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         flow.SetIPv6UpperProtocol(upper);
         flow.GetFlowRecord()->frameLength = frameLength;
         return flow;
@@ -84,15 +85,15 @@ protected:
 
 TEST_F(IPv6ExtPage, FlowsThatCannotCarryHeadersShowThePageDisabled) {
     Ports(kGigabit);
-    Object().m_flows.flows.push_back(std::make_unique<CFlowData>("v4", kFlowUdp, 0, 1));
-    Open(*Object().m_flows.flows.back());
+    Object().GetSetup().Flows().flows.push_back(std::make_unique<CFlowData>("v4", kFlowUdp, 0, 1));
+    Open(*Object().GetSetup().Flows().flows.back());
     EXPECT_FALSE(C().isEnabled(IDC_X6_ADD));
     EXPECT_FALSE(C().isEnabled(IDC_X6_OPTIONS));
     EXPECT_EQ(C().itemCount(IDC_X6_LIST), 0);
     EXPECT_EQ(sheet_->SaveFlow(*host_.selected), 1);
 
-    Object().m_portEntries.clear();
-    Object().m_ports.clear();
+    Object().GetSetup().Ports().entries.clear();
+    Object().GetSetup().Ports().records.clear();
     Ports(kNoExtensionCard);
     Open(IPv6Flow(kIPv6Udp));
     EXPECT_FALSE(C().isEnabled(IDC_X6_ADD));

@@ -34,7 +34,7 @@ protected:
         auto path = std::make_unique<CLSPStore>();
         path->labelName = name;
         path->ingressPort = ingress;
-        Object().m_lsps.push_back(std::move(path));
+        Object().GetSetup().Paths().push_back(std::move(path));
     }
     void Count(int32_t n) { C().userSelect(IDC_MPLS_COUNT, n - 1); }
     // Types into a cell as the user would and leaves it.
@@ -50,9 +50,9 @@ protected:
 
 TEST_F(MplsPage, ANewFlowBindsToTheDefaultPathItMadeWithRsvpTeOn) {
     OpenMpls();
-    ASSERT_EQ(Object().m_lsps.size(), 1U);
-    EXPECT_EQ(Object().m_lsps[0]->labelName, "Default LSP");
-    EXPECT_EQ(Object().m_lsps[0]->ingressPort, "Tx Port");
+    ASSERT_EQ(Object().GetSetup().Paths().size(), 1U);
+    EXPECT_EQ(Object().GetSetup().Paths()[0]->labelName, "Default LSP");
+    EXPECT_EQ(Object().GetSetup().Paths()[0]->ingressPort, "Tx Port");
     ASSERT_EQ(Grid().rowCount(), 1);
     EXPECT_EQ(Cell(1, G::kColDynamic), "1");
     EXPECT_FALSE(Grid().style(1, G::kColDynamic).isReadOnly());
@@ -154,7 +154,7 @@ TEST_F(MplsPage, SwitchingTheBindingKeepsEachSidesText) {
 TEST_F(MplsPage, CheckingWithoutAnyPathIsRefused) {
     CFlowData& flow = OpenMpls();
     Grid().clickCell(1, G::kColDynamic);
-    Object().m_lsps.clear();
+    Object().GetSetup().Paths().clear();
     Grid().clickCell(1, G::kColDynamic);
     EXPECT_EQ(Notices(), std::vector<std::string>{"No Dynamic Label available"});
     EXPECT_EQ(Cell(1, G::kColDynamic), "0");
@@ -163,7 +163,7 @@ TEST_F(MplsPage, CheckingWithoutAnyPathIsRefused) {
 
 TEST_F(MplsPage, ABoundTopRowStoresItsPathAndKeepsItWhenTheNameIsGone) {
     CFlowData& flow = OpenMpls();
-    std::string tx = Object().GetPortDisplayName(0);
+    std::string tx = Object().GetSetup().GetPortDisplayName(0);
     AddPath("lsp2", tx);
     for (char& ch : tx) {
         ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -176,7 +176,7 @@ TEST_F(MplsPage, ABoundTopRowStoresItsPathAndKeepsItWhenTheNameIsGone) {
     EXPECT_EQ(Grid().style(1, G::kColLabel).choices, "Default LSP\nlsp2\nlsp3\n");
     ASSERT_EQ(Store(), 1);
     EXPECT_EQ(flow.labels[0].label, -3);
-    Object().m_lsps[2]->labelName = "renamed";
+    Object().GetSetup().Paths()[2]->labelName = "renamed";
     ASSERT_EQ(Store(), 1);
     EXPECT_EQ(flow.labels[0].label, -3);
 }

@@ -147,8 +147,9 @@ TEST_F(PortPages, TheTcpPageIsUnusableForAUdpFlow) {
 TEST_F(PortPages, AnIPv6FlowWhoseChainReachesTcpUsesTheTcpPage) {
     Port(kGigabitCard).engine.ipv6Enable = 1;
     Port(kGigabitCard).engine.ipv6Enable = 1;
-    Object().m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
-    CFlowData& flow = *Object().m_flows.flows.back();
+    Object().GetSetup().Flows().flows.push_back(
+        std::make_unique<CFlowData>("F1", kFlowIPv6, 0, 1, 1, 1));
+    CFlowData& flow = *Object().GetSetup().Flows().flows.back();
     ASSERT_EQ(flow.IPv6SourceLength(), 16);
     flow.AppendChainNode(0); // hop-by-hop options
     flow.AppendChainNode(6);

@@ -57,24 +57,25 @@ protected:
     }
     void TearDown() override {
         sheet_.reset();
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         tbxui::installPrompts(nullptr);
         RecordsTest::TearDown();
     }
     // A port of a card model; its number within the card is the place's port.
     wickmere::CPortData& Port(int32_t model, int32_t portNumber = -1) {
-        const auto n = uint8_t(Object().m_portEntries.size());
+        const auto n = uint8_t(Object().GetSetup().Ports().entries.size());
         const int32_t number = portNumber >= 0 ? portNumber : n + 1;
         wickmere::CPortData& port = AddPort({model, 1, 1, number, {10, 0, n, 2}});
         port.SetCardType(model);
         vantas_.back()->nController = kNamedController;
         std::strcpy(vantas_.back()->szModelName, "Lab"); // the name leads with the card model text
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         return port;
     }
     wickmere::CFlowData& Flow(int32_t type, int32_t tx = 0, int32_t rx = 1) {
-        Object().m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F1", type, tx, rx));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().flows.push_back(
+            std::make_unique<wickmere::CFlowData>("F1", type, tx, rx));
+        return *Object().GetSetup().Flows().flows.back();
     }
     // Opens the sheet on the flow and shows one of its pages.
     wickmere::flow_editor::FlowPage& Open(wickmere::CFlowData& flow,

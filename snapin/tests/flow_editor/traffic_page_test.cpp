@@ -53,7 +53,7 @@ protected:
     }
     // A port whose first network may tag with VLAN id 100.
     CPortData& Port(int32_t model, bool tagging = false, bool ipv6 = false) {
-        const auto n = uint8_t(Object().m_portEntries.size());
+        const auto n = uint8_t(Object().GetSetup().Ports().entries.size());
         CPortData& port = AddPort({model, 1, 1, n + 1, {10, 0, n, 2}});
         port.SetCardType(model);
         vantas_.back()->nController = kNamedController;  // "Lab 2-1" and on
@@ -65,12 +65,13 @@ protected:
             port.ipv4Networks.Append(entry, {100});
         }
         port.engine.ipv6Enable = ipv6 ? 1 : 0;
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         return port;
     }
     CFlowData& Flow(int32_t type, int32_t tx = 0, int32_t rx = 1) {
-        Object().m_flows.flows.push_back(std::make_unique<CFlowData>("F1", type, tx, rx));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().flows.push_back(
+            std::make_unique<CFlowData>("F1", type, tx, rx));
+        return *Object().GetSetup().Flows().flows.back();
     }
     CTraffic& Open(CFlowData& flow) {
         host_.selected = &flow;
@@ -138,7 +139,7 @@ TEST_F(TrafficPage, InactiveAndListeningPortsAreNotListed) {
     for (int32_t n = 0; n < 4; ++n) {
         Port(42);
     }
-    Object().m_portState = {1, 0, 2, 1};
+    Object().GetSetup().Ports().state = {1, 0, 2, 1};
     Open(Flow(kFlowUdp, 0, 3));
     ASSERT_EQ(C().itemCount(IDC_TR_SRC_PORT), 2);
     EXPECT_EQ(C().itemData(IDC_TR_DST_PORT, 1), 3U);
@@ -215,7 +216,7 @@ TEST_F(TrafficPage, AFrameLengthAboveTheCardsLargestIsResetAndRefusesTheStore) {
     EXPECT_EQ(flow.GetFlowRecord()->frameLength, 1518);
     Type(IDC_TR_FRAME_LENGTH, "1523");
     EXPECT_EQ(C().text(IDC_TR_FRAME_LENGTH), "1522"); // clamped while typing
-    Object().m_params.allowJumboFrame = 1;
+    Object().GetSetup().Parameters().test.allowJumboFrame = 1;
     Type(IDC_TR_FRAME_LENGTH, "16388");
     EXPECT_EQ(Store(), 1);
     EXPECT_TRUE(prompts_.asked.empty());
@@ -311,7 +312,7 @@ TEST_F(TrafficPage, AMulticastFlowTakesUdpAndTheFirstGroup) {
     for (const char* address : {"224.0.0.5", "224.0.0.6"}) {
         auto group = std::make_unique<CMulticastIPGroup>();
         group->SetAddress(address);
-        Object().m_multicastGroups.push_back(std::move(group));
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
     }
     CFlowData& flow = Flow(kFlowTcp);
     Open(flow);
@@ -387,12 +388,13 @@ TEST_F(TrafficPage, WanAndAtmPortsRetitleAndFillTheirSidesLists) {
     wan.engine.portType = kFlowPortWan;
     Port(42);
     auto line = std::make_unique<CWANPort>("WAN", 1, 1, 1, kWanCard);
-    Object().m_wanPorts.push_back(std::move(line));
+    Object().GetSetup().Ports().wan.push_back(std::move(line));
     Open(Flow(kFlowWanIp, 0, 1));
     EXPECT_EQ(C().text(IDC_TR_SRC_CHANNEL_HEAD), "Channel");
     EXPECT_EQ(C().text(IDC_TR_SRC_PVC_HEAD), "PVC/PPP");
     EXPECT_TRUE(C().isEnabled(IDC_TR_SRC_CHANNEL));
-    EXPECT_EQ(Selected(IDC_TR_SRC_CHANNEL), Object().m_wanPorts[0]->GetChannel(0)->name);
+    EXPECT_EQ(Selected(IDC_TR_SRC_CHANNEL),
+              Object().GetSetup().Ports().wan[0]->GetChannel(0)->name);
     EXPECT_FALSE(C().isEnabled(IDC_TR_DST_CHANNEL)); // an Ethernet side has no lines
 }
 
@@ -410,7 +412,7 @@ TEST_F(TrafficPage, AnUnsetAtmCircuitTakesThePortsFirstWithItsVpisAscending) {
             int32_t status = 0;
             atm->AddVc(vc, &status);
         }
-        Object().m_atmPorts.push_back(std::move(atm));
+        Object().GetSetup().Ports().atm.push_back(std::move(atm));
     }
     CFlowData& flow = Flow(kFlowAtmUdp);
     Open(flow);
@@ -418,7 +420,7 @@ TEST_F(TrafficPage, AnUnsetAtmCircuitTakesThePortsFirstWithItsVpisAscending) {
     EXPECT_EQ(C().text(IDC_TR_SRC_PVC_HEAD), "VCI");
     int32_t vpi = -1;
     int32_t vci = -1;
-    Object().m_atmPorts[0]->GetFirstVc(&vpi, &vci);
+    Object().GetSetup().Ports().atm[0]->GetFirstVc(&vpi, &vci);
     ASSERT_GE(C().itemCount(IDC_TR_SRC_CHANNEL), 2);
     for (int32_t i = 1; i < C().itemCount(IDC_TR_SRC_CHANNEL); ++i) {
         EXPECT_LT(std::stoi(C().itemText(IDC_TR_SRC_CHANNEL, i - 1)),
@@ -440,7 +442,7 @@ TEST_F(TrafficPage, ATypedSourceMacSurvivesATransmitPortChange) {
     CFlowData& flow = Flow(kFlowUdp, 0, 2);
     flow.SetIpProtocol(17);
     const auto portMac = [this](int32_t n) {
-        return Object().FormatPortMac(*Object().m_portEntries[size_t(n)], n, false);
+        return Object().FormatPortMac(*Object().GetSetup().Ports().entries[size_t(n)], n, false);
     };
     const auto sourceMac = [&flow] {
         MacBytes mac{};
@@ -487,8 +489,10 @@ TEST_F(TrafficPage, AnEthernetPageOnScreenFollowsTheTransmitPortAndStoresItsMac)
     }
     CFlowData& flow = Flow(kFlowUdp, 0, 2);
     flow.SetIpProtocol(17);
-    const std::string first = Object().FormatPortMac(*Object().m_portEntries[0], 0, false);
-    const std::string second = Object().FormatPortMac(*Object().m_portEntries[1], 1, false);
+    const std::string first =
+        Object().FormatPortMac(*Object().GetSetup().Ports().entries[0], 0, false);
+    const std::string second =
+        Object().FormatPortMac(*Object().GetSetup().Ports().entries[1], 1, false);
     const auto sourceMac = [&flow] {
         MacBytes mac{};
         std::memcpy(mac.data(), flow.GetMacHeader().source, mac.size());
@@ -559,7 +563,7 @@ TEST_F(TrafficPage, ListsShowTheRandomImixFrameAndOneTagMoreThanTheStack) {
     table->name = "Mix";
     table->steps[0]->frameSize = 512;
     table->steps[1]->frameSize = kRandomFrameSize;
-    Object().m_imixTables.push_back(std::move(table));
+    Object().GetSetup().Tables().imix.push_back(std::move(table));
     CFlowData& flow = Flow(kFlowVlanUdp);
     flow.txVlanId = 100;
     flow.SetIpProtocol(17);
@@ -568,7 +572,8 @@ TEST_F(TrafficPage, ListsShowTheRandomImixFrameAndOneTagMoreThanTheStack) {
     flow.SetVlanStack(stack, 2, 0, false);
     Open(flow);
     EXPECT_EQ(C().itemText(IDC_TR_IMIX_FRAME, 1), "F2 (R)");
-    EXPECT_EQ(flow.imixStep, Object().m_imixTables[0]->steps[0].get()); // the first frame
+    EXPECT_EQ(flow.imixStep,
+              Object().GetSetup().Tables().imix[0]->steps[0].get()); // the first frame
     EXPECT_EQ(flow.imixStep->useCounts.at(0), 1);
     ASSERT_EQ(C().itemCount(IDC_TR_TAG1_LIST), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -576,7 +581,7 @@ TEST_F(TrafficPage, ListsShowTheRandomImixFrameAndOneTagMoreThanTheStack) {
     }
     // Unchecking "IMIX flow" for the port's last flow takes its entry off the frame.
     C().userClick(IDC_TR_IMIX_FLOW);
-    EXPECT_TRUE(Object().m_imixTables[0]->steps[0]->useCounts.empty());
+    EXPECT_TRUE(Object().GetSetup().Tables().imix[0]->steps[0]->useCounts.empty());
     EXPECT_EQ(flow.imixFlag, 0);
     EXPECT_TRUE(C().isVisible(IDC_TR_FRAME_LENGTH));
 }

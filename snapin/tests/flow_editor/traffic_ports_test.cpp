@@ -25,7 +25,7 @@ protected:
     }
     // The MAC text a port gives its flows.
     std::string PortMac(int32_t n) {
-        return Object().FormatPortMac(*Object().m_portEntries[size_t(n)], n, false);
+        return Object().FormatPortMac(*Object().GetSetup().Ports().entries[size_t(n)], n, false);
     }
     static void SetSourceMac(CFlowData& flow, const std::string& text) {
         for (size_t i = 0; i < 6; ++i) {
@@ -43,7 +43,7 @@ TEST_F(TrafficPortLists, OnlyActivePortsAreListed) {
     for (int32_t n = 0; n < 4; ++n) {
         Port(n, kFlowPortEthernet);
     }
-    Object().m_portState = {kPortActive, kPortInactive, kPortListening};
+    Object().GetSetup().Ports().state = {kPortActive, kPortInactive, kPortListening};
     EXPECT_EQ(ListedPorts(Object()), (std::vector<int32_t>{0, 3})); // no state yet: active
 }
 

@@ -29,7 +29,7 @@ protected:
         page_->SetDialogRunner(&dialogs);
         AddPort({kStackingModel, 0, 1, 0, {10, 1, 1, 1}});
         AddPort({kStackingModel, 0, 1, 1, {10, 1, 2, 1}});
-        for (auto& port : Object().m_portEntries) {
+        for (auto& port : Object().GetSetup().Ports().entries) {
             port->ipv4Networks.SetVlanIds(0, {10, 20});
             port->ipv4Networks[0].vlanListPresent = 1;
         }
@@ -63,7 +63,7 @@ TEST_F(VlanPage, OffersTheIdsOfTheFlowsNetwork) {
     EXPECT_EQ(Items(IDC_VLAN_TX), (std::vector<std::string>{"10", "20", "4096"}));
     EXPECT_EQ(Chosen(IDC_VLAN_TX), "4096");
     EXPECT_FALSE(c().isEnabled(IDC_VLAN_PRIORITY));
-    Object().m_portEntries[0]->ipv4Networks[0].vlanListPresent = 0;
+    Object().GetSetup().Ports().entries[0]->ipv4Networks[0].vlanListPresent = 0;
     CFlowData& flow = *selection.flow;
     Page().FillVlanLists(flow);
     EXPECT_EQ(Items(IDC_VLAN_TX), (std::vector<std::string>{"4096"}));
@@ -74,7 +74,7 @@ TEST_F(VlanPage, OffersTheIdsOfTheFlowsNetwork) {
 
 TEST_F(VlanPage, ShownAgainItRefillsItsListsOnlyWhileTheFlowsPageAsks) {
     Open(1003);
-    Object().m_portEntries[0]->ipv4Networks.SetVlanIds(0, {30});
+    Object().GetSetup().Ports().entries[0]->ipv4Networks.SetVlanIds(0, {30});
     const int32_t vlan = sheet->PageIndex(PageKind::Vlan);
     const int32_t first = sheet->PageIndex(PageKind::Traffic);
     ASSERT_TRUE(sheet->setActivePage(vlan));
@@ -118,7 +118,7 @@ TEST_F(VlanPage, TheStackedIdsEndWithTheBase) {
 }
 
 TEST_F(VlanPage, AnIcmpFlowOnKind68IsNeverTagged) {
-    Object().m_portEntries[0]->SetCardType(kIcmpUntaggedModel);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kIcmpUntaggedModel);
     CFlowData& flow = Open(1010, 10);
     Page().EnableControls();
     EXPECT_EQ(flow.txVlanId, 4096);

@@ -29,8 +29,9 @@ protected:
         SelectAll();
     }
     CFlowData& IPv6Flow(int32_t tx, int32_t rx) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>("V", kFlowIPv6, tx, rx, 1, 1));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>("V", kFlowIPv6, tx, rx, 1, 1));
+        return *Object().GetSetup().Flows().flows.back();
     }
     static int32_t* Steps(CFlowData& flow) { return flow.GetFlowRecord()->variableSteps; }
 };
@@ -185,7 +186,8 @@ TEST_F(FlowFeatures, ExtensionHeadersCopyOnlyIntoFramesThatHoldThem) {
     EXPECT_EQ(tight.ChainCodes(), (std::vector<uint8_t>{kIPv6Udp, kIPv6NoNextHeader}));
 
     host_.boxes.clear();
-    Object().m_params.frameLenTabeling = 1; // the limit is then 128 for every flow
+    Object().GetSetup().Parameters().test.frameLenTabeling =
+        1; // the limit is then 128 for every flow
     Run(33353);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(tight.ChainCodes(), room.ChainCodes());

@@ -79,7 +79,7 @@ TEST_F(FlowFills, MacCountersCarryOnlyWithinTheirBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         Flows(kFlowUdp, 3);
         for (size_t f = 1; f < 3; ++f) {
             std::fill_n(c.source ? At(f).GetMacHeader().source : At(f).GetMacHeader().destination,
@@ -111,7 +111,7 @@ TEST_F(FlowFills, TheLastOctetSkipsZeroAnd255) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         Flows(kFlowUdp, 3);
         std::copy(c.start.begin(), c.start.end(), At(0).GetIPv4Header().source);
         OpenAll();
@@ -218,7 +218,7 @@ TEST_F(FlowFills, FrameLengthCountsModuloTheLargestFrame) {
 TEST_F(FlowFills, RandomFrameLengthsKeepAFlowWhoseBoundsLeaveNoLength) {
     auto frame = std::make_unique<tagCustomFrameHdr>();
     frame->length = 200;
-    Object().m_customFrames.push_back(std::move(frame));
+    Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     Flow(kFlowUdp);
     Flow(kFlowCustomFrame);
     Flow(kFlowUdp);
@@ -248,7 +248,7 @@ TEST_F(FlowFills, FrameLengthFillsHandTheReferencesImixStepOnWithItsUseCounts) {
     auto table = std::make_unique<ImixTable>(true);
     ImixStep* kept = table->steps[0].get();
     ImixStep* old = table->steps[1].get();
-    Object().m_imixTables.push_back(std::move(table));
+    Object().GetSetup().Tables().imix.push_back(std::move(table));
     Flows(kFlowUdp, 2);
     At(0).imixFlag = 1;
     At(0).imixStep = kept;

@@ -37,7 +37,7 @@ protected:
     // A port of the model; a tagging first network takes VLAN id `vlan`.
     wickmere::CPortData& Port(int32_t model, bool active = true, int32_t vlan = 0,
                               bool ipv6 = false) {
-        const auto n = uint8_t(Object().m_portEntries.size());
+        const auto n = uint8_t(Object().GetSetup().Ports().entries.size());
         wickmere::CPortData& port = AddPort({model, 1, 1, n + 1, {10, 0, n, 2}});
         port.SetCardType(model);
         if (vlan != 0) {
@@ -47,17 +47,18 @@ protected:
             port.ipv4Networks.Append(entry, {uint16_t(vlan)});
         }
         port.engine.ipv6Enable = ipv6 ? 1 : 0;
-        Object().m_portState.push_back(active ? 1 : 0);
+        Object().GetSetup().Ports().state.push_back(active ? 1 : 0);
         return port;
     }
     wickmere::CFlowData& Flow(int32_t type, int32_t tx = 0, int32_t rx = 1, std::string name = {}) {
         if (name.empty()) {
-            name = "F" + std::to_string(Object().m_flows.size());
+            name = "F" + std::to_string(Object().GetSetup().Flows().size());
         }
-        Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
+        return *Object().GetSetup().Flows().flows.back();
     }
-    wickmere::CFlowData& At(size_t index) { return *Object().m_flows.at(index); }
+    wickmere::CFlowData& At(size_t index) { return *Object().GetSetup().Flows().at(index); }
     wickmere::CFlow& Page() {
         page_ = std::make_unique<wickmere::CFlow>(Object(), clock_);
         page_->SetDialogRunner(&runner_);
@@ -69,7 +70,7 @@ protected:
         C().userSelectItems(wickmere::IDC_FLOW_LIST, items);
     }
     void SelectAll() {
-        std::vector<int32_t> all(Object().m_flows.size());
+        std::vector<int32_t> all(Object().GetSetup().Flows().size());
         for (size_t i = 0; i < all.size(); ++i) {
             all[i] = int32_t(i);
         }

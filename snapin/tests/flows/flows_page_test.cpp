@@ -29,7 +29,7 @@ TEST_F(FlowsPageTest, AnEmptySetUpDisablesTheEditorAndAddNeedsTwoActivePorts) {
     page.OnRenameDone();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{CFlow::kNoPorts}));
     EXPECT_TRUE(Items().empty());
-    EXPECT_EQ(Object().m_flows.size(), 0u);
+    EXPECT_EQ(Object().GetSetup().Flows().size(), 0u);
 }
 
 TEST_F(FlowsPageTest, ANewFlowTakesItsTypeFromTheTransmitPort) {
@@ -46,17 +46,17 @@ TEST_F(FlowsPageTest, ANewFlowTakesItsTypeFromTheTransmitPort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.txModel << " " << c.txVlan << " " << c.rxVlan);
-        Object().m_flows.flows.clear();
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().state.clear();
         Port(c.txModel, false); // inactive ports are passed over
         Port(c.txModel, true, c.txVlan);
         Port(49, true, c.rxVlan);
         CFlow& page = Page();
         page.OnAdd();
         page.OnRenameDone();
-        ASSERT_EQ(Object().m_flows.size(), 1u);
+        ASSERT_EQ(Object().GetSetup().Flows().size(), 1u);
         const CFlowData& flow = At(0);
         EXPECT_EQ(flow.name, "Flow 1");
         EXPECT_EQ(flow.GetFlowType(), c.type);
@@ -118,7 +118,7 @@ TEST_F(FlowsPageTest, CopiesAreNamedUniquelyAndKeepTheSource) {
     copy("1");
     EXPECT_EQ(Items(), (std::vector<std::string>{"X(388)", "Copy of X(388)", "Copy (2) of X(388)",
                                                  "Copy (3) of X(388)", "Copy (4) of X(388)"}));
-    ASSERT_EQ(Object().m_flows.size(), 5u);
+    ASSERT_EQ(Object().GetSetup().Flows().size(), 5u);
     for (size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(At(i).name, page.List().GetText(int32_t(i)).substr(0, At(i).name.size()));
         EXPECT_EQ(At(i).GetFlowType(), kFlowTcp);
@@ -144,7 +144,7 @@ TEST_F(FlowsPageTest, DeletingTheLastItemsSelectsTheNewLast) {
     Select({2, 3});
     page.OnDelete();
     EXPECT_EQ(Items(), (std::vector<std::string>{"F0(388)", "F1(388)"}));
-    EXPECT_EQ(Object().m_flows.size(), 2u);
+    EXPECT_EQ(Object().GetSetup().Flows().size(), 2u);
     EXPECT_EQ(page.GetSingleSelection(), 1);
 
     SelectAll();
@@ -194,13 +194,13 @@ TEST_F(FlowsPageTest, TheOldPlatformsStopAtThirtyTwoThousandFlows) {
     CFlow& page = Page();
     page.SetOldPlatformSwitch([] { return true; });
     prompts_.answer(tbxui::IDOK).answer(tbxui::IDOK);
-    Object().m_flows.flows.resize(CFlow::kOldPlatformFlowLimit);
+    Object().GetSetup().Flows().flows.resize(CFlow::kOldPlatformFlowLimit);
     page.OnAdd();
     EXPECT_EQ(page.List().GetCount(), 1);
     ASSERT_EQ(prompts_.asked.size(), 1u);
     EXPECT_EQ(prompts_.asked[0].text, CFlow::kTooManyFlows);
 
-    Object().m_flows.flows.resize(CFlow::kOldPlatformFlowLimit - 2);
+    Object().GetSetup().Flows().flows.resize(CFlow::kOldPlatformFlowLimit - 2);
     runner_.then([](tbxui::Dialog& d) {
         d.controls().setText(numdlg::IDC_VALUE, "5");
         d.pressOk();
@@ -209,19 +209,19 @@ TEST_F(FlowsPageTest, TheOldPlatformsStopAtThirtyTwoThousandFlows) {
     Select({0});
     page.OnCopyFlow();
     EXPECT_EQ(prompts_.asked.size(), 2u);
-    EXPECT_EQ(Object().m_flows.size(), size_t(CFlow::kOldPlatformFlowLimit));
-    Object().m_flows.flows.clear();
+    EXPECT_EQ(Object().GetSetup().Flows().size(), size_t(CFlow::kOldPlatformFlowLimit));
+    Object().GetSetup().Flows().flows.clear();
 }
 
 TEST_F(FlowsPageTest, AFlowThatLosesIPv6ElsewhereLosesItsIcon) {
     constexpr int32_t kIpv6CapabilityCheck = 20004;
     Port(42, true, 0, true);
     Port(42, true, 0, true);
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V", kFlowIPv6, 0, 1, 1, 1));
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("V", kFlowIPv6, 0, 1, 1, 1));
     At(0).baseType = kFlowIp;
     CFlow& page = Page();
     EXPECT_EQ(page.List().GetItemNumber(0), kIPv6ItemIcon);
-    Object().m_portEntries[0]->engine.ipv6Enable = 0;
+    Object().GetSetup().Ports().entries[0]->engine.ipv6Enable = 0;
     Object().Bus().Publish(kIpv6CapabilityCheck);
     EXPECT_FALSE(At(0).IsIPv6());
     EXPECT_EQ(page.List().GetItemNumber(0), kFlowItemIcon);
@@ -243,7 +243,7 @@ TEST_F(VoiceFlowsPage, AddAsksForAVoiceFlowOnlyForTheItemsFirstIcon) {
     EXPECT_EQ(prompts_.asked[0].caption, CFlow::kAddingCaption);
     EXPECT_EQ(page.List().GetItemNumber(0), kVoiceRtpItemIcon);
     page.OnRenameDone();
-    ASSERT_EQ(Object().m_flows.size(), 1u);
+    ASSERT_EQ(Object().GetSetup().Flows().size(), 1u);
     EXPECT_EQ(At(0).GetFlowType(), kFlowIp);
     EXPECT_EQ(page.List().GetItemNumber(0), kVoiceOtherItemIcon);
 }

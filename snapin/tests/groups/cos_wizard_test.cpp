@@ -24,9 +24,9 @@ protected:
         }
     }
     CFlowData& Flow(int32_t tx, int32_t vlan, int32_t type = kFlowUdp) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>(
-            "F" + std::to_string(Object().m_flows.size()), type, tx, (tx + 1) % 3));
-        CFlowData& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(
+            "F" + std::to_string(Object().GetSetup().Flows().size()), type, tx, (tx + 1) % 3));
+        CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         flow.txVlanId = vlan;
         flow.GetFlowRecord()->load = 1;
         return flow;
@@ -64,7 +64,8 @@ TEST_F(CosWizard, PortsOnceAndCommonVlansOnly) {
         ports.SetChosen(0, true);
         ports.SetChosen(1, true);
         ASSERT_TRUE(w.next());
-        EXPECT_TRUE(Object().m_cosWizard.candidateVlans.empty()) << "no VLAN on both ports";
+        EXPECT_TRUE(Object().GetSetup().Parameters().cosWizard.candidateVlans.empty())
+            << "no VLAN on both ports";
         EXPECT_EQ(w.VlanPage().Grid().ChoiceCount(), 0);
         host_.boxes.clear();
         EXPECT_FALSE(w.next());
@@ -73,7 +74,8 @@ TEST_F(CosWizard, PortsOnceAndCommonVlansOnly) {
         ASSERT_TRUE(w.back());
         w.PortPage().controls().userClick(IDC_COS_ALL);
         ASSERT_TRUE(w.next());
-        EXPECT_EQ(Object().m_cosWizard.candidateVlans, (std::vector<int32_t>{10, 20}));
+        EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.candidateVlans,
+                  (std::vector<int32_t>{10, 20}));
         EXPECT_FALSE(w.VlanPage().Grid().IsChosen(0));
         w.pressCancel();
     });
@@ -91,7 +93,8 @@ TEST_F(CosWizard, ASingleCandidateStartsChosen) {
         EXPECT_EQ(vlans.style(1, 1).label, "untagged VLAN");
         EXPECT_TRUE(vlans.style(1, 2).isReadOnly()) << "the odd cell is blank";
         EXPECT_TRUE(w.next());
-        EXPECT_EQ(Object().m_cosWizard.selectedVlans, (std::vector<int32_t>{4096}));
+        EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.selectedVlans,
+                  (std::vector<int32_t>{4096}));
         w.pressCancel();
     });
 }
@@ -131,8 +134,8 @@ TEST_F(CosWizard, TotalsAndSharesOnTheRatePage) {
     g.setValue(1, CGridCoSRate::kColInVlan, "80");
     g.setValue(1, CGridCoSRate::kColInPort, "80");
     EXPECT_TRUE(page.onWizardFinish()) << "exactly 100";
-    EXPECT_EQ(Object().m_cosWizard.classRates[0], 80);
-    EXPECT_EQ(Object().m_cosWizard.classRates[3], 20);
+    EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.classRates[0], 80);
+    EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.classRates[3], 20);
 }
 
 TEST_F(CosWizard, FillIncrementStopsAtOneHundred) {
@@ -176,7 +179,7 @@ TEST_F(CosWizard, ClassRatesReachTheChosenFlows) {
     tbxui::MemoryClipboard clipboard;
     CGrpFlows grid(Object(), clipboard);
     grid.InitGrid();
-    CosWizardState& w = Object().m_cosWizard;
+    CosWizardState& w = Object().GetSetup().Parameters().cosWizard;
     w.ports = {0};
     w.selectedVlans = {10};
     w.classRates = {0, 1, 2, 3, 4, 5, 6, 7};

@@ -298,7 +298,7 @@ TEST_F(DiffServ, TransmitterCountCutsOrExtendsTheValues) {
 
 TEST_F(DiffServ, RateSettingAndTheCodePointRateDialog) {
     dialog_->codePoints = {0x28, 0xb8};
-    Object().m_cosWizard.rateSettingEnabled = 0;
+    Object().GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
     std::vector<uint32_t> handedIn;
     Open([&](tbxui::Dialog&) {
         EXPECT_FALSE(C().isEnabled(IDC_DS_RATE_ENABLE)) << "no group wizard";
@@ -309,7 +309,7 @@ TEST_F(DiffServ, RateSettingAndTheCodePointRateDialog) {
         EXPECT_TRUE(C().isEnabled(IDC_DS_RATE_ENABLE));
         C().userClick(IDC_DS_RATE_ENABLE);
         EXPECT_TRUE(C().isEnabled(IDC_DS_RATE));
-        EXPECT_EQ(Object().m_cosWizard.rateSettingEnabled, 1);
+        EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 1);
         C().userType(IDC_DS_HEX, "48");
         C().userClick(IDC_DS_ADD);
         runner_.then([&](tbxui::Dialog& rate) {

@@ -85,8 +85,8 @@ class Generation : public GroupWizardTest {};
 TEST_F(Generation, NamesTellTheSidesAndTheirNetworks) {
     Ports(3);
     const auto names = [&](int32_t style) {
-        Object().m_flows.flows.clear();
-        Object().m_groups.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Groups().clear();
         Wizard().MultipleFlows().nameStyle = style;
         Pairs({{0, 1}, {1, 2}});
         Generate();
@@ -95,7 +95,7 @@ TEST_F(Generation, NamesTellTheSidesAndTheirNetworks) {
     EXPECT_EQ(names(kShortFlowNames), (std::vector<std::string>{"A 1->2", "A 2->3"}));
     EXPECT_EQ(names(kLongFlowNames),
               (std::vector<std::string>{"A Port 1->Port 2", "A Port 2->Port 3"}));
-    Object().m_portAliases["Port 2"] = "Core";
+    Object().GetSetup().Ports().aliases["Port 2"] = "Core";
     EXPECT_EQ(names(kLongFlowNames),
               (std::vector<std::string>{"A Port 1->Core", "A Core->Port 3"}));
 
@@ -113,18 +113,18 @@ TEST_F(Generation, NamesTellTheSidesAndTheirNetworks) {
     }
 
     // A second network on the first port: its end points carry the network's number.
-    CPortData& first = *Object().m_portEntries[0];
+    CPortData& first = *Object().GetSetup().Ports().entries[0];
     FlowIPv4NetworkEntry other = first.ipv4Networks[0];
     other.network[1] = 9;
     first.ipv4Networks.Append(other);
-    Object().m_flows.flows.clear();
+    Object().GetSetup().Flows().flows.clear();
     Wizard();
     Pairs({{0, 2}, {1, 2}, {2, 0}});
     Generate();
     EXPECT_EQ(FlowNames(), (std::vector<std::string>{"A 1-0->2", "A 1-1->2", "A 2->1-0"}));
 
     // One network with VLANs: the VLAN end points name their VLAN.
-    Object().m_flows.flows.clear();
+    Object().GetSetup().Flows().flows.clear();
     first.ipv4Networks.Erase(1);
     first.ipv4Networks.SetVlanIds(0, {10, 20});
     first.ipv4Networks[0].vlanListPresent = 1;
@@ -152,7 +152,7 @@ TEST_F(Generation, AnOverlongNameIsCutAndWarnedOnce) {
 
 TEST_F(Generation, IcmpFromATaggedEndPointTurnsTheRunsProtocolToZero) {
     Ports(3);
-    CPortData& tagged = *Object().m_portEntries[0];
+    CPortData& tagged = *Object().GetSetup().Ports().entries[0];
     tagged.ipv4Networks.SetVlanIds(0, {10});
     tagged.ipv4Networks[0].vlanListPresent = 1;
     Wizard().Traffic().protocol = 1;
@@ -179,10 +179,10 @@ TEST_F(Generation, FrameLengthsFitTheTransmittingCard) {
         {49, 0, false, 50, kFlowIp, 52, true},     {32, 0, false, 9000, kFlowIp, 8996, false},
     };
     for (const Case& c : cases) {
-        Object().m_flows.flows.clear();
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().state.clear();
         vantas_.clear();
         Ports(2, c.model);
         CWizTraffic& traffic = Wizard().Traffic();
@@ -203,7 +203,7 @@ TEST_F(Generation, IPv6ToAReceiverWithoutItMakesIPv4OnTheFirstNetworks) {
     Port(49).engine.ipv6Enable = 1;
     Port(49);
     Port(23);
-    for (const auto& port : Object().m_portEntries) {
+    for (const auto& port : Object().GetSetup().Ports().entries) {
         ASSERT_EQ(port->ipv6Networks.size(), 1u) << "one IPv6 network a port";
     }
     Wizard(kPatternPair, kWizIPv6);
@@ -221,9 +221,9 @@ TEST_F(Generation, WanFlowsTakeTheAddressAndCircuitOfTheirEndPoint) {
     constexpr int32_t kWanCard = 34;
     Port(kEthernetCard);
     CPortData& wanPort = Port(kWanCard);
-    Object().m_wanPorts.push_back(
+    Object().GetSetup().Ports().wan.push_back(
         std::make_unique<CWANPort>("WAN", 0, int32_t(wanPort.engine.slot), 0, kWanCard));
-    CT1E1Defn& line = *Object().m_wanPorts.back()->lines.front();
+    CT1E1Defn& line = *Object().GetSetup().Ports().wan.back()->lines.front();
     CChannel& relay = *line.channels.front(); // PVC16, 10.1.1.2
     relay.dataLink = kDataLinkFrameRelay;
     auto second = std::make_unique<CFRDefn>("PVC17", 17);
@@ -234,13 +234,13 @@ TEST_F(Generation, WanFlowsTakeTheAddressAndCircuitOfTheirEndPoint) {
     const uint8_t pppAddress[4] = {10, 9, 9, 2};
     std::memcpy(ppp->ppp.block.localAddress, pppAddress, 4);
     line.AddChannel(std::move(ppp));
-    Object().m_wanPorts.back()->RebuildChannelList();
+    Object().GetSetup().Ports().wan.back()->RebuildChannelList();
     Wizard();
     // End points: the Ethernet port's network, then PVC16, PVC17 and the PPP channel.
     ASSERT_EQ(Wizard().Pattern().EndPoints().size(), 4u);
     Pairs({{2, 0}, {3, 0}});
     Generate();
-    ASSERT_EQ(Object().m_flows.size(), 2u);
+    ASSERT_EQ(Object().GetSetup().Flows().size(), 2u);
     const struct {
         std::array<uint8_t, 4> source;
         uint16_t channel, dlci;
@@ -262,12 +262,12 @@ TEST_F(Generation, NonCyclicMultipleFlowsStepTheSourceOverTheSubnet) {
     multiple.cyclicChoice = kNonCyclicFlows;
     multiple.variableField = kVarySourceIp;
     const auto sources = [&](uint8_t start) {
-        Object().m_flows.flows.clear();
-        Object().m_portEntries[0]->ipv4Networks[0].address[3] = start;
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Ports().entries[0]->ipv4Networks[0].address[3] = start;
         Pairs({{0, 1}});
         Generate();
         std::vector<int32_t> last;
-        for (const auto& flow : Object().m_flows.flows) {
+        for (const auto& flow : Object().GetSetup().Flows().flows) {
             last.push_back(flow->GetIPv4Header().source[3]);
             EXPECT_EQ(flow->GetIPv4Header().destination[3], 2);
         }
@@ -288,17 +288,17 @@ TEST_F(Generation, CyclicFlowsVaryOneAddressInTheEngineRecord) {
     multiple.variableField = kVaryDestIp;
     Pairs({{0, 1}});
     Generate();
-    ASSERT_EQ(Object().m_flows.size(), 1u) << "one cyclic flow a pair";
+    ASSERT_EQ(Object().GetSetup().Flows().size(), 1u) << "one cyclic flow a pair";
     const FlowFlowRecord& r = *Flow(0).GetFlowRecord();
     EXPECT_EQ(r.highDensity, 1);
     EXPECT_EQ(std::vector<int32_t>(r.variableSteps, r.variableSteps + 4),
               (std::vector<int32_t>{1, 0, 0, 0}));
     EXPECT_EQ(std::pair(r.variableCount, r.secondVariableCount), std::pair(0, 5));
-    EXPECT_EQ(Object().m_learning.cyclicArp, 1);
+    EXPECT_EQ(Object().GetSetup().Parameters().learning.cyclicArp, 1);
 
     // A card without cyclic IPv4 flows gets a plain one, and the user is told.
-    Object().m_flows.flows.clear();
-    Object().m_portEntries[0]->SetCardType(24);
+    Object().GetSetup().Flows().flows.clear();
+    Object().GetSetup().Ports().entries[0]->SetCardType(24);
     Generate();
     EXPECT_EQ(Flow(0).GetFlowRecord()->highDensity, 0);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{kNonCyclicInsteadWarning}));
@@ -313,10 +313,10 @@ TEST_F(Generation, TheGroupHoldsItsFlowsWithTheirHeaderAnswers) {
     traffic.destPortChoice = kPortRandom;
     traffic.priorityKind = kPriorityDiffserv;
     Pairs({{0, 1}, {1, 0}});
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("old", kFlowIp, 0, 1));
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("old", kFlowIp, 0, 1));
     Generate("A DIFF0", "A D0", 0xb8);
-    ASSERT_EQ(Object().m_groups.size(), 1u);
-    const CGroupData& group = *Object().m_groups[0];
+    ASSERT_EQ(Object().GetSetup().Groups().size(), 1u);
+    const CGroupData& group = *Object().GetSetup().Groups()[0];
     EXPECT_EQ(group.name, "A DIFF0");
     EXPECT_EQ(group.flowIndexes, (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(group.dataFlowCount, 2);
@@ -361,16 +361,16 @@ TEST_F(Generation, RandomPortsDrawFromTheSeededGenerator) {
 
 TEST_F(Generation, TheOldPlatformsLimitStopsTheGroupOnce) {
     Ports(2);
-    Object().m_oldPlatformFlowLimit = true;
+    Object().GetSetup().Parameters().oldPlatformFlowLimit = true;
     for (int32_t i = 0; i < kOldPlatformFlowCount - 1; ++i) {
-        Object().m_flows.flows.push_back(std::make_unique<CFlowData>());
+        Object().GetSetup().Flows().flows.push_back(std::make_unique<CFlowData>());
     }
     Wizard().MultipleFlows().flowCount = 3;
     Pairs({{0, 1}, {1, 0}});
     Generate();
-    EXPECT_EQ(Object().m_flows.size(), size_t(kOldPlatformFlowCount));
-    EXPECT_EQ(Object().m_flows.flows.back()->name, "A 1->2-0");
-    EXPECT_EQ(Object().m_groups.at(0)->flowIndexes.size(), 1u) << "what was made stays";
+    EXPECT_EQ(Object().GetSetup().Flows().size(), size_t(kOldPlatformFlowCount));
+    EXPECT_EQ(Object().GetSetup().Flows().flows.back()->name, "A 1->2-0");
+    EXPECT_EQ(Object().GetSetup().Groups().at(0)->flowIndexes.size(), 1u) << "what was made stays";
     EXPECT_EQ(Boxes(), (std::vector<std::string>{kFlowCountLimit}));
 }
 
@@ -381,7 +381,7 @@ TEST_F(Generation, CustomFramesTakeTheVaryingBytesWhereThePortHasThem) {
     auto frame = std::make_unique<tagCustomFrameHdr>();
     frame->name = "F";
     frame->length = 60;
-    Object().m_customFrames.push_back(std::move(frame));
+    Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     CFlowWizard& wizard = Wizard();
     wizard.Option().customFrames = true;
     wizard.Traffic().customFrameIndex = 0;
@@ -413,7 +413,7 @@ TEST_F(Generation, MulticastFlowsNameAndAddressTheirGroup) {
     Ports(2);
     auto group = std::make_unique<CMulticastIPGroup>();
     group->SetAddress("225.0.0.7");
-    Object().m_multicastGroups.push_back(std::move(group));
+    Object().GetSetup().MulticastGroups().push_back(std::move(group));
     Wizard(kPatternPair, kWizIPv4, kWizMulticast);
     wizard_->Pattern().Pairs() = {{EndPoint(1), nullptr, 0}};
     Generate();
@@ -446,7 +446,7 @@ TEST_F(Generation, ImixFlowsTakeOneFlowPerEntryOnRateCards) {
     EXPECT_EQ(Flow(0).imixFlag, 1);
     EXPECT_EQ(Flow(1).imixStep, table.steps[1].get());
     EXPECT_EQ(table.steps[1]->useCounts.at(0), 1);
-    EXPECT_EQ(Object().m_flows.flows.back()->imixFlag, 0);
+    EXPECT_EQ(Object().GetSetup().Flows().flows.back()->imixFlag, 0);
 }
 
 } // namespace

@@ -31,15 +31,15 @@ protected:
     void TearDown() override {
         wizard_.reset();
         page_.reset();
-        Object().m_groups.clear();
+        Object().GetSetup().Groups().clear();
         RecordsTest::TearDown();
     }
     // A port at slot n of its own with one untagged network 10.0.n.0/24 (address .2).
     wickmere::CPortData& Port(int32_t model = kEthernetCard) {
-        const auto n = int32_t(Object().m_portEntries.size());
+        const auto n = int32_t(Object().GetSetup().Ports().entries.size());
         wickmere::CPortData& port = AddPort({model, 0, n, 0, {10, 0, uint8_t(n), 2}});
         vantas_.back()->nPortIndex = n; // "Port n + 1"
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         return port;
     }
     void Ports(int32_t count, int32_t model = kEthernetCard) {
@@ -84,17 +84,17 @@ protected:
                   uint8_t vlanPriority = 0, int32_t codecType = 1) {
         Page().GenerateGroup(group, prefix, tos, vlanPriority, codecType, *wizard_);
     }
-    wickmere::CFlowData& Flow(size_t k) { return *Object().m_flows.flows.at(k); }
+    wickmere::CFlowData& Flow(size_t k) { return *Object().GetSetup().Flows().flows.at(k); }
     std::vector<std::string> FlowNames() const {
         std::vector<std::string> names;
-        for (const auto& flow : object_->m_flows.flows) {
+        for (const auto& flow : object_->GetSetup().Flows().flows) {
             names.push_back(flow->name);
         }
         return names;
     }
     std::vector<std::string> GroupNames() const {
         std::vector<std::string> names;
-        for (const auto& group : object_->m_groups) {
+        for (const auto& group : object_->GetSetup().Groups()) {
             names.push_back(group->name);
         }
         return names;

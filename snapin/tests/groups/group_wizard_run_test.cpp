@@ -95,15 +95,15 @@ protected:
         selection.interleave = interleave;
     }
     std::vector<uint32_t> Members(size_t group) const {
-        return object_->m_groups.at(group)->flowIndexes;
+        return object_->GetSetup().Groups().at(group)->flowIndexes;
     }
 };
 
 TEST_F(WizardRun, ProposesPrefixesAndMakesTheWholePatternsGroup) {
     Ports(2);
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("A 1->2", kFlowIp, 0, 1));
-    Object().m_groups.push_back(std::make_unique<CGroupData>("A Group"));
-    Object().m_groups.push_back(std::make_unique<CGroupData>("b TOS0"));
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("A 1->2", kFlowIp, 0, 1));
+    Object().GetSetup().Groups().push_back(std::make_unique<CGroupData>("A Group"));
+    Object().GetSetup().Groups().push_back(std::make_unique<CGroupData>("b TOS0"));
     Page().onCreate();
     std::string groupPrefix;
     std::string flowPrefix;
@@ -137,8 +137,8 @@ TEST_F(WizardRun, ACancelMakesNothingButRefreshesTheGroupLists) {
     int32_t groupsChanged = 0;
     Page().SetGroupsChangedHandler([&] { ++groupsChanged; });
     EXPECT_EQ(Page().RunGroupWizard(), 0);
-    EXPECT_TRUE(Object().m_groups.empty());
-    EXPECT_TRUE(Object().m_flows.flows.empty());
+    EXPECT_TRUE(Object().GetSetup().Groups().empty());
+    EXPECT_TRUE(Object().GetSetup().Flows().flows.empty());
     EXPECT_EQ(groupsChanged, 1);
     EXPECT_TRUE(host_.modifiedCalls.empty());
     EXPECT_EQ(Object().activeGroupWizard, nullptr);
@@ -176,12 +176,12 @@ TEST_F(WizardRun, PriorityGroupsTakeTheChosenLevels) {
          {184, 40},
          {0, 0}},
     };
-    CPortData& tx = *Object().m_portEntries[0];
+    CPortData& tx = *Object().GetSetup().Ports().entries[0];
     tx.ipv4Networks.SetVlanIds(0, {100});
     tx.ipv4Networks[0].vlanListPresent = 1;
     for (const Case& c : cases) {
-        Object().m_flows.flows.clear();
-        Object().m_groups.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Groups().clear();
         Page().onCreate();
         Answer([&c](CFlowWizard& wizard) {
             CWizTraffic& traffic = wizard.Traffic();
@@ -213,8 +213,8 @@ TEST_F(WizardRun, MultipleGroupsWithoutPriorityMakeNothing) {
         PairsOf(wizard, {{0, 1}});
     });
     EXPECT_EQ(Page().RunGroupWizard(), 1);
-    EXPECT_TRUE(Object().m_groups.empty());
-    EXPECT_TRUE(Object().m_flows.flows.empty());
+    EXPECT_TRUE(Object().GetSetup().Groups().empty());
+    EXPECT_TRUE(Object().GetSetup().Flows().flows.empty());
 }
 
 TEST_F(WizardRun, WaterfallWindowsMakeOddNumberedGroups) {
@@ -273,7 +273,7 @@ TEST_F(WizardRun, WaterfallDiffservGroupsByCodePoint) {
 TEST_F(WizardRun, AMeshOverAPortsLimitMakesNothing) {
     Port();
     Port();
-    CPortData& tagged = *Object().m_portEntries[0];
+    CPortData& tagged = *Object().GetSetup().Ports().entries[0];
     std::vector<uint16_t> vlans;
     for (uint16_t v = 1; v <= 33; ++v) {
         vlans.push_back(v);
@@ -296,7 +296,7 @@ TEST_F(WizardRun, AMeshOverAPortsLimitMakesNothing) {
                            "The number of non-cyclic flows exceeded the maximum limit of 999 for "
                            "the port Port 1. Please reduce the number of non-cyclic flows or use "
                            "cyclic flows."}));
-    EXPECT_TRUE(Object().m_groups.empty());
+    EXPECT_TRUE(Object().GetSetup().Groups().empty());
     EXPECT_EQ(Object().activeGroupWizard, nullptr);
 
     // Within the limit the mesh's pairs make the group.

@@ -42,18 +42,18 @@ protected:
         RecordsTest::TearDown();
     }
     CPortData& Port(int32_t model) {
-        const auto n = int32_t(Object().m_portEntries.size());
+        const auto n = int32_t(Object().GetSetup().Ports().entries.size());
         CPortData& port = AddPort({model, 0, n, 0, {10, 0, uint8_t(n), 2}});
         vantas_.back()->nPortIndex = n;
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         return port;
     }
     // A new set-up's ports, for a new wizard.
     void ClearPorts() {
         wizard_.reset();
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().state.clear();
     }
     CFlowWizard& Wizard() {
         if (!wizard_) {
@@ -132,7 +132,7 @@ TEST_F(GroupWizard, PagesInOrderWithTheirAnswersAtTheirDefaults) {
 }
 
 TEST_F(GroupWizard, TrafficSelectionExcludesWhatCannotGoTogether) {
-    Object().m_customFrames.push_back(std::make_unique<tagCustomFrameHdr>());
+    Object().GetSetup().Tables().customFrames.push_back(std::make_unique<tagCustomFrameHdr>());
     CGroupWizOption& o = Wizard().Option();
     tbxui::ControlSet& c = Page(0);
     EXPECT_FALSE(c.isVisible(O::IDC_OPT_IPV6_NOTE));
@@ -185,7 +185,7 @@ TEST_F(GroupWizard, PatternPageShowsThePanelOfTheChoiceAndRefusesNoPairs) {
 
     EXPECT_TRUE(Wizard().back());
     Page(0).userClick(O::IDC_OPT_MULTICAST);
-    Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
+    Object().GetSetup().MulticastGroups().push_back(std::make_unique<CMulticastIPGroup>());
     ASSERT_TRUE(Wizard().next());
     EXPECT_EQ(page.ShownDialog(), &page.MulticastPairPanel());
     const tbxui::ControlSet& mc = page.MulticastPairPanel().controls();
@@ -224,8 +224,8 @@ TEST_F(GroupWizard, DoModalMakesThePatternTheActiveGroupWizardWhileItRuns) {
 TEST_F(GroupWizard, CharacteristicsRefuseBadAnswersInOrder) {
     Port(kEthernetCard);
     Port(kEthernetCard);
-    Object().m_groups.push_back(std::make_unique<CGroupData>());
-    Object().m_groups.back()->name = "AB Group";
+    Object().GetSetup().Groups().push_back(std::make_unique<CGroupData>());
+    Object().GetSetup().Groups().back()->name = "AB Group";
     ToCharacteristics();
     tbxui::ControlSet& c = Page(2);
     struct Case {
@@ -283,7 +283,7 @@ TEST_F(GroupWizard, CharacteristicsRefuseBadAnswersInOrder) {
     EXPECT_FALSE(Wizard().next());
     EXPECT_EQ(c.focus(), T::IDC_TRF_GROUP_PREFIX);
     Boxes();
-    Object().m_groups.back()->name = "ABC Group";
+    Object().GetSetup().Groups().back()->name = "ABC Group";
     EXPECT_TRUE(Wizard().next()) << "only ABC Group: AB is free";
 }
 
@@ -295,8 +295,8 @@ TEST_F(GroupWizard, FlowPrefixMayNotStandBeforeABlankInAnyFlowName) {
     c.userType(T::IDC_TRF_FLOW_PREFIX, "");
     EXPECT_TRUE(Wizard().next()) << "no flows: an empty prefix is free";
     EXPECT_TRUE(Wizard().back());
-    Object().m_flows.flows.push_back(std::make_unique<CFlowData>());
-    Object().m_flows.flows.back()->name = "A T0 1->2";
+    Object().GetSetup().Flows().flows.push_back(std::make_unique<CFlowData>());
+    Object().GetSetup().Flows().flows.back()->name = "A T0 1->2";
     const std::string refused =
         "Error: Flow prefix empty or in use.\nPlease enter a unique flow prefix";
     for (const char* prefix : {"T0", "", "A"}) {
@@ -421,7 +421,7 @@ TEST_F(GroupWizard, Ipv6GroupsByTrafficClassNotTos) {
 // IMIX flows need a definition and a port of the pattern with rates per flow, and give way to
 // a priority picker that sets rates.
 TEST_F(GroupWizard, ImixOfferedByTheCardsAndWithdrawnByPickerRates) {
-    Object().m_imixTables.push_back(std::make_unique<ImixTable>(true));
+    Object().GetSetup().Tables().imix.push_back(std::make_unique<ImixTable>(true));
     Port(kGigaCard);
     Port(kGigaCard);
     ToCharacteristics();
@@ -460,7 +460,7 @@ TEST_F(GroupWizard, CustomFramesTakeTheirLengthAndTheVaryingBytesPanel) {
         frame->name = "F" + std::to_string(length);
         frame->length = length;
         frame->bytes.assign(length, 0);
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     }
     Port(kEthernetCard);
     Port(kEthernetCard);
@@ -502,7 +502,7 @@ TEST_F(GroupWizard, CustomFramesChosenLaterFillTheCharacteristicsList) {
         frame->name = "F" + std::to_string(length);
         frame->length = length;
         frame->bytes.assign(length, 0);
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     }
     Port(kEthernetCard);
     Port(kEthernetCard);
@@ -529,7 +529,7 @@ TEST_F(GroupWizard, PagesHostThePanelsOfTheirChoices) {
     frame->name = "F60";
     frame->length = 60;
     frame->bytes.assign(frame->length, 0);
-    Object().m_customFrames.push_back(std::move(frame));
+    Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     Port(kEthernetCard);
     Port(kEthernetCard);
     CMultipleFlows& m = ToMultipleFlows();
@@ -591,7 +591,7 @@ TEST_F(GroupWizard, RandomPortsAreSeededFromTheClockWhenTheCharacteristicsFirstS
 TEST_F(GroupWizard, MulticastFixesTheProtocolToUdp) {
     Port(kEthernetCard);
     Port(kEthernetCard);
-    Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
+    Object().GetSetup().MulticastGroups().push_back(std::make_unique<CMulticastIPGroup>());
     Page(0).userClick(O::IDC_OPT_MULTICAST);
     CWizPattern& page = ToPattern(kPatternBackbone);
     tbxui::ControlSet& mc = page.MulticastBackbonePanel().controls();

@@ -32,13 +32,14 @@ protected:
     void TearDown() override {
         tbxui::installUiDispatcher(nullptr);
         page_.reset();
-        Object().m_groups.clear();
+        Object().GetSetup().Groups().clear();
         RecordsTest::TearDown();
     }
     void Flows(int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
-            Object().m_flows.AddFlow(std::make_unique<CFlowData>(
-                "F" + std::to_string(Object().m_flows.size()), kFlowUdp, i % 2, 1 - i % 2));
+            Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(
+                "F" + std::to_string(Object().GetSetup().Flows().size()), kFlowUdp, i % 2,
+                1 - i % 2));
         }
     }
     void Group(const std::string& name, const std::vector<uint32_t>& members) {
@@ -46,7 +47,7 @@ protected:
         for (uint32_t m : members) {
             group->AddFlow(m, true);
         }
-        Object().m_groups.push_back(std::move(group));
+        Object().GetSetup().Groups().push_back(std::move(group));
     }
     CGroup& Page() {
         page_ = std::make_unique<CGroup>(Object(), clipboard_);
@@ -63,7 +64,9 @@ protected:
         }
         return out;
     }
-    std::vector<uint32_t> Members(size_t group) { return Object().m_groups[group]->flowIndexes; }
+    std::vector<uint32_t> Members(size_t group) {
+        return Object().GetSetup().Groups()[group]->flowIndexes;
+    }
     std::vector<std::string> Texts() {
         std::vector<std::string> out;
         for (const auto& box : host_.boxes) {
@@ -114,9 +117,9 @@ TEST_F(GroupsPage, AddNamesTheNewGroupThroughTheLabelEdit) {
     C().userClick(IDC_GROUP_ADD);
     C().userKey(IDC_GROUP_RENAME, escape);
     EXPECT_EQ(Items(), (std::vector<std::string>{"Group 1", "Group 2", "Voice"}));
-    ASSERT_EQ(Object().m_groups.size(), 3u);
-    EXPECT_EQ(Object().m_groups[1]->name, "Group 2");
-    EXPECT_EQ(Object().m_groups[2]->name, "Voice");
+    ASSERT_EQ(Object().GetSetup().Groups().size(), 3u);
+    EXPECT_EQ(Object().GetSetup().Groups()[1]->name, "Group 2");
+    EXPECT_EQ(Object().GetSetup().Groups()[2]->name, "Voice");
     EXPECT_TRUE(host_.boxes.empty());
 }
 
@@ -138,8 +141,8 @@ TEST_F(GroupsPage, NamesAreRefusedWhenEmptyOrTakenInAnyCase) {
     page.OnAdd();
     page.OnEndLabelEdit(std::string(" Beta"));
     EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha", " Beta"}));
-    ASSERT_EQ(Object().m_groups.size(), 2u);
-    EXPECT_EQ(Object().m_groups[1]->name, " Beta") << "stored as typed";
+    ASSERT_EQ(Object().GetSetup().Groups().size(), 2u);
+    EXPECT_EQ(Object().GetSetup().Groups()[1]->name, " Beta") << "stored as typed";
     EXPECT_EQ(page.CurrentGroup(), 1);
     EXPECT_EQ(C().state(IDC_GROUP_LIST).items[1].check, 1);
     // Renaming a group to its own name is accepted.
@@ -179,8 +182,8 @@ TEST_F(GroupsPage, ATickedFlowJoinsOnceAndAnUntickLeavesIt) {
     Tick(1);
     dispatcher_.runPending();
     EXPECT_TRUE(Members(0).empty());
-    EXPECT_FALSE(Object().m_groups[0]->ContainsFlow(1));
-    EXPECT_EQ(Object().m_groups[0]->dataFlowCount, 0);
+    EXPECT_FALSE(Object().GetSetup().Groups()[0]->ContainsFlow(1));
+    EXPECT_EQ(Object().GetSetup().Groups()[0]->dataFlowCount, 0);
     (void)page;
 }
 
@@ -190,11 +193,11 @@ TEST_F(GroupsPage, AnUncheckedGroupIsInactive) {
     Group("B", {1});
     Page();
     C().userCheckItem(IDC_GROUP_LIST, 1, 0);
-    EXPECT_EQ(Object().m_groups[1]->active, 0);
-    EXPECT_EQ(Object().CountActiveGroups(), 1);
-    EXPECT_FALSE(Object().IsFlowInActiveGroup(1));
+    EXPECT_EQ(Object().GetSetup().Groups()[1]->active, 0);
+    EXPECT_EQ(Object().GetSetup().CountActiveGroups(), 1);
+    EXPECT_FALSE(Object().GetSetup().IsFlowInActiveGroup(1));
     page_->OnEnable(true); // the current group A
-    EXPECT_EQ(Object().m_groups[0]->active, 1);
+    EXPECT_EQ(Object().GetSetup().Groups()[0]->active, 1);
 }
 
 TEST_F(GroupsPage, DeletingWithoutTheFlowsKeepsEveryFlow) {
@@ -214,14 +217,14 @@ TEST_F(GroupsPage, DeletingWithoutTheFlowsKeepsEveryFlow) {
     });
     C().userSelectItems(IDC_GROUP_LIST, {0, 1});
     page.OnDelete();
-    EXPECT_EQ(Object().m_flows.size(), 4u);
+    EXPECT_EQ(Object().GetSetup().Flows().size(), 4u);
     EXPECT_EQ(Items(), (std::vector<std::string>{"C"}));
     EXPECT_EQ(page.CurrentGroup(), 0);
 
     runner_.then([](tbxui::Dialog& d) { d.pressOk(); });
     C().userSelectItems(IDC_GROUP_LIST, {0});
     page.OnDelete();
-    EXPECT_EQ(Object().m_flows.size(), 3u) << "with the box the group's flow goes too";
+    EXPECT_EQ(Object().GetSetup().Flows().size(), 3u) << "with the box the group's flow goes too";
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(page.GridEnabled());
 }
@@ -242,7 +245,7 @@ TEST_F(GroupsPage, ManyFlowsSwitchGroupsInGroupOrderAndBack) {
     Flows(600);
     Group("A", {5, 599});
     Group("B", {7});
-    Object().m_groupSortOrder = G::kByTxPort;
+    Object().GetSetup().Parameters().groupSortOrder = G::kByTxPort;
     CGroup& page = Page();
     EXPECT_EQ(page.Grid().CurrentSortOrder(), G::kByTxPort);
     C().userSelectItems(IDC_GROUP_LIST, {1});
@@ -270,7 +273,7 @@ TEST_F(GroupsPage, IncludeListsOtherGroupsByExactNameAndAddsNoDuplicate) {
     });
     page.OnInclude();
     EXPECT_EQ(Members(0), (std::vector<uint32_t>{0, 1, 3}));
-    EXPECT_EQ(Object().m_groups[0]->dataFlowCount, 1) << "only flow 3 was added";
+    EXPECT_EQ(Object().GetSetup().Groups()[0]->dataFlowCount, 1) << "only flow 3 was added";
     EXPECT_TRUE(page.Grid().IsFlowChecked(3));
 }
 
@@ -288,14 +291,14 @@ TEST_F(GroupsPage, OptionsMenuGraysWithoutOneGroupAndTellsWhy) {
     C().userSelectItems(IDC_GROUP_LIST, {1});
     EXPECT_EQ(page.GroupOptionsState(), (std::array<bool, 4>{true, true, true, true}));
     page.OnGroupOption(GroupOptionsMenu::kCmdDisable);
-    EXPECT_EQ(Object().m_groups[1]->active, 0);
+    EXPECT_EQ(Object().GetSetup().Groups()[1]->active, 0);
     page.OnGroupOption(GroupOptionsMenu::kCmdEnable);
-    EXPECT_EQ(Object().m_groups[1]->active, 1);
+    EXPECT_EQ(Object().GetSetup().Groups()[1]->active, 1);
 }
 
 TEST_F(GroupsPage, TheGridsFillsAskTheStepsDialog) {
     Flows(4);
-    for (const auto& flow : Object().m_flows.flows) {
+    for (const auto& flow : Object().GetSetup().Flows().flows) {
         flow->GetFlowRecord()->load = 10;
     }
     CGroup& page = Page();
@@ -320,7 +323,7 @@ TEST_F(GroupsPage, VoiceEditionImagesFollowTheDataFlows) {
     }
     ASSERT_TRUE(Object().VoiceEdition());
     Flows(2);
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("Voice", kFlowRtp, 0, 1));
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("Voice", kFlowRtp, 0, 1));
     Group("Calls", {2});
     CGroup& page = Page();
     const auto image = [&] { return C().state(IDC_GROUP_LIST).items[0].image; };
@@ -329,10 +332,10 @@ TEST_F(GroupsPage, VoiceEditionImagesFollowTheDataFlows) {
     EXPECT_EQ(image(), CGroup::kDataFlowImage);
     Tick(0);
     EXPECT_EQ(image(), CGroup::kVoiceOnlyImage);
-    Object().m_groups[0]->AddFlow(1, true);
+    Object().GetSetup().Groups()[0]->AddFlow(1, true);
     page.onSetActive();
     EXPECT_EQ(image(), CGroup::kDataFlowImage);
-    EXPECT_EQ(Object().m_groups[0]->dataFlowCount, 1);
+    EXPECT_EQ(Object().GetSetup().Groups()[0]->dataFlowCount, 1);
 }
 
 TEST(GroupListControl, OptionsNeedExactlyOneGroup) {
@@ -369,7 +372,7 @@ TEST_F(GroupsPage, EditSequencesOpensTheCustomLoadsPerFlowDialog) {
 
 TEST_F(GroupsPage, ImixEditorEntryOpensTheEditorOnTheSetupsTables) {
     Page();
-    Object().m_imixTables.clear();
+    Object().GetSetup().Tables().imix.clear();
     std::string caption;
     runner_.then([&caption](tbxui::Dialog& d) {
         caption = d.title();
@@ -379,8 +382,8 @@ TEST_F(GroupsPage, ImixEditorEntryOpensTheEditorOnTheSetupsTables) {
     });
     C().userClick(IDC_GROUP_IMIX);
     EXPECT_EQ(caption, CIMIXEditor::kCaption);
-    ASSERT_EQ(Object().m_imixTables.size(), 1u);
-    EXPECT_EQ(Object().m_imixTables[0]->name, "IMIX 0");
+    ASSERT_EQ(Object().GetSetup().Tables().imix.size(), 1u);
+    EXPECT_EQ(Object().GetSetup().Tables().imix[0]->name, "IMIX 0");
 }
 
 TEST_F(GroupsPage, ThePonWizardNeedsTwoGroups) {

@@ -43,9 +43,9 @@ protected:
         }
     }
     CFlowData& Flow(int32_t tx, int32_t rx, int32_t type = kFlowVlanUdp) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>(
-            "F" + std::to_string(Object().m_flows.size()), type, tx, rx));
-        CFlowData& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(
+            "F" + std::to_string(Object().GetSetup().Flows().size()), type, tx, rx));
+        CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         flow.txVlanId = 10;
         return flow;
     }
@@ -54,7 +54,7 @@ protected:
         for (const uint32_t f : flows) {
             group->AddFlow(f);
         }
-        Object().m_groups.push_back(std::move(group));
+        Object().GetSetup().Groups().push_back(std::move(group));
     }
     // Up (flows 0, 1 from port 0) and Down (flow 2 from port 1, flow 3 from the plain card).
     void TwoGroups() {
@@ -149,7 +149,7 @@ TEST_F(PonWizard, AChoiceThatBreaksThePairGoesBack) {
 
 TEST_F(PonWizard, FinishWritesTheSearchAndMarksTheDocumentCancelChangesNothing) {
     TwoGroups();
-    ThroughputSettings& t = Object().m_perTest.throughput;
+    ThroughputSettings& t = Object().GetSetup().Parameters().perTest.throughput;
     t.searchMode = 1;
     const auto toRates = [](CPONWizard& w) {
         tbxui::ControlSet& c = w.GroupPage().controls();
@@ -199,7 +199,7 @@ TEST_F(PonWizard, FinishIgnoresTheBackoffsItDisables) {
                  {"a backoff stored as 0", 0.0F}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        ThroughputSettings& t = Object().m_perTest.throughput;
+        ThroughputSettings& t = Object().GetSetup().Parameters().perTest.throughput;
         t = ThroughputSettings{};
         t.search[0].backoffScale = t.search[1].backoffScale = k.storedBackoff;
         host_.boxes.clear();
@@ -285,7 +285,7 @@ TEST_F(PonWizard, TheRatePagesEnableRules) {
 
 TEST_F(PonWizard, RatesKeepTheirUnitsBoundsAndAMulticastLossStaysInPercent) {
     TwoGroups();
-    Object().m_flows.flows[2]->SetDestinationMode(kDestinationMulticast);
+    Object().GetSetup().Flows().flows[2]->SetDestinationMode(kDestinationMulticast);
     Run([&](CPONWizard& w) {
         ASSERT_TRUE(w.next());
         tbxui::ControlSet& c = w.RatePage().controls();
@@ -317,7 +317,8 @@ TEST_F(PonWizard, RatesKeepTheirUnitsBoundsAndAMulticastLossStaysInPercent) {
 
 TEST_F(PonWizard, AStackReachesTheGroupsFlowsOnStackingCards) {
     TwoGroups();
-    Object().m_flows.flows[1]->SetVlanStack(std::array<VlanTag, 1>{VlanTag{7}}.data(), 1, 0, false);
+    Object().GetSetup().Flows().flows[1]->SetVlanStack(std::array<VlanTag, 1>{VlanTag{7}}.data(), 1,
+                                                       0, false);
     CPONWizard wizard(Object());
     tbxui::MemoryDialogRunner editorRunner;
     wizard.GroupPage().SetDialogRunner(&editorRunner);
@@ -352,7 +353,7 @@ TEST_F(PonWizard, AStackReachesTheGroupsFlowsOnStackingCards) {
     runner_.runModal(wizard);
     const auto stack = [this](size_t f) {
         uint32_t count = 0;
-        const VlanTag* tags = Object().m_flows.flows[f]->GetVlanStack(&count);
+        const VlanTag* tags = Object().GetSetup().Flows().flows[f]->GetVlanStack(&count);
         std::vector<uint16_t> ids;
         for (uint32_t k = 0; tags != nullptr && k < count; ++k) {
             ids.push_back(tags[k].id);

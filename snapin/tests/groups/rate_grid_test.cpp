@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         grid_.reset();
-        Object().m_groups.clear();
+        Object().GetSetup().Groups().clear();
         RecordsTest::TearDown();
     }
     void Ports(int32_t count, int32_t card = kExtCard) {
@@ -40,10 +40,10 @@ protected:
         }
     }
     CFlowData& Flow(int32_t tx, float rate, int32_t rx = 0) {
-        const auto n = Object().m_flows.size();
-        Object().m_flows.AddFlow(
+        const auto n = Object().GetSetup().Flows().size();
+        Object().GetSetup().Flows().AddFlow(
             std::make_unique<CFlowData>("F" + std::to_string(n), kFlowUdp, tx, rx));
-        CFlowData& flow = *Object().m_flows.flows.back();
+        CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         flow.GetFlowRecord()->load = rate;
         return flow;
     }
@@ -107,7 +107,7 @@ TEST_F(RateGrid, RowsShowRatesTotalsAndDisabledPorts) {
     EXPECT_TRUE(g.style(g.RowOfFlow(2), G::kColPercent).isReadOnly());
     EXPECT_NE(g.Tallies().at(1).flags & G::kTallyNa, 0);
     EXPECT_EQ(Rate(3), "Even distrib.");
-    EXPECT_EQ(Object().m_flows.at(3)->GetFlowRecord()->load, -2.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(3)->GetFlowRecord()->load, -2.0f);
     // Frame length 124 at 100 Mbit/s: 25 % is 25 Mbit/s.
     EXPECT_EQ(g.value(1, G::kColMbps), "25");
     EXPECT_EQ(g.value(1, G::kColBps), "25000000");
@@ -127,7 +127,7 @@ TEST_F(RateGrid, RowsShowRatesTotalsAndDisabledPorts) {
 
 TEST_F(RateGrid, TypingIsCleanedAndEditsAccepted) {
     Ports(1);
-    Object().m_rateRows.sequences = {{kUnitPercent, 5}, {kUnitPercent, 6}};
+    Object().GetSetup().Tables().rateRows.sequences = {{kUnitPercent, 5}, {kUnitPercent, 6}};
     Flow(0, 10);
     G& g = Grid();
     struct Case {
@@ -203,7 +203,7 @@ TEST_F(RateGrid, SortOrdersPlaceOrHideTotalsAndUnitsSwitchColumns) {
         }
     }
     g.SetSortOrder(G::kByGroup);
-    EXPECT_EQ(g.value(1, G::kColFlowId), std::to_string(Object().m_flows.at(0)->flowId));
+    EXPECT_EQ(g.value(1, G::kColFlowId), std::to_string(Object().GetSetup().Flows().at(0)->flowId));
 
     const std::string percent = g.value(1, G::kColPercent);
     g.SetRateUnit(kUnitMbps);
@@ -235,8 +235,8 @@ TEST_F(RateGrid, CapacityOfEachPort) {
     };
     Ports(1);
     for (const Case& c : cases) {
-        Object().m_flows.flows.clear();
-        Object().m_flows.RebuildIndexMap();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Flows().RebuildIndexMap();
         for (float r : c.rates) {
             Flow(0, r);
         }
@@ -264,7 +264,7 @@ TEST_F(RateGrid, SumsAreCutToSevenDecimalsAndInactiveGroupsCountNothing) {
     auto group = std::make_unique<CGroupData>("Idle");
     group->AddFlow(1);
     group->active = 0;
-    Object().m_groups.push_back(std::move(group));
+    Object().GetSetup().Groups().push_back(std::move(group));
     g.setValue(2, G::kColPercent, "90");
     g.SetModified(true);
     EXPECT_TRUE(g.ValidateRates(true)) << "the idle group's 90 % do not count";
@@ -276,7 +276,7 @@ TEST_F(RateGrid, SaveWritesEachRowIntoItsOwnFlow) {
     Flow(1, 20);
     Flow(0, 30);
     // The first flow moves behind the others, keeping its id.
-    Object().MoveFlowsToEnd({0});
+    Object().GetSetup().MoveFlowsToEnd({0});
     G& g = Grid();
     ASSERT_EQ(g.CurrentSortOrder(), G::kByGroup);
     // Group order sorts by id: row 1 holds the moved flow, which is flow 2 now.
@@ -289,9 +289,9 @@ TEST_F(RateGrid, SaveWritesEachRowIntoItsOwnFlow) {
     EXPECT_FALSE(g.SaveRates()) << "N/A beside 11 % on port 0";
     g.setValue(3, G::kColPercent, "33");
     ASSERT_TRUE(g.SaveRates()) << ::testing::PrintToString(Texts());
-    EXPECT_EQ(Object().m_flows.at(2)->GetFlowRecord()->load, 11.0f);
-    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -2.0f);
-    EXPECT_EQ(Object().m_flows.at(1)->GetFlowRecord()->load, 33.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(2)->GetFlowRecord()->load, 11.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -2.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(1)->GetFlowRecord()->load, 33.0f);
     EXPECT_FALSE(g.Modified());
 }
 
@@ -435,7 +435,7 @@ TEST_F(RateGrid, NewFlowsShareTheirPortsAndImixFlowsReleaseNa) {
     Flow(0, 30);              // a port that has a tally without N/A: even share
     Flow(1, 40).imixFlag = 1; // an IMIX flow on the N/A port
     g.AddFlowRows({2, 3});
-    EXPECT_EQ(Object().m_flows.at(2)->GetFlowRecord()->load, -2.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(2)->GetFlowRecord()->load, -2.0f);
     EXPECT_EQ(Rate(2), "Even distrib.");
     EXPECT_EQ(Rate(3), "IMIX");
     EXPECT_TRUE(g.style(g.RowOfFlow(3), G::kColPercent).isReadOnly());
@@ -447,14 +447,14 @@ TEST_F(RateGrid, NewFlowsShareTheirPortsAndImixFlowsReleaseNa) {
 
 TEST_F(RateGrid, TheSequenceEditorsOkDropsUndefinedSequences) {
     Ports(1);
-    Object().m_rateRows.sequences = {{kUnitPercent, 5}, {kUnitPercent, 6}};
+    Object().GetSetup().Tables().rateRows.sequences = {{kUnitPercent, 5}, {kUnitPercent, 6}};
     Flow(0, -11); // Seq 2
     G& g = Grid();
     tbxui::QueueDispatcher dispatcher;
     tbxui::installUiDispatcher(&dispatcher);
     G::Hooks hooks;
     hooks.runSequenceEditor = [&] {
-        Object().m_rateRows.sequences.pop_back();
+        Object().GetSetup().Tables().rateRows.sequences.pop_back();
         return true;
     };
     g.SetHooks(hooks);

@@ -93,8 +93,8 @@ protected:
         BindHost(Object(), host_, ports_);
     }
     CFlowData& Flow(const std::string& name, int32_t tx, float rate) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>(name, 1003, tx, 1));
-        CFlowData& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(name, 1003, tx, 1));
+        CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         flow.GetFlowRecord()->load = rate;
         return flow;
     }
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(RateSetup, LoadsFollowTheSteppedRangeOrThePortsRow) {
     AddPort({49, 0, 0, 0, {10, 0, 0, 2}});
-    TestParameters& p = Object().m_params;
+    TestParameters& p = Object().GetSetup().Parameters().test;
     p.steppedLoading = 1;
     p.startLoad = 50;
     p.stepLoad = 50;
@@ -115,26 +115,26 @@ TEST_F(RateSetup, LoadsFollowTheSteppedRangeOrThePortsRow) {
     EXPECT_EQ(GetIterationCount(Object()), 2);
 
     p.steppedLoading = 0;
-    auto& loads = Object().m_customLoads;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.iterations = 3;
     loads.sequences.resize(2);
     loads.sequences[1].resize(3);
     loads.sequences[1][0].load = 30;
     loads.sequences[1][1].load = tagCustomLoadData::kRandomLoad;
-    Object().m_portEntries[0]->engine.loadMode = 1;
+    Object().GetSetup().Ports().entries[0]->engine.loadMode = 1;
     EXPECT_EQ(GetIterationCount(Object()), 3);
     EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 30);
     EXPECT_EQ(GetFlowLoad(Object(), 0, 1), -1);
     EXPECT_EQ(GetFlowLoad(Object(), 0, 3), 0);
     EXPECT_EQ(GetFlowLoad(Object(), 7, 0), 0) << "no port";
-    Object().m_portEntries[0]->engine.loadMode = -1;
+    Object().GetSetup().Ports().entries[0]->engine.loadMode = -1;
     EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 0) << "row 0 is empty";
 }
 
 TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
-    TestParameters& p = Object().m_params;
+    TestParameters& p = Object().GetSetup().Parameters().test;
     p.steppedLoading = 0;
-    auto& loads = Object().m_customLoads;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.iterations = 10;
     loads.sequences.resize(1);
     loads.sequences[0].resize(10);
@@ -144,7 +144,7 @@ TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
     };
     // 0 is not set: the table's rows are the run's steps.
     for (const Case c : {Case{2, 2}, Case{10, 10}, Case{0, 10}}) {
-        Object().m_iterationsUsed = c.iterationsUsed;
+        Object().GetSetup().Tables().iterationsUsed = c.iterationsUsed;
         EXPECT_EQ(GetIterationCount(Object()), c.steps) << c.iterationsUsed;
         EXPECT_EQ(Object().RunStepCount(), c.steps) << c.iterationsUsed;
         FlowSetupRecord record{};
@@ -153,7 +153,7 @@ TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
     }
     p.steppedLoading = 1;
     p.numberOfLoads = 4;
-    Object().m_iterationsUsed = 2;
+    Object().GetSetup().Tables().iterationsUsed = 2;
     EXPECT_EQ(GetIterationCount(Object()), 4) << "stepped loading ignores the table";
 }
 
@@ -164,11 +164,11 @@ TEST_F(RateSetup, FrameLengthsFromTheRecordTableOrAutomation) {
     EXPECT_EQ(GetFlowFrameLength(Object(), nullptr, 0), 0);
     EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 3), 60);
 
-    TestParameters& p = Object().m_params;
+    TestParameters& p = Object().GetSetup().Parameters().test;
     p.frameLenTabeling = 1;
-    Object().m_frameLengths.sequences.resize(1);
-    Object().m_frameLengths.sequences[0].resize(1);
-    Object().m_frameLengths.sequences[0][0].frameSize = 256;
+    Object().GetSetup().Tables().frameLengths.sequences.resize(1);
+    Object().GetSetup().Tables().frameLengths.sequences[0].resize(1);
+    Object().GetSetup().Tables().frameLengths.sequences[0][0].frameSize = 256;
     flow.frameTableRow = 0;
     EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 0), 252);
     EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 1), 0);
@@ -188,16 +188,16 @@ TEST_F(RateSetup, FrameLengthsFromTheRecordTableOrAutomation) {
 
 TEST_F(RateSetup, RatesNotApplicableWithRandomTablesOrFrameCounts) {
     EXPECT_FALSE(RatesNotApplicable(Object()));
-    Object().m_params.frameCountOrDuration = 1;
+    Object().GetSetup().Parameters().test.frameCountOrDuration = 1;
     EXPECT_TRUE(RatesNotApplicable(Object()));
-    Object().m_params.frameCountOrDuration = 0;
-    Object().m_customLoads.anyRandom = 1;
+    Object().GetSetup().Parameters().test.frameCountOrDuration = 0;
+    Object().GetSetup().Tables().customLoads.anyRandom = 1;
     EXPECT_FALSE(RatesNotApplicable(Object())) << "stepped loading ignores the table";
-    Object().m_params.steppedLoading = 0;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
     EXPECT_TRUE(RatesNotApplicable(Object()));
-    Object().m_params.steppedLoading = 1;
-    Object().m_frameLengths.anyRandom = 1;
-    Object().m_params.frameLenTabeling = 1;
+    Object().GetSetup().Parameters().test.steppedLoading = 1;
+    Object().GetSetup().Tables().frameLengths.anyRandom = 1;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
     EXPECT_TRUE(RatesNotApplicable(Object()));
 }
 
@@ -208,8 +208,8 @@ protected:
         RateSetup::SetUp();
         AddPort({49, 0, 0, 0, {10, 0, 0, 2}}).engine.speed = 8;
         AddPort({49, 0, 0, 1, {10, 0, 1, 2}}).engine.speed = 8;
-        Object().m_rateRows.sequences = {{kUnitMbps, 50, 80}};
-        TestParameters& p = Object().m_params;
+        Object().GetSetup().Tables().rateRows.sequences = {{kUnitMbps, 50, 80}};
+        TestParameters& p = Object().GetSetup().Parameters().test;
         p.steppedLoading = 1;
         p.startLoad = 50;
         p.stepLoad = 50;
@@ -236,7 +236,7 @@ TEST_F(SequenceCheck, EachIterationTakesItsShareOfTheHeadroom) {
 TEST_F(SequenceCheck, LaterIterationsReuseTheLastValueAndNoStops) {
     Flow("S", 0, float(SequenceCode(1)));
     Flow("T", 0, float(SequenceCode(1)));
-    Object().m_params.numberOfLoads = 3; // loads 50, 100, 150
+    Object().GetSetup().Parameters().test.numberOfLoads = 3; // loads 50, 100, 150
     // Iteration 1: S takes the whole 50 Mbit/s, T overshoots by 100 %; Yes goes on.
     host_.answer = tbxui::IDYES;
     EXPECT_FALSE(CheckSequenceRates(Object(), {{0, 0}}));

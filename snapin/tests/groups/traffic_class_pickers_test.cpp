@@ -162,9 +162,9 @@ TEST_F(Pickers, RateSettingOnlyWithARateCapableTransmitterAndNeverForTrafficClas
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.caption + std::string(k.card == kExtCard ? " ext" : " plain"));
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().state.clear();
         Transmitter(k.card);
         std::unique_ptr<CVarsLevels> picker;
         std::unique_ptr<CVarsWaterfall> waterfall;
@@ -196,7 +196,7 @@ TEST_F(Pickers, RateSettingOnlyWithARateCapableTransmitterAndNeverForTrafficClas
 
 TEST_F(Pickers, OnlyTheMultipleChoicePickersSetTheSnapInsRateSetting) {
     Transmitter(kExtCard);
-    Object().m_cosWizard.rateSettingEnabled = 0;
+    Object().GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
     CVarsTosW waterfall(Object());
     waterfall.SetTransmitterCount(2);
     Run(waterfall, [](tbxui::Dialog& d) {
@@ -205,17 +205,17 @@ TEST_F(Pickers, OnlyTheMultipleChoicePickersSetTheSnapInsRateSetting) {
         d.pressOk();
     });
     EXPECT_EQ(waterfall.rateEnabled, 1);
-    EXPECT_EQ(Object().m_cosWizard.rateSettingEnabled, 0);
+    EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 0);
 
     CVarsDiff diff(Object());
     Run(diff, [&](tbxui::Dialog& d) {
         d.controls().userClick(IDC_RATE_ENABLE);
-        EXPECT_EQ(Object().m_cosWizard.rateSettingEnabled, 1);
+        EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 1);
         d.controls().userClick(IDC_RATE_ENABLE);
         EXPECT_FALSE(d.controls().isEnabled(IDC_RATE_BUTTON));
         d.pressCancel();
     });
-    EXPECT_EQ(Object().m_cosWizard.rateSettingEnabled, 0);
+    EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 0);
 }
 
 TEST_F(Pickers, RateDialogTakesAndGivesBackTheLevels) {

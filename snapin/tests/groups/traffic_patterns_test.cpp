@@ -33,10 +33,10 @@ protected:
     }
     // A port at slot n of its own; available unless told otherwise.
     CPortData& Port(int32_t model, int32_t state = 1) {
-        const auto n = int32_t(Object().m_portEntries.size());
+        const auto n = int32_t(Object().GetSetup().Ports().entries.size());
         CPortData& port = AddPort({model, 0, n, 0, {10, 0, uint8_t(n), 2}});
         vantas_.back()->nPortIndex = n; // "Port n + 1"
-        Object().m_portState.push_back(state);
+        Object().GetSetup().Ports().state.push_back(state);
         return port;
     }
     // Ethernet ports with one untagged network each.
@@ -99,21 +99,21 @@ TEST_F(Patterns, EndPointsPerVlanCircuitAndWanLink) {
     Port(kEthernetCard, 0);            // not available
 
     CPortData& atmPort = Port(kAtmCard);
-    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("ATM", 0, int32_t(atmPort.engine.slot),
-                                                             0, kAtmCard)); // VC 0/32 of its own
+    Object().GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>(
+        "ATM", 0, int32_t(atmPort.engine.slot), 0, kAtmCard)); // VC 0/32 of its own
     for (auto [vpi, vci] : {std::pair{5, 1}, {0, 40}, {5, 0}}) {
         auto vc = std::make_unique<AtmVcRecord>();
         CATMPort::InitVc(*vc);
         vc->entry.vpi = uint16_t(vpi);
         vc->entry.vci = uint16_t(vci);
         int32_t status = 0;
-        ASSERT_TRUE(Object().m_atmPorts.back()->AddVc(vc, &status));
+        ASSERT_TRUE(Object().GetSetup().Ports().atm.back()->AddVc(vc, &status));
     }
 
     CPortData& wanPort = Port(kWanCard);
-    Object().m_wanPorts.push_back(
+    Object().GetSetup().Ports().wan.push_back(
         std::make_unique<CWANPort>("WAN", 0, int32_t(wanPort.engine.slot), 0, kWanCard));
-    CT1E1Defn& line = *Object().m_wanPorts.back()->lines.front();
+    CT1E1Defn& line = *Object().GetSetup().Ports().wan.back()->lines.front();
     CChannel& relay = *line.channels.front();
     relay.dataLink = kDataLinkFrameRelay;
     relay.AddPvc(std::make_unique<CFRDefn>("PVC2", 17));
@@ -195,7 +195,7 @@ TEST_F(Patterns, FanOutRotatesTheReceivers) {
 
 TEST_F(Patterns, FanOutKeepsAPortFromSendingAndReceiving) {
     EthernetPorts(3);
-    CPortData& second = *Object().m_portEntries[1];
+    CPortData& second = *Object().GetSetup().Ports().entries[1];
     FlowIPv4NetworkEntry other = second.ipv4Networks[0];
     other.network[1] = 7;
     second.ipv4Networks.Append(other); // two end points on port 1
@@ -324,7 +324,7 @@ TEST_F(Patterns, MeshExpansions) {
 TEST_F(Patterns, MeshClassesByNetwork) {
     EthernetPorts(3);
     for (size_t p : {0, 1}) { // ports 0 and 1 on one network
-        FlowIPv4NetworkEntry& n = Object().m_portEntries[p]->ipv4Networks[0];
+        FlowIPv4NetworkEntry& n = Object().GetSetup().Ports().entries[p]->ipv4Networks[0];
         n.network[2] = 0;
         n.gateway[2] = 0;
     }
@@ -362,14 +362,14 @@ TEST_F(Patterns, MeshLimitStopsAtTheFirstPortOverIt) {
     const CSubnetData receiver(1, 0, kSubnetIPv4, nullptr, nullptr);
     const std::vector<const CSubnetData*> many(1000, &receiver);
     page.Classes() = {{&page.EndPoints()[0]}, many};
-    Object().m_portAliases[Object().GetPortDisplayName(0)] = "Edge";
+    Object().GetSetup().Ports().aliases[Object().GetSetup().GetPortDisplayName(0)] = "Edge";
     int32_t limit = 0;
     std::string name;
     EXPECT_TRUE(CheckMeshStreamLimits(page, limit, name));
     EXPECT_EQ(limit, 999);
     EXPECT_EQ(name, "Edge");
 
-    Object().m_portEntries[0]->SetCardType(kPosCard);
+    Object().GetSetup().Ports().entries[0]->SetCardType(kPosCard);
     EXPECT_FALSE(CheckMeshStreamLimits(page, limit, name)) << "1000 flows within 8191";
 }
 
@@ -441,7 +441,7 @@ TEST_F(Patterns, WaterfallWindowsAndMessages) {
 
 TEST_F(Patterns, ThePanelFollowsThePatternAndTheIpVersion) {
     EthernetPorts(2);
-    Object().m_portEntries[1]->SetCardType(kPosCard);
+    Object().GetSetup().Ports().entries[1]->SetCardType(kPosCard);
     CWizPattern& page = Page(kPatternPair);
     EXPECT_TRUE(page.PairPanel().shown);
     EXPECT_FALSE(page.FanoutPanel().shown);
@@ -492,7 +492,7 @@ TEST_F(Patterns, MulticastPanelsFillThePairsThroughTheHost) {
     CWizPattern& page = Page(kPatternBackbone);
     MulticastPanel panel(page);
     page.AttachMulticastPanel(kPatternBackbone, &panel);
-    Object().m_multicastGroups.push_back(std::make_unique<CMulticastIPGroup>());
+    Object().GetSetup().MulticastGroups().push_back(std::make_unique<CMulticastIPGroup>());
     Page(kPatternBackbone, kWizIPv4, kWizMulticast);
     EXPECT_EQ(panel.loads, 1);
     EXPECT_TRUE(panel.shown);

@@ -34,7 +34,7 @@ protected:
     void AddCustomFrame(uint32_t length) {
         auto frame = std::make_unique<tagCustomFrameHdr>();
         frame->length = length;
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;

@@ -33,7 +33,7 @@ protected:
             std::strcpy(vantas_.back()->szModelName,
                         "Lab"); // the name leads with the card model text
             vantas_.back()->nController = kController;
-            Object().m_portState.push_back(1);
+            Object().GetSetup().Ports().state.push_back(1);
         }
         pattern_ = std::make_unique<wickmere::CWizPattern>(Object());
         pattern_->OnSetActive(wickmere::kPatternPair, wickmere::kWizIPv4, wickmere::kWizUnicast);

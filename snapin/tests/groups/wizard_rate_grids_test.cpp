@@ -37,12 +37,12 @@ protected:
     // Ports at slot 1, port n, on the given cards; the wizard's end points over them.
     CWizPattern& Wizard(const std::vector<int32_t>& cards) {
         for (int32_t model : cards) {
-            const auto n = int32_t(Object().m_portEntries.size());
+            const auto n = int32_t(Object().GetSetup().Ports().entries.size());
             AddPort({model, 0, 1, n, {10, 0, uint8_t(n), 2}});
             std::strcpy(vantas_.back()->szModelName,
                         "Lab"); // the name leads with the card model text
             vantas_.back()->nController = 6;
-            Object().m_portState.push_back(1);
+            Object().GetSetup().Ports().state.push_back(1);
         }
         page_ = std::make_unique<CWizPattern>(Object());
         page_->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
@@ -206,7 +206,7 @@ TEST_F(RateGrids, OverTheVlanRateAsksNamingTheRow) {
 TEST_F(RateGrids, StoringKeepsTheRatesOfDeselectedLevels) {
     Wizard({kExtCard, kExtCard});
     Transmit({0, 1});
-    CosRateRecord& old = Object().m_tosRates.Insert(Key(0), Subnet(0));
+    CosRateRecord& old = Object().GetSetup().Tables().tosRates.Insert(Key(0), Subnet(0));
     old.vlanRate = 10;
     for (int32_t p = 0; p < 8; ++p) {
         old.tosRates[size_t(p * 32)] = float(p + 1);
@@ -223,17 +223,17 @@ TEST_F(RateGrids, StoringKeepsTheRatesOfDeselectedLevels) {
     ASSERT_TRUE(Type(g, 2, G::kColVlanRate, "5"));
     ASSERT_TRUE(g.StoreRates());
 
-    const CosRateRecord kept = Object().m_tosRates.Lookup(Key(0), Subnet(0));
+    const CosRateRecord kept = Object().GetSetup().Tables().tosRates.Lookup(Key(0), Subnet(0));
     EXPECT_EQ(kept.levelCount, 2);
     EXPECT_EQ(kept.tosRates[0], 20);
     EXPECT_EQ(kept.tosRates[5 * 32], 30);
     for (int32_t p : {1, 2, 3, 4, 6, 7}) {
         EXPECT_EQ(kept.tosRates[size_t(p * 32)], float(p + 1)) << p;
     }
-    const CosRateRecord made = Object().m_tosRates.Lookup(Key(1), Subnet(1));
+    const CosRateRecord made = Object().GetSetup().Tables().tosRates.Lookup(Key(1), Subnet(1));
     EXPECT_EQ(made.levelCount, 8) << "a new record";
     EXPECT_EQ(made.vlanRate, 5);
-    EXPECT_TRUE(Object().m_diffServRates.Empty());
+    EXPECT_TRUE(Object().GetSetup().Tables().diffServRates.Empty());
 }
 
 TEST_F(RateGrids, ARepeatedTransmitterStoresItsLastRow) {
@@ -245,7 +245,7 @@ TEST_F(RateGrids, ARepeatedTransmitterStoresItsLastRow) {
     ASSERT_TRUE(Type(g, 1, G::kColVlanRate, "10"));
     ASSERT_TRUE(Type(g, 3, G::kColVlanRate, "30"));
     ASSERT_TRUE(g.StoreRates());
-    EXPECT_EQ(Object().m_tosRates.Lookup(Key(0), Subnet(0)).vlanRate, 30);
+    EXPECT_EQ(Object().GetSetup().Tables().tosRates.Lookup(Key(0), Subnet(0)).vlanRate, 30);
 }
 
 TEST_F(RateGrids, FillIncrementStopsAtOneHundred) {
@@ -348,7 +348,7 @@ TEST_F(RateGrids, TheContextMenuAndTheDeleteKey) {
 TEST_F(RateGrids, CodePointsShowTheStoredLevelsOnly) {
     Wizard({kExtCard});
     Transmit({0});
-    CosRateRecord& old = Object().m_diffServRates.Insert(Key(0), Subnet(0));
+    CosRateRecord& old = Object().GetSetup().Tables().diffServRates.Insert(Key(0), Subnet(0));
     old.vlanRate = 50;
     old.tosRates[8] = 10;
     old.tosRates[40] = 20;
@@ -380,10 +380,11 @@ TEST_F(RateGrids, CodePointsShowTheStoredLevelsOnly) {
     g.setValue(1, V(2) + 1, "90");
     g.setValue(1, V(1) + 1, "20");
     EXPECT_FALSE(g.StoreRates()) << "the port over 100 % and No";
-    EXPECT_EQ(Object().m_diffServRates.Lookup(Key(0), Subnet(0)).levelCount, 2);
+    EXPECT_EQ(Object().GetSetup().Tables().diffServRates.Lookup(Key(0), Subnet(0)).levelCount, 2);
     host_.answer = kYes;
     ASSERT_TRUE(g.StoreRates());
-    const CosRateRecord stored = Object().m_diffServRates.Lookup(Key(0), Subnet(0));
+    const CosRateRecord stored =
+        Object().GetSetup().Tables().diffServRates.Lookup(Key(0), Subnet(0));
     EXPECT_EQ(stored.levelCount, 3);
     EXPECT_EQ(stored.tosRates[184], 70);
 }
@@ -397,7 +398,7 @@ TEST_F(RateGrids, TheDialogsOnTheirTemplate) {
     EXPECT_EQ(points.title(), "Rate settings for DiffServ");
     EXPECT_EQ(points.Grid().rowCount(), 1);
     points.pressCancel();
-    EXPECT_TRUE(Object().m_diffServRates.Empty()) << "Cancel stores nothing";
+    EXPECT_TRUE(Object().GetSetup().Tables().diffServRates.Empty()) << "Cancel stores nothing";
 
     CGrpWizRateDiffservDlg levels(Object());
     levels.SetSelectedLevels({0, 1, 0, 0, 0, 0, 0, 3});
@@ -412,7 +413,8 @@ TEST_F(RateGrids, TheDialogsOnTheirTemplate) {
     g.editorTyped("15");
     levels.pressOk();
     EXPECT_FALSE(levels.isOpen());
-    EXPECT_EQ(Object().m_diffServRates.Lookup(Key(0), Subnet(0)).tosRates[32], 15);
+    EXPECT_EQ(Object().GetSetup().Tables().diffServRates.Lookup(Key(0), Subnet(0)).tosRates[32],
+              15);
     std::array<int32_t, 8> out{};
     levels.GetSelectedLevels(out);
     EXPECT_EQ(out, (std::array<int32_t, 8>{0, 1, 0, 0, 0, 0, 0, 1}));

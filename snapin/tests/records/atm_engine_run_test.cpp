@@ -24,7 +24,7 @@ TEST_F(AtmEngineRun, WizardVcsCarryAtmFlowsWithoutLoss) {
     ASSERT_TRUE(config) << error;
     tbx_examples::RecordsSetup setup(Object());
     setup.Build();
-    Object().m_portActive.assign(Object().m_portEntries.size(), 1);
+    Object().GetSetup().Ports().active.assign(Object().GetSetup().Ports().entries.size(), 1);
     wickmere::ATMGrid grid(Object());
     grid.InitGrid();
     ASSERT_EQ(grid.rowCount(), 2);
@@ -38,21 +38,21 @@ TEST_F(AtmEngineRun, WizardVcsCarryAtmFlowsWithoutLoss) {
         ASSERT_EQ(grid.GenerateVcs(first, last, values), kWizardVcs);
     }
     ASSERT_EQ(grid.rowCount(), 8);
-    for (const auto& atm : Object().m_atmPorts) {
+    for (const auto& atm : Object().GetSetup().Ports().atm) {
         for (int32_t k = 0; k < kWizardVcs; ++k) {
             wickmere::AtmVcRecord* vc = atm->FindVc(1, 32 + k);
             ASSERT_NE(vc, nullptr);
             vc->entry.speed = tbx_examples::kRecordsVcKbps; // as the user types it
         }
     }
-    wickmere::CGroupData& group = *Object().m_groups.front();
+    wickmere::CGroupData& group = *Object().GetSetup().Groups().front();
     for (int32_t k = 0; k < kWizardVcs; ++k) {
         auto flow = std::make_unique<wickmere::CFlowData>("vc" + std::to_string(k), kFlowAtmUdp,
                                                           kAtmTx, kAtmRx);
         flow->SetAtmVc(1, 32 + k, 1);
         flow->SetAtmVc(1, 32 + k, 0);
-        Object().m_flows.AddFlow(std::move(flow));
-        group.AddFlow(uint32_t(Object().m_flows.size() - 1), true);
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
+        group.AddFlow(uint32_t(Object().GetSetup().Flows().size() - 1), true);
     }
 
     tbx_examples::FrameLossRows rows;

@@ -34,12 +34,12 @@ protected:
     }
     // An ATM port at slot 3 + n with VCs 0/32 (its own) and the given further pairs.
     CATMPort& AtmPort(const std::vector<std::pair<int, int>>& more = {}) {
-        const int32_t n = int32_t(Object().m_atmPorts.size());
+        const int32_t n = int32_t(Object().GetSetup().Ports().atm.size());
         AddPort({kAtmModel, 0, 3 + n, 0, {10, 9, uint8_t(n), 3}});
-        Object().m_portActive.resize(Object().m_portEntries.size(), 1);
-        Object().m_atmPorts.push_back(
+        Object().GetSetup().Ports().active.resize(Object().GetSetup().Ports().entries.size(), 1);
+        Object().GetSetup().Ports().atm.push_back(
             std::make_unique<CATMPort>("ATM" + std::to_string(n), 0, 3 + n, 0, kAtmModel));
-        CATMPort& port = *Object().m_atmPorts.back();
+        CATMPort& port = *Object().GetSetup().Ports().atm.back();
         for (const auto& [vpi, vci] : more) {
             auto vc = std::make_unique<AtmVcRecord>();
             CATMPort::InitVc(*vc);
@@ -88,7 +88,7 @@ protected:
 TEST_F(AtmGridTest, LoadsOneBlockPerShownPortInVcIdOrder) {
     AtmPort({{5, 50}, {1, 40}});
     AtmPort();
-    Object().m_portActive[1] = 0; // the second ATM port takes no part
+    Object().GetSetup().Ports().active[1] = 0; // the second ATM port takes no part
     AtmPort({{2, 33}});
     ATMGrid& g = Grid();
     ASSERT_EQ(g.rowCount(), 5);
@@ -99,8 +99,8 @@ TEST_F(AtmGridTest, LoadsOneBlockPerShownPortInVcIdOrder) {
     EXPECT_EQ(g.value(1, ATMGrid::kColPort), "ATM0");
     EXPECT_EQ(g.value(2, ATMGrid::kColPort), "");
     EXPECT_EQ(g.value(4, ATMGrid::kColPort), "ATM2");
-    EXPECT_EQ(g.GetRowPort(5), Object().m_atmPorts[2].get());
-    EXPECT_EQ(Object().m_atmPorts[1]->shownInGrid, 0);
+    EXPECT_EQ(g.GetRowPort(5), Object().GetSetup().Ports().atm[2].get());
+    EXPECT_EQ(Object().GetSetup().Ports().atm[1]->shownInGrid, 0);
     EXPECT_EQ(g.value(1, ATMGrid::kColAddress).size(), 15u);
     // Stripes over the VPI column onwards, the Port column left white.
     EXPECT_EQ(g.style(1, ATMGrid::kColVpi).interior, ATMGrid::kWhite);
@@ -251,13 +251,13 @@ TEST_F(AtmGridTest, MenusFollowBlocksAndSelection) {
 
 TEST_F(AtmGridTest, DeleteVcAsksForAFlowsVcAndMovesItToThePortsFirstVc) {
     CATMPort& port = AtmPort({{0, 33}});
-    const int32_t atmIndex = int32_t(Object().m_portEntries.size()) - 1;
+    const int32_t atmIndex = int32_t(Object().GetSetup().Ports().entries.size()) - 1;
     AddPort({kAtmModel, 0, 9, 0, {10, 8, 0, 3}});
-    Object().m_portActive.push_back(1);
+    Object().GetSetup().Ports().active.push_back(1);
     auto flow = std::make_unique<wickmere::CFlowData>("A", 4002, atmIndex, atmIndex + 1);
     flow->SetAtmVc(0, 33, 1);
     wickmere::CFlowData* raw = flow.get();
-    Object().m_flows.flows.push_back(std::move(flow));
+    Object().GetSetup().Flows().flows.push_back(std::move(flow));
     ATMGrid& g = Grid();
     ASSERT_EQ(g.rowCount(), 2);
     prompts_.answer(tbxui::IDCANCEL);
@@ -463,7 +463,7 @@ TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
     wickmere::ATMIdleCellDlg refused(Object(), firstAtm);
     runner.runModal(refused);
     EXPECT_FALSE(refused.Stored());
-    EXPECT_EQ(Object().m_atmPorts[0]->idleGfc, 0);
+    EXPECT_EQ(Object().GetSetup().Ports().atm[0]->idleGfc, 0);
 
     runner.then([](tbxui::Dialog& d) {
         d.controls().setText(wickmere::IDC_IDLE_GFC, "5");
@@ -473,7 +473,7 @@ TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
     });
     wickmere::ATMIdleCellDlg all(Object(), firstAtm);
     EXPECT_EQ(runner.runModal(all), tbxui::IDOK);
-    for (const auto& atm : Object().m_atmPorts) {
+    for (const auto& atm : Object().GetSetup().Ports().atm) {
         EXPECT_EQ(atm->idleGfc, 5);
         EXPECT_EQ(atm->idlePayload, 17);
         EXPECT_EQ(atm->idlePti, 2);
@@ -491,7 +491,7 @@ TEST_F(AtmGridTest, PageReloadsWhenReadStatesChangeAndShowsTheBurstColumnByTestM
     page->onSetActive();
     EXPECT_EQ(page->Grid().rowCount(), 1); // nothing told the page yet
     Object().Bus().Publish(wickmere::ATMSetup::kReadStatesCode);
-    Object().m_params.frameCountOrDuration = 1;
+    Object().GetSetup().Parameters().test.frameCountOrDuration = 1;
     page->onSetActive();
     EXPECT_EQ(page->Grid().rowCount(), 3);
     EXPECT_FALSE(page->Grid().style(1, ATMGrid::kColBurstCount).enabled.value_or(true));

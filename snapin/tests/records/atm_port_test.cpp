@@ -72,8 +72,8 @@ TEST_F(AtmPort, DefaultAddressesOfFarListPositionsStayDistinct) {
                           {557, {192, 2, 45, 2}}};
     int32_t atmPort = 0;
     for (const Case& c : cases) {
-        while (int32_t(Object().m_portEntries.size()) < c.n - 1) {
-            const auto i = int32_t(Object().m_portEntries.size());
+        while (int32_t(Object().GetSetup().Ports().entries.size()) < c.n - 1) {
+            const auto i = int32_t(Object().GetSetup().Ports().entries.size());
             AddPort({42, 0, 1, i, {10, uint8_t(i >> 8), uint8_t(i), 3}});
         }
         AddPort({59, 0, 3, atmPort, {10, 9, uint8_t(atmPort), 3}});
@@ -159,7 +159,7 @@ TEST_F(AtmPort, BridgedHeadersAndCountsAreBounded) {
 
 TEST_F(AtmPort, VcRulesOfTheMap) {
     FourPortsThenAtm(0);
-    Object().m_portEntries[4]->engine.speed = 1; // OC-12
+    Object().GetSetup().Ports().entries[4]->engine.speed = 1; // OC-12
     CATMPort port("ATM", 0, 3, 0, 59);
     int32_t status = -1;
     auto duplicate = Vc(0, 32);
@@ -174,7 +174,7 @@ TEST_F(AtmPort, VcRulesOfTheMap) {
     // Other VCs: 64 + 300000 + 299936 = 600000 kbit/s.
     EXPECT_TRUE(port.CheckBandwidth(nullptr, 22080));
     EXPECT_FALSE(port.CheckBandwidth(nullptr, 22081));
-    Object().m_portEntries[4]->engine.speed = 5;
+    Object().GetSetup().Ports().entries[4]->engine.speed = 5;
     EXPECT_FALSE(port.CheckBandwidth(nullptr, 1));
     std::unique_ptr<AtmVcRecord> none;
     EXPECT_FALSE(port.AddVc(none, &status));
@@ -203,12 +203,12 @@ TEST_F(AtmPort, TheLastVcPlaceIsTheEightThousandOneHundredNinetyFirst) {
 TEST_F(AtmPort, FlowsFollowTheirVc) {
     FourPortsThenAtm(0);
     AddPort({59, 0, 4, 0, {10, 8, 0, 3}});
-    Object().m_atmPorts.push_back(std::make_unique<CATMPort>("ATM", 0, 3, 0, 59));
-    CATMPort& port = *Object().m_atmPorts.back();
+    Object().GetSetup().Ports().atm.push_back(std::make_unique<CATMPort>("ATM", 0, 3, 0, 59));
+    CATMPort& port = *Object().GetSetup().Ports().atm.back();
     auto flow = std::make_unique<wickmere::CFlowData>("A", 4002, 4, 5);
     flow->SetAtmVc(0, 32, 1);
     wickmere::CFlowData* raw = flow.get();
-    Object().m_flows.flows.push_back(std::move(flow));
+    Object().GetSetup().Flows().flows.push_back(std::move(flow));
     EXPECT_TRUE(port.IsVcUsedByFlows(0, 32, 0));
     EXPECT_FALSE(port.IsVcUsedByFlows(0, 32, 1));
     int32_t status = 0;
@@ -227,11 +227,11 @@ TEST_F(AtmPort, FlowsFollowTheirVc) {
     // The UDP overhead of an LLC routed VC.
     EXPECT_EQ(raw->GetFrameOverhead(17), 54);
     // The port's engine section lists the VCs.
-    ASSERT_TRUE(port.FillEngineAtmPort(Object().m_portEntries[4].get()));
-    const auto& section = Object().m_portEntries[4]->engine.medium.atm;
+    ASSERT_TRUE(port.FillEngineAtmPort(Object().GetSetup().Ports().entries[4].get()));
+    const auto& section = Object().GetSetup().Ports().entries[4]->engine.medium.atm;
     ASSERT_EQ(section.vcCount, 1u);
     EXPECT_EQ(static_cast<const AtmVcEntry*>(section.vcTable)->vci, 50);
-    EXPECT_TRUE(port.FillEngineAtmPort(Object().m_portEntries[4].get())); // refill
+    EXPECT_TRUE(port.FillEngineAtmPort(Object().GetSetup().Ports().entries[4].get())); // refill
     EXPECT_FALSE(port.FillEngineAtmPort(nullptr));
 }
 

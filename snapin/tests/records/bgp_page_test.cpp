@@ -39,8 +39,8 @@ protected:
         BindHost(Object(), host_, vantaList_);
         tbxui::installPrompts(&prompts_);
         AddPort({23, 0, 0, 0, {10, 1, 1, 2}});
-        Object().m_bgpProxyPresent = 1;
-        Object().m_params.duration = 60;
+        Object().GetSetup().Parameters().bgpProxyPresent = 1;
+        Object().GetSetup().Parameters().test.duration = 60;
     }
     void TearDown() override {
         page_.reset();
@@ -164,7 +164,7 @@ TEST_F(BgpPage, NeverOpenedTakesTheFirstLocalAddress) {
 }
 
 TEST_F(BgpPage, WithoutTheRouteProxyOnlyTheSessionFieldsAreDisabled) {
-    Object().m_bgpProxyPresent = 0;
+    Object().GetSetup().Parameters().bgpProxyPresent = 0;
     Bgp().block.AdditionalRoutes = 10;
     Open();
     for (const tbxui::ControlId id :
@@ -247,13 +247,13 @@ protected:
         tbxui::installPrompts(&prompts_);
         vantas_[1]->nSlot = kOtherUsersSlot;
         vantas_[1]->nPort = 0;
-        FlowPortRecord& second = Object().m_portEntries[1]->engine;
+        FlowPortRecord& second = Object().GetSetup().Ports().entries[1]->engine;
         second.slot = kOtherUsersSlot;
         second.port = 0;
-        for (auto& port : Object().m_portEntries) {
+        for (auto& port : Object().GetSetup().Ports().entries) {
             port->engine.recordFlag = 1; // the Cards page's BGP column
         }
-        Object().m_bgpProxyPresent = 1;
+        Object().GetSetup().Parameters().bgpProxyPresent = 1;
         Object().Settings().bgp.block.AdditionalRoutes = 1000;
         savedLaunch_ = RillwayApi::BgpProxyLaunchSettings();
         ASSERT_TRUE(proxy_.Listen(0));

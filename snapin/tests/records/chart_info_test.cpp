@@ -25,7 +25,7 @@ TEST_F(ChartInfo, ThroughputGivesSixChartsAppendedInOrder) {
     SnapInChartInfoArray charts(1);
     charts[0].Title = "kept";
     Object().Settings().userInfo[wickmere::kDepartment] = "QA";
-    Object().m_perTest.throughput.testType = 1;
+    Object().GetSetup().Parameters().perTest.throughput.testType = 1;
     ASSERT_EQ(Object().GetChartInfo(&charts, 5), tbx::com::S_OK);
     ASSERT_EQ(charts.size(), 7u);
     EXPECT_EQ(charts[0].Title, "kept");
@@ -67,8 +67,8 @@ TEST_F(ChartInfo, ThroughputGivesSixChartsAppendedInOrder) {
 
 TEST_F(ChartInfo, LatencyCaptionsAndAxesFollowTheSetUp) {
     SnapInChartInfoArray charts;
-    Object().m_params.steppedLoading = 0;
-    Object().m_params.latencyResultType = 1;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
+    Object().GetSetup().Parameters().test.latencyResultType = 1;
     Object().GetChartInfo(&charts, 1);
     ASSERT_EQ(charts.size(), 3u);
     EXPECT_EQ(charts[0].YAxisLabel, "Avg Latency (uSec)");
@@ -77,7 +77,7 @@ TEST_F(ChartInfo, LatencyCaptionsAndAxesFollowTheSetUp) {
     EXPECT_EQ(charts[0].XAxisLabel, "Iteration");
     EXPECT_EQ(charts[0].XAxisKind, 2);
     charts.clear();
-    Object().m_params.steppedLoading = 1;
+    Object().GetSetup().Parameters().test.steppedLoading = 1;
     Object().GetChartInfo(&charts, 4);
     ASSERT_EQ(charts.size(), 5u);
     EXPECT_EQ(charts[3].YAxisLabel, "Latency Standard Deviation (uSec)");
@@ -97,11 +97,11 @@ TEST_F(ChartInfo, BucketLabelsDropTrailingZerosAndThePoint) {
 
 TEST_F(ChartInfo, VariablesAreTheFrameSizesAndTheIteration) {
     SnapInVariantInfoArray variants;
-    Object().m_params.frameSizeAutomation = 0;
+    Object().GetSetup().Parameters().test.frameSizeAutomation = 0;
     Object().GetCurrentVariantInfo(&variants, 0);
     EXPECT_TRUE(variants.empty());
 
-    Object().m_iterationMarks[0] = {1, 0};
+    Object().GetSetup().Parameters().iterationMarks[0] = {1, 0};
     Object().GetCurrentVariantInfo(&variants, 2);
     ASSERT_EQ(variants.size(), 1u);
     EXPECT_EQ(variants[0].Kind, 2);
@@ -110,13 +110,13 @@ TEST_F(ChartInfo, VariablesAreTheFrameSizesAndTheIteration) {
     EXPECT_EQ(variants[0].DisplayFormat, "Iter# %s");
 
     variants.clear();
-    auto& p = Object().m_params;
+    auto& p = Object().GetSetup().Parameters().test;
     p.frameSizeAutomation = 1;
     p.frameSizeStart = 64;
     p.frameSizeStep = 100;
     p.frameSizeEnd = 300;
     p.currentFrameSize = 64;
-    Object().m_iterationMarks[2] = {2, 3};
+    Object().GetSetup().Parameters().iterationMarks[2] = {2, 3};
     Object().GetCurrentVariantInfo(&variants, 6);
     ASSERT_EQ(variants.size(), 2u);
     EXPECT_EQ(variants[0].Name, "Frame Size");
@@ -129,7 +129,7 @@ TEST_F(ChartInfo, VariablesAreTheFrameSizesAndTheIteration) {
     variants[1].Current = "3";
     Object().SetCurrentVariantInfo(&variants, 6);
     EXPECT_EQ(p.currentFrameSize, 164u);
-    EXPECT_EQ(Object().m_iterationMarks[2].current, 3);
+    EXPECT_EQ(Object().GetSetup().Parameters().iterationMarks[2].current, 3);
 }
 
 TEST_F(ChartInfo, AChangedChartStyleMarksTheProfileModified) {

@@ -34,12 +34,12 @@ class Delta400ARunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        Object().m_params.numberOfLoads = 1;
-        Object().m_params.startLoad = 1;
+        Object().GetSetup().Parameters().test.numberOfLoads = 1;
+        Object().GetSetup().Parameters().test.startLoad = 1;
         for (size_t i = 0; i < 2; ++i) {
             vantas_[i]->nSlot = kSlot;
             vantas_[i]->nCardModel = kDelta400A;
-            wickmere::CPortData& port = *Object().m_portEntries[i];
+            wickmere::CPortData& port = *Object().GetSetup().Ports().entries[i];
             port.SetCardType(kDelta400A);
             port.engine.slot = uint32_t(kSlot);
             port.engine.speed = kSpeed1Gb;
@@ -80,7 +80,7 @@ protected:
 // gave it; the receiving port counts them under that id.
 TEST_F(Delta400ARunTest, FramesFromPortTwoToPortThreePassAsTheReverseDoes) {
     AddFlow("F2", 1, 0);
-    Object().m_groups[0]->AddFlow(1, true);
+    Object().GetSetup().Groups()[0]->AddFlow(1, true);
     ASSERT_EQ(PrepareAndRun(kFrameLoss, tbx_examples::FileText(FLOWTEST_CHASSIS)), 0);
     const auto rows = FlowRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -90,9 +90,9 @@ TEST_F(Delta400ARunTest, FramesFromPortTwoToPortThreePassAsTheReverseDoes) {
     FreeRows<FrameLossResult>(kFrameLoss, ResultKind::Results);
     FreeRows<ibenchkit::FrameLossRogueResult>(kFrameLoss, ResultKind::StrayFrames);
     host_.blocks.clear();
-    Object().m_groups[0] = std::make_unique<wickmere::CGroupData>("Up");
-    Object().m_groups[0]->AddFlow(0, true);
-    Object().m_flows.at(1)->active = 0;
+    Object().GetSetup().Groups()[0] = std::make_unique<wickmere::CGroupData>("Up");
+    Object().GetSetup().Groups()[0]->AddFlow(0, true);
+    Object().GetSetup().Flows().at(1)->active = 0;
     ASSERT_EQ(PrepareAndRun(kFrameLoss, tbx_examples::FileText(FLOWTEST_CHASSIS)), 0);
     const auto alone = FlowRows();
     ASSERT_EQ(alone.size(), 1u);
@@ -109,8 +109,8 @@ protected:
         wickmere::CMGrid grid(Object());
         grid.InitialUpdate();
         grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
-        ASSERT_EQ(Object().m_lsps.size(), 2u);
-        CLSPStore& path = *Object().m_lsps[1];
+        ASSERT_EQ(Object().GetSetup().Paths().size(), 2u);
+        CLSPStore& path = *Object().GetSetup().Paths()[1];
         ASSERT_EQ(path.labelName, "Dynamic LSP1");
         path.egressIp = {10, 0, 0, 2};
         for (const char* address : {"10.0.0.254", "10.0.0.2"}) {
@@ -119,12 +119,12 @@ protected:
             path.hops.push_back(std::move(hop));
         }
         path.explicitRouteEnabled = 1;
-        FlowPortRecord& ingress = Object().m_portEntries[0]->engine;
+        FlowPortRecord& ingress = Object().GetSetup().Ports().entries[0]->engine;
         ingress.rsvpTeEnable = 1;
         const uint8_t peer[4] = {10, 0, 0, 254};
         std::memcpy(ingress.mplsPeerAddress, peer, sizeof peer);
-        Object().m_flows.flows.clear();
-        Object().m_groups.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Groups().clear();
     }
     // An MPLS IP flow from the first port to the second on "Dynamic LSP1".
     void AddMplsFlow(const char* name) {
@@ -134,18 +134,19 @@ protected:
         flow->labelCount = 1;
         flow->labels[0].label = ~1; // path 1 of the list
         flow->labels[0].timeToLive = 64;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
     }
     // The emulator with the card's agent; the ports named as a connection names them and the
     // path starting at the first, as its grid offers the names.
     std::unique_ptr<tbx_examples::VirtualFlowChassis> ConnectWithAgent() {
         auto emulator = Connect(tbx_examples::FileText(FLOWTEST_CHASSIS));
         for (size_t i = 0; i < 2; ++i) {
-            const std::string name = Object().GetPortDisplayName(i);
-            std::snprintf(Object().m_portEntries[i]->engine.portName,
-                          sizeof Object().m_portEntries[i]->engine.portName, "%s", name.c_str());
+            const std::string name = Object().GetSetup().GetPortDisplayName(i);
+            std::snprintf(Object().GetSetup().Ports().entries[i]->engine.portName,
+                          sizeof Object().GetSetup().Ports().entries[i]->engine.portName, "%s",
+                          name.c_str());
         }
-        Object().m_lsps[1]->ingressPort = Object().GetPortDisplayName(0);
+        Object().GetSetup().Paths()[1]->ingressPort = Object().GetSetup().GetPortDisplayName(0);
         emulator->Emulator().Tbx50().CardProcesses().SetProgram("lspagent", LSPAGENT_PROGRAM);
         return emulator;
     }
@@ -171,7 +172,7 @@ TEST_F(Delta400AMplsRunTest, AnMplsFlowRunsOnThePathTheAgentEstablished) {
     ASSERT_EQ(Calls().records.size(), 1u);
     const FlowLspRecord& r = Calls().records[0];
     EXPECT_STREQ(r.pathName, "Dynamic LSP1");
-    EXPECT_EQ(r.ingressName, Object().GetPortDisplayName(0));
+    EXPECT_EQ(r.ingressName, Object().GetSetup().GetPortDisplayName(0));
     EXPECT_FLOAT_EQ(r.tokenBucketRate, 1000.0F);
     EXPECT_FLOAT_EQ(r.tokenBucketSize, 15000.0F);
     EXPECT_FLOAT_EQ(r.peakRate, 10000.0F);

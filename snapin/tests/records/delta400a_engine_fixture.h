@@ -49,7 +49,7 @@ protected:
             r.speed = kSpeed1Gb;
             r.ipv6Enable = 1;
         }
-        Object().m_portActive = {1, 1};
+        Object().GetSetup().Ports().active = {1, 1};
     }
     void TearDown() override {
         FlowClear();
@@ -76,7 +76,7 @@ protected:
         FlowClear();
         EngineErrors().clear();
         FlowSetErrorCallBack(KeepError);
-        for (auto& port : Object().m_portEntries) {
+        for (auto& port : Object().GetSetup().Ports().entries) {
             EXPECT_EQ(FlowAddPort(port->GetEnginePort()), 1);
         }
         EXPECT_EQ(FlowAddFlow(flow.GetApiRecord()), 1);

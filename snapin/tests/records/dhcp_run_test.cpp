@@ -42,9 +42,9 @@ protected:
         flowListShown_ = Object().Bus().ShowFlowList({.redraw = [this] { ++redraws_; }});
         AddFlow("F2", 0, 1);
         AddFlow("F3", 0, 1);
-        Object().m_groups.front()->AddFlow(1, true);
-        Object().m_groups.front()->AddFlow(2, true);
-        for (const auto& flow : Object().m_flows.flows) {
+        Object().GetSetup().Groups().front()->AddFlow(1, true);
+        Object().GetSetup().Groups().front()->AddFlow(2, true);
+        for (const auto& flow : Object().GetSetup().Flows().flows) {
             flow->GetFlowRecord()->sourceByDhcp = 1;
         }
         // The host's main window hands the results back on its own thread; here at once.
@@ -82,7 +82,7 @@ protected:
         return parameters != nullptr ? parameters->NestedSheet().Dhcp()->m_leaseText : "<none>";
     }
     std::string Source(size_t flow) {
-        const uint8_t* ip = Object().m_flows.at(flow)->GetIPv4Header().source;
+        const uint8_t* ip = Object().GetSetup().Flows().at(flow)->GetIPv4Header().source;
         return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) +
                "." + std::to_string(ip[3]);
     }
@@ -104,8 +104,8 @@ TEST_F(DhcpRunTest, ARequestGivesTheFlowsThePoolsAddressesAndTheLeaseTime) {
     for (size_t f = 0; f < 3; ++f) {
         SCOPED_TRACE(f);
         EXPECT_EQ(Source(f), "10.1.0.10" + std::to_string(f));
-        EXPECT_EQ(Object().m_flows.at(f)->sourceLearned, 1);
-        EXPECT_EQ(Object().m_flows.at(f)->GetDhcpBindState(), 1);
+        EXPECT_EQ(Object().GetSetup().Flows().at(f)->sourceLearned, 1);
+        EXPECT_EQ(Object().GetSetup().Flows().at(f)->GetDhcpBindState(), 1);
     }
     EXPECT_GE(redraws_, 2); // after the results and after the action
     EXPECT_EQ(LeaseText(), "Monday, March 02, 2009 11:15:00");
@@ -115,7 +115,7 @@ TEST_F(DhcpRunTest, ARequestGivesTheFlowsThePoolsAddressesAndTheLeaseTime) {
     // The release gives the addresses back, clears the marks and the lease.
     EXPECT_EQ(Action(kRelease), 0);
     EXPECT_EQ(emulator->Emulator().Tbx50().Dhcp().LeasedAddress({0, 0, 2}, 1), 0u);
-    EXPECT_EQ(Object().m_flows.at(0)->sourceLearned, 0);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->sourceLearned, 0);
     EXPECT_EQ(LeaseText(), "");
 }
 
@@ -141,7 +141,7 @@ TEST_F(DhcpRunTest, ALearnedAddressRegistersItsNetworkWithThePort) {
         {{172, 16, 9, 9}, {255, 255, 0, 0}, {0, 0, 0, 0}, 4096, 1, 3},
         {{192, 168, 5, 80}, {255, 255, 255, 0}, {192, 168, 5, 1}, 20, 0, 3},
     };
-    wickmere::Ipv4NetworkList& networks = Object().m_portEntries[0]->ipv4Networks;
+    wickmere::Ipv4NetworkList& networks = Object().GetSetup().Ports().entries[0]->ipv4Networks;
     for (const Step& step : steps) {
         uint8_t address[4], mask[4], gateway[4];
         std::copy(step.address.begin(), step.address.end(), address);
@@ -163,7 +163,7 @@ TEST_F(DhcpRunTest, ALearnedAddressRegistersItsNetworkWithThePort) {
     EXPECT_EQ(OctetsOf(networks[2].address), (Octets{172, 16, 0, 3}));
     EXPECT_EQ(OctetsOf(networks[2].gateway), (Octets{10, 0, 0, 1}));
     EXPECT_EQ(networks[2].vlanListPresent, 0);
-    EXPECT_EQ(Object().m_portEntries[0]->networkFlags.size(), 3u);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->networkFlags.size(), 3u);
     // A port the set-up does not have takes nothing.
     uint8_t address[4] = {10, 1, 0, 1}, mask[4] = {255, 0, 0, 0}, gateway[4] = {};
     EXPECT_EQ(wickmere::CFlowData::RegisterLearnedNetwork(9, address, mask, gateway, 0), 0);
@@ -182,13 +182,14 @@ TEST_F(DhcpRunTest, ARequestAddsThePoolsNetworkToThePortThroughTheNetworksGrid) 
     chassis.replace(chassis.find(pool), pool.size(),
                     "dhcp-pool 0 0 2 10.1.0.100 16 255.255.0.0 10.1.0.254 3600");
     const auto emulator = Connect(chassis);
-    Object().m_portActive.assign(Object().m_portEntries.size(), 1);
+    Object().GetSetup().Ports().active.assign(Object().GetSetup().Ports().entries.size(), 1);
     page->onCreate();
     const int32_t rowsBefore = page->Grid().DataRows();
     ASSERT_GT(rowsBefore, 0);
     EXPECT_EQ(Action(kRequest), 0);
     ASSERT_EQ(Source(2), "10.1.0.102");
-    const wickmere::Ipv4NetworkList& networks = Object().m_portEntries[0]->ipv4Networks;
+    const wickmere::Ipv4NetworkList& networks =
+        Object().GetSetup().Ports().entries[0]->ipv4Networks;
     ASSERT_EQ(networks.size(), 2u);
     EXPECT_EQ(OctetsOf(networks[1].network), (Octets{10, 1, 0, 0}));
     EXPECT_EQ(OctetsOf(networks[1].address), (Octets{10, 1, 0, 3}));
@@ -213,16 +214,16 @@ TEST_F(DhcpRunTest, AReleaseWithoutActiveFlowsCallsNoEngineButClearsTheMarks) {
     ASSERT_EQ(Action(kRequest), 0);
     const chassis_sim::PortAddress pool{0, 0, 2};
     ASSERT_NE(emulator->Emulator().Tbx50().Dhcp().LeasedAddress(pool, 1), 0u);
-    for (const auto& flow : Object().m_flows.flows) {
+    for (const auto& flow : Object().GetSetup().Flows().flows) {
         flow->active = 0;
     }
-    Object().FlowsChanged();
+    Object().GetSetup().FlowsChanged();
     int32_t state = -1;
     Object().DHCPAction(kRelease, &state);
     EXPECT_EQ(state, 0);
     EXPECT_TRUE(host_.boxes.empty());
     EXPECT_NE(emulator->Emulator().Tbx50().Dhcp().LeasedAddress(pool, 1), 0u);
-    for (const auto& flow : Object().m_flows.flows) {
+    for (const auto& flow : Object().GetSetup().Flows().flows) {
         EXPECT_EQ(flow->sourceLearned, 0);
     }
     EXPECT_EQ(LeaseText(), "");
@@ -237,21 +238,21 @@ TEST_F(DhcpRunTest, TheHostsLeaseTimeShowsOnTheDhcpPage) {
 }
 
 TEST_F(DhcpRunTest, AReleaseWithoutAChassisSaysSoAndKeepsTheAddresses) {
-    for (auto* port : Object().m_ports) {
+    for (auto* port : Object().GetSetup().Ports().records) {
         port->nCardModel = -1; // the placeholders of a set-up without a connection
     }
-    Object().m_flows.at(0)->sourceLearned = 1;
+    Object().GetSetup().Flows().at(0)->sourceLearned = 1;
     int32_t state = -1;
     Object().DHCPAction(kRelease, &state);
     EXPECT_EQ(state, 1);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0], std::make_pair(std::string("No connection detected"), 48));
-    EXPECT_EQ(Object().m_flows.at(0)->sourceLearned, 1);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->sourceLearned, 1);
 }
 
 TEST_F(DhcpRunTest, OnlyAnActiveFlowInAnActiveGroupOrInNoneIsInUse) {
-    Object().m_flows.at(1)->GetFlowRecord()->sourceByDhcp = 0;
-    Object().m_flows.at(2)->GetFlowRecord()->sourceByDhcp = 0;
+    Object().GetSetup().Flows().at(1)->GetFlowRecord()->sourceByDhcp = 0;
+    Object().GetSetup().Flows().at(2)->GetFlowRecord()->sourceByDhcp = 0;
     struct Case {
         bool grouped, groupActive, flowActive;
         int32_t inUse;
@@ -263,14 +264,14 @@ TEST_F(DhcpRunTest, OnlyAnActiveFlowInAnActiveGroupOrInNoneIsInUse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.grouped) + std::to_string(c.groupActive) +
                      std::to_string(c.flowActive));
-        Object().m_groups.clear();
+        Object().GetSetup().Groups().clear();
         if (c.grouped) {
             auto group = std::make_unique<wickmere::CGroupData>("G");
             group->AddFlow(0, true);
             group->active = c.groupActive ? 1 : 0;
-            Object().m_groups.push_back(std::move(group));
+            Object().GetSetup().Groups().push_back(std::move(group));
         }
-        Object().m_flows.at(0)->active = c.flowActive ? 1 : 0;
+        Object().GetSetup().Flows().at(0)->active = c.flowActive ? 1 : 0;
         int32_t inUse = -1;
         Object().GetDHCPFlowState(&inUse);
         EXPECT_EQ(inUse, c.inUse);
@@ -291,7 +292,7 @@ TEST_F(DhcpRunTest, ResultsAfterAStopAreNotSentAndUnknownFlowsAreSkipped) {
     Object().m_userStop = 0;
     Object().DhcpRunner().OnStatus(&status, entries);
     EXPECT_EQ(sent_, 1);
-    EXPECT_EQ(Object().m_flows.at(0)->sourceLearned, 0);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->sourceLearned, 0);
     EXPECT_EQ(LeaseText(), "");
     EXPECT_TRUE(host_.modifiedCalls.empty());
     // An empty text keeps the last one.

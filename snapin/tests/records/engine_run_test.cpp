@@ -17,13 +17,13 @@ TEST_F(EngineRun, ArchivedSetupRunsAFrameLossIterationWithoutLoss) {
     tbx_examples::RecordsSetup setup(Object());
     setup.Build();
     setup.RoundTrip(dir_ / "setup.arc");
-    ASSERT_EQ(Object().m_flows.size(), 4u);
-    ASSERT_EQ(Object().m_groups.size(), 1u);
-    ASSERT_EQ(Object().m_atmPorts.size(), 2u);
-    EXPECT_EQ(Object().m_flows.at(2)->txVlanId, 10);
+    ASSERT_EQ(Object().GetSetup().Flows().size(), 4u);
+    ASSERT_EQ(Object().GetSetup().Groups().size(), 1u);
+    ASSERT_EQ(Object().GetSetup().Ports().atm.size(), 2u);
+    EXPECT_EQ(Object().GetSetup().Flows().at(2)->txVlanId, 10);
     int32_t vpi = 0;
     int32_t vci = 0;
-    Object().m_flows.at(3)->GetAtmVc(&vpi, &vci, 1);
+    Object().GetSetup().Flows().at(3)->GetAtmVc(&vpi, &vci, 1);
     EXPECT_EQ(vci, 32); // the ATM flow took its port's first VC
 
     tbx_examples::FrameLossRows rows;

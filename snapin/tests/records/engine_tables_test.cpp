@@ -34,7 +34,7 @@ TEST_F(EngineTables, SteppedAndCustomFrameSizesMakeTheList) {
         {64, 100, 300, {64, 164, 264}},
         {64, -5, 64, {64}},
     };
-    auto& p = Object().m_params;
+    auto& p = Object().GetSetup().Parameters().test;
     p.frameSizeAutomation = 1;
     for (const Case& c : cases) {
         p.frameSizeStart = c.start;
@@ -49,13 +49,13 @@ TEST_F(EngineTables, SteppedAndCustomFrameSizesMakeTheList) {
     }
     p.steppedFrameSizes = 0;
     p.frameSizeArray.clear();
-    Object().BuildFrameSizeList(); // an empty custom list keeps the list
-    EXPECT_EQ(Object().FrameSizeList(), (std::vector<uint32_t>{64}));
-    EXPECT_FALSE(Object().HasFrameSizes());
+    Object().GetSetup().BuildFrameSizeList(); // an empty custom list keeps the list
+    EXPECT_EQ(Object().GetSetup().FrameSizeList(), (std::vector<uint32_t>{64}));
+    EXPECT_FALSE(Object().GetSetup().HasFrameSizes());
     p.frameSizeArray = {100, 200};
-    EXPECT_TRUE(Object().HasFrameSizes());
+    EXPECT_TRUE(Object().GetSetup().HasFrameSizes());
     p.frameSizeAutomation = 0;
-    EXPECT_FALSE(Object().HasFrameSizes());
+    EXPECT_FALSE(Object().GetSetup().HasFrameSizes());
     FlowStepTables off{};
     Object().FillFrameSizeTable(off);
     EXPECT_EQ(off.automationValueCount, 0);
@@ -63,7 +63,7 @@ TEST_F(EngineTables, SteppedAndCustomFrameSizesMakeTheList) {
 }
 
 TEST_F(EngineTables, LoadRowsLeaveOutEmptyCellsAndCopyRandomOnes) {
-    auto& loads = Object().m_customLoads;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.sequences.resize(2);
     loads.sequences[0].resize(3);
     loads.sequences[0][0].load = 25.5;
@@ -72,11 +72,11 @@ TEST_F(EngineTables, LoadRowsLeaveOutEmptyCellsAndCopyRandomOnes) {
     loads.sequences[0][2].random = std::make_unique<RandomRange>(RandomRange{10, 90, 1, {}, 7});
     loads.sequences[1].resize(2); // every cell empty
     FlowStepTables table{};
-    Object().m_params.steppedLoading = 1;
+    Object().GetSetup().Parameters().test.steppedLoading = 1;
     ASSERT_TRUE(Object().SetupCustomLoadTable(table));
     EXPECT_EQ(table.loadRowCount, 0u); // stepped loads: no table
 
-    Object().m_params.steppedLoading = 0;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
     ASSERT_TRUE(Object().SetupCustomLoadTable(table));
     ASSERT_EQ(table.loadRowCount, 2u);
     ASSERT_EQ(table.loadCellCounts[0], 2u);
@@ -97,14 +97,14 @@ TEST_F(EngineTables, LoadRowsLeaveOutEmptyCellsAndCopyRandomOnes) {
 }
 
 TEST_F(EngineTables, ARandomFrameLengthCarriesItsOwnRecordFreedWithTheTable) {
-    auto& lengths = Object().m_frameLengths;
+    auto& lengths = Object().GetSetup().Tables().frameLengths;
     lengths.sequences.resize(1);
     lengths.sequences[0].resize(3);
     lengths.sequences[0][0].frameSize = tagFrameLenData::kRandomSize;
     lengths.sequences[0][0].random = std::make_unique<RandomRange>(RandomRange{64, 512, 0, {}, 0});
     lengths.sequences[0][1].frameSize = tagFrameLenData::kEmptySize;
     lengths.sequences[0][2].frameSize = 1024;
-    Object().m_params.frameLenTabeling = 1;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
     FlowStepTables table{};
     ASSERT_TRUE(Object().SetupFrameLenTable(table));
     ASSERT_EQ(table.frameSizeCellCounts[0], 2u);
@@ -131,11 +131,11 @@ TEST_F(EngineTables, CustomFramesAreHandedOverAsCopies) {
     frame->name = "raw";
     frame->bytes = {1, 2, 3, 4};
     frame->length = 4;
-    Object().m_customFrames.push_back(std::move(frame));
+    Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     ASSERT_TRUE(Object().BuildCustomFrameTable(table));
     ASSERT_EQ(table.count, 1);
     EXPECT_EQ(table.entries[0].length, 4);
-    EXPECT_NE(table.entries[0].bytes, Object().m_customFrames[0]->bytes.data());
+    EXPECT_NE(table.entries[0].bytes, Object().GetSetup().Tables().customFrames[0]->bytes.data());
     EXPECT_EQ(table.entries[0].bytes[3], 4);
     Object().FreeCustomFrameTable(table);
     EXPECT_EQ(table.entries, nullptr);
@@ -152,11 +152,11 @@ TEST_F(EngineTables, ARefusedBlockFailsTheBuildWithItsMessage) {
         {1, "WickmereIn::SetupFrameLenTable(): Memory allocation error!"},
         {3, "WickmereIn::SetupFrameLenTable(): Memory allocation error!"},
     };
-    auto& lengths = Object().m_frameLengths;
+    auto& lengths = Object().GetSetup().Tables().frameLengths;
     lengths.sequences.resize(1);
     lengths.sequences[0].resize(1);
     lengths.sequences[0][0].frameSize = 128;
-    Object().m_params.frameLenTabeling = 1;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
     for (const Case& c : cases) {
         size_t calls = 0;
         Object().EngineTableStore().allocationCheck = [&](size_t) {

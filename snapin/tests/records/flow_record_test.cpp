@@ -99,12 +99,13 @@ TEST_F(FlowRecord, NewRecordHoldsTheCommonDefaults) {
     EXPECT_EQ(flow.labels[0].label, -1);
     EXPECT_EQ(flow.labels[0].timeToLive, 64);
     EXPECT_EQ(flow.labels[0].bottomOfStack, 1);
-    ASSERT_EQ(Object().m_lsps.size(), 1u); // label -1 has its path
-    EXPECT_EQ(Object().m_lsps[0]->labelName, "Default LSP");
-    EXPECT_EQ(Object().m_lsps[0]->ingressPort, "Tx Port");
-    EXPECT_EQ(Object().m_lspCounter, 2); // the next path the grid adds is "Dynamic LSP1"
+    ASSERT_EQ(Object().GetSetup().Paths().size(), 1u); // label -1 has its path
+    EXPECT_EQ(Object().GetSetup().Paths()[0]->labelName, "Default LSP");
+    EXPECT_EQ(Object().GetSetup().Paths()[0]->ingressPort, "Tx Port");
+    EXPECT_EQ(Object().GetSetup().Parameters().lspCounter,
+              2); // the next path the grid adds is "Dynamic LSP1"
     CFlowData custom("C", 5000, 0, 1);
-    EXPECT_EQ(Object().m_lspCounter, 2);
+    EXPECT_EQ(Object().GetSetup().Parameters().lspCounter, 2);
     EXPECT_EQ(custom.GetCustomFrameRecord()->firstFieldWidth, 1);
     EXPECT_EQ(custom.GetCustomFrameRecord()->secondFieldWidth, 1);
 }
@@ -152,7 +153,7 @@ TEST_F(FlowRecord, MulticastGroupSetsTheDestination) {
     auto g = std::make_unique<wickmere::CMulticastIPGroup>();
     g->address = "239.129.1.2";
     g->receiverPorts = {1, 2, 3};
-    Object().m_multicastGroups.push_back(std::move(g));
+    Object().GetSetup().MulticastGroups().push_back(std::move(g));
     EXPECT_EQ(flow.GetReceiverCount(), 3);
     flow.SetReceiverNames({"a", "b"});
     EXPECT_EQ(flow.GetFlowRecord()->rxPortCount, 2);
@@ -174,10 +175,10 @@ TEST_F(FlowRecord, IcmpUsesVlanExceptOnTwoCards) {
     EXPECT_FALSE(on41.UsesVlan());
     wickmere::VANTAPORT* vanta = nullptr;
     int32_t index = -1;
-    EXPECT_EQ(on41.GetTxPort(&vanta, &index), Object().m_portEntries[1].get());
-    EXPECT_EQ(vanta, Object().m_ports[1]);
+    EXPECT_EQ(on41.GetTxPort(&vanta, &index), Object().GetSetup().Ports().entries[1].get());
+    EXPECT_EQ(vanta, Object().GetSetup().Ports().records[1]);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(on41.GetRxPort(&vanta), Object().m_portEntries[0].get());
+    EXPECT_EQ(on41.GetRxPort(&vanta), Object().GetSetup().Ports().entries[0].get());
     CFlowData noPort("C", 1005, 7, 0);
     EXPECT_EQ(noPort.GetTxPort(&vanta), nullptr);
     EXPECT_EQ(vanta, nullptr);
@@ -238,7 +239,7 @@ TEST_F(FlowRecord, IPv6UpperProtocolEditsTheChain) {
 
 TEST_F(FlowRecord, StreamIdsComeFromTheTxPortAndAreNeverShared) {
     TwoEthernetPorts(40);
-    Object().m_ports[0]->nPort = 2;
+    Object().GetSetup().Ports().records[0]->nPort = 2;
     CFlowData first("R1", 1008, 0, 1);
     const auto udp = first.GetUdpHeader();
     EXPECT_EQ(*udp.source, 5004);
@@ -247,10 +248,10 @@ TEST_F(FlowRecord, StreamIdsComeFromTheTxPortAndAreNeverShared) {
     EXPECT_EQ(id, 2u * 0xFFFF);
     EXPECT_EQ(first.extraValue2, 1);
     // One id in the list is in use: the next flow takes another.
-    Object().m_portEntries[0]->streamIdCounter = 0;
+    Object().GetSetup().Ports().entries[0]->streamIdCounter = 0;
     CFlowData second("R2", 1008, 0, 1);
     EXPECT_NE(uint32_t(*second.GetRtpHeader()), id);
-    EXPECT_TRUE(CFlowData::IsStreamIdUsed(*Object().m_portEntries[0], id));
+    EXPECT_TRUE(CFlowData::IsStreamIdUsed(*Object().GetSetup().Ports().entries[0], id));
     EXPECT_TRUE(first.ReleaseStreamId(id));
     EXPECT_FALSE(first.ReleaseStreamId(id));
 }
@@ -286,11 +287,11 @@ TEST_F(FlowRecord, OverheadsFollowTheTablesOfPortsAndCards) {
     tagged.SetVlanStack(tags, 2, 0, false);
     EXPECT_EQ(tagged.GetFrameOverhead(17), 72);
     // The integrity option by card.
-    Object().m_options.dataIntegrity = 1;
+    Object().GetSetup().Parameters().options.dataIntegrity = 1;
     EXPECT_EQ(CFlowData("I", 1003, 4, 0).GetFrameOverhead(17), 73);
     EXPECT_EQ(CFlowData("I", 1004, 4, 0).GetFrameOverhead(6), 85);
     EXPECT_EQ(CFlowData("P", 2003, 0, 1).GetFrameOverhead(17), 50 + 18);
-    Object().m_options.dataIntegrity = 0;
+    Object().GetSetup().Parameters().options.dataIntegrity = 0;
     // IPv6 with a UDP header.
     CFlowData v6("6", 1015, 1, 0, 1, 1);
     v6.SetIPv6UpperProtocol(17);
@@ -307,18 +308,19 @@ TEST_F(FlowRecord, MediumAndVoiceChecks) {
     std::string portText;
     std::string flowText;
     CFlowData pos("P", 2003, 1, 0);
-    EXPECT_FALSE(pos.CheckPortMedium(*Object().m_portEntries[0], &portText, &flowText));
+    EXPECT_FALSE(
+        pos.CheckPortMedium(*Object().GetSetup().Ports().entries[0], &portText, &flowText));
     EXPECT_EQ(portText, "ETHERNET");
     EXPECT_EQ(flowText, "POS");
-    EXPECT_TRUE(pos.CheckPortMedium(*Object().m_portEntries[1], &portText, &flowText));
+    EXPECT_TRUE(pos.CheckPortMedium(*Object().GetSetup().Ports().entries[1], &portText, &flowText));
     CFlowData rtp("R", 1008, 2, 0);
     std::string text;
-    EXPECT_FALSE(rtp.CheckVoicePort(*Object().m_portEntries[1], &text));
+    EXPECT_FALSE(rtp.CheckVoicePort(*Object().GetSetup().Ports().entries[1], &text));
     EXPECT_EQ(text, "VOICE");
-    EXPECT_TRUE(rtp.CheckVoicePort(*Object().m_portEntries[2], &text));
+    EXPECT_TRUE(rtp.CheckVoicePort(*Object().GetSetup().Ports().entries[2], &text));
     EXPECT_TRUE(rtp.TxCardSupportsVoice());
     CFlowData udp("U", 1003, 0, 1);
-    EXPECT_TRUE(udp.CheckVoicePort(*Object().m_portEntries[1], &text));
+    EXPECT_TRUE(udp.CheckVoicePort(*Object().GetSetup().Ports().entries[1], &text));
     EXPECT_TRUE(udp.TxCardKindCheck()); // 42
     CFlowData on40("U", 1003, 2, 1);
     EXPECT_FALSE(on40.TxCardKindCheck());

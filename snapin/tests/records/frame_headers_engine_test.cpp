@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         Delta400AEngineTest::SetUp();
         for (uint8_t p = 0; p < 2; ++p) {
-            wickmere::CPortData& port = *Object().m_portEntries[p];
+            wickmere::CPortData& port = *Object().GetSetup().Ports().entries[p];
             std::memcpy(port.engine.ipAddress, port.ipv4Networks[0].address,
                         sizeof port.engine.ipAddress);
             port.ipv6Networks.Append(kPrefixLength, {Address(p, 2), Address(p, 16), Address(p, 1)});
@@ -39,8 +39,8 @@ protected:
     }
 
     wickmere::CFlowData& AddFlow(std::unique_ptr<wickmere::CFlowData> made) {
-        Object().m_flows.AddFlow(std::move(made));
-        wickmere::CFlowData& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(std::move(made));
+        wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.back();
         FlowFlowRecord& record = *flow.GetFlowRecord();
         std::snprintf(record.txPortName, sizeof record.txPortName, "D400-0");
         std::snprintf(flow.receiverNameBuffer, sizeof flow.receiverNameBuffer, "D400-1");
@@ -53,10 +53,12 @@ protected:
 TEST_F(FrameHeadersEngine, ACustomFrameFlowFromTheLlcSnapDefaultsSendsThemFirst) {
     Bytes frame(wickmere::flow_editor::kSmallFrame, 0);
     ASSERT_TRUE(wickmere::flow_editor::LlcSnapTemplate{}.BuildHeader(frame.data(), frame.size()));
-    wickmere::flow_editor::AppendFrame(Object().m_customFrames, "LLC-SNAP", frame);
+    wickmere::flow_editor::AppendFrame(Object().GetSetup().Tables().customFrames, "LLC-SNAP",
+                                       frame);
     wickmere::CFlowData& flow =
         AddFlow(std::make_unique<wickmere::CFlowData>("custom", kFlowUdp, 0, 1));
-    ASSERT_FALSE(wickmere::flow_editor::ConvertFlowType(flow, true, Object().m_customFrames));
+    ASSERT_FALSE(wickmere::flow_editor::ConvertFlowType(flow, true,
+                                                        Object().GetSetup().Tables().customFrames));
     ASSERT_EQ(flow.GetFlowType(), kFlowCustomFrame);
     flow.GetFlowRecord()->frameLength = 128 - kCrcBytes;
 

@@ -41,10 +41,10 @@ void TypeInto(tbxui::ControlSet& c, tbxui::ControlId id, const std::string& text
 }
 
 TEST_F(HeaderPagesRun, TheHeaderPagesFieldsReachTheStream) {
-    wickmere::CPortData& tx = *Object().m_portEntries.front();
+    wickmere::CPortData& tx = *Object().GetSetup().Ports().entries.front();
     tx.ipv4Networks.SetVlanIds(0, {20});
     tx.ipv4Networks[0].vlanListPresent = 1;
-    wickmere::CFlowData& flow = *Object().m_flows.flows.front();
+    wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.front();
     SheetHost host;
     host.selected = &flow;
     CFlowSheet sheet(host, Object());
@@ -99,17 +99,17 @@ protected:
 
     void SetUp() override {
         HeaderPagesRun::SetUp();
-        Object().m_flows.flows.clear();
-        Object().m_groups.clear();
-        Object().m_ports.clear();
-        Object().m_portEntries.clear();
-        Object().m_portState.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Groups().clear();
+        Object().GetSetup().Ports().records.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().state.clear();
         vantas_.clear();
         for (int32_t p = 0; p < 2; ++p) {
             AddEthernetPort(p == 0 ? "D400-0" : "D400-1", p, uint8_t(p + 1));
             vantas_.back()->nSlot = kSlot;
             vantas_.back()->nCardModel = kDelta400A;
-            wickmere::CPortData& port = *Object().m_portEntries.back();
+            wickmere::CPortData& port = *Object().GetSetup().Ports().entries.back();
             port.SetCardType(kDelta400A);
             port.engine.slot = kSlot;
             port.engine.speed = kSpeedGigabit;
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(MplsFlowRun, TheMplsPagesLabelsReachTheStreamTopFirst) {
-    wickmere::CFlowData& flow = *Object().m_flows.flows.front();
+    wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.front();
     SheetHost host;
     host.selected = &flow;
     CFlowSheet sheet(host, Object());

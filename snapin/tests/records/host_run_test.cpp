@@ -163,7 +163,7 @@ protected:
     int32_t PreparePort(int32_t number, uint8_t lastOctet) {
         wickmere::CWickmereIn& object = Object();
         int32_t index = -1;
-        wickmere::CPortData* port = object.FindPort(0, 0, number, nullptr, &index);
+        wickmere::CPortData* port = object.GetSetup().FindPort(0, 0, number, nullptr, &index);
         EXPECT_NE(port, nullptr);
         if (port == nullptr) {
             return -1;
@@ -182,19 +182,19 @@ protected:
             flow->crcLength = 4;
             flow->LoadMacsFromPorts();
             flow->LoadIPv4FromPorts();
-            object.m_flows.AddFlow(std::move(flow));
+            object.GetSetup().Flows().AddFlow(std::move(flow));
         }
         auto group = std::make_unique<wickmere::CGroupData>("G1");
         group->AddFlow(0, true);
         group->AddFlow(1, true);
-        object.m_groups.push_back(std::move(group));
-        auto& p = object.m_params;
+        object.GetSetup().Groups().push_back(std::move(group));
+        auto& p = object.GetSetup().Parameters().test;
         p.steppedLoading = 1;
         p.numberOfLoads = 3;
         p.startLoad = 50;
         p.stepLoad = 25;
         p.duration = 2;
-        object.m_fastMode = 0;
+        object.GetSetup().Parameters().fastMode = 0;
     }
     wickmere::CWickmereIn& Object() { return *factory_->made.back(); }
     int32_t TestIndexNamed(const std::string& name) const {
@@ -357,12 +357,12 @@ TEST_F(FlowTestThroughTheHost, TheGroupWizardsPairCrossesTheDeviceWithoutLoss) {
     const int32_t b = PreparePort(3, 2);
     ASSERT_EQ(tbx_examples::RunDemoWizard(Object(), a, b), 1);
     wickmere::CWickmereIn& object = Object();
-    ASSERT_EQ(object.m_groups.size(), 1u);
-    EXPECT_EQ(object.m_groups[0]->name, "A Group");
-    ASSERT_EQ(object.m_groups[0]->flowIndexes, (std::vector<uint32_t>{0, 1}));
+    ASSERT_EQ(object.GetSetup().Groups().size(), 1u);
+    EXPECT_EQ(object.GetSetup().Groups()[0]->name, "A Group");
+    ASSERT_EQ(object.GetSetup().Groups()[0]->flowIndexes, (std::vector<uint32_t>{0, 1}));
     const std::pair<int32_t, int32_t> ends[] = {{a, b}, {b, a}};
     for (size_t k = 0; k < 2; ++k) {
-        const wickmere::CFlowData& flow = *object.m_flows.at(k);
+        const wickmere::CFlowData& flow = *object.GetSetup().Flows().at(k);
         EXPECT_EQ(flow.GetFlowType(), kFlowUdp);
         EXPECT_EQ(std::pair(flow.txPort, flow.rxPort), ends[k]);
         EXPECT_EQ(flow.GetFlowRecord()->frameLength + flow.crcLength, 128);
@@ -393,7 +393,7 @@ TEST_F(FlowTestThroughTheHost, AYesToTheNoFlowsQuestionRunsTheGroupWizardThenThe
     const int32_t a = PreparePort(2, 1);
     const int32_t b = PreparePort(3, 2);
     wickmere::CWickmereIn& object = Object();
-    ASSERT_EQ(object.m_flows.size(), 0u);
+    ASSERT_EQ(object.GetSetup().Flows().size(), 0u);
     auto* groups = dynamic_cast<wickmere::CGroup*>(object.Sheet().GetPage(wickmere::kGroupsPage));
     ASSERT_NE(groups, nullptr);
     tbxui::MemoryDialogRunner runner;
@@ -408,9 +408,9 @@ TEST_F(FlowTestThroughTheHost, AYesToTheNoFlowsQuestionRunsTheGroupWizardThenThe
         }
     });
     groups->SetDialogRunner(nullptr);
-    ASSERT_EQ(object.m_groups.size(), 1u);
-    EXPECT_EQ(object.m_groups[0]->name, "A Group");
-    EXPECT_EQ(object.m_flows.size(), 2u);
+    ASSERT_EQ(object.GetSetup().Groups().size(), 1u);
+    EXPECT_EQ(object.GetSetup().Groups()[0]->name, "A Group");
+    EXPECT_EQ(object.GetSetup().Flows().size(), 2u);
     EXPECT_EQ(flowRows, 2u);
 }
 
@@ -529,12 +529,12 @@ TEST_F(FlowTestThroughTheHost, ARefusedCheckShowsTheHostsBoxAndRunsNothing) {
     BuildFlows();
     wickmere::CWickmereIn& object = Object();
     const auto ttl = [&object](uint8_t value) {
-        for (auto& f : object.m_flows.flows) {
+        for (auto& f : object.GetSetup().Flows().flows) {
             *f->GetIPv4Header().timeToLive = value;
         }
     };
     const auto active = [&object](int32_t value) {
-        for (auto& f : object.m_flows.flows) {
+        for (auto& f : object.GetSetup().Flows().flows) {
             f->active = value;
         }
     };
@@ -544,22 +544,27 @@ TEST_F(FlowTestThroughTheHost, ARefusedCheckShowsTheHostsBoxAndRunsNothing) {
         const char* text;
         int32_t type;
     };
-    const int32_t model = object.m_ports.front()->nCardModel;
+    const int32_t model = object.GetSetup().Ports().records.front()->nCardModel;
     const Case cases[] = {
-        {"placeholder first port", [&] { object.m_ports.front()->nCardModel = -1; },
-         [&] { object.m_ports.front()->nCardModel = model; },
+        {"placeholder first port",
+         [&] { object.GetSetup().Ports().records.front()->nCardModel = -1; },
+         [&] { object.GetSetup().Ports().records.front()->nCardModel = model; },
          "Error: No valid Tarnbox connections!", 48},
         {"no active flow", [&] { active(0); }, [&] { active(1); },
          "Error: No Flows have been defined!\nWould you like to run the Group Wizard to generate "
          "flows?",
          36},
         {"empty group",
-         [&] { object.m_groups.push_back(std::make_unique<wickmere::CGroupData>("G2")); },
-         [&] { object.m_groups.pop_back(); }, "Error: Group G2 does not have any flows!", 48},
+         [&] {
+             object.GetSetup().Groups().push_back(std::make_unique<wickmere::CGroupData>("G2"));
+         },
+         [&] { object.GetSetup().Groups().pop_back(); }, "Error: Group G2 does not have any flows!",
+         48},
         {"two flows of TTL 1", [&] { ttl(1); }, [&] { ttl(64); },
          "Warning: TTL value for flow F1 = 1\nTTL values must be > 1\n\nContinue?", 52},
-        {"unresolved DHCP flow", [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 1; },
-         [&] { object.m_flows.at(0)->GetFlowRecord()->sourceByDhcp = 0; },
+        {"unresolved DHCP flow",
+         [&] { object.GetSetup().Flows().at(0)->GetFlowRecord()->sourceByDhcp = 1; },
+         [&] { object.GetSetup().Flows().at(0)->GetFlowRecord()->sourceByDhcp = 0; },
          "Some flows have not resolved their DHCP requests", 16},
     };
     frame_.answer = 7; // No

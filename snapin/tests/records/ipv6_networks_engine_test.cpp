@@ -35,16 +35,16 @@ TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     grid.editorTyped("a00:0:0:1::fe");
     ASSERT_TRUE(grid.endEdit());
     ASSERT_TRUE(grid.SavePortInfo());
-    const wickmere::Ipv6NetworkList& list = Object().m_portEntries[0]->ipv6Networks;
+    const wickmere::Ipv6NetworkList& list = Object().GetSetup().Ports().entries[0]->ipv6Networks;
     ASSERT_EQ(list.size(), 2u);
     const wickmere::IPv6Bytes router = list.AddressesOf(1).routerAddress;
     EXPECT_EQ(router[0], 0x0A);
     EXPECT_EQ(router[15], 0xFE);
 
     // The flow on network 1 of both ports, its record as the snap-in hands it over.
-    Object().m_flows.AddFlow(
+    Object().GetSetup().Flows().AddFlow(
         std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, 0, 1, 1, 1, 1, 1));
-    wickmere::CFlowData& flow = *Object().m_flows.flows.back();
+    wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.back();
     Object().Bus().Publish(wickmere::Ipv6Setup::kAddressesCode);
     FlowFlowRecord& record = *flow.GetFlowRecord();
     std::snprintf(record.txPortName, sizeof record.txPortName, "D400-0");

@@ -36,7 +36,7 @@ protected:
         for (uint8_t p = 0; p < 3; ++p) {
             AddPort({kEthernetModel, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        Object().m_portActive = {1, 1, 1};
+        Object().GetSetup().Ports().active = {1, 1, 1};
         grid_ = std::make_unique<IPv6Grid>(Object(), flags_);
         grid_->SetDialogRunner(&runner_);
         grid_->SetInitialFormat(IPv6DisplayFormat::Compact);
@@ -44,11 +44,11 @@ protected:
     }
     void TearDown() override {
         grid_.reset();
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         RecordsTest::TearDown();
     }
     wickmere::Ipv6NetworkList& List(size_t port) {
-        return Object().m_portEntries[port]->ipv6Networks;
+        return Object().GetSetup().Ports().entries[port]->ipv6Networks;
     }
     // Networks 1 to count with interfaces ::P:N:2, then the grid reloaded.
     void AddNetworks(size_t port, int32_t count) {
@@ -64,8 +64,9 @@ protected:
         return grid_->endEdit();
     }
     wickmere::CFlowData& Flow(const std::string& name, int32_t type, int32_t tx, int32_t rx) {
-        Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
+        return *Object().GetSetup().Flows().flows.back();
     }
     void ScriptFill(int32_t offset, int32_t length, int32_t step) {
         runner_.then([=](tbxui::Dialog& d) {
@@ -157,8 +158,8 @@ TEST_F(Ipv6GridTest, PortNamesFollowTheirPortsAndSkipNetworkRows) {
     const std::string second = grid_->value(3, IPv6Grid::kColPortIndex);
     grid_->RefreshPortNames();
     auto name = [this](size_t port) {
-        std::string text = Object().GetPortDisplayName(port);
-        Object().ApplyPortAlias(text);
+        std::string text = Object().GetSetup().GetPortDisplayName(port);
+        Object().GetSetup().ApplyPortAlias(text);
         return text;
     };
     EXPECT_EQ(grid_->value(1, IPv6Grid::kColPort), name(0));
@@ -176,7 +177,8 @@ TEST_F(Ipv6GridTest, AddressEditsAreCheckedAndReachThePortRecord) {
     EXPECT_EQ(grid_->value(1, IPv6Grid::kColWizard), "2001:DB8:0:7::3");
     EXPECT_EQ(flags_.addressesChanged, 1);
     const IPv6Bytes typed = Address("2001:DB8:0:7::9");
-    EXPECT_EQ(0, std::memcmp(Object().m_portEntries[0]->engine.ipv6Address, typed.data(), 16));
+    EXPECT_EQ(0, std::memcmp(Object().GetSetup().Ports().entries[0]->engine.ipv6Address,
+                             typed.data(), 16));
     EXPECT_EQ(List(0).AddressesOf(0).wizardAddress, Address("2001:DB8:0:7::3"));
 }
 

@@ -31,7 +31,7 @@ protected:
     JumboRunTest() : CompositeRunTest(kJumbo) {}
     void SetUp() override {
         CompositeRunTest::SetUp();
-        auto& p = Object().m_params;
+        auto& p = Object().GetSetup().Parameters().test;
         p.steppedLoading = 1;
         p.numberOfLoads = 2;
         p.startLoad = 50;

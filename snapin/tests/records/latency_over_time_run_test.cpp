@@ -24,10 +24,10 @@ class LatencyOverTimeRunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        Object().m_params.duration = 10;
-        Object().m_params.numberOfLoads = 1;
-        Object().m_params.startLoad = 50;
-        Object().m_perTest.latencyOverTimeInterval = 1.0;
+        Object().GetSetup().Parameters().test.duration = 10;
+        Object().GetSetup().Parameters().test.numberOfLoads = 1;
+        Object().GetSetup().Parameters().test.startLoad = 50;
+        Object().GetSetup().Parameters().perTest.latencyOverTimeInterval = 1.0;
     }
     void TearDown() override {
         FreeRows<LatencyOverTimeResultRecord>(kLatencyOverTime, ResultKind::Results);
@@ -77,7 +77,7 @@ TEST_F(LatencyOverTimeRunTest, SamplesBecomeRowsAndAReportWithoutSamplesQueuesNo
     entries[1].intervals = samples;
     entries[1].intervalCount = 2;
     EXPECT_EQ(Post(wickmere::kStatusIteration, entries, 1), 0u); // a port without samples
-    Object().m_portAliases["D110-2"] = "Uplink";
+    Object().GetSetup().Ports().aliases["D110-2"] = "Uplink";
     ASSERT_EQ(Post(wickmere::kStatusIteration, entries, 2), 1u);
     const auto& rows = host_.blocks.back()->rows;
     ASSERT_EQ(rows.size(), 2u);

@@ -52,12 +52,12 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const auto& lsp : object_->m_lsps) {
+        for (const auto& lsp : object_->GetSetup().Paths()) {
             out.push_back(lsp->labelName);
         }
         return out;
     }
-    wickmere::LspList& Lsps() const { return object_->m_lsps; }
+    wickmere::LspList& Lsps() const { return object_->GetSetup().Paths(); }
 
     RecordingHost host_;
     ibenchkit::VantaPortArray vantaList_;
@@ -74,7 +74,7 @@ TEST_F(LspGrid, EmptyListShowsTheDefaultPathAndAddNamesByTheCounter) {
     EXPECT_EQ(grid_->value(1, CMGrid::kColIngress), "Tx Port");
     EXPECT_EQ(grid_->value(1, CMGrid::kColEgress), "Rx Port");
     EXPECT_TRUE(grid_->style(1, CMGrid::kColName).isReadOnly());
-    EXPECT_EQ(Object().m_lspCounter, 2);
+    EXPECT_EQ(Object().GetSetup().Parameters().lspCounter, 2);
     EXPECT_EQ(Lsps()[0]->sessionName, "Default LSP");
 
     // Number 2 is taken, and so is its first suffix.
@@ -88,7 +88,7 @@ TEST_F(LspGrid, EmptyListShowsTheDefaultPathAndAddNamesByTheCounter) {
     AddRows(2);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Default LSP", "dynamic lsp2", "Dynamic LSP2_0",
                                                  "Dynamic LSP1", "Dynamic LSP2_1"}));
-    EXPECT_EQ(Object().m_lspCounter, 4);
+    EXPECT_EQ(Object().GetSetup().Parameters().lspCounter, 4);
     EXPECT_EQ(grid_->value(5, CMGrid::kColEgress), "000.000.000.000");
     EXPECT_EQ(grid_->value(5, CMGrid::kColIngress), grid_->DefaultPortName());
     EXPECT_EQ(Lsps()[4]->sessionName, "Dynamic LSP2_1");
@@ -143,8 +143,8 @@ TEST_F(LspGrid, CellChecksRefuseEmptyDuplicateNamesAndBadEgressAddresses) {
 TEST_F(LspGrid, DeleteKeepsTheDefaultPathAndTheFlowsOnTheirPaths) {
     grid_->InitialUpdate();
     AddRows(3); // Dynamic LSP1 .. LSP3 at indices 1 .. 3
-    Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>("f", 1, 0, 1));
-    wickmere::CFlowData& flow = *Object().m_flows.flows.back();
+    Object().GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>("f", 1, 0, 1));
+    wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.back();
     flow.labels[0].label = -4; // Dynamic LSP3
     flow.labels[1].label = -3; // Dynamic LSP2, deleted
     flow.labels[2].label = -2; // Dynamic LSP1
@@ -155,7 +155,7 @@ TEST_F(LspGrid, DeleteKeepsTheDefaultPathAndTheFlowsOnTheirPaths) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Default LSP", "Dynamic LSP1", "Dynamic LSP3"}));
     EXPECT_EQ(grid_->rowCount(), 3);
     EXPECT_EQ(grid_->value(3, CMGrid::kColName), "Dynamic LSP3");
-    EXPECT_EQ(Object().m_lspCounter, 4);
+    EXPECT_EQ(Object().GetSetup().Parameters().lspCounter, 4);
     EXPECT_EQ(flow.labels[0].label, -3); // still Dynamic LSP3
     EXPECT_EQ(flow.labels[1].label, -1); // the default path
     EXPECT_EQ(flow.labels[2].label, -2);
@@ -233,7 +233,7 @@ TEST_F(LspGrid, StoreIsQuietAndLeavesTheDefaultEgressAlone) {
 TEST_F(LspGrid, RenamedPortsKeepOnlyAWholeChoice) {
     grid_->InitialUpdate();
     AddRows(2);
-    const std::string second = Object().GetPortDisplayName(1);
+    const std::string second = Object().GetSetup().GetPortDisplayName(1);
     ASSERT_GT(second.size(), 1u);
     // A text found inside a choice but not a choice itself.
     const std::string part = second.substr(0, second.size() - 1);

@@ -31,7 +31,7 @@ protected:
         RecordsTest::TearDown();
     }
     void Ports(std::vector<int32_t> ids) {
-        Object().m_idList = std::move(ids);
+        Object().GetSetup().Ports().igmpIds = std::move(ids);
         grid_->BuildPortMaps();
     }
     CMulticastIPGroup& AddGroup(const std::string& address, const std::vector<int32_t>& ports,
@@ -40,8 +40,8 @@ protected:
         group->SetAddress(address);
         group->SetPorts(ports);
         group->SetVlanLists(lists);
-        Object().m_multicastGroups.push_back(std::move(group));
-        return *Object().m_multicastGroups.back();
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
+        return *Object().GetSetup().MulticastGroups().back();
     }
     std::vector<std::string> Column(int32_t c) const {
         std::vector<std::string> out;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(MulticastGrid, GroupWithTwoReceiversLoadsAndStoresBack) {
     Ports({2, 2, 5});
-    EXPECT_EQ(Object().m_idList, (std::vector<int32_t>{2, 5}));
+    EXPECT_EQ(Object().GetSetup().Ports().igmpIds, (std::vector<int32_t>{2, 5}));
     AddGroup("225.0.0.1", {2, 5}, {{2, 4096}, {5, 10, 20}});
     grid_->LoadGroups();
     ASSERT_EQ(grid_->colCount(), 2);
@@ -68,8 +68,8 @@ TEST_F(MulticastGrid, GroupWithTwoReceiversLoadsAndStoresBack) {
     EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "", "10", "20"}));
 
     grid_->StoreGroups();
-    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
-    auto& stored = *Object().m_multicastGroups[0];
+    ASSERT_EQ(Object().GetSetup().MulticastGroups().size(), 1u);
+    auto& stored = *Object().GetSetup().MulticastGroups()[0];
     EXPECT_EQ(stored.GetAddress(), "225.0.0.1");
     EXPECT_EQ(stored.GetPortList(), (std::vector<int32_t>{2, 5}));
     EXPECT_EQ(stored.GetVlanLists(), (std::vector<std::vector<int32_t>>{{2, 4096}, {5, 10, 20}}));
@@ -84,8 +84,8 @@ TEST_F(MulticastGrid, NoIgmpPortLeavesTheGridEmptyAndTheGroupsKept) {
     // A grid that shows no group stores none: the set-up's groups stay for the flows that
     // name them.
     grid_->StoreGroups();
-    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetAddress(), "225.0.0.1");
+    ASSERT_EQ(Object().GetSetup().MulticastGroups().size(), 1u);
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetAddress(), "225.0.0.1");
 }
 
 TEST_F(MulticastGrid, InsertedVlansWrapIntoTheValidRange) {
@@ -112,8 +112,8 @@ TEST_F(MulticastGrid, StoringSkipsAVlanRowWithEveryCellEmpty) {
     grid_->LoadGroups();
     grid_->setValue(2, 1, ""); // the Delete key empties the cell
     grid_->StoreGroups();
-    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetVlanLists(),
+    ASSERT_EQ(Object().GetSetup().MulticastGroups().size(), 1u);
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetVlanLists(),
               (std::vector<std::vector<int32_t>>{{1}, {3, 9}}));
 }
 
@@ -195,25 +195,26 @@ TEST_F(MulticastGrid, PageRebuildsAfterThePortListAndStoresWhenLeft) {
               wickmere::CTabSetupMultiCast::kNoPortsHint);
     EXPECT_EQ(page.Grid().rowCount(), 0);
 
-    Object().m_idList = {2, 4};
+    Object().GetSetup().Ports().igmpIds = {2, 4};
     Object().m_changes.igmpPortListRebuilt = 1;
     page.LoadPortInfo();
     EXPECT_EQ(Object().m_changes.igmpPortListRebuilt, 0);
     EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
               wickmere::CTabSetupMultiCast::kPortsHint);
     ASSERT_EQ(page.Grid().rowCount(), 2);
-    EXPECT_EQ(page.Grid().value(0, 1), "  " + Object().GetPortDisplayName(2) + "  ");
+    EXPECT_EQ(page.Grid().value(0, 1), "  " + Object().GetSetup().GetPortDisplayName(2) + "  ");
 
     page.Grid().setValue(1, 2, "1");
     EXPECT_EQ(page.SaveSettings(), 1);
     EXPECT_EQ(Object().m_changes.multicastGroupsChanged, 1);
-    ASSERT_EQ(Object().m_multicastGroups.size(), 1u);
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{2, 4}));
+    ASSERT_EQ(Object().GetSetup().MulticastGroups().size(), 1u);
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetPortList(),
+              (std::vector<int32_t>{2, 4}));
 }
 
 TEST_F(MulticastGrid, GridEmptiedResetsThePageHint) {
     wickmere::CTabSetupMultiCast page(Object());
-    Object().m_idList = {2};
+    Object().GetSetup().Ports().igmpIds = {2};
     CMulticastGrid::gridWasEmpty = false;
     page.Grid().setRowCount(0);
     page.controls().setText(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT, "stale");
@@ -256,7 +257,7 @@ protected:
     }
     // Rows: 1 .1, 2 Untagged, 3 7, 4 10, 5 20, 6 .2, 7 30, 8 .3.
     void LoadFixture() {
-        Object().m_multicastGroups.clear();
+        Object().GetSetup().MulticastGroups().clear();
         AddGroup("225.0.0.1", {2, 5}, {{2, 4096, 7}, {5, 10, 20}});
         AddGroup("225.0.0.2", {5}, {{5, 30}});
         AddGroup("225.0.0.3", {2}, {});
@@ -270,7 +271,7 @@ protected:
     void AddFlowOnGroup(const std::string& address) {
         auto flow = std::make_unique<wickmere::CFlowData>();
         flow->SetMulticastGroup(address);
-        Object().m_flows.flows.push_back(std::move(flow));
+        Object().GetSetup().Flows().flows.push_back(std::move(flow));
     }
     MenuPicker picker_;
 };
@@ -403,11 +404,11 @@ TEST_F(MulticastGridMenu, UncheckingAPortAsksBeforeDroppingItsVlans) {
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].first,
               "Are you sure you want to permanently delete all VLANs for this port : " +
-                  Object().GetPortDisplayName(5) + "?");
+                  Object().GetSetup().GetPortDisplayName(5) + "?");
     EXPECT_EQ(grid_->rowCount(), 8);
     grid_->StoreGroups();
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetPortList(), (std::vector<int32_t>{2}));
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetVlanLists(),
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetPortList(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetVlanLists(),
               (std::vector<std::vector<int32_t>>{{2, 7, 4096}, {5, 10, 20}}));
 
     LoadFixture();

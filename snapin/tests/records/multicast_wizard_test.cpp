@@ -45,7 +45,7 @@ protected:
     }
     CMulticastGrid& Grid() { return page_->Grid(); }
     void Load(std::vector<int32_t> ports) {
-        Object().m_idList = std::move(ports);
+        Object().GetSetup().Ports().igmpIds = std::move(ports);
         Object().m_changes.igmpPortListRebuilt = 1;
         page_->LoadPortInfo();
     }
@@ -55,7 +55,7 @@ protected:
         group->SetAddress(address);
         group->SetPorts(ports);
         group->SetVlanLists(lists);
-        Object().m_multicastGroups.push_back(std::move(group));
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
     }
     std::vector<std::string> Column(int32_t c) const {
         std::vector<std::string> out;
@@ -192,7 +192,7 @@ TEST_F(MulticastDialogs, WizardReplacesAnExistingGroupAndKeepsAddressOrder) {
 TEST_F(MulticastDialogs, WizardVlanBasesWithinAndAcrossGroups) {
     for (const int32_t mode :
          {CMulticastWizardDlg::kIncrementAcross, CMulticastWizardDlg::kIncrementWithin}) {
-        Object().m_multicastGroups.clear();
+        Object().GetSetup().MulticastGroups().clear();
         Load({1, 2});
         RunWizard(
             [mode](CMulticastWizardDlg& w) {
@@ -219,10 +219,11 @@ TEST_F(MulticastDialogs, WizardVlanBasesWithinAndAcrossGroups) {
         EXPECT_EQ(Column(1), expected1) << mode;
         EXPECT_EQ(Column(2), expected2) << mode;
         Grid().StoreGroups();
-        ASSERT_EQ(Object().m_multicastGroups.size(), 2u);
+        ASSERT_EQ(Object().GetSetup().MulticastGroups().size(), 2u);
         const std::vector<int32_t> stored = {std::stoi(second[0]), std::stoi(second[1]),
                                              std::stoi(second[2]), wickmere::kUntaggedJoin};
-        for (const std::vector<int32_t>& list : Object().m_multicastGroups[1]->GetVlanLists()) {
+        for (const std::vector<int32_t>& list :
+             Object().GetSetup().MulticastGroups()[1]->GetVlanLists()) {
             EXPECT_EQ(std::vector<int32_t>(list.begin() + 1, list.end()), stored) << list[0];
         }
     }
@@ -246,7 +247,7 @@ TEST_F(MulticastDialogs, AddVlanReplacesTheRunAndKeepsOtherValues) {
     Grid().RunCommand(CMulticastGrid::kCmdAddVlan);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "Untagged", "10", "20", "25", "30"}));
     Grid().StoreGroups();
-    EXPECT_EQ(Object().m_multicastGroups[0]->GetVlanLists(),
+    EXPECT_EQ(Object().GetSetup().MulticastGroups()[0]->GetVlanLists(),
               (std::vector<std::vector<int32_t>>{{1, 10, 20, 25, 30, 4096}}));
 
     // Without the untagged box the port's "Untagged" row goes; the run wraps to 4090, 5, 15.
@@ -264,9 +265,9 @@ TEST_F(MulticastDialogs, AddVlanReplacesTheRunAndKeepsOtherValues) {
 
 TEST_F(MulticastDialogs, PropertiesShowWholeSecondsAndStoreMilliseconds) {
     Load({1});
-    Object().m_sampleIteration.delayAfterIgmpJoin = 2500;
-    Object().m_sampleIteration.delayBetweenIgmpEvents = 40;
-    Object().m_sampleIteration.noLastIgmpLeave = 0;
+    Object().GetSetup().Parameters().sampleIteration.delayAfterIgmpJoin = 2500;
+    Object().GetSetup().Parameters().sampleIteration.delayBetweenIgmpEvents = 40;
+    Object().GetSetup().Parameters().sampleIteration.noLastIgmpLeave = 0;
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(d.controls().text(wickmere::CMulticastProperties::IDC_JOIN_DELAY), "2");
         EXPECT_EQ(d.controls().check(wickmere::CMulticastProperties::IDC_SEND_LEAVES), 1);
@@ -278,16 +279,16 @@ TEST_F(MulticastDialogs, PropertiesShowWholeSecondsAndStoreMilliseconds) {
         d.pressOk();
     });
     Grid().RunCommand(CMulticastGrid::kCmdProperties);
-    EXPECT_EQ(Object().m_sampleIteration.delayAfterIgmpJoin, 2000u);
-    EXPECT_EQ(Object().m_sampleIteration.delayBetweenIgmpEvents, 75);
-    EXPECT_EQ(Object().m_sampleIteration.noLastIgmpLeave, 1);
+    EXPECT_EQ(Object().GetSetup().Parameters().sampleIteration.delayAfterIgmpJoin, 2000u);
+    EXPECT_EQ(Object().GetSetup().Parameters().sampleIteration.delayBetweenIgmpEvents, 75);
+    EXPECT_EQ(Object().GetSetup().Parameters().sampleIteration.noLastIgmpLeave, 1);
 
     runner_.then([](tbxui::Dialog& d) {
         Type(d, wickmere::CMulticastProperties::IDC_JOIN_DELAY, "9");
         d.pressCancel();
     });
     Grid().RunCommand(CMulticastGrid::kCmdProperties);
-    EXPECT_EQ(Object().m_sampleIteration.delayAfterIgmpJoin, 2000u);
+    EXPECT_EQ(Object().GetSetup().Parameters().sampleIteration.delayAfterIgmpJoin, 2000u);
 }
 
 // The traffic page a panel fills.

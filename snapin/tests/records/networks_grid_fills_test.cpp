@@ -23,7 +23,7 @@ protected:
         for (uint8_t p = 0; p < 3; ++p) {
             AddPort({42, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        Object().m_portActive = {1, 1, 1};
+        Object().GetSetup().Ports().active = {1, 1, 1};
         grid_ = std::make_unique<CNetworkGrid>(Object(), flags_);
         grid_->SetPopupMenus(&menus_);
         grid_->LoadPortInfo();
@@ -32,7 +32,7 @@ protected:
         grid_.reset();
         RecordsTest::TearDown();
     }
-    wickmere::CPortData& Port(size_t i) { return *Object().m_portEntries[i]; }
+    wickmere::CPortData& Port(size_t i) { return *Object().GetSetup().Ports().entries[i]; }
     void SetNetwork(size_t port, const Address& a) {
         std::memcpy(Port(port).ipv4Networks[0].network, a.data(), 4);
     }

@@ -27,16 +27,16 @@ protected:
             AddPort({23, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
         AddPort({15, 0, 4, 0, {10, 9, 9, 2}}); // a WAN port: no row
-        Object().m_portActive = {1, 1, 1, 1};
+        Object().GetSetup().Ports().active = {1, 1, 1, 1};
         grid_ = std::make_unique<CNetworkGrid>(Object(), flags_);
         grid_->SetDialogRunner(&runner_);
     }
     void TearDown() override {
         grid_.reset();
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         RecordsTest::TearDown();
     }
-    wickmere::CPortData& Port(size_t i) { return *Object().m_portEntries[i]; }
+    wickmere::CPortData& Port(size_t i) { return *Object().GetSetup().Ports().entries[i]; }
     // Types into a cell as the user does and ends the edit.
     bool Type(int32_t r, int32_t c, const std::string& text) {
         EXPECT_TRUE(grid_->setCurrentCell(r, c));
@@ -68,8 +68,9 @@ protected:
         });
     }
     wickmere::CFlowData& Flow(const std::string& name, int32_t type, int32_t tx, int32_t rx) {
-        Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<wickmere::CFlowData>(name, type, tx, rx));
+        return *Object().GetSetup().Flows().flows.back();
     }
 
     RecordingHost host_;
@@ -255,7 +256,7 @@ TEST_F(NetworkGridTest, ResetAsksOncePerFlowSideUntilYesToAll) {
     EXPECT_EQ(asked[0], "Subnet is used in flow \"F1\".\nDeleting it will force the flow to use "
                         "default network.\n\nContinue?");
     EXPECT_EQ(asked[1].substr(0, 27), "Subnet is used in flow \"F2\"");
-    EXPECT_EQ(Object().m_flows.flows[0]->txAddressIndex, 0);
+    EXPECT_EQ(Object().GetSetup().Flows().flows[0]->txAddressIndex, 0);
     EXPECT_EQ(both.txAddressIndex, 0);
     EXPECT_EQ(both.rxAddressIndex, 0);
     EXPECT_EQ(Port(0).ipv4Networks.size(), 1u);
@@ -275,7 +276,7 @@ TEST_F(NetworkGridTest, NoEndsTheResetAndDeletingNeedsAnExpandedPort) {
     grid_->ResetNetworksCommand();
     EXPECT_EQ(Port(0).ipv4Networks.size(), 3u);
     grid_->Expand(1);
-    Object().m_flows.flows[0]->txAddressIndex = 0;
+    Object().GetSetup().Flows().flows[0]->txAddressIndex = 0;
     grid_->select({2, 1, 2, 11});
     grid_->DeleteNetworksCommand(); // network 1 goes, network 2 becomes 1
     ASSERT_EQ(Port(0).ipv4Networks.size(), 2u);

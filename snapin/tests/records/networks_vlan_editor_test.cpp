@@ -50,7 +50,7 @@ protected:
         tagged.vlanListPresent = 1;
         second.ipv4Networks.Erase(0);
         second.ipv4Networks.Append(tagged, {7});
-        Object().m_portActive = {1, 1, 1};
+        Object().GetSetup().Ports().active = {1, 1, 1};
     }
     void TearDown() override {
         tbxui::installPrompts(nullptr);
@@ -105,7 +105,7 @@ TEST_F(VlanEditor, TheTreeHoldsTheVlanNetworksOfActiveEthernetPorts) {
     EXPECT_EQ(editor.ListedIds(), (Ids{10, 30}));
     editor.ClickColumnHeader();
     EXPECT_EQ(editor.ListedIds(), (Ids{30, 10}));
-    Object().m_portActive = {1, 0, 1};
+    Object().GetSetup().Ports().active = {1, 0, 1};
     VlanViewerDlg fewer(Object(), 0, 1, runner_);
     fewer.begin();
     EXPECT_EQ(fewer.controls().itemCount(VlanViewerDlg::IDC_NETWORK_TREE), 2);
@@ -132,7 +132,7 @@ TEST_F(VlanEditor, IdChecksShowTheirMessages) {
     editor.EndLabelEdit("99");
     EXPECT_EQ(editor.ListedIds(), (Ids{30, 99}));
     editor.pressOk();
-    EXPECT_EQ(Object().m_portEntries[0]->ipv4Networks.VlanIds(1), (Ids{30, 99}));
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->ipv4Networks.VlanIds(1), (Ids{30, 99}));
     EXPECT_EQ(editor.vlanListsChanged, 1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(VlanEditor, TheWizardAppendsValidNewIdsAndTheListIsStoredAscending) {
     EXPECT_TRUE(Asked().empty());
     // Moving to the other port's network writes this list back first.
     editor.controls().userSelect(VlanViewerDlg::IDC_NETWORK_TREE, 3);
-    EXPECT_EQ(Object().m_portEntries[0]->ipv4Networks.VlanIds(1),
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->ipv4Networks.VlanIds(1),
               (Ids{1, 2, 3, 10, 30, 4090, 4093}));
     EXPECT_EQ(editor.ListedIds(), (Ids{7}));
     EXPECT_EQ(editor.vlanListsChanged, 1);
@@ -164,11 +164,11 @@ TEST_F(VlanEditor, DeletingNeverEmptiesTheList) {
                            "You cannot delete all VLAN IDs.\nThe first one will not be deleted."});
     EXPECT_EQ(editor.ListedIds(), (Ids{10}));
     editor.pressOk();
-    EXPECT_EQ(Object().m_portEntries[0]->ipv4Networks.VlanIds(1), (Ids{10}));
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->ipv4Networks.VlanIds(1), (Ids{10}));
 }
 
 TEST_F(VlanEditor, TheIpv6EditorGivesAnEmptyListTheSingleIdOne) {
-    wickmere::CPortData& port = *Object().m_portEntries[0];
+    wickmere::CPortData& port = *Object().GetSetup().Ports().entries[0];
     port.ipv6Networks.Append(64, {}, {}, true);
     const auto last = int32_t(port.ipv6Networks.size()) - 1;
     VlanViewerDlg editor(Object(), 0, last, runner_);

@@ -55,7 +55,7 @@ class NewSetUpRuns : public NewSetUpRunTest, public testing::WithParamInterface<
 
 TEST_P(NewSetUpRuns, TheTestRunsWithTheValuesANewSetUpHas) {
     const int16_t test = GetParam().test;
-    Object().m_params.numberOfLoads = 1;
+    Object().GetSetup().Parameters().test.numberOfLoads = 1;
     ASSERT_EQ(
         PrepareAndRun(test, ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")), 0);
     ASSERT_EQ(host_.completed.size(), 1u);

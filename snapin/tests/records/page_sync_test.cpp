@@ -27,8 +27,8 @@ protected:
         RecordsTest::TearDown();
     }
     CFlowData& Flow(const std::string& name, int32_t type) {
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>(name, type, 0, 1));
-        return *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(name, type, 0, 1));
+        return *Object().GetSetup().Flows().flows.back();
     }
     RecordingHost host_;
     ibenchkit::VantaPortArray ports_;
@@ -119,10 +119,10 @@ TEST_F(PageSync, Ipv6FlowsTakeTheirSubnetsWizardAddressesAgain) {
     rx.engine.ipv6Enable = 1;
     tx.ipv4Networks[0].address[3] = 50;
 
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 1));
-    CFlowData& v6 = *Object().m_flows.flows.back();
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V4 in V6", 1015, 0, 1, 0, 0));
-    CFlowData& short4 = *Object().m_flows.flows.back();
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 1));
+    CFlowData& v6 = *Object().GetSetup().Flows().flows.back();
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("V4 in V6", 1015, 0, 1, 0, 0));
+    CFlowData& short4 = *Object().GetSetup().Flows().flows.back();
     CFlowData& plain = Flow("UDP", 1003);
     ASSERT_EQ(v6.IPv6SourceLength(), 16);
     ASSERT_EQ(short4.IPv6SourceLength(), 4);
@@ -162,18 +162,19 @@ TEST_F(PageSync, Ipv6FlowsLeaveIpv6WhereTheirPortsCannotCarryIt) {
     const Case cases[] = {{1, 40, true},  {0, 40, false}, {1, 23, false},  {1, 9876, false},
                           {1, 62, false}, {1, 61, true},  {0, 23, true, 5}};
     for (const Case& c : cases) {
-        Object().m_flows.flows.clear();
-        Object().m_portEntries.clear();
-        Object().m_ports.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Ports().entries.clear();
+        Object().GetSetup().Ports().records.clear();
         wickmere::CPortData& tx = AddPort({40, 0, 0, 0, {10, 0, 0, 2}});
         AddPort({c.rxModel, 0, 0, 1, {10, 0, 1, 2}});
         tx.engine.ipv6Enable = c.txIpv6;
-        Object().m_flows.AddFlow(std::make_unique<CFlowData>("F", 1015, c.txPort, 1, 1, 1));
+        Object().GetSetup().Flows().AddFlow(
+            std::make_unique<CFlowData>("F", 1015, c.txPort, 1, 1, 1));
         std::vector<std::string> refreshed;
         const wickmere::Subscription shown = Object().Bus().ShowFlowList(
             {.refreshRow = [&](const CFlowData& f) { refreshed.push_back(f.name); }});
         EXPECT_EQ(Object().Bus().Publish(20004), 1);
-        const CFlowData& flow = *Object().m_flows.flows[0];
+        const CFlowData& flow = *Object().GetSetup().Flows().flows[0];
         EXPECT_EQ(flow.txIPv6 == 1 && flow.rxIPv6 == 1, c.keeps) << c.rxModel;
         EXPECT_EQ(refreshed.size(), c.keeps ? 0u : 1u) << c.rxModel;
         EXPECT_EQ(flow.GetFlowType(), 1015);
@@ -208,13 +209,13 @@ TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
     ASSERT_EQ(runner_.titlesShown.size(), 2u);
     EXPECT_EQ(first, "TX VLAN ID \"10\" used in flow \"A\" does not exist anymore. \nIt will be "
                      "changed to \"20\" instead.");
-    for (const auto& flow : Object().m_flows.flows) {
+    for (const auto& flow : Object().GetSetup().Flows().flows) {
         EXPECT_EQ(flow->txVlanId, 20) << flow->name;
     }
 
     // VLAN off under the Tx side of a VLAN UDP flow: UDP and untagged.
     tx.ipv4Networks[0].vlanListPresent = 0;
-    Object().m_flows.flows.resize(1);
+    Object().GetSetup().Flows().flows.resize(1);
     std::string shown;
     runner_.then([&shown](tbxui::Dialog& d) {
         shown = d.controls().text(wickmere::customMsgBox::IDC_MESSAGE);
@@ -223,8 +224,8 @@ TEST_F(PageSync, AVlanGoneFromTheSubnetIsReplacedWithOneBoxUntilYesToAll) {
     Object().Bus().Publish(20008);
     EXPECT_EQ(shown, "VLAN has been disabled on TX subnet in flow\n \"A\".\nThe flow will be "
                      "changed to VLAN untagged.");
-    EXPECT_EQ(Object().m_flows.flows[0]->GetFlowType(), 1003);
-    EXPECT_EQ(Object().m_flows.flows[0]->txVlanId, 4096);
+    EXPECT_EQ(Object().GetSetup().Flows().flows[0]->GetFlowType(), 1003);
+    EXPECT_EQ(Object().GetSetup().Flows().flows[0]->txVlanId, 4096);
 }
 
 // The checks' type changes rebuild the record keeping what the old and new layouts share.
@@ -262,8 +263,8 @@ TEST_F(PageSync, AFlowTurnedUntaggedKeepsItsAddressesAndSettings) {
 TEST_F(PageSync, AFlowTakenOutOfIpv6KeepsItsSettingsAndItsIpv4Side) {
     AddPort({40, 0, 0, 0, {10, 0, 0, 2}}).engine.ipv6Enable = 0;
     AddPort({40, 0, 0, 1, {10, 0, 1, 2}});
-    Object().m_flows.AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 0));
-    CFlowData& flow = *Object().m_flows.flows.back();
+    Object().GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("V6", 1015, 0, 1, 1, 0));
+    CFlowData& flow = *Object().GetSetup().Flows().flows.back();
     ASSERT_EQ(flow.IPv6DestinationLength(), 4);
     const uint8_t destination[4] = {10, 0, 1, 99};
     flow.SetIPv6Address(0, destination, 4);

@@ -24,7 +24,10 @@ class PathReceiverDownloadTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        Object().m_lsps.clear(); // the set-up's default path is made again where a test needs it
+        Object()
+            .GetSetup()
+            .Paths()
+            .clear(); // the set-up's default path is made again where a test needs it
     }
     void TearDown() override {
         FlowClear();
@@ -43,8 +46,8 @@ protected:
             path->hops.push_back(std::move(h));
         }
         path->explicitRouteEnabled = 1;
-        Object().m_lsps.push_back(std::move(path));
-        return *Object().m_lsps.back();
+        Object().GetSetup().Paths().push_back(std::move(path));
+        return *Object().GetSetup().Paths().back();
     }
     // Flow F1 made an MPLS IP flow with the labels.
     wickmere::CFlowData& MplsFlow(std::vector<int32_t> labels) {
@@ -56,9 +59,9 @@ protected:
             flow->labels[i].label = labels[i];
             flow->labels[i].experimental = uint8_t(i + 1);
         }
-        Object().m_flows.flows.clear();
-        Object().m_flows.AddFlow(std::move(flow));
-        return *Object().m_flows.at(0);
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
+        return *Object().GetSetup().Flows().at(0);
     }
     // The set-up's check reserves the slots, then the load.
     bool Load() {
@@ -133,26 +136,26 @@ TEST_F(PathReceiverDownloadTest, ThePathRecordTakesThePathsFieldsAndTheDefaultPa
     EXPECT_EQ(r.hopCount, 0);
 
     // The default path runs from the flow's transmit port to its receiver, or to 0 without one.
-    CLSPStore& own = *Object().m_lsps.emplace_back(wickmere::MakeDefaultLsp());
+    CLSPStore& own = *Object().GetSetup().Paths().emplace_back(wickmere::MakeDefaultLsp());
     Object().FillLspRecord(own, flow, r);
-    EXPECT_EQ(r.ingressName, Object().AliasedPortName(0));
+    EXPECT_EQ(r.ingressName, Object().GetSetup().AliasedPortName(0));
     EXPECT_EQ(std::vector<int>(r.destination, r.destination + 4), (std::vector<int>{10, 0, 0, 2}));
-    Object().m_flows.at(0)->rxPort = 7;
+    Object().GetSetup().Flows().at(0)->rxPort = 7;
     Object().FillLspRecord(own, flow, r);
     EXPECT_EQ(std::vector<int>(r.destination, r.destination + 4), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(PathReceiverDownloadTest, ReceiversGoOverPerVlanWithoutInactivePortsAndNamesCut) {
     const auto emulator = Connect(wickmere_test::ChassisText(wickmere_test::kDeviceLine));
-    Object().m_portState[0] = 0; // not in use: never a receiver
+    Object().GetSetup().Ports().state[0] = 0; // not in use: never a receiver
     const std::string longName(90, 'x');
-    Object().m_portAliases[Object().GetPortDisplayName(1)] = longName;
+    Object().GetSetup().Ports().aliases[Object().GetSetup().GetPortDisplayName(1)] = longName;
     const auto addGroup = [&](const char* address, const std::vector<std::vector<int32_t>>& vlans) {
         auto group = std::make_unique<wickmere::CMulticastIPGroup>();
         group->SetAddress(address);
         group->SetPorts({0, 1});
         group->SetVlanLists(vlans);
-        Object().m_multicastGroups.push_back(std::move(group));
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
     };
     addGroup("225.0.0.1", {{1, 10, 20}});
     addGroup("225.0.0.2", {});

@@ -89,7 +89,7 @@ TEST_F(PortList, SyncPortsTakesListedModelsWithTheirFirmwareNumbers) {
     ASSERT_EQ(Object().SyncPorts(), 5);
     int32_t sequence = 0;
     for (size_t i = 0; i < 4; ++i) {
-        const VANTAPORT& p = *Object().m_ports[i];
+        const VANTAPORT& p = *Object().GetSetup().Ports().records[i];
         const Case& c = cases[i < 1 ? i : i + 1];
         EXPECT_EQ(p.nCardModel, c.model);
         EXPECT_EQ(p.ReqFirmware.nMajor, c.a) << c.model;
@@ -97,10 +97,10 @@ TEST_F(PortList, SyncPortsTakesListedModelsWithTheirFirmwareNumbers) {
         EXPECT_EQ(p.ReqFirmware.nPreRelease, 0);
         EXPECT_EQ(p.nPortIndex, sequence++);
     }
-    EXPECT_EQ(Object().m_ports[4], placeholder);
+    EXPECT_EQ(Object().GetSetup().Ports().records[4], placeholder);
     EXPECT_EQ(placeholder->nPortIndex, 42);
     EXPECT_EQ(placeholder->ReqFirmware.nPreRelease, 3);
-    EXPECT_EQ(Object().m_portState, std::vector<int32_t>(5, 1));
+    EXPECT_EQ(Object().GetSetup().Ports().state, std::vector<int32_t>(5, 1));
 }
 
 TEST_F(PortList, LineModesFollowTheCardModel) {
@@ -153,8 +153,8 @@ TEST_F(PortList, CardTypesMakeTheirPortClass) {
     EXPECT_EQ(CPortData(99).GetPortClass(), kFlowPortEthernet);
     EXPECT_EQ(CPortData(34).GetPortClass(), kFlowPortWan);
     EXPECT_EQ(CPortData(60).GetPortClass(), kFlowPortAtm);
-    EXPECT_TRUE(wickmere::CWickmereIn::IsExtFeatureCardKind(76));
-    EXPECT_FALSE(wickmere::CWickmereIn::IsExtFeatureCardKind(68));
+    EXPECT_TRUE(wickmere::Setup::IsExtFeatureCardKind(76));
+    EXPECT_FALSE(wickmere::Setup::IsExtFeatureCardKind(68));
 }
 
 TEST_F(PortList, ClampingMovesFlowsIntoThePortList) {
@@ -163,15 +163,16 @@ TEST_F(PortList, ClampingMovesFlowsIntoThePortList) {
         int32_t tx, rx;
     };
     for (const Case& c : {Case{3, 0, 1}, Case{1, 0, 0}, Case{0, -1, -1}}) {
-        Object().m_portEntries.clear();
+        Object().GetSetup().Ports().entries.clear();
         for (int32_t i = 0; i < c.ports; ++i) {
-            Object().m_portEntries.push_back(std::make_unique<CPortData>(kDelta110));
+            Object().GetSetup().Ports().entries.push_back(std::make_unique<CPortData>(kDelta110));
         }
-        Object().m_flows.flows.clear();
-        Object().m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F", 1003, 5, 4));
-        auto& flow = *Object().m_flows.flows.back();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Flows().flows.push_back(
+            std::make_unique<wickmere::CFlowData>("F", 1003, 5, 4));
+        auto& flow = *Object().GetSetup().Flows().flows.back();
         flow.imixFlag = 1;
-        Object().ClampFlowPorts();
+        Object().GetSetup().ClampFlowPorts();
         EXPECT_EQ(flow.txPort, c.tx) << c.ports;
         EXPECT_EQ(flow.rxPort, c.rx) << c.ports;
         EXPECT_EQ(flow.imixFlag, 0);
@@ -180,8 +181,8 @@ TEST_F(PortList, ClampingMovesFlowsIntoThePortList) {
 
 TEST_F(PortList, PlaceholdersComeFromTheArchivedPortsInAddressOrder) {
     HostPort(-1, 64, 0, 16);
-    Object().m_savedPorts["0, 2, 1"] = std::make_unique<CPortData>();
-    Object().m_savedPorts["0, 1, 3"] = std::make_unique<CPortData>();
+    Object().GetSetup().Ports().saved["0, 2, 1"] = std::make_unique<CPortData>();
+    Object().GetSetup().Ports().saved["0, 1, 3"] = std::make_unique<CPortData>();
     ASSERT_TRUE(Object().BuildPlaceholderPorts());
     ASSERT_EQ(hostPorts_.size(), 2u);
     EXPECT_EQ(hostPorts_[0]->nSlot, 1);
@@ -190,9 +191,9 @@ TEST_F(PortList, PlaceholdersComeFromTheArchivedPortsInAddressOrder) {
     EXPECT_EQ(hostPorts_[1]->nPort, 1);
     EXPECT_EQ(hostPorts_[1]->nPortIndex, 1);
     EXPECT_EQ(hostPorts_[1]->FormatName(), "Port 2");
-    EXPECT_EQ(Object().m_portState, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(Object().GetSetup().Ports().state, (std::vector<int32_t>{1, 1}));
 
-    Object().m_savedPorts.clear();
+    Object().GetSetup().Ports().saved.clear();
     ASSERT_TRUE(Object().BuildPlaceholderPorts());
     ASSERT_EQ(hostPorts_.size(), 32u);
     EXPECT_EQ(hostPorts_[0]->nHub, 64);
@@ -209,9 +210,9 @@ TEST_F(PortList, PlaceholdersComeFromTheArchivedPortsInAddressOrder) {
 TEST_F(PortList, AFirstConnectGivesEveryPortItsDefaults) {
     Ports(kDelta110, 4);
     ASSERT_EQ(Object().OnConnect(), tbx::com::S_OK);
-    ASSERT_EQ(Object().m_portEntries.size(), 4u);
+    ASSERT_EQ(Object().GetSetup().Ports().entries.size(), 4u);
     for (int32_t n = 1; n <= 4; ++n) {
-        const CPortData& port = *Object().m_portEntries[size_t(n - 1)];
+        const CPortData& port = *Object().GetSetup().Ports().entries[size_t(n - 1)];
         const std::string net = "192.085.00" + std::to_string(n);
         EXPECT_EQ(Dotted(port.engine.ipAddress), net + ".002");
         EXPECT_EQ(Dotted(port.ipv4Networks[0].gateway), net + ".001");
@@ -240,16 +241,17 @@ TEST_F(PortList, AFirstConnectGivesEveryPortItsDefaults) {
 TEST_F(PortList, AReconnectKeepsEditedSetUpsAndAsksNothing) {
     Ports(kDelta110, 2);
     Object().OnConnect();
-    Object().m_portEntries[1]->engine.ipAddress[3] = 77;
-    Object().m_portEntries[1]->ipv4Networks[0].gateway[3] = 9;
-    Object().m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F", 1003, 0, 1));
+    Object().GetSetup().Ports().entries[1]->engine.ipAddress[3] = 77;
+    Object().GetSetup().Ports().entries[1]->ipv4Networks[0].gateway[3] = 9;
+    Object().GetSetup().Flows().flows.push_back(
+        std::make_unique<wickmere::CFlowData>("F", 1003, 0, 1));
     ReplaceHostPorts();
     Ports(kDelta110, 2);
     Object().OnConnect();
     EXPECT_TRUE(host_.boxes.empty());
-    EXPECT_EQ(Object().m_portEntries[1]->engine.ipAddress[3], 77);
-    EXPECT_EQ(Object().m_portEntries[1]->ipv4Networks[0].gateway[3], 9);
-    EXPECT_EQ(Object().m_flows.flows.size(), 1u);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[1]->engine.ipAddress[3], 77);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[1]->ipv4Networks[0].gateway[3], 9);
+    EXPECT_EQ(Object().GetSetup().Flows().flows.size(), 1u);
 }
 
 TEST_F(PortList, AReconnectGivesEveryPathAnIngressPortOfTheNewList) {
@@ -261,11 +263,11 @@ TEST_F(PortList, AReconnectGivesEveryPathAnIngressPortOfTheNewList) {
     for (const size_t port : {1u, 2u}) {
         auto lsp = std::make_unique<wickmere::CLSPStore>();
         lsp->labelName = "Path" + std::to_string(port);
-        lsp->ingressPort = Object().GetPortDisplayName(port);
-        Object().m_lsps.push_back(std::move(lsp));
+        lsp->ingressPort = Object().GetSetup().GetPortDisplayName(port);
+        Object().GetSetup().Paths().push_back(std::move(lsp));
         page->Grid().InitialUpdate();
     }
-    const std::string kept = Object().GetPortDisplayName(1);
+    const std::string kept = Object().GetSetup().GetPortDisplayName(1);
     ReplaceHostPorts();
     Ports(kDelta110, 2); // the third port is gone
     Object().OnConnect();
@@ -273,9 +275,9 @@ TEST_F(PortList, AReconnectGivesEveryPathAnIngressPortOfTheNewList) {
     ASSERT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.value(1, wickmere::CMGrid::kColIngress), "Tx Port");
     EXPECT_EQ(grid.value(2, wickmere::CMGrid::kColIngress), kept);
-    EXPECT_EQ(Object().m_lsps[1]->ingressPort, kept);
+    EXPECT_EQ(Object().GetSetup().Paths()[1]->ingressPort, kept);
     EXPECT_EQ(grid.value(3, wickmere::CMGrid::kColIngress), grid.DefaultPortName());
-    EXPECT_EQ(Object().m_lsps[2]->ingressPort, grid.DefaultPortName());
+    EXPECT_EQ(Object().GetSetup().Paths()[2]->ingressPort, grid.DefaultPortName());
 }
 
 TEST_F(PortList, AChangedCardGetsDefaultsAndAWarningUnderAnOpenProfile) {
@@ -284,12 +286,12 @@ TEST_F(PortList, AChangedCardGetsDefaultsAndAWarningUnderAnOpenProfile) {
     Ports(kDelta110, 30, 1);
     Object().OnConnect();
     host_.boxes.clear();
-    Object().m_portEntries[0]->engine.ipAddress[3] = 77;
+    Object().GetSetup().Ports().entries[0]->engine.ipAddress[3] = 77;
     ReplaceHostPorts();
     Ports(kDelta110, 2, 0);
     Ports(68, 30, 1); // slot 1 holds another card now
     Object().OnConnect();
-    EXPECT_EQ(Object().m_portEntries[0]->engine.ipAddress[3], 77);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->engine.ipAddress[3], 77);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0].second, 48);
     std::string names;
@@ -304,12 +306,13 @@ TEST_F(PortList, AChangedCardGetsDefaultsAndAWarningUnderAnOpenProfile) {
 
 TEST_F(PortList, ThePortListQuestionKeepsOrDeletesTheFlows) {
     for (const int32_t answer : {1, 2}) {
-        Object().m_portEntries.clear();
+        Object().GetSetup().Ports().entries.clear();
         ReplaceHostPorts();
         Ports(kDelta110, 4);
         Object().OnConnect();
-        Object().m_flows.flows.clear();
-        Object().m_flows.flows.push_back(std::make_unique<wickmere::CFlowData>("F", 1003, 3, 2));
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Flows().flows.push_back(
+            std::make_unique<wickmere::CFlowData>("F", 1003, 3, 2));
         ReplaceHostPorts();
         Ports(kDelta110, 2);
         host_.boxes.clear();
@@ -319,11 +322,11 @@ TEST_F(PortList, ThePortListQuestionKeepsOrDeletesTheFlows) {
         EXPECT_EQ(host_.boxes[0].second, 49);
         EXPECT_EQ(host_.boxes[0].first.rfind("The current configuration does not match", 0), 0u);
         if (answer == 1) {
-            ASSERT_EQ(Object().m_flows.flows.size(), 1u);
-            EXPECT_EQ(Object().m_flows.flows[0]->txPort, 0);
-            EXPECT_EQ(Object().m_flows.flows[0]->rxPort, 1);
+            ASSERT_EQ(Object().GetSetup().Flows().flows.size(), 1u);
+            EXPECT_EQ(Object().GetSetup().Flows().flows[0]->txPort, 0);
+            EXPECT_EQ(Object().GetSetup().Flows().flows[0]->rxPort, 1);
         } else {
-            EXPECT_TRUE(Object().m_flows.flows.empty());
+            EXPECT_TRUE(Object().GetSetup().Flows().flows.empty());
         }
     }
 }
@@ -336,8 +339,9 @@ TEST_F(PortList, AnAliasReplacesTheNameCutToTheNameField) {
     ReplaceHostPorts();
     Ports(kDelta110, 2);
     Object().OnConnect();
-    EXPECT_STREQ(Object().m_portEntries[0]->engine.portName, "Core");
-    EXPECT_EQ(std::string(Object().m_portEntries[1]->engine.portName), std::string(79, 'x'));
+    EXPECT_STREQ(Object().GetSetup().Ports().entries[0]->engine.portName, "Core");
+    EXPECT_EQ(std::string(Object().GetSetup().Ports().entries[1]->engine.portName),
+              std::string(79, 'x'));
     std::string shown = "LAN 1-1";
     Object().VerifyPortName(&shown);
     EXPECT_EQ(shown, "Core");

@@ -34,15 +34,15 @@ protected:
         RunnerTest::SetUp();
         tbxui::installUiDispatcher(&ui_);
         tbxui::installDesktop(&desktop_);
-        Object().DeleteAllGroups();
-        Object().DeleteAllFlows();
+        Object().GetSetup().DeleteAllGroups();
+        Object().GetSetup().DeleteAllFlows();
         AddUdpFlow("U1", 0, 1, kUpSource, kUpDestination);
         AddUdpFlow("U2", 1, 0, kUpDestination, kUpSource);
         auto group = std::make_unique<wickmere::CGroupData>("Both");
         group->AddFlow(0, true);
         group->AddFlow(1, true);
-        Object().m_groups.push_back(std::move(group));
-        Object().m_learning.mode = 3;
+        Object().GetSetup().Groups().push_back(std::move(group));
+        Object().GetSetup().Parameters().learning.mode = 3;
         page_ = std::make_unique<COptions>(Object());
         page_->SetWorkerClock(clock_);
         page_->onCreate();
@@ -68,7 +68,7 @@ protected:
         const wickmere::PortsView ports = flow->GetUdpHeader();
         *ports.source = source;
         *ports.destination = destination;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
     }
     tbxui::ControlSet& C() { return page_->controls(); }
     bool AnyButtonEnabled() {
@@ -160,7 +160,7 @@ TEST_F(PreTestRun, WhileARunGoesOnTheSetUpIsLockedAndASecondClickDoesNothing) {
 
 TEST_F(PreTestRun, LearnWithoutLearningStartsNothing) {
     const auto chassis = Connect(ChassisText(kDeviceLine));
-    Object().m_learning.mode = 1;
+    Object().GetSetup().Parameters().learning.mode = 1;
     C().userClick(wickmere::IDC_OPT_LEARN);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0], std::make_pair(std::string("No learning/address resolution was "
@@ -191,8 +191,8 @@ TEST_F(PreTestRun, AHostStopDuringLearningReportsTheStop) {
 
 TEST_F(PreTestRun, AFlowWaitingForDhcpLetsOnlyThePortsBeSetUp) {
     const auto chassis = Connect(ChassisText(kDeviceLine));
-    Object().m_flows.at(0)->GetFlowRecord()->destinationByDhcp = 1;
-    ASSERT_EQ(Object().m_flows.at(0)->GetDhcpBindState(), 2);
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->destinationByDhcp = 1;
+    ASSERT_EQ(Object().GetSetup().Flows().at(0)->GetDhcpBindState(), 2);
     Press(wickmere::IDC_OPT_SETUP_PORTS);
     EXPECT_TRUE(host_.boxes.empty()) << host_.boxes.front().first;
     EXPECT_EQ(host_.statusTexts.back(), wickmere::kSetupDone);

@@ -27,7 +27,7 @@ protected:
         object_ = MakeObject(hostProgram_);
     }
     void TearDown() override {
-        object_->m_flows.flows.clear();
+        object_->GetSetup().Flows().flows.clear();
         object_ = {};
         SnapInTest::TearDown();
     }
@@ -54,10 +54,10 @@ protected:
         auto vlans = port->ipv4Networks.VlanIds(0);
         port->ipv4Networks.Erase(0);
         port->ipv4Networks.Append(e, vlans);
-        object_->m_ports.push_back(vanta.get());
-        object_->m_portEntries.push_back(std::move(port));
+        object_->GetSetup().Ports().records.push_back(vanta.get());
+        object_->GetSetup().Ports().entries.push_back(std::move(port));
         vantas_.push_back(std::move(vanta));
-        return *object_->m_portEntries.back();
+        return *object_->GetSetup().Ports().entries.back();
     }
 
     tbx::com::Ref<wickmere::CWickmereIn> object_;

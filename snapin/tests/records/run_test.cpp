@@ -64,14 +64,14 @@ protected:
         auto group = std::make_unique<CGroupData>("G1");
         group->AddFlow(0, true);
         group->AddFlow(1, true);
-        Object().m_groups.push_back(std::move(group));
-        auto& p = Object().m_params;
+        Object().GetSetup().Groups().push_back(std::move(group));
+        auto& p = Object().GetSetup().Parameters().test;
         p.steppedLoading = 1;
         p.numberOfLoads = 3;
         p.startLoad = 50;
         p.stepLoad = 25;
         p.duration = 2;
-        Object().m_fastMode = 0;
+        Object().GetSetup().Parameters().fastMode = 0;
         wickmere_test::BindHost(Object(), host_, hostPorts_);
     }
 
@@ -79,7 +79,7 @@ protected:
         auto vanta = std::make_unique<wickmere::VANTAPORT>();
         vanta->nPort = number;
         vanta->nCardModel = kDelta110;
-        vanta->nPortIndex = int32_t(Object().m_ports.size());
+        vanta->nPortIndex = int32_t(Object().GetSetup().Ports().records.size());
         auto port = std::make_unique<wickmere::CPortData>(kDelta110);
         FlowPortRecord& r = port->engine;
         std::snprintf(r.portName, sizeof r.portName, "%s", name);
@@ -87,9 +87,9 @@ protected:
         r.speed = kSpeed100Mb;
         r.loadMode = -1;
         tbx_examples::PutDeviceNetwork(*port, lastOctet);
-        Object().m_ports.push_back(vanta.get());
-        Object().m_portEntries.push_back(std::move(port));
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().records.push_back(vanta.get());
+        Object().GetSetup().Ports().entries.push_back(std::move(port));
+        Object().GetSetup().Ports().state.push_back(1);
         vantas_.push_back(std::move(vanta));
     }
     CFlowData& AddFlow(const char* name, int32_t tx, int32_t rx) {
@@ -97,7 +97,7 @@ protected:
         flow->GetFlowRecord()->frameLength = 60;
         flow->crcLength = 4;
         CFlowData& made = *flow;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
         return made;
     }
 
@@ -241,38 +241,39 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
         int32_t type;
     };
     const Case cases[] = {
-        {"placeholder port", [](auto& o) { o.m_ports.front()->nCardModel = -1; },
+        {"placeholder port", [](auto& o) { o.GetSetup().Ports().records.front()->nCardModel = -1; },
          "Error: No valid Tarnbox connections!", 48},
         {"no active flow",
          [](auto& o) {
-             for (auto& f : o.m_flows.flows) {
+             for (auto& f : o.GetSetup().Flows().flows) {
                  f->active = 0;
              }
          },
          "Error: No Flows have been defined!\nWould you like to run the Group Wizard to generate "
          "flows?",
          36},
-        {"empty group", [](auto& o) { o.m_groups.push_back(std::make_unique<CGroupData>("G2")); },
+        {"empty group",
+         [](auto& o) { o.GetSetup().Groups().push_back(std::make_unique<CGroupData>("G2")); },
          "Error: Group G2 does not have any flows!", 48},
         {"unresolved DHCP flow",
-         [](auto& o) { o.m_flows.at(1)->GetFlowRecord()->sourceByDhcp = 1; },
+         [](auto& o) { o.GetSetup().Flows().at(1)->GetFlowRecord()->sourceByDhcp = 1; },
          "Some flows have not resolved their DHCP requests", 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host_.boxes.clear();
         host_.answer = 7; // No
-        auto ports = Object().m_ports.front()->nCardModel;
-        auto groups = Object().m_groups.size();
+        auto ports = Object().GetSetup().Ports().records.front()->nCardModel;
+        auto groups = Object().GetSetup().Groups().size();
         c.change(Object());
         int32_t error = 0;
         Object().PrepareForRun(0, &error);
         EXPECT_EQ(error, 1);
         ASSERT_FALSE(host_.boxes.empty());
         EXPECT_EQ(host_.boxes.front(), std::make_pair(std::string(c.text), c.type));
-        Object().m_ports.front()->nCardModel = ports;
-        Object().m_groups.resize(groups);
-        for (auto& f : Object().m_flows.flows) {
+        Object().GetSetup().Ports().records.front()->nCardModel = ports;
+        Object().GetSetup().Groups().resize(groups);
+        for (auto& f : Object().GetSetup().Flows().flows) {
             f->active = 1;
             f->GetFlowRecord()->sourceByDhcp = 0;
         }
@@ -283,8 +284,8 @@ TEST_F(RunTest, ValidationRefusesWithThePartsMessages) {
 // frame length to the engine (frame-size flag 0); a sequence with sizes, or a row outside the
 // table, keeps the flag.
 TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
-    Object().m_params.frameLenTabeling = 1;
-    auto& sequences = Object().m_frameLengths.sequences;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
+    auto& sequences = Object().GetSetup().Tables().frameLengths.sequences;
     sequences.resize(3);
     sequences[0].emplace_back().frameSize = 128;
     sequences[1].emplace_back(); // marked empty
@@ -293,7 +294,7 @@ TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
         uint8_t flag;
     } cases[] = {{0, 1}, {1, 0}, {2, 0}, {7, 1}};
     for (const auto& c : cases) {
-        Object().m_flows.at(0)->frameTableRow = c.row;
+        Object().GetSetup().Flows().at(0)->frameTableRow = c.row;
         FlowClear();
         std::map<size_t, uint16_t> used;
         wickmere::RunLoad load(Object());
@@ -305,7 +306,7 @@ TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
 }
 
 TEST_F(RunTest, TwoFlowsOfTtlOneAskOnceAndNoEndsTheCheck) {
-    for (auto& f : Object().m_flows.flows) {
+    for (auto& f : Object().GetSetup().Flows().flows) {
         *f->GetIPv4Header().timeToLive = 1;
     }
     host_.answer = 7;
@@ -376,14 +377,14 @@ TEST_F(RunTest, EngineErrorsShowTheirBoxAndAnswerByTheButton) {
 // Per-flow rate tables become percent lists of the Tx port's load for the run; the flows'
 // markers are renumbered in flow order and put back afterwards.
 TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
-    auto& p = Object().m_params;
+    auto& p = Object().GetSetup().Parameters().test;
     p.stepLoad = 0; // 50 % in every iteration
-    auto& sequences = Object().m_rateRows.sequences;
+    auto& sequences = Object().GetSetup().Tables().rateRows.sequences;
     sequences.assign(4, std::vector<double>{});
     sequences[1] = {1, 10, 20};  // Mbit/s, two values for three iterations
     sequences[3] = {0, 5, 6, 7}; // percent
-    Object().m_flows.at(0)->GetFlowRecord()->load = -13.0f;
-    Object().m_flows.at(1)->GetFlowRecord()->load = -11.0f;
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -13.0f;
+    Object().GetSetup().Flows().at(1)->GetFlowRecord()->load = -11.0f;
     FlowStepTables tables{};
     wickmere::RunLoad load(Object());
     ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
@@ -400,19 +401,19 @@ TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
     EXPECT_FLOAT_EQ(mbits.rates[2], 40.0f); // the last value repeated
     load.FreeRateLists(tables);
     EXPECT_EQ(tables.rateListCount, 0u);
-    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
-    EXPECT_EQ(Object().m_flows.at(1)->GetFlowRecord()->load, -11.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -13.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(1)->GetFlowRecord()->load, -11.0f);
 }
 
 TEST_F(RunTest, FramesPerSecondWithFrameSizeAutomationRefusesTheRun) {
     tbxui::PolicyPrompt prompts;
     tbxui::installPrompts(&prompts);
-    Object().m_params.frameSizeAutomation = 1;
-    Object().m_params.frameSizeArray = {64};
-    Object().m_params.steppedFrameSizes = 0;
-    Object().BuildFrameSizeList();
-    Object().m_rateRows.sequences = {{4, 1000}}; // frames per second
-    Object().m_flows.at(0)->GetFlowRecord()->load = -10.0f;
+    Object().GetSetup().Parameters().test.frameSizeAutomation = 1;
+    Object().GetSetup().Parameters().test.frameSizeArray = {64};
+    Object().GetSetup().Parameters().test.steppedFrameSizes = 0;
+    Object().GetSetup().BuildFrameSizeList();
+    Object().GetSetup().Tables().rateRows.sequences = {{4, 1000}}; // frames per second
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
     wickmere::RunLoad load(Object());
     EXPECT_FALSE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
@@ -422,7 +423,7 @@ TEST_F(RunTest, FramesPerSecondWithFrameSizeAutomationRefusesTheRun) {
     EXPECT_EQ(prompts.asked[0].text,
               "You cannot use FPS units in the Custom Loads per Flow Table together with Frame "
               "Size Automation.\n Use the Custom Frame Sizes Table instead.");
-    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -10.0f);
 }
 
 // The skip flags choose the engine's stepped calls; each phase shows its own status text.
@@ -440,7 +441,7 @@ TEST_F(RunTest, SkipFlagsLeaveOutTheirPhasesOfTheRun) {
         SCOPED_TRACE(std::to_string(c.skipPort) + std::to_string(c.skipLearn) +
                      std::to_string(c.skipSetup));
         host_.statusTexts.clear();
-        auto& o = Object().m_options;
+        auto& o = Object().GetSetup().Parameters().options;
         o.skipPort = c.skipPort;
         o.skipLearn = c.skipLearn;
         o.skipSetup = c.skipSetup;
@@ -457,15 +458,15 @@ TEST_F(RunTest, SkipFlagsLeaveOutTheirPhasesOfTheRun) {
 }
 
 TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
-    Object().m_rateRows.sequences = {{1}};
-    Object().m_flows.at(0)->GetFlowRecord()->load = -10.0f;
+    Object().GetSetup().Tables().rateRows.sequences = {{1}};
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
     wickmere::RunLoad load(Object());
     ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     EXPECT_EQ(tables.rateListCount, 0u);
     EXPECT_EQ(load.RunMarker(0), -1.0f);
     load.FreeRateLists(tables);
-    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -10.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -10.0f);
 }
 
 TEST_F(RunTest, TheLossFilterRefusesFlowRowsBelowItsThreshold) {
@@ -483,10 +484,10 @@ TEST_F(RunTest, TheLossFilterRefusesFlowRowsBelowItsThreshold) {
                           {0, 0, 10, 1000, 10, true}};
     const wickmere::TestRunner& runner = *Object().Runners().Find(0);
     for (const Case& c : cases) {
-        Object().m_frameLossFilter = {1, c.byPercent, c.percent, c.frames};
+        Object().GetSetup().Parameters().frameLossFilter = {1, c.byPercent, c.percent, c.frames};
         EXPECT_EQ(runner.PassesLossFilter(c.rx, c.lost), c.made) << c.rx << " " << c.lost;
     }
-    Object().m_frameLossFilter.enabled = 0;
+    Object().GetSetup().Parameters().frameLossFilter.enabled = 0;
     EXPECT_TRUE(runner.PassesLossFilter(1000, 5));
 }
 
@@ -529,7 +530,7 @@ TEST_F(RunTest, StopWithModeOneKeepsTheSlotsAndModeZeroReleasesThem) {
 TEST_F(RunTest, ASlotThatCannotBeReservedRefusesTheRunAndFreesWhatWasReserved) {
     AddEthernetPort("D350-2", 2, 3);
     vantas_.back()->nSlot = 1;
-    Object().m_portState.back() = 2;
+    Object().GetSetup().Ports().state.back() = 2;
     const std::string shipped = ChassisText(kDeviceLine);
     struct Case {
         const char* what;
@@ -570,7 +571,7 @@ TEST_F(RunTest, ASlotThatCannotBeReservedRefusesTheRunAndFreesWhatWasReserved) {
 TEST_F(RunTest, BgpPortsTakePartWhileRoutesAreAdvertisedOrRemoved) {
     AddEthernetPort("D350-2", 2, 3);
     vantas_.back()->nSlot = 1;
-    Object().m_portEntries.back()->engine.recordFlag = 1;
+    Object().GetSetup().Ports().entries.back()->engine.recordFlag = 1;
     struct Case {
         const char* what;
         int32_t advertiseRoutes, advertiseXMin, removeRoutes;
@@ -624,10 +625,10 @@ protected:
 // released.
 TEST_F(RunFromADeepFolder, ARefusedSetupEndsTheRunAbortedOnErrorAndFreesIt) {
     ASSERT_GT(Object().FilesDirectory().size(), size_t(kFlowPathSize));
-    auto& sequences = Object().m_rateRows.sequences;
+    auto& sequences = Object().GetSetup().Tables().rateRows.sequences;
     sequences.assign(4, std::vector<double>{});
     sequences[3] = {0, 5, 6, 7};
-    Object().m_flows.at(0)->GetFlowRecord()->load = -13.0f;
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -13.0f;
     ASSERT_EQ(PrepareAndRun(0, ChassisText(kDeviceLine)), 0);
     EXPECT_EQ(mineDuringRun_, kSlotMine);
     EXPECT_EQ(ownerAfterRun_, kSlotFree);
@@ -640,7 +641,7 @@ TEST_F(RunFromADeepFolder, ARefusedSetupEndsTheRunAbortedOnErrorAndFreesIt) {
     EXPECT_TRUE(Blocks<ibenchkit::FrameLossResult>().empty());
     // The engine was not started: no phase of a run showed its text.
     EXPECT_THAT(host_.statusTexts, ::testing::Not(::testing::Contains("Setting ports to default")));
-    EXPECT_EQ(Object().m_flows.at(0)->GetFlowRecord()->load, -13.0f);
+    EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, -13.0f);
 }
 
 TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
@@ -660,9 +661,9 @@ TEST_F(RunTest, TransmitStreamsPerPortStayWithinTheChassisLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chassis) + " " + std::to_string(c.flows));
-        Object().m_flows.flows.clear();
-        Object().m_flows = wickmere::CFlowDataPtrArray();
-        Object().m_groups.clear();
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Flows() = wickmere::CFlowDataPtrArray();
+        Object().GetSetup().Groups().clear();
         for (int32_t i = 0; i < c.flows; ++i) {
             AddFlow(("S" + std::to_string(i)).c_str(), 0, 1);
         }
@@ -726,7 +727,7 @@ TEST_F(StatusReports, PortErrorRowsForEveryNonZeroCounterUnderThePortsName) {
     EXPECT_EQ(row(1)->errorIndex, 19);
     EXPECT_EQ(row(2)->portName, "LAN 3-2");
     EXPECT_EQ(row(2)->errorIndex, 1);
-    Object().m_portAliases["LAN 3-2"] = "Uplink";
+    Object().GetSetup().Ports().aliases["LAN 3-2"] = "Uplink";
     EXPECT_EQ(Post(0, wickmere::kStatusPortErrors, &entries[2], 1), 1);
     EXPECT_EQ(static_cast<const ibenchkit::PortErrorRecord*>(LastBlock().rows[0])->portName,
               "Uplink");
@@ -772,18 +773,18 @@ TEST_F(StatusReports, StrayRowsNameTheirPortFlowAndAddresses) {
     }
     host_.blocks.back()->rows.clear();
     // Stray frames not shown: no block.
-    Object().m_options.displayStrayFrames = 0;
+    Object().GetSetup().Parameters().options.displayStrayFrames = 0;
     const size_t blocks = host_.blocks.size();
     Post(0, wickmere::kStatusStrayFrames, &port, 1);
     EXPECT_EQ(host_.blocks.size(), blocks);
 }
 
 TEST_F(StatusReports, PacketRateIterationCarriesTheFrameSizeStepUnderAutomation) {
-    auto& p = Object().m_params;
+    auto& p = Object().GetSetup().Parameters().test;
     p.frameSizeAutomation = 1;
     p.steppedFrameSizes = 0;
     p.frameSizeArray = {64, 128, 256};
-    Object().BuildFrameSizeList();
+    Object().GetSetup().BuildFrameSizeList();
     RillwayApi::PacketRateSample samples[2]{};
     std::snprintf(samples[0].portName, sizeof samples[0].portName, "D110-2");
     samples[0].txRate = 1000;
@@ -832,7 +833,7 @@ TEST_F(StatusReports, IterationReportsTheTotalGroupAndKnownFlowsOnly) {
     EXPECT_DOUBLE_EQ(group->load, 42.0);
     EXPECT_DOUBLE_EQ(group->sfAveLatency, 6.0);
     // Without stepped loading every Total load is -1; iteration 0 or no data makes no block.
-    Object().m_params.steppedLoading = 0;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
     Post(1, wickmere::kStatusIteration, rows, 3);
     EXPECT_DOUBLE_EQ(static_cast<const ibenchkit::LatencyResultRecord*>(LastBlock().rows[0])->load,
                      -1.0);

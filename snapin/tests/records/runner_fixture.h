@@ -49,8 +49,8 @@ protected:
         AddEthernetPort("D110-3", 3, 2);
         AddFlow("F1", 0, 1);
         AddGroup("Up", 0);
-        Object().m_params.duration = 2;
-        Object().m_fastMode = 0;
+        Object().GetSetup().Parameters().test.duration = 2;
+        Object().GetSetup().Parameters().fastMode = 0;
         BindHost(Object(), host_, hostPorts_);
     }
 
@@ -61,7 +61,7 @@ protected:
         auto vanta = std::make_unique<wickmere::VANTAPORT>();
         vanta->nPort = number;
         vanta->nCardModel = kDelta110;
-        vanta->nPortIndex = int32_t(Object().m_ports.size());
+        vanta->nPortIndex = int32_t(Object().GetSetup().Ports().records.size());
         auto port = std::make_unique<wickmere::CPortData>(kDelta110);
         FlowPortRecord& r = port->engine;
         std::snprintf(r.portName, sizeof r.portName, "%s", name);
@@ -69,21 +69,21 @@ protected:
         r.speed = kSpeed100Mb;
         r.loadMode = -1;
         tbx_examples::PutDeviceNetwork(*port, lastOctet);
-        Object().m_ports.push_back(vanta.get());
-        Object().m_portEntries.push_back(std::move(port));
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().records.push_back(vanta.get());
+        Object().GetSetup().Ports().entries.push_back(std::move(port));
+        Object().GetSetup().Ports().state.push_back(1);
         vantas_.push_back(std::move(vanta));
     }
     void AddFlow(const char* name, int32_t tx, int32_t rx) {
         auto flow = std::make_unique<wickmere::CFlowData>(name, kFlowIp, tx, rx);
         flow->GetFlowRecord()->frameLength = 60;
         flow->crcLength = 4;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
     }
     void AddGroup(const char* name, int32_t flow) {
         auto group = std::make_unique<wickmere::CGroupData>(name);
         group->AddFlow(flow, true);
-        Object().m_groups.push_back(std::move(group));
+        Object().GetSetup().Groups().push_back(std::move(group));
     }
 
     // The emulator of the chassis text, linked, the host's port records under its controller.

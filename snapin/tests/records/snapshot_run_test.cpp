@@ -20,9 +20,9 @@ class SnapshotRunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        Object().m_params.numberOfLoads = 1;
-        Object().m_params.startLoad = 50;
-        Object().m_perTest.snapStart = 0.5;
+        Object().GetSetup().Parameters().test.numberOfLoads = 1;
+        Object().GetSetup().Parameters().test.startLoad = 50;
+        Object().GetSetup().Parameters().perTest.snapStart = 0.5;
     }
     void TearDown() override {
         for (auto& block : host_.blocks) {
@@ -43,16 +43,17 @@ protected:
 };
 
 TEST_F(SnapshotRunTest, APortMayCaptureAtMost120000Frames) {
-    Object().m_perTest.snapCount = 1000;
+    Object().GetSetup().Parameters().perTest.snapCount = 1000;
     FlowsIntoOnePort(121);
     wickmere::TestRunner* runner = Object().Runners().Find(kSnapshot);
     EXPECT_EQ(runner->Prepare(), 0);
     ASSERT_EQ(host_.boxes.size(), 1u);
-    EXPECT_EQ(host_.boxes[0],
-              std::make_pair(std::string("Error: Capture packet count exceeds 120,000 on " +
-                                         Object().m_ports[1]->FormatName() + "!"),
-                             48));
-    Object().m_flows.flows.back()->active = 0; // 120 flows
+    EXPECT_EQ(
+        host_.boxes[0],
+        std::make_pair(std::string("Error: Capture packet count exceeds 120,000 on " +
+                                   Object().GetSetup().Ports().records[1]->FormatName() + "!"),
+                       48));
+    Object().GetSetup().Flows().flows.back()->active = 0; // 120 flows
     host_.boxes.clear();
     EXPECT_EQ(runner->Prepare(), 1);
     EXPECT_TRUE(host_.boxes.empty());
@@ -61,7 +62,7 @@ TEST_F(SnapshotRunTest, APortMayCaptureAtMost120000Frames) {
 }
 
 TEST_F(SnapshotRunTest, EachFlowRowHoldsItsCapturedLatencies) {
-    Object().m_perTest.snapCount = 10;
+    Object().GetSetup().Parameters().perTest.snapCount = 10;
     ASSERT_EQ(PrepareAndRun(kSnapshot, ChassisText("dut 0 0 2  0 0 3  capacity 100000 "
                                                    "latency-us 40")),
               0);
@@ -80,12 +81,12 @@ TEST_F(SnapshotRunTest, EachFlowRowHoldsItsCapturedLatencies) {
 
 // Under frame-size automation each report makes its frame size the object's current one.
 TEST_F(SnapshotRunTest, EachReportSetsTheCurrentFrameSizeOfItsIteration) {
-    Object().m_perTest.snapCount = 10;
-    wickmere::TestParameters& p = Object().m_params;
+    Object().GetSetup().Parameters().perTest.snapCount = 10;
+    wickmere::TestParameters& p = Object().GetSetup().Parameters().test;
     p.frameSizeAutomation = 1;
     p.steppedFrameSizes = 0;
     p.frameSizeArray = {64, 128};
-    Object().BuildFrameSizeList();
+    Object().GetSetup().BuildFrameSizeList();
     ASSERT_EQ(PrepareAndRun(kSnapshot, ChassisText("dut 0 0 2  0 0 3  capacity 100000 "
                                                    "latency-us 40")),
               0);

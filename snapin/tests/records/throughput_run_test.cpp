@@ -27,7 +27,7 @@ class ThroughputRunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        auto& t = Object().m_perTest.throughput;
+        auto& t = Object().GetSetup().Parameters().perTest.throughput;
         t.testType = 0;
         t.searchMode = 1;
         auto& s = t.search[0];
@@ -82,11 +82,11 @@ TEST_F(ThroughputRunTest, BinarySearchFindsTheDevicesShareAndMarksEachImprovedTr
 // Under frame-size automation a throughput trial leaves the host's variant lists alone, where the
 // frame loss test has them refilled each iteration.
 TEST_F(ThroughputRunTest, FrameSizeAutomationLeavesTheHostsVariantListsAlone) {
-    wickmere::TestParameters& p = Object().m_params;
+    wickmere::TestParameters& p = Object().GetSetup().Parameters().test;
     p.frameSizeAutomation = 1;
     p.frameSizeArray = {64};
     p.steppedFrameSizes = 0;
-    Object().BuildFrameSizeList();
+    Object().GetSetup().BuildFrameSizeList();
     ASSERT_EQ(PrepareAndRun(ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")), 0);
     EXPECT_FALSE(Blocks().empty());
     EXPECT_TRUE(host_.variantUpdates.empty());
@@ -99,7 +99,7 @@ TEST_F(ThroughputRunTest, FrameSizeAutomationLeavesTheHostsVariantListsAlone) {
 
 // The lost share is judged in floating point: 0.8 % is above an acceptable 0.5 %.
 TEST_F(ThroughputRunTest, ALossBelowOnePercentIsStillAboveAHalfPercentLimit) {
-    Object().m_perTest.throughput.search[0].acceptableLoss = 0.5;
+    Object().GetSetup().Parameters().perTest.throughput.search[0].acceptableLoss = 0.5;
     ASSERT_EQ(PrepareAndRun(ChassisText("dut 0 0 2  0 0 3  capacity-percent 62 latency-us 40")), 0);
     const auto blocks = Blocks();
     ASSERT_GE(blocks.size(), 3u);
@@ -119,7 +119,7 @@ TEST_F(ThroughputRunTest, AsymmetricGroupNamesAreCheckedBeforeAnySlotIsTaken) {
         {"Up", "", "Cannot run Asymmetric Throughput Test with invalid group name(s)"},
         {"", "Down", "Cannot run Asymmetric Throughput Test with invalid group name(s)"},
     };
-    auto& t = Object().m_perTest.throughput;
+    auto& t = Object().GetSetup().Parameters().perTest.throughput;
     t.testType = 1;
     const auto emulator = Connect(ChassisText(kDeviceLine));
     for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(ThroughputRunTest, AsymmetricGroupNamesAreCheckedBeforeAnySlotIsTaken) {
 TEST_F(ThroughputRunTest, AsymmetricFixedDirectionStaysAtItsStartRate) {
     AddFlow("F2", 1, 0);
     AddGroup("Down", 1);
-    auto& t = Object().m_perTest.throughput;
+    auto& t = Object().GetSetup().Parameters().perTest.throughput;
     t.testType = 1;
     t.upstreamGroup = "Up";
     t.downstreamGroup = "Down";

@@ -28,8 +28,8 @@ class TrackingRunTest : public wickmere_test::RunnerTest {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        Object().m_params.numberOfLoads = 1;
-        Object().m_params.startLoad = 50;
+        Object().GetSetup().Parameters().test.numberOfLoads = 1;
+        Object().GetSetup().Parameters().test.startLoad = 50;
     }
     void TearDown() override {
         FreeRows<TrackerFlowRecord>(kTracking, ResultKind::Results);
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(TrackingRunTest, TailFollowsTheTrackingSettings) {
-    wickmere::TrackerFields& fields = Object().m_trackerFields;
+    wickmere::TrackerFields& fields = Object().GetSetup().Parameters().trackerFields;
     const auto builtIn = wickmere::TrackingTail(Object());
     EXPECT_EQ(builtIn.trackingMode, 1);
     EXPECT_EQ(builtIn.trafficType, 1);
@@ -77,10 +77,10 @@ TEST_F(TrackingRunTest, TailFollowsTheTrackingSettings) {
         {3, 0x8001, 1, 4, 16, 0}, {5, 0x0100, 1, 16, 1, 7},
     };
     fields.names = {"User", "TOS", "VLAN", "MPLS", "IPv6", "DSCP"};
-    Object().m_tracker.offset = 22;
+    Object().GetSetup().Parameters().tracker.offset = 22;
     for (const Case& c : cases) {
         fields.index = c.option;
-        Object().m_tracker.mask = c.mask;
+        Object().GetSetup().Parameters().tracker.mask = c.mask;
         const auto tail = wickmere::TrackingTail(Object());
         SCOPED_TRACE(c.option);
         EXPECT_EQ(tail.trackingMode, c.kind);
@@ -96,7 +96,8 @@ TEST_F(TrackingRunTest, TailFollowsTheTrackingSettings) {
     fields.filterOn = 1;
     fields.filterIndex = 0;
     fields.results = 1;
-    Object().m_trafficFilter = wickmere::CTrafficFilter(0, 96, 2, "86DD", "11111111 11110000");
+    Object().GetSetup().Parameters().trafficFilter =
+        wickmere::CTrafficFilter(0, 96, 2, "86DD", "11111111 11110000");
     auto filtered = wickmere::TrackingTail(Object());
     EXPECT_EQ(filtered.prefilterOn, 1);
     EXPECT_EQ(filtered.prefilterTrafficType, 0);
@@ -196,7 +197,7 @@ TEST_F(TrackingRunTest, PortRowsEndWithASubtotalAndAPortWithoutValuesAddsNone) {
         port->transmittedRateSum = 1.5;
     }
     EXPECT_EQ(Post(wickmere::kStatusTrackerPorts, ports, 0), 0u);
-    Object().m_portAliases["D110-3"] = "Downlink";
+    Object().GetSetup().Ports().aliases["D110-3"] = "Downlink";
     ASSERT_EQ(Post(wickmere::kStatusTrackerPorts, ports, 3), 1u);
     EXPECT_EQ(host_.blocks.back()->kind, int32_t(ResultKind::TrackerPorts));
     ASSERT_EQ(host_.blocks.back()->rows.size(), 6u);
@@ -230,13 +231,14 @@ TEST_F(TrackingRunTest, PortRowsEndWithASubtotalAndAPortWithoutValuesAddsNone) {
 TEST_F(TrackingRunTest, EachGroupAndTheTotalKeepTheirOwnTrackedValues) {
     for (size_t i = 0; i < 2; ++i) {
         vantas_[i]->nSlot = kTrackerSlot;
-        Object().m_portEntries[i]->engine.slot = uint32_t(kTrackerSlot);
-        Object().m_portEntries[i]->engine.speed = kSpeed1Gb;
+        Object().GetSetup().Ports().entries[i]->engine.slot = uint32_t(kTrackerSlot);
+        Object().GetSetup().Ports().entries[i]->engine.speed = kSpeed1Gb;
     }
     AddFlow("F2", 0, 1);
     AddGroup("Down", 1);
-    *Object().m_flows.flows[1]->GetIPv4Header().typeOfService = 0xA0;
-    Object().m_params.startLoad = 1; // below the device's capacity: every frame arrives
+    *Object().GetSetup().Flows().flows[1]->GetIPv4Header().typeOfService = 0xA0;
+    Object().GetSetup().Parameters().test.startLoad =
+        1; // below the device's capacity: every frame arrives
     ASSERT_EQ(PrepareAndRun(kTracking, tbx_examples::FileText(FLOWTEST_CHASSIS)), 0);
     const auto blocks = Blocks<TrackerFlowRecord>(kTracking);
     ASSERT_EQ(blocks.size(), 1u);
@@ -258,20 +260,20 @@ TEST_F(TrackingRunTest, EachGroupAndTheTotalKeepTheirOwnTrackedValues) {
 }
 
 TEST_F(TrackingRunTest, ThePrecedenceOfEachFlowIsItsTrackedValue) {
-    Object().m_params.duration = 2;
+    Object().GetSetup().Parameters().test.duration = 2;
     // The tracker counts on the Delta-400A in slot 2.
     for (size_t i = 0; i < 2; ++i) {
         vantas_[i]->nSlot = kTrackerSlot;
-        Object().m_portEntries[i]->engine.slot = uint32_t(kTrackerSlot);
-        Object().m_portEntries[i]->engine.speed = kSpeed1Gb;
+        Object().GetSetup().Ports().entries[i]->engine.slot = uint32_t(kTrackerSlot);
+        Object().GetSetup().Ports().entries[i]->engine.speed = kSpeed1Gb;
     }
     AddFlow("F2", 0, 1);
     AddFlow("F3", 0, 1);
-    Object().m_groups[0]->AddFlow(1, true);
-    Object().m_groups[0]->AddFlow(2, true);
+    Object().GetSetup().Groups()[0]->AddFlow(1, true);
+    Object().GetSetup().Groups()[0]->AddFlow(2, true);
     const uint8_t tos[3] = {0x00, 0xA0, 0xE0};
     for (size_t i = 0; i < 3; ++i) {
-        *Object().m_flows.flows[i]->GetIPv4Header().typeOfService = tos[i];
+        *Object().GetSetup().Flows().flows[i]->GetIPv4Header().typeOfService = tos[i];
     }
     ASSERT_EQ(
         PrepareAndRun(kTracking, ChassisText(std::string(wickmere_test::kDeviceLine) +

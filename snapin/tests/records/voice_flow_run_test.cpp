@@ -29,17 +29,17 @@ protected:
     void SetUp() override {
         RunnerTest::SetUp();
         // The same set-up in the voice edition.
-        Object().m_flows.flows.clear();
+        Object().GetSetup().Flows().flows.clear();
         object_ = MakeObject("Parlan");
         vantas_.clear();
         AddEthernetPort("D110-2", 2, 1);
         AddEthernetPort("D110-3", 3, 2);
         AddFlow("F1", 0, 1);
         AddGroup("Up", 0);
-        Object().m_params.duration = 2;
-        Object().m_fastMode = 0;
+        Object().GetSetup().Parameters().test.duration = 2;
+        Object().GetSetup().Parameters().fastMode = 0;
         BindHost(Object(), host_, hostPorts_);
-        for (auto& port : Object().m_portEntries) {
+        for (auto& port : Object().GetSetup().Ports().entries) {
             port->engine.medium.ethernet.codecType = kG711ALaw;
         }
     }
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(VoiceFlowRun, ARtpVoiceFlowOfThePageRunsAsTheDelta110sUdpStream) {
     ASSERT_TRUE(Object().VoiceEdition());
-    wickmere::CFlowData& flow = *Object().m_flows.flows.front();
+    wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.front();
     SheetHost host;
     host.selected = &flow;
     host.voice = true;
@@ -81,7 +81,8 @@ TEST_F(VoiceFlowRun, ARtpVoiceFlowOfThePageRunsAsTheDelta110sUdpStream) {
     EXPECT_EQ(stream.frame.source_port, wickmere::kRtpPort);
     EXPECT_EQ(stream.frame.destination_port, wickmere::kRtpPort);
     EXPECT_EQ(stream.length, kVoiceFrameWithCrc - kCrc);
-    EXPECT_EQ(Object().m_portEntries[0]->engine.medium.ethernet.codecFrames, kCodecFramesPerPacket);
+    EXPECT_EQ(Object().GetSetup().Ports().entries[0]->engine.medium.ethernet.codecFrames,
+              kCodecFramesPerPacket);
 }
 
 } // namespace

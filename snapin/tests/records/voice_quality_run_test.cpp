@@ -39,16 +39,16 @@ protected:
     void SetUp() override {
         CompositeRunTest::SetUp();
         // The fixture's IP flow and its group give way to the two voice flows.
-        Object().m_flows.flows.clear();
-        Object().m_groups.clear();
-        for (auto& port : Object().m_portEntries) {
+        Object().GetSetup().Flows().flows.clear();
+        Object().GetSetup().Groups().clear();
+        for (auto& port : Object().GetSetup().Ports().entries) {
             port->engine.medium.ethernet.codecType = uint8_t(wickmere::flow_editor::kCodecG711ALaw);
         }
         AddVoiceFlow("V1", 0, 1);
         AddVoiceFlow("V2", 1, 0);
-        Object().m_params.steppedLoading = 1;
-        Object().m_params.numberOfLoads = 1;
-        Object().m_params.startLoad = 1;
+        Object().GetSetup().Parameters().test.steppedLoading = 1;
+        Object().GetSetup().Parameters().test.numberOfLoads = 1;
+        Object().GetSetup().Parameters().test.startLoad = 1;
     }
     void TearDown() override {
         FreeRows<VoiceResultRecord>(kVoice, ResultKind::Results);
@@ -66,7 +66,7 @@ protected:
         *ports.source = 5000;
         *ports.destination = 6000;
         *flow->GetRtpHeader() = 77;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
     }
     void AddGroup(const char* name, const std::vector<int32_t>& flows, bool active = true) {
         auto group = std::make_unique<wickmere::CGroupData>(name);
@@ -74,7 +74,7 @@ protected:
             group->AddFlow(flow, true);
         }
         group->active = active ? 1 : 0;
-        Object().m_groups.push_back(std::move(group));
+        Object().GetSetup().Groups().push_back(std::move(group));
     }
     static std::vector<std::string> Names(const auto& rows) {
         std::vector<std::string> names;
@@ -188,7 +188,7 @@ TEST_F(VoiceQualityRunTest, ErrorsPortErrorsAndPacketRatesLeaveNoBlockAndNoWarni
 }
 
 TEST_F(VoiceQualityRunTest, StrayStreamsReachAllFourTablesReshaped) {
-    Object().m_params.currentFrameSize = 256;
+    Object().GetSetup().Parameters().test.currentFrameSize = 256;
     RillwayApi::tagVoIPRogueStreamResult streams[1]{};
     auto& s = streams[0];
     std::snprintf(s.flowName, sizeof s.flowName, "lost");
@@ -243,11 +243,11 @@ TEST_F(VoiceQualityRunTest, ARefusedSetUpStartsNoEngine) {
     tbxui::PolicyPrompt prompts;
     tbxui::installPrompts(&prompts);
     AddGroup("A", {0, 1});
-    Object().m_params.frameSizeAutomation = 1;
-    Object().m_params.frameSizeArray = {64};
-    Object().m_params.steppedFrameSizes = 0;
-    Object().m_rateRows.sequences = {{4, 1000}}; // frames per second
-    Object().m_flows.at(0)->GetFlowRecord()->load = -10.0f;
+    Object().GetSetup().Parameters().test.frameSizeAutomation = 1;
+    Object().GetSetup().Parameters().test.frameSizeArray = {64};
+    Object().GetSetup().Parameters().test.steppedFrameSizes = 0;
+    Object().GetSetup().Tables().rateRows.sequences = {{4, 1000}}; // frames per second
+    Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     const int32_t failed = PrepareAndRun(kVoice, ChassisText(kVoiceDevice));
     tbxui::installPrompts(nullptr);
     ASSERT_EQ(failed, 0);

@@ -44,11 +44,11 @@ protected:
             p->engine.burstSize = 1;
             p->engine.loadMode = -1;
         }
-        Object().m_wanPorts.push_back(
+        Object().GetSetup().Ports().wan.push_back(
             std::make_unique<wickmere::CWANPort>("W0", 0, kWanSlot, 0, wickmere::kLambda630A));
-        Object().m_wanPorts.push_back(
+        Object().GetSetup().Ports().wan.push_back(
             std::make_unique<wickmere::CWANPort>("W1", 0, kWanSlot + 1, 0, wickmere::kLambda630A));
-        Object().m_wanPorts[1]->channelList[0]->pvcs[0]->address = {10, 1, 2, 2};
+        Object().GetSetup().Ports().wan[1]->channelList[0]->pvcs[0]->address = {10, 1, 2, 2};
         // The flow takes its addresses from the first channel of its ports.
         flow_ = std::make_unique<wickmere::CFlowData>("wan", kFlowWanUdp, 0, 1);
         *flow_->GetUdpHeader().source = 1000;
@@ -64,8 +64,8 @@ protected:
         FlowClear();
         FlowSetStatusCallBack(KeepRows);
         for (size_t i = 0; i < 2; ++i) {
-            auto& port = *Object().m_portEntries[i];
-            Object().m_wanPorts[i]->FillEngineWanPort(&port);
+            auto& port = *Object().GetSetup().Ports().entries[i];
+            Object().GetSetup().Ports().wan[i]->FillEngineWanPort(&port);
             ASSERT_EQ(FlowAddPort(port.GetEnginePort()), 1);
         }
         ASSERT_EQ(FlowAddFlow(flow_->GetApiRecord()), 1);
@@ -157,7 +157,7 @@ TEST_F(WanEngine, ChannelAndPvcMadeInTheWanGridsCarryAUdpFlow) {
     wickmere_test::BindHost(Object(), host_, hostPorts_);
     tbxui::MemoryDialogRunner& runner = runner_;
     Object().Sheet().SetDialogRunner(&runner);
-    Object().m_portActive.assign(2, 1);
+    Object().GetSetup().Ports().active.assign(2, 1);
     auto& page = dynamic_cast<wickmere::CWAN_Setup&>(*Object().Sheet().GetPage(wickmere::kWanPage));
     tbxui::FakeClock clock;
     page.Grid().SetTimers(&clock);

@@ -35,8 +35,8 @@ protected:
         int32_t slot = kWanSlot;
         for (int on : active) {
             AddPort({wickmere::kLambda630A, 0, slot, 0, {10, 1, uint8_t(slot), 3}});
-            Object().m_portActive.push_back(on);
-            Object().m_wanPorts.push_back(std::make_unique<CWANPort>(
+            Object().GetSetup().Ports().active.push_back(on);
+            Object().GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>(
                 "WAN " + std::to_string(slot), 0, slot, 0, wickmere::kLambda630A));
             ++slot;
         }
@@ -46,7 +46,7 @@ protected:
         page_->onCreate();
         return page_->Grid();
     }
-    CWANPort& Port(size_t k = 0) { return *Object().m_wanPorts[k]; }
+    CWANPort& Port(size_t k = 0) { return *Object().GetSetup().Ports().wan[k]; }
     CWANChannelGrid& Channels(int32_t portRow = 1) {
         EXPECT_TRUE(page_->Grid().expandRow(portRow));
         return *page_->Grid().ChannelGrid(portRow);
@@ -116,12 +116,12 @@ TEST_F(WanGridTest, PortRowsFollowTheWanPortsAndTheirDs3Settings) {
     EXPECT_FALSE(host_.modifiedCalls.empty());
 
     // Port names formed again: a port left out of the set-up reads "Inactive".
-    Object().m_portActive[0] = 0;
+    Object().GetSetup().Ports().active[0] = 0;
     Object().Bus().Publish(wickmere::CWAN_Setup::kPortNamesCode);
     page_->ApplyChanges();
     EXPECT_EQ(g.value(1, 0), "Inactive");
 
-    Object().m_wanPorts.clear();
+    Object().GetSetup().Ports().wan.clear();
     g.LoadPortInfo();
     ASSERT_EQ(g.rowCount(), 1);
     EXPECT_EQ(g.value(1, 1), CWANGrid::kNoWanCards);

@@ -266,9 +266,9 @@ namespace {
 TEST_F(WanPort, WanFlowTakesTheFirstChannelOfItsPorts) {
     AddPort({wickmere::kLambda630A, 0, 6, 0, {0, 0, 0, 0}});
     AddPort({wickmere::kLambda630A, 0, 6, 1, {0, 0, 0, 0}});
-    Object().m_wanPorts.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
-    Object().m_wanPorts.push_back(std::make_unique<CWANPort>("W1", 0, 6, 1, 34));
-    Object().m_wanPorts[1]->channelList[0]->pvcs[0]->address = {10, 2, 2, 2};
+    Object().GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>("W0", 0, 6, 0, 34));
+    Object().GetSetup().Ports().wan.push_back(std::make_unique<CWANPort>("W1", 0, 6, 1, 34));
+    Object().GetSetup().Ports().wan[1]->channelList[0]->pvcs[0]->address = {10, 2, 2, 2};
     wickmere::CFlowData flow("w", 3002, 0, 1);
     const uint8_t src[4] = {10, 1, 1, 2};
     const uint8_t dst[4] = {10, 2, 2, 2};

@@ -32,27 +32,27 @@ TEST_F(KscChecks, EachRefusalShowsItsTextAndWritesNoFile) {
         {"inactive flows",
          [](KscChecks& t) {
              t.Demo();
-             for (auto& f : t.Object().m_flows.flows)
+             for (auto& f : t.Object().GetSetup().Flows().flows)
                  f->active = 0;
          },
          "Error. There are no active flows in the test.", true},
         {"active WAN port",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portEntries[1]->engine.portType = kFlowPortWan;
+             t.Object().GetSetup().Ports().entries[1]->engine.portType = kFlowPortWan;
          },
          "Error. WAN port(s) are active in the test. KSC Export for WAN cards not supported.",
          true},
         {"BGP test port",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portEntries[0]->engine.recordFlag = 1;
+             t.Object().GetSetup().Ports().entries[0]->engine.recordFlag = 1;
          },
          "Error. KSC Export for BGP Test not supported.", true},
         {"no active port",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portState.assign(2, 0);
+             t.Object().GetSetup().Ports().state.assign(2, 0);
          },
          "Error. No active ports in the configuration.", true},
         {"inactive MPLS flow without RSVP-TE",
@@ -66,26 +66,26 @@ TEST_F(KscChecks, EachRefusalShowsItsTextAndWritesNoFile) {
         {"multicast MPLS flow",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+             t.Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
              t.Flow("M", kFlowMplsUdp, 0, 1).SetDestinationMode(wickmere::kDestinationMulticast);
          },
          "Error. KSC Export not possible when a flow is both Multicast and MPLS enabled.", true},
         {"flow without transmit port",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_flows.flows[1]->txPort = -1;
+             t.Object().GetSetup().Flows().flows[1]->txPort = -1;
          },
          corrupt, false},
         {"flow without its network entry",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_flows.flows[0]->txAddressIndex = -1;
+             t.Object().GetSetup().Flows().flows[0]->txAddressIndex = -1;
          },
          corrupt, false},
         {"RSVP-TE with Pathfinch",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+             t.Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
              t.dialogs_.chosen = {};
              t.dialogs_.chosen[7] = "PATHFINCH";
          },
@@ -93,9 +93,9 @@ TEST_F(KscChecks, EachRefusalShowsItsTextAndWritesNoFile) {
         {"asymmetric throughput with MPLS",
          [](KscChecks& t) {
              t.Demo();
-             t.Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+             t.Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
              t.Flow("M", kFlowMplsUdp, 0, 1);
-             t.Object().m_perTest.throughput.testType = 1;
+             t.Object().GetSetup().Parameters().perTest.throughput.testType = 1;
              t.dialogs_.chosen[0] = "THRUPUT";
          },
          "Error. Asymmetric Throughput Test cannot be exported with MPLS flows.", false},
@@ -115,7 +115,7 @@ TEST_F(KscChecks, EachRefusalShowsItsTextAndWritesNoFile) {
 
 TEST_F(KscChecks, AStoppedExportKeepsTheFileItWasToReplace) {
     Demo();
-    Object().m_portEntries[1]->engine.portType = kFlowPortWan;
+    Object().GetSetup().Ports().entries[1]->engine.portType = kFlowPortWan;
     { std::ofstream(dialogs_.path) << "old script"; }
     Export();
     EXPECT_EQ(Script(), "old script");
@@ -127,7 +127,7 @@ TEST_F(KscChecks, AStoppedExportKeepsTheFileItWasToReplace) {
 TEST_F(KscChecks, AnInactiveWanPortAndAnInactiveFlowPass) {
     Demo();
     Port(1, 0, 9).engine.portType = kFlowPortWan;
-    Object().m_portState[2] = 0;
+    Object().GetSetup().Ports().state[2] = 0;
     Flow("idle", kFlowUdp, 0, 1).active = 0;
     Export();
     EXPECT_TRUE(fs::exists(dialogs_.path));
@@ -144,7 +144,7 @@ TEST_F(KscChecks, AFolderThatCannotBeWrittenIsRefusedWithThePath) {
 
 TEST_F(KscChecks, AnMplsFlowWithImixExportsOnAnRsvpTePort) {
     Demo();
-    Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+    Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
     wickmere::CFlowData& mpls = Flow("M", kFlowMplsUdp, 0, 1);
     mpls.imixFlag = 1;
     Export();
@@ -177,8 +177,8 @@ namespace {
 
 TEST_F(KscChecks, AFlowWithoutItsRecordIsACorruptSetUp) {
     Demo();
-    Object().m_flows.AddFlow(std::make_unique<wickmere::CFlowData>());
-    Object().m_flows.flows.back()->txPort = 0;
+    Object().GetSetup().Flows().AddFlow(std::make_unique<wickmere::CFlowData>());
+    Object().GetSetup().Flows().flows.back()->txPort = 0;
     Export();
     EXPECT_EQ(Boxes().back(),
               "Error. Unable to create file. Please make sure that the configuration being "
@@ -197,7 +197,7 @@ TEST_F(KscChecks, CustomFrameAddressesComeFromTheHeaderOnlyWhenItHoldsThem) {
         frame->bytes.assign(length, 0);
         for (std::size_t k = 24; k < length; ++k)
             frame->bytes[k] = static_cast<uint8_t>(k);
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
         Flow("C", kFlowCustomFrame, 0, 1);
         Export();
         const std::string endpoints = Section("\nresolve_endpoints\n", "\n\n\n");

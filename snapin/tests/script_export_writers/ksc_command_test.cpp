@@ -47,9 +47,10 @@ TEST_F(KscCommand, SelectAllThenOneClearedExportsSevenTests) {
     });
     EXPECT_EQ(Object().WriteKSCOutputFile(), tbx::com::S_OK);
     EXPECT_EQ(runner_.titlesShown, (std::vector<std::string>{"KSC Configuration Parameters"}));
-    EXPECT_EQ(Object().m_exportTests, (wickmere::ksc::CKSCExport::ExportTestSlots{
-                                          "THRUPUT", "", "FRAME_LOSS", "SNAP", "LATENCY", "JITTER",
-                                          "LATENCY_OVER_TIME", "PATHFINCH"}));
+    EXPECT_EQ(
+        Object().GetSetup().Parameters().exportTests,
+        (wickmere::ksc::CKSCExport::ExportTestSlots{"THRUPUT", "", "FRAME_LOSS", "SNAP", "LATENCY",
+                                                    "JITTER", "LATENCY_OVER_TIME", "PATHFINCH"}));
     EXPECT_EQ(Blocks(), 7);
     EXPECT_EQ(Boxes().back(), "File Saved " + dialogs_.path);
     ASSERT_EQ(prompts_.fileRequests.size(), 1u);
@@ -61,14 +62,14 @@ TEST_F(KscCommand, SelectAllThenOneClearedExportsSevenTests) {
 }
 
 TEST_F(KscCommand, OkWithNoTestKeepsTheDialogOpenAndTheSlotsEmpty) {
-    Object().m_exportTests[2] = "FRAME_LOSS";
+    Object().GetSetup().Parameters().exportTests[2] = "FRAME_LOSS";
     SaveAs(dialogs_.path);
     bool stayedOpen = false;
     wickmere::ksc::CKSCExport::ExportTestSlots afterOk{"x"};
     runner_.then([&](tbxui::Dialog& d) {
         d.pressOk();
         stayedOpen = d.isOpen();
-        afterOk = Object().m_exportTests;
+        afterOk = Object().GetSetup().Parameters().exportTests;
         d.pressCancel();
     });
     Object().WriteKSCOutputFile();

@@ -22,10 +22,10 @@ public:
     std::string CustomSection() const { return Section("\ndefineCustomFlows\n", "\n\n\n#") + "\n"; }
     void Frame(std::vector<uint8_t> bytes) {
         auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();
-        frame->name = "frame" + std::to_string(Object().m_customFrames.size());
+        frame->name = "frame" + std::to_string(Object().GetSetup().Tables().customFrames.size());
         frame->length = static_cast<uint32_t>(bytes.size());
         frame->bytes = std::move(bytes);
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
     }
     wickmere::CFlowData& CustomFlow(const char* name, int32_t tx, int32_t rx, uint16_t frame) {
         wickmere::CFlowData& flow = Flow(name, kFlowCustomFrame, tx, rx);
@@ -37,21 +37,21 @@ public:
     // An ATM port with the VC 1/40.
     void AtmPort(int32_t slot) {
         AddPort({kAtmModel, 0, slot, 0, {10, 9, 0, 3}});
-        Object().m_portState.push_back(1);
-        Object().m_atmPorts.push_back(
+        Object().GetSetup().Ports().state.push_back(1);
+        Object().GetSetup().Ports().atm.push_back(
             std::make_unique<wickmere::CATMPort>("ATM", 0, slot, 0, kAtmModel));
         auto vc = std::make_unique<wickmere::AtmVcRecord>();
         wickmere::CATMPort::InitVc(*vc);
         vc->entry.vpi = 1;
         vc->entry.vci = 40;
         int32_t status = 0;
-        ASSERT_TRUE(Object().m_atmPorts.back()->AddVc(vc, &status));
+        ASSERT_TRUE(Object().GetSetup().Ports().atm.back()->AddVc(vc, &status));
     }
     wickmere::CFlowData& Ipv6Flow(int32_t tx, int32_t rx) {
         auto flow = std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, tx, rx, 1, 1);
         flow->GetFlowRecord()->tagField = 1;
         wickmere::CFlowData& made = *flow;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
         return made;
     }
     // Appends a header whose record starts with `head` (the rest zero).
@@ -81,7 +81,7 @@ TEST_F(KscCustomFlows, ExtensionHeadersAloneGetTheDummyHeaderAndFlow) {
     Port(0, 1, 1);
     Port(0, 2, 2);
     Port(0, 3, 3);
-    Object().m_portState[0] = 0; // the dummy flow takes the first port in use
+    Object().GetSetup().Ports().state[0] = 0; // the dummy flow takes the first port in use
     wickmere::CFlowData& flow = Ipv6Flow(1, 2);
     uint8_t* routing = Header(flow, kIPv6Routing, {0, 5, 1, 2, 0x20});
     routing[19] = 1;

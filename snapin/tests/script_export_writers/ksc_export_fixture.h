@@ -49,7 +49,7 @@ public:
         dialogs_.chosen[2] = "FRAME_LOSS";
     }
     void TearDown() override {
-        Object().m_groups.clear();
+        Object().GetSetup().Groups().clear();
         RecordsTest::TearDown();
     }
 
@@ -63,7 +63,7 @@ public:
         const uint8_t mac[6] = {0, 0x0a, 0x3b, 0, uint8_t(slot), lastOctet};
         std::memcpy(r.medium.ethernet.macAddress, mac, 6);
         port.SetBackgroundPattern("0000");
-        Object().m_portState.push_back(1);
+        Object().GetSetup().Ports().state.push_back(1);
         return port;
     }
     wickmere::CFlowData& Flow(const char* name, int32_t type, int32_t tx, int32_t rx) {
@@ -74,15 +74,15 @@ public:
         flow->crcLength = 4;
         flow->GetFlowRecord()->tagField = 1;
         wickmere::CFlowData& made = *flow;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
         return made;
     }
     wickmere::CGroupData& Group(const char* name, std::vector<uint32_t> members) {
         auto group = std::make_unique<wickmere::CGroupData>(name);
         for (uint32_t m : members)
             group->AddFlow(m, true);
-        Object().m_groups.push_back(std::move(group));
-        return *Object().m_groups.back();
+        Object().GetSetup().Groups().push_back(std::move(group));
+        return *Object().GetSetup().Groups().back();
     }
     // Two Delta-110 ports, a UDP flow each way in group "G1".
     void Demo() {

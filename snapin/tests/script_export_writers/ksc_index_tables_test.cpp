@@ -24,9 +24,9 @@ public:
         ExpectNoScriptProblems(Script());
     }
     void TearDown() override {
-        Object().m_imixTables.clear();
-        Object().m_atmPorts.clear();
-        Object().m_lsps.clear();
+        Object().GetSetup().Tables().imix.clear();
+        Object().GetSetup().Ports().atm.clear();
+        Object().GetSetup().Paths().clear();
         KscExportTest::TearDown();
     }
     // The index section from its keyword line to the ports banner.
@@ -85,14 +85,14 @@ TEST_F(KscIndexTables, LoadListsAreNamedOnlyWhereTheTableWritesThem) {
     Port(0, 3, 3).engine.loadMode = 5; // beyond the table
     Port(0, 4, 4).engine.loadMode = 2; // an unused sequence
     Flow("F1", kFlowUdp, 0, 1).GetFlowRecord()->load = 20.0f;
-    auto& loads = Object().m_customLoads;
+    auto& loads = Object().GetSetup().Tables().customLoads;
     loads.iterations = 2;
     loads.sequences.resize(3);
     tbx_examples::AddLoadCell(loads.sequences[0], 50.0);
     tbx_examples::AddLoadCell(loads.sequences[0], -1.0, 10, 90);
     tbx_examples::AddLoadCell(loads.sequences[1], -2.0);
     tbx_examples::AddLoadCell(loads.sequences[1], 30.0);
-    Object().m_params.steppedLoading = 0;
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
     Export();
     EXPECT_EQ(Index(),
               "\nindex\n"
@@ -111,9 +111,9 @@ TEST_F(KscIndexTables, LoadListsAreNamedOnlyWhereTheTableWritesThem) {
     Port(0, 1, 1).engine.loadMode = 0;
     Port(0, 2, 2).engine.loadMode = -1;
     Flow("F1", kFlowUdp, 0, 1).GetFlowRecord()->load = 20.0f;
-    Object().m_customLoads.sequences.resize(1);
-    tbx_examples::AddLoadCell(Object().m_customLoads.sequences[0], 50.0);
-    Object().m_params.steppedLoading = 0;
+    Object().GetSetup().Tables().customLoads.sequences.resize(1);
+    tbx_examples::AddLoadCell(Object().GetSetup().Tables().customLoads.sequences[0], 50.0);
+    Object().GetSetup().Parameters().test.steppedLoading = 0;
     Export();
     EXPECT_EQ(Index(), "\nindex\n   loads   ldPort0    \n\n\n\n");
     EXPECT_NE(Section("\ndefineflows\n", "").find("rate = 20.00000"), std::string::npos);
@@ -123,7 +123,7 @@ TEST_F(KscIndexTables, FrameSizeListsByRowWithRandomRanges) {
     Port(0, 1, 1);
     Port(0, 2, 2);
     Flow("F1", kFlowUdp, 0, 1).frameTableRow = 2;
-    auto& sizes = Object().m_frameLengths;
+    auto& sizes = Object().GetSetup().Tables().frameLengths;
     sizes.iterations = 3;
     sizes.sequences.resize(3);
     tbx_examples::AddSizeCell(sizes.sequences[0], 64);
@@ -131,7 +131,7 @@ TEST_F(KscIndexTables, FrameSizeListsByRowWithRandomRanges) {
     tbx_examples::AddSizeCell(sizes.sequences[0], 1518);
     tbx_examples::AddSizeCell(sizes.sequences[2], wickmere::tagFrameLenData::kEmptySize);
     tbx_examples::AddSizeCell(sizes.sequences[2], 128);
-    Object().m_params.frameLenTabeling = 1;
+    Object().GetSetup().Parameters().test.frameLenTabeling = 1;
     Export();
     EXPECT_EQ(Index(), "\nindex\n"
                        "#   Name  Iter1  Iter2  Iter3\n"
@@ -145,8 +145,9 @@ TEST_F(KscIndexTables, RateListsBreakAfterEveryFifthRate) {
     Port(0, 1, 1);
     Port(0, 2, 2);
     Flow("F1", kFlowUdp, 0, 1).GetFlowRecord()->load = -11.0f; // the second list
-    Object().m_rateRows.sequences = {{1, 10, 20, 30, 40, 50, 60, 70}, {0, 12.5, 25}, {3}, {7, 5.9}};
-    Object().m_customLoads.sequences.resize(6);
+    Object().GetSetup().Tables().rateRows.sequences = {
+        {1, 10, 20, 30, 40, 50, 60, 70}, {0, 12.5, 25}, {3}, {7, 5.9}};
+    Object().GetSetup().Tables().customLoads.sequences.resize(6);
     Export();
     EXPECT_EQ(Index(), "\nindex\n"
                        "#           Name       LoadIter1           LoadIter2           "
@@ -164,24 +165,24 @@ TEST_F(KscIndexTables, RateListsBreakAfterEveryFifthRate) {
     Port(0, 1, 1);
     Port(0, 2, 2);
     Flow("F1", kFlowUdp, 0, 1);
-    Object().m_rateRows.sequences = {{1, 10, 20}};
-    Object().m_rateRowsOption = 0;
+    Object().GetSetup().Tables().rateRows.sequences = {{1, 10, 20}};
+    Object().GetSetup().Tables().rateRowsOption = 0;
     Export();
     EXPECT_EQ(Index(), "\nindex\n\n\n");
-    Object().m_rateRowsOption = 1;
+    Object().GetSetup().Tables().rateRowsOption = 1;
 }
 
 TEST_F(KscIndexTables, ImixDefinitionsAndEachPortsShares) {
     for (uint8_t p = 1; p <= 4; ++p)
         Port(0, p, p);
-    Object().m_imixTables.push_back(std::make_unique<wickmere::ImixTable>(true));
+    Object().GetSetup().Tables().imix.push_back(std::make_unique<wickmere::ImixTable>(true));
     auto own = std::make_unique<wickmere::ImixTable>(false);
     own->steps.push_back(std::make_unique<wickmere::ImixStep>(64, 60.0, own.get()));
     own->steps.push_back(std::make_unique<wickmere::ImixStep>(1518, 40.0, own.get()));
-    Object().m_imixTables.push_back(std::move(own));
-    Object().m_imixTables.push_back(std::make_unique<wickmere::ImixTable>(false));
-    wickmere::ImixTable& standard = *Object().m_imixTables[0];
-    wickmere::ImixTable& mine = *Object().m_imixTables[1];
+    Object().GetSetup().Tables().imix.push_back(std::move(own));
+    Object().GetSetup().Tables().imix.push_back(std::make_unique<wickmere::ImixTable>(false));
+    wickmere::ImixTable& standard = *Object().GetSetup().Tables().imix[0];
+    wickmere::ImixTable& mine = *Object().GetSetup().Tables().imix[1];
     Flow("F", kFlowUdp, 0, 1);
     ImixFlow(1, 0, *mine.steps[0]);
     ImixFlow(1, 0, *mine.steps[1]);
@@ -204,7 +205,7 @@ TEST_F(KscIndexTables, ImixDefinitionsAndEachPortsShares) {
               "\n\n\n");
     EXPECT_EQ(standard.number, 0);
     EXPECT_EQ(mine.number, 1);
-    EXPECT_EQ(Object().m_imixTables[2]->number, 2);
+    EXPECT_EQ(Object().GetSetup().Tables().imix[2]->number, 2);
 }
 
 TEST_F(KscIndexTables, ExplicitRoutesAndPathSetsOfTheMplsFlows) {
@@ -214,9 +215,9 @@ TEST_F(KscIndexTables, ExplicitRoutesAndPathSetsOfTheMplsFlows) {
         auto path = std::make_unique<wickmere::CLSPStore>();
         path->egressIp = {10, 0, 0, uint8_t(k + 1)};
         path->tspecEnabled = 0;
-        Object().m_lsps.push_back(std::move(path));
+        Object().GetSetup().Paths().push_back(std::move(path));
     }
-    wickmere::CLSPStore& third = *Object().m_lsps[2];
+    wickmere::CLSPStore& third = *Object().GetSetup().Paths()[2];
     third.explicitRouteEnabled = 1;
     for (auto [ip, prefix, strict] : {std::tuple{"10.1.1.1", 32, 1}, {"10.2.2.0", 24, 0}}) {
         auto hop = std::make_unique<wickmere::CHop>();
@@ -255,9 +256,9 @@ TEST_F(KscIndexTables, AtmPortTableCellsByCode) {
     Flow("F1", kFlowUdp, 0, 1);
     const auto atmPort = [&](int32_t slot) -> wickmere::CATMPort& {
         Port(slot, 0, 9, kAtmModel);
-        Object().m_atmPorts.push_back(
+        Object().GetSetup().Ports().atm.push_back(
             std::make_unique<wickmere::CATMPort>("atm", 0, slot, 0, kAtmModel));
-        return *Object().m_atmPorts.back();
+        return *Object().GetSetup().Ports().atm.back();
     };
     wickmere::CATMPort& plain = atmPort(3);
     plain.clockSource = 0;
@@ -301,8 +302,9 @@ TEST_F(KscIndexTables, AnAtmFlowsEndpointAndVcLinesNameTheTransmitSidesCircuit) 
     Port(0, 1, 1);
     Port(0, 2, 2);
     Port(3, 0, 9, kAtmModel);
-    Object().m_atmPorts.push_back(std::make_unique<wickmere::CATMPort>("atm", 0, 3, 0, kAtmModel));
-    wickmere::CATMPort& atm = *Object().m_atmPorts.back();
+    Object().GetSetup().Ports().atm.push_back(
+        std::make_unique<wickmere::CATMPort>("atm", 0, 3, 0, kAtmModel));
+    wickmere::CATMPort& atm = *Object().GetSetup().Ports().atm.back();
     auto bridged = std::make_unique<wickmere::AtmVcRecord>();
     wickmere::CATMPort::InitVc(*bridged);
     bridged->entry.vpi = 1;
@@ -339,14 +341,14 @@ TEST_F(KscIndexTables, AnAtmFlowsEndpointAndVcLinesNameTheTransmitSidesCircuit) 
 TEST_F(KscIndexTables, AnIpv6FlowsEndpointsTakeTheRouterOfTheNetworkItsIndexNames) {
     Port(0, 1, 1);
     Port(0, 2, 2);
-    ASSERT_FALSE(Object().m_portEntries[0]->ipv6Networks.empty());
+    ASSERT_FALSE(Object().GetSetup().Ports().entries[0]->ipv6Networks.empty());
     auto flow = std::make_unique<wickmere::CFlowData>("v6", kFlowIPv6, 0, 1, 1, 1, 0, 0);
     flow->GetFlowRecord()->tagField = 1;
-    Object().m_flows.AddFlow(std::move(flow));
+    Object().GetSetup().Flows().AddFlow(std::move(flow));
     Export();
     const auto router = [this](int port) {
         const wickmere::Ipv6NetworkList& list =
-            Object().m_portEntries[static_cast<std::size_t>(port)]->ipv6Networks;
+            Object().GetSetup().Ports().entries[static_cast<std::size_t>(port)]->ipv6Networks;
         wickmere::ksc::Ipv6Bytes bytes{};
         const auto& address = list.AddressesOf(0).routerAddress;
         std::copy(address.begin(), address.end(), bytes.begin());
@@ -394,9 +396,9 @@ TEST_F(KscIndexTables, PosPortTableAndItsOwnerOnlyScript) {
     std::strcpy(chap.ownPassword, "p%s");
     std::strcpy(chap.peerUserName, "you");
     std::strcpy(chap.peerPassword, "q");
-    Object().m_portEntries[3]->engine.medium.pos.encapsulation = 7;
-    Object().m_portEntries[3]->engine.medium.pos.crcSize = 2;
-    Object().m_portEntries[3]->engine.medium.pos.scramble = 0;
+    Object().GetSetup().Ports().entries[3]->engine.medium.pos.encapsulation = 7;
+    Object().GetSetup().Ports().entries[3]->engine.medium.pos.crcSize = 2;
+    Object().GetSetup().Ports().entries[3]->engine.medium.pos.scramble = 0;
     {
         std::ofstream old(dialogs_.path);
         old << "old";
@@ -428,7 +430,7 @@ TEST_F(KscIndexTables, SonetLinesForEveryPortInSonetModeActiveOrNot) {
     sdh.engine.medium.ethernet.wanPhyInterface = 1;
     sdh.engine.medium.ethernet.wanPhyMode = 1;
     sdh.engine.medium.ethernet.wanPhyScramble = 1;
-    Object().m_portState[1] = 0;
+    Object().GetSetup().Ports().state[1] = 0;
     Flow("F1", kFlowUdp, 0, 2);
     Export();
     EXPECT_EQ(Index(), "\nindex\n"

@@ -10,7 +10,7 @@ using wickmere::ksc::CKSCExport;
 class KscLspAndGroups : public KscExportTest {};
 
 TEST_F(KscLspAndGroups, PathSetLines) {
-    Object().m_lsps.clear();
+    Object().GetSetup().Paths().clear();
     auto plain = std::make_unique<wickmere::CLSPStore>();
     plain->tspecEnabled = 0;
     plain->egressIp = {10, 9, 8, 7};
@@ -22,8 +22,8 @@ TEST_F(KscLspAndGroups, PathSetLines) {
     session->holdingPriority = 0;
     session->sessionFlags = 0x05; // local protection and SE style
     session->egressIp = {1, 2, 3, 4};
-    Object().m_lsps.push_back(std::move(plain));
-    Object().m_lsps.push_back(std::move(session));
+    Object().GetSetup().Paths().push_back(std::move(plain));
+    Object().GetSetup().Paths().push_back(std::move(session));
     CKSCExport exporter(&Object());
     exporter.WriteLspSets(-1);
     exporter.WriteLspSets(-2);
@@ -60,13 +60,13 @@ TEST_F(KscLspAndGroups, AGroupRunsAsOneRangeOnlyOfPlainActiveFlows) {
         {"a gap", {1, 3}, {}, false, 1, 3},
         {"an IMIX member",
          {1, 2, 3},
-         [](KscLspAndGroups& t) { t.Object().m_flows.flows[2]->imixFlag = 1; },
+         [](KscLspAndGroups& t) { t.Object().GetSetup().Flows().flows[2]->imixFlag = 1; },
          false,
          1,
          2},
         {"an inactive member at the end",
          {1, 2, 3},
-         [](KscLspAndGroups& t) { t.Object().m_flows.flows[3]->active = 0; },
+         [](KscLspAndGroups& t) { t.Object().GetSetup().Flows().flows[3]->active = 0; },
          true,
          1,
          2},
@@ -74,7 +74,7 @@ TEST_F(KscLspAndGroups, AGroupRunsAsOneRangeOnlyOfPlainActiveFlows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (auto& flow : Object().m_flows.flows) {
+        for (auto& flow : Object().GetSetup().Flows().flows) {
             flow->imixFlag = 0;
             flow->active = 1;
         }

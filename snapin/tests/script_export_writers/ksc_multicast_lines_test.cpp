@@ -26,7 +26,7 @@ public:
         group->SetAddress(address);
         group->SetPorts(ports);
         group->SetVlanLists(vlanLists);
-        Object().m_multicastGroups.push_back(std::move(group));
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
     }
     // The lines after the flows' own endpoint lines (their last one names `lastFlowNode`).
     std::string HostsAndGroups(const std::string& lastFlowNode) const {

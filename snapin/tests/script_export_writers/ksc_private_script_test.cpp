@@ -45,7 +45,7 @@ TEST_F(KscPrivateScript, PppTextsMakeTheScriptOwnerOnly) {
         std::strcpy(ppp.ownUserName, "tarn");
         std::strcpy(ppp.ownPassword, "s3cret-own");
         std::strcpy(ppp.peerPassword, "s3cret-peer");
-        Object().m_portState.back() = c.active ? 1 : 0;
+        Object().GetSetup().Ports().state.back() = c.active ? 1 : 0;
         // The script replaces a file others could read.
         std::ofstream(dialogs_.path) << "old";
         ASSERT_EQ(::chmod(dialogs_.path.c_str(), kShared), 0);

@@ -44,7 +44,7 @@ public:
 
 TEST_F(KscSections, TestDefaultsWriteTheSlotsOfTheirMode) {
     Demo();
-    Object().m_options.stopOnError = 0;
+    Object().GetSetup().Parameters().options.stopOnError = 0;
     Export();
     EXPECT_EQ(Keys(Defaults()), (std::vector<std::string>{"learningrate",
                                                           "CyclicFlowArps",
@@ -78,7 +78,7 @@ TEST_F(KscSections, TestDefaultsWriteTheSlotsOfTheirMode) {
 
     SetUp();
     Demo();
-    Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+    Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
     Export();
     EXPECT_EQ(Keys(Defaults()), (std::vector<std::string>{
                                     "learningrate", "cyclicflows", "offeredload", "testinteractive",
@@ -100,8 +100,8 @@ TEST_F(KscSections, ThroughputLinesFollowTheSearchMode) {
         SetUp();
         Demo();
         dialogs_.chosen[0] = "THRUPUT";
-        auto& search = Object().m_perTest.throughput.search[0];
-        Object().m_perTest.throughput.searchMode = c.mode;
+        auto& search = Object().GetSetup().Parameters().perTest.throughput.search[0];
+        Object().GetSetup().Parameters().perTest.throughput.searchMode = c.mode;
         search = {10, 1, 95, 10, 0.5, 0.25, 0.5f};
         Export();
         const std::string text = Defaults();
@@ -122,7 +122,8 @@ TEST_F(KscSections, ThroughputStepCounts) {
 
 TEST_F(KscSections, TheUniqueArpCommentStartsTwoSpacesAfterTheWidestValue) {
     Demo();
-    Object().m_groupRateUnit = 0; // "percentage" and its four spaces are the widest value
+    Object().GetSetup().Parameters().groupRateUnit =
+        0; // "percentage" and its four spaces are the widest value
     Export();
     const std::string text = Defaults();
     const auto line = text.substr(text.find("   enableuniquearprequest"));
@@ -148,7 +149,7 @@ TEST_F(KscSections, PortsOfThreeRunsEachWithItsHeaderAndWidths) {
     ten.engine.duplex = 1;
     ten.engine.medium.ethernet.autoNegotiation = 3;
     ten.engine.randomBackground = 1;
-    Object().m_portState[1] = 0;
+    Object().GetSetup().Ports().state[1] = 0;
     Export();
     const std::string expected = R"(ports
    #    H:S:P  IFaceType:Idx  StrtPct   Step      Spd  Dpx  AutoNg  Burst  Rx VLAN E-Type  Fill  DUT  DIC  IPv4Addr  IPv4Gateway  IPv4Netmask  IPv6Addr       IPv6Gateway                              Media                                       Name
@@ -185,7 +186,7 @@ TEST_F(KscSections, EndpointLinesOfSteppedMulticastAndPlainFlows) {
     auto group = std::make_unique<wickmere::CMulticastIPGroup>();
     group->SetAddress("225.0.0.1");
     group->SetPorts({1});
-    Object().m_multicastGroups.push_back(std::move(group));
+    Object().GetSetup().MulticastGroups().push_back(std::move(group));
     Flow("plain", kFlowIp, 1, 0);
     wickmere::CFlowData& stepped = Flow("S", kFlowUdp, 0, 1);
     stepped.GetFlowRecord()->variableSteps[1] = 1; // source IP
@@ -225,12 +226,12 @@ TEST_F(KscSections, AMulticastFlowSteppedOverGroupsNeedsTheNextAddressesInOrder)
         flow.GetFlowRecord()->variableCount = 3;
         const char* const order[] = {"225.0.0.1", inOrder ? "225.0.0.2" : "225.0.0.3",
                                      inOrder ? "225.0.0.3" : "225.0.0.2"};
-        Object().m_multicastGroups.clear();
+        Object().GetSetup().MulticastGroups().clear();
         for (const char* address : order) {
             auto group = std::make_unique<wickmere::CMulticastIPGroup>();
             group->SetAddress(address);
             group->SetPorts({1});
-            Object().m_multicastGroups.push_back(std::move(group));
+            Object().GetSetup().MulticastGroups().push_back(std::move(group));
         }
         Export();
         EXPECT_EQ(Boxes().back(),
@@ -294,7 +295,7 @@ TEST_F(KscFlows, MoreThanFiftyFlowsTakePaddedShortNames) {
 TEST_F(KscFlows, CellsOfVlanCyclicTcpRateAndExtensionHeaderFlows) {
     Port(0, 2, 1).engine.speed = 64;
     Port(0, 3, 2);
-    Object().m_groupRateUnit = 1; // Mbit/s
+    Object().GetSetup().Parameters().groupRateUnit = 1; // Mbit/s
     wickmere::CFlowData& vlan = Flow("vlan", kFlowVlanUdp, 0, 1);
     vlan.txVlanId = 10;
     *vlan.GetVlanRecord().priority = 3;
@@ -312,7 +313,7 @@ TEST_F(KscFlows, CellsOfVlanCyclicTcpRateAndExtensionHeaderFlows) {
         flow->AppendChainNode(kIPv6Routing);
         flow->AppendChainNode(kIPv6Fragment);
         flow->GetFlowRecord()->tagField = 1;
-        Object().m_flows.AddFlow(std::move(flow));
+        Object().GetSetup().Flows().AddFlow(std::move(flow));
     }
     Export();
     const std::string flows = Flows();
@@ -414,7 +415,7 @@ TEST_F(KscGroups, ACompactRangeAndAnImixOnlyGroupDropped) {
     std::iota(range.begin(), range.end(), 0);
     Group("range", range);
     Group("imix", {10});
-    Object().m_flows.flows[10]->imixFlag = 1;
+    Object().GetSetup().Flows().flows[10]->imixFlag = 1;
     std::vector<uint32_t> rest(49);
     std::iota(rest.begin(), rest.end(), 11);
     Group("rest", rest);
@@ -443,8 +444,8 @@ TEST_F(KscFlowTest, BlockLinesFollowTheSettings) {
     Demo();
     dialogs_.chosen = {};
     dialogs_.chosen[7] = "PATHFINCH";
-    Object().m_options.delayBeforeTransmitMs = 2500;
-    Object().m_options.skipPort = 1;
+    Object().GetSetup().Parameters().options.delayBeforeTransmitMs = 2500;
+    Object().GetSetup().Parameters().options.skipPort = 1;
     Export();
     const std::string block = Block(1);
     EXPECT_EQ(Value(block, "reportfilename"), "pathfinchResult.csv");
@@ -456,7 +457,7 @@ TEST_F(KscFlowTest, BlockLinesFollowTheSettings) {
 
     SetUp(); // the RSVP-TE mode: no delay gives 0.001
     Demo();
-    Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
+    Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
     Export();
     EXPECT_EQ(Value(Block(1), "delaybeforetx"), "0.001");
     EXPECT_EQ(Value(Block(1), "statusmessagefilename"), "<none>");
@@ -522,8 +523,8 @@ TEST_F(KscFlowTest, ThroughputAndLatencyGiveTwoBlocksInSlotOrder) {
     EXPECT_EQ(Value(Block(2), "testtype"), "LATENCY");
     EXPECT_EQ(Value(Block(1), "thruputtype"), "standard");
     EXPECT_EQ(Script().find("flowtest 3"), std::string::npos);
-    EXPECT_EQ(Object().m_exportTests[0], "THRUPUT");
-    EXPECT_EQ(Object().m_exportTests[4], "LATENCY");
+    EXPECT_EQ(Object().GetSetup().Parameters().exportTests[0], "THRUPUT");
+    EXPECT_EQ(Object().GetSetup().Parameters().exportTests[4], "LATENCY");
 }
 
 } // namespace
@@ -541,7 +542,7 @@ TEST_F(KscFlowTest, TheCustomFlowGroupIsIncludedOnlyWhenItWasWritten) {
         auto frame = std::make_unique<wickmere::tagCustomFrameHdr>();
         frame->length = 64;
         frame->bytes.assign(64, 0);
-        Object().m_customFrames.push_back(std::move(frame));
+        Object().GetSetup().Tables().customFrames.push_back(std::move(frame));
         Flow("C", kFlowCustomFrame, 0, 1);
         Group("G", {0}).active = activeGroup ? 1 : 0;
         Export();

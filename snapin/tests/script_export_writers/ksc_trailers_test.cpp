@@ -24,20 +24,20 @@ public:
     // receives.
     void RsvpTeDemo(bool multicast) {
         Demo();
-        Object().m_portEntries[0]->engine.rsvpTeEnable = 1;
-        auto& s = Object().m_sampleIteration;
+        Object().GetSetup().Ports().entries[0]->engine.rsvpTeEnable = 1;
+        auto& s = Object().GetSetup().Parameters().sampleIteration;
         s.delayAfterIgmpJoin = 1500;
         s.delayBetweenIgmpEvents = 1500;
         s.packetRateEnabled = 1;
         if (!multicast)
             return;
-        wickmere::CFlowData& flow = *Object().m_flows.flows[0];
+        wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows[0];
         flow.SetDestinationMode(wickmere::kDestinationMulticast);
         flow.SetMulticastGroup("225.0.0.1");
         auto group = std::make_unique<wickmere::CMulticastIPGroup>();
         group->SetAddress("225.0.0.1");
         group->SetPorts({1});
-        Object().m_multicastGroups.push_back(std::move(group));
+        Object().GetSetup().MulticastGroups().push_back(std::move(group));
     }
 };
 
@@ -48,14 +48,14 @@ TEST_F(KscTrailers, SampleIterationLinesOnlyWhenItRuns) {
     s.duration = 7;
     s.betweenIterations = 0;
     Demo();
-    Object().m_sampleIteration = s;
+    Object().GetSetup().Parameters().sampleIteration = s;
     Export();
     EXPECT_EQ(Tail("DurationUnit"), "");
 
     SetUp();
     Demo();
-    Object().m_sampleIteration = s;
-    Object().m_sampleIteration.enabled = 1;
+    Object().GetSetup().Parameters().sampleIteration = s;
+    Object().GetSetup().Parameters().sampleIteration.enabled = 1;
     Export();
     EXPECT_EQ(Tail("DurationUnit"), "   runSampleIteration YES\n"
                                     "   confirmPacketReceipt YES\n"
@@ -107,7 +107,7 @@ TEST_F(KscTrailers, FrameLossFilterForLossTestsOnlyWithoutALineEnd) {
         Demo();
         dialogs_.chosen = {};
         dialogs_.chosen[static_cast<std::size_t>(c.slot)] = c.word;
-        Object().m_frameLossFilter = {1, c.byPercent, 2.5, 5};
+        Object().GetSetup().Parameters().frameLossFilter = {1, c.byPercent, 2.5, 5};
         Export();
         const std::string script = Script();
         if (*c.line == 0) {
@@ -123,7 +123,7 @@ TEST_F(KscTrailers, FrameLossFilterForLossTestsOnlyWithoutALineEnd) {
     SetUp();
     Demo();
     dialogs_.chosen[4] = "LATENCY";
-    Object().m_frameLossFilter = {1, 0, 0, 5};
+    Object().GetSetup().Parameters().frameLossFilter = {1, 0, 0, 5};
     Export();
     EXPECT_NE(Script().find("   FrameLossFilter   5\r\nflowtest 2\r\n"), std::string::npos);
     EXPECT_EQ(Script().find("FrameLossFilter"), Script().rfind("FrameLossFilter"));
@@ -180,14 +180,14 @@ TEST_F(KscTrailers, TrackingOptionsAndTrafficFilters) {
         Demo();
         dialogs_.chosen = {};
         dialogs_.chosen[7] = "PATHFINCH";
-        auto& fields = Object().m_trackerFields;
+        auto& fields = Object().GetSetup().Parameters().trackerFields;
         fields.index = c.option;
         fields.filterOn = c.filterOn;
         fields.filterIndex = c.filterKind;
         fields.tagKind = c.tagKind;
         fields.names[2] = "VLAN Priority";
-        Object().m_tracker = {"  my field ", 14, c.mask};
-        Object().m_trafficFilter = {0, 100, 2, "0800", "11111111 11111111"};
+        Object().GetSetup().Parameters().tracker = {"  my field ", 14, c.mask};
+        Object().GetSetup().Parameters().trafficFilter = {0, 100, 2, "0800", "11111111 11111111"};
         Export();
         EXPECT_EQ(Tail("DurationUnit"), c.text);
     }

@@ -118,7 +118,7 @@ protected:
         combo.add(kEdit, ControlKind::ComboList);
     }
     void Columns(const std::vector<size_t>& sizes, std::vector<uint8_t> random) {
-        FrameLenTable& t = object->m_frameLengths;
+        FrameLenTable& t = object->GetSetup().Tables().frameLengths;
         t.sequences.clear();
         for (size_t n : sizes) {
             t.sequences.emplace_back(n);

@@ -19,7 +19,7 @@ class FrameTableTest : public TableTest {
 protected:
     FrameTblGrid& Grid() {
         grid_ = std::make_unique<FrameTblGrid>(*object, Services());
-        grid_->BindUsedRows(&object->m_frameLengths.usedRows);
+        grid_->BindUsedRows(&object->GetSetup().Tables().frameLengths.usedRows);
         return *grid_;
     }
     // The random-size dialog answered with these bounds.
@@ -109,7 +109,7 @@ TEST_F(FrameTableTest, StoresSizesRandomAndEmptyCellsAndLoadsThemBack) {
     Bounds("100", "200");
     Type(grid, 3, 1, "R");
     ASSERT_EQ(grid.SaveToSetup(), 1);
-    const FrameLenTable& table = object->m_frameLengths;
+    const FrameLenTable& table = object->GetSetup().Tables().frameLengths;
     ASSERT_EQ(table.SequenceCount(), 10);
     ASSERT_EQ(table.sequences[0].size(), 10u);
     EXPECT_EQ(table.sequences[0][0].frameSize, 64u);
@@ -138,14 +138,14 @@ TEST_F(FrameTableTest, StoresSizesRandomAndEmptyCellsAndLoadsThemBack) {
 TEST_F(FrameTableTest, ASequenceAFlowUsesIsNeverStoredEmpty) {
     auto flow = std::make_unique<CFlowData>("F1", 1003, 0, 1);
     flow->GetFlowRecord()->automationGroupIndex = 1;
-    object->m_flows.AddFlow(std::move(flow));
+    object->GetSetup().Flows().AddFlow(std::move(flow));
     FrameTblGrid& grid = Grid();
     grid.LoadFromSetup();
     EXPECT_EQ(grid.SaveToSetup(), 0);
     EXPECT_EQ(host->Texts().back(), "Sequence 2 is used in the flows. Please delete flow first!");
     Fill(grid, 2, std::vector<std::string>(10, "256"));
     EXPECT_EQ(grid.SaveToSetup(), 1);
-    EXPECT_EQ(object->m_frameLengths.sequences[1][0].frameSize, 256u);
+    EXPECT_EQ(object->GetSetup().Tables().frameLengths.sequences[1][0].frameSize, 256u);
 }
 
 TEST_F(FrameTableTest, PastedSizesAreKeptWithinTheirBounds) {

@@ -21,7 +21,7 @@ protected:
     void AddTable(const std::string& name) {
         auto table = std::make_unique<ImixTable>(true);
         table->name = name;
-        object->m_imixTables.push_back(std::move(table));
+        object->GetSetup().Tables().imix.push_back(std::move(table));
     }
     CIMIXEditor& Open() {
         editor = std::make_unique<CIMIXEditor>(*object);
@@ -29,7 +29,7 @@ protected:
         return *editor;
     }
     tbxui::ControlSet& c() { return editor->controls(); }
-    ImixTable& Table(size_t i) { return *object->m_imixTables[i]; }
+    ImixTable& Table(size_t i) { return *object->GetSetup().Tables().imix[i]; }
     // Types into a cell as the user does and ends the edit; answers whether the edit closed
     // (a refused value closes it too, cancelled).
     bool Type(int32_t r, int32_t col, const std::string& text) {
@@ -56,11 +56,11 @@ TEST_F(ImixEditorTest, NewTablesTakeTheFirstFreeNumberFromTheListSize) {
     } cases[] = {{"IMIX 1", "IMIX 2", "IMIX 3"}, {"IMIX 2", "imix 3", "IMIX 4"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.made);
-        object->m_imixTables.clear();
+        object->GetSetup().Tables().imix.clear();
         AddTable(k.first);
         AddTable(k.second);
         Open().OnAddImix();
-        ASSERT_EQ(object->m_imixTables.size(), 3u);
+        ASSERT_EQ(object->GetSetup().Tables().imix.size(), 3u);
         EXPECT_EQ(Table(2).name, k.made);
         EXPECT_EQ(c().itemText(IDC_IMIX_LIST, 2), k.made);
         EXPECT_EQ(c().selectedItems(IDC_IMIX_LIST), std::vector<int32_t>{2});
@@ -250,7 +250,7 @@ TEST_F(ImixEditorTest, DeletingAndCopyingDownSpareTablesInUse) {
     editor->OnDeleteImix();
     ExpectBox("Some of the flows are using \"IMIX 2\". Please delete all the flows using before "
               "deleting this IMIX.");
-    ASSERT_EQ(object->m_imixTables.size(), 2u);
+    ASSERT_EQ(object->GetSetup().Tables().imix.size(), 2u);
     EXPECT_EQ(Table(0).name, "IMIX 1");
     EXPECT_EQ(Table(1).name, "IMIX 2");
     EXPECT_EQ(c().itemCount(IDC_IMIX_LIST), 2);
@@ -271,7 +271,7 @@ TEST_F(ImixEditorTest, ClosingWaitsForEveryTotalWithinTheTolerance) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.second);
-        object->m_imixTables.clear();
+        object->GetSetup().Tables().imix.clear();
         AddTable("IMIX 1");
         AddTable("IMIX 2");
         Table(1).steps[4]->share = k.lastShare;

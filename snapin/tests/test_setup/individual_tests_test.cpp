@@ -15,7 +15,7 @@ using Page = CTestSetupIndividualTests;
 class IndividualTestsPage : public SetupPagesTest {
 protected:
     void TearDown() override {
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
         SetupPagesTest::TearDown();
     }
     std::vector<std::string> Boxes() const {
@@ -32,12 +32,13 @@ protected:
             int32_t tx;
         } groups[] = {{"Up", 0}, {"Down", 1}, {"Same", 0}};
         for (const auto& g : groups) {
-            object->m_flows.AddFlow(std::make_unique<CFlowData>(g.name, 1003, g.tx, 2));
-            object->m_groups.push_back(std::make_unique<CGroupData>(g.name));
-            object->m_groups.back()->AddFlow(uint32_t(object->m_flows.size() - 1));
+            object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>(g.name, 1003, g.tx, 2));
+            object->GetSetup().Groups().push_back(std::make_unique<CGroupData>(g.name));
+            object->GetSetup().Groups().back()->AddFlow(
+                uint32_t(object->GetSetup().Flows().size() - 1));
         }
         if (multicastDown) {
-            object->m_flows.at(1)->SetDestinationMode(kDestinationMulticast);
+            object->GetSetup().Flows().at(1)->SetDestinationMode(kDestinationMulticast);
         }
     }
     static void Leave(Individual& p, tbxui::ControlId id, const std::string& text) {
@@ -48,8 +49,8 @@ protected:
 };
 
 TEST_F(IndividualTestsPage, StandardHidesTheDownstreamSide) {
-    object->m_perTest.throughput.testType = Page::kAsymmetric;
-    object->m_perTest.throughput.units = 2;
+    object->GetSetup().Parameters().perTest.throughput.testType = Page::kAsymmetric;
+    object->GetSetup().Parameters().perTest.throughput.units = 2;
     Individual p(*object);
     EXPECT_TRUE(p.c().isVisible(Page::RateEdit(1, Page::kInitial)));
     EXPECT_EQ(p.c().text(IDC_IT_UP_TITLE), "Upstream");
@@ -69,8 +70,8 @@ TEST_F(IndividualTestsPage, StandardHidesTheDownstreamSide) {
 }
 
 TEST_F(IndividualTestsPage, RatesKeepToTheirUnit) {
-    object->m_perTest.throughput.testType = Page::kAsymmetric;
-    object->m_perTest.throughput.search[0].asymMethod = Page::kIndependent;
+    object->GetSetup().Parameters().perTest.throughput.testType = Page::kAsymmetric;
+    object->GetSetup().Parameters().perTest.throughput.search[0].asymMethod = Page::kIndependent;
     const struct {
         int32_t unit;
         bool leave;
@@ -81,7 +82,7 @@ TEST_F(IndividualTestsPage, RatesKeepToTheirUnit) {
                  {0, true, "0", "0.00001"},
                  {1, false, "1.23456", "1.234"}};
     for (const auto& c : cases) {
-        object->m_perTest.throughput.units = c.unit;
+        object->GetSetup().Parameters().perTest.throughput.units = c.unit;
         Individual p(*object);
         const tbxui::ControlId edit = Page::RateEdit(0, Page::kMaximum);
         if (c.leave) {
@@ -95,12 +96,12 @@ TEST_F(IndividualTestsPage, RatesKeepToTheirUnit) {
 
 TEST_F(IndividualTestsPage, GroupPairs) {
     AddGroups();
-    object->m_perTest.throughput.testType = Page::kAsymmetric;
-    object->m_perTest.throughput.search[0].asymMethod = Page::kDependent;
-    object->m_perTest.throughput.search[1].asymMethod = Page::kDependent;
-    object->m_perTest.throughput.upstreamGroup = "Up";
-    object->m_perTest.throughput.downstreamGroup = "Down";
-    object->m_perTest.snapCount = 0;
+    object->GetSetup().Parameters().perTest.throughput.testType = Page::kAsymmetric;
+    object->GetSetup().Parameters().perTest.throughput.search[0].asymMethod = Page::kDependent;
+    object->GetSetup().Parameters().perTest.throughput.search[1].asymMethod = Page::kDependent;
+    object->GetSetup().Parameters().perTest.throughput.upstreamGroup = "Up";
+    object->GetSetup().Parameters().perTest.throughput.downstreamGroup = "Down";
+    object->GetSetup().Parameters().perTest.snapCount = 0;
     Individual p(*object);
     EXPECT_EQ(p.c().text(IDC_IT_UP_GROUP), "Up");
     EXPECT_EQ(p.c().text(IDC_IT_DOWN_GROUP), "Down");
@@ -124,9 +125,10 @@ TEST_F(IndividualTestsPage, GroupPairs) {
     p.c().userType(Page::RateEdit(1, Page::kBackoff), "50");
     host->boxes.clear();
     ASSERT_EQ(p.page.CommitToSetup(), 1) << (Boxes().empty() ? "" : Boxes()[0]);
-    EXPECT_EQ(object->m_perTest.throughput.upstreamGroup, "Same");
-    EXPECT_EQ(object->m_perTest.throughput.downstreamGroup, "Down");
-    EXPECT_FLOAT_EQ(object->m_perTest.throughput.search[1].backoffScale, 0.5f);
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.throughput.upstreamGroup, "Same");
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.throughput.downstreamGroup, "Down");
+    EXPECT_FLOAT_EQ(object->GetSetup().Parameters().perTest.throughput.search[1].backoffScale,
+                    0.5f);
 }
 
 TEST_F(IndividualTestsPage, MulticastAndTheRunCheck) {
@@ -137,7 +139,7 @@ TEST_F(IndividualTestsPage, MulticastAndTheRunCheck) {
     EXPECT_FALSE(p.page.GroupHasMulticastFlow(""));
     EXPECT_FALSE(p.page.GroupHasMulticastFlow("Nowhere"));
 
-    ThroughputSettings& t = object->m_perTest.throughput;
+    ThroughputSettings& t = object->GetSetup().Parameters().perTest.throughput;
     t.upstreamGroup = "Up";
     t.downstreamGroup = "";
     EXPECT_EQ(p.page.CheckAsymGroups(), 0);
@@ -184,7 +186,7 @@ TEST_F(IndividualTestsPage, LatencyBounds) {
     p.c().userType(IDC_IT_CAPTURE_COUNT, "1");
     p.c().userType(Page::RateEdit(0, Page::kBackoff), "1");
     ASSERT_EQ(p.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_latencyBuckets[3], 12.3);
+    EXPECT_EQ(object->GetSetup().Tables().latencyBuckets[3], 12.3);
 }
 
 TEST_F(IndividualTestsPage, StepSearchCountsAndTheInterval) {
@@ -204,7 +206,7 @@ TEST_F(IndividualTestsPage, StepSearchCountsAndTheInterval) {
     EXPECT_EQ(p.c().text(IDC_IT_CAPTURE_COUNT), "120000");
 
     p.c().userClick(IDC_IT_STEP);
-    EXPECT_EQ(object->m_perTest.throughput.searchMode, 2);
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.throughput.searchMode, 2);
     EXPECT_FALSE(p.c().isEnabled(Page::RateEdit(0, Page::kMinimum)));
     EXPECT_TRUE(p.c().isEnabled(Page::RateEdit(0, Page::kStepRate)));
     p.c().userType(Page::RateEdit(0, Page::kInitial), "10");
@@ -212,8 +214,8 @@ TEST_F(IndividualTestsPage, StepSearchCountsAndTheInterval) {
     p.c().userType(Page::RateEdit(0, Page::kStepRate), "20");
     host->boxes.clear();
     ASSERT_EQ(p.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_perTest.throughput.search[0].stepCount, 5);
-    EXPECT_EQ(object->m_perTest.latencyOverTimeInterval, 30);
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.throughput.search[0].stepCount, 5);
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.latencyOverTimeInterval, 30);
 }
 
 TEST_F(IndividualTestsPage, BinaryRatesMustBeOrdered) {
@@ -240,7 +242,7 @@ TEST_F(IndividualTestsPage, BinaryRatesMustBeOrdered) {
 }
 
 TEST_F(IndividualTestsPage, ComingBackShowsTheSetUpsValues) {
-    object->m_perTest.throughput.search[0].maxRate = 80;
+    object->GetSetup().Parameters().perTest.throughput.search[0].maxRate = 80;
     Individual p(*object);
     EXPECT_EQ(p.c().text(Page::RateEdit(0, Page::kMaximum)), "80.00000");
     p.c().userType(Page::RateEdit(0, Page::kMaximum), "40");
@@ -249,10 +251,10 @@ TEST_F(IndividualTestsPage, ComingBackShowsTheSetUpsValues) {
 }
 
 TEST_F(IndividualTestsPage, ConstantBasesDisableTheirEdits) {
-    object->m_perTest.throughput.testType = Page::kAsymmetric;
-    object->m_perTest.throughput.search[0].asymMethod = Page::kConstant;
-    object->m_perTest.throughput.search[1].asymMethod = Page::kIndependent;
-    object->m_perTest.throughput.exceedsLimits = 1;
+    object->GetSetup().Parameters().perTest.throughput.testType = Page::kAsymmetric;
+    object->GetSetup().Parameters().perTest.throughput.search[0].asymMethod = Page::kConstant;
+    object->GetSetup().Parameters().perTest.throughput.search[1].asymMethod = Page::kIndependent;
+    object->GetSetup().Parameters().perTest.throughput.exceedsLimits = 1;
     Individual p(*object);
     EXPECT_FALSE(p.c().isEnabled(Page::RateEdit(0, Page::kMaximum)));
     EXPECT_TRUE(p.c().isEnabled(Page::RateEdit(1, Page::kMaximum)));
@@ -287,12 +289,13 @@ TEST_F(IndividualTestsPage, ANewSetUpOpensWithValuesItsTestsRunWith) {
         EXPECT_EQ(p.c().text(Page::RateEdit(0, row)), text) << row;
     }
     ASSERT_EQ(p.page.CommitToSetup(), 1) << (Boxes().empty() ? "" : Boxes()[0]);
-    const ThroughputSettings::Search& s = object->m_perTest.throughput.search[0];
+    const ThroughputSettings::Search& s =
+        object->GetSetup().Parameters().perTest.throughput.search[0];
     EXPECT_DOUBLE_EQ(s.startRate, 100);
     EXPECT_DOUBLE_EQ(s.resolution, 1);
     EXPECT_FLOAT_EQ(s.backoffScale, 0.5F);
-    EXPECT_DOUBLE_EQ(object->m_perTest.latencyOverTimeInterval, 1);
-    EXPECT_EQ(object->m_perTest.snapCount, 100);
+    EXPECT_DOUBLE_EQ(object->GetSetup().Parameters().perTest.latencyOverTimeInterval, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().perTest.snapCount, 100);
 }
 
 } // namespace

@@ -16,9 +16,9 @@ using Learning = Opened<CTestSetupLearning>;
 using LearningPage = SetupPagesTest;
 
 TEST_F(LearningPage, ModeNoneOpensWithResolutionDisabledAndSavesNoCycling) {
-    object->m_learning.mode = 1;
-    object->m_learning.cyclicArp = 0;
-    object->m_learning.fastArp = 1;
+    object->GetSetup().Parameters().learning.mode = 1;
+    object->GetSetup().Parameters().learning.cyclicArp = 0;
+    object->GetSetup().Parameters().learning.fastArp = 1;
     Learning l(*object);
     EXPECT_EQ(l.c().selection(IDC_LEARN_OPTIONS), CTestSetupLearning::kNone);
     for (const tbxui::ControlId id :
@@ -28,15 +28,15 @@ TEST_F(LearningPage, ModeNoneOpensWithResolutionDisabledAndSavesNoCycling) {
     EXPECT_EQ(l.c().check(IDC_LEARN_RX_ONLY), 0);
     EXPECT_TRUE(host->modifiedCalls.empty()); // filling its controls is no change
     ASSERT_EQ(l.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_learning.mode, 1);
-    EXPECT_EQ(object->m_learning.cyclicArp, 0);
-    EXPECT_EQ(object->m_learning.fastArp, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.mode, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.cyclicArp, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.fastArp, 0);
 
     l.c().userSelect(IDC_LEARN_OPTIONS, CTestSetupLearning::kFull);
     EXPECT_TRUE(l.c().isEnabled(IDC_LEARN_TX_RX));
     EXPECT_EQ(host->modifiedCalls.size(), 1u);
     ASSERT_EQ(l.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_learning.mode, 3);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.mode, 3);
 }
 
 TEST_F(LearningPage, SavedValuesFromTheControls) {
@@ -58,8 +58,8 @@ TEST_F(LearningPage, SavedValuesFromTheControls) {
         {"fixed 70000", {IDC_LEARN_FIXED_SIZE}, "70000", 0, 0, 0, 65536},
     };
     for (const Case& c : cases) {
-        object->m_learning = LearningSettings{};
-        object->m_learning.frameSize = 64;
+        object->GetSetup().Parameters().learning = LearningSettings{};
+        object->GetSetup().Parameters().learning.frameSize = 64;
         Learning l(*object);
         for (const tbxui::ControlId id : c.clicks) {
             l.c().userClick(id);
@@ -69,7 +69,7 @@ TEST_F(LearningPage, SavedValuesFromTheControls) {
             l.c().userType(IDC_LEARN_FRAME_SIZE, c.frameSize);
         }
         ASSERT_EQ(l.page.CommitToSetup(), 1) << c.name;
-        const LearningSettings& s = object->m_learning;
+        const LearningSettings& s = object->GetSetup().Parameters().learning;
         EXPECT_EQ(s.cyclicArp, c.cyclicArp) << c.name;
         EXPECT_EQ(s.fastArp, c.fastArp) << c.name;
         EXPECT_EQ(s.arpFrequency, c.frequency) << c.name;
@@ -97,17 +97,17 @@ TEST_F(LearningPage, TypingIsClampedAndAWaitOf11IsNotSaved) {
     EXPECT_EQ(l.c().text(IDC_LEARN_FRAME_SIZE), "38");
     EXPECT_FALSE(host->modifiedCalls.empty());
 
-    const LearningSettings before = object->m_learning;
+    const LearningSettings before = object->GetSetup().Parameters().learning;
     l.c().userType(IDC_LEARN_WAIT, "11");
     EXPECT_EQ(l.page.CommitToSetup(), 0);
     EXPECT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(object->m_learning.preLearningDelay, before.preLearningDelay);
-    EXPECT_EQ(object->m_learning.count, before.count);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.preLearningDelay, before.preLearningDelay);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.count, before.count);
     l.c().userType(IDC_LEARN_WAIT, "10");
     ASSERT_EQ(l.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_learning.count, 32767);
-    EXPECT_EQ(object->m_learning.delta, 4294967295u);
-    EXPECT_EQ(object->m_learning.arpDelay, 4294967u);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.count, 32767);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.delta, 4294967295u);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.arpDelay, 4294967u);
 }
 
 class DhcpPage : public SetupPagesTest {
@@ -157,9 +157,9 @@ TEST_F(DhcpPage, TypingIsHeldToTheLimitsAndTheCommitStores) {
     EXPECT_EQ(d.c().text(IDC_DHCP_RATE), "4000");
     EXPECT_GE(host->modifiedCalls.size(), 3u);
     ASSERT_EQ(d.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_dhcpTimeout, 600);
-    EXPECT_EQ(object->m_dhcpRetries, 100);
-    EXPECT_EQ(object->m_dhcpRequestRate, 4000);
+    EXPECT_EQ(object->GetSetup().Parameters().dhcpTimeout, 600);
+    EXPECT_EQ(object->GetSetup().Parameters().dhcpRetries, 100);
+    EXPECT_EQ(object->GetSetup().Parameters().dhcpRequestRate, 4000);
 }
 
 TEST_F(DhcpPage, StatusTextShowsAtOnceWhenTheWindowExists) {

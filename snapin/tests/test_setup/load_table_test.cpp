@@ -18,7 +18,7 @@ class LoadTableTest : public TableTest {
 protected:
     LoadGrid& Grid() {
         grid_ = std::make_unique<LoadGrid>(*object, Services());
-        grid_->BindUsedRows(&object->m_customLoads.usedRows);
+        grid_->BindUsedRows(&object->GetSetup().Tables().customLoads.usedRows);
         return *grid_;
     }
     std::unique_ptr<LoadGrid> grid_;
@@ -72,7 +72,7 @@ TEST_F(LoadTableTest, StoresLoadsWithTheirRangesAndLoadsThemBack) {
     });
     grid.EditCellRange(2, 2);
     ASSERT_EQ(grid.SaveToSetup(), 1);
-    const CustomLoadTable& table = object->m_customLoads;
+    const CustomLoadTable& table = object->GetSetup().Tables().customLoads;
     ASSERT_EQ(table.SequenceCount(), 10);
     EXPECT_TRUE(table.sequences[0].empty());
     ASSERT_EQ(table.sequences[1].size(), 10u);
@@ -91,19 +91,19 @@ TEST_F(LoadTableTest, StoresLoadsWithTheirRangesAndLoadsThemBack) {
     again.LoadFromSetup();
     EXPECT_EQ(Column(again, 2, 1, 4), (std::vector<std::string>{"10", "R", "33.5", ""}));
     EXPECT_EQ(again.RandomCell(2, 2)->seed, 42);
-    EXPECT_EQ(object->m_iterationsUsed, 10);
+    EXPECT_EQ(object->GetSetup().Tables().iterationsUsed, 10);
 }
 
 TEST_F(LoadTableTest, ANewSetupStartsFromTheSteppedLoads) {
-    object->m_params.startLoad = 10;
-    object->m_params.stepLoad = 10;
-    object->m_params.numberOfLoads = 5;
+    object->GetSetup().Parameters().test.startLoad = 10;
+    object->GetSetup().Parameters().test.stepLoad = 10;
+    object->GetSetup().Parameters().test.numberOfLoads = 5;
     LoadGrid& grid = Grid();
     grid.setRowCount(5);
     grid.SetTableSize(5, 10);
     grid.LoadFromSetup();
     EXPECT_EQ(Column(grid, 1, 1, 5), (std::vector<std::string>{"10", "20", "30", "40", "50"}));
-    EXPECT_EQ(object->m_customLoads.iterations, 5);
+    EXPECT_EQ(object->GetSetup().Tables().customLoads.iterations, 5);
     EXPECT_EQ(grid.UsedRows(1), 5);
 }
 
@@ -111,13 +111,13 @@ TEST_F(LoadTableTest, ASequenceAPortUsesIsNeverDropped) {
     auto port = std::make_unique<CPortData>();
     port->GetEnginePort()->loadMode = 2;
     std::strcpy(port->GetEnginePort()->portName, "1/2/1");
-    object->m_portEntries.push_back(std::move(port));
+    object->GetSetup().Ports().entries.push_back(std::move(port));
     LoadGrid& grid = Grid();
     Fill(grid, 1, {"10"});
     EXPECT_EQ(grid.SaveToSetup(), 0);
     EXPECT_EQ(host->Texts().back(), "Sequence 3 is the test load of port 1/2/1. Please give the "
                                     "port another sequence first!");
-    EXPECT_EQ(object->m_customLoads.SequenceCount(), 0);
+    EXPECT_EQ(object->GetSetup().Tables().customLoads.SequenceCount(), 0);
 }
 
 class LoadsDialogTest : public TableTest {
@@ -166,8 +166,8 @@ TEST_F(LoadsDialogTest, OkStoresOnlyAChangedTable) {
     auto d = Open(LoadsDlg::kLoadMode);
     d->controls().userClick(IDC_TABLE_COLLECT);
     EXPECT_FALSE(d->isOpen());
-    EXPECT_EQ(object->m_customLoads.iterations, 10);
-    EXPECT_TRUE(object->m_customLoads.usedRows.size() == 10u);
+    EXPECT_EQ(object->GetSetup().Tables().customLoads.iterations, 10);
+    EXPECT_TRUE(object->GetSetup().Tables().customLoads.usedRows.size() == 10u);
 
     // The iterations used alone mark the table changed: it is checked and stored.
     auto again = Open(LoadsDlg::kLoadMode);
@@ -175,14 +175,14 @@ TEST_F(LoadsDialogTest, OkStoresOnlyAChangedTable) {
     again->controls().userType(IDC_TABLE_ITERATIONS, "9");
     again->controls().userClick(IDC_TABLE_COLLECT);
     EXPECT_FALSE(again->isOpen());
-    EXPECT_EQ(object->m_customLoads.sequences[0][0].load, 77);
-    EXPECT_EQ(object->m_iterationsUsed, 9);
+    EXPECT_EQ(object->GetSetup().Tables().customLoads.sequences[0][0].load, 77);
+    EXPECT_EQ(object->GetSetup().Tables().iterationsUsed, 9);
 }
 
 TEST_F(LoadsDialogTest, TooFewFilledRowsForTheIterationsKeepTheDialogOpen) {
-    object->m_params.numberOfLoads = 8;
-    object->m_params.startLoad = 10;
-    object->m_params.stepLoad = 10;
+    object->GetSetup().Parameters().test.numberOfLoads = 8;
+    object->GetSetup().Parameters().test.startLoad = 10;
+    object->GetSetup().Parameters().test.stepLoad = 10;
     auto d = Open(LoadsDlg::kLoadMode, 8, 1);
     d->customLoadsInUse = 0;
     for (int32_t r = 6; r <= 8; ++r) {
@@ -202,8 +202,8 @@ TEST_F(LoadsDialogTest, TooFewFilledRowsForTheIterationsKeepTheDialogOpen) {
 }
 
 TEST_F(LoadsDialogTest, ALoadTestLongerThanTheFrameSizeTableIsRefused) {
-    object->m_params.frameLenTabeling = 1;
-    object->m_frameLengths.iterations = 3;
+    object->GetSetup().Parameters().test.frameLenTabeling = 1;
+    object->GetSetup().Tables().frameLengths.iterations = 3;
     auto d = Open(LoadsDlg::kLoadMode);
     d->controls().userType(IDC_TABLE_ITERATIONS, "5");
     d->controls().userClick(IDC_TABLE_COLLECT);
@@ -213,7 +213,7 @@ TEST_F(LoadsDialogTest, ALoadTestLongerThanTheFrameSizeTableIsRefused) {
               "number of iterations for the test.\n\nThe number of iterations currently is "
               "5.\nThe number of rows in the \"Custom Frame Sizes\" table is 3.");
     EXPECT_EQ(d->iterationsUsed, 3);
-    EXPECT_EQ(object->m_iterationsUsed, 10); // nothing stored
+    EXPECT_EQ(object->GetSetup().Tables().iterationsUsed, 10); // nothing stored
 }
 
 TEST_F(LoadsDialogTest, FillStepIsCutAndKeptAtMost100) {
@@ -240,9 +240,10 @@ TEST_F(LoadsDialogTest, CancelAndEscapeWriteTheIterationsUsedBack) {
         escape ? d->pressClose() : d->controls().userClick(IDC_TABLE_QUIT);
         EXPECT_FALSE(d->isOpen());
         EXPECT_EQ(d->result(), tbxui::IDCANCEL);
-        EXPECT_EQ(object->m_iterationsUsed, escape ? 7 : 6);
+        EXPECT_EQ(object->GetSetup().Tables().iterationsUsed, escape ? 7 : 6);
         EXPECT_EQ(object->m_changes.iterationCountChanged, 1);
-        EXPECT_EQ(object->m_customLoads.SequenceCount(), 1); // only the one made at opening
+        EXPECT_EQ(object->GetSetup().Tables().customLoads.SequenceCount(),
+                  1); // only the one made at opening
     }
 }
 

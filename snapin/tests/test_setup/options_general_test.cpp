@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         SetupPagesTest::SetUp();
         tbxui::installPrompts(&scripted);
-        object->m_sampleIteration.packetRateEnabled = 1;
+        object->GetSetup().Parameters().sampleIteration.packetRateEnabled = 1;
     }
     tbxui::ScriptedPrompt scripted;
 };
@@ -30,7 +30,7 @@ TEST_F(OptionsGeneralPage, SamplingIntervalWithinTheTestDuration) {
                  {30, "3", false, 3},   {2, "9", false, 3},    {3, "3", false, 3}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.duration) + " " + k.typed);
-        object->m_params.duration = k.duration;
+        object->GetSetup().Parameters().test.duration = k.duration;
         General g(*object);
         EXPECT_EQ(g.page.SamplingBound(), k.duration > 4 ? k.duration - 1 : 3u);
         g.c().userFocus(tbxui::ControlId(IDC_OPT_SAMPLING_INTERVAL));
@@ -49,14 +49,14 @@ TEST_F(OptionsGeneralPage, SamplingIntervalWithinTheTestDuration) {
             EXPECT_EQ(g.c().text(IDC_OPT_SAMPLING_INTERVAL), "3");
         }
         ASSERT_TRUE(g.page.SaveToSetup());
-        EXPECT_EQ(object->m_sampleIteration.packetRateInterval, k.stored);
+        EXPECT_EQ(object->GetSetup().Parameters().sampleIteration.packetRateInterval, k.stored);
     }
 }
 
 TEST_F(OptionsGeneralPage, SkipRulesFollowPortSetupAndLearning) {
-    object->m_options.skipPort = 1;
-    object->m_options.skipLearn = 1;
-    object->m_options.skipSetup = 1;
+    object->GetSetup().Parameters().options.skipPort = 1;
+    object->GetSetup().Parameters().options.skipLearn = 1;
+    object->GetSetup().Parameters().options.skipSetup = 1;
     General g(*object);
     tbxui::ControlSet& c = g.c();
     EXPECT_TRUE(c.isEnabled(IDC_OPT_SKIP_SETUP));
@@ -71,22 +71,22 @@ TEST_F(OptionsGeneralPage, SkipRulesFollowPortSetupAndLearning) {
     c.userClick(IDC_OPT_SKIP_LEARN);
     EXPECT_TRUE(c.isEnabled(IDC_OPT_SKIP_SETUP));
     ASSERT_TRUE(g.page.SaveToSetup());
-    EXPECT_EQ(object->m_options.skipPort, 1);
-    EXPECT_EQ(object->m_options.skipLearn, 1);
-    EXPECT_EQ(object->m_options.skipSetup, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().options.skipPort, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().options.skipLearn, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().options.skipSetup, 0);
 
     // A set-up stored with learning skipped but ports not is shown by the rules.
-    object->m_options = GlobalOptions{};
-    object->m_options.skipLearn = 1;
+    object->GetSetup().Parameters().options = GlobalOptions{};
+    object->GetSetup().Parameters().options.skipLearn = 1;
     General loaded(*object);
     EXPECT_EQ(loaded.c().check(IDC_OPT_SKIP_LEARN), 0);
     EXPECT_FALSE(loaded.c().isEnabled(IDC_OPT_SKIP_LEARN));
 }
 
 TEST_F(OptionsGeneralPage, StoredConversions) {
-    object->m_options.delayBeforeTransmitMs = 2500;
-    object->m_options.mplsSetupTimerMs = 30000;
-    object->m_options.txToCounterDelayMs = 2000;
+    object->GetSetup().Parameters().options.delayBeforeTransmitMs = 2500;
+    object->GetSetup().Parameters().options.mplsSetupTimerMs = 30000;
+    object->GetSetup().Parameters().options.txToCounterDelayMs = 2000;
     General g(*object);
     tbxui::ControlSet& c = g.c();
     EXPECT_EQ(c.text(IDC_OPT_DELAY_BEFORE), "2");
@@ -97,15 +97,15 @@ TEST_F(OptionsGeneralPage, StoredConversions) {
     for (const auto& [typed, ms] : delays) {
         c.userType(IDC_OPT_COUNTER_DELAY, typed);
         ASSERT_TRUE(g.page.SaveToSetup());
-        EXPECT_EQ(object->m_options.txToCounterDelayMs, ms) << typed;
+        EXPECT_EQ(object->GetSetup().Parameters().options.txToCounterDelayMs, ms) << typed;
     }
     c.userClick(IDC_OPT_ADVANCED_SCHEDULER);
     c.userType(IDC_OPT_DELAY_BEFORE, "7");
     ASSERT_TRUE(g.page.SaveToSetup());
-    EXPECT_EQ(object->m_options.delayBeforeTransmitMs, 7000);
-    EXPECT_EQ(object->m_options.mplsSetupTimerMs, 30000);
+    EXPECT_EQ(object->GetSetup().Parameters().options.delayBeforeTransmitMs, 7000);
+    EXPECT_EQ(object->GetSetup().Parameters().options.mplsSetupTimerMs, 30000);
     EXPECT_EQ(object->Settings().advancedScheduler, 1);
-    EXPECT_EQ(object->m_options.adjustStop, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().options.adjustStop, 0);
 }
 
 // Seconds the set-up keeps as int milliseconds: a delay before transmit beyond them is refused
@@ -118,13 +118,14 @@ TEST_F(OptionsGeneralPage, SecondsBeyondTheStoredMillisecondsAreRefusedOrCut) {
     EXPECT_FALSE(g.page.SaveToSetup());
     ASSERT_EQ(scripted.asked.size(), 1u);
     EXPECT_EQ(scripted.asked[0].text, "Enter a whole number between 0 and 2147483.");
-    EXPECT_EQ(object->m_options.delayBeforeTransmitMs, GlobalOptions{}.delayBeforeTransmitMs);
+    EXPECT_EQ(object->GetSetup().Parameters().options.delayBeforeTransmitMs,
+              GlobalOptions{}.delayBeforeTransmitMs);
     c.userType(IDC_OPT_DELAY_BEFORE, "2147483");
     c.userType(IDC_OPT_LSP_TIMER, "5000000");
     EXPECT_EQ(c.text(IDC_OPT_LSP_TIMER), "2147483");
     ASSERT_TRUE(g.page.SaveToSetup());
-    EXPECT_EQ(object->m_options.delayBeforeTransmitMs, 2147483000);
-    EXPECT_EQ(object->m_options.mplsSetupTimerMs, 2147483000);
+    EXPECT_EQ(object->GetSetup().Parameters().options.delayBeforeTransmitMs, 2147483000);
+    EXPECT_EQ(object->GetSetup().Parameters().options.mplsSetupTimerMs, 2147483000);
 }
 
 TEST_F(OptionsGeneralPage, EditsClampedWhileTyping) {
@@ -146,8 +147,8 @@ TEST_F(OptionsGeneralPage, EditsClampedWhileTyping) {
 }
 
 TEST_F(OptionsGeneralPage, WhichClicksMarkTheDocumentModified) {
-    object->m_options.skipPort = 1;
-    object->m_options.skipLearn = 1;
+    object->GetSetup().Parameters().options.skipPort = 1;
+    object->GetSetup().Parameters().options.skipLearn = 1;
     General g(*object);
     tbxui::ControlSet& c = g.c();
     EXPECT_TRUE(host->modifiedCalls.empty()) << "filling the page marks nothing";
@@ -171,14 +172,14 @@ TEST_F(OptionsGeneralPage, WhichClicksMarkTheDocumentModified) {
         EXPECT_FALSE(host->modifiedCalls.empty()) << id;
     }
     // Jumbo frames and the integrity check are stored at once.
-    EXPECT_EQ(object->m_params.allowJumboFrame, 1);
-    EXPECT_EQ(object->m_options.dataIntegrity, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.allowJumboFrame, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().options.dataIntegrity, 1);
     // The packet-rate box was cleared: saving reports the change and disables the interval.
     EXPECT_FALSE(c.isEnabled(IDC_OPT_SAMPLING_INTERVAL));
     host->modifiedCalls.clear();
     ASSERT_TRUE(g.page.SaveToSetup());
     EXPECT_EQ(host->modifiedCalls.size(), 1u);
-    EXPECT_EQ(object->m_sampleIteration.packetRateEnabled, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().sampleIteration.packetRateEnabled, 0);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(OptionsResultsPage, FilterAndSamplingAreNeverBothOn) {
     EXPECT_EQ(c.check(IDC_RES_FILTER), 0);
     EXPECT_FALSE(c.isEnabled(IDC_RES_PERCENT));
     ASSERT_TRUE(r.page.SaveToSetup());
-    EXPECT_EQ(object->m_frameLossFilter.enabled, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().frameLossFilter.enabled, 0);
     EXPECT_EQ(object->Settings().general.detailSamplesPerStep, COptionsResults::kMaxSamplesPerLoad);
 }
 
@@ -72,7 +72,7 @@ TEST_F(OptionsResultsPage, ThresholdEditsKeepTheirForm) {
     c.userType(IDC_RES_PERCENT, "12.345678");
     ASSERT_TRUE(r.page.SaveToSetup());
     EXPECT_EQ(c.text(IDC_RES_PERCENT), "12.3456");
-    const FrameLossFilter& f = object->m_frameLossFilter;
+    const FrameLossFilter& f = object->GetSetup().Parameters().frameLossFilter;
     EXPECT_EQ(f.enabled, 1);
     EXPECT_EQ(f.byPercent, 1);
     EXPECT_DOUBLE_EQ(f.percent, 12.3456);
@@ -102,7 +102,7 @@ TEST_F(OptionsResultsPage, SampleCountsAndFastModeAsStored) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         object->Settings().general = GeneralSettings{};
-        object->m_fastMode = 1;
+        object->GetSetup().Parameters().fastMode = 1;
         Results r(*object);
         tbxui::ControlSet& c = r.c();
         if (k.summary) {
@@ -125,12 +125,12 @@ TEST_F(OptionsResultsPage, SampleCountsAndFastModeAsStored) {
         EXPECT_EQ(g.samplesPerStep, k.storedChart);
         EXPECT_EQ(g.detailSampling, k.detail ? 1 : 0);
         EXPECT_EQ(g.detailSamplesPerStep, k.storedLoad);
-        EXPECT_EQ(object->m_fastMode, k.storedFast);
+        EXPECT_EQ(object->GetSetup().Parameters().fastMode, k.storedFast);
     }
 }
 
 TEST_F(OptionsResultsPage, LoadsTheSetupAndMarksOnlySamplingChanges) {
-    object->m_frameLossFilter = {1, 0, 0, 250};
+    object->GetSetup().Parameters().frameLossFilter = {1, 0, 0, 250};
     object->Settings().general.chartSampling = 1;
     object->Settings().general.samplesPerStep = 40;
     host->modifiedCalls.clear();
@@ -156,7 +156,7 @@ TEST_F(OptionsResultsPage, LoadsTheSetupAndMarksOnlySamplingChanges) {
     EXPECT_EQ(host->modifiedCalls.size(), 3u);
 
     // Without the filter: 40 per chart shows as 32 with "All".
-    object->m_frameLossFilter.enabled = 0;
+    object->GetSetup().Parameters().frameLossFilter.enabled = 0;
     Results again(*object);
     EXPECT_EQ(again.c().text(IDC_RES_CHART), "32");
     EXPECT_EQ(again.c().check(IDC_RES_SUMMARY_ALL), 1);

@@ -41,14 +41,14 @@ TEST_F(OptionsTab, SavesGeneralThenResultsAndKeepsTheTabOnARefusal) {
     general.userType(IDC_OPT_COUNTER_DELAY, "1.5");
     general.userClick(IDC_OPT_STOP_ON_ERROR);
     EXPECT_EQ(tab->SaveSettings(), 1);
-    EXPECT_EQ(object->m_options.txToCounterDelayMs, 1500);
-    EXPECT_EQ(object->m_options.stopOnError, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().options.txToCounterDelayMs, 1500);
+    EXPECT_EQ(object->GetSetup().Parameters().options.stopOnError, 0);
 
     // The Results page stores once it was made.
     sheet.Sheet()->setActivePage(1);
     sheet.Results().controls().userClick(IDC_RES_FILTER);
     EXPECT_TRUE(tab->onKillActive());
-    EXPECT_EQ(object->m_frameLossFilter.enabled, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().frameLossFilter.enabled, 1);
 }
 
 TEST_F(OptionsTab, ObjectGoesWithItsLastReferenceOnceThePagesOverItAreGone) {

@@ -14,13 +14,14 @@ class PathfinchPage : public SetupPagesTest {
 protected:
     // A set-up that chose the custom field and filter, with that field and filter.
     void CustomSetUp(int32_t mask) {
-        TrackerFields& f = object->m_trackerFields;
+        TrackerFields& f = object->GetSetup().Parameters().trackerFields;
         f.index = 0;
         f.filterIndex = 0;
         f.filterOn = 1;
         f.names = {"Custom", "QoS", "QoS", "QoS", "QoS", "QoS"};
-        object->m_tracker = CTracker("Mine", 20, mask);
-        object->m_trafficFilter = CTrafficFilter(1, 96, 2, "0800", "11111111 11111111");
+        object->GetSetup().Parameters().tracker = CTracker("Mine", 20, mask);
+        object->GetSetup().Parameters().trafficFilter =
+            CTrafficFilter(1, 96, 2, "0800", "11111111 11111111");
     }
     std::unique_ptr<Opened<P>> Open() { return std::make_unique<Opened<P>>(*object); }
     static void ClickCells(tbxui::ControlSet& c, std::initializer_list<int32_t> cells) {
@@ -58,10 +59,11 @@ TEST_F(PathfinchPage, ListsInOrderAndAPredefinedFieldShowsItsFilter) {
     EXPECT_EQ(c.check(IDC_PF_FILTER_ON), 0);
     EXPECT_FALSE(c.isEnabled(IDC_PF_VALUE));
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_trackerFields.index, 3);
-    EXPECT_EQ(object->m_trackerFields.filterIndex, 3);
-    EXPECT_EQ(object->m_trackerFields.filterOn, 0);
-    EXPECT_EQ(object->m_tracker, CTracker("Mine", 20, 0xE000)); // the custom entry kept
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.index, 3);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.filterIndex, 3);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.filterOn, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().tracker,
+              CTracker("Mine", 20, 0xE000)); // the custom entry kept
 }
 
 TEST_F(PathfinchPage, EditingAPredefinedFieldMakesItCustom) {
@@ -75,8 +77,8 @@ TEST_F(PathfinchPage, EditingAPredefinedFieldMakesItCustom) {
     EXPECT_EQ(c.text(IDC_PF_BYTE1), "Byte 23");
     EXPECT_EQ(c.text(IDC_PF_NAME), "QoS");
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_trackerFields.index, 0);
-    EXPECT_EQ(object->m_tracker, CTracker("QoS", 23, 0xE000));
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.index, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().tracker, CTracker("QoS", 23, 0xE000));
 }
 
 TEST_F(PathfinchPage, TheBitCellsKeepOneRunFromTheLeft) {
@@ -113,8 +115,8 @@ TEST_F(PathfinchPage, TheBitCellsKeepOneRunFromTheLeft) {
     EXPECT_EQ(c.text(IDC_PF_BITS_LABEL), "16 bits used");
     EXPECT_EQ(c.radioIndex(IDC_PF_TRACK_FLOWS), 1); // "Track &ports only"
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_tracker.mask, 0xFFFF);
-    EXPECT_EQ(object->m_trackerFields.results, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().tracker.mask, 0xFFFF);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.results, 1);
 }
 
 TEST_F(PathfinchPage, SizeValueAndMaskRules) {
@@ -149,9 +151,9 @@ TEST_F(PathfinchPage, SizeValueAndMaskRules) {
         EXPECT_EQ(c.text(k.edit), k.kept) << k.typed;
     }
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_trafficFilter.value, "AB01");
-    EXPECT_EQ(object->m_trafficFilter.mask, "01111111 11111111");
-    EXPECT_EQ(object->m_trafficFilter.size, 2);
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.value, "AB01");
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.mask, "01111111 11111111");
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.size, 2);
 }
 
 TEST_F(PathfinchPage, ASaveCorrectsOffsetsAndSizes) {
@@ -164,13 +166,13 @@ TEST_F(PathfinchPage, ASaveCorrectsOffsetsAndSizes) {
     EXPECT_EQ(c.text(IDC_PF_OFFSET), "2");
     EXPECT_EQ(c.text(IDC_PF_BYTE1), "Byte 2");
     EXPECT_EQ(c.text(IDC_PF_FOFFSET), "16387");
-    EXPECT_EQ(object->m_tracker.offset, 2);
-    EXPECT_EQ(object->m_trafficFilter.offset, 16387 * 8);
+    EXPECT_EQ(object->GetSetup().Parameters().tracker.offset, 2);
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.offset, 16387 * 8);
     c.userType(IDC_PF_OFFSET, "99999");
     c.userType(IDC_PF_FOFFSET, "-3");
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_tracker.offset, 16387);
-    EXPECT_EQ(object->m_trafficFilter.offset, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().tracker.offset, 16387);
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.offset, 0);
     c.setText(IDC_PF_NAME, std::string(17, 'n')); // past what the edit takes
     EXPECT_EQ(p->page.CommitToSetup(), 0);        // the name's length check
 }
@@ -183,11 +185,11 @@ TEST_F(PathfinchPage, PosCardsRefuseVlanFieldsAndLoadTheirDefaults) {
     c.userSelect(IDC_PF_CARD, P::kPosCard);
     EXPECT_EQ(Asked(), (std::vector<std::string>{"POS card does not support VLAN!"}));
     EXPECT_EQ(c.selection(IDC_PF_CARD), P::kEthernetCard);
-    EXPECT_EQ(object->m_trackerFields.rxCardType, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.rxCardType, 0);
 
     c.userSelect(IDC_PF_FILTER, 1);
     c.userSelect(IDC_PF_CARD, P::kPosCard);
-    EXPECT_EQ(object->m_trackerFields.rxCardType, 1); // taken at once
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.rxCardType, 1); // taken at once
     c.userSelect(IDC_PF_FIELD, 1);
     EXPECT_EQ(c.text(IDC_PF_OFFSET), "5");
     EXPECT_EQ(c.text(IDC_PF_VALUE), "0021");
@@ -197,7 +199,7 @@ TEST_F(PathfinchPage, PosCardsRefuseVlanFieldsAndLoadTheirDefaults) {
     EXPECT_EQ(Asked().back(), "POS technology does not support VLANs.");
     EXPECT_EQ(c.selection(IDC_PF_CARD), P::kEthernetCard);
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_trackerFields.rxCardType, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.rxCardType, 0);
 }
 
 TEST_F(PathfinchPage, TheUnitRadiosConvertTheShownOffset) {
@@ -209,8 +211,8 @@ TEST_F(PathfinchPage, TheUnitRadiosConvertTheShownOffset) {
     EXPECT_EQ(c.text(IDC_PF_FOFFSET), "96");
     EXPECT_EQ(c.text(IDC_PF_FOFFSET_LABEL), "Off&set (bits):");
     ASSERT_EQ(p->page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_trafficFilter.offset, 96);
-    EXPECT_EQ(object->m_trackerFields.offsetUnit, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().trafficFilter.offset, 96);
+    EXPECT_EQ(object->GetSetup().Parameters().trackerFields.offsetUnit, 1);
 }
 
 } // namespace

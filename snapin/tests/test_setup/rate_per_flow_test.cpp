@@ -20,7 +20,7 @@ protected:
         ResetRpfConversionSettings();
     }
     void TearDown() override {
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
         ResetRpfConversionSettings();
         TableTest::TearDown();
     }
@@ -47,8 +47,8 @@ protected:
         return texts;
     }
     void UseSequence(int32_t n) {
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("F", 1003, 0, 1));
-        object->m_flows.flows.back()->GetFlowRecord()->load = float(SequenceCode(n));
+        object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("F", 1003, 0, 1));
+        object->GetSetup().Flows().flows.back()->GetFlowRecord()->load = float(SequenceCode(n));
     }
     // The conversion dialog the user closes with OK, choosing a speed first (-1: none).
     void ConvertAt(int32_t speed) {
@@ -78,7 +78,7 @@ TEST_F(RatePerFlowTest, OpensAtTheDefaultSizeOrTheLongestSequence) {
     }
     EXPECT_EQ(empty.colWidth(0), Grid::kHeaderWidth);
 
-    object->m_rateRows.sequences = {{1, 10, 20.5, 30}, {0}, {2, 7}};
+    object->GetSetup().Tables().rateRows.sequences = {{1, 10, 20.5, 30}, {0}, {2, 7}};
     Grid& g = Opened();
     EXPECT_EQ(g.Iterations(), 3);
     EXPECT_EQ(g.Sequences(), 3);
@@ -137,7 +137,8 @@ TEST_F(RatePerFlowTest, ChangingTheUnitConvertsTheRates) {
     };
     for (const Case& c : cases) {
         ResetRpfConversionSettings();
-        object->m_rateRows.sequences = {{double(c.from), std::strtod(c.rate, nullptr)}};
+        object->GetSetup().Tables().rateRows.sequences = {
+            {double(c.from), std::strtod(c.rate, nullptr)}};
         Grid& g = Opened();
         dialogs.titlesShown.clear();
         if (c.dialogTitle != nullptr) {
@@ -166,7 +167,7 @@ TEST_F(RatePerFlowTest, TheDialogThatAsksDependsOnTheUnits) {
         {kUnitPercent, kUnitBps, true, false}, {kUnitKbps, kUnitPercent, true, false},
         {kUnitFps, kUnitMbps, false, true},    {kUnitBps, kUnitFps, false, true}};
     for (const Case& c : cases) {
-        object->m_rateRows.sequences = {{double(c.from), 1}};
+        object->GetSetup().Tables().rateRows.sequences = {{double(c.from), 1}};
         Grid& g = Opened();
         bool speed = false;
         bool frameSize = false;
@@ -263,7 +264,7 @@ TEST_F(RatePerFlowTest, TheMenuOffersFillsOnlyOverRowsOfOneSequence) {
 }
 
 TEST_F(RatePerFlowTest, OkRefusesHalfFilledAndUsedEmptySequences) {
-    object->m_rateRows.sequences = {{0, 10, 20}, {0, 30, 40}, {0, 50, 60}};
+    object->GetSetup().Tables().rateRows.sequences = {{0, 10, 20}, {0, 30, 40}, {0, 50, 60}};
     UseSequence(2);
     UseSequence(3);
     Grid& g = Opened();
@@ -287,22 +288,23 @@ TEST_F(RatePerFlowTest, OkRefusesHalfFilledAndUsedEmptySequences) {
     EXPECT_FALSE(g.SaveToSetup());
     EXPECT_EQ(host->Texts(), (std::vector<std::string>{
                                  "Sequence 3 is used in the flows. Please delete flow first!"}));
-    EXPECT_EQ(object->m_rateRows.sequences.size(), 3u) << "nothing written";
+    EXPECT_EQ(object->GetSetup().Tables().rateRows.sequences.size(), 3u) << "nothing written";
 }
 
 TEST_F(RatePerFlowTest, OnlyChangedSequencesAreWrittenAndTheMarksRaised) {
-    object->m_rateRows.sequences = {{0, 10, 20}, {1, 5, 6}};
+    object->GetSetup().Tables().rateRows.sequences = {{0, 10, 20}, {1, 5, 6}};
     Grid& g = Opened();
     EXPECT_TRUE(g.SaveToSetup());
     EXPECT_EQ(object->m_changes.sequencesChanged, 0);
     EXPECT_EQ(object->m_changes.flowRatesChanged, 0);
 
-    object->m_rateRows.sequences[1] = {1, 7, 8}; // not rewritten by a save of column 1 alone
+    object->GetSetup().Tables().rateRows.sequences[1] = {
+        1, 7, 8}; // not rewritten by a save of column 1 alone
     Type(g, 3, 1, "25");
     g.SetTableSize(2, 3, 1);
     Type(g, Grid::kUnitRow, 3, "Kbps");
     EXPECT_TRUE(g.SaveToSetup());
-    EXPECT_EQ(object->m_rateRows.sequences,
+    EXPECT_EQ(object->GetSetup().Tables().rateRows.sequences,
               (std::vector<std::vector<double>>{{0, 10, 25}, {1, 7, 8}, {2}}));
     EXPECT_EQ(object->m_changes.sequencesChanged, 1);
     EXPECT_EQ(object->m_changes.flowRatesChanged, 1);
@@ -312,11 +314,11 @@ TEST_F(RatePerFlowTest, OnlyChangedSequencesAreWrittenAndTheMarksRaised) {
     Type(g, 2, 1, "");
     Type(g, 3, 1, "");
     EXPECT_TRUE(g.SaveToSetup());
-    EXPECT_EQ(object->m_rateRows.sequences[0], std::vector<double>{0});
+    EXPECT_EQ(object->GetSetup().Tables().rateRows.sequences[0], std::vector<double>{0});
 }
 
 TEST_F(RatePerFlowTest, TheDialogResizesAndStoresOnOk) {
-    object->m_rateRows.sequences = {{0, 10, 20}};
+    object->GetSetup().Tables().rateRows.sequences = {{0, 10, 20}};
     dialogs.then([](tbxui::Dialog& d) {
         tbxui::ControlSet& c = d.controls();
         EXPECT_EQ(c.text(IDC_RPF_ROWS), "2");
@@ -334,7 +336,7 @@ TEST_F(RatePerFlowTest, TheDialogResizesAndStoresOnOk) {
         c.userClick(IDC_RPF_DLG_OK);
     });
     EXPECT_TRUE(RunRatePerFlowDialog(*object, Rpf()));
-    EXPECT_EQ(object->m_rateRows.sequences,
+    EXPECT_EQ(object->GetSetup().Tables().rateRows.sequences,
               (std::vector<std::vector<double>>{{0, 10, 20}, {0, 1, 2}}));
     EXPECT_EQ(dialogs.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));
 }

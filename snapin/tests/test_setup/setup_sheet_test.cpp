@@ -105,13 +105,14 @@ TEST_F(TestSetupTab, TheFirstRefusalStopsTheSequenceAndKeepsTheTab) {
 
 TEST_F(TestSetupTab, AnUnopenedPageCommitsAndLeavesTheSetUpAlone) {
     Create();
-    object->m_learning.mode = 1;
-    object->m_learning.preLearningDelay = 99; // outside the page's range, never checked
-    object->m_dhcpTimeout = 12345;
+    object->GetSetup().Parameters().learning.mode = 1;
+    object->GetSetup().Parameters().learning.preLearningDelay =
+        99; // outside the page's range, never checked
+    object->GetSetup().Parameters().dhcpTimeout = 12345;
     ASSERT_EQ(object->Sheet().SaveAllPages(), 1);
-    EXPECT_EQ(object->m_learning.mode, 1);
-    EXPECT_EQ(object->m_learning.preLearningDelay, 99u);
-    EXPECT_EQ(object->m_dhcpTimeout, 12345);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.mode, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.preLearningDelay, 99u);
+    EXPECT_EQ(object->GetSetup().Parameters().dhcpTimeout, 12345);
 }
 
 TEST_F(TestSetupTab, TheChangeCodeIsPostedOncePerChange) {
@@ -151,7 +152,7 @@ TEST_F(TestSetupTab, ARealLearningPageRefusingAWaitOf11KeepsTheTab) {
     EXPECT_EQ(learning.focus(), IDC_LEARN_WAIT);
     learning.userType(IDC_LEARN_WAIT, "10");
     EXPECT_TRUE(main.setActivePage(kGroupsPage));
-    EXPECT_EQ(object->m_learning.preLearningDelay, 10u);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.preLearningDelay, 10u);
 }
 
 // A group added or renamed on the Groups tab shows in the asymmetric test's group lists at once.
@@ -174,11 +175,11 @@ TEST_F(TestSetupTab, TheGroupsTabRefillsTheAsymmetricTestsGroupLists) {
     };
     groups->OnAdd();
     groups->OnEndLabelEdit("Upstream");
-    ASSERT_EQ(object->m_groups.size(), 1u);
+    ASSERT_EQ(object->GetSetup().Groups().size(), 1u);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Upstream"}));
     groups->OnEndLabelEdit("Uplink");
     EXPECT_EQ(listed(), (std::vector<std::string>{"Uplink"}));
-    object->m_groups.clear();
+    object->GetSetup().Groups().clear();
 }
 
 } // namespace

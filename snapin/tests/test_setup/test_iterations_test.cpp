@@ -44,7 +44,7 @@ TEST_F(TestIterationsPage, NumLoadsFromTheSteppedRange) {
         g.c().setText(IDC_TI_STEP_LOAD, c.step);
         g.c().setText(IDC_TI_MAX_LOAD, c.max);
         ASSERT_EQ(g.page.CommitToSetup(), 1);
-        EXPECT_EQ(object->m_params.numberOfLoads, c.count)
+        EXPECT_EQ(object->GetSetup().Parameters().test.numberOfLoads, c.count)
             << c.min << " " << c.step << " " << c.max;
     }
     EXPECT_EQ(CTestSetupGeneral::SteppedCount(10, 0, 90), 1);
@@ -72,7 +72,8 @@ TEST_F(TestIterationsPage, TheFrameCountRule) {
         EXPECT_EQ(g.c().text(IDC_TI_TOTAL), c.total) << c.name;
         EXPECT_TRUE(host->boxes.empty()) << c.name;
         ASSERT_EQ(g.page.CommitToSetup(), 1) << c.name;
-        EXPECT_EQ(std::to_string(object->m_params.burstCount), c.count) << c.name;
+        EXPECT_EQ(std::to_string(object->GetSetup().Parameters().test.burstCount), c.count)
+            << c.name;
     }
     // A total of 0 is raised to 1 with its message, and that too is one burst.
     General g(*object);
@@ -162,7 +163,7 @@ TEST_F(TestIterationsPage, MinAndMaxLoadsKeepTheirOrder) {
                            "Error:\nMax. load should not be less than Min. load.\nIt will be "
                            "changed to 20.5."}));
     EXPECT_EQ(g.c().text(IDC_TI_MAX_LOAD), "20.5");
-    EXPECT_EQ(object->m_params.numberOfLoads, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.numberOfLoads, 1);
 
     host->boxes.clear();
     Leave(g, IDC_TI_STEP_LOAD, "0");
@@ -173,7 +174,7 @@ TEST_F(TestIterationsPage, MinAndMaxLoadsKeepTheirOrder) {
 }
 
 TEST_F(TestIterationsPage, FrameCountModeClearsTheOfferedLoad) {
-    object->m_params.offeredLoadFlag = 1;
+    object->GetSetup().Parameters().test.offeredLoadFlag = 1;
     General g(*object);
     EXPECT_EQ(g.c().check(IDC_TI_OFFERED), 1);
     EXPECT_FALSE(g.c().isEnabled(IDC_TI_TOTAL));
@@ -185,13 +186,13 @@ TEST_F(TestIterationsPage, FrameCountModeClearsTheOfferedLoad) {
     EXPECT_FALSE(g.c().isEnabled(IDC_TI_TIME));
     EXPECT_EQ(object->m_changes.durationModeChanged, 1);
     ASSERT_EQ(g.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_params.offeredLoadFlag, 0);
-    EXPECT_EQ(object->m_params.frameCountOrDuration, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.offeredLoadFlag, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameCountOrDuration, 1);
 }
 
 TEST_F(TestIterationsPage, FrameSizeModesAndTheirControls) {
-    object->m_params.frameLenTabeling = 1;
-    object->m_params.frameSizeAutomation = 0;
+    object->GetSetup().Parameters().test.frameLenTabeling = 1;
+    object->GetSetup().Parameters().test.frameSizeAutomation = 0;
     General g(*object);
     EXPECT_EQ(g.c().radioIndex(IDC_TI_SIZE_AUTO), CTestSetupGeneral::kTabledSizes);
     EXPECT_EQ(g.c().check(IDC_TI_ITERATE), 1);
@@ -202,14 +203,14 @@ TEST_F(TestIterationsPage, FrameSizeModesAndTheirControls) {
 
     g.c().userClick(IDC_TI_SIZE_LIST);
     EXPECT_TRUE(g.c().isEnabled(IDC_TI_SIZES_LIST));
-    EXPECT_EQ(object->m_params.frameLenTabeling, 0);
-    EXPECT_EQ(object->m_params.frameSizeAutomation, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameLenTabeling, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeAutomation, 1);
     EXPECT_EQ(object->m_changes.frameSizeModeChanged, 1);
     g.c().userClick(IDC_TI_ITERATE);
     for (const tbxui::ControlId id : {IDC_TI_SIZE_AUTO, IDC_TI_SIZES_LIST, IDC_TI_MIN_SIZE}) {
         EXPECT_FALSE(g.c().isEnabled(id)) << id;
     }
-    EXPECT_EQ(object->m_params.frameSizeAutomation, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeAutomation, 0);
 }
 
 TEST_F(TestIterationsPage, SteppedFrameSizesOutsideTheirBoundsAreRefused) {
@@ -224,63 +225,63 @@ TEST_F(TestIterationsPage, SteppedFrameSizesOutsideTheirBoundsAreRefused) {
                                                  "them."}));
     g.c().userType(IDC_TI_MIN_SIZE, "64");
     EXPECT_EQ(g.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_params.frameSizeStart, 64);
-    EXPECT_EQ(object->m_params.frameSizeEnd, 2000);
-    EXPECT_EQ(object->m_params.frameSizeAutomation, 1);
-    EXPECT_EQ(object->m_params.steppedFrameSizes, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeStart, 64);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeEnd, 2000);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeAutomation, 1);
+    EXPECT_EQ(object->GetSetup().Parameters().test.steppedFrameSizes, 1);
 }
 
 TEST_F(TestIterationsPage, ANewSetUpGetsItsListAndTables) {
     General g(*object); // loads 10 to 100 by 10
     EXPECT_EQ(g.page.m_sizes, (std::vector<uint32_t>{64, 128, 256, 512, 1024, 1280, 1518}));
-    const CustomLoadTable& loads = object->m_customLoads;
+    const CustomLoadTable& loads = object->GetSetup().Tables().customLoads;
     ASSERT_EQ(loads.SequenceCount(), 1);
     ASSERT_EQ(loads.sequences[0].size(), 10u);
     EXPECT_EQ(loads.sequences[0][0].load, 10);
     EXPECT_EQ(loads.sequences[0][9].load, 100);
     EXPECT_EQ(loads.usedRows, std::vector<uint16_t>{10});
-    const FrameLenTable& frames = object->m_frameLengths;
+    const FrameLenTable& frames = object->GetSetup().Tables().frameLengths;
     ASSERT_EQ(frames.SequenceCount(), 1);
     ASSERT_EQ(frames.sequences[0].size(), 10u);
     for (const tagFrameLenData& cell : frames.sequences[0]) {
         EXPECT_EQ(cell.frameSize, 128u);
     }
     ASSERT_EQ(g.page.CommitToSetup(), 1);
-    EXPECT_EQ(object->m_params.frameSizeArray, g.page.m_sizes);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeArray, g.page.m_sizes);
 }
 
 TEST_F(TestIterationsPage, AStepOfZeroMakesOneRowOfTheMinimum) {
-    object->m_params.startLoad = 25;
-    object->m_params.stepLoad = 0;
-    object->m_params.numberOfLoads = 1;
+    object->GetSetup().Parameters().test.startLoad = 25;
+    object->GetSetup().Parameters().test.stepLoad = 0;
+    object->GetSetup().Parameters().test.numberOfLoads = 1;
     General g(*object);
-    ASSERT_EQ(object->m_customLoads.SequenceCount(), 1);
-    ASSERT_EQ(object->m_customLoads.sequences[0].size(), 1u);
-    EXPECT_EQ(object->m_customLoads.sequences[0][0].load, 25);
-    EXPECT_EQ(object->m_frameLengths.sequences[0].size(), 1u);
+    ASSERT_EQ(object->GetSetup().Tables().customLoads.SequenceCount(), 1);
+    ASSERT_EQ(object->GetSetup().Tables().customLoads.sequences[0].size(), 1u);
+    EXPECT_EQ(object->GetSetup().Tables().customLoads.sequences[0][0].load, 25);
+    EXPECT_EQ(object->GetSetup().Tables().frameLengths.sequences[0].size(), 1u);
 }
 
 TEST_F(TestIterationsPage, ThePortResetRunsOnceAndPostsTheChange) {
     for (int i = 0; i < 2; ++i) {
-        object->m_portEntries.push_back(std::make_unique<CPortData>(0));
-        object->m_portEntries.back()->engine.loadMode = 3;
+        object->GetSetup().Ports().entries.push_back(std::make_unique<CPortData>(0));
+        object->GetSetup().Ports().entries.back()->engine.loadMode = 3;
     }
     auto& parameters = dynamic_cast<CParameters&>(*object->Sheet().GetPage(kTestSetupPage));
     General g(*object);
     g.c().userClick(IDC_TI_LOAD_CUSTOM);
-    EXPECT_EQ(object->m_params.steppedLoading, 0);
+    EXPECT_EQ(object->GetSetup().Parameters().test.steppedLoading, 0);
     EXPECT_TRUE(g.c().isEnabled(IDC_TI_PORT_TABLE));
     EXPECT_FALSE(g.c().isEnabled(IDC_TI_MIN_LOAD));
-    for (const auto& port : object->m_portEntries) {
+    for (const auto& port : object->GetSetup().Ports().entries) {
         EXPECT_EQ(port->engine.loadMode, 0);
     }
     parameters.PublishChanges();
     EXPECT_EQ(codes, std::vector<int32_t>{CParameters::kChangeCode});
 
-    object->m_portEntries[0]->engine.loadMode = 5;
+    object->GetSetup().Ports().entries[0]->engine.loadMode = 5;
     g.c().userClick(IDC_TI_LOAD_STEPPED);
-    EXPECT_EQ(object->m_portEntries[0]->engine.loadMode, 5) << "the reset runs once";
-    EXPECT_EQ(object->m_params.steppedLoading, 1);
+    EXPECT_EQ(object->GetSetup().Ports().entries[0]->engine.loadMode, 5) << "the reset runs once";
+    EXPECT_EQ(object->GetSetup().Parameters().test.steppedLoading, 1);
     parameters.PublishChanges();
     parameters.PublishChanges();
     EXPECT_EQ(codes, (std::vector<int32_t>{CParameters::kChangeCode, CParameters::kChangeCode}));

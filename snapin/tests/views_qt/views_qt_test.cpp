@@ -116,16 +116,17 @@ public:
         tbxui::installPrompts(&prompts);
         object = folder.MakeObject();
         for (int32_t p = 0; p < 2; ++p) {
-            ports.Add(*object, p, std::make_unique<CPortData>(kEthernetCard), object->m_portState);
-            object->m_portActive.push_back(1);
+            ports.Add(*object, p, std::make_unique<CPortData>(kEthernetCard),
+                      object->GetSetup().Ports().state);
+            object->GetSetup().Ports().active.push_back(1);
         }
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("Up", kFlowUdp, 0, 1));
-        object->m_flows.AddFlow(std::make_unique<CFlowData>("Down", kFlowUdp, 1, 0));
+        object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("Up", kFlowUdp, 0, 1));
+        object->GetSetup().Flows().AddFlow(std::make_unique<CFlowData>("Down", kFlowUdp, 1, 0));
     }
     void TearDown() override {
         view.reset();
-        object->m_flows.flows.clear();
-        object->m_ports.clear();
+        object->GetSetup().Flows().flows.clear();
+        object->GetSetup().Ports().records.clear();
         object = {};
         tbxui::installPrompts(nullptr);
     }
@@ -199,24 +200,26 @@ TEST_P(GridMenus, ARightClickOpensTheGridsMenuAndItsEntryRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetupSheet, GridMenus,
-    ::testing::Values(
-        GridMenuCase{"CardsDuplex", kCardsPage, IDC_CARDS_GRID, 1, cards::kColDuplex, 1,
-                     cards::kColDuplex, QStringList{"&Half", "&Full"}, "&Half",
-                     [](SnapInOnScreen&, tbxui::GridModel& grid) {
-                         EXPECT_EQ(grid.value(1, cards::kColDuplex), "Half");
-                     }},
-        GridMenuCase{
-            "NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1, 0, 1, 1,
-            QStringList{"Network &Wizard ...", "&Delete Networks", "&Expand All", "&Collapse All"},
-            "&Collapse All",
-            [](SnapInOnScreen&, tbxui::GridModel& grid) {
-                EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
-            }},
-        GridMenuCase{"LspLabel", kMplsPage, CMPLSSetup::IDC_LSP_GRID, -1, 0, 0, CMGrid::kColName,
-                     QStringList{"&Add LSP", "&Delete LSP"}, "&Add LSP",
-                     [](SnapInOnScreen& screen, tbxui::GridModel&) {
-                         EXPECT_EQ(screen.object->m_lsps.size(), 2u); // the default and the new
-                     }}),
+    ::testing::Values(GridMenuCase{"CardsDuplex", kCardsPage, IDC_CARDS_GRID, 1, cards::kColDuplex,
+                                   1, cards::kColDuplex, QStringList{"&Half", "&Full"}, "&Half",
+                                   [](SnapInOnScreen&, tbxui::GridModel& grid) {
+                                       EXPECT_EQ(grid.value(1, cards::kColDuplex), "Half");
+                                   }},
+                      GridMenuCase{"NetworksPort", kIpv4Page, CNetworkSetup::IDC_NETWORK_GRID, -1,
+                                   0, 1, 1,
+                                   QStringList{"Network &Wizard ...", "&Delete Networks",
+                                               "&Expand All", "&Collapse All"},
+                                   "&Collapse All",
+                                   [](SnapInOnScreen&, tbxui::GridModel& grid) {
+                                       EXPECT_FALSE(grid.isRowHidden(1)); // the port rows stay
+                                   }},
+                      GridMenuCase{"LspLabel", kMplsPage, CMPLSSetup::IDC_LSP_GRID, -1, 0, 0,
+                                   CMGrid::kColName, QStringList{"&Add LSP", "&Delete LSP"},
+                                   "&Add LSP",
+                                   [](SnapInOnScreen& screen, tbxui::GridModel&) {
+                                       EXPECT_EQ(screen.object->GetSetup().Paths().size(),
+                                                 2u); // the default and the new
+                                   }}),
     [](const ::testing::TestParamInfo<GridMenuCase>& shown) { return shown.param.name; });
 
 TEST_F(SnapInOnScreen, TheFlowsListIsDrawnItsWayAndSeveralSelectedFlowsOpenTheFlowMenu) {

@@ -59,17 +59,18 @@ protected:
             vanta->nController = kNamedController;
             vanta->nCardModel = kGigabitCard;
             std::strcpy(vanta->szModelName, "Lab"); // the name leads with the card model text
-            object->m_ports.push_back(vanta.get());
-            object->m_portEntries.push_back(std::make_unique<CPortData>(kGigabitCard));
-            object->m_portState.push_back(1);
+            object->GetSetup().Ports().records.push_back(vanta.get());
+            object->GetSetup().Ports().entries.push_back(std::make_unique<CPortData>(kGigabitCard));
+            object->GetSetup().Ports().state.push_back(1);
             vantas.push_back(std::move(vanta));
         }
-        object->m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
-        flowHost.flow = object->m_flows.flows.back().get();
+        object->GetSetup().Flows().flows.push_back(
+            std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
+        flowHost.flow = object->GetSetup().Flows().flows.back().get();
         flowHost.flow->SetIpProtocol(17);
     }
     void TearDown() override {
-        object->m_flows.flows.clear();
+        object->GetSetup().Flows().flows.clear();
         tbxui::installPrompts(nullptr);
         SnapInTest::TearDown();
     }
@@ -92,7 +93,7 @@ TEST_F(TrafficOnScreen, ARefusedStoreKeepsTheTabForAClickAndForCtrlTab) {
     table->name = "Short";
     table->steps[0]->frameSize = 20;
     table->steps[1]->frameSize = 512;
-    object->m_imixTables.push_back(std::move(table));
+    object->GetSetup().Tables().imix.push_back(std::move(table));
     flowHost.flow->imixFlag = 1;
     CTraffic traffic(*object);
     PlainPage ethernet;
@@ -125,7 +126,7 @@ TEST_F(TrafficOnScreen, ARefusedStoreKeepsTheTabForAClickAndForCtrlTab) {
     QTest::keyClick(page, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(sheet.activePage(), 1);
     EXPECT_EQ(view.tabBar()->currentIndex(), 1);
-    EXPECT_EQ(flowHost.flow->imixStep, object->m_imixTables[0]->steps[1].get());
+    EXPECT_EQ(flowHost.flow->imixStep, object->GetSetup().Tables().imix[0]->steps[1].get());
 }
 
 } // namespace

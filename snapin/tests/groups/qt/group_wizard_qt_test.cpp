@@ -66,16 +66,17 @@ protected:
             std::memcpy(entry.network, network, 4);
             port->ipv4Networks.Erase(0);
             port->ipv4Networks.Append(entry, {});
-            vantas.Add(*object, p, std::move(port), object->m_portState);
+            vantas.Add(*object, p, std::move(port), object->GetSetup().Ports().state);
         }
-        object->m_flows.flows.push_back(std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
+        object->GetSetup().Flows().flows.push_back(
+            std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
         page = std::make_unique<CGroup>(*object, clipboard);
         page->SetDialogRunner(&runner);
     }
     void TearDown() override {
         page.reset();
-        object->m_flows.flows.clear();
-        object->m_ports.clear();
+        object->GetSetup().Flows().flows.clear();
+        object->GetSetup().Ports().records.clear();
         tbxui::installPrompts(nullptr);
         SnapInTest::TearDown();
     }
@@ -127,7 +128,7 @@ TEST_F(WizardsOnScreen, TheGroupWizardsPatternPageShowsThePanelOfThePattern) {
     });
     page->controls().userClick(IDC_GROUP_WIZARD);
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(object->m_groups.empty());
+    EXPECT_TRUE(object->GetSetup().Groups().empty());
     EXPECT_EQ(object->activeGroupWizard, nullptr);
 }
 

@@ -75,7 +75,7 @@ TEST_F(TestSetupOnScreen, TheTabIsKeptWhileLearningRefusesAWaitOf11) {
     QTest::keyClicks(wait, QStringLiteral("9"));
     ClickTab(*view.tabBar(), 1);
     EXPECT_EQ(main.activePage(), 1);
-    EXPECT_EQ(object->m_learning.preLearningDelay, 9u);
+    EXPECT_EQ(object->GetSetup().Parameters().learning.preLearningDelay, 9u);
 }
 
 TEST_F(TestSetupOnScreen, TheTabIsKeptWhileTheFrameSizeMessageShows) {
@@ -112,7 +112,7 @@ TEST_F(TestSetupOnScreen, TheTabIsKeptWhileTheFrameSizeMessageShows) {
     QTest::keyClicks(minimum, QStringLiteral("64"));
     ClickTab(*view.tabBar(), 1);
     EXPECT_EQ(main.activePage(), 1);
-    EXPECT_EQ(object->m_params.frameSizeStart, 64);
+    EXPECT_EQ(object->GetSetup().Parameters().test.frameSizeStart, 64);
 }
 
 } // namespace
