@@ -76,6 +76,10 @@ function(tbx_add_test_header_program name)
     target_precompile_headers(${name} PRIVATE ${TBX_TEST_PRECOMPILED_HEADERS})
 endfunction()
 
+# Every test program lies in the build's folder tests/ (the paths of tbx_test_paths are relative
+# to it).
+set(TBX_TEST_PROGRAM_DIR ${CMAKE_BINARY_DIR}/tests)
+
 # tbx_add_test(NAME SOURCES... LIBS... [HEADERS_FROM holder | OWN_PRECOMPILED_HEADERS |
 # PRECOMPILED_HEADERS header...]): one GoogleTest executable per test folder, run by CTest. A
 # program with headers of its own to precompile says OWN_PRECOMPILED_HEADERS and adds them after
@@ -83,9 +87,54 @@ endfunction()
 # PRECOMPILED_HEADERS: a large program whose sources share many headers of the code under test
 # parses them once rather than once a unit.
 function(tbx_add_test name)
-    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM" "SOURCES;LIBS;PRECOMPILED_HEADERS"
-                          ${ARGN})
+    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM"
+                          "SOURCES;LIBS;PRECOMPILED_HEADERS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    tbx_compile_as_test_code(${name} ${ARGN})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TBX_TEST_PROGRAM_DIR})
+    tbx_check_only_test_code(${name})
+    # The sources of the fixtures it links count as its own in its share of shards.
+    set(sources ${ARG_SOURCES})
+    foreach(lib IN LISTS ARG_LIBS)
+        if(TARGET ${lib})
+            get_target_property(fixture_sources ${lib} TBX_TEST_FIXTURE_SOURCES)
+            if(fixture_sources)
+                list(APPEND sources ${fixture_sources})
+            endif()
+        endif()
+    endforeach()
+    tbx_add_test_shards(${name} ${sources})
+endfunction()
+
+# tbx_add_test_fixture(NAME SOURCES... LIBS... [HEADERS_FROM holder]): test code that several test
+# programs share (a fixture, a driver of the program's windows), compiled once, as test code, into
+# an object library that each of them links (its objects come along whole, so what they register
+# as they start is registered in every program). Its LIBS are the programs' too. Name it
+# ..._test_fixture: tools/changed-test-objects finds test code by its targets' names.
+function(tbx_add_test_fixture name)
+    cmake_parse_arguments(ARG "" "HEADERS_FROM" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES TBX_TEST_FIXTURE_SOURCES "${ARG_SOURCES}")
+    # Compiled as the programs that link it are (position-independent code of an executable, not
+    # of a library), so that it takes their precompiled headers.
+    if(CMAKE_POSITION_INDEPENDENT_CODE)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    endif()
+    set(headers tbx_test_headers)
+    if(ARG_HEADERS_FROM)
+        set(headers ${ARG_HEADERS_FROM})
+    endif()
+    tbx_compile_as_test_code(${name} HEADERS_FROM ${headers})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    tbx_check_only_test_code(${name})
+endfunction()
+
+# The libraries, options and precompiled headers of test code, from the arguments of tbx_add_test
+# (its sources are left to the caller).
+function(tbx_compile_as_test_code name)
+    cmake_parse_arguments(ARG "OWN_PRECOMPILED_HEADERS" "HEADERS_FROM"
+                          "SOURCES;LIBS;PRECOMPILED_HEADERS" ${ARGN})
     # Every test program lays out text with the project's own fonts (cmake/TbxFonts.cmake).
     target_link_libraries(${name} PRIVATE tbx_options tbx_test_code_options tbx_project_fonts
                                           ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -104,9 +153,6 @@ function(tbx_add_test name)
     else()
         target_precompile_headers(${name} REUSE_FROM tbx_test_headers)
     endif()
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    tbx_check_only_test_code(${name})
-    tbx_add_test_shards(${name} ${ARG_SOURCES})
 endfunction()
 
 # A build made with TBX_CHECK_ONLY_TEST_CODE (./run test's optimised build: every test runs in the
@@ -124,6 +170,13 @@ foreach(line IN LISTS TBX_LINKED_TEST_LINES)
 endforeach()
 function(tbx_check_only_test_code name)
     if(NOT TBX_CHECK_ONLY_TEST_CODE OR name IN_LIST TBX_LINKED_TEST_PROGRAMS)
+        return()
+    endif()
+    # A fixture (tbx_add_test_fixture) is compiled in full while a program built in full may link
+    # it; like the programs, it is built only where asked for.
+    get_target_property(type ${name} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY" AND TBX_LINKED_TEST_PROGRAMS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
         return()
     endif()
     set(launcher ${PROJECT_SOURCE_DIR}/tools/check-only-compile)
@@ -166,7 +219,7 @@ function(tbx_add_threaded_test name)
     if(needed)
         add_dependencies(${name} ${needed})
     endif()
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TBX_TEST_PROGRAM_DIR})
     set_property(GLOBAL APPEND PROPERTY TBX_UNITY_BORROWERS_${ARG_FROM} ${name})
     tbx_add_test_shards(${name} ${ARG_SOURCES})
 endfunction()
@@ -191,15 +244,23 @@ endfunction()
 # data folder, the programs and modules it starts or loads) as macros of the generated header
 # "test_paths.h". Each macro is a C string made at run time from the path relative to the folder
 # of the running test program, so the header reads the same in every checkout and the compiler
-# cache serves the sources that include it to a fresh clone in another folder as well.
+# cache serves the sources that include it to a fresh clone in another folder as well. For a
+# fixture (tbx_add_test_fixture), which has no folder of its own, the paths are relative to the
+# test programs' folder.
 function(tbx_test_paths target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+        set(program_dir ${TBX_TEST_PROGRAM_DIR})
+    else()
+        set(program_dir $<TARGET_FILE_DIR:${target}>)
+    endif()
     string(CONCAT content "// Run-time paths of ${target}, written by the build.\n#pragma once\n"
                   "#include \"test_program_paths.h\"\n")
     set(pairs ${ARGN})
     while(pairs)
         list(POP_FRONT pairs name value)
         string(APPEND content "#define ${name} TBX_PATH_BESIDE_TEST_PROGRAM(\""
-               "$<PATH:RELATIVE_PATH,${value},$<TARGET_FILE_DIR:${target}>>\")\n")
+               "$<PATH:RELATIVE_PATH,${value},${program_dir}>\")\n")
     endwhile()
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
     file(GENERATE OUTPUT ${dir}/test_paths.h CONTENT "${content}")

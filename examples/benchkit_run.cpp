@@ -229,7 +229,9 @@ void runTest(FrmMain1& window, ModuleData& data, const fs::path& dir, int32_t te
 // Both directions of type 2 (PCR 0+1 1000, SCR 0 500, MBS 0 100) through the traffic
 // configuration dialog of the Setup menu.
 void setTrafficDescriptors(FrmMain1& window, ModuleData& data, ModalScript& modal) {
-    window.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
+    window.setTrafficDescriptorDialog([&data] {
+        return std::make_unique<CallSetupFrm>(data.setup(), data.config(), data.prompt());
+    });
     modal = [](tbxui::Form& form) {
         auto* dialog = dynamic_cast<CallSetupFrm*>(&form);
         if (dialog == nullptr) {
@@ -392,7 +394,8 @@ void setUpAllTessels(FrmMain1& window, ModuleData& data, ModalScript& modal) {
         AllCdHost host;
         host.ports = [&window] { return window.portInfos(); };
         host.popups = &popups;
-        return std::make_unique<FrmAllCd>(data, std::move(host));
+        return std::make_unique<FrmAllCd>(data.ports(), data.connection(), data.config(),
+                                          data.prompt(), std::move(host));
     });
     modal = [&popups](tbxui::Form& form) {
         auto& grid = static_cast<FrmAllCd&>(form);

@@ -151,15 +151,20 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
         WanFrmHost host;
         host.ports = [&main] { return main.portInfos(); };
         host.runner = &runner;
-        return std::make_unique<WanFrm>(data, std::move(host), request.t1, request.e1);
+        return std::make_unique<WanFrm>(data.ports(), data.config(), data.prompt(), std::move(host),
+                                        request.t1, request.e1);
     });
     main.setPortDialog(PortDialog::AtmLine, [&](const PortDialogRequest&) {
-        return std::make_unique<AdvFrm>(data, [&main] { return main.portInfos(); });
+        return std::make_unique<AdvFrm>(data.ports(), data.config(), data.prompt(),
+                                        [&main] { return main.portInfos(); });
     });
     main.setPortDialog(PortDialog::Elan, [&](const PortDialogRequest&) {
-        return std::make_unique<FrmElan>(data, [&main] { return main.portInfos(); });
+        return std::make_unique<FrmElan>(data.ports(), data.config(), data.prompt(),
+                                         [&main] { return main.portInfos(); });
     });
-    main.setTrafficDescriptorDialog([&data] { return std::make_unique<CallSetupFrm>(data); });
+    main.setTrafficDescriptorDialog([&data] {
+        return std::make_unique<CallSetupFrm>(data.setup(), data.config(), data.prompt());
+    });
     tbxui::qt::QtFormMenuPopup popups;
     tbxui::qt::QtClipboard gridClipboard;
     main.setAllTesselsDialog([&] {
@@ -170,22 +175,28 @@ int RunBenchkit(int argc, char** argv, const ProgramOptions& options) {
         host.clipboard = &gridClipboard;
         host.makeDialog = [&](PortDialog dialog) -> std::unique_ptr<tbxui::Form> {
             if (dialog == PortDialog::NetIPs) {
-                return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
+                return std::make_unique<NetIPFrm>(data.ports(),
+                                                  [&main] { return main.portInfos(); });
             }
-            return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
+            return std::make_unique<FrmProp>(data.ports(), data.config(), data.prompt(),
+                                             [&main] { return main.portInfos(); });
         };
-        return std::make_unique<FrmAllCd>(data, std::move(host));
+        return std::make_unique<FrmAllCd>(data.ports(), data.connection(), data.config(),
+                                          data.prompt(), std::move(host));
     });
     main.setPortDialog(PortDialog::IpHeader, [&](const PortDialogRequest&) {
-        return std::make_unique<FrmIP>(data, [&main] { return main.portInfos(); });
+        return std::make_unique<FrmIP>(data.ports(), data.config(),
+                                       [&main] { return main.portInfos(); });
     });
     main.setPortDialog(PortDialog::TokenRing, [&](const PortDialogRequest&) {
-        return std::make_unique<FrmProp>(data, [&main] { return main.portInfos(); });
+        return std::make_unique<FrmProp>(data.ports(), data.config(), data.prompt(),
+                                         [&main] { return main.portInfos(); });
     });
-    main.setPortDialog(PortDialog::IpxHeader,
-                       [&](const PortDialogRequest&) { return std::make_unique<FrmIPX>(data); });
+    main.setPortDialog(PortDialog::IpxHeader, [&](const PortDialogRequest&) {
+        return std::make_unique<FrmIPX>(data.ports(), data.config(), data.prompt());
+    });
     main.setPortDialog(PortDialog::NetIPs, [&](const PortDialogRequest&) {
-        return std::make_unique<NetIPFrm>(data, [&main] { return main.portInfos(); });
+        return std::make_unique<NetIPFrm>(data.ports(), [&main] { return main.portInfos(); });
     });
     const std::unique_ptr<tbxui::qt::FormWindow> window = benchgui::qt::makeMainWindow(main);
     MainTestRun testRun(main, data);

@@ -97,7 +97,7 @@ std::string IPAddressText(std::span<const uint8_t, 4> bytes) {
     return text;
 }
 
-std::optional<std::string> StoreIPAddressText(ModuleData& data, const PortInfoList& ports,
+std::optional<std::string> StoreIPAddressText(PortSetup& data, const PortInfoList& ports,
                                               std::string_view text, int32_t portIndex,
                                               bool isSource) {
     const auto bytes = ParseIPAddressText(text);
@@ -119,7 +119,7 @@ std::optional<std::string> StoreIPAddressText(ModuleData& data, const PortInfoLi
     return IPAddressText(std::span<const uint8_t, 4>(target, 4));
 }
 
-std::string StoreIPXNetworkText(ModuleData& data, std::string_view text, int32_t portIndex,
+std::string StoreIPXNetworkText(PortSetup& data, std::string_view text, int32_t portIndex,
                                 bool isSource) {
     std::string digits(text);
     if (digits.size() >= kIpxChars) {

@@ -28,12 +28,12 @@ std::string IPAddressText(std::span<const uint8_t, 4> bytes);
 // Stores the typed address into IPSourceAddr (isSource) or IPRouterAddr of port n's row (and,
 // for a source address of a frame relay port, into its card's IP address). The answer is the
 // box's new text, or nothing when the format is wrong (the caller shows kWrongIpFormat).
-std::optional<std::string> StoreIPAddressText(ModuleData& data, const PortInfoList& ports,
+std::optional<std::string> StoreIPAddressText(PortSetup& data, const PortInfoList& ports,
                                               std::string_view text, int32_t portIndex,
                                               bool isSource);
 // The IPX network number: the last 8 characters, or the text with leading zeros to 8; the
 // answer is the box's new text (two upper-case hexadecimal digits per stored byte).
-std::string StoreIPXNetworkText(ModuleData& data, std::string_view text, int32_t portIndex,
+std::string StoreIPXNetworkText(PortSetup& data, std::string_view text, int32_t portIndex,
                                 bool isSource);
 
 std::string IntToHex4(int16_t value);

@@ -113,7 +113,7 @@ std::string CustomRateText(double rate) {
     return error == std::errc() ? std::string(text, end) : std::string("0.00");
 }
 
-void ReadCustomSizes(ModuleData& data, SigReader& setup) {
+void ReadCustomSizes(TestSetup& data, SigReader& setup) {
     setup.integer("UseCustomSizes", kDefaultUseCustomSizes, data.UseCustomSizes);
     setup.integer("CustomNumberSizes", kDefaultNumberSizes, data.CustomNumberSizes);
     // Every user of the count indexes the 25 rows: keep it inside them.
@@ -138,7 +138,7 @@ void ReadCustomSizes(ModuleData& data, SigReader& setup) {
     }
 }
 
-bool WriteCustomSizes(ModuleData& data, SigKeyLines& setup) {
+bool WriteCustomSizes(TestSetup& data, SigKeyLines& setup) {
     setup.number("UseCustomSizes", data.UseCustomSizes);
     data.CustomNumberSizes = std::clamp<int16_t>(data.CustomNumberSizes, 0, kCustomRows);
     if (data.UseCustomSizes != 0 && data.CustomNumberSizes < 1) {

@@ -10,8 +10,8 @@
 
 namespace benchgui {
 
-void ReadCustomSizes(ModuleData& data, SigReader& setup);
-bool WriteCustomSizes(ModuleData& data, SigKeyLines& setup);
+void ReadCustomSizes(TestSetup& data, SigReader& setup);
+bool WriteCustomSizes(TestSetup& data, SigKeyLines& setup);
 
 // A rate as written: at least one integer digit, exactly two decimals, a period.
 std::string CustomRateText(double rate);

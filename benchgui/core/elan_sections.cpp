@@ -196,21 +196,21 @@ bool WritePortElanKeys(Document& doc, const ATMELANRegister& record, std::string
     return w.ok();
 }
 
-std::vector<std::string> ConfigElanNames(const ModuleData& data) {
+std::vector<std::string> ConfigElanNames(const ConfigFile& data) {
     const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string(),
                        kMaxSigFileBytes);
     return ReadElanNames(doc);
 }
 
-void ReadPortElan(const ModuleData& data, const PortInfoList& ports, ATMELANRegister& record,
-                  int32_t portIndex) {
+void ReadPortElan(const ConfigFile& config, const PortSetup& portSetup, const PortInfoList& ports,
+                  ATMELANRegister& record, int32_t portIndex) {
     if (portIndex < 1 || portIndex > int32_t(ports.size())) {
         return;
     }
-    const Document doc(tbx::settings::profile::resolve(data.SigFilePath).string(),
+    const Document doc(tbx::settings::profile::resolve(config.SigFilePath).string(),
                        kMaxSigFileBytes);
     ReadElanSettings(doc, record, GetPortSectionName(ports, portIndex),
-                     data.PortTable[size_t(portIndex - 1)], false);
+                     portSetup.PortTable[size_t(portIndex - 1)], false);
 }
 
 void InstallElanSections() {

@@ -48,9 +48,9 @@ void ReadHexBytes(std::string_view text, std::span<uint8_t> bytes);
 // The same on the current configuration file (SigFilePath): its ELAN names, and the record of
 // port n refilled from the registration of the record's own name, the client MAC from the
 // port's own section.
-std::vector<std::string> ConfigElanNames(const ModuleData& data);
-void ReadPortElan(const ModuleData& data, const PortInfoList& ports, ATMELANRegister& record,
-                  int32_t portIndex);
+std::vector<std::string> ConfigElanNames(const ConfigFile& data);
+void ReadPortElan(const ConfigFile& config, const PortSetup& portSetup, const PortInfoList& ports,
+                  ATMELANRegister& record, int32_t portIndex);
 
 // Fills the section table's ELAN port keys and ELAN name entries.
 void InstallElanSections();

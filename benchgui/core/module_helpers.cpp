@@ -18,7 +18,7 @@ static_assert(std::ranges::all_of(kDualMediaModels, [](std::string_view m) {
 }));
 
 // The frame sizes of the rows in use of the current test's table (row 0 alone when none is).
-std::vector<int16_t> customSizes(const ModuleData& data) {
+std::vector<int16_t> customSizes(const TestSetup& data) {
     if (data.TestType < 1 || data.TestType > kTestTypes) {
         return {CustomSizeEntry{}.FrameSize};
     }
@@ -34,8 +34,8 @@ std::vector<int16_t> customSizes(const ModuleData& data) {
 
 } // namespace
 
-int16_t MinCustomFrameSize(const ModuleData& data) { return std::ranges::min(customSizes(data)); }
-int16_t MaxCustomFrameSize(const ModuleData& data) { return std::ranges::max(customSizes(data)); }
+int16_t MinCustomFrameSize(const TestSetup& data) { return std::ranges::min(customSizes(data)); }
+int16_t MaxCustomFrameSize(const TestSetup& data) { return std::ranges::max(customSizes(data)); }
 
 std::string UnsignedToText(int16_t v) { return std::to_string(v < 0 ? v + kWordRange : v); }
 double UnsignedToNumber(int16_t v) { return v < 0 ? double(v) + kWordRange : double(v); }
@@ -65,11 +65,11 @@ int16_t IsDualMediaCard(std::string_view cardModel) {
     return kFalse;
 }
 
-int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons) {
-    return data.message(data.SigFilePath + " has changed, Do you want to save it?", buttons);
+int32_t AskSaveConfig(const ConfigFile& config, const MessagePrompt& prompt, uint32_t buttons) {
+    return prompt.message(config.SigFilePath + " has changed, Do you want to save it?", buttons);
 }
 
-int16_t AskSaveResults(const ModuleData& data) {
+int16_t AskSaveResults(const MessagePrompt& data) {
     return int16_t(data.message("Do you want to save the results?", kMbYesNoCancel | kMbQuestion));
 }
 

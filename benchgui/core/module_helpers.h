@@ -29,8 +29,8 @@ struct ChassisEntry {
     std::string connectionString;
 };
 
-int16_t MinCustomFrameSize(const ModuleData& data);
-int16_t MaxCustomFrameSize(const ModuleData& data);
+int16_t MinCustomFrameSize(const TestSetup& data);
+int16_t MaxCustomFrameSize(const TestSetup& data);
 std::string UnsignedToText(int16_t v);
 double UnsignedToNumber(int16_t v);
 int16_t SlotNumberToHub(int16_t n);
@@ -41,7 +41,7 @@ int16_t IsDualMediaCard(std::string_view cardModel);
 
 // "<SigFilePath> has changed, Do you want to save it?" with the caller's buttons and icon, and
 // "Do you want to save the results?" with Yes, No and Cancel: the answer (6 Yes, 7 No, 2 Cancel).
-int32_t AskSaveConfig(const ModuleData& data, uint32_t buttons);
-int16_t AskSaveResults(const ModuleData& data);
+int32_t AskSaveConfig(const ConfigFile& config, const MessagePrompt& prompt, uint32_t buttons);
+int16_t AskSaveResults(const MessagePrompt& data);
 
 } // namespace benchgui

@@ -72,13 +72,13 @@ RecentMenuState recentMenu(const SettingsFile& settings) {
     return state;
 }
 
-std::string lastRecentFile(const ModuleData& data, const SettingsFile& settings) {
+std::string lastRecentFile(const MessagePrompt& prompt, const SettingsFile& settings) {
     std::string value = settings.text(kFile, recentKey(1), kUntitled);
     if (value.empty()) {
         value = kUntitled;
     }
     if (value != kUntitled && !fileExists(value)) {
-        data.message(value + kNoLongerExists, kMbInformation);
+        prompt.message(value + kNoLongerExists, kMbInformation);
         return kUntitled;
     }
     return value;
@@ -102,23 +102,23 @@ int16_t FindRecentFile(const std::string& path) {
     return -1;
 }
 
-void ShiftRecentFiles(const ModuleData& data, int32_t n) {
+void ShiftRecentFiles(const ConfigFile& config, int32_t n) {
     for (int32_t i = std::min(n, kRecentFiles); i >= 2; --i) {
         const std::string above = readRecent(i - 1);
         if (!above.empty()) {
             profile::writeString(kProgramSettingsFile, kFile, recentKey(i), above);
         }
     }
-    profile::writeString(kProgramSettingsFile, kFile, recentKey(1), data.SigFilePath);
+    profile::writeString(kProgramSettingsFile, kFile, recentKey(1), config.SigFilePath);
 }
 
-std::string GetLastRecentFile(const ModuleData& data) {
-    return lastRecentFile(data, SettingsFile());
+std::string GetLastRecentFile(const MessagePrompt& prompt) {
+    return lastRecentFile(prompt, SettingsFile());
 }
 
-void AddToRecentFiles(const ModuleData& data, IMainWindowFace& window) {
-    const int16_t k = FindRecentFile(data.SigFilePath);
-    ShiftRecentFiles(data, k >= 1 ? k : kRecentFiles);
+void AddToRecentFiles(const ConfigFile& config, IMainWindowFace& window) {
+    const int16_t k = FindRecentFile(config.SigFilePath);
+    ShiftRecentFiles(config, k >= 1 ? k : kRecentFiles);
     RebuildRecentMenu(window);
 }
 
@@ -147,11 +147,11 @@ void LoadConnectionSettings(ModuleData& data, IMainWindowFace& window) {
 
 int32_t ReadConnectStartup() { return readSetupInt("ConnectStartup", 1); }
 
-void ReadReservationSettings(ModuleData& data) {
+void ReadReservationSettings(Connection& connection) {
     const SettingsFile settings;
-    data.ReservationOption = settings.setupInt("CardReservationOption", 1);
-    data.ReservationTimeout = settings.setupInt("CardReservationTimeout", 10);
-    data.ReservationExpired = kFalse;
+    connection.ReservationOption = settings.setupInt("CardReservationOption", 1);
+    connection.ReservationTimeout = settings.setupInt("CardReservationTimeout", 10);
+    connection.ReservationExpired = kFalse;
 }
 
 } // namespace benchgui

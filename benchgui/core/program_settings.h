@@ -36,15 +36,15 @@ void RebuildRecentMenu(IMainWindowFace& window);
 // Position 1 to 4 of the first entry equal to the path (with case), or -1.
 int16_t FindRecentFile(const std::string& path);
 // Makes room at the top down to position n and writes SigFilePath as entry 1.
-void ShiftRecentFiles(const ModuleData& data, int32_t n);
+void ShiftRecentFiles(const ConfigFile& config, int32_t n);
 // RecentFile1, or "Untitled" (with a notice when the file no longer exists).
-std::string GetLastRecentFile(const ModuleData& data);
-void AddToRecentFiles(const ModuleData& data, IMainWindowFace& window);
+std::string GetLastRecentFile(const MessagePrompt& prompt);
+void AddToRecentFiles(const ConfigFile& config, IMainWindowFace& window);
 // Recent menu, SigFilePath (unless LoadingNewConfig), caption and the link settings.
 void LoadConnectionSettings(ModuleData& data, IMainWindowFace& window);
 
 // The "Setup" keys read at start-up and by Connect.
 int32_t ReadConnectStartup();
-void ReadReservationSettings(ModuleData& data);
+void ReadReservationSettings(Connection& connection);
 
 } // namespace benchgui

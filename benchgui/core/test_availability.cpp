@@ -57,7 +57,7 @@ TestCommands ExamPossibleTests12M(const std::vector<int32_t>& listPorts, int32_t
     return c;
 }
 
-bool ThroughputShowsLossPicture(ModuleData& data) {
+bool ThroughputShowsLossPicture(TestSetup& data) {
     if (data.UseCustomSizes == 0) {
         return data.TestAcceptableLoss > 0;
     }

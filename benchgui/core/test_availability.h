@@ -28,6 +28,6 @@ TestCommands ExamPossibleTests12M(const std::vector<int32_t>& listPorts, int32_t
 
 // Recomputes CustomLossDefined (when custom sizes are used) and answers whether the
 // throughput button shows its acceptable-loss picture.
-bool ThroughputShowsLossPicture(ModuleData& data);
+bool ThroughputShowsLossPicture(TestSetup& data);
 
 } // namespace benchgui

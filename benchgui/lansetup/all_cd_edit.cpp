@@ -69,7 +69,7 @@ bool FrmAllCd::checkIP(int32_t row, int32_t col, int32_t port, std::string& text
     const std::optional<NetBytes> octets = NormaliseIPEntry(text);
     if (!octets) {
         if (!quiet) {
-            data_.message(kWrongIPAddressFormat, kMbOk | kMbCritical);
+            prompt_.message(kWrongIPAddressFormat, kMbOk | kMbCritical);
         }
         return false;
     }
@@ -89,7 +89,7 @@ bool FrmAllCd::checkIPX(int32_t row, int32_t col, int32_t port, std::string& tex
     if (!NormaliseIPXEntry(text, digits, bytes)) {
         text = digits;
         if (!quiet) {
-            data_.message(kIPXAddressMessage, kMbOk);
+            prompt_.message(kIPXAddressMessage, kMbOk);
             return false;
         }
         NormaliseIPXEntry(digits, digits, bytes); // a pasted text keeps its digits

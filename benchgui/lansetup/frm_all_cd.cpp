@@ -53,8 +53,10 @@ std::string FormatPortNumber(int32_t n) {
     return out;
 }
 
-FrmAllCd::FrmAllCd(ModuleData& data, AllCdHost host)
-    : data_(data), host_(std::move(host)), menu_(*this), copies_(std::make_unique<AllCdCopies>()) {
+FrmAllCd::FrmAllCd(PortSetup& portSetup, const Connection& connection, ConfigFile& config,
+                   const MessagePrompt& prompt, AllCdHost host)
+    : portSetup_(portSetup), connection_(connection), config_(config), prompt_(prompt),
+      host_(std::move(host)), menu_(*this), copies_(std::make_unique<AllCdCopies>()) {
     setCaption(kAllCdCaption);
     setBorder(tbxui::FormBorder::Sizable);
     setSize(kAllCdWidth, kAllCdHeight);
@@ -132,7 +134,7 @@ void FrmAllCd::onLoad() {
     *copies_ = AllCdCopies{};
     designGrid();
     int32_t reserved = 0;
-    if (data_.Connected != kFalse) {
+    if (connection_.Connected != kFalse) {
         for (const PortInfo& p : ports_) {
             reserved += IsUsablePort(p) ? 1 : 0;
         }
@@ -321,13 +323,13 @@ void FrmAllCd::BuildRows() {
         }
         // The port discovery numbers the ports by their place in the list.
         const int32_t k = p - 1;
-        PortStructure* rec = data_.portRow(p);
+        PortStructure* rec = portSetup_.portRow(p);
         if (validSlot(k) && rec != nullptr) {
             copies_->TokenRing[size_t(k)] = rec->TR;
             std::memcpy(copies_->NetsIPs[size_t(k)].data(), rec->NetsIPs, sizeof rec->NetsIPs);
             copies_->Protocol[size_t(k)] = kNoRow;
         }
-        if (data_.Connected == kFalse || !IsUsablePort(port)) {
+        if (connection_.Connected == kFalse || !IsUsablePort(port)) {
             continue;
         }
         ++r;
@@ -344,7 +346,7 @@ void FrmAllCd::queryUnload(bool& cancel, tbxui::UnloadMode) {
     if (GridChanged == kFalse) {
         return;
     }
-    const int32_t answer = data_.message(kAllCdUpdateQuestion, kMbYesNoCancel | kMbQuestion);
+    const int32_t answer = prompt_.message(kAllCdUpdateQuestion, kMbYesNoCancel | kMbQuestion);
     if (answer == kYes) {
         WriteBack();
     } else if (answer != kNo) {
@@ -364,7 +366,7 @@ void FrmAllCd::WriteBack() {
         if (n < 1) {
             return; // an empty row ends the rows
         }
-        PortStructure* rec = data_.portRow(n);
+        PortStructure* rec = portSetup_.portRow(n);
         const PortInfo* port = portAt(ports_, n);
         if (rec == nullptr || port == nullptr || !validSlot(n - 1) ||
             copies_->Protocol[size_t(n - 1)] == kNoRow) {
@@ -373,7 +375,7 @@ void FrmAllCd::WriteBack() {
         const auto before = RecordBytes(*rec);
         writeRow(r, *port, *rec, size_t(n - 1));
         if (RecordBytes(*rec) != before) {
-            data_.ConfigModified = kTrue;
+            config_.ConfigModified = kTrue;
         }
     }
 }
@@ -423,7 +425,7 @@ void FrmAllCd::LoadDialog(int16_t index) {
         return;
     }
     const int32_t n = rowPort(book_.row());
-    data_.CurrentPortIndex = int16_t(n);
+    portSetup_.CurrentPortIndex = int16_t(n);
     const int32_t k = n - 1;
     if (!validSlot(k)) {
         return;
@@ -435,21 +437,21 @@ void FrmAllCd::LoadDialog(int16_t index) {
     }
     AllCdCopies& cp = *copies_;
     if (index == 0) {
-        std::memcpy(data_.WorkNetsIPs.data(), cp.NetsIPs[size_t(k)].data(),
-                    sizeof data_.WorkNetsIPs);
+        std::memcpy(portSetup_.WorkNetsIPs.data(), cp.NetsIPs[size_t(k)].data(),
+                    sizeof portSetup_.WorkNetsIPs);
     } else {
-        data_.WorkTokenRing = cp.TokenRing[size_t(k)];
+        portSetup_.WorkTokenRing = cp.TokenRing[size_t(k)];
     }
-    data_.DialogAccepted = kFalse; // only the dialog's own OK sets it
+    portSetup_.DialogAccepted = kFalse; // only the dialog's own OK sets it
     host_.showModal(*dialog);
-    if (data_.DialogAccepted == kFalse) {
+    if (portSetup_.DialogAccepted == kFalse) {
         return;
     }
     if (index == 0) {
-        std::memcpy(cp.NetsIPs[size_t(k)].data(), data_.WorkNetsIPs.data(),
-                    sizeof data_.WorkNetsIPs);
+        std::memcpy(cp.NetsIPs[size_t(k)].data(), portSetup_.WorkNetsIPs.data(),
+                    sizeof portSetup_.WorkNetsIPs);
     } else {
-        cp.TokenRing[size_t(k)] = data_.WorkTokenRing;
+        cp.TokenRing[size_t(k)] = portSetup_.WorkTokenRing;
     }
     GridChanged = kTrue;
 }

@@ -98,7 +98,8 @@ struct AllCdHost {
 
 class FrmAllCd : public tbxui::Form {
 public:
-    FrmAllCd(ModuleData& data, AllCdHost host);
+    FrmAllCd(PortSetup& portSetup, const Connection& connection, ConfigFile& config,
+             const MessagePrompt& prompt, AllCdHost host);
 
     tbxui::Workbook& book() { return book_; }
     const tbxui::Workbook& book() const { return book_; }
@@ -173,7 +174,10 @@ private:
     void stepIP(const tbxui::WbRange& range, int16_t index, int32_t direction);
     void stepIPX(int32_t direction);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    const Connection& connection_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     AllCdHost host_;
     tbxui::Workbook book_;
     FrmMenu menu_;

@@ -52,8 +52,8 @@ std::optional<double> wholeNumber(const std::string& text) {
 
 } // namespace
 
-FrmIP::FrmIP(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
+FrmIP::FrmIP(PortSetup& portSetup, ConfigFile& config, std::function<PortInfoList()> ports)
+    : portSetup_(portSetup), config_(config), ports_(std::move(ports)) {
     setCaption(kIPCaption);
     setBorder(tbxui::FormBorder::Fixed);
     tbxui::ControlSet& c = controls();
@@ -95,14 +95,14 @@ FrmIP::FrmIP(ModuleData& data, std::function<PortInfoList()> ports)
 }
 
 uint8_t* FrmIP::fields() {
-    PortStructure* rec = data_.portRow(data_.CurrentPortIndex);
+    PortStructure* rec = portSetup_.portRow(portSetup_.CurrentPortIndex);
     return rec == nullptr ? nullptr : &rec->ucTimeToLive;
 }
 
 void FrmIP::onLoad() {
     centreOnScreen();
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports.size())) {
         setCaption(std::string(kIPCaption) + "  -  " + GetPortLabel(ports[size_t(n - 1)]));
     }
@@ -135,7 +135,7 @@ void FrmIP::storeTimeToLive() {
 void FrmIP::markChanged() {
     const uint8_t* f = fields();
     if (f != nullptr && std::memcmp(f, saved_.data(), kFieldCount) != 0) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
 }
 

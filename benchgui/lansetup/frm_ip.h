@@ -32,7 +32,7 @@ inline constexpr uint8_t kDefaultTimeToLive = 64;
 
 class FrmIP : public tbxui::Form {
 public:
-    FrmIP(ModuleData& data, std::function<PortInfoList()> ports);
+    FrmIP(PortSetup& portSetup, ConfigFile& config, std::function<PortInfoList()> ports);
 
     void CommandOK();
     void CommandCancel();
@@ -47,7 +47,8 @@ private:
     void storeTimeToLive();
     void markChanged();
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
     std::function<PortInfoList()> ports_;
     std::array<uint8_t, 5> saved_{};
     bool loading_ = false;

@@ -60,7 +60,8 @@ uint16_t WordFromLong(double value) {
     return value >= 0 && value <= kWordMax ? uint16_t(value) : 0;
 }
 
-FrmIPX::FrmIPX(ModuleData& data) : data_(data) {
+FrmIPX::FrmIPX(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt)
+    : portSetup_(portSetup), config_(config), prompt_(prompt) {
     setCaption("IPX Header");
     setBorder(tbxui::FormBorder::ToolWindow);
     controls().setLayout({tbxui::column({tbxui::slot(IDC_IPX_GRID).stretched(1)}), std::nullopt});
@@ -73,7 +74,7 @@ FrmIPX::FrmIPX(ModuleData& data) : data_(data) {
 void FrmIPX::onLoad() {
     centreOnScreen();
     HeaderEdited = false;
-    const PortStructure* rec = data_.portRow(data_.CurrentPortIndex);
+    const PortStructure* rec = portSetup_.portRow(portSetup_.CurrentPortIndex);
     if (rec == nullptr) {
         return;
     }
@@ -122,9 +123,9 @@ void FrmIPX::queryUnload(bool& cancel, tbxui::UnloadMode) {
         return;
     }
     const int32_t answer =
-        data_.message(showsIpx_ ? kUpdateIpxHeader : kUpdateUdpHeader, kMbYesNoCancel);
+        prompt_.message(showsIpx_ ? kUpdateIpxHeader : kUpdateUdpHeader, kMbYesNoCancel);
     if (answer == kYes) {
-        if (PortStructure* rec = data_.portRow(data_.CurrentPortIndex)) {
+        if (PortStructure* rec = portSetup_.portRow(portSetup_.CurrentPortIndex)) {
             store(*rec);
         }
     } else if (answer != kNo) {
@@ -149,7 +150,7 @@ void FrmIPX::store(PortStructure& rec) {
         rec.uiUDPDestPort = WordFromLong(LeadingNumber(udp_.textAt(kUdpDstPort, 1)));
     }
     if (RecordBytes(rec) != before) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
 }
 

@@ -21,7 +21,7 @@ enum UdpRow : int32_t { kUdpSrcPort = 1, kUdpDstPort };
 
 class FrmIPX : public tbxui::Form {
 public:
-    explicit FrmIPX(ModuleData& data);
+    FrmIPX(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt);
 
     tbxui::Workbook& ipxGrid() { return ipx_; }
     tbxui::Workbook& udpGrid() { return udp_; }
@@ -38,7 +38,9 @@ private:
     void endUdpEdit(std::string& text);
     void store(PortStructure& rec);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     tbxui::Workbook ipx_;
     tbxui::Workbook udp_;
     bool showsIpx_ = true;

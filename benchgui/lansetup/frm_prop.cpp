@@ -66,8 +66,9 @@ std::string hexByte(uint8_t b) {
 
 } // namespace
 
-FrmProp::FrmProp(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
+FrmProp::FrmProp(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+                 std::function<PortInfoList()> ports)
+    : portSetup_(portSetup), config_(config), prompt_(prompt), ports_(std::move(ports)) {
     setCaption(kPropCaption);
     setBorder(tbxui::FormBorder::Fixed);
     tbxui::ControlSet& c = controls();
@@ -239,7 +240,7 @@ void FrmProp::ReadSRAText(int32_t n) {
 bool FrmProp::ShowRoutingControl() {
     const int32_t length = sra()[0] & kLengthBits;
     if (length == 0 || length % 2 != 0) {
-        data_.message(length == 0 ? kSraTooShort : kSraOdd, kMbOk | kMbCritical);
+        prompt_.message(length == 0 ? kSraTooShort : kSraOdd, kMbOk | kMbCritical);
         return false;
     }
     tbxui::ControlSet& c = controls();
@@ -335,16 +336,16 @@ void FrmProp::Spin(int32_t step) {
 
 void FrmProp::onLoad() {
     centreOnScreen();
-    data_.DialogAccepted = kFalse;
+    portSetup_.DialogAccepted = kFalse;
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports.size())) {
         const PortInfo& port = ports[size_t(n - 1)];
         setCaption(std::string(kPropCaption) + "  -  " + GetPortLabel(port) + "  ( " +
                    port.cardModel + " )");
     }
-    const PortStructure* rec = data_.portRow(n);
-    const SCTokenRing& tr = data_.WorkTokenRing;
+    const PortStructure* rec = portSetup_.portRow(n);
+    const SCTokenRing& tr = portSetup_.WorkTokenRing;
     tbxui::ControlSet& c = controls();
     c.setCheck(IDC_PROP_CHECKSENDMONITORPOLLS, tr.bSendMonitorPolls != 0 ? 1 : 0);
     if (rec != nullptr && rec->iSpeedLevel != 0) {
@@ -373,7 +374,7 @@ void FrmProp::onLoad() {
 
 void FrmProp::CommandOK() {
     const tbxui::ControlSet& c = controls();
-    SCTokenRing& tr = data_.WorkTokenRing;
+    SCTokenRing& tr = portSetup_.WorkTokenRing;
     const auto flag = [&c](ControlId id) { return c.check(id) != 0 ? kTrueFlag : 0; };
     tr.bSendMonitorPolls = flag(IDC_PROP_CHECKSENDMONITORPOLLS);
     tr.iTR_EarlyTokenRelease = int16_t(c.check(IDC_PROP_CHECKEARLYTOKENRELEASE) != 0 ? 1 : 0);
@@ -383,12 +384,12 @@ void FrmProp::CommandOK() {
     ReadSRAText(evenLength());
     // The system offset goes straight into the port's record; a value past 16 bits is left out.
     const double offset = LeadingNumber(c.text(IDC_PROP_TEXTSYSTEMOFFSET));
-    PortStructure* rec = data_.portRow(data_.CurrentPortIndex);
+    PortStructure* rec = portSetup_.portRow(portSetup_.CurrentPortIndex);
     if (rec != nullptr && offset >= INT16_MIN && offset <= INT16_MAX) {
         rec->iTRSourceRouteOffset = int16_t(offset);
     }
-    data_.DialogAccepted = kTrue;
-    data_.ConfigModified = kTrue;
+    portSetup_.DialogAccepted = kTrue;
+    config_.ConfigModified = kTrue;
     unload(tbxui::UnloadMode::Code);
 }
 

@@ -47,7 +47,8 @@ inline constexpr char kSraOdd[] = "The SRA length must be an even number of byte
 
 class FrmProp : public tbxui::Form {
 public:
-    FrmProp(ModuleData& data, std::function<PortInfoList()> ports);
+    FrmProp(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+            std::function<PortInfoList()> ports);
 
     void CommandOK();
     void CommandCancel() { unload(tbxui::UnloadMode::Code); }
@@ -56,7 +57,7 @@ protected:
     void onLoad() override;
 
 private:
-    uint8_t* sra() { return data_.WorkTokenRing.cSRA; }
+    uint8_t* sra() { return portSetup_.WorkTokenRing.cSRA; }
     int32_t evenLength() { return sra()[0] & kEvenLengthBits; }
 
     void ShowSRAText(int32_t n);
@@ -73,7 +74,9 @@ private:
 
     static constexpr uint8_t kEvenLengthBits = 0x1E;
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     std::function<PortInfoList()> ports_;
     bool inLengthRule_ = false;
 };

@@ -23,8 +23,8 @@ constexpr int32_t kNetIPHeight = 4800;
 
 } // namespace
 
-NetIPFrm::NetIPFrm(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
+NetIPFrm::NetIPFrm(PortSetup& portSetup, std::function<PortInfoList()> ports)
+    : portSetup_(portSetup), ports_(std::move(ports)) {
     setCaption(kNetIPCaption);
     setBorder(tbxui::FormBorder::Fixed);
     setSize(kNetIPWidth, kNetIPHeight);
@@ -48,9 +48,9 @@ NetIPFrm::NetIPFrm(ModuleData& data, std::function<PortInfoList()> ports)
 
 void NetIPFrm::onLoad() {
     centreOnScreen();
-    data_.DialogAccepted = kFalse;
+    portSetup_.DialogAccepted = kFalse;
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports.size())) {
         const PortInfo& port = ports[size_t(n - 1)];
         setCaption(std::string(kNetIPCaption) + "  -  " + GetPortLabel(port) + "  ( " +
@@ -65,7 +65,7 @@ void NetIPFrm::onLoad() {
         book_.setColWidth(col, kColumnWidth);
     }
     for (int32_t r = 1; r <= kNetIPRows; ++r) {
-        const uint32_t entry = data_.WorkNetsIPs[size_t(r - 1)];
+        const uint32_t entry = portSetup_.WorkNetsIPs[size_t(r - 1)];
         for (int32_t col = 1; col <= kNetIPColumns; ++col) {
             book_.setActiveCell(r, col);
             book_.setNumberFormat(kOctetFormat);
@@ -97,9 +97,9 @@ void NetIPFrm::Command4() {
             const double v = book_.numberAt(r, col);
             octets[size_t(col - 1)] = uint8_t(std::clamp<double>(std::nearbyint(v), 0, kOctetMax));
         }
-        data_.WorkNetsIPs[size_t(r - 1)] = AddressNumber(octets);
+        portSetup_.WorkNetsIPs[size_t(r - 1)] = AddressNumber(octets);
     }
-    data_.DialogAccepted = kTrue;
+    portSetup_.DialogAccepted = kTrue;
     unload(tbxui::UnloadMode::Code);
 }
 

@@ -24,7 +24,7 @@ inline constexpr int32_t kNetIPColumns = 4;
 
 class NetIPFrm : public tbxui::Form {
 public:
-    NetIPFrm(ModuleData& data, std::function<PortInfoList()> ports);
+    NetIPFrm(PortSetup& portSetup, std::function<PortInfoList()> ports);
 
     tbxui::Workbook& book() { return book_; }
     void Command4(); // OK
@@ -36,7 +36,7 @@ protected:
 private:
     void endEdit(std::string& text);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
     std::function<PortInfoList()> ports_;
     tbxui::Workbook book_;
 };

@@ -274,7 +274,8 @@ void FrmMain1::declareControls() {
 FrmMain1::FrmMain1(ModuleData& data, MainServices services)
     : data_(data), services_(std::move(services)), menus_(designMenus()), status_(kStatusPanels),
       splash_(), info_(), toolImages_(kToolPictureSize, kPictureKeyColour),
-      testImages_(kTestPictureSize, kPictureKeyColour), panel_(data, controls(), IDC_MAIN_SSTAB1) {
+      testImages_(kTestPictureSize, kPictureKeyColour),
+      panel_(data.ports(), controls(), IDC_MAIN_SSTAB1) {
     declareControls();
     InstallPortSections();
     InstallElanSections();
@@ -359,12 +360,14 @@ void FrmMain1::installPortSettings() {
     host.elanNames = [this] { return ConfigElanNames(data_); };
     host.dialogAvailable = [this](PortDialog d) { return dialogMakers_.contains(d); };
     host.readElan = [this](ATMELANRegister& record, int32_t n) {
-        ReadPortElan(data_, portInfos(), record, n);
+        ReadPortElan(data_.config(), data_.ports(), portInfos(), record, n);
     };
-    settings_ = std::make_unique<PortSettings>(data_, controls(), panel_, std::move(host));
+    settings_ = std::make_unique<PortSettings>(data_.ports(), data_.setup(), data_.config(),
+                                               controls(), panel_, std::move(host));
     settings_->install();
-    addressFields_ = std::make_unique<PortAddressFields>(data_, controls(), panel_, *settings_,
-                                                         [this] { return portInfos(); });
+    addressFields_ = std::make_unique<PortAddressFields>(
+        data_.ports(), data_.setup(), data_.config(), data_.prompt(), controls(), panel_,
+        *settings_, [this] { return portInfos(); });
     addressFields_->install();
     PortDialogHost dialogs;
     dialogs.makeDialog = [this](const PortDialogRequest& request) -> std::unique_ptr<Form> {
@@ -378,8 +381,8 @@ void FrmMain1::installPortSettings() {
     };
     dialogs.ports = [this] { return portInfos(); };
     dialogs.elanNames = [this] { return ConfigElanNames(data_); };
-    dialogs_ =
-        std::make_unique<PortDialogs>(data_, controls(), panel_, *settings_, std::move(dialogs));
+    dialogs_ = std::make_unique<PortDialogs>(data_.ports(), data_.config(), controls(), panel_,
+                                             *settings_, std::move(dialogs));
     dialogs_->install();
     settings_->EnableDialogButtons();
     // "Show Card Attributes" shows or hides the tabs with both pages.
@@ -437,7 +440,8 @@ void FrmMain1::installPairSelection() {
     parts.displayPort = [this](int32_t tab, int32_t index, bool activate) {
         panel_.DisplayPort(tab, index, activate);
     };
-    pairs_ = std::make_unique<PairSelection>(data_, controls(), ids, std::move(host));
+    pairs_ = std::make_unique<PairSelection>(data_.ports(), data_.setup(), data_.config(),
+                                             controls(), ids, std::move(host));
     data_.PairLists = pairs_.get();
     parts.initPairLists = [this] { pairs_->InitPairLists(); };
     parts.refreshPairLists = [this] { pairs_->RefreshPairLists(); };
@@ -874,7 +878,7 @@ void FrmMain1::deleteScratchFile() const {
 }
 
 int32_t FrmMain1::AskSaveConfig() {
-    return benchgui::AskSaveConfig(data_, kMbYesNoCancel | kMbQuestion);
+    return benchgui::AskSaveConfig(data_.config(), data_.prompt(), kMbYesNoCancel | kMbQuestion);
 }
 
 bool FrmMain1::askToSave() {

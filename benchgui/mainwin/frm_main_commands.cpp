@@ -74,8 +74,8 @@ void FrmMain1::RunAll() {
 // chassis is connected.
 void FrmMain1::SetupTest() {
     setMousePointer(kPointerHourglass);
-    FrmSetup setup(data_, [this] {
-        FrmSizes sizes(data_);
+    FrmSetup setup(data_.setup(), data_.config(), [this] {
+        FrmSizes sizes(data_.setup(), data_.config());
         showModal(sizes);
     });
     showModal(setup);
@@ -142,7 +142,7 @@ void FrmMain1::SetupTrafficDescriptor() {
 
 void FrmMain1::SetupHTML() {
     setMousePointer(kPointerHourglass);
-    FrmHTML html(data_);
+    FrmHTML html(data_.setup(), data_.config());
     showModal(html);
     setMousePointer(kPointerDefault);
 }

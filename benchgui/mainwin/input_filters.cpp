@@ -34,7 +34,7 @@ void SelectAllText(ControlSet& controls, ControlId box) {
     controls.setTextSelection(box, 0, int32_t(controls.text(box).size()));
 }
 
-void StoreIPAddressBox(ModuleData& data, const PortInfoList& ports, ControlSet& controls,
+void StoreIPAddressBox(PortSetup& data, const PortInfoList& ports, ControlSet& controls,
                        ControlId box, int32_t portIndex, bool isSource, IPromptService& prompts) {
     const auto shown = StoreIPAddressText(data, ports, controls.text(box), portIndex, isSource);
     if (!shown) {
@@ -45,7 +45,7 @@ void StoreIPAddressBox(ModuleData& data, const PortInfoList& ports, ControlSet& 
     controls.setText(box, *shown);
 }
 
-void StoreIPXNetworkBox(ModuleData& data, ControlSet& controls, ControlId box, int32_t portIndex,
+void StoreIPXNetworkBox(PortSetup& data, ControlSet& controls, ControlId box, int32_t portIndex,
                         bool isSource) {
     controls.setText(box, StoreIPXNetworkText(data, controls.text(box), portIndex, isSource));
 }

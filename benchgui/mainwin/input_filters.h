@@ -29,10 +29,10 @@ void SelectAllText(tbxui::ControlSet& controls, tbxui::ControlId box);
 // The address typed into the box stored into port n's record and shown again in its stored
 // form; a wrong format shows "Wrong IP address format! (255.255.255.255)" (critical icon),
 // keeps the record and the text, and puts the focus back into the box.
-void StoreIPAddressBox(ModuleData& data, const PortInfoList& ports, tbxui::ControlSet& controls,
+void StoreIPAddressBox(PortSetup& data, const PortInfoList& ports, tbxui::ControlSet& controls,
                        tbxui::ControlId box, int32_t portIndex, bool isSource,
                        tbxui::IPromptService& prompts);
-void StoreIPXNetworkBox(ModuleData& data, tbxui::ControlSet& controls, tbxui::ControlId box,
+void StoreIPXNetworkBox(PortSetup& data, tbxui::ControlSet& controls, tbxui::ControlId box,
                         int32_t portIndex, bool isSource);
 
 bool ListHasItemData(int16_t value, const tbxui::ControlSet& controls, tbxui::ControlId list);

@@ -31,9 +31,11 @@ std::string sourceText(int32_t index, const std::string& label) {
 
 } // namespace
 
-PairSelection::PairSelection(ModuleData& data, tbxui::ControlSet& controls, PairSelectionIds ids,
+PairSelection::PairSelection(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                             tbxui::ControlSet& controls, PairSelectionIds ids,
                              PairSelectionHost host)
-    : data_(data), c_(controls), id_(ids), host_(std::move(host)) {}
+    : portSetup_(portSetup), setup_(setup), config_(config), c_(controls), id_(ids),
+      host_(std::move(host)) {}
 
 const PortInfo* PairSelection::port(int32_t index) const {
     // A port beyond the 768 rows of the port table never enters a selection.
@@ -132,7 +134,7 @@ void PairSelection::InitPairLists() {
     SelectSource12M(1, false);
     c_.clearItems(id_.listDest2);
     GetPorts12M();
-    data_.DirectionIndex = 0;
+    portSetup_.DirectionIndex = 0;
     chooseDirection(false);
 }
 
@@ -140,7 +142,7 @@ void PairSelection::GetPorts12M() {
     refreshPortSnapshot();
     c_.clearItems(id_.listAvailable2);
     for (int32_t i = 1; i <= int32_t(ports_.size()); ++i) {
-        if (!admittedToGroup(i) || IsInDest12M(i) || i == data_.Source12M) {
+        if (!admittedToGroup(i) || IsInDest12M(i) || i == portSetup_.Source12M) {
             continue;
         }
         c_.addItem(id_.listAvailable2, label(i), uint32_t(i));
@@ -164,14 +166,14 @@ void PairSelection::SelectSource12M(int32_t start, bool downward) {
 
 void PairSelection::setGroupSource(int32_t index) {
     c_.setText(id_.textSource2, sourceText(index, label(index)));
-    data_.Source12M = index;
+    portSetup_.Source12M = index;
     GetPorts12M();
 }
 
 int32_t PairSelection::sourceIndex() const { return TabPortIndex(c_.text(id_.textSource2)); }
 
 void PairSelection::ConfigDirectionButton() {
-    const bool back = data_.DirectionIndex == 1;
+    const bool back = portSetup_.DirectionIndex == 1;
     c_.setText(id_.labelSrc, back ? "Destination" : "Source");
     c_.setText(id_.labelDst, back ? "Source" : "Destination");
     arrowsToSinglePort_ = back;
@@ -205,9 +207,9 @@ void PairSelection::CommandAdd() {
     setPairButtons(false, true, true);
     c_.setFocus(id_.del);
     appendPair(t, r);
-    PortStructure* pt = data_.portRow(t);
-    PortStructure* pr = data_.portRow(r);
-    if (data_.TestParams.RouterTest == 0 && pt != nullptr && pr != nullptr) {
+    PortStructure* pt = portSetup_.portRow(t);
+    PortStructure* pr = portSetup_.portRow(r);
+    if (setup_.TestParams.RouterTest == 0 && pt != nullptr && pr != nullptr) {
         std::memcpy(pr->MACDestinationAddr, pt->MACSourceAddr, kMacBytes);
         std::memcpy(pt->MACDestinationAddr, pr->MACSourceAddr, kMacBytes);
     }
@@ -226,7 +228,7 @@ void PairSelection::CommandAdd() {
     if (host_.examTests) {
         host_.examTests();
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::CommandDel() {
@@ -252,7 +254,7 @@ void PairSelection::CommandDel() {
     if (host_.examTests) {
         host_.examTests();
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::CommandDelAll() {
@@ -262,7 +264,7 @@ void PairSelection::CommandDelAll() {
     CommandDel();
     c_.setEnabled(id_.delAll, false);
     c_.setEnabled(id_.del, false);
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::ReverseAddresses() {
@@ -288,11 +290,11 @@ void PairSelection::ReverseAddresses() {
     if (host_.examTests) {
         host_.examTests();
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::BiDirection() {
-    data_.TestParams.Bidirection = c_.check(id_.checkBiDirection) != 0 ? 1 : 0;
+    setup_.TestParams.Bidirection = c_.check(id_.checkBiDirection) != 0 ? 1 : 0;
 }
 
 void PairSelection::addGroupPort(int32_t index) {
@@ -307,14 +309,14 @@ void PairSelection::CommandAdd2() {
         c_.setItemSelected(id_.listDest2, i, false);
     }
     const std::vector<int32_t> chosen = c_.selectedItems(id_.listAvailable2);
-    const PortStructure* single = data_.portRow(data_.Source12M);
+    const PortStructure* single = portSetup_.portRow(portSetup_.Source12M);
     int32_t last = -1;
     for (const int32_t i : chosen) {
         const auto d = int32_t(c_.itemData(id_.listAvailable2, i));
         last = c_.addItem(id_.listDest2, label(d), uint32_t(d));
         markSelected(d);
-        PortStructure* row = data_.portRow(d);
-        if (data_.TestParams.RouterTest == 0 && single != nullptr && row != nullptr) {
+        PortStructure* row = portSetup_.portRow(d);
+        if (setup_.TestParams.RouterTest == 0 && single != nullptr && row != nullptr) {
             std::memcpy(row->MACDestinationAddr, single->MACSourceAddr, kMacBytes);
         }
     }
@@ -327,7 +329,7 @@ void PairSelection::CommandAdd2() {
     if (host_.examTests) {
         host_.examTests();
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::CommandDel2() {
@@ -350,7 +352,7 @@ void PairSelection::CommandDel2() {
     if (host_.examTests) {
         host_.examTests();
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PairSelection::CommandDelAll2() {
@@ -386,16 +388,16 @@ void PairSelection::RefreshPairLists() {
             c_.removeItem(id_.listDest2, i);
         }
     }
-    if (!IsUsablePortIndex(data_.Source12M)) {
+    if (!IsUsablePortIndex(portSetup_.Source12M)) {
         SelectSource12M(1, false);
     }
     GetPorts12M();
-    data_.DirectionIndex = 0;
+    portSetup_.DirectionIndex = 0;
     chooseDirection(false);
 }
 
 void PairSelection::refreshRow(int32_t index) {
-    PortStructure* row = data_.portRow(index);
+    PortStructure* row = portSetup_.portRow(index);
     const PortInfo* p = port(index);
     if (row == nullptr || p == nullptr) {
         return;
@@ -411,10 +413,10 @@ void PairSelection::BuildPairBlock() {
     refreshPortSnapshot();
     const bool oneToOne = c_.check(id_.option121) != 0;
     const int32_t n = c_.itemCount(oneToOne ? id_.listPairs : id_.listDest2);
-    data_.PairCount = n;
-    data_.Pairs.reset();
+    portSetup_.PairCount = n;
+    portSetup_.Pairs.reset();
     try {
-        data_.Pairs = std::make_unique<PairBlock>(n);
+        portSetup_.Pairs = std::make_unique<PairBlock>(n);
     } catch (const std::bad_alloc&) {
         if (host_.message) {
             host_.message(kAllocationFailed);
@@ -423,7 +425,7 @@ void PairSelection::BuildPairBlock() {
     }
     const auto entry = [&](int32_t index) {
         refreshRow(index);
-        const PortStructure* row = data_.portRow(index);
+        const PortStructure* row = portSetup_.portRow(index);
         return row ? *row : PortStructure{};
     };
     PortPairStruct record{};
@@ -433,7 +435,7 @@ void PairSelection::BuildPairBlock() {
             record.TxPort = entry(PairTx(d));
             markSelected(PairTx(d));
             record.RxPort = entry(PairRx(d));
-            PutPortPair(data_, i, record);
+            PutPortPair(portSetup_, i, record);
             markSelected(PairRx(d));
         }
         return;
@@ -450,7 +452,7 @@ void PairSelection::BuildPairBlock() {
         const PortStructure list = entry(d);
         record.TxPort = forward ? single : list;
         record.RxPort = forward ? list : single;
-        PutPortPair(data_, i, record);
+        PutPortPair(portSetup_, i, record);
         markSelected(d);
     }
 }
@@ -525,7 +527,7 @@ void PairSelection::Option121() {
     }
     c_.setVisible(id_.checkReverse, true);
     c_.setVisible(id_.checkBiDirection, true);
-    data_.Topology = kFalse;
+    portSetup_.Topology = kFalse;
     const bool connected = host_.connected && host_.connected();
     if (host_.examTests) {
         host_.examTests();
@@ -541,11 +543,11 @@ void PairSelection::Option12M() {
     if (host_.configButtons) {
         host_.configButtons(true);
     }
-    data_.TestParams.Bidirection = 0;
+    setup_.TestParams.Bidirection = 0;
     c_.setCheck(id_.checkBiDirection, 0);
     c_.setVisible(id_.checkReverse, false);
     c_.setVisible(id_.checkBiDirection, false);
-    data_.Topology = kTrue;
+    portSetup_.Topology = kTrue;
     if (host_.examTests) {
         host_.examTests();
     }
@@ -562,23 +564,23 @@ void PairSelection::setGroupCaption(const char* caption) {
 }
 
 void PairSelection::OptionMany2One() {
-    data_.DirectionIndex = 1;
+    portSetup_.DirectionIndex = 1;
     setGroupCaption("Many to 1");
     ConfigDirectionButton();
-    data_.TestParams.Bidirection = 0;
-    data_.ManyToOne = kTrue;
+    setup_.TestParams.Bidirection = 0;
+    portSetup_.ManyToOne = kTrue;
     if (host_.examTests) {
         host_.examTests();
     }
 }
 
 void PairSelection::OptionOne2Many() {
-    data_.DirectionIndex = 0;
+    portSetup_.DirectionIndex = 0;
     setGroupCaption("1 to Many");
     ConfigDirectionButton();
-    data_.TestParams.Bidirection = 0;
-    data_.ManyToOne = kFalse;
-    data_.Topology = kTrue;
+    setup_.TestParams.Bidirection = 0;
+    portSetup_.ManyToOne = kFalse;
+    portSetup_.Topology = kTrue;
     if (host_.examTests) {
         host_.examTests();
     }

@@ -42,8 +42,8 @@ inline constexpr char kAllocationFailed[] = "Can not allocate memory for test!";
 
 class PairSelection : public PairListsFace {
 public:
-    PairSelection(ModuleData& data, tbxui::ControlSet& controls, PairSelectionIds ids,
-                  PairSelectionHost host);
+    PairSelection(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                  tbxui::ControlSet& controls, PairSelectionIds ids, PairSelectionHost host);
 
     void InitPairLists();
     void RefreshPairLists();
@@ -112,7 +112,9 @@ private:
     void refreshPortSnapshot() { ports_ = host_.ports ? host_.ports() : PortInfoList{}; }
     void refreshRow(int32_t index);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    TestSetup& setup_;
+    ConfigFile& config_;
     tbxui::ControlSet& c_;
     PairSelectionIds id_;
     PairSelectionHost host_;

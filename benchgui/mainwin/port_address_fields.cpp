@@ -91,10 +91,12 @@ int64_t rounded(double v) { return int64_t(std::nearbyint(v)); }
 
 } // namespace
 
-PortAddressFields::PortAddressFields(ModuleData& data, tbxui::ControlSet& controls,
+PortAddressFields::PortAddressFields(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                                     const MessagePrompt& prompt, tbxui::ControlSet& controls,
                                      PortPanel& panel, PortSettings& settings,
                                      std::function<PortInfoList()> ports)
-    : data_(data), c_(controls), panel_(panel), settings_(settings), ports_(std::move(ports)) {}
+    : portSetup_(portSetup), setup_(setup), config_(config), prompt_(prompt), c_(controls),
+      panel_(panel), settings_(settings), ports_(std::move(ports)) {}
 
 void PortAddressFields::install() {
     for (int32_t t = 0; t < 2; ++t) {
@@ -119,7 +121,7 @@ bool PortAddressFields::KeyDown(int32_t tab, PortPanelControl box, int32_t keyCo
     const tbxui::ControlId id = at(tab, box);
     bool accepted = false;
     if (box == kPanelIPSrc || box == kPanelIPRouter) {
-        const PortStructure* row = data_.portRow(tabPort(tab));
+        const PortStructure* row = portSetup_.portRow(tabPort(tab));
         if (row == nullptr) {
             return false;
         }
@@ -129,13 +131,13 @@ bool PortAddressFields::KeyDown(int32_t tab, PortPanelControl box, int32_t keyCo
         accepted = FilterIPKey(keyCode, shift, c_, id);
     } else if (box == kPanelDlci) {
         accepted = FilterDigitKey(keyCode, shift, c_, id);
-    } else if ((box == kPanelVpi || box == kPanelVci) && data_.VPIVCIHexFormat == 0) {
+    } else if ((box == kPanelVpi || box == kPanelVci) && setup_.VPIVCIHexFormat == 0) {
         accepted = FilterDigitKey(keyCode, shift, c_, id);
     } else {
         accepted = FilterHexKey(keyCode, shift, c_, id);
     }
     if (accepted) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
     return accepted;
 }
@@ -164,7 +166,7 @@ void PortAddressFields::storeMac(int32_t tab, PortPanelControl box) {
         c_.setText(id, text);
     }
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -185,7 +187,7 @@ void PortAddressFields::storeMac(int32_t tab, PortPanelControl box) {
 }
 
 void PortAddressFields::storeLlc(int32_t tab, PortPanelControl box) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
@@ -200,7 +202,7 @@ void PortAddressFields::storeLlc(int32_t tab, PortPanelControl box) {
 
 void PortAddressFields::storeIp(int32_t tab, PortPanelControl box) {
     const int32_t n = tabPort(tab);
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -208,13 +210,13 @@ void PortAddressFields::storeIp(int32_t tab, PortPanelControl box) {
     const bool source = box == kPanelIPSrc || box == kPanelAtmTesselIP;
     const bool generic = box == kPanelIPSrc || box == kPanelIPRouter;
     if (generic && row->iProtocol != kContentIp && row->iProtocol != kContentUdp) {
-        StoreIPXNetworkBox(data_, c_, id, n, source);
+        StoreIPXNetworkBox(portSetup_, c_, id, n, source);
         return;
     }
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const auto shown = StoreIPAddressText(data_, ports, c_.text(id), n, source);
+    const auto shown = StoreIPAddressText(portSetup_, ports, c_.text(id), n, source);
     if (!shown) {
-        data_.message(kWrongIpFormat, kMbCritical);
+        prompt_.message(kWrongIpFormat, kMbCritical);
         c_.setFocus(id);
         return;
     }
@@ -222,7 +224,7 @@ void PortAddressFields::storeIp(int32_t tab, PortPanelControl box) {
 }
 
 void PortAddressFields::storeDlci(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
@@ -235,12 +237,12 @@ void PortAddressFields::storeDlci(int32_t tab) {
 }
 
 void PortAddressFields::storeVpi(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
     const tbxui::ControlId id = at(tab, kPanelVpi);
-    const bool hex = data_.VPIVCIHexFormat != 0;
+    const bool hex = setup_.VPIVCIHexFormat != 0;
     const auto value = [&] {
         return hex ? hexValue(c_.text(id)) : rounded(decimalValue(c_.text(id)));
     };
@@ -255,7 +257,7 @@ void PortAddressFields::storeVpi(int32_t tab) {
 void PortAddressFields::storeVci(int32_t tab) {
     const tbxui::ControlId id = at(tab, kPanelVci);
     std::string hexText;
-    if (data_.VPIVCIHexFormat != 0) {
+    if (setup_.VPIVCIHexFormat != 0) {
         std::string text = c_.text(id);
         if (text.size() < kVciHexDigits) {
             text.insert(0, kVciHexDigits - text.size(), '0');
@@ -273,7 +275,7 @@ void PortAddressFields::storeVci(int32_t tab) {
             hexText = kLargestHexVci;
         }
     }
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }

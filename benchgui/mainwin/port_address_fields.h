@@ -17,7 +17,8 @@ namespace benchgui {
 
 class PortAddressFields {
 public:
-    PortAddressFields(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,
+    PortAddressFields(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                      const MessagePrompt& prompt, tbxui::ControlSet& controls, PortPanel& panel,
                       PortSettings& settings, std::function<PortInfoList()> ports);
 
     // Registers the focus, key and focus-loss handlers of both tabs' boxes.
@@ -37,7 +38,10 @@ private:
     void storeVpi(int32_t tab);
     void storeVci(int32_t tab);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    TestSetup& setup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     tbxui::ControlSet& c_;
     PortPanel& panel_;
     PortSettings& settings_;

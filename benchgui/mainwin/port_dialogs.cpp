@@ -15,7 +15,7 @@ namespace {
 // The part of an ATM port's settings the line dialog edits: everything behind the ELAN
 // registration.
 uint8_t* atmLineBytes(SCAtm& atm) { return reinterpret_cast<uint8_t*>(&atm.ConfigureDUT); }
-static_assert(sizeof(ModuleData::WorkAtmConfig) == sizeof(SCAtm) - offsetof(SCAtm, ConfigureDUT));
+static_assert(sizeof(PortSetup::WorkAtmConfig) == sizeof(SCAtm) - offsetof(SCAtm, ConfigureDUT));
 
 PortDialogRequest requestOf(PortDialog dialog) {
     PortDialogRequest request;
@@ -25,9 +25,10 @@ PortDialogRequest requestOf(PortDialog dialog) {
 
 } // namespace
 
-PortDialogs::PortDialogs(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,
-                         PortSettings& settings, PortDialogHost host)
-    : data_(data), c_(controls), panel_(panel), settings_(settings), host_(std::move(host)) {}
+PortDialogs::PortDialogs(PortSetup& portSetup, ConfigFile& config, tbxui::ControlSet& controls,
+                         PortPanel& panel, PortSettings& settings, PortDialogHost host)
+    : portSetup_(portSetup), config_(config), c_(controls), panel_(panel), settings_(settings),
+      host_(std::move(host)) {}
 
 void PortDialogs::install() {
     const auto on = [this](int32_t tab, PortPanelControl button,
@@ -50,43 +51,43 @@ bool PortDialogs::run(const PortDialogRequest& request, int32_t portIndex) {
     if (form == nullptr || !host_.showModal) {
         return false;
     }
-    data_.CurrentPortIndex = int16_t(portIndex);
-    data_.DialogAccepted = kFalse; // only the dialog's own OK sets it
+    portSetup_.CurrentPortIndex = int16_t(portIndex);
+    portSetup_.DialogAccepted = kFalse; // only the dialog's own OK sets it
     host_.showModal(*form);
-    return data_.DialogAccepted != kFalse;
+    return portSetup_.DialogAccepted != kFalse;
 }
 
 void PortDialogs::CommandProperty(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
-    data_.WorkTokenRing = row->TR;
+    portSetup_.WorkTokenRing = row->TR;
     if (run(requestOf(PortDialog::TokenRing), n)) {
-        row->TR = data_.WorkTokenRing;
+        row->TR = portSetup_.WorkTokenRing;
         settings_.DisplayTokenRingProperty(tab, n);
     }
 }
 
 void PortDialogs::Command1(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
-    std::memcpy(data_.WorkNetsIPs.data(), row->NetsIPs, sizeof row->NetsIPs);
+    std::memcpy(portSetup_.WorkNetsIPs.data(), row->NetsIPs, sizeof row->NetsIPs);
     if (run(requestOf(PortDialog::NetIPs), n)) {
-        if (std::memcmp(row->NetsIPs, data_.WorkNetsIPs.data(), sizeof row->NetsIPs) != 0) {
-            data_.ConfigModified = kTrue;
+        if (std::memcmp(row->NetsIPs, portSetup_.WorkNetsIPs.data(), sizeof row->NetsIPs) != 0) {
+            config_.ConfigModified = kTrue;
         }
-        std::memcpy(row->NetsIPs, data_.WorkNetsIPs.data(), sizeof row->NetsIPs);
+        std::memcpy(row->NetsIPs, portSetup_.WorkNetsIPs.data(), sizeof row->NetsIPs);
     }
 }
 
 void PortDialogs::CommandEdit1(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -102,11 +103,11 @@ void PortDialogs::CommandEdit1(int32_t tab) {
 
 void PortDialogs::CommandFRDetail(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
-    data_.WorkFrameRelay = row->FR;
+    portSetup_.WorkFrameRelay = row->FR;
     const PortInfoList ports = host_.ports ? host_.ports() : PortInfoList{};
     const std::string model =
         n <= int32_t(ports.size()) ? ports[size_t(n - 1)].cardModel : std::string{};
@@ -114,7 +115,7 @@ void PortDialogs::CommandFRDetail(int32_t tab) {
     request.t1 = ModelContains(model, "Lambda-590");
     request.e1 = !request.t1 && ModelContains(model, "Lambda-600");
     if (run(request, n)) {
-        row->FR = data_.WorkFrameRelay;
+        row->FR = portSetup_.WorkFrameRelay;
         std::memcpy(row->IPSourceAddr, row->FR.Card.ucIPAddress, sizeof row->IPSourceAddr);
         std::memcpy(row->MACSourceAddr, row->FR.Card.ucMACAddress, sizeof row->MACSourceAddr);
         settings_.DisplayFrameRelayProperty(tab, n);
@@ -125,27 +126,29 @@ void PortDialogs::CommandFRDetail(int32_t tab) {
 
 void PortDialogs::CommandAtmLineParam(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
-    std::memcpy(data_.WorkAtmConfig.data(), atmLineBytes(row->AS), data_.WorkAtmConfig.size());
+    std::memcpy(portSetup_.WorkAtmConfig.data(), atmLineBytes(row->AS),
+                portSetup_.WorkAtmConfig.size());
     if (run(requestOf(PortDialog::AtmLine), n)) {
-        std::memcpy(atmLineBytes(row->AS), data_.WorkAtmConfig.data(), data_.WorkAtmConfig.size());
+        std::memcpy(atmLineBytes(row->AS), portSetup_.WorkAtmConfig.data(),
+                    portSetup_.WorkAtmConfig.size());
     }
 }
 
 void PortDialogs::CommandAtmElanParam(int32_t tab) {
     const int32_t n = TabPortIndex(panel_.caption(tab));
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
-    data_.WorkElanRegister = row->AS.ElanRegister;
+    portSetup_.WorkElanRegister = row->AS.ElanRegister;
     if (!run(requestOf(PortDialog::Elan), n)) {
         return;
     }
-    row->AS.ElanRegister = data_.WorkElanRegister;
+    row->AS.ElanRegister = portSetup_.WorkElanRegister;
     const tbxui::ControlId list = at(tab, kPanelElanName);
     c_.clearItems(list);
     if (host_.elanNames) {
@@ -154,7 +157,7 @@ void PortDialogs::CommandAtmElanParam(int32_t tab) {
         }
     }
     // The selection runs the ELAN name handler, which reads the registration back.
-    SelectComboText(c_, list, FixedBytesToText(data_.WorkElanRegister.ucC5Name));
+    SelectComboText(c_, list, FixedBytesToText(portSetup_.WorkElanRegister.ucC5Name));
     c_.setFocus(list);
 }
 

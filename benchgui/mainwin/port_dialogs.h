@@ -37,8 +37,8 @@ inline constexpr char kIpxHeaderCaption[] = "IPX Header";
 
 class PortDialogs {
 public:
-    PortDialogs(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,
-                PortSettings& settings, PortDialogHost host);
+    PortDialogs(PortSetup& portSetup, ConfigFile& config, tbxui::ControlSet& controls,
+                PortPanel& panel, PortSettings& settings, PortDialogHost host);
 
     void install(); // the buttons' Click handlers on both tabs
 
@@ -54,7 +54,8 @@ private:
     // Shows the dialog for port n; true when it was there and accepted.
     bool run(const PortDialogRequest& request, int32_t portIndex);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
     tbxui::ControlSet& c_;
     PortPanel& panel_;
     PortSettings& settings_;

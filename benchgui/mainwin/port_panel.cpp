@@ -123,8 +123,8 @@ bool inRange(PortPanelControl c, PortPanelControl first, PortPanelControl last) 
 
 } // namespace
 
-PortPanel::PortPanel(ModuleData& data, tbxui::ControlSet& controls, tbxui::ControlId tabStrip)
-    : data_(data), c_(controls), tabStrip_(tabStrip) {}
+PortPanel::PortPanel(PortSetup& portSetup, tbxui::ControlSet& controls, tbxui::ControlId tabStrip)
+    : portSetup_(portSetup), c_(controls), tabStrip_(tabStrip) {}
 
 void PortPanel::declare() {
     for (int32_t t = 0; t < 2; ++t) {
@@ -416,7 +416,7 @@ void PortPanel::gigabit(int32_t tab, const PortInfo& port, int32_t portIndex) {
     } else {
         fill(tab, kPanelDuplex, {"Full"});
         c_.setSelection(at(tab, kPanelDuplex), 0);
-        if (PortStructure* row = data_.portRow(portIndex)) {
+        if (PortStructure* row = portSetup_.portRow(portIndex)) {
             row->iDuplexLevel = kDuplexFull;
         }
     }
@@ -426,7 +426,7 @@ void PortPanel::gigabit(int32_t tab, const PortInfo& port, int32_t portIndex) {
     setShown(tab, kPanelLabelAutoNeg, true);
     if (ModelContains(port.cardModel, "Omega-460A")) {
         c_.setSelection(at(tab, kPanelAutoNeg), kForcePosition);
-        if (PortStructure* row = data_.portRow(portIndex)) {
+        if (PortStructure* row = portSetup_.portRow(portIndex)) {
             row->cUseAutoNegotiation = kAutoNegotiationForce;
         }
         setShown(tab, kPanelAutoNeg, false);
@@ -494,7 +494,7 @@ void PortPanel::pageStep(int32_t tab, int32_t cardType) {
 void PortPanel::ConfigDualMediaDuplex(int32_t tab) {
     PortInfoList ports;
     const PortInfo* port = tabPort(tab, ports);
-    PortStructure* row = data_.portRow(TabPortIndex(caption(tab)));
+    PortStructure* row = portSetup_.portRow(TabPortIndex(caption(tab)));
     if (port == nullptr || row == nullptr || IsDualMediaCard(port->cardModel) == 0) {
         return;
     }
@@ -514,7 +514,7 @@ void PortPanel::ConfigDualMediaDuplex(int32_t tab) {
 void PortPanel::ConfigDualMediaSpeed(int32_t tab) {
     PortInfoList ports;
     const PortInfo* port = tabPort(tab, ports);
-    PortStructure* row = data_.portRow(TabPortIndex(caption(tab)));
+    PortStructure* row = portSetup_.portRow(TabPortIndex(caption(tab)));
     if (port == nullptr || row == nullptr || IsDualMediaCard(port->cardModel) == 0) {
         return;
     }

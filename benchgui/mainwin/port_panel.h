@@ -112,7 +112,7 @@ struct PortPanelHooks {
 
 class PortPanel {
 public:
-    PortPanel(ModuleData& data, tbxui::ControlSet& controls, tbxui::ControlId tabStrip);
+    PortPanel(PortSetup& portSetup, tbxui::ControlSet& controls, tbxui::ControlId tabStrip);
 
     static tbxui::ControlId id(int32_t tab, PortPanelControl control) {
         return kPanelBase + tbxui::ControlId(tab) * kPanelTabStride + control;
@@ -156,7 +156,7 @@ private:
     void showSettings(int32_t tab, int32_t portIndex);
     tbxui::ControlId at(int32_t tab, PortPanelControl c) const { return id(tab, c); }
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
     tbxui::ControlSet& c_;
     tbxui::ControlId tabStrip_;
     std::array<std::string, 2> captions_{" ", " "};

@@ -81,9 +81,10 @@ void SelectComboText(tbxui::ControlSet& controls, tbxui::ControlId list, std::st
     controls.setSelection(list, -1);
 }
 
-PortSettings::PortSettings(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,
-                           PortSettingsHost host)
-    : data_(data), c_(controls), panel_(panel), host_(std::move(host)) {}
+PortSettings::PortSettings(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                           tbxui::ControlSet& controls, PortPanel& panel, PortSettingsHost host)
+    : portSetup_(portSetup), setup_(setup), config_(config), c_(controls), panel_(panel),
+      host_(std::move(host)) {}
 
 void PortSettings::install() {
     const auto on = [this](int32_t tab, PortPanelControl ctl,
@@ -158,7 +159,7 @@ void PortSettings::fill(int32_t tab, PortPanelControl list, std::span<const char
 // ---- Showing a port ----
 
 void PortSettings::ShowPortSettings(int32_t tab, int32_t n) {
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -267,7 +268,7 @@ void PortSettings::showElan(int32_t tab, PortStructure& row) {
 
 void PortSettings::showVpiVci(int32_t tab, const PortStructure& row) {
     const SCConfigureDUT& dut = row.AS.ConfigureDUT;
-    if (data_.VPIVCIHexFormat != 0) {
+    if (setup_.VPIVCIHexFormat != 0) {
         c_.setText(at(tab, kPanelVpi), ByteToHex2(dut.ucVPI));
         c_.setText(at(tab, kPanelVci), hexBytes(dut.ucVCI));
         if (c_.selection(at(tab, kPanelConnType)) == kPvcPosition) {
@@ -281,7 +282,7 @@ void PortSettings::showVpiVci(int32_t tab, const PortStructure& row) {
 }
 
 void PortSettings::DisplayMacAddress(int32_t tab, int32_t n) {
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -291,7 +292,7 @@ void PortSettings::DisplayMacAddress(int32_t tab, int32_t n) {
 }
 
 void PortSettings::DisplayIPIPXAddress(int32_t tab, int32_t n) {
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -327,7 +328,7 @@ void PortSettings::DisplayIPIPXAddress(int32_t tab, int32_t n) {
 }
 
 void PortSettings::DisplayTokenRingProperty(int32_t tab, int32_t n) {
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -351,7 +352,7 @@ void PortSettings::DisplayTokenRingProperty(int32_t tab, int32_t n) {
 }
 
 void PortSettings::DisplayATMIPIPXAddress(int32_t tab, int32_t n) {
-    const PortStructure* row = data_.portRow(n);
+    const PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr || row->iProtocol > kContentUdp) {
         return;
     }
@@ -369,7 +370,7 @@ void PortSettings::DisplayATMIPIPXAddress(int32_t tab, int32_t n) {
 }
 
 void PortSettings::DisplayFrameRelayProperty(int32_t tab, int32_t n) {
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -408,7 +409,7 @@ void PortSettings::fillWanProtocols(int32_t tab, PortStructure& row, bool routed
 
 void PortSettings::SpeedChosen(int32_t tab) {
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -424,24 +425,24 @@ void PortSettings::SpeedChosen(int32_t tab) {
             DisplayTokenRingProperty(tab, n);
         }
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::DuplexChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
     const int16_t position = int16_t(c_.selection(at(tab, kPanelDuplex)));
     if (row->iDuplexLevel != position) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
     row->iDuplexLevel = position;
 }
 
 void PortSettings::ProtocolChosen(int32_t tab) {
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -457,11 +458,11 @@ void PortSettings::ProtocolChosen(int32_t tab) {
     if (type != kCtWanFrameRelay && type != kCtAtmSignaling) {
         enableEdit(tab, row->iProtocol);
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::MediaChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     const int32_t position = c_.selection(at(tab, kPanelMedia));
     if (row != nullptr && position >= 0) {
         row->ucMediaType = uint8_t(c_.itemData(at(tab, kPanelMedia), position));
@@ -475,7 +476,7 @@ void PortSettings::AutoNegotiationChosen(int32_t tab) {
     const int32_t position = c_.selection(list);
     c_.setToolTip(list, position == 0 ? kTipDisableNegotiation : kTipEnableNegotiation);
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr || position < 0) {
         return;
     }
@@ -489,7 +490,7 @@ void PortSettings::AutoNegotiationChosen(int32_t tab) {
 
 void PortSettings::ObeyPauseClicked(int32_t tab) {
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -502,7 +503,7 @@ void PortSettings::ObeyPauseClicked(int32_t tab) {
 
 void PortSettings::Check8023Clicked(int32_t tab) {
     const bool on = c_.check(at(tab, kPanelCheck8023)) != 0;
-    if (PortStructure* row = data_.portRow(tabPort(tab))) {
+    if (PortStructure* row = portSetup_.portRow(tabPort(tab))) {
         row->c8023Format = on ? 1 : 0;
     }
     for (const PortPanelControl ctl : {kPanelLabel30, kPanelLLC1, kPanelLLC2, kPanelLLC3}) {
@@ -513,7 +514,7 @@ void PortSettings::Check8023Clicked(int32_t tab) {
 // ---- Handlers of the ATM page ----
 
 void PortSettings::ConnectionTypeChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
@@ -546,11 +547,11 @@ void PortSettings::ConnectionTypeChosen(int32_t tab) {
     if (item < 0 || !c_.setSelection(encap, item)) {
         return;
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::EncapChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     const tbxui::ControlId encap = at(tab, kPanelEncap);
     const int32_t position = c_.selection(encap);
     if (row == nullptr || position < 0) {
@@ -578,12 +579,12 @@ void PortSettings::EncapChosen(int32_t tab) {
     const bool macs = code != kEncapClassicIp && code != kEncapVcMuxRouted;
     c_.setEnabled(at(tab, kPanelAtmDestMac), macs);
     c_.setEnabled(at(tab, kPanelAtmSrcMac), macs);
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::AtmProtocolChosen(int32_t tab) {
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -593,12 +594,12 @@ void PortSettings::AtmProtocolChosen(int32_t tab) {
                                  ? position + kFirstHeaderProtocol
                                  : position);
     DisplayATMIPIPXAddress(tab, n);
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::ElanNameChosen(int32_t tab) {
     const int32_t n = tabPort(tab);
-    PortStructure* row = data_.portRow(n);
+    PortStructure* row = portSetup_.portRow(n);
     if (row == nullptr) {
         return;
     }
@@ -607,24 +608,24 @@ void PortSettings::ElanNameChosen(int32_t tab) {
     if (host_.readElan) {
         host_.readElan(elan, n);
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 // ---- Handlers of the Frame Relay frame ----
 
 void PortSettings::LineModeChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     if (row == nullptr) {
         return;
     }
     const uint8_t mode = uint8_t(c_.selection(at(tab, kPanelLineMode)));
     row->FR.Line.ucLineMode = mode;
     row->FR.T1E1Line.ucLineMode = mode;
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 void PortSettings::LineRateChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     const tbxui::ControlId list = at(tab, kPanelLineRate);
     const int32_t position = c_.selection(list);
     if (row != nullptr && position >= 0) {
@@ -633,7 +634,7 @@ void PortSettings::LineRateChosen(int32_t tab) {
 }
 
 void PortSettings::EncapTypeChosen(int32_t tab) {
-    PortStructure* row = data_.portRow(tabPort(tab));
+    PortStructure* row = portSetup_.portRow(tabPort(tab));
     const int32_t position = c_.selection(at(tab, kPanelEncapType));
     if (row == nullptr || position < 0) {
         return;
@@ -641,7 +642,7 @@ void PortSettings::EncapTypeChosen(int32_t tab) {
     const bool routed = position == 1;
     const uint8_t code = routed ? kFrEncapRouted : kFrEncapNone;
     if (code != row->FR.Card.ucEncapType) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
     row->FR.Card.ucEncapType = code;
     row->FR.CardPrCfg.ucEncapType = code;

@@ -47,8 +47,8 @@ inline constexpr char kTipEnableNegotiation[] = "Enable auto-negotiation";
 
 class PortSettings {
 public:
-    PortSettings(ModuleData& data, tbxui::ControlSet& controls, PortPanel& panel,
-                 PortSettingsHost host);
+    PortSettings(PortSetup& portSetup, TestSetup& setup, ConfigFile& config,
+                 tbxui::ControlSet& controls, PortPanel& panel, PortSettingsHost host);
 
     // Registers the handlers of both tabs' lists and check boxes.
     void install();
@@ -95,7 +95,9 @@ private:
     }
     void enableEdit(int32_t tab, int16_t protocol);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    TestSetup& setup_;
+    ConfigFile& config_;
     tbxui::ControlSet& c_;
     PortPanel& panel_;
     PortSettingsHost host_;

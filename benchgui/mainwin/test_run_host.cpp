@@ -59,7 +59,7 @@ void MainRunHost::SelectTestLinks() {
         } catch (const tbx::ck::Error&) {
         }
         if (hubCommands != nullptr) {
-            hubCommands(data_.TestType == kLatency ? kLatencyHubCommands : kHubCommands);
+            hubCommands(setup_.TestType == kLatency ? kLatencyHubCommands : kHubCommands);
         }
     }
 }
@@ -83,12 +83,13 @@ MainTestRun::~MainTestRun() { window_.parts.unloadResults = nullptr; }
 
 MainTestRun::MainTestRun(FrmMain1& window, ModuleData& data)
     : data_(data), window_(window), results_(data, [&window] { return window.portInfos(); }),
-      host_(window, data) {
+      host_(window, data.connection(), data.setup()) {
     run_ = std::make_unique<TestRun>(data, BenchCalls{}, results_, host_,
                                      [&window] { return window.portInfos(); });
     results_.onStop = [this] { run_->StopRunningTest(); };
     window.parts.checkTestAllowed = [this] {
-        return CheckTestAllowed(data_, window_.portInfos()) != kFalse;
+        return CheckTestAllowed(data_.setup(), data_.ports(), data_.run(), data_.prompt(),
+                                window_.portInfos()) != kFalse;
     };
     results_.checkTestAllowed = window.parts.checkTestAllowed;
     results_.connectedText = [&window] { return window.connectedText(); };

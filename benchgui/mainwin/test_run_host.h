@@ -15,9 +15,10 @@ namespace benchgui {
 
 class MainRunHost : public RunHostFace {
 public:
-    MainRunHost(FrmMain1& window, ModuleData& data) : window_(window), data_(data) {}
+    MainRunHost(FrmMain1& window, const Connection& connection, const TestSetup& setup)
+        : window_(window), connection_(connection), setup_(setup) {}
     void setLinkWatchdog(bool enabled) override { window_.enableLinkWatchdog(enabled); }
-    bool connected() const override { return data_.Connected != kFalse; }
+    bool connected() const override { return connection_.Connected != kFalse; }
     void SelectTestLinks() override;
     void ReleaseAvailablePort() override { window_.ReleaseAvailablePort(); }
     void waitSeconds(int32_t seconds) override;
@@ -25,7 +26,8 @@ public:
 
 private:
     FrmMain1& window_;
-    ModuleData& data_;
+    const Connection& connection_;
+    const TestSetup& setup_;
 };
 
 class MainTestRun {

@@ -49,7 +49,8 @@ std::function<GallerySample()> traffic(uint32_t fwd, uint32_t bwd) {
             d.FwdQOS = 1;
             d.BwdQOS = 2;
         }
-        sample->form = std::make_unique<CallSetupFrm>(sample->data);
+        sample->form = std::make_unique<CallSetupFrm>(sample->data.setup(), sample->data.config(),
+                                                      sample->data.prompt());
         CallSetupFrm& form = *sample->form;
         GallerySample s;
         s.window = std::make_unique<tbxui::qt::FormWindow>(form);
@@ -99,7 +100,9 @@ std::function<GallerySample()> portConfig(int32_t portIndex, int32_t page, int16
         sample->data.CurrentPortIndex = int16_t(portIndex);
         const SCConfigureDUT r = sampleConfig(portIndex, ilmi);
         std::memcpy(sample->data.WorkAtmConfig.data(), &r, sizeof r);
-        sample->form = std::make_unique<AdvFrm>(sample->data, [] { return samplePorts(); });
+        sample->form =
+            std::make_unique<AdvFrm>(sample->data.ports(), sample->data.config(),
+                                     sample->data.prompt(), [] { return samplePorts(); });
         AdvFrm& form = *sample->form;
         GallerySample s;
         s.window = makeAdvWindow(form);
@@ -134,7 +137,8 @@ GallerySample elanCatalogue() {
     const uint8_t mac[6] = {0x00, 0x20, 0x48, 0x1A, 0x2B, 0x3C};
     std::memcpy(data.PortTable[0].MACSourceAddr, mac, sizeof mac);
     TextToFixedBytes(data.WorkElanRegister.ucC5Name, "LAB-SOUTH");
-    sample->form = std::make_unique<FrmElan>(data, [] { return samplePorts(); });
+    sample->form = std::make_unique<FrmElan>(data.ports(), data.config(), data.prompt(),
+                                             [] { return samplePorts(); });
     FrmElan& form = *sample->form;
     GallerySample s;
     s.window = makeElanWindow(form);

@@ -59,7 +59,9 @@ GallerySample allCdSample() {
     sampleRecords(sample->data);
     AllCdHost host;
     host.ports = [] { return samplePorts(); };
-    sample->form = std::make_unique<FrmAllCd>(sample->data, std::move(host));
+    sample->form =
+        std::make_unique<FrmAllCd>(sample->data.ports(), sample->data.connection(),
+                                   sample->data.config(), sample->data.prompt(), std::move(host));
     sample->form->load();
     GallerySample s;
     s.window = makeAllCdWindow(*sample->form);
@@ -82,7 +84,8 @@ GallerySample ipSample() {
     sample->data.CurrentPortIndex = 1;
     sample->data.PortTable[0].ucPrecedence = 5;
     sample->data.PortTable[0].ucDelay = 1;
-    sample->form = std::make_unique<FrmIP>(sample->data, [] { return samplePorts(); });
+    sample->form = std::make_unique<FrmIP>(sample->data.ports(), sample->data.config(),
+                                           [] { return samplePorts(); });
     sample->form->load();
     GallerySample s;
     s.window = std::make_unique<tbxui::qt::FormWindow>(*sample->form);
@@ -98,7 +101,7 @@ GallerySample netIPSample() {
     sample->data.WorkNetsIPs[0] = 0xC0A80100;
     sample->data.WorkNetsIPs[1] = 0xC0A80200;
     sample->data.WorkNetsIPs[2] = 0x0A000000;
-    sample->form = std::make_unique<NetIPFrm>(sample->data, [] { return samplePorts(); });
+    sample->form = std::make_unique<NetIPFrm>(sample->data.ports(), [] { return samplePorts(); });
     sample->form->load();
     GallerySample s;
     s.window = makeNetIPWindow(*sample->form);
@@ -120,7 +123,8 @@ GallerySample ipxSample(int16_t protocol) {
     r.uiIPXSourceSocket = 0xFFFF;
     r.uiUDPSourcePort = 5000;
     r.uiUDPDestPort = 7;
-    sample->form = std::make_unique<FrmIPX>(sample->data);
+    sample->form = std::make_unique<FrmIPX>(sample->data.ports(), sample->data.config(),
+                                            sample->data.prompt());
     sample->form->load();
     GallerySample s;
     s.window = makeIpxWindow(*sample->form);
@@ -142,7 +146,8 @@ GallerySample propSample(bool routing) {
     tr.bUseSRA = routing ? 1 : 0;
     const uint8_t field[6] = {0xC6, 0x30, 0x01, 0x20, 0x02, 0x30};
     std::memcpy(tr.cSRA, field, sizeof field);
-    sample->form = std::make_unique<FrmProp>(sample->data, [] { return samplePorts(); });
+    sample->form = std::make_unique<FrmProp>(sample->data.ports(), sample->data.config(),
+                                             sample->data.prompt(), [] { return samplePorts(); });
     sample->form->load();
     GallerySample s;
     s.window = std::make_unique<tbxui::qt::FormWindow>(*sample->form);

@@ -55,7 +55,7 @@ GallerySample formSample(std::shared_ptr<Sample> sample, std::unique_ptr<QWidget
 
 struct SetupSample {
     ModuleData data;
-    FrmSetup form{data};
+    FrmSetup form{data.setup(), data.config()};
 };
 
 GallerySample setupSample(int32_t page, int32_t testPage) {
@@ -70,7 +70,7 @@ GallerySample setupSample(int32_t page, int32_t testPage) {
 // The seven default sizes, the throughput rows with an acceptable loss from 512 bytes on.
 struct SizesSample {
     ModuleData data;
-    FrmSizes form{data};
+    FrmSizes form{data.setup(), data.config()};
 };
 
 GallerySample sizesSample(int32_t test) {
@@ -90,7 +90,7 @@ GallerySample sizesSample(int32_t test) {
 
 struct HtmlSample {
     ModuleData data;
-    FrmHTML form{data};
+    FrmHTML form{data.setup(), data.config()};
 };
 
 GallerySample htmlSample(bool enabled) {

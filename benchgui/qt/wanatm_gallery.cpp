@@ -85,7 +85,8 @@ std::shared_ptr<WanSample> wanSample(Line line) {
     WanFrmHost host;
     host.ports = [] { return samplePorts(); };
     host.runner = &s->runner;
-    s->form = std::make_unique<WanFrm>(s->data, host, line == Line::T1, line == Line::E1);
+    s->form = std::make_unique<WanFrm>(s->data.ports(), s->data.config(), s->data.prompt(), host,
+                                       line == Line::T1, line == Line::E1);
     return s;
 }
 
@@ -112,7 +113,8 @@ std::function<GallerySample()> channels(Line line) {
         for (size_t i = 12; i < 20; ++i) {
             sample->data.WorkFrameRelay.T1E1Line.ucChannels[i] = 0;
         }
-        sample->sub = std::make_unique<ChannelFrm>(sample->data, *sample->form);
+        sample->sub = std::make_unique<ChannelFrm>(sample->data.ports(), sample->data.config(),
+                                                   *sample->form);
         tbxui::Form& form = *sample->sub;
         GallerySample s;
         s.window = std::make_unique<tbxui::qt::FormWindow>(form);
@@ -125,7 +127,7 @@ std::function<GallerySample()> channels(Line line) {
 
 GallerySample authentication() {
     std::shared_ptr<WanSample> sample = wanSample(Line::T1);
-    auto auth = std::make_unique<FormAuth>(sample->data, samplePorts());
+    auto auth = std::make_unique<FormAuth>(sample->data.ports(), samplePorts());
     FormAuth& form = *auth;
     sample->sub = std::move(auth);
     GallerySample s;

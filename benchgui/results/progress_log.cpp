@@ -53,7 +53,7 @@ void writeCounters(tbxui::Workbook& book, int32_t row, std::string_view line) {
 
 } // namespace
 
-void InitProgressLog(ModuleData& data, tbxui::Workbook& book) {
+void InitProgressLog(RunState& data, tbxui::Workbook& book) {
     book.setSheetCount(book.sheetCount() + 1);
     const int32_t sheet = book.sheetCount();
     book.setCurrentSheet(sheet);
@@ -65,7 +65,7 @@ void InitProgressLog(ModuleData& data, tbxui::Workbook& book) {
     ++data.LogRowCount;
 }
 
-void WriteProgressLog(ModuleData& data, tbxui::Workbook& book, const LogFills& fills,
+void WriteProgressLog(RunState& data, tbxui::Workbook& book, const LogFills& fills,
                       uint16_t recordType, std::string_view text) {
     const int32_t noted = book.currentSheet();
     if (data.LogSheetIndex >= 1 && data.LogSheetIndex <= book.sheetCount()) {

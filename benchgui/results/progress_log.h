@@ -31,9 +31,9 @@ struct LogFills {
 };
 
 // Appends and opens a new log sheet, "Log-" and its number.
-void InitProgressLog(ModuleData& data, tbxui::Workbook& book);
+void InitProgressLog(RunState& data, tbxui::Workbook& book);
 // Writes one log line of record type 6 to 9; `text` is read up to its first zero byte.
-void WriteProgressLog(ModuleData& data, tbxui::Workbook& book, const LogFills& fills,
+void WriteProgressLog(RunState& data, tbxui::Workbook& book, const LogFills& fills,
                       uint16_t recordType, std::string_view text);
 
 } // namespace benchgui

@@ -59,22 +59,22 @@ std::optional<std::string> readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void wholeImport(ModuleData& data, tbxui::Workbook& book, const ReportLines& report,
+void wholeImport(RunState& run, tbxui::Workbook& book, const ReportLines& report,
                  bool printHeader) {
     book.setCurrentSheet(kReportSheet);
     bool header = printHeader;
     int32_t blanks = 0;
     // The sheet ends at its last row: a longer report is cut there, the rows written kept.
     auto writeRow = [&](std::string_view text) {
-        if (data.ReportRowCount >= tbxui::kWorkbookMaxRow) {
+        if (run.ReportRowCount >= tbxui::kWorkbookMaxRow) {
             return false;
         }
-        ++data.ReportRowCount;
-        book.setTextAt(data.ReportRowCount, 1, text);
+        ++run.ReportRowCount;
+        book.setTextAt(run.ReportRowCount, 1, text);
         return true;
     };
     auto skipRows = [&](int32_t rows) {
-        data.ReportRowCount = int16_t(std::min(data.ReportRowCount + rows, tbxui::kWorkbookMaxRow));
+        run.ReportRowCount = int16_t(std::min(run.ReportRowCount + rows, tbxui::kWorkbookMaxRow));
     };
     for (const std::string& line : report.lines) {
         if (!header && has(line, kFrameSize)) {
@@ -97,11 +97,11 @@ void wholeImport(ModuleData& data, tbxui::Workbook& book, const ReportLines& rep
         blanks = 0;
     }
     skipRows(kRowsAfterBlock);
-    book.setActiveCell(data.ReportRowCount, 1);
+    book.setActiveCell(run.ReportRowCount, 1);
     skipRows(kRowsAfterBlock);
-    book.setLastRow(data.ReportRowCount + kRowsNearEnd > tbxui::kWorkbookMaxRow
+    book.setLastRow(run.ReportRowCount + kRowsNearEnd > tbxui::kWorkbookMaxRow
                         ? tbxui::kWorkbookMaxRow
-                        : data.ReportRowCount + kRowsAhead);
+                        : run.ReportRowCount + kRowsAhead);
 }
 
 int32_t findRow(const tbxui::Workbook& book, int32_t from, std::string_view marker) {
@@ -196,10 +196,10 @@ std::string GetNumberFromTextLine(std::string_view line, int16_t count) {
     return std::string(line.size() <= n ? line : line.substr(line.size() - n));
 }
 
-void ReadReport(ModuleData& data, tbxui::Workbook& book, const std::string& path, bool merge,
-                bool printHeader) {
-    if (data.ReportRowCount > tbxui::kWorkbookMaxRow ||
-        data.ReportRowCount < 0) { // a counter past 32767 has wrapped: the sheet is full
+void ReadReport(RunState& run, const TestSetup& setup, tbxui::Workbook& book,
+                const std::string& path, bool merge, bool printHeader) {
+    if (run.ReportRowCount > tbxui::kWorkbookMaxRow ||
+        run.ReportRowCount < 0) { // a counter past 32767 has wrapped: the sheet is full
         return;
     }
     const int32_t noted = book.currentSheet();
@@ -208,10 +208,10 @@ void ReadReport(ModuleData& data, tbxui::Workbook& book, const std::string& path
     if (bytes) {
         const ReportLines report = SplitReportLines(*bytes);
         if (!merge) {
-            wholeImport(data, book, report, printHeader);
+            wholeImport(run, book, report, printHeader);
             placed = true;
-        } else if (data.TestType >= kThroughput && data.TestType <= kBack2Back) {
-            placed = mergeReport(book, report, kMerges[size_t(data.TestType - 1)]);
+        } else if (setup.TestType >= kThroughput && setup.TestType <= kBack2Back) {
+            placed = mergeReport(book, report, kMerges[size_t(setup.TestType - 1)]);
         }
     }
     book.setCurrentSheet(noted);

@@ -26,7 +26,7 @@ ReportLines SplitReportLines(std::string_view bytes);
 std::string GetNumberFromTextLine(std::string_view line, int16_t count);
 
 // Imports or merges the report at `path`; the file is deleted once its rows found their place.
-void ReadReport(ModuleData& data, tbxui::Workbook& book, const std::string& path, bool merge,
-                bool printHeader);
+void ReadReport(RunState& run, const TestSetup& setup, tbxui::Workbook& book,
+                const std::string& path, bool merge, bool printHeader);
 
 } // namespace benchgui

@@ -80,11 +80,11 @@ void text(tbxui::Workbook& book, int32_t row, int32_t col, std::string_view t) {
     book.setTextAt(row, col, t);
 }
 
-bool reverseShown(const ModuleData& data) {
-    const bool bidirection = data.TestParams.Bidirection != 0;
-    switch (data.TestType) {
+bool reverseShown(const TestSetup& setup, const RunState& run) {
+    const bool bidirection = setup.TestParams.Bidirection != 0;
+    switch (setup.TestType) {
     case kThroughput:
-        return bidirection && data.BidirectionalRun != kFalse;
+        return bidirection && run.BidirectionalRun != kFalse;
     case kFrameLoss:
     case kBack2Back:
         return bidirection;
@@ -93,9 +93,9 @@ bool reverseShown(const ModuleData& data) {
     }
 }
 
-bool acceptableLossInUse(const ModuleData& data) {
-    return data.UseCustomSizes != kFalse ? data.CustomLossDefined != kFalse
-                                         : data.TestAcceptableLoss > 0;
+bool acceptableLossInUse(const TestSetup& setup) {
+    return setup.UseCustomSizes != kFalse ? setup.CustomLossDefined != kFalse
+                                          : setup.TestAcceptableLoss > 0;
 }
 
 const char* forwardUnit(int32_t test) {
@@ -114,10 +114,10 @@ const char* reverseUnit(int32_t test) {
     return test == kBack2Back ? " (frames)" : forwardUnit(test);
 }
 
-const char* titleOf(const ModuleData& data) {
-    switch (data.TestType) {
+const char* titleOf(const TestSetup& setup) {
+    switch (setup.TestType) {
     case kThroughput:
-        return acceptableLossInUse(data) ? "Acceptable Loss Throughput Test" : "Throughput Test";
+        return acceptableLossInUse(setup) ? "Acceptable Loss Throughput Test" : "Throughput Test";
     case kLatency:
         return "Latency Test";
     case kFrameLoss:
@@ -127,13 +127,13 @@ const char* titleOf(const ModuleData& data) {
     }
 }
 
-std::string noteOf(const ModuleData& data) {
+std::string noteOf(const TestSetup& setup, const RunState& run) {
     constexpr char kOneCard[] = "** Measure on one receiving card only";
-    switch (data.TestType) {
+    switch (setup.TestType) {
     case kThroughput:
-        return data.BidirectionalRun != kFalse ? "" : kOneCard;
+        return run.BidirectionalRun != kFalse ? "" : kOneCard;
     case kLatency:
-        return data.TestParams.MeasurantMode != 0
+        return setup.TestParams.MeasurantMode != 0
                    ? std::string(kOneCard) + "    Mode: Measurant Comp. Mode"
                    : kOneCard;
     default:
@@ -141,13 +141,13 @@ std::string noteOf(const ModuleData& data) {
     }
 }
 
-int32_t columnCount(const ModuleData& data) {
-    const int32_t n = data.PairCount;
+int32_t columnCount(const TestSetup& setup, const PortSetup& portSetup, const RunState& run) {
+    const int32_t n = portSetup.PairCount;
     int32_t count = 0;
-    if (data.TestParams.Bidirection != 0 && data.TestType != kLatency) {
-        count = data.TestType == kThroughput && data.BidirectionalRun == kFalse ? n + 3 : 2 * n + 3;
+    if (setup.TestParams.Bidirection != 0 && setup.TestType != kLatency) {
+        count = setup.TestType == kThroughput && run.BidirectionalRun == kFalse ? n + 3 : 2 * n + 3;
     } else {
-        count = data.TestType == kLatency ? 2 * n + 4 : n + 3;
+        count = setup.TestType == kLatency ? 2 * n + 4 : n + 3;
     }
     return std::max(count, kMinSheetColumns);
 }
@@ -161,29 +161,30 @@ void clearSheet(tbxui::Workbook& book, int32_t sheet, int32_t firstRow, int32_t 
 }
 
 // The pair's heading columns in rows 8 and 9 from `col`; answers the next free column.
-int32_t pairColumns(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book,
-                    const PortPairStruct& pair, int32_t col) {
+int32_t pairColumns(const TestSetup& setup, const PortSetup& portSetup, const RunState& run,
+                    const PortInfoList& ports, tbxui::Workbook& book, const PortPairStruct& pair,
+                    int32_t col) {
     const std::string tx = GetPortLabel(listed(ports, pair.TxPort.iPortIndex));
     const std::string rx = GetPortLabel(listed(ports, pair.RxPort.iPortIndex));
-    const std::string txText = PortAttributeText(data, ports, pair.TxPort);
-    const std::string rxText = PortAttributeText(data, ports, pair.RxPort);
-    text(book, kHeadingRow, col, tx + " to " + rx + forwardUnit(data.TestType));
+    const std::string txText = PortAttributeText(portSetup, ports, pair.TxPort);
+    const std::string rxText = PortAttributeText(portSetup, ports, pair.RxPort);
+    text(book, kHeadingRow, col, tx + " to " + rx + forwardUnit(setup.TestType));
     text(book, kAttributeRow, col, txText + "-" + rxText);
     ++col;
-    if (reverseShown(data)) {
-        text(book, kHeadingRow, col, rx + " to " + tx + reverseUnit(data.TestType));
+    if (reverseShown(setup, run)) {
+        text(book, kHeadingRow, col, rx + " to " + tx + reverseUnit(setup.TestType));
         text(book, kAttributeRow, col, rxText + "-" + txText);
         ++col;
     }
     return col;
 }
 
-void latencyColumns(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book,
-                    int32_t& col) {
+void latencyColumns(const TestSetup& setup, const PortSetup& portSetup, const PortInfoList& ports,
+                    tbxui::Workbook& book, int32_t& col) {
     text(book, kHeadingRow, col++, "Average (CT)");
     PortPairStruct pair{};
-    for (int32_t i = 0; i < data.PairCount; ++i, ++col) {
-        if (data.TestParams.ShowStoreForwardLatency == 0 || !GetPortPair(data, i, pair)) {
+    for (int32_t i = 0; i < portSetup.PairCount; ++i, ++col) {
+        if (setup.TestParams.ShowStoreForwardLatency == 0 || !GetPortPair(portSetup, i, pair)) {
             text(book, kHeadingRow, col, "");
             text(book, kAttributeRow, col, "");
             continue;
@@ -192,27 +193,27 @@ void latencyColumns(ModuleData& data, const PortInfoList& ports, tbxui::Workbook
              GetPortLabel(listed(ports, pair.TxPort.iPortIndex)) + " to " +
                  GetPortLabel(listed(ports, pair.RxPort.iPortIndex)) + " (us)-S&F");
         text(book, kAttributeRow, col,
-             PortAttributeText(data, ports, pair.TxPort) + "-" +
-                 PortAttributeText(data, ports, pair.RxPort));
+             PortAttributeText(portSetup, ports, pair.TxPort) + "-" +
+                 PortAttributeText(portSetup, ports, pair.RxPort));
     }
 }
 
-const char* closingHeading(const ModuleData& data) {
-    switch (data.TestType) {
+const char* closingHeading(const TestSetup& setup) {
+    switch (setup.TestType) {
     case kThroughput:
     case kBack2Back:
         return "Total";
     case kFrameLoss:
         return "Average";
     default:
-        return data.TestParams.ShowStoreForwardLatency != 0 ? "Average (S&F)" : "";
+        return setup.TestParams.ShowStoreForwardLatency != 0 ? "Average (S&F)" : "";
     }
 }
 
 // One data row per step of the run, from row 10; answers the number of rows written.
-int32_t stepRows(const ModuleData& data, tbxui::Workbook& book) {
+int32_t stepRows(const TestSetup& setup, tbxui::Workbook& book) {
     int32_t row = kAttributeRow;
-    const bool throughput = data.TestType == kThroughput;
+    const bool throughput = setup.TestType == kThroughput;
     // Custom throughput rows leave column 2 as it was; range rows show the initial rate there.
     auto rates = [&](int16_t size, double init, double max, double step, bool range) {
         for (double c = init * kPercentScale; c <= max * kPercentScale; c += step * kPercentScale) {
@@ -226,10 +227,10 @@ int32_t stepRows(const ModuleData& data, tbxui::Workbook& book) {
             }
         }
     };
-    const size_t t = size_t(data.TestType);
-    if (data.UseCustomSizes != kFalse) {
-        const CustomSizeTable rows = data.customTable(data.TestType);
-        const int32_t used = std::clamp<int32_t>(data.CustomNumberSizes, 0, kCustomRows);
+    const size_t t = size_t(setup.TestType);
+    if (setup.UseCustomSizes != kFalse) {
+        const CustomSizeTable rows = setup.customTable(setup.TestType);
+        const int32_t used = std::clamp<int32_t>(setup.CustomNumberSizes, 0, kCustomRows);
         for (int32_t r = 0; r < used; ++r) {
             const CustomSizeEntry& e = rows[size_t(r)];
             if (e.StepRate <= 0) {
@@ -237,39 +238,40 @@ int32_t stepRows(const ModuleData& data, tbxui::Workbook& book) {
             }
             rates(e.FrameSize, e.InitRate, e.MaxRate, e.StepRate, false);
         }
-    } else if (data.StepPacketSize > 0 && data.TestStepPercent[t] > 0) {
-        for (int32_t size = tbx::ck::cInt(double(data.MinPacketSize)); size <= data.MaxPacketSize;
-             size += data.StepPacketSize) {
-            rates(int16_t(size), data.TestInitialRate[t], data.TestMaxRate[t],
-                  data.TestStepPercent[t], true);
+    } else if (setup.StepPacketSize > 0 && setup.TestStepPercent[t] > 0) {
+        for (int32_t size = tbx::ck::cInt(double(setup.MinPacketSize)); size <= setup.MaxPacketSize;
+             size += setup.StepPacketSize) {
+            rates(int16_t(size), setup.TestInitialRate[t], setup.TestMaxRate[t],
+                  setup.TestStepPercent[t], true);
         }
     }
     return row - kAttributeRow;
 }
 
-void testSheetHeading(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book) {
-    book.setCurrentSheet(data.TestType);
-    text(book, 2, 6, titleOf(data));
-    if (data.TestParams.Bidirection != 0) {
-        text(book, 7, 1, noteOf(data));
+void testSheetHeading(const TestSetup& setup, const PortSetup& portSetup, const RunState& run,
+                      const PortInfoList& ports, tbxui::Workbook& book) {
+    book.setCurrentSheet(setup.TestType);
+    text(book, 2, 6, titleOf(setup));
+    if (setup.TestParams.Bidirection != 0) {
+        text(book, 7, 1, noteOf(setup, run));
     }
-    book.setLastCol(columnCount(data));
+    book.setLastCol(columnCount(setup, portSetup, run));
     book.setLastRow(tbxui::kWorkbookMaxRow);
     text(book, kHeadingRow, 1, "Frame Size");
-    text(book, kHeadingRow, 2, data.TestType == kThroughput ? "Passed Rate(%)" : "Rate Tested(%)");
+    text(book, kHeadingRow, 2, setup.TestType == kThroughput ? "Passed Rate(%)" : "Rate Tested(%)");
     int32_t col = 3;
     PortPairStruct pair{};
-    for (int32_t i = 0; i < data.PairCount; ++i) {
-        if (GetPortPair(data, i, pair)) {
-            col = pairColumns(data, ports, book, pair, col);
+    for (int32_t i = 0; i < portSetup.PairCount; ++i) {
+        if (GetPortPair(portSetup, i, pair)) {
+            col = pairColumns(setup, portSetup, run, ports, book, pair, col);
         }
     }
-    if (data.TestType == kLatency) {
-        latencyColumns(data, ports, book, col);
+    if (setup.TestType == kLatency) {
+        latencyColumns(setup, portSetup, ports, book, col);
     }
-    text(book, kHeadingRow, col, closingHeading(data));
+    text(book, kHeadingRow, col, closingHeading(setup));
     // The count of written rows starts at 8, so the sheet ends ten rows below 8 plus the steps.
-    const int32_t rowCounter = kAttributeRow + stepRows(data, book);
+    const int32_t rowCounter = kAttributeRow + stepRows(setup, book);
     book.setLastRow(kHeadingRow + (rowCounter - kAttributeRow) + 10);
     for (int32_t row = rowCounter + 1; row <= book.lastRow(); ++row) {
         for (int32_t c = 1; c <= 2; ++c) {
@@ -312,7 +314,7 @@ std::string GetATMCellRateString(const PortInfoList& ports, int16_t portIndex) {
     return "Unknown";
 }
 
-std::string GetFrameRelayRateString(ModuleData& data, const PortInfoList& ports,
+std::string GetFrameRelayRateString(const PortSetup& portSetup, const PortInfoList& ports,
                                     int16_t portIndex) {
     const std::string& model = listed(ports, portIndex).cardModel;
     if (contains(model, "Lambda-590")) {
@@ -321,7 +323,7 @@ std::string GetFrameRelayRateString(ModuleData& data, const PortInfoList& ports,
     if (contains(model, "Lambda-600")) {
         return "2.048M";
     }
-    const PortStructure* row = data.portRow(portIndex);
+    const PortStructure* row = portSetup.portRow(portIndex);
     if (row == nullptr) {
         throw std::out_of_range("port table");
     }
@@ -330,7 +332,7 @@ std::string GetFrameRelayRateString(ModuleData& data, const PortInfoList& ports,
            "K";
 }
 
-std::string PortAttributeText(ModuleData& data, const PortInfoList& ports,
+std::string PortAttributeText(const PortSetup& portSetup, const PortInfoList& ports,
                               const PortStructure& port) {
     const int16_t speed = port.iSpeedLevel;
     switch (port.iType) {
@@ -346,7 +348,7 @@ std::string PortAttributeText(ModuleData& data, const PortInfoList& ports,
     case kCardAtmSignaling:
         return GetATMCellRateString(ports, port.iPortIndex);
     case kCardFrameRelay:
-        return GetFrameRelayRateString(data, ports, port.iPortIndex);
+        return GetFrameRelayRateString(portSetup, ports, port.iPortIndex);
     default:
         return "";
     }
@@ -372,37 +374,39 @@ void FitColumns(tbxui::Workbook& book, int32_t sheet) {
     book.setCurrentSheet(shown);
 }
 
-void ConfigSheetHeading(ModuleData& data, const PortInfoList& ports, tbxui::Workbook& book) {
-    const bool keep = data.RunAllActive != kFalse;
+void ConfigSheetHeading(const TestSetup& setup, const PortSetup& portSetup, const RunState& run,
+                        const PortInfoList& ports, tbxui::Workbook& book) {
+    const bool keep = run.RunAllActive != kFalse;
     try {
         clearSheet(book, kLogSheetFirst, 2, kClearValues, keep);
         clearSheet(book, kReportSheet, 1, kClearAll, keep);
-        book.setColHeading(1, data.CreateTabularReport != 0 ? "Tabular Reports"
-                                                            : "Individual Reports");
-        if (data.TestType >= kThroughput && data.TestType <= book.sheetCount() - 2) {
-            testSheetHeading(data, ports, book);
+        book.setColHeading(1, setup.CreateTabularReport != 0 ? "Tabular Reports"
+                                                             : "Individual Reports");
+        if (setup.TestType >= kThroughput && setup.TestType <= book.sheetCount() - 2) {
+            testSheetHeading(setup, portSetup, run, ports, book);
         }
     } catch (const std::exception&) {
     }
-    if (data.TestType >= 1 && data.TestType <= book.sheetCount()) {
-        book.setCurrentSheet(data.TestType);
+    if (setup.TestType >= 1 && setup.TestType <= book.sheetCount()) {
+        book.setCurrentSheet(setup.TestType);
     }
     book.refresh();
 }
 
-void WriteSheetParameters(const ModuleData& data, tbxui::Workbook& book) {
+void WriteSheetParameters(const TestSetup& setup, const PortSetup& portSetup,
+                          tbxui::Workbook& book) {
     const int32_t noted = book.currentSheet();
-    book.setCurrentSheet(data.TestType);
-    const size_t t = size_t(data.TestType);
-    const TestParamStruct& p = data.TestParams;
+    book.setCurrentSheet(setup.TestType);
+    const size_t t = size_t(setup.TestType);
+    const TestParamStruct& p = setup.TestParams;
     auto put = [&](int32_t row, int32_t col, double v, std::string_view pattern) {
         text(book, row, col, tbx::ck::format(v, pattern));
     };
     put(3, 5, p.TrialLength, "####0");
-    const bool custom = data.UseCustomSizes != kFalse;
-    const CustomSizeTable& table = data.customTable(data.TestType);
+    const bool custom = setup.UseCustomSizes != kFalse;
+    const CustomSizeTable& table = setup.customTable(setup.TestType);
     if (custom) {
-        const int32_t used = std::clamp<int32_t>(data.CustomNumberSizes, 1, kCustomRows);
+        const int32_t used = std::clamp<int32_t>(setup.CustomNumberSizes, 1, kCustomRows);
         const auto [low, high] =
             std::minmax_element(table.begin(), table.begin() + used,
                                 [](const CustomSizeEntry& a, const CustomSizeEntry& b) {
@@ -412,49 +416,49 @@ void WriteSheetParameters(const ModuleData& data, tbxui::Workbook& book) {
         put(5, 5, high->FrameSize, "#####0");
         text(book, 6, 5, "Custom");
     } else {
-        put(4, 5, data.MinPacketSize, "#####0");
-        put(5, 5, data.MaxPacketSize, "#####0");
-        put(6, 5, data.StepPacketSize, "#####0");
+        put(4, 5, setup.MinPacketSize, "#####0");
+        put(5, 5, setup.MaxPacketSize, "#####0");
+        put(6, 5, setup.StepPacketSize, "#####0");
     }
-    put(3, 9, data.PairCount, "##0");
-    put(4, 9, custom ? table[0].InitRate : data.TestInitialRate[t], "##0.00");
-    if (data.TestType == kThroughput) {
-        if (custom && data.CustomLossDefined != kFalse) {
+    put(3, 9, portSetup.PairCount, "##0");
+    put(4, 9, custom ? table[0].InitRate : setup.TestInitialRate[t], "##0.00");
+    if (setup.TestType == kThroughput) {
+        if (custom && setup.CustomLossDefined != kFalse) {
             text(book, 5, 8, "Acceptable Loss (%) Set");
             text(book, 5, 9, "");
-        } else if (!custom && data.TestAcceptableLoss > 0) {
+        } else if (!custom && setup.TestAcceptableLoss > 0) {
             text(book, 5, 8, "Acceptable Loss (%):");
-            put(5, 9, data.TestAcceptableLoss, "##0.00");
+            put(5, 9, setup.TestAcceptableLoss, "##0.00");
         } else {
             text(book, 5, 8, "Maximum rate (%):");
-            put(5, 9, custom ? table[0].MaxRate : data.TestMaxRate[t], "##0.00");
+            put(5, 9, custom ? table[0].MaxRate : setup.TestMaxRate[t], "##0.00");
         }
-        put(6, 9, custom ? table[0].Tolerance : data.TestTolerance, "##0.00");
+        put(6, 9, custom ? table[0].Tolerance : setup.TestTolerance, "##0.00");
     } else {
         text(book, 5, 8, "Step Rate:");
-        put(5, 9, custom ? table[0].StepRate : data.TestStepPercent[t], "##0.00");
+        put(5, 9, custom ? table[0].StepRate : setup.TestStepPercent[t], "##0.00");
         text(book, 6, 9, "None");
     }
     text(book, 7, 9, p.Bidirection != 0 ? "Bi-directional" : "Uni-directional");
     book.setCurrentSheet(noted);
 }
 
-void WriteStepResults(const ModuleData& data, tbxui::Workbook& book, int32_t row,
-                      int32_t firstPairCol) {
+void WriteStepResults(const TestSetup& setup, const PortSetup& portSetup, const RunState& run,
+                      tbxui::Workbook& book, int32_t row, int32_t firstPairCol) {
     const int32_t noted = book.currentSheet();
-    book.setCurrentSheet(data.TestType);
-    const ForwardValue value = forwardValue(data.TestType);
-    const bool reverse = reverseShown(data);
+    book.setCurrentSheet(setup.TestType);
+    const ForwardValue value = forwardValue(setup.TestType);
+    const bool reverse = reverseShown(setup, run);
     int64_t integerSum = 0;
     double doubleSum = 0;
     int32_t col = firstPairCol - 1;
     PortPairStruct pair{};
-    for (int32_t i = 0; i < data.PairCount; ++i) {
-        if (!GetPortPair(data, i, pair)) {
+    for (int32_t i = 0; i < portSetup.PairCount; ++i) {
+        if (!GetPortPair(portSetup, i, pair)) {
             continue;
         }
         ++col;
-        if (data.TestType == kThroughput && i == 0) {
+        if (setup.TestType == kThroughput && i == 0) {
             number(book, row, col - 1, "#####0.00", pair.TxPort.ThroughputTotalPercent);
         }
         number(book, row, col, value.format, value.of(pair.TxPort));
@@ -467,13 +471,13 @@ void WriteStepResults(const ModuleData& data, tbxui::Workbook& book, int32_t row
             doubleSum += resultDouble(pair.RxPort);
         }
     }
-    const double pairs = data.PairCount > 0 ? double(data.PairCount) : 1.0;
-    switch (data.TestType) {
+    const double pairs = portSetup.PairCount > 0 ? double(portSetup.PairCount) : 1.0;
+    switch (setup.TestType) {
     case kLatency:
         number(book, row, ++col, "####0.0", doubleSum / pairs);
-        if (data.TestParams.ShowStoreForwardLatency != 0) {
-            for (int32_t i = 0; i < data.PairCount; ++i) {
-                if (GetPortPair(data, i, pair)) {
+        if (setup.TestParams.ShowStoreForwardLatency != 0) {
+            for (int32_t i = 0; i < portSetup.PairCount; ++i) {
+                if (GetPortPair(portSetup, i, pair)) {
                     number(book, row, ++col, "#####0.0", pair.TxPort.LatencyStoreForward / 10.0);
                 }
             }
@@ -482,7 +486,7 @@ void WriteStepResults(const ModuleData& data, tbxui::Workbook& book, int32_t row
         break;
     case kFrameLoss:
         number(book, row, ++col, "####0.000",
-               doubleSum / (data.TestParams.Bidirection != 0 ? 2 * pairs : pairs));
+               doubleSum / (setup.TestParams.Bidirection != 0 ? 2 * pairs : pairs));
         break;
     default:
         number(book, row, ++col, "######0", double(integerSum));

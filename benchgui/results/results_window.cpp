@@ -234,7 +234,8 @@ void ResultsWindow::useServices(tbxui::IPromptService* prompts, tbxui::IPrintSer
 bool ResultsWindow::SaveAs() {
     std::string path;
     const auto showError = [this](int32_t error) { ShowSSError(int16_t(error)); };
-    if (prompts_ == nullptr || !SaveResultsAs(data_, book_, *prompts_, path, showError)) {
+    if (prompts_ == nullptr ||
+        !SaveResultsAs(data_.run(), data_.prompt(), book_, *prompts_, path, showError)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -396,7 +397,8 @@ void ResultsWindow::ClearReportAndLog() {
 bool ResultsWindow::Open(const std::string& initialDir) {
     std::string path;
     const std::string folder = initialDir.empty() && resultsFolder ? resultsFolder() : initialDir;
-    if (prompts_ == nullptr || !OpenResults(data_, book_, *prompts_, folder, path)) {
+    if (prompts_ == nullptr ||
+        !OpenResults(data_.run(), data_.prompt(), book_, *prompts_, folder, path)) {
         return false;
     }
     Form::setCaption("Results - " + path);
@@ -480,7 +482,7 @@ void ResultsWindow::ConfigSheetHeading() {
     if (!holdsResultSheets()) {
         designWorkbook();
     }
-    benchgui::ConfigSheetHeading(data_, ports_(), book_);
+    benchgui::ConfigSheetHeading(data_.setup(), data_.ports(), data_.run(), ports_(), book_);
     FitColumns(book_, book_.currentSheet());
 }
 
@@ -508,15 +510,17 @@ void ResultsWindow::clearResults(int32_t row, int32_t col) {
     book_.setCurrentSheet(noted);
 }
 
-void ResultsWindow::WriteSheetParameters() { benchgui::WriteSheetParameters(data_, book_); }
+void ResultsWindow::WriteSheetParameters() {
+    benchgui::WriteSheetParameters(data_.setup(), data_.ports(), book_);
+}
 
 void ResultsWindow::WriteStepResults(int32_t row, int32_t firstPairCol) {
-    benchgui::WriteStepResults(data_, book_, row, firstPairCol);
+    benchgui::WriteStepResults(data_.setup(), data_.ports(), data_.run(), book_, row, firstPairCol);
     FitColumns(book_, book_.currentSheet());
 }
 
 void ResultsWindow::ReadReport(const std::string& path, bool merge, bool header) {
-    benchgui::ReadReport(data_, book_, path, merge, header);
+    benchgui::ReadReport(data_.run(), data_.setup(), book_, path, merge, header);
     for (int32_t sheet : {book_.currentSheet(), kReportSheet}) {
         FitColumns(book_, sheet);
     }

@@ -12,8 +12,8 @@ constexpr std::array<std::string_view, 8> kFlowControlModels = {
     "Delta-130", "Delta-120", "Delta-190", "Kappa-430"};
 
 // A refusal: one message and false.
-int16_t refuse(const ModuleData& data, const char* text, uint32_t icon) {
-    data.message(text, kMbOk | icon);
+int16_t refuse(const MessagePrompt& prompt, const char* text, uint32_t icon) {
+    prompt.message(text, kMbOk | icon);
     return kFalse;
 }
 
@@ -62,10 +62,10 @@ bool breaksRule(const PortPairStruct& pair, const AtmLatencyRule& rule) {
            pair.TxPort.iProtocol >= rule.lowestRefused;
 }
 
-template <typename Rule> bool anyPair(const ModuleData& data, Rule rule) {
+template <typename Rule> bool anyPair(const PortSetup& portSetup, Rule rule) {
     PortPairStruct pair{};
-    for (int32_t i = 0; i < data.PairCount; ++i) {
-        if (GetPortPair(data, i, pair) && rule(pair)) {
+    for (int32_t i = 0; i < portSetup.PairCount; ++i) {
+        if (GetPortPair(portSetup, i, pair) && rule(pair)) {
             return true;
         }
     }
@@ -73,15 +73,15 @@ template <typename Rule> bool anyPair(const ModuleData& data, Rule rule) {
 }
 
 // Whether the ports of a group (receivers or transmitters) differ in protocol from pair 0's.
-bool groupMismatch(const ModuleData& data, bool receivers) {
+bool groupMismatch(const PortSetup& portSetup, bool receivers) {
     PortPairStruct first{};
-    if (data.PairCount <= 1 || !GetPortPair(data, 0, first)) {
+    if (portSetup.PairCount <= 1 || !GetPortPair(portSetup, 0, first)) {
         return false;
     }
     const int16_t protocol = receivers ? first.RxPort.iProtocol : first.TxPort.iProtocol;
     PortPairStruct pair{};
-    for (int32_t i = 1; i < data.PairCount; ++i) {
-        if (GetPortPair(data, i, pair) &&
+    for (int32_t i = 1; i < portSetup.PairCount; ++i) {
+        if (GetPortPair(portSetup, i, pair) &&
             protocolsDiffer(protocol, receivers ? pair.RxPort.iProtocol : pair.TxPort.iProtocol)) {
             return true;
         }
@@ -103,47 +103,48 @@ bool IsFlowControlCapable(const PortInfo& port) {
     return false;
 }
 
-int16_t CheckTestAllowed(ModuleData& data, const PortInfoList& ports) {
-    data.BidirectionalRun = kFalse;
-    if (data.TestType == kThroughput && data.TestParams.Bidirection != 0) {
-        data.BidirectionalRun = kTrue;
-        if (anyPair(data, [&](const PortPairStruct& p) {
+int16_t CheckTestAllowed(const TestSetup& setup, const PortSetup& portSetup, RunState& run,
+                         const MessagePrompt& prompt, const PortInfoList& ports) {
+    run.BidirectionalRun = kFalse;
+    if (setup.TestType == kThroughput && setup.TestParams.Bidirection != 0) {
+        run.BidirectionalRun = kTrue;
+        if (anyPair(portSetup, [&](const PortPairStruct& p) {
                 return flowControlOn(p.TxPort, ports) || flowControlOn(p.RxPort, ports);
             })) {
-            return refuse(data, kFlowControlBidirectional, kMbInformation);
+            return refuse(prompt, kFlowControlBidirectional, kMbInformation);
         }
     }
-    if (data.Topology != kFalse && data.TestType == kLatency) {
-        return refuse(data, kNoOneToManyLatency, kMbCritical);
+    if (portSetup.Topology != kFalse && setup.TestType == kLatency) {
+        return refuse(prompt, kNoOneToManyLatency, kMbCritical);
     }
-    if (data.TestType == kBack2Back && anyPair(data, [](const PortPairStruct& p) {
+    if (setup.TestType == kBack2Back && anyPair(portSetup, [](const PortPairStruct& p) {
             return p.TxPort.iType == kCardAtmSignaling;
         })) {
-        return refuse(data, kTestNotAvailable, kMbInformation);
+        return refuse(prompt, kTestNotAvailable, kMbInformation);
     }
-    if ((data.TestParams.RouterTest != 0 || data.TestParams.NextHopTest != 0) &&
-        anyPair(data, [](const PortPairStruct& p) {
+    if ((setup.TestParams.RouterTest != 0 || setup.TestParams.NextHopTest != 0) &&
+        anyPair(portSetup, [](const PortPairStruct& p) {
             return p.TxPort.iProtocol < kProtocolIp || p.RxPort.iProtocol < kProtocolIp;
         })) {
-        return refuse(data, kWrongRouterProtocol, kMbCritical);
+        return refuse(prompt, kWrongRouterProtocol, kMbCritical);
     }
     for (const AtmLatencyRule& rule : kAtmLatencyRules) {
-        if (data.TestType == kLatency &&
-            anyPair(data, [&](const PortPairStruct& p) { return breaksRule(p, rule); })) {
-            return refuse(data, rule.message, kMbCritical);
+        if (setup.TestType == kLatency &&
+            anyPair(portSetup, [&](const PortPairStruct& p) { return breaksRule(p, rule); })) {
+            return refuse(prompt, rule.message, kMbCritical);
         }
     }
-    if (data.Topology != kFalse && groupMismatch(data, true)) {
-        return refuse(data, kReceiversSameProtocol, kMbCritical);
+    if (portSetup.Topology != kFalse && groupMismatch(portSetup, true)) {
+        return refuse(prompt, kReceiversSameProtocol, kMbCritical);
     }
-    if (data.ManyToOne != kFalse && groupMismatch(data, false)) {
-        return refuse(data, kTransmittersSameProtocol, kMbCritical);
+    if (portSetup.ManyToOne != kFalse && groupMismatch(portSetup, false)) {
+        return refuse(prompt, kTransmittersSameProtocol, kMbCritical);
     }
-    const int32_t t = data.TestType;
+    const int32_t t = setup.TestType;
     const bool knownType = t >= kThroughput && t <= kBack2Back;
-    if (data.PairCount > kLibraryMaxPairs ||
-        (knownType && data.TestNoOfTrials.at(size_t(t)) > kLibraryMaxTrials)) {
-        return refuse(data, kLibraryLimits, kMbCritical);
+    if (portSetup.PairCount > kLibraryMaxPairs ||
+        (knownType && setup.TestNoOfTrials.at(size_t(t)) > kLibraryMaxTrials)) {
+        return refuse(prompt, kLibraryLimits, kMbCritical);
     }
     return kTrue;
 }

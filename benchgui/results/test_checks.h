@@ -38,8 +38,9 @@ inline constexpr int16_t kProtocolUdp = 6;
 // A port of the port list that can run flow control.
 bool IsFlowControlCapable(const PortInfo& port);
 
-// True (-1) when test `data.TestType` may run on the pair block; false (0) after the message that
-// says why not. Sets `data.BidirectionalRun`.
-int16_t CheckTestAllowed(ModuleData& data, const PortInfoList& ports);
+// True (-1) when test `setup.TestType` may run on the pair block; false (0) after the message that
+// says why not. Sets `run.BidirectionalRun`.
+int16_t CheckTestAllowed(const TestSetup& setup, const PortSetup& portSetup, RunState& run,
+                         const MessagePrompt& prompt, const PortInfoList& ports);
 
 } // namespace benchgui

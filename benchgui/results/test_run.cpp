@@ -39,17 +39,17 @@ template <size_t N> void copyBounded(char (&field)[N], std::string_view text) {
     copyBounded(field, N, text);
 }
 
-const std::string& reportFilename(const ModuleData& data) {
+const std::string& reportFilename(const TestSetup& setup) {
     static const std::string none;
-    switch (data.TestType) {
+    switch (setup.TestType) {
     case kThroughput:
-        return data.ReportFilenameThroughput;
+        return setup.ReportFilenameThroughput;
     case kLatency:
-        return data.ReportFilenameLatency;
+        return setup.ReportFilenameLatency;
     case kFrameLoss:
-        return data.ReportFilenamePacketLoss;
+        return setup.ReportFilenamePacketLoss;
     case kBack2Back:
-        return data.ReportFilenameBack2Back;
+        return setup.ReportFilenameBack2Back;
     default:
         return none;
     }
@@ -61,13 +61,13 @@ constexpr char kHomeMark = '~';
 // A report name or HTML folder as handed to the library: a relative one lies in the reports'
 // folder (FilesFolder), never in whatever folder the program was started from; an absolute one,
 // one in the home folder ("~..."), and an empty one stay.
-std::string inFilesFolder(const ModuleData& data, const std::string& configured) {
+std::string inFilesFolder(const TestSetup& setup, const std::string& configured) {
     const std::filesystem::path name(configured);
-    if (data.FilesFolder.empty() || configured.empty() || name.is_absolute() ||
+    if (setup.FilesFolder.empty() || configured.empty() || name.is_absolute() ||
         configured.front() == kHomeMark) {
         return configured;
     }
-    return (std::filesystem::path(data.FilesFolder) / name).string();
+    return (std::filesystem::path(setup.FilesFolder) / name).string();
 }
 
 std::string versionText() {
@@ -99,19 +99,19 @@ private:
 
 } // namespace
 
-void FillTestParamTexts(ModuleData& data) {
-    TestParamStruct& p = data.TestParams;
-    const std::string report = inFilesFolder(data, reportFilename(data));
+void FillTestParamTexts(TestSetup& setup, const ConfigFile& config) {
+    TestParamStruct& p = setup.TestParams;
+    const std::string report = inFilesFolder(setup, reportFilename(setup));
     copyBounded(p.LogFileName, report);
     copyBounded(p.ReportFileName, report);
-    copyBounded(p.HTMLDirectory, inFilesFolder(data, data.HTMLOutputPath));
-    copyBounded(p.HTMLIndexFile, data.HTMLIndexFile);
+    copyBounded(p.HTMLDirectory, inFilesFolder(setup, setup.HTMLOutputPath));
+    copyBounded(p.HTMLIndexFile, setup.HTMLIndexFile);
     static_assert(sizeof(p.TestComment) >= kCommentField);
-    copyBounded(p.TestComment, kCommentField, data.TestComment);
-    copyBounded(p.VendorName, data.VendorName);
-    copyBounded(p.ProductName, data.ProductName);
+    copyBounded(p.TestComment, kCommentField, setup.TestComment);
+    copyBounded(p.VendorName, setup.VendorName);
+    copyBounded(p.ProductName, setup.ProductName);
     copyBounded(p.SoftwareVersion, versionText());
-    copyBounded(p.TestConfiguration, data.SigFilePath);
+    copyBounded(p.TestConfiguration, config.SigFilePath);
 }
 
 TestRun::TestRun(ModuleData& data, BenchCalls calls, ResultsFace& results, RunHostFace& host,
@@ -138,7 +138,8 @@ bool TestRun::stepsPositive() const {
 void TestRun::RunTest() {
     const bool knownType = data_.TestType >= kThroughput && data_.TestType <= kBack2Back;
     bool allowed = knownType && data_.Pairs != nullptr && calls_.complete() &&
-                   CheckTestAllowed(data_, ports_()) != kFalse;
+                   CheckTestAllowed(data_.setup(), data_.ports(), data_.run(), data_.prompt(),
+                                    ports_()) != kFalse;
     if (allowed && !stepsPositive()) {
         data_.message(kStepsMustBePositive, kMbOk | kMbCritical);
         allowed = false;
@@ -189,7 +190,7 @@ void TestRun::prepare() {
     }
     p.BackOff = data_.TestBackOff;
     results_.WriteSheetParameters();
-    FillTestParamTexts(data_);
+    FillTestParamTexts(data_.setup(), data_.config());
     data_.MergeReports = kFalse;
     p.BidirThroughput = data_.BidirectionalRun != kFalse ? 1 : 0;
     p.NewHTMLReport = 1;

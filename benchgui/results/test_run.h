@@ -27,9 +27,9 @@ inline constexpr int32_t kFirstPairColumn = 3;
 inline constexpr int32_t kStopped = -100;
 inline constexpr int32_t kStepsPerTable = 6;
 
-// Copies the report texts into the text fields of `data.TestParams`, each cut to its field less
+// Copies the report texts into the text fields of `setup.TestParams`, each cut to its field less
 // the NUL that follows it.
-void FillTestParamTexts(ModuleData& data);
+void FillTestParamTexts(TestSetup& setup, const ConfigFile& config);
 
 class TestRun {
 public:

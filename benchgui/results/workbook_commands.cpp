@@ -44,12 +44,12 @@ constexpr char kAskSaveResults[] = "Do you want to save the results?";
 
 } // namespace
 
-bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                 const std::string& initialDir, std::string& path) {
-    if (data.ResultsUnsaved != kFalse &&
-        data.message(kAskSaveResults, kMbYesNoCancel | kMbQuestion) == kAnswerYes) {
+bool OpenResults(RunState& run, const MessagePrompt& prompt, tbxui::Workbook& book,
+                 tbxui::IPromptService& prompts, const std::string& initialDir, std::string& path) {
+    if (run.ResultsUnsaved != kFalse &&
+        prompt.message(kAskSaveResults, kMbYesNoCancel | kMbQuestion) == kAnswerYes) {
         std::string saved;
-        SaveResultsAs(data, book, prompts, saved);
+        SaveResultsAs(run, prompt, book, prompts, saved);
     }
     tbxui::FileRequest request;
     request.initialDir = initialDir;
@@ -62,15 +62,15 @@ bool OpenResults(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService&
     }
     int32_t fileType = 0;
     if (book.read(answer->path, fileType) != tbxui::kWbOk) {
-        data.message("Unable to load " + answer->path, kMbOk);
+        prompt.message("Unable to load " + answer->path, kMbOk);
         return false;
     }
     path = answer->path;
     if (book.sheetCount() >= kLogSheetFirst) {
         book.setCurrentSheet(kLogSheetFirst);
-        data.LogRowCount = book.lastRow();
+        run.LogRowCount = book.lastRow();
         book.setCurrentSheet(kReportSheet);
-        data.ReportRowCount = int16_t(std::min(book.lastRow(), int32_t(INT16_MAX)));
+        run.ReportRowCount = int16_t(std::min(book.lastRow(), int32_t(INT16_MAX)));
     }
     return true;
 }
@@ -86,7 +86,7 @@ std::string ColumnLetters(int32_t column) {
     return {char('A' + n / kLetters - 1), char('A' + n % kLetters)};
 }
 
-std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& printRows) {
+std::string PrintAreaOf(const RunState& data, tbxui::Workbook& book, int32_t& printRows) {
     const int32_t sheet = book.currentSheet();
     int32_t lastCol = book.lastCol();
     printRows = book.lastRow();
@@ -103,8 +103,9 @@ std::string PrintAreaOf(const ModuleData& data, tbxui::Workbook& book, int32_t& 
     return "A1:" + ColumnLetters(lastCol) + std::to_string(printRows);
 }
 
-bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptService& prompts,
-                   std::string& path, const std::function<void(int32_t)>& showError) {
+bool SaveResultsAs(RunState& run, const MessagePrompt& prompt, tbxui::Workbook& book,
+                   tbxui::IPromptService& prompts, std::string& path,
+                   const std::function<void(int32_t)>& showError) {
     std::string chosen(256, ' ');
     int32_t fileType = tbxui::kFileWorkbook;
     const int32_t asked = book.saveDialog(prompts, "", chosen, fileType);
@@ -116,18 +117,18 @@ bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptServic
     }
     const int32_t noted = book.currentSheet();
     book.setCurrentSheet(kLogSheetFirst);
-    data.LogRowCount = rowsInUse(data.LogRowCount, book);
+    run.LogRowCount = rowsInUse(run.LogRowCount, book);
     const int32_t logRows = book.lastRow();
-    book.setLastRow(data.LogRowCount);
+    book.setLastRow(run.LogRowCount);
     book.setCurrentSheet(kReportSheet);
-    data.ReportRowCount = int16_t(rowsInUse(data.ReportRowCount, book));
+    run.ReportRowCount = int16_t(rowsInUse(run.ReportRowCount, book));
     const int32_t reportRows = book.lastRow();
-    book.setLastRow(data.ReportRowCount);
+    book.setLastRow(run.ReportRowCount);
     if (book.write(chosen, fileType) != tbxui::kWbOk) {
-        data.message("Unable to write " + chosen, kMbOk);
+        prompt.message("Unable to write " + chosen, kMbOk);
         return false;
     }
-    data.ResultsUnsaved = kFalse;
+    run.ResultsUnsaved = kFalse;
     path = chosen;
     book.setLastRow(reportRows);
     book.setCurrentSheet(kLogSheetFirst);
@@ -136,7 +137,7 @@ bool SaveResultsAs(ModuleData& data, tbxui::Workbook& book, tbxui::IPromptServic
     return true;
 }
 
-void PrintResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IPrintService& printer) {
+void PrintResults(const RunState& data, tbxui::Workbook& book, tbxui::IPrintService& printer) {
     const int32_t lastRow = book.lastRow();
     int32_t printRows = lastRow;
     const std::string area = PrintAreaOf(data, book, printRows);
@@ -158,7 +159,7 @@ void CopyAllResults(tbxui::Workbook& book, tbxui::IClipboard& clipboard) {
     book.setActiveCell(kCopyAllActiveRow, 1);
 }
 
-void ChartResults(const ModuleData& data, tbxui::Workbook& book, tbxui::IDialogRunner* dialogs,
+void ChartResults(const MessagePrompt& data, tbxui::Workbook& book, tbxui::IDialogRunner* dialogs,
                   tbxui::IPromptService* prompts) {
     const tbxui::WbRange s = book.selection();
     if (s.row1 == s.row2 && s.col1 == s.col2) {

@@ -6,7 +6,7 @@ namespace benchgui {
 
 using namespace tbxui;
 
-FrmHTML::FrmHTML(ModuleData& data) : data_(data) {
+FrmHTML::FrmHTML(TestSetup& setup, ConfigFile& config) : setup_(setup), config_(config) {
     setCaption("HTML Report Setup");
     setBorder(FormBorder::Fixed);
     declareControls();
@@ -42,7 +42,7 @@ void FrmHTML::take(std::string& setting, ControlId box) {
     const std::string& text = controls().text(box);
     if (setting != text) {
         setting = text;
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
     }
 }
 
@@ -50,19 +50,19 @@ void FrmHTML::installEvents() {
     ControlSet& c = controls();
     c.on(IDC_HTML_ENABLEHTMLREPORT, Notify::Click, [this](const ControlEvent&) {
         const uint32_t enabled = controls().check(IDC_HTML_ENABLEHTMLREPORT) != 0 ? 1 : 0;
-        if (data_.TestParams.EnableHTMLOutput != enabled) {
-            data_.TestParams.EnableHTMLOutput = enabled;
-            data_.ConfigModified = kTrue;
+        if (setup_.TestParams.EnableHTMLOutput != enabled) {
+            setup_.TestParams.EnableHTMLOutput = enabled;
+            config_.ConfigModified = kTrue;
         }
     });
     c.on(IDC_HTML_PATHTEXT, Notify::Change,
-         [this](const ControlEvent&) { take(data_.HTMLOutputPath, IDC_HTML_PATHTEXT); });
+         [this](const ControlEvent&) { take(setup_.HTMLOutputPath, IDC_HTML_PATHTEXT); });
     c.on(IDC_HTML_FILETEXT, Notify::Change,
-         [this](const ControlEvent&) { take(data_.HTMLIndexFile, IDC_HTML_FILETEXT); });
+         [this](const ControlEvent&) { take(setup_.HTMLIndexFile, IDC_HTML_FILETEXT); });
     c.on(IDC_HTML_TESTCOMMENT, Notify::Change,
-         [this](const ControlEvent&) { take(data_.TestComment, IDC_HTML_TESTCOMMENT); });
+         [this](const ControlEvent&) { take(setup_.TestComment, IDC_HTML_TESTCOMMENT); });
     c.on(IDC_HTML_OKBUTTON, Notify::Click, [this](const ControlEvent&) {
-        data_.ConfigModified = kTrue;
+        config_.ConfigModified = kTrue;
         unload(UnloadMode::Code);
     });
     c.on(IDC_HTML_CANCELBUTTON, Notify::Click,
@@ -72,10 +72,10 @@ void FrmHTML::installEvents() {
 // Filling the controls runs their handlers, which find the same values.
 void FrmHTML::onLoad() {
     ControlSet& c = controls();
-    c.setCheck(IDC_HTML_ENABLEHTMLREPORT, data_.TestParams.EnableHTMLOutput != 0 ? 1 : 0);
-    c.setText(IDC_HTML_PATHTEXT, data_.HTMLOutputPath);
-    c.setText(IDC_HTML_FILETEXT, data_.HTMLIndexFile);
-    c.setText(IDC_HTML_TESTCOMMENT, data_.TestComment);
+    c.setCheck(IDC_HTML_ENABLEHTMLREPORT, setup_.TestParams.EnableHTMLOutput != 0 ? 1 : 0);
+    c.setText(IDC_HTML_PATHTEXT, setup_.HTMLOutputPath);
+    c.setText(IDC_HTML_FILETEXT, setup_.HTMLIndexFile);
+    c.setText(IDC_HTML_TESTCOMMENT, setup_.TestComment);
 }
 
 } // namespace benchgui

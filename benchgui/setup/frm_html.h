@@ -24,7 +24,7 @@ enum FrmHtmlIds : tbxui::ControlId {
 
 class FrmHTML : public tbxui::Form {
 public:
-    explicit FrmHTML(ModuleData& data);
+    FrmHTML(TestSetup& setup, ConfigFile& config);
 
 protected:
     void onLoad() override;
@@ -35,7 +35,8 @@ private:
     // The setting takes the text; only a different text marks the configuration modified.
     void take(std::string& setting, tbxui::ControlId box);
 
-    ModuleData& data_;
+    TestSetup& setup_;
+    ConfigFile& config_;
 };
 
 } // namespace benchgui

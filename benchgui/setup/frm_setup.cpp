@@ -46,27 +46,27 @@ constexpr const char* kLearningModes[] = {"Never", "Once", "Every Trial"};
 struct FilenameField {
     ControlId id;
     const char* label;
-    std::string ModuleData::*setting;
+    std::string TestSetup::*setting;
 };
 constexpr FilenameField kFilenames[] = {
-    {IDC_SETUP_TEXTFILENAME0, "Throughput:", &ModuleData::ReportFilenameThroughput},
-    {IDC_SETUP_TEXTFILENAME1, "Latency:", &ModuleData::ReportFilenameLatency},
-    {IDC_SETUP_TEXTFILENAME2, "Packet Loss:", &ModuleData::ReportFilenamePacketLoss},
-    {IDC_SETUP_TEXTFILENAME3, "Back to Back:", &ModuleData::ReportFilenameBack2Back},
+    {IDC_SETUP_TEXTFILENAME0, "Throughput:", &TestSetup::ReportFilenameThroughput},
+    {IDC_SETUP_TEXTFILENAME1, "Latency:", &TestSetup::ReportFilenameLatency},
+    {IDC_SETUP_TEXTFILENAME2, "Packet Loss:", &TestSetup::ReportFilenamePacketLoss},
+    {IDC_SETUP_TEXTFILENAME3, "Back to Back:", &TestSetup::ReportFilenameBack2Back},
 };
 
 // The check boxes that carry a 16-bit module setting as their value.
 struct ValueCheck {
     ControlId id;
     const char* caption;
-    int16_t ModuleData::*setting;
+    int16_t TestSetup::*setting;
 };
 constexpr ValueCheck kApplicationChecks[] = {
-    {IDC_SETUP_CHECKTHROUGHPUT, "Start Throughput", &ModuleData::AutoThroughput},
-    {IDC_SETUP_CHECKLATENCY, "Start Latency", &ModuleData::AutoLatency},
-    {IDC_SETUP_CHECKPACKETLOSS, "Start Packet Loss", &ModuleData::AutoPacketLoss},
-    {IDC_SETUP_CHECKBACK2BACK, "Start BacktoBack", &ModuleData::AutoBack2Back},
-    {IDC_SETUP_CHECKCREATETABULARREPORT, "Create Tabular Report", &ModuleData::CreateTabularReport},
+    {IDC_SETUP_CHECKTHROUGHPUT, "Start Throughput", &TestSetup::AutoThroughput},
+    {IDC_SETUP_CHECKLATENCY, "Start Latency", &TestSetup::AutoLatency},
+    {IDC_SETUP_CHECKPACKETLOSS, "Start Packet Loss", &TestSetup::AutoPacketLoss},
+    {IDC_SETUP_CHECKBACK2BACK, "Start BacktoBack", &TestSetup::AutoBack2Back},
+    {IDC_SETUP_CHECKCREATETABULARREPORT, "Create Tabular Report", &TestSetup::CreateTabularReport},
 };
 
 // The test options of the benchmark library's parameters: checked when not 0, stored 1 or 0.
@@ -129,8 +129,8 @@ std::string formatted(double v, const char* pattern) { return ck::format(v, patt
 
 } // namespace
 
-FrmSetup::FrmSetup(ModuleData& data, std::function<void()> showSizes)
-    : data_(data), showSizes_(std::move(showSizes)) {
+FrmSetup::FrmSetup(TestSetup& setup, ConfigFile& config, std::function<void()> showSizes)
+    : setup_(setup), config_(config), showSizes_(std::move(showSizes)) {
     setCaption("Setup Test Configuration");
     setBorder(FormBorder::Fixed);
     declareControls();
@@ -504,23 +504,24 @@ void FrmSetup::onLoad() {
     for (const char* mode : kLearningModes) {
         c.addItem(IDC_SETUP_COMBOLEARNINGMODE, mode);
     }
-    c.setSelection(IDC_SETUP_COMBOLEARNINGMODE, data_.TestParams.LearningMode);
-    c.setText(IDC_SETUP_TEXTSIZE2, formatted(data_.StepPacketSize, "###0"));
-    c.setText(IDC_SETUP_TEXTSIZE0, formatted(data_.MinPacketSize, "###0"));
-    c.setText(IDC_SETUP_TEXTSIZE1, formatted(data_.MaxPacketSize, "###0"));
+    c.setSelection(IDC_SETUP_COMBOLEARNINGMODE, setup_.TestParams.LearningMode);
+    c.setText(IDC_SETUP_TEXTSIZE2, formatted(setup_.StepPacketSize, "###0"));
+    c.setText(IDC_SETUP_TEXTSIZE0, formatted(setup_.MinPacketSize, "###0"));
+    c.setText(IDC_SETUP_TEXTSIZE1, formatted(setup_.MaxPacketSize, "###0"));
     for (int32_t k = 0; k < kSetupTestPages; ++k) {
         const size_t n = size_t(k + 1);
-        c.setText(at(IDC_SETUP_TEXTDURATION, k), formatted(data_.TestDuration[n], "#0"));
-        c.setText(at(IDC_SETUP_TEXTNOTRIALS, k), formatted(data_.TestNoOfTrials[n], "#0"));
-        c.setText(at(IDC_SETUP_TEXTINITIALRATE, k), formatted(data_.TestInitialRate[n], "###0.00"));
-        c.setText(at(IDC_SETUP_TEXTSTEPRATE, k), formatted(data_.TestStepPercent[n], "###0.00"));
-        c.setText(at(IDC_SETUP_TEXTMINRATE, k), formatted(data_.TestMinRate[n], "###0.00"));
-        c.setText(at(IDC_SETUP_TEXTMAXRATE, k), formatted(data_.TestMaxRate[n], "###0.00"));
+        c.setText(at(IDC_SETUP_TEXTDURATION, k), formatted(setup_.TestDuration[n], "#0"));
+        c.setText(at(IDC_SETUP_TEXTNOTRIALS, k), formatted(setup_.TestNoOfTrials[n], "#0"));
+        c.setText(at(IDC_SETUP_TEXTINITIALRATE, k),
+                  formatted(setup_.TestInitialRate[n], "###0.00"));
+        c.setText(at(IDC_SETUP_TEXTSTEPRATE, k), formatted(setup_.TestStepPercent[n], "###0.00"));
+        c.setText(at(IDC_SETUP_TEXTMINRATE, k), formatted(setup_.TestMinRate[n], "###0.00"));
+        c.setText(at(IDC_SETUP_TEXTMAXRATE, k), formatted(setup_.TestMaxRate[n], "###0.00"));
     }
-    c.setText(IDC_SETUP_TEXTTOLERENCE, formatted(data_.TestTolerance, "###0.00"));
-    c.setText(IDC_SETUP_TEXTACCEPTABLELOSS, formatted(data_.TestAcceptableLoss, "#0.00"));
-    c.setText(IDC_SETUP_TEXTLEARNINGRETRY, formatted(data_.TestParams.LearningRetries, "###0"));
-    const TestParamStruct& p = data_.TestParams;
+    c.setText(IDC_SETUP_TEXTTOLERENCE, formatted(setup_.TestTolerance, "###0.00"));
+    c.setText(IDC_SETUP_TEXTACCEPTABLELOSS, formatted(setup_.TestAcceptableLoss, "#0.00"));
+    c.setText(IDC_SETUP_TEXTLEARNINGRETRY, formatted(setup_.TestParams.LearningRetries, "###0"));
+    const TestParamStruct& p = setup_.TestParams;
     c.setCheck(IDC_SETUP_CHECKROUTERTEST, p.RouterTest != 0 ? 1 : 0);
     c.setEnabled(IDC_SETUP_CHECKNEXTHOP, p.RouterTest != 0);
     for (const FlagCheck& f : kTestOptionChecks) {
@@ -531,11 +532,11 @@ void FrmSetup::onLoad() {
     c.setCheck(IDC_SETUP_CHECKSF, p.ShowStoreForwardLatency != 0 ? 1 : 0);
     c.setCheck(IDC_SETUP_CHECKMEASURANTMODE, p.MeasurantMode != 0 ? 1 : 0);
     for (const ValueCheck& v : kApplicationChecks) {
-        c.setCheck(v.id, data_.*v.setting);
+        c.setCheck(v.id, setup_.*v.setting);
     }
-    c.setCheck(IDC_SETUP_CHECKUSECUSTOM, data_.UseCustomSizes);
+    c.setCheck(IDC_SETUP_CHECKUSECUSTOM, setup_.UseCustomSizes);
     for (const FilenameField& f : kFilenames) {
-        c.setText(f.id, data_.*f.setting);
+        c.setText(f.id, setup_.*f.setting);
     }
     // Any other stored value than 0 and the greyed 2 connects at start-up: the box shows checked.
     const int32_t connect = profile::getInt(kProgramSettingsFile, kSetupSection, "ConnectStartup",
@@ -551,10 +552,10 @@ void FrmSetup::onLoad() {
         IDC_SETUP_TEXTRESERVETIMEOUT,
         std::to_string(profile::getInt(kProgramSettingsFile, kSetupSection,
                                        "CardReservationTimeout", kDefaultReservationTimeout)));
-    c.setCheck(IDC_SETUP_CHECKVPIVCIHEXFORMAT, data_.VPIVCIHexFormat);
-    c.setCheck(IDC_SETUP_CHECKKEEPFRPVCACTIVE, data_.KeepFRPVCActive);
+    c.setCheck(IDC_SETUP_CHECKVPIVCIHEXFORMAT, setup_.VPIVCIHexFormat);
+    c.setCheck(IDC_SETUP_CHECKKEEPFRPVCACTIVE, setup_.KeepFRPVCActive);
     c.setText(IDC_SETUP_TEXTDELAYAFTERTRANSMIT, std::to_string(p.DelayAfterTransmit));
-    c.setText(IDC_SETUP_TEXTNOTE, data_.TestComment);
+    c.setText(IDC_SETUP_TEXTNOTE, setup_.TestComment);
     useCustomChanged();
 }
 
@@ -578,24 +579,24 @@ void FrmSetup::storeShort(ControlId box, int16_t& setting, int32_t limit) {
 
 void FrmSetup::storeAll() {
     ControlSet& c = controls();
-    TestParamStruct& p = data_.TestParams;
+    TestParamStruct& p = setup_.TestParams;
     if (const int32_t mode = c.selection(IDC_SETUP_COMBOLEARNINGMODE); mode >= 0) {
         p.LearningMode = int16_t(mode);
     }
-    storeShort(IDC_SETUP_TEXTSIZE2, data_.StepPacketSize, kMaxShortSize);
+    storeShort(IDC_SETUP_TEXTSIZE2, setup_.StepPacketSize, kMaxShortSize);
     if (const auto v = number(IDC_SETUP_TEXTSIZE0)) {
-        data_.MinPacketSize = ck::cLng(std::clamp(*v, 0.0, double(kMaxStartSize)));
+        setup_.MinPacketSize = ck::cLng(std::clamp(*v, 0.0, double(kMaxStartSize)));
     }
-    storeShort(IDC_SETUP_TEXTSIZE1, data_.MaxPacketSize, kMaxShortSize);
+    storeShort(IDC_SETUP_TEXTSIZE1, setup_.MaxPacketSize, kMaxShortSize);
     for (int32_t k = 0; k < kSetupTestPages; ++k) {
         const size_t n = size_t(k + 1);
-        storeShort(at(IDC_SETUP_TEXTDURATION, k), data_.TestDuration[n], kMaxShortSize);
-        storeShort(at(IDC_SETUP_TEXTNOTRIALS, k), data_.TestNoOfTrials[n], kMaxShortSize);
+        storeShort(at(IDC_SETUP_TEXTDURATION, k), setup_.TestDuration[n], kMaxShortSize);
+        storeShort(at(IDC_SETUP_TEXTNOTRIALS, k), setup_.TestNoOfTrials[n], kMaxShortSize);
         const std::pair<ControlId, double*> rates[] = {
-            {IDC_SETUP_TEXTINITIALRATE, &data_.TestInitialRate[n]},
-            {IDC_SETUP_TEXTSTEPRATE, &data_.TestStepPercent[n]},
-            {IDC_SETUP_TEXTMINRATE, &data_.TestMinRate[n]},
-            {IDC_SETUP_TEXTMAXRATE, &data_.TestMaxRate[n]}};
+            {IDC_SETUP_TEXTINITIALRATE, &setup_.TestInitialRate[n]},
+            {IDC_SETUP_TEXTSTEPRATE, &setup_.TestStepPercent[n]},
+            {IDC_SETUP_TEXTMINRATE, &setup_.TestMinRate[n]},
+            {IDC_SETUP_TEXTMAXRATE, &setup_.TestMaxRate[n]}};
         for (const auto& [base, setting] : rates) {
             if (const auto v = number(at(base, k))) {
                 *setting = *v;
@@ -603,17 +604,17 @@ void FrmSetup::storeAll() {
         }
     }
     if (const auto v = number(IDC_SETUP_TEXTTOLERENCE)) {
-        data_.TestTolerance = *v;
+        setup_.TestTolerance = *v;
     }
     if (const auto v = number(IDC_SETUP_TEXTACCEPTABLELOSS)) {
-        data_.TestAcceptableLoss = *v;
+        setup_.TestAcceptableLoss = *v;
     }
-    if (data_.TestAcceptableLoss < kLossFloor) {
+    if (setup_.TestAcceptableLoss < kLossFloor) {
         c.setText(IDC_SETUP_TEXTACCEPTABLELOSS, "0.00");
-        data_.TestAcceptableLoss = 0;
-    } else if (data_.TestAcceptableLoss >= kLossCeiling) {
+        setup_.TestAcceptableLoss = 0;
+    } else if (setup_.TestAcceptableLoss >= kLossCeiling) {
         c.setText(IDC_SETUP_TEXTACCEPTABLELOSS, "100.0");
-        data_.TestAcceptableLoss = kLossCeiling;
+        setup_.TestAcceptableLoss = kLossCeiling;
     }
     storeShort(IDC_SETUP_TEXTLEARNINGRETRY, p.LearningRetries, kMaxShortSize);
     for (const FlagCheck& f : kTestOptionChecks) {
@@ -622,20 +623,20 @@ void FrmSetup::storeAll() {
     p.ShowStoreForwardLatency = c.check(IDC_SETUP_CHECKSF) != 0 ? 1 : 0;
     p.MeasurantMode = c.check(IDC_SETUP_CHECKMEASURANTMODE) != 0 ? 1 : 0;
     for (const ValueCheck& v : kApplicationChecks) {
-        data_.*v.setting = int16_t(c.check(v.id));
+        setup_.*v.setting = int16_t(c.check(v.id));
     }
     for (const FilenameField& f : kFilenames) {
-        data_.*f.setting = c.text(f.id);
+        setup_.*f.setting = c.text(f.id);
     }
-    data_.TestComment = c.text(IDC_SETUP_TEXTNOTE);
-    data_.UseCustomSizes = int16_t(c.check(IDC_SETUP_CHECKUSECUSTOM));
+    setup_.TestComment = c.text(IDC_SETUP_TEXTNOTE);
+    setup_.UseCustomSizes = int16_t(c.check(IDC_SETUP_CHECKUSECUSTOM));
     writeProgramSettings();
-    data_.VPIVCIHexFormat = uint8_t(c.check(IDC_SETUP_CHECKVPIVCIHEXFORMAT));
-    data_.KeepFRPVCActive = uint8_t(c.check(IDC_SETUP_CHECKKEEPFRPVCACTIVE));
+    setup_.VPIVCIHexFormat = uint8_t(c.check(IDC_SETUP_CHECKVPIVCIHEXFORMAT));
+    setup_.KeepFRPVCActive = uint8_t(c.check(IDC_SETUP_CHECKKEEPFRPVCACTIVE));
     if (const auto v = number(IDC_SETUP_TEXTDELAYAFTERTRANSMIT)) {
         p.DelayAfterTransmit = ck::cByte(std::clamp(*v, 0.0, 255.0));
     }
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
 }
 
 // The three start-up settings; failures to write are ignored.

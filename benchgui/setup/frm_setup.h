@@ -88,7 +88,7 @@ enum FrmSetupIds : tbxui::ControlId {
 class FrmSetup : public tbxui::Form {
 public:
     // showSizes opens the custom frame sizes dialog modally ("Sizes...").
-    FrmSetup(ModuleData& data, std::function<void()> showSizes = {});
+    FrmSetup(TestSetup& setup, ConfigFile& config, std::function<void()> showSizes = {});
 
     // The page on show: 0 "Test Configuration", 1 "Preference"; the test page 0 to 3.
     void showPage(int32_t page);
@@ -114,7 +114,8 @@ private:
     std::optional<double> number(tbxui::ControlId box);
     void storeShort(tbxui::ControlId box, int16_t& setting, int32_t limit);
 
-    ModuleData& data_;
+    TestSetup& setup_;
+    ConfigFile& config_;
     std::function<void()> showSizes_;
     int32_t readReservationOption_ = 0;
 };

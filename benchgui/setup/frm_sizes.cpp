@@ -58,7 +58,7 @@ int32_t columnsOf(int32_t grid) {
 
 } // namespace
 
-FrmSizes::FrmSizes(ModuleData& data) : data_(data) {
+FrmSizes::FrmSizes(TestSetup& setup, ConfigFile& config) : setup_(setup), config_(config) {
     setCaption("Custom Packet Sizes");
     setBorder(FormBorder::Fixed);
     declareControls();
@@ -151,9 +151,9 @@ void FrmSizes::installEvents() {
 void FrmSizes::onLoad() {
     centreOnScreen();
     for (int32_t g = 0; g < kSizeGrids; ++g) {
-        work_[size_t(g)] = data_.customTable(g + kThroughput);
+        work_[size_t(g)] = setup_.customTable(g + kThroughput);
     }
-    controls().setText(IDC_SIZES_TEXTNUMBER, ck::format(data_.CustomNumberSizes, "#0"));
+    controls().setText(IDC_SIZES_TEXTNUMBER, ck::format(setup_.CustomNumberSizes, "#0"));
     const int32_t n = SizeCountOf(controls().text(IDC_SIZES_TEXTNUMBER));
     setRowCount(n);
     for (int32_t g = 0; g < kSizeGrids; ++g) {
@@ -262,19 +262,19 @@ void FrmSizes::defaults() {
 
 void FrmSizes::accept() {
     if (const auto n = ck::parseNumber(controls().text(IDC_SIZES_TEXTNUMBER))) {
-        data_.CustomNumberSizes = ck::cInt(std::clamp(*n, 0.0, double(kCustomRows)));
+        setup_.CustomNumberSizes = ck::cInt(std::clamp(*n, 0.0, double(kCustomRows)));
     }
-    const int32_t n = std::clamp<int32_t>(data_.CustomNumberSizes, 0, kCustomRows);
+    const int32_t n = std::clamp<int32_t>(setup_.CustomNumberSizes, 0, kCustomRows);
     for (int32_t g = 0; g < kSizeGrids; ++g) {
-        std::copy_n(work_[size_t(g)].begin(), n, data_.customTable(g + kThroughput).begin());
+        std::copy_n(work_[size_t(g)].begin(), n, setup_.customTable(g + kThroughput).begin());
     }
-    const CustomSizeTable& throughput = data_.customTable(kThroughput);
-    data_.CustomLossDefined =
+    const CustomSizeTable& throughput = setup_.customTable(kThroughput);
+    setup_.CustomLossDefined =
         std::any_of(throughput.begin(), throughput.begin() + n,
                     [](const CustomSizeEntry& e) { return e.AcceptableLossRate > 0; })
             ? kTrue
             : kFalse;
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
     unload(UnloadMode::Code);
 }
 

@@ -33,7 +33,7 @@ inline constexpr int32_t kSizeGrids = kTestTypes;
 
 class FrmSizes : public tbxui::Form {
 public:
-    explicit FrmSizes(ModuleData& data);
+    FrmSizes(TestSetup& setup, ConfigFile& config);
 
     tbxui::Workbook& grid(int32_t index) { return grids_.at(size_t(index)); }
     bool gridVisible(int32_t index) const { return shown_ == index; }
@@ -58,7 +58,8 @@ private:
     void defaults();
     void accept();
 
-    ModuleData& data_;
+    TestSetup& setup_;
+    ConfigFile& config_;
     std::array<CustomSizeTable, kSizeGrids> work_{};
     std::array<tbxui::Workbook, kSizeGrids> grids_;
     int32_t shown_ = -1;

@@ -32,7 +32,7 @@ constexpr PresetTable kQuickTests = {
 constexpr double kQuickTolerance = 1.0;
 constexpr double kBackOff = 50.0;
 
-void apply(ModuleData& data, const PresetTable& tests, double tolerance) {
+void apply(TestSetup& data, const PresetTable& tests, double tolerance) {
     for (int32_t t = kThroughput; t <= kBack2Back; ++t) {
         const TestPreset& p = tests[t - 1];
         const auto n = size_t(t);
@@ -49,12 +49,12 @@ void apply(ModuleData& data, const PresetTable& tests, double tolerance) {
 
 } // namespace
 
-void LoadRFCSetup(ModuleData& data) {
+void LoadRFCSetup(TestSetup& data) {
     apply(data, kRfcTests, kRfcTolerance);
     data.UseCustomSizes = 1;
     data.CustomNumberSizes = kRfcCustomSizes;
 }
 
-void LoadQuickSetup(ModuleData& data) { apply(data, kQuickTests, kQuickTolerance); }
+void LoadQuickSetup(TestSetup& data) { apply(data, kQuickTests, kQuickTolerance); }
 
 } // namespace benchgui

@@ -8,7 +8,7 @@
 
 namespace benchgui {
 
-void LoadRFCSetup(ModuleData& data);
-void LoadQuickSetup(ModuleData& data);
+void LoadRFCSetup(TestSetup& data);
+void LoadQuickSetup(TestSetup& data);
 
 } // namespace benchgui

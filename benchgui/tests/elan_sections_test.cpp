@@ -165,7 +165,7 @@ TEST_F(ElanSections, APortElanIsReadFromThePortsOwnSection) {
     put("LAB", "ElanName", "LAB");
     ATMELANRegister r{};
     TextToFixedBytes(r.ucC5Name, "LAB");
-    ReadPortElan(data, ports, r, 2);
+    ReadPortElan(data.config(), data.ports(), ports, r, 2);
     const uint8_t mac[6] = {0, 0, 0, 0x0A, 0x0A, 0x0A};
     EXPECT_EQ(std::memcmp(r.ucC6MacAddr, mac, 6), 0);
 }

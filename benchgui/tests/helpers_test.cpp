@@ -103,7 +103,8 @@ TEST_F(Helpers, PortLabelsAndSectionNames) {
 TEST_F(Helpers, SaveQuestions) {
     data.SigFilePath = "/lab/router.sig";
     answers = {kAnswerCancel, kAnswerNo};
-    EXPECT_EQ(AskSaveConfig(data, kMbYesNoCancel | kMbQuestion), kAnswerCancel);
+    EXPECT_EQ(AskSaveConfig(data.config(), data.prompt(), kMbYesNoCancel | kMbQuestion),
+              kAnswerCancel);
     EXPECT_EQ(AskSaveResults(data), kAnswerNo);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "/lab/router.sig has changed, Do you want to save it?");

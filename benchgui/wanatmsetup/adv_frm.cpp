@@ -136,8 +136,9 @@ const AdvFrm::Family kOtherFamily = {{nullptr, nullptr}, kOc3,         {},  {}, 
 
 } // namespace
 
-AdvFrm::AdvFrm(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
+AdvFrm::AdvFrm(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+               std::function<PortInfoList()> ports)
+    : portSetup_(portSetup), config_(config), prompt_(prompt), ports_(std::move(ports)) {
     setCaption(kAdvCaption);
     setBorder(tbxui::FormBorder::Fixed);
     ControlSet& c = controls();
@@ -175,12 +176,12 @@ ControlSet& AdvFrm::set(ControlId id) {
 
 SCConfigureDUT AdvFrm::record() const {
     SCConfigureDUT r;
-    std::memcpy(&r, data_.WorkAtmConfig.data(), sizeof r);
+    std::memcpy(&r, portSetup_.WorkAtmConfig.data(), sizeof r);
     return r;
 }
 
 void AdvFrm::putRecord(const SCConfigureDUT& r) {
-    std::memcpy(data_.WorkAtmConfig.data(), &r, sizeof r);
+    std::memcpy(portSetup_.WorkAtmConfig.data(), &r, sizeof r);
 }
 
 void AdvFrm::select(ControlId id, int32_t index) {
@@ -267,7 +268,7 @@ void AdvFrm::installLineHandlers() {
            [&arp](const ControlEvent&) { SelectAllText(arp, IDC_ADV_TEXTADDRESS); });
     arp.setKeyFilter(IDC_ADV_TEXTADDRESS, [this, &arp](ControlId id, const tbxui::KeyPress& key) {
         if (FilterHexKey(key.vk, key.shift ? 1 : 0, arp, id)) {
-            data_.ConfigModified = kTrue;
+            config_.ConfigModified = kTrue;
         }
         return true; // a refused key locked the box
     });
@@ -295,10 +296,10 @@ void AdvFrm::AdvanceAfterTwo(ControlId box, ControlId next) {
 // Load.
 
 void AdvFrm::onLoad() {
-    data_.DialogAccepted = kFalse;
+    portSetup_.DialogAccepted = kFalse;
     centreOnScreen();
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     std::string model;
     if (n >= 1 && n <= int32_t(ports.size())) {
         const PortInfo& port = ports[size_t(n - 1)];
@@ -390,11 +391,11 @@ void AdvFrm::Command1() {
     if (!ValidateSscop()) {
         return;
     }
-    data_.DialogAccepted = kTrue;
-    const auto before = data_.WorkAtmConfig;
+    portSetup_.DialogAccepted = kTrue;
+    const auto before = portSetup_.WorkAtmConfig;
     SaveAtmConfig();
-    if (data_.WorkAtmConfig != before) {
-        data_.ConfigModified = kTrue;
+    if (portSetup_.WorkAtmConfig != before) {
+        config_.ConfigModified = kTrue;
     }
     unload(tbxui::UnloadMode::Code);
 }

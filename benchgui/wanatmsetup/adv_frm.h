@@ -83,7 +83,8 @@ inline constexpr uint32_t kUni31User = 0x31;
 class AdvFrm : public tbxui::Form {
 public:
     struct Family; // the line lists of a card family
-    AdvFrm(ModuleData& data, std::function<PortInfoList()> ports);
+    AdvFrm(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+           std::function<PortInfoList()> ports);
 
     tbxui::ControlSet& set(tbxui::ControlId id);
     tbxui::ControlSet& page(int32_t index) { return pages_.at(size_t(index)); }
@@ -131,7 +132,9 @@ private:
     const std::string& text(tbxui::ControlId id) { return set(id).text(id); }
     void setText(tbxui::ControlId id, std::string_view t) { set(id).setText(id, t); }
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     std::function<PortInfoList()> ports_;
     const Family* family_ = nullptr;
     std::array<tbxui::ControlSet, kAdvPageCount> pages_{

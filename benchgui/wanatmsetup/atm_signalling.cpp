@@ -343,7 +343,7 @@ bool AdvFrm::ValidateSscop() {
         if (!inRange || !odd) {
             controls().setSelection(IDC_ADV_SSTAB1, kPageSscop);
             page(kPageSscop).setFocus(sscopBox(i));
-            data_.message(rule.message, kMbCritical);
+            prompt_.message(rule.message, kMbCritical);
             return false;
         }
     }
@@ -354,7 +354,7 @@ void AdvFrm::TimerLostFocus(ControlId box) {
     if (tbx::ck::val(text(box)) >= kSmallestTimer) {
         return;
     }
-    data_.message(kMinimumValueIsTen, kMbOk);
+    prompt_.message(kMinimumValueIsTen, kMbOk);
     setText(box, "10");
     set(box).setFocus(box);
 }

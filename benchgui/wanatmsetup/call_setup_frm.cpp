@@ -126,7 +126,8 @@ bool typeIn(int32_t type, std::initializer_list<int32_t> types) {
 
 } // namespace
 
-CallSetupFrm::CallSetupFrm(ModuleData& data) : data_(data) {
+CallSetupFrm::CallSetupFrm(TestSetup& setup, ConfigFile& config, const MessagePrompt& prompt)
+    : setup_(setup), config_(config), prompt_(prompt) {
     setCaption(kCallSetupCaption);
     setBorder(tbxui::FormBorder::Fixed);
     declareControls();
@@ -253,7 +254,7 @@ void CallSetupFrm::installHandlers() {
 
 void CallSetupFrm::onLoad() {
     centreOnScreen();
-    record_ = data_.TestParams.TrafficDescriptor;
+    record_ = setup_.TestParams.TrafficDescriptor;
     UpdateDisplay();
 }
 
@@ -353,7 +354,7 @@ bool CallSetupFrm::fail(ControlId focus, const char* message) {
     if (focus != 0) {
         controls().setFocus(focus);
     }
-    data_.message(message, kMbCritical);
+    prompt_.message(message, kMbCritical);
     return false;
 }
 
@@ -434,8 +435,8 @@ void CallSetupFrm::CommandOK() {
     if (!CheckCallSetup()) {
         return;
     }
-    data_.ConfigModified = kTrue;
-    data_.TestParams.TrafficDescriptor = record_;
+    config_.ConfigModified = kTrue;
+    setup_.TestParams.TrafficDescriptor = record_;
     unload(tbxui::UnloadMode::Code);
 }
 

@@ -61,7 +61,7 @@ class CallSetupFrm : public tbxui::Form {
 public:
     enum Direction : int32_t { kForward, kBackward };
 
-    explicit CallSetupFrm(ModuleData& data);
+    CallSetupFrm(TestSetup& setup, ConfigFile& config, const MessagePrompt& prompt);
 
     void UpdateDisplay();
     void ConfigFwd() { configDirection(kForward); }
@@ -86,7 +86,9 @@ private:
     uint32_t* boxField(Direction d, int32_t box, int32_t type);
     bool fail(tbxui::ControlId focus, const char* message);
 
-    ModuleData& data_;
+    TestSetup& setup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     BenchTrafficDescriptor record_{};
 };
 

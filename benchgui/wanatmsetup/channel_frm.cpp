@@ -8,7 +8,8 @@ using tbxui::ControlEvent;
 using tbxui::ControlKind;
 using tbxui::Notify;
 
-ChannelFrm::ChannelFrm(ModuleData& data, const WanFrm& wan) : data_(data), wan_(wan) {
+ChannelFrm::ChannelFrm(PortSetup& portSetup, ConfigFile& config, const WanFrm& wan)
+    : portSetup_(portSetup), config_(config), wan_(wan) {
     setCaption(kChannelCaption);
     setBorder(tbxui::FormBorder::Fixed);
     tbxui::ControlSet& c = controls();
@@ -38,7 +39,7 @@ void ChannelFrm::onLoad() {
     centreOnScreen();
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_CHANNEL_LISTCHANNEL);
-    const uint8_t* channels = data_.WorkFrameRelay.T1E1Line.ucChannels;
+    const uint8_t* channels = portSetup_.WorkFrameRelay.T1E1Line.ucChannels;
     for (int32_t i = 0; i < channelCount_; ++i) {
         c.addItem(IDC_CHANNEL_LISTCHANNEL, " " + std::to_string(i + 1));
         c.setItemCheck(IDC_CHANNEL_LISTCHANNEL, i, channels[i] != 0 ? 1 : 0);
@@ -54,12 +55,12 @@ void ChannelFrm::checkAll(int32_t check) {
 
 void ChannelFrm::CommandOK() {
     const tbxui::ControlSet& c = controls();
-    uint8_t* channels = data_.WorkFrameRelay.T1E1Line.ucChannels;
+    uint8_t* channels = portSetup_.WorkFrameRelay.T1E1Line.ucChannels;
     for (int32_t i = 0; i < channelCount_ && i < c.itemCount(IDC_CHANNEL_LISTCHANNEL); ++i) {
         channels[i] = c.state(IDC_CHANNEL_LISTCHANNEL).items[size_t(i)].check != 0 ? 1 : 0;
     }
-    data_.DialogAccepted = kTrue;
-    data_.ConfigModified = kTrue;
+    portSetup_.DialogAccepted = kTrue;
+    config_.ConfigModified = kTrue;
     unload(tbxui::UnloadMode::Code);
 }
 

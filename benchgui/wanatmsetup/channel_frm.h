@@ -25,7 +25,7 @@ inline constexpr int16_t kE1Channels = 32;
 
 class ChannelFrm : public tbxui::Form {
 public:
-    ChannelFrm(ModuleData& data, const WanFrm& wan);
+    ChannelFrm(PortSetup& portSetup, ConfigFile& config, const WanFrm& wan);
     int16_t ChannelCount() const { return channelCount_; }
 
     void SelectAll() { checkAll(1); }
@@ -39,7 +39,8 @@ protected:
 private:
     void checkAll(int32_t check);
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
     const WanFrm& wan_;
     int16_t channelCount_ = 0;
 };

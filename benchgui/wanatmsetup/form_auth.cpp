@@ -20,7 +20,8 @@ constexpr uint16_t kMethodBits[] = {0, kPppoUsePap, kPppoUseChap};
 
 } // namespace
 
-FormAuth::FormAuth(ModuleData& data, PortInfoList ports) : data_(data), ports_(std::move(ports)) {
+FormAuth::FormAuth(PortSetup& portSetup, PortInfoList ports)
+    : portSetup_(portSetup), ports_(std::move(ports)) {
     setCaption(kAuthCaption);
     setBorder(tbxui::FormBorder::Fixed);
     tbxui::ControlSet& c = controls();
@@ -68,14 +69,14 @@ void FormAuth::onUnload() { controls().wipePasswords(); }
 
 void FormAuth::onLoad() {
     tbx::secret::GuardProcessMemory();
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports_.size())) {
         const PortInfo& port = ports_[size_t(n - 1)];
         setCaption(std::string(kAuthCaption) + "  -  " + GetPortLabel(port) + "  ( " +
                    port.cardModel + " )");
     }
     centreOnScreen();
-    const PPPParamCfg& p = data_.WorkFrameRelay.PPPPaCfg;
+    const PPPParamCfg& p = portSetup_.WorkFrameRelay.PPPPaCfg;
     tbxui::ControlSet& c = controls();
     const Method incoming = p.uipppWeMust == kPppoUseChap  ? kChap
                             : p.uipppWeMust == kPppoUsePap ? kPap
@@ -109,7 +110,7 @@ void FormAuth::applyVisibility() {
 }
 
 void FormAuth::CommandOK() {
-    PPPParamCfg& p = data_.WorkFrameRelay.PPPPaCfg;
+    PPPParamCfg& p = portSetup_.WorkFrameRelay.PPPPaCfg;
     const tbxui::ControlSet& c = controls();
     const int32_t in = std::max(c.selection(IDC_AUTH_COMBOAUTHEN), int32_t{kNone});
     const int32_t out = std::max(c.selection(IDC_AUTH_COMBOOUTGOINAUTHEN), int32_t{kNone});

@@ -35,7 +35,7 @@ inline constexpr uint8_t kPppChapMs = 0x80;
 
 class FormAuth : public tbxui::Form {
 public:
-    FormAuth(ModuleData& data, PortInfoList ports);
+    FormAuth(PortSetup& portSetup, PortInfoList ports);
 
     void CommandOK();
     void CommandCancel();
@@ -48,7 +48,7 @@ protected:
 private:
     void applyVisibility();
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
     PortInfoList ports_;
 };
 

@@ -126,8 +126,9 @@ bool IsValidElanName(std::string_view name) {
     return !isPortSection(name);
 }
 
-FrmElan::FrmElan(ModuleData& data, std::function<PortInfoList()> ports)
-    : data_(data), ports_(std::move(ports)) {
+FrmElan::FrmElan(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+                 std::function<PortInfoList()> ports)
+    : portSetup_(portSetup), config_(config), prompt_(prompt), ports_(std::move(ports)) {
     setCaption(kElanCaption);
     setBorder(tbxui::FormBorder::Fixed);
     declareControls();
@@ -198,34 +199,34 @@ void FrmElan::installHandlers() {
         on(box.id, Notify::KillFocus, [this, box] { padBox(box.id, box.digits); });
         c.setKeyFilter(box.id, [this, &c](ControlId id, const tbxui::KeyPress& key) {
             if (FilterHexKey(key.vk, key.shift ? 1 : 0, c, id)) {
-                data_.ConfigModified = kTrue;
+                config_.ConfigModified = kTrue;
             }
             return true; // a refused key locked the box
         });
     }
 }
 
-std::string FrmElan::sigFile() const { return profile::resolve(data_.SigFilePath).string(); }
+std::string FrmElan::sigFile() const { return profile::resolve(config_.SigFilePath).string(); }
 
 void FrmElan::onLoad() {
     centreOnScreen();
-    data_.DialogAccepted = kFalse;
+    portSetup_.DialogAccepted = kFalse;
     const PortInfoList ports = ports_ ? ports_() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports.size())) {
         const PortInfo& port = ports[size_t(n - 1)];
         setCaption(std::string(kElanCaption) + "  -  " + GetPortLabel(port) + "  ( " +
                    port.cardModel + " )");
     }
-    display_ = data_.WorkElanRegister;
+    display_ = portSetup_.WorkElanRegister;
     ControlSet& c = controls();
     c.clearItems(IDC_ELAN_COMBOELANNAME);
     c.setText(IDC_ELAN_COMBOELANNAME, "");
-    for (const std::string& name : ConfigElanNames(data_)) {
+    for (const std::string& name : ConfigElanNames(config_)) {
         c.addItem(IDC_ELAN_COMBOELANNAME, name);
     }
     // The port's own name, exactly; its selection loads that ELAN.
-    const std::string own = FixedBytesToText(data_.WorkElanRegister.ucC5Name);
+    const std::string own = FixedBytesToText(portSetup_.WorkElanRegister.ucC5Name);
     for (int32_t i = 0; i < c.itemCount(IDC_ELAN_COMBOELANNAME); ++i) {
         if (c.itemText(IDC_ELAN_COMBOELANNAME, i) == own) {
             c.setSelection(IDC_ELAN_COMBOELANNAME, i);
@@ -244,7 +245,8 @@ void FrmElan::nameChosen() {
     }
     TextToFixedBytes(display_.ucC5Name, c.itemText(IDC_ELAN_COMBOELANNAME, i));
     const profile::Document doc(sigFile(), kMaxSigFileBytes);
-    ReadElanSettings(doc, display_, "Port " + std::to_string(data_.CurrentPortIndex), *row, false);
+    ReadElanSettings(doc, display_, "Port " + std::to_string(portSetup_.CurrentPortIndex), *row,
+                     false);
     ShowElanRecord();
 }
 
@@ -290,18 +292,18 @@ bool FrmElan::IsNewElanName(const std::string& name) const {
 }
 
 void FrmElan::Apply() {
-    data_.DialogAccepted = kTrue;
+    portSetup_.DialogAccepted = kTrue;
     ControlSet& c = controls();
     const std::string name = c.text(IDC_ELAN_COMBOELANNAME);
     if (name.empty()) {
-        data_.message(kElanNameEmpty, kMbCritical);
+        prompt_.message(kElanNameEmpty, kMbCritical);
         return;
     }
     if (!IsValidElanName(name)) {
-        data_.message(kElanNameNotValid, kMbCritical);
+        prompt_.message(kElanNameNotValid, kMbCritical);
         return;
     }
-    ATMELANRegister& w = data_.WorkElanRegister;
+    ATMELANRegister& w = portSetup_.WorkElanRegister;
     TextToFixedBytes(w.ucC5Name, name);
     storePosition(c.selection(IDC_ELAN_COMBOELANTYPE), w.ucC2Type);
     storePosition(c.selection(IDC_ELAN_COMBOMTU), w.ucC3Mtu);
@@ -318,14 +320,14 @@ void FrmElan::Apply() {
     const int32_t response = c.selection(IDC_ELAN_COMBOARPRESPONSE);
     w.uiC20ArpResponseTime = response > 0 ? kResponses[response].value : kResponses[0].value;
     storePosition(c.selection(IDC_ELAN_COMBOELANINITMETHOD), w.ucInitMethod);
-    data_.ConfigModified = kTrue;
+    config_.ConfigModified = kTrue;
     const bool isNew = IsNewElanName(name);
     if (isNew) {
         c.addItem(IDC_ELAN_COMBOELANNAME, name);
     }
     profile::Document doc(sigFile(), kMaxSigFileBytes);
     if (!WriteElanSettings(doc, w, name, isNew) || !doc.save()) {
-        data_.message("Unable to write " + sigFile(), kMbCritical);
+        prompt_.message("Unable to write " + sigFile(), kMbCritical);
     }
 }
 
@@ -336,18 +338,18 @@ void FrmElan::DeleteName() {
         return;
     }
     if (!IsValidElanName(name)) {
-        data_.message(kElanNameNotValid, kMbCritical);
+        prompt_.message(kElanNameNotValid, kMbCritical);
         return;
     }
     profile::Document doc(sigFile(), kMaxSigFileBytes);
     std::vector<std::string> names = ReadAllElanNames(doc);
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-        data_.message("The ELAN " + name + " does not exist!", kMbCritical);
+        prompt_.message("The ELAN " + name + " does not exist!", kMbCritical);
         return;
     }
     std::erase(names, name);
     if (!doc.clearSection(name) || !WriteElanNames(doc, names) || !doc.save()) {
-        data_.message("Unable to write " + sigFile(), kMbCritical);
+        prompt_.message("Unable to write " + sigFile(), kMbCritical);
         return;
     }
     for (int32_t i = c.itemCount(IDC_ELAN_COMBOELANNAME) - 1; i >= 0; --i) {

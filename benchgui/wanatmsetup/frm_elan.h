@@ -43,7 +43,8 @@ bool IsValidElanName(std::string_view name);
 
 class FrmElan : public tbxui::Form {
 public:
-    FrmElan(ModuleData& data, std::function<PortInfoList()> ports);
+    FrmElan(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+            std::function<PortInfoList()> ports);
 
     void Apply();
     void DeleteName();
@@ -64,10 +65,12 @@ private:
     void methodChosen();
     bool IsNewElanName(const std::string& name) const;
     void padBox(tbxui::ControlId box, size_t digits);
-    PortStructure* portRow() { return data_.portRow(data_.CurrentPortIndex); }
+    PortStructure* portRow() { return portSetup_.portRow(portSetup_.CurrentPortIndex); }
     std::string sigFile() const;
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     std::function<PortInfoList()> ports_;
     ATMELANRegister display_{};
 };

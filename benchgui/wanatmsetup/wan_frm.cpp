@@ -81,8 +81,10 @@ uint8_t flagOf(bool on) { return on ? 1 : 0; }
 
 } // namespace
 
-WanFrm::WanFrm(ModuleData& data, WanFrmHost host, bool t1, bool e1)
-    : data_(data), host_(std::move(host)), t1_(t1), e1_(e1) {
+WanFrm::WanFrm(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt,
+               WanFrmHost host, bool t1, bool e1)
+    : portSetup_(portSetup), config_(config), prompt_(prompt), host_(std::move(host)), t1_(t1),
+      e1_(e1) {
     setCaption(kWanCaption);
     setBorder(tbxui::FormBorder::Fixed);
     ControlSet& c = controls();
@@ -414,7 +416,7 @@ void WanFrm::installBoxes() {
                        [this, &c, filter, marksChanged](ControlId box, const tbxui::KeyPress& key) {
                            // The filter locks the box for a refused key (and beeps).
                            if (filter(key.vk, key.shift ? 1 : 0, c, box) && marksChanged) {
-                               data_.ConfigModified = kTrue;
+                               config_.ConfigModified = kTrue;
                            }
                            return true;
                        });
@@ -440,7 +442,7 @@ void WanFrm::installBoxes() {
     set(IDC_WAN_TEXTMAC).on(IDC_WAN_TEXTMAC, Notify::KillFocus, [this](const ControlEvent&) {
         MacLostFocus();
     });
-    SCFrameRelay& w = data_.WorkFrameRelay;
+    SCFrameRelay& w = portSetup_.WorkFrameRelay;
     const struct {
         ControlId id;
         uint8_t* field;
@@ -478,9 +480,9 @@ std::string WanFrm::selectedText(ControlId id) {
 // Load.
 
 void WanFrm::onLoad() {
-    data_.DialogAccepted = kFalse;
+    portSetup_.DialogAccepted = kFalse;
     const PortInfoList ports = host_.ports ? host_.ports() : PortInfoList{};
-    const int32_t n = data_.CurrentPortIndex;
+    const int32_t n = portSetup_.CurrentPortIndex;
     if (n >= 1 && n <= int32_t(ports.size())) {
         const PortInfo& port = ports[size_t(n - 1)];
         setCaption(std::string(kWanCaption) + "  -  " + GetPortLabel(port) + "  ( " +
@@ -521,7 +523,7 @@ void WanFrm::fillT1E1Lists() {
 }
 
 void WanFrm::loadT1E1Line() {
-    const FRT1E1LineCfg& l = data_.WorkFrameRelay.T1E1Line;
+    const FRT1E1LineCfg& l = portSetup_.WorkFrameRelay.T1E1Line;
     check(IDC_WAN_OPTIONCSU, l.ucLineMode == 0);
     check(IDC_WAN_OPTIONNET, !checked(IDC_WAN_OPTIONCSU));
     select(IDC_WAN_COMBOLOOPBACK, l.ucLoopbackEnable);
@@ -538,7 +540,7 @@ void WanFrm::loadT1E1Line() {
 }
 
 void WanFrm::loadV35Line() {
-    const FRLineCfg& l = data_.WorkFrameRelay.Line;
+    const FRLineCfg& l = portSetup_.WorkFrameRelay.Line;
     check(IDC_WAN_OPTIONDTE, l.ucLineMode == 0);
     check(IDC_WAN_OPTIONDCE, !checked(IDC_WAN_OPTIONDTE));
     ConfigClockOptions(); // a radio set by code that was already on raises nothing
@@ -563,7 +565,7 @@ void WanFrm::loadV35Line() {
 }
 
 void WanFrm::loadCommon() {
-    const SCFrameRelay& w = data_.WorkFrameRelay;
+    const SCFrameRelay& w = portSetup_.WorkFrameRelay;
     select(IDC_WAN_COMBOPROTOCOL, w.Lmi.ucLinkManagement);
     select(IDC_WAN_COMBOPORTTYPE, w.Lmi.ucUNIMode);
     setText(IDC_WAN_TEXTDTEFULL, NumberText(w.Lmi.ucNN1));
@@ -597,7 +599,7 @@ void WanFrm::loadCommon() {
 }
 
 void WanFrm::loadPpp() {
-    const SCFrameRelay& w = data_.WorkFrameRelay;
+    const SCFrameRelay& w = portSetup_.WorkFrameRelay;
     const PPPParamCfg& p = w.PPPPaCfg;
     ControlSet& c = page(kPageEncap);
     if (p.ucpppEnablePPP <= kMostChecks) {
@@ -620,9 +622,9 @@ void WanFrm::loadPpp() {
     DisplayIPAddress(c, IDC_WAN_TEXTPEERIP, p.ucpppPeerIPAddr);
     setText(IDC_WAN_TEXTFREQ, NumberText(int32_t(w.PPPCtCfg.ulpppEchoFreq)));
     setText(IDC_WAN_TEXTERROR, NumberText(int32_t(w.PPPCtCfg.ulpppEchoErrFreq)));
-    const int16_t echo = data_.EchoRequest;
+    const int16_t echo = portSetup_.EchoRequest;
     check(IDC_WAN_CHECKECHOREQUEST, echo != 0);
-    data_.EchoRequest = echo; // the box's handler copied its state; the value stays as it was
+    portSetup_.EchoRequest = echo; // the box's handler copied its state; the value stays as it was
     for (const ControlId id :
          {IDC_WAN_LABELFREQ, IDC_WAN_TEXTFREQ, IDC_WAN_LABELERROR, IDC_WAN_TEXTERROR}) {
         enable(id, echo != 0);
@@ -639,15 +641,15 @@ void WanFrm::CommandOK() {
     }
     storeCommon();
     storePpp();
-    data_.DialogAccepted = kTrue;
-    data_.ConfigModified = kTrue;
+    portSetup_.DialogAccepted = kTrue;
+    config_.ConfigModified = kTrue;
     unload(tbxui::UnloadMode::Code);
 }
 
 void WanFrm::CommandCancel() { unload(tbxui::UnloadMode::Code); }
 
 void WanFrm::storeT1E1Line() {
-    FRT1E1LineCfg& l = data_.WorkFrameRelay.T1E1Line;
+    FRT1E1LineCfg& l = portSetup_.WorkFrameRelay.T1E1Line;
     l.ucLineMode = checked(IDC_WAN_OPTIONCSU) ? 0 : 1;
     const auto index = [this](ControlId id, uint8_t first, uint8_t& field) {
         // No entry selected: the field keeps its code.
@@ -668,7 +670,7 @@ void WanFrm::storeT1E1Line() {
 }
 
 void WanFrm::storeV35Line() {
-    FRLineCfg& l = data_.WorkFrameRelay.Line;
+    FRLineCfg& l = portSetup_.WorkFrameRelay.Line;
     l.ucLineMode = checked(IDC_WAN_OPTIONDTE) ? 0 : 1;
     if (selected(IDC_WAN_COMBOLINERATE) >= 0) {
         try {
@@ -695,7 +697,7 @@ void WanFrm::storeV35Line() {
 }
 
 void WanFrm::storeCommon() {
-    SCFrameRelay& w = data_.WorkFrameRelay;
+    SCFrameRelay& w = portSetup_.WorkFrameRelay;
     if (selected(IDC_WAN_COMBOPROTOCOL) >= 0) {
         const std::string protocol = selectedText(IDC_WAN_COMBOPROTOCOL);
         const auto* at = std::find(std::begin(kProtocols), std::end(kProtocols) - 1, protocol);
@@ -727,7 +729,7 @@ void WanFrm::storeCommon() {
 }
 
 void WanFrm::storePpp() {
-    SCFrameRelay& w = data_.WorkFrameRelay;
+    SCFrameRelay& w = portSetup_.WorkFrameRelay;
     PPPParamCfg& p = w.PPPPaCfg;
     p.ucpppIPEnable = uint8_t(page(kPageEncap).check(IDC_WAN_CHECKENABLEIP));
     p.ucpppEnablePPP = uint8_t(page(kPageEncap).check(IDC_WAN_CHECKENABLELCP));
@@ -757,8 +759,8 @@ void WanFrm::ConfigClockOptions() {
     enable(IDC_WAN_OPTIONRXINTERNAL, true);
     enable(IDC_WAN_OPTIONTXEXTERNAL, false);
     check(IDC_WAN_OPTIONTXINTERNAL, true);
-    check(data_.WorkFrameRelay.Line.ucRxClocking == 0 ? IDC_WAN_OPTIONRXINTERNAL
-                                                      : IDC_WAN_OPTIONRXEXTERNAL,
+    check(portSetup_.WorkFrameRelay.Line.ucRxClocking == 0 ? IDC_WAN_OPTIONRXINTERNAL
+                                                           : IDC_WAN_OPTIONRXEXTERNAL,
           true);
 }
 
@@ -793,7 +795,7 @@ void WanFrm::EnableByCheck(ControlId box, std::initializer_list<ControlId> ids) 
 }
 
 void WanFrm::EchoRequestClicked() {
-    data_.EchoRequest = int16_t(checked(IDC_WAN_CHECKECHOREQUEST) ? 1 : 0);
+    portSetup_.EchoRequest = int16_t(checked(IDC_WAN_CHECKECHOREQUEST) ? 1 : 0);
     EnableByCheck(IDC_WAN_CHECKECHOREQUEST,
                   {IDC_WAN_LABELFREQ, IDC_WAN_TEXTFREQ, IDC_WAN_LABELERROR, IDC_WAN_TEXTERROR});
 }
@@ -809,7 +811,7 @@ void WanFrm::FlagsChanged(ControlId box) {
 
 void WanFrm::TimerLostFocus(ControlId box) {
     if (tbx::ck::val(text(box)) < 0) {
-        data_.message(kMinimumValueIsZero, kMbOk);
+        prompt_.message(kMinimumValueIsZero, kMbOk);
         setText(box, "0");
         set(box).setFocus(box);
     }
@@ -822,7 +824,7 @@ void WanFrm::Spin(ControlId box, int32_t step) {
 
 void WanFrm::StoreIPAddress(ControlId box, std::span<uint8_t, 4> field) {
     if (!ParseDottedAddress(text(box), field)) {
-        data_.message(kWrongIpFormat, kMbCritical);
+        prompt_.message(kWrongIpFormat, kMbCritical);
         set(box).setFocus(box);
         return;
     }
@@ -838,14 +840,14 @@ void WanFrm::MacLostFocus() {
 }
 
 void WanFrm::ShowMACAddress() {
-    setText(IDC_WAN_TEXTMAC, MacText(data_.WorkFrameRelay.Card.ucMACAddress));
+    setText(IDC_WAN_TEXTMAC, MacText(portSetup_.WorkFrameRelay.Card.ucMACAddress));
 }
 
 void WanFrm::openChannels() {
     if (host_.runner == nullptr) {
         return;
     }
-    ChannelFrm channels(data_, *this);
+    ChannelFrm channels(portSetup_, config_, *this);
     host_.runner->showModal(channels);
 }
 
@@ -853,7 +855,7 @@ void WanFrm::openAuthentication() {
     if (host_.runner == nullptr) {
         return;
     }
-    FormAuth auth(data_, host_.ports ? host_.ports() : PortInfoList{});
+    FormAuth auth(portSetup_, host_.ports ? host_.ports() : PortInfoList{});
     host_.runner->showModal(auth);
 }
 

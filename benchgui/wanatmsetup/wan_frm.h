@@ -141,7 +141,8 @@ struct WanFrmHost {
 class WanFrm : public tbxui::Form {
 public:
     // The line of the port, as the caller sets the T1 and E1 properties before showing.
-    WanFrm(ModuleData& data, WanFrmHost host, bool t1, bool e1);
+    WanFrm(PortSetup& portSetup, ConfigFile& config, const MessagePrompt& prompt, WanFrmHost host,
+           bool t1, bool e1);
 
     bool T1() const { return t1_; }
     bool E1() const { return e1_; }
@@ -207,7 +208,9 @@ private:
     void setText(tbxui::ControlId id, std::string_view t) { set(id).setText(id, t); }
     void enable(tbxui::ControlId id, bool on) { set(id).setEnabled(id, on); }
 
-    ModuleData& data_;
+    PortSetup& portSetup_;
+    ConfigFile& config_;
+    const MessagePrompt& prompt_;
     WanFrmHost host_;
     bool t1_ = false;
     bool e1_ = false;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.ReportRowCount = int16_t((data[1] | (data[2] << 8)) % (tbxui::kWorkbookMaxRow + 1));
     tbxui::Workbook book;
     book.setSheetCount(kSheets);
-    ReadReport(model, book, file.Path(), merge, printHeader);
+    ReadReport(model.run(), model.setup(), book, file.Path(), merge, printHeader);
     fuzz::Check(model.ReportRowCount >= 0 && model.ReportRowCount <= tbxui::kWorkbookMaxRow,
                 "the row counter stays within the sheet");
     fuzz::Check(book.lastRow() <= tbxui::kWorkbookMaxRow, "the sheet keeps its bounds");

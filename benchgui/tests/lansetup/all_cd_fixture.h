@@ -32,7 +32,8 @@ protected:
         host.clipboard = &clipboard;
         host.makeDialog = makeDialog;
         host.showModal = [this](tbxui::Form& f) { runner.showModal(f); };
-        grid = std::make_unique<FrmAllCd>(data, host);
+        grid = std::make_unique<FrmAllCd>(data.ports(), data.connection(), data.config(),
+                                          data.prompt(), host);
         grid->load();
         return *grid;
     }

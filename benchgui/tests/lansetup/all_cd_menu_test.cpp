@@ -116,9 +116,10 @@ TEST_F(AllCdMenu, AChosenItemCallsTheGridWithItsIndex) {
 TEST_F(AllCdMenu, DialogItemsWorkOnTheGridsCopiesAndTheSystemOffsetStaysAfterNo) {
     makeDialog = [this](PortDialog d) -> std::unique_ptr<tbxui::Form> {
         if (d == PortDialog::TokenRing) {
-            return std::make_unique<FrmProp>(data, [this] { return ports; });
+            return std::make_unique<FrmProp>(data.ports(), data.config(), data.prompt(),
+                                             [this] { return ports; });
         }
-        return std::make_unique<NetIPFrm>(data, [this] { return ports; });
+        return std::make_unique<NetIPFrm>(data.ports(), [this] { return ports; });
     };
     data.PortTable[2].TR.bUseSRA = 1;
     data.PortTable[2].TR.cSRA[0] = 0x82; // broadcast: the system offset box is open

@@ -19,7 +19,7 @@ protected:
     FrmIPX& open(int16_t protocol) {
         rec().iProtocol = protocol;
         data.CurrentPortIndex = 1;
-        form = std::make_unique<FrmIPX>(data);
+        form = std::make_unique<FrmIPX>(data.ports(), data.config(), data.prompt());
         form->load();
         return *form;
     }

@@ -31,7 +31,8 @@ protected:
     }
     FrmProp& open() {
         data.CurrentPortIndex = 1;
-        form = std::make_unique<FrmProp>(data, [] { return kPorts; });
+        form = std::make_unique<FrmProp>(data.ports(), data.config(), data.prompt(),
+                                         [] { return kPorts; });
         form->load();
         form->show();
         return *form;

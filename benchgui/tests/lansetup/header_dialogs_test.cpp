@@ -18,7 +18,7 @@ protected:
     PortStructure& rec() { return data.PortTable[0]; }
     FrmIP& open() {
         data.CurrentPortIndex = 1;
-        form = std::make_unique<FrmIP>(data, [] { return kPorts; });
+        form = std::make_unique<FrmIP>(data.ports(), data.config(), [] { return kPorts; });
         form->load();
         form->show();
         return *form;
@@ -77,7 +77,7 @@ class NetIPDialog : public BenchFixture {
 protected:
     NetIPFrm& open() {
         data.CurrentPortIndex = 1;
-        form = std::make_unique<NetIPFrm>(data, [] { return kPorts; });
+        form = std::make_unique<NetIPFrm>(data.ports(), [] { return kPorts; });
         form->load();
         return *form;
     }

@@ -99,7 +99,7 @@ protected:
         };
         data.Connected = kTrue;
         pairs = std::make_unique<PairSelection>(
-            data, c,
+            data.ports(), data.setup(), data.config(), c,
             PairSelectionIds{kFrom,     kTo,     kPairs,    kAvail,    kDest,   kAdd,    kDel,
                              kDelAll,   kAdd2,   kDel2,     kDelAll2,  kOpt121, kOpt12M, kOne2Many,
                              kMany2One, kSource, kLabelSrc, kLabelDst, kBiDir,  kReverse},

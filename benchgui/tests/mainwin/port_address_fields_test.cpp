@@ -45,8 +45,9 @@ protected:
     }
     static std::vector<uint8_t> bytes(const uint8_t* p, size_t n) { return {p, p + n}; }
 
-    PortSettings settings{data, c, panel, host()};
-    PortAddressFields fields{data, c, panel, settings, [this] { return ports; }};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, host()};
+    PortAddressFields fields{data.ports(), data.setup(), data.config(),           data.prompt(), c,
+                             panel,        settings,     [this] { return ports; }};
     std::vector<std::string> messages;
 };
 

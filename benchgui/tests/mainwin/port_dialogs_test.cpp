@@ -58,8 +58,8 @@ protected:
     std::vector<std::string> elans;
     std::vector<PortDialogRequest> requests;
     tbxui::MemoryFormRunner runner;
-    PortSettings settings{data, c, panel, settingsHost()};
-    PortDialogs dialogs{data, c, panel, settings, dialogHost()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, settingsHost()};
+    PortDialogs dialogs{data.ports(), data.config(), c, panel, settings, dialogHost()};
 };
 
 TEST_F(PortDialogsTest, TokenRingPropertiesComeBackOnOkOnly) {

@@ -62,7 +62,7 @@ protected:
 
     std::vector<std::string> elans;
     bool dialogsThere = true;
-    PortSettings settings{data, c, panel, host()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, host()};
 };
 
 using V = std::vector<std::string>;

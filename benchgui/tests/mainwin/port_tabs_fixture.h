@@ -25,7 +25,7 @@ protected:
 
     ModuleData data;
     tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
+    PortPanel panel{data.ports(), c, kTabs};
     PortInfoList ports;
 };
 

@@ -81,7 +81,7 @@ TEST_F(ReportImportTest, AReportLongerThanTheSheetStopsAtItsLastRow) {
     book.setTextAt(1, 1, "first");
     book.setTextAt(2, 1, "second");
     book.setCurrentSheet(2);
-    ReadReport(data, book, p, false, false);
+    ReadReport(data.run(), data.setup(), book, p, false, false);
     EXPECT_EQ(row(1), "first");
     EXPECT_EQ(row(2), "second");
     EXPECT_EQ(row(3), "Frame size   64");
@@ -93,7 +93,7 @@ TEST_F(ReportImportTest, WholeImportFoldsBlankLinesAndCountsRows) {
     const std::string p = file(report({"Title Throughput Test Results", "Version 3", "", "",
                                        "Frame size   64", "one", "", "two", "", "", "three"}));
     data.ReportRowCount = 30;
-    ReadReport(data, book, p, false, false);
+    ReadReport(data.run(), data.setup(), book, p, false, false);
     // Header lines are left out until "Frame size"; a run of blank lines becomes one empty row.
     EXPECT_EQ(row(31), "Title Throughput Test Results");
     EXPECT_EQ(row(32), "Frame size   64");
@@ -110,7 +110,7 @@ TEST_F(ReportImportTest, WholeImportFoldsBlankLinesAndCountsRows) {
     book.setCurrentSheet(kReportSheet);
     book.clearRange(1, 1, book.lastRow(), 1, 3);
     book.setCurrentSheet(2);
-    ReadReport(data, book,
+    ReadReport(data.run(), data.setup(), book,
                file(report({"Title Throughput Test Results", "Version 3", "", "a", "b", "c", "d",
                             "e", "f", "g"})),
                false, true);
@@ -123,7 +123,8 @@ TEST_F(ReportImportTest, WholeImportFoldsBlankLinesAndCountsRows) {
 }
 
 TEST_F(ReportImportTest, LineEndsOfCrLfAlone) {
-    ReadReport(data, book, file("Frame size\r\none\r\n\r\ntwo\r\n\r\n\r\nthree\r\n"), false, true);
+    ReadReport(data.run(), data.setup(), book,
+               file("Frame size\r\none\r\n\r\ntwo\r\n\r\n\r\nthree\r\n"), false, true);
     EXPECT_EQ(row(1), "Frame size");
     EXPECT_EQ(row(2), "one");
     EXPECT_EQ(row(3), "two");
@@ -134,21 +135,21 @@ TEST_F(ReportImportTest, LineEndsOfCrLfAlone) {
 TEST_F(ReportImportTest, AFullSheetImportsNothingAndKeepsTheFile) {
     data.ReportRowCount = 16385;
     const std::string p = file(throughputReport("64", "100000"));
-    ReadReport(data, book, p, false, true);
+    ReadReport(data.run(), data.setup(), book, p, false, true);
     EXPECT_TRUE(std::filesystem::exists(p));
     EXPECT_EQ(row(1), "");
     data.ReportRowCount = 16280;
-    ReadReport(data, book, p, false, true);
+    ReadReport(data.run(), data.setup(), book, p, false, true);
     book.setCurrentSheet(kReportSheet);
     EXPECT_EQ(book.lastRow(), tbxui::kWorkbookMaxRow);
 }
 
 TEST_F(ReportImportTest, ThroughputMergesIntoTheLastBlock) {
-    ReadReport(data, book, file(throughputReport("64", "100000")), false, true);
+    ReadReport(data.run(), data.setup(), book, file(throughputReport("64", "100000")), false, true);
     const int32_t second = data.ReportRowCount + 1;
-    ReadReport(data, book, file(throughputReport("64", "100000")), false, true);
+    ReadReport(data.run(), data.setup(), book, file(throughputReport("64", "100000")), false, true);
     const std::string p = file(throughputReport("128", " 84459"));
-    ReadReport(data, book, p, true, false);
+    ReadReport(data.run(), data.setup(), book, p, true, false);
     EXPECT_FALSE(std::filesystem::exists(p));
     EXPECT_EQ(row(5), "Frame size" + std::string(30, ' ') + "64"); // the first block keeps
     const int32_t frame = second + 4;
@@ -173,9 +174,9 @@ TEST_F(ReportImportTest, LatencyMergeStepsOverTheGapAfterFivePairs) {
         }
         return report(lines);
     };
-    ReadReport(data, book, file(latency("  140.0")), false, true);
+    ReadReport(data.run(), data.setup(), book, file(latency("  140.0")), false, true);
     EXPECT_EQ(row(9), "");
-    ReadReport(data, book, file(latency("  150.0")), true, false);
+    ReadReport(data.run(), data.setup(), book, file(latency("  150.0")), true, false);
     EXPECT_EQ(row(4), "pair 1           140.0   150.0");
     EXPECT_EQ(row(8), "pair 5           140.0   150.0");
     EXPECT_EQ(row(9), "");
@@ -184,10 +185,10 @@ TEST_F(ReportImportTest, LatencyMergeStepsOverTheGapAfterFivePairs) {
 }
 
 TEST_F(ReportImportTest, AMergeWithoutItsBlockAppendsNothingAndKeepsTheFile) {
-    ReadReport(data, book, file(throughputReport("64", "100000")), false, true);
+    ReadReport(data.run(), data.setup(), book, file(throughputReport("64", "100000")), false, true);
     data.TestType = kBack2Back;
     const std::string p = file(throughputReport("128", "  1000"));
-    ReadReport(data, book, p, true, false);
+    ReadReport(data.run(), data.setup(), book, p, true, false);
     EXPECT_TRUE(std::filesystem::exists(p));
     EXPECT_EQ(row(5), "Frame size" + std::string(30, ' ') + "64");
 }

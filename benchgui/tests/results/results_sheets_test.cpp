@@ -54,7 +54,7 @@ protected:
     }
     void heading(int32_t test) {
         data.TestType = test;
-        ConfigSheetHeading(data, ports, book());
+        ConfigSheetHeading(data.setup(), data.ports(), data.run(), ports, book());
     }
     tbxui::Workbook& book() { return window.book(); }
 
@@ -145,7 +145,7 @@ TEST_F(SheetsTest, PortAttributes) {
         p.iType = c.type;
         p.iSpeedLevel = c.speed;
         p.iPortIndex = c.index;
-        EXPECT_EQ(PortAttributeText(data, ports, p), c.text) << c.type << " " << c.speed;
+        EXPECT_EQ(PortAttributeText(data.ports(), ports, p), c.text) << c.type << " " << c.speed;
     }
 }
 
@@ -155,18 +155,18 @@ TEST_F(SheetsTest, ParameterBlock) {
     data.customTable(kThroughput)[2].FrameSize = 1518;
     pairs(1);
     data.TestType = kThroughput;
-    WriteSheetParameters(data, book());
+    WriteSheetParameters(data.setup(), data.ports(), book());
     EXPECT_EQ(at(4, 5), "64");
     EXPECT_EQ(at(5, 5), "1518");
     EXPECT_EQ(at(6, 5), "Custom");
     EXPECT_EQ(at(7, 9), "Uni-directional");
     data.UseCustomSizes = kFalse;
     data.TestAcceptableLoss = 0.5;
-    WriteSheetParameters(data, book());
+    WriteSheetParameters(data.setup(), data.ports(), book());
     EXPECT_EQ(at(5, 8), "Acceptable Loss (%):");
     EXPECT_EQ(at(5, 9), "0.50");
     data.TestType = kLatency;
-    WriteSheetParameters(data, book());
+    WriteSheetParameters(data.setup(), data.ports(), book());
     EXPECT_EQ(at(5, 8), "Step Rate:");
     EXPECT_EQ(at(6, 9), "None");
 }
@@ -182,7 +182,7 @@ TEST_F(SheetsTest, StepResultsPerPairAndDirection) {
     data.TestType = kThroughput;
     data.TestParams.Bidirection = 1;
     data.BidirectionalRun = kTrue;
-    WriteStepResults(data, book(), 10, 3);
+    WriteStepResults(data.setup(), data.ports(), data.run(), book(), 10, 3);
     EXPECT_EQ(at(10, 2), "67.20");
     EXPECT_EQ(at(10, 3), "1000");
     EXPECT_EQ(at(10, 4), "10");
@@ -195,7 +195,7 @@ TEST_F(SheetsTest, StepResultsPerPairAndDirection) {
         p.RxPort.FrameLossPercent = 3.0 + i;
     }
     data.TestType = kFrameLoss;
-    WriteStepResults(data, book(), 10, 3);
+    WriteStepResults(data.setup(), data.ports(), data.run(), book(), 10, 3);
     EXPECT_EQ(at(10, 4), "3.000");
     EXPECT_EQ(at(10, 7), "2.500");
 
@@ -206,7 +206,7 @@ TEST_F(SheetsTest, StepResultsPerPairAndDirection) {
     }
     data.TestType = kLatency;
     data.TestParams.ShowStoreForwardLatency = 1;
-    WriteStepResults(data, book(), 10, 3);
+    WriteStepResults(data.setup(), data.ports(), data.run(), book(), 10, 3);
     EXPECT_EQ(at(10, 3), "140.0");
     EXPECT_EQ(at(10, 5), "140.5");
     EXPECT_EQ(at(10, 6), "12.3");

@@ -43,7 +43,8 @@ protected:
     std::string check(int32_t testType) {
         data.TestType = testType;
         shown.clear();
-        const int16_t allowed = CheckTestAllowed(data, ports);
+        const int16_t allowed =
+            CheckTestAllowed(data.setup(), data.ports(), data.run(), data.prompt(), ports);
         EXPECT_EQ(shown.size(), allowed == kTrue ? 0u : 1u);
         return allowed == kTrue ? std::string() : shown.at(0).text;
     }

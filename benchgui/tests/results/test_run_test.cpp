@@ -374,7 +374,7 @@ TEST(TestParamTexts, BoundedCopiesAtTheirOffsets) {
     data.ProductName = "DUT";
     data.SigFilePath = "/cfg/rate.sig";
     std::memset(&data.TestParams, 0x55, sizeof(data.TestParams));
-    FillTestParamTexts(data);
+    FillTestParamTexts(data.setup(), data.config());
     const auto* bytes = reinterpret_cast<const char*>(&data.TestParams);
     struct Field {
         size_t offset;
@@ -409,7 +409,7 @@ TEST(TestParamTexts, RelativeReportPlacesLieInTheReportsFolder) {
     const auto placesOf = [&data](const std::string& configured) {
         data.HTMLOutputPath = configured;
         data.ReportFilenameThroughput = configured;
-        FillTestParamTexts(data);
+        FillTestParamTexts(data.setup(), data.config());
         std::string html(data.TestParams.HTMLDirectory);
         EXPECT_EQ(std::string(data.TestParams.ReportFileName), html);
         EXPECT_EQ(std::string(data.TestParams.LogFileName), html);

@@ -59,7 +59,7 @@ TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     book().setLastRow(200);
     book().setCurrentSheet(kThroughput);
     std::string saved;
-    ASSERT_TRUE(SaveResultsAs(data, book(), prompts, saved));
+    ASSERT_TRUE(SaveResultsAs(data.run(), data.prompt(), book(), prompts, saved));
     EXPECT_EQ(saved, file);
     EXPECT_EQ(data.ResultsUnsaved, kFalse);
     EXPECT_EQ(book().currentSheet(), kThroughput);
@@ -76,9 +76,9 @@ TEST_F(WorkbookCommandsTest, SaveAsCutsReportAndLogAndKeepsTheirRows) {
     // A cancelled dialog and a failed write keep the results unsaved.
     data.ResultsUnsaved = kTrue;
     prompts.answerFile(std::nullopt);
-    EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
+    EXPECT_FALSE(SaveResultsAs(data.run(), data.prompt(), book(), prompts, saved));
     prompts.answerFile(tbxui::FileAnswer{path("no/such/dir/r.tbw").string(), kWorkbookEntry});
-    EXPECT_FALSE(SaveResultsAs(data, book(), prompts, saved));
+    EXPECT_FALSE(SaveResultsAs(data.run(), data.prompt(), book(), prompts, saved));
     EXPECT_EQ(data.ResultsUnsaved, kTrue);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to write " + path("no/such/dir/r.tbw").string());
@@ -96,7 +96,7 @@ TEST_F(WorkbookCommandsTest, OpenReadsTheCountersOrSaysItCannot) {
     answers = {kAnswerCancel}; // the dialog is still shown
     prompts.answerFile(tbxui::FileAnswer{file, 1});
     std::string opened;
-    ASSERT_TRUE(OpenResults(data, book(), prompts, "", opened));
+    ASSERT_TRUE(OpenResults(data.run(), data.prompt(), book(), prompts, "", opened));
     EXPECT_EQ(opened, file);
     EXPECT_EQ(data.ReportRowCount, 42);
     EXPECT_EQ(data.LogRowCount, 7);
@@ -112,7 +112,7 @@ TEST_F(WorkbookCommandsTest, OpenReadsTheCountersOrSaysItCannot) {
     data.ResultsUnsaved = kFalse;
     shown.clear();
     prompts.answerFile(tbxui::FileAnswer{path("missing.vts").string(), 1});
-    EXPECT_FALSE(OpenResults(data, book(), prompts, "", opened));
+    EXPECT_FALSE(OpenResults(data.run(), data.prompt(), book(), prompts, "", opened));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to load " + path("missing.vts").string());
 }

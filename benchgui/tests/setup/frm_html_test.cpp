@@ -18,7 +18,7 @@ using namespace tbxui;
 class FrmHtmlTest : public testing::BenchFixture {
 protected:
     FrmHTML& open() {
-        form = std::make_unique<FrmHTML>(data);
+        form = std::make_unique<FrmHTML>(data.setup(), data.config());
         form->show();
         return *form;
     }
@@ -71,7 +71,7 @@ TEST_F(FrmHtmlTest, TheTestCommentIsSharedWithTheTestConfiguration) {
     open();
     c().userType(IDC_HTML_TESTCOMMENT, "from the report dialog");
     c().userClick(IDC_HTML_OKBUTTON);
-    FrmSetup setup(data);
+    FrmSetup setup(data.setup(), data.config());
     setup.show();
     EXPECT_EQ(setup.controls().text(IDC_SETUP_TEXTNOTE), "from the report dialog");
     setup.controls().userType(IDC_SETUP_TEXTNOTE, "confirmed in the set-up");

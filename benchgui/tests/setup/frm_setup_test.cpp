@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override { installHelp(nullptr); }
     FrmSetup& open() {
-        form = std::make_unique<FrmSetup>(data);
+        form = std::make_unique<FrmSetup>(data.setup(), data.config());
         form->show();
         return *form;
     }

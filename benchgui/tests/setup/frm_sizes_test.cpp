@@ -25,7 +25,7 @@ protected:
         }
     }
     FrmSizes& open() {
-        form = std::make_unique<FrmSizes>(data);
+        form = std::make_unique<FrmSizes>(data.setup(), data.config());
         form->show();
         return *form;
     }

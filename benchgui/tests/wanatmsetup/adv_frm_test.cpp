@@ -35,7 +35,8 @@ protected:
     AdvFrm& open(Port port, const SCConfigureDUT& r) {
         data.CurrentPortIndex = port;
         std::memcpy(data.WorkAtmConfig.data(), &r, sizeof r);
-        form = std::make_unique<AdvFrm>(data, [] { return kPorts; });
+        form = std::make_unique<AdvFrm>(data.ports(), data.config(), data.prompt(),
+                                        [] { return kPorts; });
         form->load();
         form->show();
         return *form;

@@ -43,9 +43,9 @@ protected:
         h.makeDialog = [this](const PortDialogRequest& r) -> std::unique_ptr<tbxui::Form> {
             auto list = [this] { return ports; };
             if (r.dialog == PortDialog::AtmLine) {
-                return std::make_unique<AdvFrm>(data, list);
+                return std::make_unique<AdvFrm>(data.ports(), data.config(), data.prompt(), list);
             }
-            return std::make_unique<FrmElan>(data, list);
+            return std::make_unique<FrmElan>(data.ports(), data.config(), data.prompt(), list);
         };
         h.showModal = [this](tbxui::Form& f) { runner.showModal(f); };
         h.ports = [this] { return ports; };
@@ -58,11 +58,11 @@ protected:
     }
 
     tbxui::ControlSet c{tbxui::Regime::Forms};
-    PortPanel panel{data, c, kTabs};
+    PortPanel panel{data.ports(), c, kTabs};
     PortInfoList ports;
     tbxui::MemoryFormRunner runner;
-    PortSettings settings{data, c, panel, settingsHost()};
-    PortDialogs dialogs{data, c, panel, settings, dialogHost()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, settingsHost()};
+    PortDialogs dialogs{data.ports(), data.config(), c, panel, settings, dialogHost()};
 };
 
 TEST_F(AtmPortButtons, LineParamCopiesTheAcceptedRecordBack) {

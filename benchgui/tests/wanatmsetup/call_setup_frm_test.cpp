@@ -25,7 +25,7 @@ class TrafficDialog : public testing::BenchFixture {
 protected:
     ControlSet& open(const BenchTrafficDescriptor& d) {
         data.TestParams.TrafficDescriptor = d;
-        form = std::make_unique<CallSetupFrm>(data);
+        form = std::make_unique<CallSetupFrm>(data.setup(), data.config(), data.prompt());
         form->load();
         form->show();
         return form->controls();

@@ -52,7 +52,8 @@ protected:
         w.uiC20ArpResponseTime = 1;
         TextToFixedBytes(w.ucC5Name, portElan);
         data.DialogAccepted = kFalse;
-        form = std::make_unique<FrmElan>(data, [] { return kPorts; });
+        form = std::make_unique<FrmElan>(data.ports(), data.config(), data.prompt(),
+                                         [] { return kPorts; });
         form->load();
         form->show();
         return form->controls();

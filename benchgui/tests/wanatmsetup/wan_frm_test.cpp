@@ -36,7 +36,8 @@ public:
         WanFrmHost host;
         host.ports = [] { return kPorts; };
         host.runner = &runner;
-        form = std::make_unique<WanFrm>(data, host, line == Line::T1, line == Line::E1);
+        form = std::make_unique<WanFrm>(data.ports(), data.config(), data.prompt(), host,
+                                        line == Line::T1, line == Line::E1);
         form->load();
         form->show();
         return *form;

@@ -32,7 +32,8 @@ protected:
             WanFrmHost host;
             host.ports = [this] { return ports; };
             host.runner = &runner;
-            auto form = std::make_unique<WanFrm>(data, host, r.t1, r.e1);
+            auto form = std::make_unique<WanFrm>(data.ports(), data.config(), data.prompt(), host,
+                                                 r.t1, r.e1);
             opened = form.get();
             return form;
         };
@@ -50,8 +51,8 @@ protected:
 
     tbxui::MemoryFormRunner runner;
     WanFrm* opened = nullptr;
-    PortSettings settings{data, c, panel, settingsHost()};
-    PortDialogs dialogs{data, c, panel, settings, dialogHost()};
+    PortSettings settings{data.ports(), data.setup(), data.config(), c, panel, settingsHost()};
+    PortDialogs dialogs{data.ports(), data.config(), c, panel, settings, dialogHost()};
 };
 
 TEST_F(WanPortButton, OkCopiesTheDialogsRecordBack) {

@@ -20,7 +20,7 @@ protected:
         WanFrmHost host;
         host.ports = [] { return kT1E1Ports; };
         host.runner = &runner;
-        wan = std::make_unique<WanFrm>(data, host, t1, !t1);
+        wan = std::make_unique<WanFrm>(data.ports(), data.config(), data.prompt(), host, t1, !t1);
         wan->load();
         wan->show();
     }
