@@ -245,7 +245,7 @@ public:
     void RefreshFlowAddresses();
     void RecheckIpv6Capability();
     // The calendar time of the pages and generators; the system's unless a test sets another.
-    const WallClock& Clock() const { return *m_clock; }
+    const WallClock& Clock() const override { return *m_clock; }
     void SetClock(const WallClock& clock) { m_clock = &clock; }
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }

@@ -515,7 +515,7 @@ void CGroup::OnImixEditor() {
     if (Runner() == nullptr) {
         return;
     }
-    CIMIXEditor editor(object_);
+    CIMIXEditor editor(object_.Context());
     Runner()->runModal(editor);
 }
 

@@ -1,6 +1,7 @@
 // What a page of the set-up sheet asks of the snap-in object beyond the set-up: a box through
-// the host, the status text, and the host's callback (the document's modified mark, the progress
-// bar, its own boxes). The object implements it; a page reaches it through its PageContext.
+// the host, the status text, the host's callback (the document's modified mark, the progress
+// bar, its own boxes) and the clock. The object implements it; a page reaches it through its
+// PageContext.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ class ILoomhall;
 }
 
 namespace wickmere {
+
+class WallClock;
 
 class PageHost {
 public:
@@ -23,6 +26,8 @@ public:
     virtual void SetStatus(const char* text) const = 0;
     // The host's callback; null before the object is initialised.
     virtual ibenchkit::ILoomhall* Loomhall() const = 0;
+    // The calendar time of the pages and generators.
+    virtual const WallClock& Clock() const = 0;
 
 protected:
     ~PageHost() = default;
