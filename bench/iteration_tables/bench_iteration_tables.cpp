@@ -22,7 +22,7 @@ class TableRoundTrip {
 public:
     TableRoundTrip(int32_t iterations, bool random)
         : setup_(tbx::com::Ref<wickmere::CWickmereIn>::adopt(new wickmere::CWickmereIn())),
-          grid_(*setup_, wickmere::TableServices{}) {
+          grid_(setup_->Context(), wickmere::TableServices{}) {
         wickmere::CustomLoadTable& table = setup_->GetSetup().Tables().customLoads;
         table.iterations = iterations;
         table.sequences.resize(size_t(kSequences));

@@ -153,7 +153,7 @@ struct GridSetUp {
 template <typename Step>
 void RateGridAgainstBare(benchmark::State& state, const char* name, Step step) {
     GridSetUp setUp;
-    wickmere::CGrpFlows grid(*setUp.object, setUp.clipboard);
+    wickmere::CGrpFlows grid(setUp.object->Context(), setUp.clipboard);
     grid.InitGrid();
     tbxui::GridModel bare;
     bool good = true;

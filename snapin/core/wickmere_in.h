@@ -15,6 +15,8 @@
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "sheet/change_bus.h"
+#include "sheet/page_context.h"
+#include "sheet/page_host.h"
 #include "sheet/vanta_wizard.h"
 #include "tbx/com/guid.h"
 #include "ui/core/splash.h"
@@ -48,7 +50,7 @@ inline constexpr tbx::com::Guid CLSID_WickmereIn =
 inline constexpr tbx::com::Guid LIBID_WICKMERELib =
     tbx::com::Guid::literal("{C40987B7-C5BC-47EB-A7CC-B9D555D81F42}");
 
-class CWickmereIn final : public ibenchkit::OkSnapIn<> {
+class CWickmereIn final : public ibenchkit::OkSnapIn<>, public PageHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -122,6 +124,9 @@ public:
     // The set-up the pages, runners, archive and script writers read and fill.
     Setup& GetSetup() { return setup_; }
     const Setup& GetSetup() const { return setup_; }
+    // What the set-up sheet's pages receive: the set-up, the change bus, the pages' marks and the
+    // object's services to them.
+    PageContext Context() { return {setup_, changeBus_, m_changes, *this}; }
 
     // The host's and the runners' small queries (object/run_queries.cpp).
     bool IsDetailSampleFlow(int32_t flowIndex);
@@ -202,8 +207,8 @@ public:
     // The host's main window, to which the DHCP results go.
     ibenchkit::WindowRef MainWindow() const { return m_hMainWnd; }
     // A box through the host, answering the button (OK without a host); a status text.
-    int32_t Ask(const std::string& text, int32_t type) const;
-    void SetStatus(const char* text) const;
+    int32_t Ask(const std::string& text, int32_t type) const override;
+    void SetStatus(const char* text) const override;
     // Load steps of a run: NumLoads when stepped, else the custom load table's.
     int32_t RunStepCount() const;
 
@@ -240,7 +245,7 @@ public:
     void RefreshFlowAddresses();
     void RecheckIpv6Capability();
     // The calendar time of the pages and generators; the system's unless a test sets another.
-    const WallClock& Clock() const { return *m_clock; }
+    const WallClock& Clock() const override { return *m_clock; }
     void SetClock(const WallClock& clock) { m_clock = &clock; }
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
@@ -251,7 +256,7 @@ public:
     // The snap-in's settings file.
     const std::string& SettingsFile() const { return m_settingsFile; }
     // The host's callback; null before Initialize.
-    ibenchkit::ILoomhall* Loomhall() const { return m_pLoomhall; }
+    ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }

@@ -517,7 +517,7 @@ void CustomFrmPage::OnPortChosen(bool transmit) {
 }
 
 void CustomFrmPage::FillSequenceList(const CFlowData& flow) {
-    FillSequenceCombo(snapIn_, &controls(), IDC_CFP_SEQUENCE, &flow, 0);
+    FillSequenceCombo(snapIn_.GetSetup(), &controls(), IDC_CFP_SEQUENCE, &flow, 0);
 }
 
 void CustomFrmPage::OnCircuitChosen(bool transmit, bool vpiList) {

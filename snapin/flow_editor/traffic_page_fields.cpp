@@ -490,7 +490,7 @@ int32_t CTraffic::CheckImixFrameSizes(int32_t smallest, int32_t largest) {
 
 void CTraffic::FillSequenceList(const CFlowData& flow) {
     const CPortData* tx = flow.GetTxPortData();
-    FillSequenceCombo(snapIn_, &controls(), IDC_TR_SEQUENCE, &flow,
+    FillSequenceCombo(snapIn_.GetSetup(), &controls(), IDC_TR_SEQUENCE, &flow,
                       tx != nullptr && tx->AllowsCyclic() ? 1 : 0);
 }
 
@@ -506,7 +506,7 @@ void CTraffic::OnEditTable() {
     }
     const FrameLenTable& table = snapIn_.GetSetup().Tables().frameLengths;
     TableServices services{snapIn_.Loomhall(), runner, viewPopupMenus(), viewClipboard()};
-    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapIn_, services,
+    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapIn_.Context(), services,
                     table.iterations > 0 ? table.iterations : kDefaultTableSize,
                     table.SequenceCount() > 0 ? table.SequenceCount() : kDefaultTableSize);
     dialog.frameFillStep = table.fillStep;

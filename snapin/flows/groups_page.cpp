@@ -40,7 +40,8 @@ tbxui::IClipboard& RateGridClipboard() {
 }
 
 CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
-    : SetupPage(kGroupsPage), object_(object), changeBus_(object.Bus()), grid_(object, clipboard) {
+    : SetupPage(kGroupsPage), object_(object), changeBus_(object.Bus()),
+      grid_(object.Context(), clipboard) {
     tbxui::ControlSet& c = controls();
     tbxui::ControlState& list = c.add(IDC_GROUP_LIST, ControlKind::List);
     list.checkList = true;
@@ -514,7 +515,7 @@ void CGroup::OnImixEditor() {
     if (Runner() == nullptr) {
         return;
     }
-    CIMIXEditor editor(object_);
+    CIMIXEditor editor(object_.Context());
     Runner()->runModal(editor);
 }
 
@@ -537,7 +538,7 @@ void CGroup::OnInclude() {
         return;
     }
     CGroupData& target = *object_.GetSetup().Groups()[size_t(current_)];
-    CListGroupNamesDlg dialog(object_);
+    CListGroupNamesDlg dialog(object_.GetSetup());
     dialog.SetTarget(&target);
     if (Runner()->runModal(dialog) != tbxui::IDOK) {
         return;

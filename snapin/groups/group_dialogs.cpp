@@ -1,7 +1,7 @@
 #include "groups/group_dialogs.h"
 
 #include "controls/dialog_buttons.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 
 namespace wickmere {
 namespace {
@@ -36,7 +36,7 @@ void CDelGroup::onInit() {
 
 void CDelGroup::doExchange(tbxui::DataExchange& dx) { dx.check(IDC_DELGROUP_FLOWS, deleteFlows); }
 
-CListGroupNamesDlg::CListGroupNamesDlg(CWickmereIn& object) : object_(object) {
+CListGroupNamesDlg::CListGroupNamesDlg(Setup& setup) : setup_(setup) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_INCLUDE_TEXT, ControlKind::Static,
           "Select group names from the list below,\n  for flows to be included into the target "
@@ -57,8 +57,8 @@ void CListGroupNamesDlg::onInit() {
     }
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_INCLUDE_GROUPS);
-    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
-        const CGroupData& group = *object_.GetSetup().Groups()[g];
+    for (size_t g = 0; g < setup_.Groups().size(); ++g) {
+        const CGroupData& group = *setup_.Groups()[g];
         if (target_ == nullptr || group.name != target_->name) {
             c.addItem(IDC_INCLUDE_GROUPS, group.name, uint32_t(g));
         }
@@ -80,17 +80,16 @@ bool CListGroupNamesDlg::onOK() {
             continue;
         }
         const uint32_t g = c.itemData(IDC_INCLUDE_GROUPS, i);
-        if (g >= object_.GetSetup().Groups().size()) {
+        if (g >= setup_.Groups().size()) {
             continue;
         }
-        const std::vector<uint32_t> flows = object_.GetSetup().Groups()[g]->flowIndexes;
+        const std::vector<uint32_t> flows = setup_.Groups()[g]->flowIndexes;
         for (uint32_t flow : flows) {
             if (target_->ContainsFlow(flow)) {
                 continue;
             }
             target_->AddFlow(flow, true);
-            if (flow < object_.GetSetup().Flows().size() &&
-                !object_.GetSetup().Flows().at(flow)->IsRtpFlow()) {
+            if (flow < setup_.Flows().size() && !setup_.Flows().at(flow)->IsRtpFlow()) {
                 ++target_->dataFlowCount;
             }
         }

@@ -11,7 +11,7 @@
 namespace wickmere {
 
 class CGroupData;
-class CWickmereIn;
+class Setup;
 
 // The group list's context menu 769 ("GroupOptions") and its hints in the host's status text.
 struct GroupOptionsMenu {
@@ -63,7 +63,7 @@ inline constexpr tbxui::ControlId IDC_INCLUDE_TARGET_LABEL = 481;
 class CListGroupNamesDlg : public tbxui::Dialog {
 public:
     static constexpr int32_t kDialog = 770;
-    explicit CListGroupNamesDlg(CWickmereIn& object);
+    explicit CListGroupNamesDlg(Setup& setup);
     void SetTarget(CGroupData* target) { target_ = target; }
     std::string targetName;
 
@@ -73,7 +73,7 @@ protected:
     void doExchange(tbxui::DataExchange& dx) override;
 
 private:
-    CWickmereIn& object_;
+    Setup& setup_;
     CGroupData* target_ = nullptr;
 };
 

@@ -5,7 +5,9 @@
 #include "core/flow_data.h"
 #include "core/flow_ids.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_host.h"
 #include "ui/core/dispatch.h"
 
 #include <algorithm>
@@ -132,8 +134,9 @@ int32_t FlowVlanPriority(const CFlowData& flow) {
 
 } // namespace
 
-CGrpFlows::CGrpFlows(CWickmereIn& object, tbxui::IClipboard& clipboard)
-    : object_(object), clipboard_(clipboard), format_(clipboard.registerFormat(kClipboardFormat)) {}
+CGrpFlows::CGrpFlows(PageContext context, tbxui::IClipboard& clipboard)
+    : context_(context), setup_(context.setup), clipboard_(clipboard),
+      format_(clipboard.registerFormat(kClipboardFormat)) {}
 
 int32_t CGrpFlows::ColumnOfUnit(int32_t unit) {
     return unit >= 0 && unit < kUnitCount ? kRateColumns[size_t(unit)].col : -1;
@@ -224,17 +227,17 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
     const bool drawing = setDrawing(false);
     {
         tbxui::GridUpdateLock lock(*this);
-        const auto flows = int32_t(object_.GetSetup().Flows().size());
+        const auto flows = int32_t(setup_.Flows().size());
         std::set<int32_t> txPorts;
-        for (const auto& flow : object_.GetSetup().Flows().flows) {
+        for (const auto& flow : setup_.Flows().flows) {
             txPorts.insert(flow->txPort);
         }
         setRowCount(0);
         setColCount(kColumns);
         // Room for the flows and their ports' totals rows at once.
         setRowCount(std::max(flows + int32_t(txPorts.size()), kMinimumRows));
-        defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
-        ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
+        defined_ = CollectDefinedSequences(setup_.Tables().rateRows);
+        ListDefinedSequences(setup_.Tables().rateRows, sequenceNames_);
         StyleColumns();
         tallies_.clear();
         totalsRows_ = 0;
@@ -258,7 +261,7 @@ void CGrpFlows::FillGrid(const std::vector<int32_t>& membership) {
 }
 
 void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool adding) {
-    CFlowData& flow = *object_.GetSetup().Flows().at(flowIndex);
+    CFlowData& flow = *setup_.Flows().at(flowIndex);
     FlowFlowRecord& record = *flow.GetFlowRecord();
     const bool imix = flow.imixFlag != 0;
     const auto txText = std::to_string(flow.txPort);
@@ -268,7 +271,7 @@ void CGrpFlows::FillFlowRow(int32_t row, size_t flowIndex, bool checked, bool ad
         if (imix) {
             record.load = float(kRateImix);
         } else if (known && (tally.flags & kTallyNa) == 0 &&
-                   object_.GetSetup().IsPortExtFeatureCard(flow.txPort)) {
+                   setup_.IsPortExtFeatureCard(flow.txPort)) {
             record.load = float(kRateEven);
         }
         if (!imix && !flow.IsIPv6() && HasCosRateTable()) {
@@ -311,8 +314,8 @@ void CGrpFlows::RateCellStyle(int32_t row, bool enabled) {
 }
 
 void CGrpFlows::ApplyRateState(int32_t row, const CFlowData& flow, PortTally& tally) {
-    const bool enabled = object_.GetSetup().IsPortExtFeatureCard(flow.txPort) &&
-                         !RatesNotApplicable(object_) && flow.active != 0;
+    const bool enabled =
+        setup_.IsPortExtFeatureCard(flow.txPort) && !RatesNotApplicable(setup_) && flow.active != 0;
     // A row that takes a rate keeps its columns' style: the rows filled here are new.
     if (!enabled || flow.imixFlag != 0) {
         RateCellStyle(row, false);
@@ -342,8 +345,8 @@ void CGrpFlows::AddPortTotalRows() {
     // ports: the rows then stand in identifier order already.
     const auto fresh = int32_t(std::count_if(tallies_.begin(), tallies_.end(),
                                              [](const auto& t) { return t.second.totalsId == 0; }));
-    object_.GetSetup().Parameters().totalsIdCounter -= fresh;
-    int32_t nextId = object_.GetSetup().Parameters().totalsIdCounter;
+    setup_.Parameters().totalsIdCounter -= fresh;
+    int32_t nextId = setup_.Parameters().totalsIdCounter;
     for (auto& [port, tally] : tallies_) {
         if (tally.totalsId != 0) {
             continue;
@@ -416,7 +419,7 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
             setRowStyle(row, open);
             FillFlowRow(row, size_t(flowIndexes[k]), false, true);
             ++flowRows_;
-            const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(flowIndexes[k]));
+            const CFlowData& flow = *setup_.Flows().at(size_t(flowIndexes[k]));
             if (flow.imixFlag != 0) {
                 if (flow.txPort != previousImixPort) {
                     ReleasePortNa(row);
@@ -432,15 +435,15 @@ void CGrpFlows::AddFlowRows(const std::vector<int32_t>& flowIndexes) {
 }
 
 int32_t CGrpFlows::RowOfFlow(int32_t flowIndex) const {
-    if (flowIndex < 0 || size_t(flowIndex) >= object_.GetSetup().Flows().size()) {
+    if (flowIndex < 0 || size_t(flowIndex) >= setup_.Flows().size()) {
         return -1;
     }
     if (order_ == kByGroup && flowIndex < flowRows_ &&
         value(flowIndex + 1, kColFlowId) ==
-            std::to_string(object_.GetSetup().Flows().at(size_t(flowIndex))->flowId)) {
+            std::to_string(setup_.Flows().at(size_t(flowIndex))->flowId)) {
         return flowIndex + 1;
     }
-    const std::string id = std::to_string(object_.GetSetup().Flows().at(size_t(flowIndex))->flowId);
+    const std::string id = std::to_string(setup_.Flows().at(size_t(flowIndex))->flowId);
     for (int32_t r = 1; r <= UsedRows(); ++r) {
         if (value(r, kColFlowId) == id && !IsTotalsRow(r)) {
             return r;
@@ -468,12 +471,12 @@ int32_t CGrpFlows::FlowIndexOfRow(int32_t row) const {
     if (row < 1 || row > rowCount() || !IsFlowRow(row)) {
         return -1;
     }
-    return object_.GetSetup().Flows().IndexOfId(int32_t(ParseId(value(row, kColFlowId))));
+    return setup_.Flows().IndexOfId(int32_t(ParseId(value(row, kColFlowId))));
 }
 
 CFlowData* CGrpFlows::FlowOfRow(int32_t row) const {
     const int32_t index = FlowIndexOfRow(row);
-    return index >= 0 ? object_.GetSetup().Flows().at(size_t(index)) : nullptr;
+    return index >= 0 ? setup_.Flows().at(size_t(index)) : nullptr;
 }
 
 bool CGrpFlows::RateEnabled(int32_t row) const { return !style(row, kColPercent).isReadOnly(); }
@@ -490,8 +493,7 @@ void CGrpFlows::RenameFlow(int32_t flowIndex, const std::string& name) {
 void CGrpFlows::UpdateFlowIcon(int32_t flowIndex) {
     const int32_t row = RowOfFlow(flowIndex);
     if (row > 0) {
-        setValue(row, kColIcon,
-                 std::to_string(FlowIcon(*object_.GetSetup().Flows().at(size_t(flowIndex)))));
+        setValue(row, kColIcon, std::to_string(FlowIcon(*setup_.Flows().at(size_t(flowIndex)))));
     }
 }
 
@@ -504,9 +506,8 @@ void CGrpFlows::SetFlowActive(int32_t flowIndex, bool active) {
     name.enabled = active;
     name.interior = active ? kEnabledColour : kDisabledColour;
     setCellStyle(row, kColName, name);
-    const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(flowIndex));
-    RateCellStyle(row, active && flow.imixFlag == 0 &&
-                           object_.GetSetup().IsPortExtFeatureCard(flow.txPort));
+    const CFlowData& flow = *setup_.Flows().at(size_t(flowIndex));
+    RateCellStyle(row, active && flow.imixFlag == 0 && setup_.IsPortExtFeatureCard(flow.txPort));
     modified_ = true;
     lastValidation_ = false;
 }
@@ -657,7 +658,7 @@ void CGrpFlows::composeColWidth(int32_t c, int32_t& width) const {
 }
 
 bool CGrpFlows::SequencesOn() const {
-    return object_.GetSetup().Parameters().test.customLoadsPerFlow != 0 && !sequenceNames_.empty();
+    return setup_.Parameters().test.customLoadsPerFlow != 0 && !sequenceNames_.empty();
 }
 
 std::string CGrpFlows::CleanTyped(std::string text) const {
@@ -715,7 +716,7 @@ void CGrpFlows::onModifyCell(int32_t r, int32_t c, std::string& text) {
 
 void CGrpFlows::RunSequenceEditor() {
     if (hooks_.runSequenceEditor && hooks_.runSequenceEditor()) {
-        object_.m_changes.sequencesChanged = 1;
+        context_.changes.sequencesChanged = 1;
         RefreshSequenceChoices();
         Post([this] { OnSequencesChanged(); });
     }
@@ -728,8 +729,8 @@ bool CGrpFlows::storeValue(int32_t /*r*/, int32_t c, std::string& text, int32_t 
     if (text == kEditSequencesText) {
         return false; // the list's first entry opens the sequence editor; it is never a value
     }
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     if (text.empty()) {
         text = kEvenText;
@@ -791,8 +792,8 @@ void CGrpFlows::onButtonClicked(int32_t r, int32_t c) {
             hooks_.postToPage(kWmFlowChecked, index, checked ? 1 : 0);
         }
     });
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     if (hooks_.membership) {
         hooks_.membership(index, checked);
@@ -805,13 +806,13 @@ bool CGrpFlows::onKeyDown(int32_t vk, bool /*shift*/) {
 }
 
 void CGrpFlows::RefreshSequenceChoices() {
-    if (object_.GetSetup().Parameters().test.customLoadsPerFlow == 0 ||
-        object_.m_changes.sequencesChanged == 0) {
+    if (setup_.Parameters().test.customLoadsPerFlow == 0 ||
+        context_.changes.sequencesChanged == 0) {
         return;
     }
-    object_.m_changes.sequencesChanged = 0;
-    defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
-    ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
+    context_.changes.sequencesChanged = 0;
+    defined_ = CollectDefinedSequences(setup_.Tables().rateRows);
+    ListDefinedSequences(setup_.Tables().rateRows, sequenceNames_);
     std::string choices =
         std::string(kEditSequencesText) + "\n" + kEvenText + "\n" + kNaText + "\n";
     for (const std::string& n : sequenceNames_) {
@@ -826,9 +827,9 @@ void CGrpFlows::RefreshSequenceChoices() {
 }
 
 int32_t CGrpFlows::OnSequencesChanged() {
-    object_.m_changes.flowsChanged = 0;
-    defined_ = CollectDefinedSequences(object_.GetSetup().Tables().rateRows);
-    ListDefinedSequences(object_.GetSetup().Tables().rateRows, sequenceNames_);
+    context_.changes.flowsChanged = 0;
+    defined_ = CollectDefinedSequences(setup_.Tables().rateRows);
+    ListDefinedSequences(setup_.Tables().rateRows, sequenceNames_);
     bool changed = false;
     for (int32_t r = 1; r <= UsedRows(); ++r) {
         const std::string text = value(r, kColPercent);
@@ -855,19 +856,19 @@ void CGrpFlows::Post(std::function<void()> work) {
 }
 
 void CGrpFlows::ShowProgress(const char* text, int32_t rows) const {
-    if (rows > kProgressRows && object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowProgress(text);
+    if (rows > kProgressRows && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowProgress(text);
     }
 }
 
 void CGrpFlows::HideProgress(int32_t rows) const {
-    if (rows > kProgressRows && object_.Loomhall() != nullptr) {
-        object_.Loomhall()->HideProgress();
+    if (rows > kProgressRows && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->HideProgress();
     }
 }
 
 void CGrpFlows::Message(const std::string& text, uint32_t type) const {
-    object_.Ask(text, int32_t(type));
+    context_.host.Ask(text, int32_t(type));
 }
 
 } // namespace wickmere

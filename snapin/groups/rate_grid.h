@@ -7,6 +7,7 @@
 
 #include "core/cos_rate_table.h"
 #include "groups/rate_rules.h"
+#include "sheet/page_context.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
@@ -24,7 +25,6 @@
 namespace wickmere {
 
 class CFlowData;
-class CWickmereIn;
 
 // The steps dialog as a rate grid's fill commands run it: unit and mode in, start and step out;
 // nothing on Cancel.
@@ -117,7 +117,7 @@ public:
     static constexpr const char* kSortRefusal =
         "\"Copy\\Paste\" is not supported for flow rate\nwhen flows are sorted by group.";
 
-    CGrpFlows(CWickmereIn& object, tbxui::IClipboard& clipboard);
+    CGrpFlows(PageContext context, tbxui::IClipboard& clipboard);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
     void InitGrid();
@@ -237,7 +237,8 @@ private:
     // Posts through the UI dispatcher; nothing runs once the grid is gone.
     void Post(std::function<void()> work);
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     tbxui::IClipboard& clipboard_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     uint32_t format_;

@@ -1,7 +1,6 @@
 // The rate grid's context menu, its fill commands and the rates copied through the clipboard
 // as a block of little-endian doubles ended by -10.
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "groups/rate_grid.h"
 
 #include <bit>

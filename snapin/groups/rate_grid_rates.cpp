@@ -2,7 +2,7 @@
 // into the flow records and the class-of-service rates of new flows.
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "groups/rate_grid.h"
 
 #include <cmath>
@@ -86,7 +86,7 @@ void CGrpFlows::ConvertRowWith(int32_t row, int32_t fromUnit, const CFlowData* f
     if (flow == nullptr) {
         return;
     }
-    const double line = GetPortLineRate(object_.GetSetup().GetPort(flow->txPort));
+    const double line = GetPortLineRate(setup_.GetPort(flow->txPort));
     const std::optional<UnitValues> all = ConvertRate(v, fromUnit, FrameLengthOf(flow), line);
     if (!all) {
         return;
@@ -211,14 +211,14 @@ bool CGrpFlows::ValidateRates(bool quiet) {
     }
     for (int32_t r = 1; r <= rows; ++r) {
         const int32_t index = FlowIndexOfRow(r);
-        if (index < 0 || !object_.GetSetup().IsFlowInActiveGroup(index)) {
+        if (index < 0 || !setup_.IsFlowInActiveGroup(index)) {
             continue;
         }
         const std::string text = value(r, kColPercent);
         if (text.empty()) {
             continue;
         }
-        PortTally& tally = tallies_[object_.GetSetup().Flows().at(size_t(index))->txPort];
+        PortTally& tally = tallies_[setup_.Flows().at(size_t(index))->txPort];
         if (text == kImixText) {
             tally.flags |= kTallyShared;
         } else if (RateEnabled(r)) {
@@ -261,7 +261,7 @@ bool CGrpFlows::ValidateRates(bool quiet) {
     for (const auto& [port, tally] : tallies_) {
         sums[port] = tally.sum;
     }
-    if (!CheckSequenceRates(object_, sums)) {
+    if (!CheckSequenceRates(setup_, context_.host, sums)) {
         modified_ = true;
         lastValidation_ = false;
         return false;
@@ -274,11 +274,11 @@ bool CGrpFlows::ValidateRates(bool quiet) {
 }
 
 bool CGrpFlows::SaveRates() {
-    if (object_.m_changes.loadCountChanged != 0) {
-        object_.m_changes.loadCountChanged = 0;
+    if (context_.changes.loadCountChanged != 0) {
+        context_.changes.loadCountChanged = 0;
         modified_ = true;
     }
-    if (object_.m_changes.sequencesChanged != 0) {
+    if (context_.changes.sequencesChanged != 0) {
         RefreshSequenceChoices();
     }
     if (!modified_ && lastValidation_) {
@@ -308,13 +308,13 @@ bool CGrpFlows::SaveRates() {
 }
 
 bool CGrpFlows::HasCosRateTable() const {
-    const CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
+    const CosWizardState& w = setup_.Parameters().cosWizard;
     return w.rateSettingEnabled != 0 && (w.rateMode == 0 || w.rateMode == 1);
 }
 
 int32_t CGrpFlows::CosPortKey(const CFlowData& flow) const {
     VANTAPORT* vanta = nullptr;
-    object_.GetSetup().GetPort(flow.txPort, &vanta);
+    setup_.GetPort(flow.txPort, &vanta);
     const int32_t place =
         vanta != nullptr
             ? (((vanta->nHub << kHubShift) + vanta->nSlot) << kSlotShift) + vanta->nPort
@@ -323,7 +323,7 @@ int32_t CGrpFlows::CosPortKey(const CFlowData& flow) const {
 }
 
 int32_t CGrpFlows::CosSubnetKey(const CFlowData& flow) const {
-    const CPortData* port = object_.GetSetup().GetPort(flow.txPort);
+    const CPortData* port = setup_.GetPort(flow.txPort);
     const int32_t index = flow.txAddressIndex;
     if (port == nullptr || index < 0 || size_t(index) >= port->ipv4Networks.size()) {
         return 0;
@@ -344,7 +344,7 @@ int32_t CGrpFlows::CosClassIndex(const CFlowData& flow) {
 void CGrpFlows::CountCosRates(const std::vector<int32_t>& flowIndexes) {
     cosCounts_.clear();
     for (int32_t index : flowIndexes) {
-        const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(index));
+        const CFlowData& flow = *setup_.Flows().at(size_t(index));
         if (flow.IsIPv6()) {
             continue;
         }
@@ -353,9 +353,8 @@ void CGrpFlows::CountCosRates(const std::vector<int32_t>& flowIndexes) {
 }
 
 void CGrpFlows::SplitCosRates() {
-    cosCopy_ = object_.GetSetup().Parameters().cosWizard.rateMode == 0
-                   ? object_.GetSetup().Tables().tosRates
-                   : object_.GetSetup().Tables().diffServRates;
+    cosCopy_ = setup_.Parameters().cosWizard.rateMode == 0 ? setup_.Tables().tosRates
+                                                           : setup_.Tables().diffServRates;
     for (const auto& [portKey, subnets] : cosCounts_) {
         const auto copy = cosCopy_.entries.find(portKey);
         if (copy == cosCopy_.entries.end()) {

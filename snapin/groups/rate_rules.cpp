@@ -2,7 +2,9 @@
 
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_host.h"
 #include "ui/core/ui_types.h"
 
 #include <algorithm>
@@ -189,41 +191,40 @@ std::optional<UnitValues> ConvertRate(double value, int32_t fromUnit, int32_t fr
     return out;
 }
 
-int32_t GetIterationCount(const CWickmereIn& object) {
-    if (object.GetSetup().Parameters().test.steppedLoading != 0) {
-        return object.GetSetup().Parameters().test.numberOfLoads;
+int32_t GetIterationCount(const Setup& setup) {
+    if (setup.Parameters().test.steppedLoading != 0) {
+        return setup.Parameters().test.numberOfLoads;
     }
     // The table dialog's "# of iterations used in test" limits the run to the table's first rows.
-    return object.GetSetup().Tables().iterationsUsed > 0
-               ? object.GetSetup().Tables().iterationsUsed
-               : object.GetSetup().Tables().customLoads.iterations;
+    return setup.Tables().iterationsUsed > 0 ? setup.Tables().iterationsUsed
+                                             : setup.Tables().customLoads.iterations;
 }
 
-void UpdateMaxFrameLength(CWickmereIn& object) {
-    const TestParameters& p = object.GetSetup().Parameters().test;
+void UpdateMaxFrameLength(Setup& setup) {
+    const TestParameters& p = setup.Parameters().test;
     if (p.frameSizeAutomation == 0) {
         return;
     }
     if (p.steppedFrameSizes != 0) {
-        object.GetSetup().Parameters().maxFrameLength = p.frameSizeEnd - kCrcLength;
+        setup.Parameters().maxFrameLength = p.frameSizeEnd - kCrcLength;
     } else if (!p.frameSizeArray.empty()) {
         const uint32_t largest =
             *std::max_element(p.frameSizeArray.begin(), p.frameSizeArray.end());
-        object.GetSetup().Parameters().maxFrameLength = int32_t(largest) - kCrcLength;
+        setup.Parameters().maxFrameLength = int32_t(largest) - kCrcLength;
     }
 }
 
-int32_t GetFlowFrameLength(const CWickmereIn& object, const CFlowData* flow, int32_t iteration) {
+int32_t GetFlowFrameLength(const Setup& setup, const CFlowData* flow, int32_t iteration) {
     if (flow == nullptr) {
         return 0;
     }
-    if (object.GetSetup().Parameters().test.frameSizeAutomation != 0) {
-        return object.GetSetup().Parameters().maxFrameLength;
+    if (setup.Parameters().test.frameSizeAutomation != 0) {
+        return setup.Parameters().maxFrameLength;
     }
-    if (object.GetSetup().Parameters().test.frameLenTabeling != 1) {
+    if (setup.Parameters().test.frameLenTabeling != 1) {
         return flow->GetFlowRecord() != nullptr ? flow->GetFlowRecord()->frameLength : 0;
     }
-    const auto& rows = object.GetSetup().Tables().frameLengths.sequences;
+    const auto& rows = setup.Tables().frameLengths.sequences;
     const int32_t row = flow->frameTableRow;
     if (row < 0 || size_t(row) >= rows.size() || iteration < 0 ||
         size_t(iteration) >= rows[size_t(row)].size()) {
@@ -234,18 +235,17 @@ int32_t GetFlowFrameLength(const CWickmereIn& object, const CFlowData* flow, int
     return size > uint32_t(kCrcLength) ? int32_t(size) - kCrcLength : 0;
 }
 
-double GetFlowLoad(const CWickmereIn& object, int32_t portIndex, int32_t iteration) {
-    const TestParameters& p = object.GetSetup().Parameters().test;
+double GetFlowLoad(const Setup& setup, int32_t portIndex, int32_t iteration) {
+    const TestParameters& p = setup.Parameters().test;
     if (p.steppedLoading != 0) {
         const double last = p.startLoad + double(p.numberOfLoads - 1) * p.stepLoad;
         return std::min(p.startLoad + double(iteration) * p.stepLoad, last);
     }
-    if (portIndex < 0 || size_t(portIndex) >= object.GetSetup().Ports().entries.size()) {
+    if (portIndex < 0 || size_t(portIndex) >= setup.Ports().entries.size()) {
         return 0;
     }
-    const int32_t row =
-        std::max(object.GetSetup().Ports().entries[size_t(portIndex)]->engine.loadMode, 0);
-    const auto& rows = object.GetSetup().Tables().customLoads.sequences;
+    const int32_t row = std::max(setup.Ports().entries[size_t(portIndex)]->engine.loadMode, 0);
+    const auto& rows = setup.Tables().customLoads.sequences;
     if (size_t(row) >= rows.size() || iteration < 0 ||
         size_t(iteration) >= rows[size_t(row)].size()) {
         return 0;
@@ -257,10 +257,10 @@ double GetFlowLoad(const CWickmereIn& object, int32_t portIndex, int32_t iterati
     return load == tagCustomLoadData::kEmptyLoad ? 0 : load;
 }
 
-bool RatesNotApplicable(const CWickmereIn& object) {
-    const TestParameters& p = object.GetSetup().Parameters().test;
-    return (p.frameLenTabeling == 1 && object.GetSetup().Tables().frameLengths.anyRandom != 0) ||
-           (p.steppedLoading == 0 && object.GetSetup().Tables().customLoads.anyRandom != 0) ||
+bool RatesNotApplicable(const Setup& setup) {
+    const TestParameters& p = setup.Parameters().test;
+    return (p.frameLenTabeling == 1 && setup.Tables().frameLengths.anyRandom != 0) ||
+           (p.steppedLoading == 0 && setup.Tables().customLoads.anyRandom != 0) ||
            p.frameCountOrDuration == 1;
 }
 
@@ -269,38 +269,39 @@ double TruncateDecimals(double x, int32_t decimals) {
     return std::floor(x * scale) / scale;
 }
 
-bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& portSums) {
-    const size_t portCount = object.GetSetup().Ports().entries.size();
+bool CheckSequenceRates(Setup& setup, const PageHost& host,
+                        const std::map<int32_t, double>& portSums) {
+    const size_t portCount = setup.Ports().entries.size();
     std::vector<double> headroom(portCount, 0);
     std::vector<double> lineRate(portCount, 0);
     for (size_t i = 0; i < portCount; ++i) {
         const auto it = portSums.find(int32_t(i));
         headroom[i] = it != portSums.end() ? kPercent - it->second : 0;
-        lineRate[i] = GetPortLineRate(object.GetSetup().Ports().entries[i].get());
+        lineRate[i] = GetPortLineRate(setup.Ports().entries[i].get());
     }
-    UpdateMaxFrameLength(object);
-    const std::set<int32_t> defined = CollectDefinedSequences(object.GetSetup().Tables().rateRows);
+    UpdateMaxFrameLength(setup);
+    const std::set<int32_t> defined = CollectDefinedSequences(setup.Tables().rateRows);
     struct SequenceFlow {
         size_t flow;
         const std::vector<double>* sequence;
     };
     std::vector<SequenceFlow> flows;
-    for (size_t f = 0; f < object.GetSetup().Flows().size(); ++f) {
-        const FlowFlowRecord* record = object.GetSetup().Flows().at(f)->GetFlowRecord();
+    for (size_t f = 0; f < setup.Flows().size(); ++f) {
+        const FlowFlowRecord* record = setup.Flows().at(f)->GetFlowRecord();
         if (record == nullptr) {
             continue;
         }
         const int32_t n = -int32_t(record->load) - kSequenceCodeBase;
         if (record->load <= float(SequenceCode(1)) && defined.contains(n)) {
-            flows.push_back({f, &object.GetSetup().Tables().rateRows.sequences[size_t(n - 1)]});
+            flows.push_back({f, &setup.Tables().rateRows.sequences[size_t(n - 1)]});
         }
     }
     bool passed = true;
-    const int32_t iterations = GetIterationCount(object);
+    const int32_t iterations = GetIterationCount(setup);
     for (int32_t i = 0; i < iterations; ++i) {
         std::vector<double> room = headroom;
         for (const SequenceFlow& s : flows) {
-            const CFlowData& flow = *object.GetSetup().Flows().at(s.flow);
+            const CFlowData& flow = *setup.Flows().at(s.flow);
             const std::vector<double>& seq = *s.sequence;
             const double value = seq[std::min(size_t(i) + 1, seq.size() - 1)];
             const auto unit = int32_t(seq[0]);
@@ -309,10 +310,10 @@ bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& po
             double share = value;
             if (unit != kUnitPercent) {
                 const double frameBits =
-                    double(GetFlowFrameLength(object, &flow, i)) * 8 + kSequenceFrameExtraBits;
+                    double(GetFlowFrameLength(setup, &flow, i)) * 8 + kSequenceFrameExtraBits;
                 const double bits = BitsOf(value, unit, frameBits);
                 const double portBits =
-                    known ? GetFlowLoad(object, port, i) * lineRate[size_t(port)] * kPercentFactor
+                    known ? GetFlowLoad(setup, port, i) * lineRate[size_t(port)] * kPercentFactor
                           : 0;
                 share = portBits > 0 ? bits * kPercent / portBits : 0;
             }
@@ -333,9 +334,9 @@ bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& po
             std::snprintf(text, sizeof text, kOvershootQuestion, flow.name.c_str(), i + 1,
                           share - have);
             int32_t answer = tbxui::IDNO;
-            if (object.Loomhall() != nullptr) {
-                object.Loomhall()->ShowMessageBox(
-                    text, &answer, int32_t(tbxui::MB_YESNO | tbxui::MB_ICONQUESTION));
+            if (host.Loomhall() != nullptr) {
+                host.Loomhall()->ShowMessageBox(text, &answer,
+                                                int32_t(tbxui::MB_YESNO | tbxui::MB_ICONQUESTION));
             }
             if (answer != tbxui::IDYES) {
                 return false;

@@ -19,7 +19,8 @@ namespace wickmere {
 
 class CFlowData;
 class CPortData;
-class CWickmereIn;
+class PageHost;
+class Setup;
 
 // Rate codes in a flow record's rate field; 0 and above an assigned percentage.
 inline constexpr int32_t kRateNumber = 0;
@@ -78,20 +79,21 @@ std::optional<UnitValues> ConvertRate(double value, int32_t fromUnit, int32_t fr
 
 // Load iterations, the steps of a run: NumLoads with stepped loading, else the iterations used
 // in a test with custom loads per port, or the custom load table's rows when that is not set.
-int32_t GetIterationCount(const CWickmereIn& object);
+int32_t GetIterationCount(const Setup& setup);
 // With frame-size automation on, the largest automated frame size minus the CRC is kept.
-void UpdateMaxFrameLength(CWickmereIn& object);
+void UpdateMaxFrameLength(Setup& setup);
 // A flow's frame length without CRC at an iteration; 0 for no flow or a cell outside the table.
-int32_t GetFlowFrameLength(const CWickmereIn& object, const CFlowData* flow, int32_t iteration);
+int32_t GetFlowFrameLength(const Setup& setup, const CFlowData* flow, int32_t iteration);
 // A port's load in percent at an iteration; 0 outside the custom table or for no port.
-double GetFlowLoad(const CWickmereIn& object, int32_t portIndex, int32_t iteration);
+double GetFlowLoad(const Setup& setup, int32_t portIndex, int32_t iteration);
 // Random frame sizes or loads, or a frame-count test length: no flow takes a rate of its own.
-bool RatesNotApplicable(const CWickmereIn& object);
+bool RatesNotApplicable(const Setup& setup);
 
 // Every rate sequence of every flow against each load iteration's headroom of its Tx port
 // (100 minus the port's assigned sum; 0 for ports without a sum). An overshoot asks through the
 // host whether to go on; No ends the check at once. True when no flow overshot.
-bool CheckSequenceRates(CWickmereIn& object, const std::map<int32_t, double>& portSums);
+bool CheckSequenceRates(Setup& setup, const PageHost& host,
+                        const std::map<int32_t, double>& portSums);
 
 // x cut to the given number of decimals, toward minus infinity.
 double TruncateDecimals(double x, int32_t decimals);

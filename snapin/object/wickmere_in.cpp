@@ -112,7 +112,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
-            *this,
+            Context(),
             RpfServices{Loomhall(), Sheet().DialogRunner(), viewPopupMenus(), viewClipboard(), {}});
     });
     groups->SetGroupsChangedHandler([&setupSheet] {

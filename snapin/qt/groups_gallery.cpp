@@ -111,7 +111,7 @@ tbxui::qt::GallerySample stepsSample(int32_t unit, bool increment, double start)
 tbxui::qt::GallerySample includeSample() {
     struct Include {
         GroupsSample sample;
-        CListGroupNamesDlg dialog{*sample.object};
+        CListGroupNamesDlg dialog{sample.object->GetSetup()};
     };
     auto include = std::make_shared<Include>();
     include->dialog.SetTarget(include->sample.object->GetSetup().Groups()[0].get());

@@ -28,7 +28,7 @@ struct ImixSample {
             table->name = name;
             object->GetSetup().Tables().imix.push_back(std::move(table));
         }
-        dialog = std::make_unique<CIMIXEditor>(*object);
+        dialog = std::make_unique<CIMIXEditor>(object->Context());
         dialog->begin();
         dialog->Grid().setCurrentCell(kRandomRow, CGridFrameList::kSizeCol);
     }

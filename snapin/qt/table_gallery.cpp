@@ -37,7 +37,7 @@ struct TableSample {
         object->GetSetup().Parameters().test.startLoad = 10;
         object->GetSetup().Parameters().test.stepLoad = 10;
         object->GetSetup().Parameters().test.numberOfLoads = 8;
-        dialog = std::make_unique<LoadsDlg>(mode, *object, TableServices{}, 8, 4);
+        dialog = std::make_unique<LoadsDlg>(mode, object->Context(), TableServices{}, 8, 4);
     }
     ~TableSample() {
         dialog.reset();

@@ -206,7 +206,8 @@ tbxui::qt::GallerySample ratePerFlowSample() {
     auto sample = std::make_shared<RatePerFlowSample>();
     sample->setup.object->GetSetup().Tables().rateRows.sequences = {
         {0, 10, 20, 30, 40, 50}, {1, 100, 200, 300, 400, 500}, {4, 14880, 7440, 3720, 1860, 930}};
-    sample->dialog = std::make_unique<CRatePerFlowMultiIters>(*sample->setup.object, RpfServices{});
+    sample->dialog =
+        std::make_unique<CRatePerFlowMultiIters>(sample->setup.object->Context(), RpfServices{});
     sample->dialog->begin();
     sample->dialog->Grid().setCurrentCell(2, 1);
     tbxui::qt::GallerySample s;

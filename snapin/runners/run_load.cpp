@@ -187,7 +187,7 @@ int32_t RunLoad::AddFlows(std::map<size_t, uint16_t>& usedPorts) {
         lsp->addedToEngine = 0;
         lsp->engineLspReference = 0;
     }
-    const bool noOwnRates = RatesNotApplicable(o);
+    const bool noOwnRates = RatesNotApplicable(o.GetSetup());
     for (size_t f = 0; f < o.GetSetup().Flows().size(); ++f) {
         CFlowData& flow = *o.GetSetup().Flows().at(f);
         if (flow.active == 0 || !o.GetSetup().IsFlowInActiveGroup(int32_t(f))) {
@@ -273,12 +273,12 @@ LoadOutcome RunLoad::BuildRateLists(FlowStepTables& tables) {
     rateLists_.clear();
     rateDescriptors_.clear();
     runMarkers_.assign(o.GetSetup().Flows().size(), std::nullopt);
-    UpdateMaxFrameLength(o);
+    UpdateMaxFrameLength(o.GetSetup());
     std::vector<double> lineRates;
     for (const auto& port : o.GetSetup().Ports().entries) {
         lineRates.push_back(LineRateOfSpeed(port->engine.speed));
     }
-    const int32_t iterations = GetIterationCount(o);
+    const int32_t iterations = GetIterationCount(o.GetSetup());
     const bool throughput = o.m_currentTest == CWickmereIn::kThroughputIndex;
     bool fpsError = false;
     float nextMarker = kMarkerBase;
@@ -307,7 +307,8 @@ LoadOutcome RunLoad::BuildRateLists(FlowStepTables& tables) {
             const double value = values[size_t(std::max(1, std::min(lastColumn, j + 1)))];
             double bits = value * UnitMultiplier(unit);
             if (unit == kUnitFps) {
-                bits = (double(GetFlowFrameLength(o, &flow, j)) * kBitsPerByte + kFrameExtraBits) *
+                bits = (double(GetFlowFrameLength(o.GetSetup(), &flow, j)) * kBitsPerByte +
+                        kFrameExtraBits) *
                        value;
                 fpsError = fpsError || o.GetSetup().Parameters().test.frameSizeAutomation != 0;
             }
@@ -316,7 +317,8 @@ LoadOutcome RunLoad::BuildRateLists(FlowStepTables& tables) {
                 const double line = flow.txPort >= 0 && size_t(flow.txPort) < lineRates.size()
                                         ? lineRates[size_t(flow.txPort)]
                                         : 0;
-                const double portBits = GetFlowLoad(o, flow.txPort, j) * line * kPercentFactor;
+                const double portBits =
+                    GetFlowLoad(o.GetSetup(), flow.txPort, j) * line * kPercentFactor;
                 result = portBits > 0 ? bits * kPercent / portBits : value;
             }
             list.push_back(float(result));

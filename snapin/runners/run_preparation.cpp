@@ -122,7 +122,7 @@ void CWickmereIn::SetStatus(const char* text) const {
     }
 }
 
-int32_t CWickmereIn::RunStepCount() const { return GetIterationCount(*this); }
+int32_t CWickmereIn::RunStepCount() const { return GetIterationCount(setup_); }
 
 HRESULT CWickmereIn::PrepareForRun(int16_t test, int32_t* error) {
     *error = 0;

@@ -1,6 +1,6 @@
 #include "test_setup/edit_helpers.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,13 +113,13 @@ void LimitEditDigits(tbxui::ControlSet* controls, tbxui::ControlId edit, int32_t
     controls->setTextSelection(edit, length > 0 ? length - 1 : 0, length > 0 ? 1 : 0);
 }
 
-void FillSequenceCombo(const CWickmereIn& setup, tbxui::ControlSet* controls,
-                       tbxui::ControlId combo, const CFlowData* flow, int32_t listAll) {
+void FillSequenceCombo(const Setup& setup, tbxui::ControlSet* controls, tbxui::ControlId combo,
+                       const CFlowData* flow, int32_t listAll) {
     if (!hasEdit(controls, combo)) {
         return;
     }
     controls->clearItems(combo);
-    const FrameLenTable& table = setup.GetSetup().Tables().frameLengths;
+    const FrameLenTable& table = setup.Tables().frameLengths;
     for (int32_t i = 0; i < table.SequenceCount(); ++i) {
         if (table.sequences[size_t(i)].empty()) {
             continue;

@@ -12,7 +12,7 @@
 namespace wickmere {
 
 class CFlowData;
-class CWickmereIn;
+class Setup;
 
 // With isMaximum 1 the edit's unsigned value exceeds `bound` when greater, otherwise when
 // smaller. An exceeding text becomes the bound, the caret at its end; the answer is 1, else 0.
@@ -36,8 +36,8 @@ void LimitEditDigits(tbxui::ControlSet* controls, tbxui::ControlId edit, int32_t
 // Fills a "Seq. :" combo with "Seq n" for each sequence of the per-flow frame-size table that
 // holds sizes (a random sequence only with listAll 1) and selects the flow's sequence, or the
 // first entry.
-void FillSequenceCombo(const CWickmereIn& setup, tbxui::ControlSet* controls,
-                       tbxui::ControlId combo, const CFlowData* flow, int32_t listAll);
+void FillSequenceCombo(const Setup& setup, tbxui::ControlSet* controls, tbxui::ControlId combo,
+                       const CFlowData* flow, int32_t listAll);
 
 // Texts kept in the order of their numeric values (read as by strtod).
 class CSortStringArray {

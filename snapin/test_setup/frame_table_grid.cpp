@@ -2,7 +2,8 @@
 
 #include "core/flow_collection.h"
 #include "core/flow_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "test_setup/rand_dialogs.h"
 #include "test_setup/rand_generator.h"
 #include "ui/core/desktop.h"
@@ -30,8 +31,8 @@ uint32_t readSize(const std::string& text) {
 
 } // namespace
 
-FrameTblGrid::FrameTblGrid(CWickmereIn& setup, TableServices services)
-    : TableGridBase(kFrameSizeKind, setup, services, kFormatName) {}
+FrameTblGrid::FrameTblGrid(PageContext context, TableServices services)
+    : TableGridBase(kFrameSizeKind, context, services, kFormatName) {}
 
 void FrameTblGrid::FilterKindText(int32_t row, int32_t column, std::string& text) {
     if (column != 0 && text != value(row, column) && text != kRandomText &&
@@ -106,7 +107,8 @@ void FrameTblGrid::FillRandom() {
         return int32_t(
             std::clamp<unsigned long>(std::strtoul(text.c_str(), nullptr, 10), kMinSize, kMaxSize));
     };
-    RandGenerator sizes(bound(dialog.minText), bound(dialog.maxText), false, 1, 1, setup_.Clock());
+    RandGenerator sizes(bound(dialog.minText), bound(dialog.maxText), false, 1, 1,
+                        context_.host.Clock());
     beginTransaction("Fill");
     for (const tbxui::CellRange& range : BuildSelection()) {
         for (int32_t r = range.top; r <= range.bottom; ++r) {
@@ -125,8 +127,8 @@ void FrameTblGrid::FillRandom() {
 }
 
 int32_t FrameTblGrid::OrphanedSequence() const {
-    for (size_t i = 0; i < setup_.GetSetup().Flows().size(); ++i) {
-        const CFlowData* flow = setup_.GetSetup().Flows().at(i);
+    for (size_t i = 0; i < setup_.Flows().size(); ++i) {
+        const CFlowData* flow = setup_.Flows().at(i);
         const FlowFlowRecord* record = flow != nullptr ? flow->GetFlowRecord() : nullptr;
         if (record == nullptr || record->automationGroupIndex < 0) {
             continue;
@@ -150,15 +152,15 @@ int32_t FrameTblGrid::SaveToSetup() {
         Tell(text);
         return 0;
     }
-    StoreTable(setup_.GetSetup().Tables().frameLengths, kFrameSize, readSize);
+    StoreTable(setup_.Tables().frameLengths, kFrameSize, readSize);
     return 1;
 }
 
-void FrameTblGrid::FreeSetupTable() { setup_.GetSetup().Tables().frameLengths.sequences.clear(); }
+void FrameTblGrid::FreeSetupTable() { setup_.Tables().frameLengths.sequences.clear(); }
 
 void FrameTblGrid::LoadFromSetup() {
     tbxui::WaitCursor wait;
-    FrameLenTable& table = setup_.GetSetup().Tables().frameLengths;
+    FrameLenTable& table = setup_.Tables().frameLengths;
     if (table.SequenceCount() == 0) {
         std::vector<tagFrameLenData> block(static_cast<size_t>(Rows()));
         for (tagFrameLenData& cell : block) {

@@ -3,6 +3,7 @@
 // user turns the check off. Stored in the set-up's frame-length table.
 #pragma once
 
+#include "sheet/page_context.h"
 #include "test_setup/table_grid.h"
 
 namespace wickmere {
@@ -25,7 +26,7 @@ public:
     static constexpr const char* kUsedByFlows =
         "Sequence %d is used in the flows. Please delete flow first!";
 
-    FrameTblGrid(CWickmereIn& setup, TableServices services);
+    FrameTblGrid(PageContext context, TableServices services);
 
     int32_t SaveToSetup() override;
     void FreeSetupTable() override;

@@ -1,6 +1,8 @@
 #include "test_setup/imix_editor.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/prompt.h"
 #include "ui/core/window_layout.h"
@@ -282,8 +284,9 @@ private:
     int32_t row_ = -1;
 };
 
-CIMIXEditor::CIMIXEditor(CWickmereIn& setup)
-    : setup_(setup), grid_(*this), watch_(std::make_unique<RowWatch>(*this)) {
+CIMIXEditor::CIMIXEditor(PageContext context)
+    : context_(context), setup_(context.setup), grid_(*this),
+      watch_(std::make_unique<RowWatch>(*this)) {
     setTitle(kCaption);
     ControlSet& c = controls();
     tbxui::ControlState& list = c.add(IDC_IMIX_LIST, ControlKind::List);
@@ -344,20 +347,18 @@ CIMIXEditor::CIMIXEditor(CWickmereIn& setup)
 
 CIMIXEditor::~CIMIXEditor() { grid_.removeObserver(watch_.get()); }
 
-std::vector<std::unique_ptr<ImixTable>>& CIMIXEditor::Tables() {
-    return setup_.GetSetup().Tables().imix;
-}
+std::vector<std::unique_ptr<ImixTable>>& CIMIXEditor::Tables() { return setup_.Tables().imix; }
 
 ImixTable* CIMIXEditor::CurrentImix() const {
-    const auto& tables = setup_.GetSetup().Tables().imix;
+    const auto& tables = setup_.Tables().imix;
     return currentImix_ >= 0 && currentImix_ < int32_t(tables.size())
                ? tables[size_t(currentImix_)].get()
                : nullptr;
 }
 
 void CIMIXEditor::Modified() {
-    if (setup_.Loomhall() != nullptr) {
-        setup_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

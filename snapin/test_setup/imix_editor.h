@@ -6,6 +6,7 @@
 
 #include "core/imix.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
@@ -16,7 +17,6 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class CIMIXEditor;
 
 enum ImixEditorControl : tbxui::ControlId {
@@ -73,7 +73,7 @@ public:
     static constexpr int32_t kDialog = 708;
     static constexpr const char* kCaption = "IMIX Editor";
 
-    explicit CIMIXEditor(CWickmereIn& setup);
+    explicit CIMIXEditor(PageContext context);
     ~CIMIXEditor() override;
 
     CGridFrameList& Grid() { return grid_; }
@@ -114,7 +114,9 @@ private:
     void FillList();
     void StartCommand();
 
-    CWickmereIn& setup_;
+    PageContext context_;
+
+    Setup& setup_;
     CGridFrameList grid_;
     std::unique_ptr<RowWatch> watch_;
     int32_t currentImix_ = -1;

@@ -1,6 +1,6 @@
 #include "test_setup/load_grid.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "test_setup/edit_helpers.h"
 #include "ui/core/desktop.h"
 
@@ -43,8 +43,8 @@ bool CutLoadFraction(std::string& text) {
     return true;
 }
 
-LoadGrid::LoadGrid(CWickmereIn& setup, TableServices services)
-    : TableGridBase(kLoadKind, setup, services, kFormatName) {}
+LoadGrid::LoadGrid(PageContext context, TableServices services)
+    : TableGridBase(kLoadKind, context, services, kFormatName) {}
 
 void LoadGrid::FilterKindText(int32_t, int32_t, std::string& text) { CutLoadFraction(text); }
 
@@ -69,7 +69,7 @@ std::optional<double> LoadGrid::PastedNumber(double value) const {
 }
 
 bool LoadGrid::KeepsPortSequences() const {
-    for (const auto& port : setup_.GetSetup().Ports().entries) {
+    for (const auto& port : setup_.Ports().entries) {
         if (port == nullptr) {
             continue;
         }
@@ -96,15 +96,15 @@ int32_t LoadGrid::SaveToSetup() {
     if (!KeepsPortSequences()) {
         return 0;
     }
-    StoreTable(setup_.GetSetup().Tables().customLoads, kLoad, CellNumber);
+    StoreTable(setup_.Tables().customLoads, kLoad, CellNumber);
     return 1;
 }
 
-void LoadGrid::FreeSetupTable() { setup_.GetSetup().Tables().customLoads.sequences.clear(); }
+void LoadGrid::FreeSetupTable() { setup_.Tables().customLoads.sequences.clear(); }
 
 void LoadGrid::StoreSteppedLoads() {
-    CustomLoadTable& table = setup_.GetSetup().Tables().customLoads;
-    const TestParameters& p = setup_.GetSetup().Parameters().test;
+    CustomLoadTable& table = setup_.Tables().customLoads;
+    const TestParameters& p = setup_.Parameters().test;
     const double maximum = p.stepLoad * (p.numberOfLoads - 1) + p.startLoad;
     std::vector<tagCustomLoadData> block(static_cast<size_t>(Rows()));
     int32_t count = 0;
@@ -128,12 +128,12 @@ void LoadGrid::StoreSteppedLoads() {
 
 void LoadGrid::LoadFromSetup() {
     tbxui::WaitCursor wait;
-    CustomLoadTable& table = setup_.GetSetup().Tables().customLoads;
+    CustomLoadTable& table = setup_.Tables().customLoads;
     if (table.SequenceCount() == 0) {
         StoreSteppedLoads();
     }
     ShowTable(table, kLoad, FormatLoad);
-    setup_.GetSetup().Tables().iterationsUsed = table.iterations;
+    setup_.Tables().iterationsUsed = table.iterations;
 }
 
 } // namespace wickmere

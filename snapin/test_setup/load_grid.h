@@ -3,6 +3,7 @@
 // maximum inter-frame gap. Stored in the set-up's custom load table.
 #pragma once
 
+#include "sheet/page_context.h"
 #include "test_setup/table_grid.h"
 
 namespace wickmere {
@@ -24,7 +25,7 @@ public:
     static constexpr const char* kUsedByPort =
         "Sequence %d is the test load of port %s. Please give the port another sequence first!";
 
-    LoadGrid(CWickmereIn& setup, TableServices services);
+    LoadGrid(PageContext context, TableServices services);
 
     int32_t SaveToSetup() override;
     void FreeSetupTable() override;

@@ -1,6 +1,6 @@
 #include "test_setup/loads_dialog.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ui/core/desktop.h"
 #include "ui/core/window_layout.h"
 
@@ -62,10 +62,10 @@ std::optional<int64_t> wholeNumber(const std::string& text) {
 
 } // namespace
 
-LoadsDlg::LoadsDlg(Mode mode_, CWickmereIn& setup, TableServices services, int32_t rows_,
+LoadsDlg::LoadsDlg(Mode mode_, PageContext context, TableServices services, int32_t rows_,
                    int32_t columns_)
-    : columns(columns_), rows(rows_), loadGrid(setup, services), frameGrid(setup, services),
-      mode(mode_), setup_(setup), services_(services) {
+    : columns(columns_), rows(rows_), loadGrid(context, services), frameGrid(context, services),
+      mode(mode_), context_(context), setup_(context.setup), services_(services) {
     setTitle(kLoadCaption);
     setButtons({IDC_TABLE_COLLECT, IDC_TABLE_QUIT});
     AddControls();
@@ -138,18 +138,18 @@ void LoadsDlg::onInit() {
         c.setText(IDC_TABLE_NOTE, kLoadNote);
         setTitle(kLoadCaption);
         grid = &loadGrid;
-        storedRows = setup_.GetSetup().Tables().customLoads.iterations;
-        storedColumns = setup_.GetSetup().Tables().customLoads.SequenceCount();
-        grid->BindUsedRows(&setup_.GetSetup().Tables().customLoads.usedRows);
+        storedRows = setup_.Tables().customLoads.iterations;
+        storedColumns = setup_.Tables().customLoads.SequenceCount();
+        grid->BindUsedRows(&setup_.Tables().customLoads.usedRows);
     } else {
         c.setText(IDC_TABLE_NOTE, kFrameNote);
         setTitle(kFrameCaption);
         c.setVisible(IDC_TABLE_ITERATIONS, false);
         c.setVisible(IDC_TABLE_ITERATIONS_LABEL, false);
         grid = &frameGrid;
-        storedRows = setup_.GetSetup().Tables().frameLengths.iterations;
-        storedColumns = setup_.GetSetup().Tables().frameLengths.SequenceCount();
-        grid->BindUsedRows(&setup_.GetSetup().Tables().frameLengths.usedRows);
+        storedRows = setup_.Tables().frameLengths.iterations;
+        storedColumns = setup_.Tables().frameLengths.SequenceCount();
+        grid->BindUsedRows(&setup_.Tables().frameLengths.usedRows);
     }
     if (storedRows == 0) {
         storedRows = rows;
@@ -158,9 +158,8 @@ void LoadsDlg::onInit() {
         storedColumns = columns;
     }
     if (mode == kLoadMode) {
-        iterationsUsed = setup_.GetSetup().Tables().iterationsUsed != 0
-                             ? setup_.GetSetup().Tables().iterationsUsed
-                             : storedRows;
+        iterationsUsed =
+            setup_.Tables().iterationsUsed != 0 ? setup_.Tables().iterationsUsed : storedRows;
     }
     rows = std::clamp(storedRows, 1, kMaxRows);
     columns = std::clamp(std::max(columns, storedColumns), 1, kMaxColumns);
@@ -271,9 +270,9 @@ void LoadsDlg::WriteBackIterations(bool readEdit) {
             iterationsUsed = int32_t(*typed);
         }
     }
-    if (iterationsUsed != setup_.GetSetup().Tables().iterationsUsed) {
-        setup_.GetSetup().Tables().iterationsUsed = iterationsUsed;
-        setup_.m_changes.iterationCountChanged = 1;
+    if (iterationsUsed != setup_.Tables().iterationsUsed) {
+        setup_.Tables().iterationsUsed = iterationsUsed;
+        context_.changes.iterationCountChanged = 1;
     }
 }
 
@@ -298,8 +297,8 @@ bool LoadsDlg::OnCollect() {
     }
     const int32_t required =
         customLoadsInUse == 1
-            ? (mode == kLoadMode ? iterationsUsed : setup_.GetSetup().Tables().iterationsUsed)
-            : setup_.GetSetup().Parameters().test.numberOfLoads;
+            ? (mode == kLoadMode ? iterationsUsed : setup_.Tables().iterationsUsed)
+            : setup_.Parameters().test.numberOfLoads;
     if (grid->nonEmptyRows < required) {
         char text[256];
         std::snprintf(text, sizeof text, kTooFewRows, int(required));
@@ -307,13 +306,13 @@ bool LoadsDlg::OnCollect() {
         iterationsUsed = grid->nonEmptyRows;
         return false;
     }
-    if (mode == kLoadMode && setup_.GetSetup().Parameters().test.frameLenTabeling == 1 &&
-        required > setup_.GetSetup().Tables().frameLengths.iterations) {
+    if (mode == kLoadMode && setup_.Parameters().test.frameLenTabeling == 1 &&
+        required > setup_.Tables().frameLengths.iterations) {
         char text[400];
         std::snprintf(text, sizeof text, kShorterFrameTable, int(required),
-                      int(setup_.GetSetup().Tables().frameLengths.iterations));
+                      int(setup_.Tables().frameLengths.iterations));
         Tell(text);
-        iterationsUsed = setup_.GetSetup().Tables().frameLengths.iterations;
+        iterationsUsed = setup_.Tables().frameLengths.iterations;
         return false;
     }
     if (grid->SaveToSetup() != 1) {

@@ -3,6 +3,7 @@
 // frame sizes per flow. It checks and stores the table into the set-up on OK.
 #pragma once
 
+#include "sheet/page_context.h"
 #include "test_setup/frame_table_grid.h"
 #include "test_setup/load_grid.h"
 #include "ui/core/dialog.h"
@@ -49,7 +50,7 @@ public:
     static constexpr const char* kStepAbove100 =
         "Fill step should not be greater than 100.\nIt has been set to 1.";
 
-    LoadsDlg(Mode mode, CWickmereIn& setup, TableServices services, int32_t rows, int32_t columns);
+    LoadsDlg(Mode mode, PageContext context, TableServices services, int32_t rows, int32_t columns);
 
     int32_t helpContext() const override {
         return mode == kFrameSizeMode ? kFrameSizeHelp : kDialog;
@@ -90,7 +91,9 @@ private:
     void WriteBackIterations(bool readEdit);
     void Tell(const std::string& text) const;
 
-    CWickmereIn& setup_;
+    PageContext context_;
+
+    Setup& setup_;
     TableServices services_;
 };
 

@@ -1,8 +1,8 @@
 #include "test_setup/rate_per_flow.h"
 
 #include "core/flow_data.h"
+#include "core/setup.h"
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "groups/rate_rules.h"
 #include "groups/rate_steps_dialog.h"
 #include "ui/core/desktop.h"
@@ -262,8 +262,8 @@ void CRPFConversionDlg::doExchange(tbxui::DataExchange& dx) {
 
 // --- the grid ---
 
-CGridRPFMultiIters::CGridRPFMultiIters(CWickmereIn& setup, RpfServices services)
-    : setup_(setup), services_(std::move(services)) {
+CGridRPFMultiIters::CGridRPFMultiIters(PageContext context, RpfServices services)
+    : context_(context), setup_(context.setup), services_(std::move(services)) {
     // Menus and clipboard the caller does not hand over are the screen's.
     if (services_.menus == nullptr) {
         services_.menus = viewPopupMenus();
@@ -333,7 +333,7 @@ void CGridRPFMultiIters::SetTableSize(int32_t iterations, int32_t sequences, int
 }
 
 bool CGridRPFMultiIters::LoadFromSetup() {
-    const std::vector<std::vector<double>>& table = setup_.GetSetup().Tables().rateRows.sequences;
+    const std::vector<std::vector<double>>& table = setup_.Tables().rateRows.sequences;
     if (table.empty()) {
         return false;
     }
@@ -366,8 +366,8 @@ bool CGridRPFMultiIters::LoadFromSetup() {
 
 bool CGridRPFMultiIters::FlowUsesSequence(int32_t index) const {
     const float code = float(SequenceCode(index + 1));
-    for (size_t i = 0; i < setup_.GetSetup().Flows().size(); ++i) {
-        const FlowFlowRecord* record = setup_.GetSetup().Flows().at(i)->GetFlowRecord();
+    for (size_t i = 0; i < setup_.Flows().size(); ++i) {
+        const FlowFlowRecord* record = setup_.Flows().at(i)->GetFlowRecord();
         if (record != nullptr && record->load == code) {
             return true;
         }
@@ -409,7 +409,7 @@ bool CGridRPFMultiIters::Validate() {
         }
     }
     // The sequences beyond the grid would go with the save: none a flow still uses.
-    const int32_t stored = int32_t(setup_.GetSetup().Tables().rateRows.sequences.size());
+    const int32_t stored = int32_t(setup_.Tables().rateRows.sequences.size());
     for (int32_t index = sequences_; index < stored; ++index) {
         if (FlowUsesSequence(index)) {
             Tell(numbered(kUsedByFlows, index + 1));
@@ -423,7 +423,7 @@ bool CGridRPFMultiIters::SaveToSetup() {
     if (!Validate()) {
         return false;
     }
-    std::vector<std::vector<double>>& table = setup_.GetSetup().Tables().rateRows.sequences;
+    std::vector<std::vector<double>>& table = setup_.Tables().rateRows.sequences;
     table.resize(size_t(sequences_), std::vector<double>{double(kUnitPercent)});
     for (int32_t c = 1; c <= sequences_; ++c) {
         if (m_changed[size_t(c - 1)] == 0) {
@@ -442,8 +442,8 @@ bool CGridRPFMultiIters::SaveToSetup() {
             }
         }
         m_changed[size_t(c - 1)] = 0;
-        setup_.m_changes.sequencesChanged = 1;
-        setup_.m_changes.flowRatesChanged = 1;
+        context_.changes.sequencesChanged = 1;
+        context_.changes.flowRatesChanged = 1;
     }
     return true;
 }
@@ -677,8 +677,8 @@ bool CGridRPFMultiIters::onRightClick(int32_t, int32_t, bool) {
 
 // --- the dialog ---
 
-CRatePerFlowMultiIters::CRatePerFlowMultiIters(CWickmereIn& setup, RpfServices services)
-    : m_grid(setup, std::move(services)) {
+CRatePerFlowMultiIters::CRatePerFlowMultiIters(PageContext context, RpfServices services)
+    : m_grid(context, std::move(services)) {
     setTitle(kCaption);
     tbxui::ControlSet& c = controls();
     c.add(IDC_RPF_NOTE, ControlKind::Static, "Assign Seq (x) per flow on Groups tab.");
@@ -720,12 +720,12 @@ void CRatePerFlowMultiIters::OnResize() {
     m_grid.SetTableSize(m_rows, m_columns, 1);
 }
 
-bool RunRatePerFlowDialog(CWickmereIn& setup, RpfServices services) {
+bool RunRatePerFlowDialog(PageContext context, RpfServices services) {
     if (services.dialogs == nullptr) {
         return false;
     }
     tbxui::IDialogRunner& runner = *services.dialogs;
-    CRatePerFlowMultiIters dialog(setup, std::move(services));
+    CRatePerFlowMultiIters dialog(context, std::move(services));
     return runner.runModal(dialog) == tbxui::IDOK;
 }
 

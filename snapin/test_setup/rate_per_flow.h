@@ -5,6 +5,7 @@
 #pragma once
 
 #include "groups/rate_grid.h"
+#include "sheet/page_context.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -20,8 +21,6 @@ class ILoomhall;
 }
 
 namespace wickmere {
-
-class CWickmereIn;
 
 // The port speed and frame size the unit conversions use, one for the life of the module.
 struct RpfConversion {
@@ -133,7 +132,7 @@ public:
     static constexpr tbxui::CommandId kCmdCopy = 57634;
     static constexpr tbxui::CommandId kCmdPaste = 57637;
 
-    CGridRPFMultiIters(CWickmereIn& setup, RpfServices services);
+    CGridRPFMultiIters(PageContext context, RpfServices services);
 
     // The headings and cells of an empty table of the default size.
     void Initialize();
@@ -178,7 +177,9 @@ private:
     bool FlowUsesSequence(int32_t index) const;
     void Tell(const std::string& text) const;
 
-    CWickmereIn& setup_;
+    PageContext context_;
+
+    Setup& setup_;
     RpfServices services_;
     int32_t iterations_ = kDefaultIterations;
     int32_t sequences_ = kDefaultSequences;
@@ -203,7 +204,7 @@ public:
     static constexpr int32_t kMaxRows = 2000;
     static constexpr int32_t kMaxColumns = 100;
 
-    CRatePerFlowMultiIters(CWickmereIn& setup, RpfServices services);
+    CRatePerFlowMultiIters(PageContext context, RpfServices services);
     CGridRPFMultiIters& Grid() { return m_grid; }
     // The grid with its columns as wide as the view's font shows their texts.
     std::vector<tbxui::SlotGrid> slotGrids() override {
@@ -227,6 +228,6 @@ private:
 };
 
 // The dialog run modally over the set-up; true when it closed with OK.
-bool RunRatePerFlowDialog(CWickmereIn& setup, RpfServices services);
+bool RunRatePerFlowDialog(PageContext context, RpfServices services);
 
 } // namespace wickmere

@@ -1,7 +1,7 @@
 #include "test_setup/table_grid.h"
 
+#include "core/setup.h"
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "test_setup/rand_dialogs.h"
 #include "ui/core/ui_types.h"
 
@@ -120,9 +120,9 @@ MenuTemplate SingleCellMenu() {
 
 double CellNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-TableGridBase::TableGridBase(Kind kind, CWickmereIn& setup, TableServices services,
+TableGridBase::TableGridBase(Kind kind, PageContext context, TableServices services,
                              const char* formatName)
-    : setup_(setup), services_(services), kind_(kind) {
+    : context_(context), setup_(context.setup), services_(services), kind_(kind) {
     // Menus and clipboard the caller does not hand over are the screen's.
     if (services_.menus == nullptr) {
         services_.menus = viewPopupMenus();

@@ -9,6 +9,7 @@
 #include "core/imix.h"
 #include "core/setup_parameters.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_context.h"
 #include "test_setup/random_cells.h"
 #include "test_setup/table_rows.h"
 #include "ui/core/clipboard.h"
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 // What the grids talk to: the host's message boxes and document mark, the modal dialogs, the
 // pop-up menus and the clipboard. Any of them may be missing (no screen).
@@ -84,7 +83,7 @@ public:
         "Each defined column is required to \nhave all cells configured!";
     static constexpr const char* kInvalidStep = "Invalid \"Fill step\".";
 
-    TableGridBase(Kind kind, CWickmereIn& setup, TableServices services, const char* formatName);
+    TableGridBase(Kind kind, PageContext context, TableServices services, const char* formatName);
     ~TableGridBase() override;
 
     // The dialog's side.
@@ -184,7 +183,9 @@ protected:
     void ShowTable(const IterationTable<Cell, Step>& table, const TableCellValue<Cell, Value>& kind,
                    Write write);
 
-    CWickmereIn& setup_;
+    PageContext context_;
+
+    Setup& setup_;
     TableServices services_;
 
 private:

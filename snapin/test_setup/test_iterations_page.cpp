@@ -651,7 +651,8 @@ void CTestSetupGeneral::OnPortTable() {
     if (services.dialogs == nullptr) {
         return;
     }
-    LoadsDlg dialog(LoadsDlg::kLoadMode, snapin_, services, m_loadIterations, m_loadColumns);
+    LoadsDlg dialog(LoadsDlg::kLoadMode, snapin_.Context(), services, m_loadIterations,
+                    m_loadColumns);
     dialog.loadFillStep = snapin_.GetSetup().Tables().customLoads.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) == tbxui::IDOK) {
@@ -669,7 +670,8 @@ bool CTestSetupGeneral::RunFrameSizeTable() {
     if (services.dialogs == nullptr) {
         return false;
     }
-    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_, services, m_frameIterations, m_frameColumns);
+    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_.Context(), services, m_frameIterations,
+                    m_frameColumns);
     dialog.frameFillStep = snapin_.GetSetup().Tables().frameLengths.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) != tbxui::IDOK) {
@@ -684,7 +686,7 @@ bool CTestSetupGeneral::RunFrameSizeTable() {
 void CTestSetupGeneral::OnPerFlowTable() {
     const TableServices services = Services();
     RunRatePerFlowDialog(
-        snapin_,
+        snapin_.Context(),
         RpfServices{services.host, services.dialogs, services.menus, services.clipboard, {}});
 }
 

@@ -177,7 +177,7 @@ TEST_F(CosWizard, ClassRatesReachTheChosenFlows) {
     Flow(0, 11);
     Flow(1, 10);
     tbxui::MemoryClipboard clipboard;
-    CGrpFlows grid(Object(), clipboard);
+    CGrpFlows grid(Object().Context(), clipboard);
     grid.InitGrid();
     CosWizardState& w = Object().GetSetup().Parameters().cosWizard;
     w.ports = {0};

@@ -48,7 +48,7 @@ protected:
         return flow;
     }
     G& Grid(const std::vector<int32_t>& membership = {}) {
-        grid_ = std::make_unique<G>(Object(), clipboard_);
+        grid_ = std::make_unique<G>(Object().Context(), clipboard_);
         grid_->InitGrid();
         if (!membership.empty()) {
             grid_->FillGrid(membership);

@@ -109,10 +109,10 @@ TEST_F(RateSetup, LoadsFollowTheSteppedRangeOrThePortsRow) {
     p.startLoad = 50;
     p.stepLoad = 50;
     p.numberOfLoads = 2;
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 50);
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 1), 100);
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 5), 100) << "never past the last step";
-    EXPECT_EQ(GetIterationCount(Object()), 2);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 0), 50);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 1), 100);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 5), 100) << "never past the last step";
+    EXPECT_EQ(GetIterationCount(Object().GetSetup()), 2);
 
     p.steppedLoading = 0;
     auto& loads = Object().GetSetup().Tables().customLoads;
@@ -122,13 +122,13 @@ TEST_F(RateSetup, LoadsFollowTheSteppedRangeOrThePortsRow) {
     loads.sequences[1][0].load = 30;
     loads.sequences[1][1].load = tagCustomLoadData::kRandomLoad;
     Object().GetSetup().Ports().entries[0]->engine.loadMode = 1;
-    EXPECT_EQ(GetIterationCount(Object()), 3);
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 30);
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 1), -1);
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 3), 0);
-    EXPECT_EQ(GetFlowLoad(Object(), 7, 0), 0) << "no port";
+    EXPECT_EQ(GetIterationCount(Object().GetSetup()), 3);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 0), 30);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 1), -1);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 3), 0);
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 7, 0), 0) << "no port";
     Object().GetSetup().Ports().entries[0]->engine.loadMode = -1;
-    EXPECT_EQ(GetFlowLoad(Object(), 0, 0), 0) << "row 0 is empty";
+    EXPECT_EQ(GetFlowLoad(Object().GetSetup(), 0, 0), 0) << "row 0 is empty";
 }
 
 TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
@@ -145,7 +145,7 @@ TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
     // 0 is not set: the table's rows are the run's steps.
     for (const Case c : {Case{2, 2}, Case{10, 10}, Case{0, 10}}) {
         Object().GetSetup().Tables().iterationsUsed = c.iterationsUsed;
-        EXPECT_EQ(GetIterationCount(Object()), c.steps) << c.iterationsUsed;
+        EXPECT_EQ(GetIterationCount(Object().GetSetup()), c.steps) << c.iterationsUsed;
         EXPECT_EQ(Object().RunStepCount(), c.steps) << c.iterationsUsed;
         FlowSetupRecord record{};
         Object().FillCommonSetup(record);
@@ -154,15 +154,15 @@ TEST_F(RateSetup, TheIterationsUsedInATestLimitACustomLoadRun) {
     p.steppedLoading = 1;
     p.numberOfLoads = 4;
     Object().GetSetup().Tables().iterationsUsed = 2;
-    EXPECT_EQ(GetIterationCount(Object()), 4) << "stepped loading ignores the table";
+    EXPECT_EQ(GetIterationCount(Object().GetSetup()), 4) << "stepped loading ignores the table";
 }
 
 TEST_F(RateSetup, FrameLengthsFromTheRecordTableOrAutomation) {
     AddPort({49, 0, 0, 0, {10, 0, 0, 2}});
     CFlowData& flow = Flow("A", 0, 1);
     flow.GetFlowRecord()->frameLength = 60;
-    EXPECT_EQ(GetFlowFrameLength(Object(), nullptr, 0), 0);
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 3), 60);
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), nullptr, 0), 0);
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 3), 60);
 
     TestParameters& p = Object().GetSetup().Parameters().test;
     p.frameLenTabeling = 1;
@@ -170,35 +170,35 @@ TEST_F(RateSetup, FrameLengthsFromTheRecordTableOrAutomation) {
     Object().GetSetup().Tables().frameLengths.sequences[0].resize(1);
     Object().GetSetup().Tables().frameLengths.sequences[0][0].frameSize = 256;
     flow.frameTableRow = 0;
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 0), 252);
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 1), 0);
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 0), 252);
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 1), 0);
     flow.frameTableRow = 4;
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 0), 0);
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 0), 0);
 
     p.frameSizeAutomation = 1;
     p.steppedFrameSizes = 0;
     p.frameSizeArray = {64, 1518, 512};
-    UpdateMaxFrameLength(Object());
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 0), 1514);
+    UpdateMaxFrameLength(Object().GetSetup());
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 0), 1514);
     p.steppedFrameSizes = 1;
     p.frameSizeEnd = 1024;
-    UpdateMaxFrameLength(Object());
-    EXPECT_EQ(GetFlowFrameLength(Object(), &flow, 0), 1020);
+    UpdateMaxFrameLength(Object().GetSetup());
+    EXPECT_EQ(GetFlowFrameLength(Object().GetSetup(), &flow, 0), 1020);
 }
 
 TEST_F(RateSetup, RatesNotApplicableWithRandomTablesOrFrameCounts) {
-    EXPECT_FALSE(RatesNotApplicable(Object()));
+    EXPECT_FALSE(RatesNotApplicable(Object().GetSetup()));
     Object().GetSetup().Parameters().test.frameCountOrDuration = 1;
-    EXPECT_TRUE(RatesNotApplicable(Object()));
+    EXPECT_TRUE(RatesNotApplicable(Object().GetSetup()));
     Object().GetSetup().Parameters().test.frameCountOrDuration = 0;
     Object().GetSetup().Tables().customLoads.anyRandom = 1;
-    EXPECT_FALSE(RatesNotApplicable(Object())) << "stepped loading ignores the table";
+    EXPECT_FALSE(RatesNotApplicable(Object().GetSetup())) << "stepped loading ignores the table";
     Object().GetSetup().Parameters().test.steppedLoading = 0;
-    EXPECT_TRUE(RatesNotApplicable(Object()));
+    EXPECT_TRUE(RatesNotApplicable(Object().GetSetup()));
     Object().GetSetup().Parameters().test.steppedLoading = 1;
     Object().GetSetup().Tables().frameLengths.anyRandom = 1;
     Object().GetSetup().Parameters().test.frameLenTabeling = 1;
-    EXPECT_TRUE(RatesNotApplicable(Object()));
+    EXPECT_TRUE(RatesNotApplicable(Object().GetSetup()));
 }
 
 // A sequence of 50 and 80 Mbit/s on a 100 Mbit/s port with stepped loads 50 % and 100 %.
@@ -219,12 +219,12 @@ protected:
 
 TEST_F(SequenceCheck, EachIterationTakesItsShareOfTheHeadroom) {
     Flow("S", 0, float(SequenceCode(1)));
-    EXPECT_TRUE(CheckSequenceRates(Object(), {{0, 0}}));
+    EXPECT_TRUE(CheckSequenceRates(Object().GetSetup(), Object(), {{0, 0}}));
     EXPECT_TRUE(host_.boxes.empty());
 
     // 30 % assigned leaves 70: iteration 1 needs 100 %, iteration 2 80 %.
     host_.answer = tbxui::IDYES;
-    EXPECT_FALSE(CheckSequenceRates(Object(), {{0, 30}}));
+    EXPECT_FALSE(CheckSequenceRates(Object().GetSetup(), Object(), {{0, 30}}));
     ASSERT_EQ(host_.boxes.size(), 2u);
     EXPECT_EQ(host_.boxes[0].first, "Oversubscription: Flow Name = S, Iteration = 1, Over "
                                     "30.00000 % \nDo you want to continue validating?");
@@ -239,7 +239,7 @@ TEST_F(SequenceCheck, LaterIterationsReuseTheLastValueAndNoStops) {
     Object().GetSetup().Parameters().test.numberOfLoads = 3; // loads 50, 100, 150
     // Iteration 1: S takes the whole 50 Mbit/s, T overshoots by 100 %; Yes goes on.
     host_.answer = tbxui::IDYES;
-    EXPECT_FALSE(CheckSequenceRates(Object(), {{0, 0}}));
+    EXPECT_FALSE(CheckSequenceRates(Object().GetSetup(), Object(), {{0, 0}}));
     std::vector<std::string> texts;
     for (const auto& box : host_.boxes) {
         texts.push_back(box.first.substr(0, box.first.find(" %")));
@@ -251,15 +251,15 @@ TEST_F(SequenceCheck, LaterIterationsReuseTheLastValueAndNoStops) {
         << "53.33333 % taken of 100, the rest cut to five decimals";
     host_.boxes.clear();
     host_.answer = tbxui::IDNO;
-    EXPECT_FALSE(CheckSequenceRates(Object(), {{0, 0}}));
+    EXPECT_FALSE(CheckSequenceRates(Object().GetSetup(), Object(), {{0, 0}}));
     EXPECT_EQ(host_.boxes.size(), 1u) << "No ends the check";
 }
 
 TEST_F(SequenceCheck, PortsWithoutSumsHaveNoHeadroomAndUndefinedSequencesAreIgnored) {
     Flow("U", 0, float(SequenceCode(4)));
-    EXPECT_TRUE(CheckSequenceRates(Object(), {}));
+    EXPECT_TRUE(CheckSequenceRates(Object().GetSetup(), Object(), {}));
     Flow("S", 1, float(SequenceCode(1)));
-    EXPECT_FALSE(CheckSequenceRates(Object(), {{0, 0}}));
+    EXPECT_FALSE(CheckSequenceRates(Object().GetSetup(), Object(), {{0, 0}}));
 }
 
 } // namespace

@@ -139,28 +139,28 @@ protected:
 
 TEST_F(SequenceCombo, ListsColumnsWithDataAndSelectsTheFlowsSequence) {
     Columns({3, 0, 2, 4}, {0, 0, 1});
-    FillSequenceCombo(*object, &combo, kEdit, nullptr, 0);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, nullptr, 0);
     EXPECT_EQ(Items(), (std::vector<std::string>{"Seq 1", "Seq 4"}));
     EXPECT_EQ(combo.selection(kEdit), 0); // no flow: the first entry
 
-    FillSequenceCombo(*object, &combo, kEdit, nullptr, 1);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, nullptr, 1);
     EXPECT_EQ(Items(), (std::vector<std::string>{"Seq 1", "Seq 3", "Seq 4"}));
 
     CFlowData flow("F", 1003, 0, 1);
     FlowFlowRecord* r = flow.GetFlowRecord();
     ASSERT_NE(r, nullptr);
     r->automationGroupIndex = 2;
-    FillSequenceCombo(*object, &combo, kEdit, &flow, 1);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, &flow, 1);
     EXPECT_EQ(combo.selection(kEdit), 1);
     r->automationGroupIndex = 1; // an empty column: the first entry
-    FillSequenceCombo(*object, &combo, kEdit, &flow, 1);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, &flow, 1);
     EXPECT_EQ(combo.selection(kEdit), 0);
     r->automationGroupIndex = -1;
-    FillSequenceCombo(*object, &combo, kEdit, &flow, 0);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, &flow, 0);
     EXPECT_EQ(combo.selection(kEdit), 0);
 
     Columns({0, 0}, {});
-    FillSequenceCombo(*object, &combo, kEdit, nullptr, 1);
+    FillSequenceCombo(object->GetSetup(), &combo, kEdit, nullptr, 1);
     EXPECT_EQ(combo.itemCount(kEdit), 0);
     EXPECT_EQ(combo.selection(kEdit), -1);
 }

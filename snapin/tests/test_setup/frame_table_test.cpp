@@ -18,7 +18,7 @@ using namespace wickmere;
 class FrameTableTest : public TableTest {
 protected:
     FrameTblGrid& Grid() {
-        grid_ = std::make_unique<FrameTblGrid>(*object, Services());
+        grid_ = std::make_unique<FrameTblGrid>(object->Context(), Services());
         grid_->BindUsedRows(&object->GetSetup().Tables().frameLengths.usedRows);
         return *grid_;
     }

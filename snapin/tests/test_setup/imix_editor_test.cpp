@@ -24,7 +24,7 @@ protected:
         object->GetSetup().Tables().imix.push_back(std::move(table));
     }
     CIMIXEditor& Open() {
-        editor = std::make_unique<CIMIXEditor>(*object);
+        editor = std::make_unique<CIMIXEditor>(object->Context());
         editor->begin();
         return *editor;
     }

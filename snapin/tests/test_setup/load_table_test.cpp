@@ -17,7 +17,7 @@ using namespace wickmere;
 class LoadTableTest : public TableTest {
 protected:
     LoadGrid& Grid() {
-        grid_ = std::make_unique<LoadGrid>(*object, Services());
+        grid_ = std::make_unique<LoadGrid>(object->Context(), Services());
         grid_->BindUsedRows(&object->GetSetup().Tables().customLoads.usedRows);
         return *grid_;
     }
@@ -123,7 +123,7 @@ TEST_F(LoadTableTest, ASequenceAPortUsesIsNeverDropped) {
 class LoadsDialogTest : public TableTest {
 protected:
     std::unique_ptr<LoadsDlg> Open(LoadsDlg::Mode mode, int32_t rows = 10, int32_t columns = 10) {
-        auto d = std::make_unique<LoadsDlg>(mode, *object, Services(), rows, columns);
+        auto d = std::make_unique<LoadsDlg>(mode, object->Context(), Services(), rows, columns);
         d->begin();
         return d;
     }

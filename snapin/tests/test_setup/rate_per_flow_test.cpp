@@ -34,7 +34,7 @@ protected:
     RpfServices Rpf() { return {host, &dialogs, &menus, &clipboard, steps}; }
     // The grid as the dialog opens it.
     Grid& Opened() {
-        grid_ = std::make_unique<Grid>(*object, Rpf());
+        grid_ = std::make_unique<Grid>(object->Context(), Rpf());
         grid_->Initialize();
         grid_->LoadFromSetup();
         return *grid_;
@@ -335,7 +335,7 @@ TEST_F(RatePerFlowTest, TheDialogResizesAndStoresOnOk) {
         Type(dialog.Grid(), 3, 2, "2");
         c.userClick(IDC_RPF_DLG_OK);
     });
-    EXPECT_TRUE(RunRatePerFlowDialog(*object, Rpf()));
+    EXPECT_TRUE(RunRatePerFlowDialog(object->Context(), Rpf()));
     EXPECT_EQ(object->GetSetup().Tables().rateRows.sequences,
               (std::vector<std::vector<double>>{{0, 10, 20}, {0, 1, 2}}));
     EXPECT_EQ(dialogs.titlesShown, (std::vector<std::string>{"Custom Loads Per Flow"}));

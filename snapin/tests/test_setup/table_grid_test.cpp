@@ -14,8 +14,9 @@ using namespace wickmere;
 // A table of the kind given whose numbers are written as they are and whose set-up is its own.
 class PlainGrid final : public TableGridBase {
 public:
-    PlainGrid(Kind kind, CWickmereIn& setup, TableServices services)
-        : TableGridBase(kind, setup, services, kind == kLoadKind ? "plain loads" : "plain sizes") {}
+    PlainGrid(Kind kind, PageContext context, TableServices services)
+        : TableGridBase(kind, context, services,
+                        kind == kLoadKind ? "plain loads" : "plain sizes") {}
     int32_t SaveToSetup() override { return 1; }
     void FreeSetupTable() override {}
     void LoadFromSetup() override {}
@@ -35,7 +36,7 @@ protected:
 class TableGridTest : public TableTest {
 protected:
     PlainGrid& Grid(TableGridBase::Kind kind = TableGridBase::kLoadKind) {
-        grid_ = std::make_unique<PlainGrid>(kind, *object, Services());
+        grid_ = std::make_unique<PlainGrid>(kind, object->Context(), Services());
         return *grid_;
     }
     std::unique_ptr<PlainGrid> grid_;
@@ -265,7 +266,7 @@ TEST_F(TableGridTest, PasteRepeatsAShortCopyAndKeepsTheClipboard) {
     EXPECT_EQ(grid.undoName(), "Paste");
 
     // The other kind's format is not offered to this grid.
-    PlainGrid sizes(TableGridBase::kFrameSizeKind, *object, Services());
+    PlainGrid sizes(TableGridBase::kFrameSizeKind, object->Context(), Services());
     sizes.select({1, 1, 1, 1});
     sizes.PasteFromClipboard();
     EXPECT_EQ(sizes.value(1, 1), "");
@@ -288,7 +289,7 @@ TEST_F(TableGridTest, ACopiedRandomCellTravelsWithItsRangeAndPastesWithoutItsSee
                                    0, 0, 0xF0, 0xBF, 0x50, 0xC3, 0, 0, 0x60, 0, 0, 0, 0x01, 0};
     EXPECT_EQ(*clipboard.get(grid.ClipboardFormat()), expected);
 
-    PlainGrid other(TableGridBase::kLoadKind, *object, Services());
+    PlainGrid other(TableGridBase::kLoadKind, object->Context(), Services());
     other.select({2, 1, 3, 1});
     other.PasteFromClipboard();
     EXPECT_EQ(Column(other, 1, 2, 3), (std::vector<std::string>{"R", "R"}));

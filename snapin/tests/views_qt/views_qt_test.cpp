@@ -294,22 +294,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DialogCase{"CustomLoads",
                    [](CWickmereIn& o) {
-                       return std::make_unique<LoadsDlg>(LoadsDlg::kLoadMode, o, TableServices{}, 8,
-                                                         4);
+                       return std::make_unique<LoadsDlg>(LoadsDlg::kLoadMode, o.Context(),
+                                                         TableServices{}, 8, 4);
                    },
                    IDC_TABLE_GRID, 9},
         DialogCase{"CustomFrameSizes",
                    [](CWickmereIn& o) {
-                       return std::make_unique<LoadsDlg>(LoadsDlg::kFrameSizeMode, o,
+                       return std::make_unique<LoadsDlg>(LoadsDlg::kFrameSizeMode, o.Context(),
                                                          TableServices{}, 8, 4);
                    },
                    IDC_TABLE_GRID, 9},
         DialogCase{"RatesPerFlow",
                    [](CWickmereIn& o) {
-                       return std::make_unique<CRatePerFlowMultiIters>(o, RpfServices{});
+                       return std::make_unique<CRatePerFlowMultiIters>(o.Context(), RpfServices{});
                    },
                    IDC_RPF_GRID, 3},
-        DialogCase{"ImixEditor", [](CWickmereIn& o) { return std::make_unique<CIMIXEditor>(o); },
+        DialogCase{"ImixEditor",
+                   [](CWickmereIn& o) { return std::make_unique<CIMIXEditor>(o.Context()); },
                    IDC_IMIX_GRID, 1}, // its headings until an IMIX is chosen
         DialogCase{"VlanStackEditor",
                    [](CWickmereIn&) {

@@ -1,0 +1,36 @@
+// What a page of the set-up sheet asks of the snap-in object beyond the set-up: a box through
+// the host, the status text, the host's callback (the document's modified mark, the progress
+// bar, its own boxes) and the clock. The object implements it; a page reaches it through its
+// PageContext.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ibenchkit {
+class ILoomhall;
+}
+
+namespace wickmere {
+
+class WallClock;
+
+class PageHost {
+public:
+    PageHost() = default;
+    PageHost(const PageHost&) = delete;
+    PageHost& operator=(const PageHost&) = delete;
+
+    // A box through the host, answering the button (OK without a host).
+    virtual int32_t Ask(const std::string& text, int32_t type) const = 0;
+    virtual void SetStatus(const char* text) const = 0;
+    // The host's callback; null before the object is initialised.
+    virtual ibenchkit::ILoomhall* Loomhall() const = 0;
+    // The calendar time of the pages and generators.
+    virtual const WallClock& Clock() const = 0;
+
+protected:
+    ~PageHost() = default;
+};
+
+} // namespace wickmere
