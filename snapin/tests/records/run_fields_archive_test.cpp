@@ -180,7 +180,7 @@ protected:
         Object().m_currentTest = int16_t(test);
         std::vector<uint8_t> storage(sizeof(FlowLatencySetupRecord), 0);
         auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-        wickmere::RunLoad load(Object());
+        wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
         EXPECT_TRUE(Object().BuildEngineSetup(record, load, true));
         load.FreeGroups();
         for (auto& group : Object().GetSetup().Groups()) {
