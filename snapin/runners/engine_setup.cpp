@@ -122,8 +122,7 @@ bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool 
 
 RunFieldSettings CWickmereIn::RunFieldSettingsOf() const {
     return {.advancedScheduler = m_settings.advancedScheduler != 0,
-            .collectAllPorts = m_settings.general.collectAllPorts == 1,
-            .noOwnRates = RatesNotApplicable(*this)};
+            .collectAllPorts = m_settings.general.collectAllPorts == 1};
 }
 
 std::shared_ptr<RunLoad> CWickmereIn::NewRunLoad() {

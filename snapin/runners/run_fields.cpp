@@ -73,7 +73,7 @@ void FillPortRecord(Setup& setup, CPortData& port, const RunFieldSettings& setti
     }
 }
 
-void FillFlowRecord(Setup& setup, CFlowData& flow, bool noOwnRates) {
+void FillFlowRecord(Setup& setup, CFlowData& flow) {
     FlowFlowRecord& r = *flow.GetFlowRecord();
     if (const CPortData* tx = setup.GetPort(flow.txPort); tx != nullptr) {
         CopyName(r.txPortName, tx->engine.portName);
@@ -99,9 +99,6 @@ void FillFlowRecord(Setup& setup, CFlowData& flow, bool noOwnRates) {
     }
     if (flow.IsAtmFlow()) {
         flow.StoreAtmVc();
-    }
-    if (noOwnRates && r.load > -10.0f) {
-        r.load = -1.0f;
     }
     if (VlanView vlan = flow.GetVlanRecord()) {
         *vlan.id = uint16_t(flow.txVlanId);
@@ -148,7 +145,7 @@ bool IsEmptyFrameSequence(const Setup& setup, int32_t row) {
 
 void FillRunFields(Setup& setup, const RunFieldSettings& settings) {
     FillPortRunFields(setup, settings);
-    FillFlowRunFields(setup, settings.noOwnRates);
+    FillFlowRunFields(setup);
 }
 
 void FillPortRunFields(Setup& setup, const RunFieldSettings& settings) {
@@ -171,7 +168,7 @@ void FillPortRunFields(Setup& setup, const RunFieldSettings& settings) {
     }
 }
 
-void FillFlowRunFields(Setup& setup, bool noOwnRates) {
+void FillFlowRunFields(Setup& setup) {
     // A path that failed in an earlier load is offered again.
     for (auto& path : setup.Paths()) {
         path->addedToEngine = 0;
@@ -179,7 +176,7 @@ void FillFlowRunFields(Setup& setup, bool noOwnRates) {
     }
     for (size_t f = 0; f < setup.Flows().size(); ++f) {
         if (FlowTakesPart(setup, f)) {
-            FillFlowRecord(setup, *setup.Flows().at(f), noOwnRates);
+            FillFlowRecord(setup, *setup.Flows().at(f));
         }
     }
 }

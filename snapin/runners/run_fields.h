@@ -17,7 +17,6 @@ class Setup;
 struct RunFieldSettings {
     bool advancedScheduler = false;
     bool collectAllPorts = false;
-    bool noOwnRates = false;
 };
 
 // Whether flow `index` takes part in a run: active, in an active group.
@@ -33,7 +32,7 @@ bool IsEmptyFrameSequence(const Setup& setup, int32_t row);
 // Every record kind's run fields, in the order the load reads them.
 void FillRunFields(Setup& setup, const RunFieldSettings& settings);
 void FillPortRunFields(Setup& setup, const RunFieldSettings& settings);
-void FillFlowRunFields(Setup& setup, bool noOwnRates);
+void FillFlowRunFields(Setup& setup);
 // The label stack the engine reads, the flow's last label first.
 void FillLabelStack(CFlowData& flow);
 

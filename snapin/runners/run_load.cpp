@@ -148,6 +148,8 @@ int32_t RunLoad::AddFlows(std::map<size_t, uint16_t>& usedPorts) {
             return 0; // a label would carry the path's failure code
         }
         FlowFlowRecord& engineRecord = EngineCopyOf(f, *flow.GetFlowRecord());
+        // Random frame sizes or loads, or frames by count: no flow runs at a rate of its own.
+        // Only the engine's copy says so; the flow keeps the rate the user gave it.
         if (noOwnRates) {
             engineRecord.load = kNoOwnRate;
         }

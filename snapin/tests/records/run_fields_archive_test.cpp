@@ -39,6 +39,8 @@ constexpr int32_t kIota550A = 60;
 constexpr int32_t kG711ALaw = 1;
 constexpr int32_t kImixStepSize = 594;
 constexpr float kFirstRateTable = -10.0f; // the marker of rate sequence 1
+constexpr float kOwnRate = 25.0f;
+constexpr float kNoOwnRate = -1.0f;
 constexpr int32_t kBurstCount = 100;
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
@@ -95,7 +97,9 @@ const std::vector<RunKind>& RunKinds() {
     return kinds;
 }
 
-// The expected digest of each test and kind of parameters, taken on the load before the split.
+// The expected digest of each test and kind of parameters, taken on the load before the split,
+// but for the flows' rates it then overwrote where no flow runs at a rate of its own: by frame
+// count the archive is again the one of a run by duration.
 struct Expected {
     TestIndex test;
     const char* kind;
@@ -105,12 +109,12 @@ struct Expected {
 constexpr std::array<Expected, 8> kExpected = {{
     {TestIndex::FrameLoss, "duration", 0xd5af8487eafb577eull},
     {TestIndex::Throughput, "duration", 0xd5af8487eafb577eull},
-    {TestIndex::FrameLoss, "frame count", 0x67c7a56a3d0f13b4ull},
-    {TestIndex::Throughput, "frame count", 0x67c7a56a3d0f13b4ull},
-    {TestIndex::FrameLoss, "random frame sizes", 0x0a0444d91c7446f5ull},
-    {TestIndex::Throughput, "random frame sizes", 0x0a0444d91c7446f5ull},
-    {TestIndex::FrameLoss, "frame size automation", 0x0a0444d91c7446f5ull},
-    {TestIndex::Throughput, "frame size automation", 0x0a0444d91c7446f5ull},
+    {TestIndex::FrameLoss, "frame count", 0xd5af8487eafb577eull},
+    {TestIndex::Throughput, "frame count", 0xd5af8487eafb577eull},
+    {TestIndex::FrameLoss, "random frame sizes", 0x666d522f60dbf60full},
+    {TestIndex::Throughput, "random frame sizes", 0x666d522f60dbf60full},
+    {TestIndex::FrameLoss, "frame size automation", 0x666d522f60dbf60full},
+    {TestIndex::Throughput, "frame size automation", 0x666d522f60dbf60full},
 }};
 
 class RunFieldsArchive : public RunnerTest {
@@ -143,7 +147,7 @@ protected:
         // The first flow runs at a rate sequence of its own, the second at a rate of its own.
         s.Flows().at(0)->GetFlowRecord()->load = kFirstRateTable;
         s.Tables().rateRows.sequences = {{0, 10, 20}};
-        s.Flows().at(1)->GetFlowRecord()->load = 25.0f;
+        s.Flows().at(1)->GetFlowRecord()->load = kOwnRate;
         for (uint32_t f = 1; f < s.Flows().size(); ++f) {
             s.Groups().front()->AddFlow(f, true);
         }
@@ -175,13 +179,20 @@ protected:
         s.Flows().AddFlow(std::move(flow));
     }
 
-    // The set-up loaded for `test` as its runner loads it, and taken down again.
-    void Load(TestIndex test) {
+    // The set-up loaded for `test` as its runner loads it, and taken down again; the loads the
+    // engine got for the first two flows.
+    std::array<float, 2> Load(TestIndex test) {
         Object().m_currentTest = int16_t(test);
         std::vector<uint8_t> storage(sizeof(FlowLatencySetupRecord), 0);
         auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
         wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
         EXPECT_TRUE(Object().BuildEngineSetup(record, load, true));
+        std::array<float, 2> engineLoads{};
+        for (size_t f = 0; f < engineLoads.size(); ++f) {
+            const FlowFlowRecord* engine = load.EngineFlowRecord(f);
+            EXPECT_NE(engine, nullptr);
+            engineLoads[f] = engine != nullptr ? engine->load : 0;
+        }
         load.FreeGroups();
         for (auto& group : Object().GetSetup().Groups()) {
             group->FreeFlowIndexArray();
@@ -191,6 +202,7 @@ protected:
         Object().FreeCustomLoadTable(record.stepTables);
         Object().FreeCustomFrameTable(record.customFrames);
         FlowClear();
+        return engineLoads;
     }
 
     // The archive of the set-up. The ATM and WAN port records keep the addresses of the arrays
@@ -248,7 +260,14 @@ TEST_F(RunFieldsArchive, TheSetUpAfterEachLoadHoldsWhatTheRunLeftInItBefore) {
     for (const RunKind& kind : RunKinds()) {
         kind.set(Object().GetSetup());
         for (const TestIndex test : kTests) {
-            Load(test);
+            const std::array<float, 2> engineLoads = Load(test);
+            // Where no flow runs at a rate of its own only the engine's copies say so: the
+            // flows keep their rate sequence and their rate.
+            const bool ownRates = std::string(kind.name) == "duration";
+            EXPECT_EQ(engineLoads[0], ownRates ? kFirstRateTable : kNoOwnRate) << kind.name;
+            EXPECT_EQ(engineLoads[1], ownRates ? kOwnRate : kNoOwnRate) << kind.name;
+            EXPECT_EQ(Object().GetSetup().Flows().at(0)->GetFlowRecord()->load, kFirstRateTable);
+            EXPECT_EQ(Object().GetSetup().Flows().at(1)->GetFlowRecord()->load, kOwnRate);
             const std::vector<uint8_t> after = ArchiveBytes();
             EXPECT_NE(after, before) << kind.name << " " << int(test);
             const uint64_t digest = Digest(after);
