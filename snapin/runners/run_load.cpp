@@ -107,7 +107,7 @@ void RunLoad::AddGroups() {
 void RunLoad::FreeGroups() { groupBlock_.clear(); }
 
 bool RunLoad::AddPorts(const std::map<size_t, uint16_t>& usedPorts) {
-    const bool collectAll = context_.Settings().general.collectAllPorts == 1;
+    const bool collectAll = context_.RunFieldSettingsOf().collectAllPorts;
     for (size_t i = 0; i < setup_.Ports().entries.size(); ++i) {
         if (!PortTakesPart(setup_, i, usedPorts, collectAll)) {
             continue;
