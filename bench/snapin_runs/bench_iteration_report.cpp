@@ -6,6 +6,7 @@
 
 #include "core/group_data.h"
 #include "core/wickmere_in.h"
+#include "runners/run_fields.h"
 #include "runners/run_load.h"
 #include "runners/test_runners.h"
 
@@ -79,7 +80,9 @@ public:
         object_->Initialize(&property);
         FlowClear();
         std::map<size_t, uint16_t> used;
-        loaded_ = wickmere::RunLoad(*object_).AddFlows(used) == 1;
+        wickmere::FillRunFields(object_->GetSetup(), object_->RunFieldSettingsOf());
+        loaded_ = wickmere::RunLoad(object_->GetSetup(), *object_, object_->m_currentTest)
+                      .AddFlows(used) == 1;
         FlowClear();
         entries_.resize(size_t(kFlows) + 2);
         for (size_t i = 0; i < entries_.size(); ++i) {

@@ -77,6 +77,15 @@ CMulticastIPGroup& Setup::FindMulticastGroup(const std::string& address) {
     return EmptyMulticastGroup();
 }
 
+const CMulticastIPGroup& Setup::FindMulticastGroup(const std::string& address) const {
+    for (const auto& group : multicastGroups_) {
+        if (group->address == address) {
+            return *group;
+        }
+    }
+    return EmptyMulticastGroup();
+}
+
 CMulticastIPGroup& Setup::GetMulticastGroupAt(int32_t position) {
     return position >= 0 && size_t(position) < multicastGroups_.size()
                ? *multicastGroups_[size_t(position)]

@@ -160,6 +160,7 @@ public:
     // The group of that address text, or the one at that position; a miss answers the shared
     // empty group, never null.
     CMulticastIPGroup& FindMulticastGroup(const std::string& address);
+    const CMulticastIPGroup& FindMulticastGroup(const std::string& address) const;
     CMulticastIPGroup& GetMulticastGroupAt(int32_t position);
     // True when a flow names the group of that address text (case-sensitive).
     bool IsMulticastGroupUsed(const std::string& address) const;

@@ -36,6 +36,7 @@ class ParameterIo;
 class TestRunners;
 class CDHCP;
 class RunLoad;
+struct RunFieldSettings;
 class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
@@ -169,15 +170,17 @@ public:
     // Loading the set-up into the engine (runners/run_load.h), what stops it shown; the load's
     // records live in `load` until the run is over.
     bool BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool clear);
+    // What the set-up's run fields read from the snap-in's settings.
+    RunFieldSettings RunFieldSettingsOf() const;
     // A run's load for the floors that see no runner; its rate lists and group block freed.
     std::shared_ptr<RunLoad> NewRunLoad();
     void FreeRateTables(RunLoad& load, FlowStepTables& tables);
     void FreeGroups(RunLoad& load);
-    // An MPLS flow's label stack into its engine record, last label first, and the paths it
-    // names to the engine; a path's refusal stands in for its label (runners/
-    // path_receiver_download.cpp).
+    // The paths an MPLS flow's labels name to the engine, in the order of its stack (the stack
+    // itself is a run field, runners/run_fields.h); a path's refusal stands in for its label
+    // (runners/path_receiver_download.cpp).
     // False, with the user told, when the engine refuses a path of the flow's label stack.
-    bool AddMplsLsps(CFlowData& flow);
+    bool AddMplsLsps(const CFlowData& flow);
     void ReportRefusedPath(const CLSPStore& path, const CFlowData& flow, int32_t code) const;
     void FillLspRecord(const CLSPStore& path, const CFlowData& flow, FlowLspRecord& record);
     // The receiving ports of every multicast group, one entry per VLAN, to the engine.

@@ -57,7 +57,7 @@ int32_t CDHCP::StatusThunk(FlowStatusRecord* status, void* data) {
 int32_t CDHCP::Run() {
     std::vector<uint8_t> storage(sizeof(FlowLatencySetupRecord), 0);
     auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-    RunLoad load(object_);
+    RunLoad load(object_.GetSetup(), object_, object_.m_currentTest);
     const auto freeSetup = [&] {
         load.FreeGroups();
         for (auto& group : object_.GetSetup().Groups()) {

@@ -3,6 +3,8 @@
 // progress while it loads.
 #include "core/message_box.h"
 #include "core/wickmere_in.h"
+#include "groups/rate_rules.h"
+#include "runners/run_fields.h"
 #include "runners/run_load.h"
 #include "runners/test_runners.h"
 
@@ -108,10 +110,24 @@ void CWickmereIn::FillSampleFields(FlowSetupRecord& record) const {
 }
 
 bool CWickmereIn::BuildEngineSetup(FlowSetupRecord& record, RunLoad& load, bool clear) {
-    return ShowLoadOutcome(load.Build(record, clear));
+    // The largest frame the rate lists convert frames/s with, before the tables take it.
+    UpdateMaxFrameLength(setup_);
+    LoadOutcome outcome = load.BuildTables(record, clear);
+    if (outcome.loaded) {
+        FillRunFields(setup_, RunFieldSettingsOf());
+        outcome = load.AddRecords(record);
+    }
+    return ShowLoadOutcome(outcome);
 }
 
-std::shared_ptr<RunLoad> CWickmereIn::NewRunLoad() { return std::make_shared<RunLoad>(*this); }
+RunFieldSettings CWickmereIn::RunFieldSettingsOf() const {
+    return {.advancedScheduler = m_settings.advancedScheduler != 0,
+            .collectAllPorts = m_settings.general.collectAllPorts == 1};
+}
+
+std::shared_ptr<RunLoad> CWickmereIn::NewRunLoad() {
+    return std::make_shared<RunLoad>(setup_, *this, m_currentTest);
+}
 
 void CWickmereIn::FreeRateTables(RunLoad& load, FlowStepTables& tables) {
     load.FreeRateLists(tables);
@@ -120,13 +136,7 @@ void CWickmereIn::FreeRateTables(RunLoad& load, FlowStepTables& tables) {
 void CWickmereIn::FreeGroups(RunLoad& load) { load.FreeGroups(); }
 
 bool CWickmereIn::IsEmptyFrameSequence(int32_t row) const {
-    const auto& sequences = setup_.Tables().frameLengths.sequences;
-    if (row < 0 || size_t(row) >= sequences.size()) {
-        return false;
-    }
-    return std::all_of(
-        sequences[size_t(row)].begin(), sequences[size_t(row)].end(),
-        [](const tagFrameLenData& cell) { return cell.frameSize == tagFrameLenData::kEmptySize; });
+    return wickmere::IsEmptyFrameSequence(setup_, row);
 }
 
 CFlowData* CWickmereIn::FlowOfEngineId(uint32_t id) const {

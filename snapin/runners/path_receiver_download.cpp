@@ -109,21 +109,14 @@ void CWickmereIn::ReportRefusedPath(const CLSPStore& path, const CFlowData& flow
     m_pLoomhall->ShowMessageBox(text, &answer, kBoxError);
 }
 
-bool CWickmereIn::AddMplsLsps(CFlowData& flow) {
-    FlowMplsLabelStack* stack = flow.IsMplsFlow() ? flow.GetMplsRecord() : nullptr;
-    if (stack == nullptr) {
+bool CWickmereIn::AddMplsLsps(const CFlowData& flow) {
+    if (!flow.IsMplsFlow() || flow.GetMplsRecord() == nullptr) {
         return true;
     }
     const size_t count = std::min<size_t>(flow.labelCount, flow.labels.size());
-    stack->labelCount = uint32_t(count);
-    // The engine's first entry is the flow's last label.
+    // The paths in the order of the engine's stack, the flow's last label first.
     for (size_t i = 0; i < count; ++i) {
         const MplsLabelEntry& label = flow.labels[count - 1 - i];
-        FlowMplsLabelEntry& entry = stack->labels[i];
-        entry.label = uint32_t(label.label);
-        entry.experimental = label.experimental;
-        entry.timeToLive = label.timeToLive;
-        entry.notRead[0] = label.bottomOfStack;
         if (label.label >= 0 || PathIndex(label.label) >= setup_.Paths().size()) {
             continue;
         }

@@ -1,7 +1,8 @@
 // What one run hands the flow engine, held for the length of the run: the engine's copies of
 // the flow and port records with the run's own values, the rate lists the flows' markers name,
-// and the group block. The user's set-up keeps its markers and port classes; the run's values
-// live here.
+// and the group block, all built from the set-up as it stands (the fields a run fills in the
+// set-up are filled before, runners/run_fields.h). The user's set-up keeps its markers and port
+// classes; the run's values live here.
 #pragma once
 
 #include "flowengine/flow_records.h"
@@ -16,6 +17,7 @@
 namespace wickmere {
 
 class CWickmereIn;
+class Setup;
 
 // How a step of the load ended: `loaded` false stops the run; `error`, when not empty, is the
 // text its caller shows in an OK box.
@@ -29,12 +31,16 @@ bool ShowLoadOutcome(const LoadOutcome& outcome);
 
 class RunLoad {
 public:
-    explicit RunLoad(CWickmereIn& object);
+    // `context` is the object whose engine tables the record points to, that the engine's
+    // callbacks reach and that numbers the engine's flows; `test` the index of the test run.
+    RunLoad(const Setup& setup, CWickmereIn& context, int16_t test);
     RunLoad(const RunLoad&) = delete;
     RunLoad& operator=(const RunLoad&) = delete;
 
-    // The set-up record, its tables, every flow, port and active group to the engine.
-    LoadOutcome Build(FlowSetupRecord& record, bool clear);
+    // The engine cleared when asked, the common part of the set-up record and its tables.
+    LoadOutcome BuildTables(FlowSetupRecord& record, bool clear);
+    // Every flow, port and active group to the engine, the record's last fields after them.
+    LoadOutcome AddRecords(FlowSetupRecord& record);
     // The per-flow rate tables as percent lists of the Tx port's load, one per flow that names
     // a table, numbered in flow order; the tables point to them until FreeRateLists.
     LoadOutcome BuildRateLists(FlowStepTables& tables);
@@ -53,7 +59,9 @@ private:
     FlowFlowRecord& EngineCopyOf(size_t index, const FlowFlowRecord& record);
     void AddGroups();
 
-    CWickmereIn& object_;
+    const Setup& setup_;
+    CWickmereIn& context_;
+    int16_t test_;
     std::vector<std::vector<float>> rateLists_;
     std::vector<FlowRateList> rateDescriptors_;
     // By flow index of the set-up: the run's marker of a flow that names a rate table.

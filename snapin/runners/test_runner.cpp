@@ -26,7 +26,7 @@ TestRunner::TestRunner(CWickmereIn& object, int16_t testIndex, int32_t testType)
 int32_t TestRunner::Run() {
     std::vector<uint8_t> storage(SetupSize(), 0);
     auto& record = *reinterpret_cast<FlowSetupRecord*>(storage.data());
-    RunLoad load(object_);
+    RunLoad load(object_.GetSetup(), object_, testIndex_);
     const auto freeSetup = [&] {
         load.FreeGroups();
         for (auto& group : object_.GetSetup().Groups()) {

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,7 @@ constexpr int kUnitRow = 1;
 constexpr int kFirstSequence = 1;
 // The rate cell's entry that opens the per-flow rates table.
 const QString kEditSequences = QStringLiteral("Edit Sequences ");
+const QString kEvenDistribution = QStringLiteral("Even distrib.");
 // Slot 4's ports 2 and 3 as the Cards grid names them.
 const QString kRatedSource = QStringLiteral("Delta-230A 3A3");
 const QString kRatedDestination = QStringLiteral("Delta-230A 3A4");
@@ -290,3 +292,57 @@ TEST(RatesPerFlowJourneyBeside, AnEvenlyDistributedFlowSendsWhatTheSequenceLeave
 }
 
 } // namespace
+
+// A flow's rate chosen in its rate cell on the Groups page ("Even distrib.") stays the flow's
+// after a run in which no flow runs at a rate of its own (frames by count instead of a time,
+// where the cell shows "N/A"): back to a run by time the cell shows it again, and again once the
+// profile is saved and opened anew.
+TEST(RatesPerFlowJourneyAfterRun, AFlowsRateOutlastsARunByFrameCount) {
+    const journey::Installation installation;
+    const journey::EmulatedChassis chassis;
+    ASSERT_TRUE(chassis.Started());
+    const std::filesystem::path profile = installation.FilesDir() / "own-rate.flo";
+    journey::Journey journey(installation);
+    QString chosen;
+    QString ended;
+    QString afterRun;
+    const int firstDay = journey.Run([&](Driver& user) {
+        journey::AddChassisConnection(user, chassis.Port());
+        journey::Connect(user);
+        journey::AddFlow(user);
+        journey::GiveFlowPorts(user, kRatedSource, kRatedDestination);
+        user.tabTo(QStringLiteral("Groups"));
+        user.openCellList(kGroupRateGrid, 1, kPercentColumn);
+        user.clickListEntry(kEvenDistribution);
+        user.key({}, Qt::Key_Return);
+        chosen = user.cellText(kGroupRateGrid, 1, kPercentColumn);
+        user.tabTo(QStringLiteral("Test Setup"));
+        user.click({{}, QStringLiteral("Frame count ")});
+        ended = journey::RunTest(user, QStringLiteral("3 Frame Loss"));
+        // Back to a run by time, where the flows take their rates again.
+        user.chooseMenuEntry({QStringLiteral("View"), QStringLiteral("Setup and Run")});
+        user.tabTo(QStringLiteral("Test Setup"));
+        user.click({{}, QStringLiteral("Duration")});
+        user.tabTo(QStringLiteral("Groups"));
+        afterRun = user.cellText(kGroupRateGrid, 1, kPercentColumn);
+        journey::SaveProfileAs(user, profile);
+        user.waitUntil(QStringLiteral("the profile written"),
+                       [&profile] { return std::filesystem::exists(profile); });
+        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
+    });
+    EXPECT_EQ(firstDay, 0);
+    EXPECT_EQ(ended, QStringLiteral("Test Completed Successfully."));
+    EXPECT_EQ(chosen, kEvenDistribution);
+    EXPECT_EQ(afterRun, kEvenDistribution);
+
+    QString reopened;
+    const int secondDay = journey.Run([&](Driver& user) {
+        journey::Connect(user);
+        journey::OpenProfile(user, profile);
+        user.tabTo(QStringLiteral("Groups"));
+        reopened = user.cellText(kGroupRateGrid, 1, kPercentColumn);
+        user.chooseMenuEntry({QStringLiteral("File"), QStringLiteral("Exit")});
+    });
+    EXPECT_EQ(secondDay, 0);
+    EXPECT_EQ(reopened, kEvenDistribution);
+}

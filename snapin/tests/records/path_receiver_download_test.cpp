@@ -69,7 +69,7 @@ protected:
         Object().ValidateSetup(&error, 0);
         EXPECT_EQ(error, 0);
         FlowSetupRecord record{};
-        wickmere::RunLoad load(Object());
+        wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
         const bool built = Object().BuildEngineSetup(record, load, true);
         load.FreeRateLists(record.stepTables);
         return built;

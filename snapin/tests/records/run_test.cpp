@@ -3,6 +3,7 @@
 // the emulated flow-test chassis in virtual time.
 #include "recording_host.h"
 #include "records_fixture.h"
+#include "runners/run_fields.h"
 #include "runners/run_load.h"
 #include "runners/test_runners.h"
 #include "support/device_network.h"
@@ -297,7 +298,8 @@ TEST_F(RunTest, AFlowOnAnEmptyFrameSequenceGoesWithoutTheFrameSizeFlag) {
         Object().GetSetup().Flows().at(0)->frameTableRow = c.row;
         FlowClear();
         std::map<size_t, uint16_t> used;
-        wickmere::RunLoad load(Object());
+        wickmere::FillRunFields(Object().GetSetup(), Object().RunFieldSettingsOf());
+        wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
         ASSERT_EQ(load.AddFlows(used), 1);
         ASSERT_NE(load.EngineFlowRecord(0), nullptr);
         EXPECT_EQ(load.EngineFlowRecord(0)->automationMode, c.flag) << c.row;
@@ -386,7 +388,7 @@ TEST_F(RunTest, RateTablesBecomePercentListsAndTheMarkersComeBack) {
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -13.0f;
     Object().GetSetup().Flows().at(1)->GetFlowRecord()->load = -11.0f;
     FlowStepTables tables{};
-    wickmere::RunLoad load(Object());
+    wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
     ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     ASSERT_EQ(tables.rateListCount, 2u);
     EXPECT_EQ(load.RunMarker(0), -10.0f);
@@ -415,7 +417,7 @@ TEST_F(RunTest, FramesPerSecondWithFrameSizeAutomationRefusesTheRun) {
     Object().GetSetup().Tables().rateRows.sequences = {{4, 1000}}; // frames per second
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
-    wickmere::RunLoad load(Object());
+    wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
     EXPECT_FALSE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     load.FreeRateLists(tables);
     tbxui::installPrompts(nullptr);
@@ -461,7 +463,7 @@ TEST_F(RunTest, ATableOfFewerThanTwoValuesRunsWithoutARateAndKeepsItsMarker) {
     Object().GetSetup().Tables().rateRows.sequences = {{1}};
     Object().GetSetup().Flows().at(0)->GetFlowRecord()->load = -10.0f;
     FlowStepTables tables{};
-    wickmere::RunLoad load(Object());
+    wickmere::RunLoad load(Object().GetSetup(), Object(), Object().m_currentTest);
     ASSERT_TRUE(wickmere::ShowLoadOutcome(load.BuildRateLists(tables)));
     EXPECT_EQ(tables.rateListCount, 0u);
     EXPECT_EQ(load.RunMarker(0), -1.0f);
