@@ -78,7 +78,7 @@ void CCard::WireDialogs() {
         if (runner == nullptr) {
             return false;
         }
-        ATMIdleCellDlg dialog(object_, port);
+        ATMIdleCellDlg dialog(object_.GetSetup(), port);
         return runner->runModal(dialog) == tbxui::IDOK && dialog.Stored();
     };
     grid_->SetHooks(std::move(hooks));

@@ -253,6 +253,7 @@ public:
     const SnapInSettings& Settings() const { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() { return *m_pSheet; }
+    tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
     const std::string& SettingsFile() const { return m_settingsFile; }
     // The host's callback; null before Initialize.

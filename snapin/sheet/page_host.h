@@ -1,7 +1,8 @@
 // What a page of the set-up sheet asks of the snap-in object beyond the set-up: a box through
 // the host, the status text, the host's callback (the document's modified mark, the progress
-// bar, its own boxes) and the clock. The object implements it; a page reaches it through its
-// PageContext.
+// bar, its own boxes), the clock and the runner of the sheet's modal dialogs. The object
+// implements it; a page reaches it through its PageContext, a dialog that is handed none through
+// CurrentPageHost().
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 
 namespace ibenchkit {
 class ILoomhall;
+}
+
+namespace tbxui {
+class IDialogRunner;
 }
 
 namespace wickmere {
@@ -28,9 +33,14 @@ public:
     virtual ibenchkit::ILoomhall* Loomhall() const = 0;
     // The calendar time of the pages and generators.
     virtual const WallClock& Clock() const = 0;
+    // The runner of the sheet's modal dialogs; null until the host sets one.
+    virtual tbxui::IDialogRunner* DialogRunner() const = 0;
 
 protected:
     ~PageHost() = default;
 };
+
+// The host of the snap-in object in use; null while there is none.
+const PageHost* CurrentPageHost();
 
 } // namespace wickmere
