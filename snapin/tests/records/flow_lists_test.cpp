@@ -28,7 +28,7 @@ protected:
                 std::make_unique<CFlowData>("F" + std::to_string(i), 1003, 0, 1));
         }
     }
-    CGroupData& Group(const std::string& name, std::vector<uint32_t> members) {
+    CGroupData& Group(const std::string& name, const std::vector<uint32_t>& members) {
         auto group = std::make_unique<CGroupData>(name);
         for (uint32_t m : members) {
             group->AddFlow(m, false); // as a page may have left them

@@ -19,11 +19,11 @@ TEST(ChangeBus, DeliversTheSetupStepThenTheReloadsInOrderThenTheListeners) {
     std::vector<std::string> heard;
     ChangeBus bus([&](int32_t code) { heard.push_back("setup " + std::to_string(code)); });
     Subscriptions held;
-    held.push_back(
+    held.emplace_back(
         bus.Listen([&](int32_t code) { heard.push_back("listener " + std::to_string(code)); }));
-    held.push_back(bus.Follow(kCode, [&] { heard.push_back("first page"); }));
-    held.push_back(bus.Follow(kOtherCode, [&] { heard.push_back("other code"); }));
-    held.push_back(bus.Follow(kCode, [&] { heard.push_back("second page"); }));
+    held.emplace_back(bus.Follow(kCode, [&] { heard.emplace_back("first page"); }));
+    held.emplace_back(bus.Follow(kOtherCode, [&] { heard.emplace_back("other code"); }));
+    held.emplace_back(bus.Follow(kCode, [&] { heard.emplace_back("second page"); }));
     EXPECT_EQ(bus.Publish(kCode), 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"setup 20003", "first page", "second page",
                                                "listener 20003"}));
