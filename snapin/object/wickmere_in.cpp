@@ -103,7 +103,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
-    m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(*this));
+    m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(Context()));
     auto parameters = std::make_unique<CParameters>(*this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
