@@ -259,7 +259,7 @@ wickmere::AtmVcWizardValues FullPortWizard() {
 
 void BM_AtmGridLoadAgainstBareGrid(benchmark::State& state) {
     AtmSetUp setUp;
-    wickmere::ATMGrid grid(*setUp.object);
+    wickmere::ATMGrid grid(setUp.object->Context());
     grid.InitGrid();
     grid.GenerateVcs(1, 1, FullPortWizard());
     tbxui::GridModel bare;
@@ -280,7 +280,7 @@ BENCHMARK(BM_AtmGridLoadAgainstBareGrid)
 
 void BM_AtmGenerateVcsAgainstBareGrid(benchmark::State& state) {
     AtmSetUp setUp;
-    wickmere::ATMGrid grid(*setUp.object);
+    wickmere::ATMGrid grid(setUp.object->Context());
     grid.InitGrid();
     tbxui::GridModel bare;
     bool good = true;

@@ -3,17 +3,18 @@
 #include "cards/chassis_slots.h"
 #include "cards/pos_dialogs.h"
 #include "controls/value_prompt.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ports/atm_dialogs.h"
 #include "ports/atm_setup_page.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
 using tbxui::ControlKind;
 
-CCard::CCard(CWickmereIn& object)
-    : SetupPage(kCardsPage), object_(object), changeBus_(object.Bus()),
-      grid_(std::make_unique<CPortGrid>(object, flags_)),
+CCard::CCard(PageContext context)
+    : SetupPage(kCardsPage), context_(context), changeBus_(context.changeBus),
+      grid_(std::make_unique<CPortGrid>(context, flags_)),
       slots_(std::make_unique<ChassisSlotAccess>()) {
     grid_->SetSlotAccess(slots_.get());
     grids.push_back(grid_.get());
@@ -43,7 +44,7 @@ CCard::~CCard() = default;
 void CCard::WireDialogs() {
     CPortGrid::Hooks hooks;
     hooks.customPathSignal = [this]() -> std::optional<std::string> {
-        tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
+        tbxui::IDialogRunner* runner = context_.host.DialogRunner();
         CPathSignalCustomDlg dialog;
         if (runner == nullptr || runner->runModal(dialog) != tbxui::IDOK) {
             return std::nullopt;
@@ -51,8 +52,8 @@ void CCard::WireDialogs() {
         return dialog.text;
     };
     hooks.customTpid = [this]() -> std::optional<std::string> {
-        tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
-        numdlg dialog(object_.Loomhall());
+        tbxui::IDialogRunner* runner = context_.host.DialogRunner();
+        numdlg dialog(context_.host.Loomhall());
         dialog.promptKind = numdlg::kRxVlanEtherType;
         dialog.valueText = numdlg::kDefaultEtherType;
         if (runner == nullptr || dialog.DoModal(*runner) != tbxui::IDOK) {
@@ -61,24 +62,24 @@ void CCard::WireDialogs() {
         return dialog.valueText;
     };
     hooks.pppSetup = [this](int32_t port) {
-        tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
-        CPortData* data = object_.GetSetup().GetPort(port);
+        tbxui::IDialogRunner* runner = context_.host.DialogRunner();
+        CPortData* data = context_.setup.GetPort(port);
         if (runner == nullptr || data == nullptr) {
             return false;
         }
         CPPPSetup dialog(*data, [this] {
-            if (auto* host = object_.Loomhall()) {
+            if (auto* host = context_.host.Loomhall()) {
                 host->SetDocumentModified(1);
             }
         });
         return runner->runModal(dialog) == tbxui::IDOK;
     };
     hooks.idleCell = [this](int32_t port) {
-        tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
+        tbxui::IDialogRunner* runner = context_.host.DialogRunner();
         if (runner == nullptr) {
             return false;
         }
-        ATMIdleCellDlg dialog(object_, port);
+        ATMIdleCellDlg dialog(context_.setup, port);
         return runner->runModal(dialog) == tbxui::IDOK && dialog.Stored();
     };
     grid_->SetHooks(std::move(hooks));
@@ -87,7 +88,7 @@ void CCard::WireDialogs() {
 void CCard::onCreate() {
     grid_->OnGridInitialUpdate();
     OnShowColumns();
-    onEnable(object_.Sheet().SetupEnabled() != 0);
+    onEnable(context_.host.Sheet().SetupEnabled() != 0);
 }
 
 void CCard::OnShowColumns() {
@@ -130,7 +131,7 @@ void CCard::PublishChanges() {
     publish(flags_.cardModelChanged, kIpv6Changed);
     if (flags_.atmPortsChanged != 0) {
         flags_.atmPortsChanged = 0;
-        if (auto* atm = dynamic_cast<ATMSetup*>(object_.Sheet().GetPage(kAtmPage))) {
+        if (auto* atm = dynamic_cast<ATMSetup*>(context_.host.Sheet().GetPage(kAtmPage))) {
             atm->SetReload();
         }
     }

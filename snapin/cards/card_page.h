@@ -27,7 +27,7 @@ public:
     static constexpr int32_t kTestLoadsChanged = 20003;
     static constexpr int32_t kIpv6Changed = 20004;
 
-    explicit CCard(CWickmereIn& object);
+    explicit CCard(PageContext context);
     ~CCard() override;
 
     std::vector<SlotGrid> slotGrids() override { return {{IDC_CARDS_GRID, grid_.get()}}; }
@@ -44,7 +44,7 @@ public:
 private:
     void WireDialogs();
 
-    CWickmereIn& object_;
+    PageContext context_;
     ChangeBus& changeBus_;
     int32_t m_atmColumns = 1;
     int32_t m_ethernetColumns = 1;

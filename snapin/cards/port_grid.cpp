@@ -7,8 +7,9 @@
 #include "core/address_text.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,16 +42,16 @@ int32_t cards::CodecFromText(std::string_view text) {
     return it != kCodecTexts.end() ? int32_t(it - kCodecTexts.begin()) + 1 : 0;
 }
 
-CPortGrid::CPortGrid(CWickmereIn& object, CardPageFlags& flags) : object_(object), flags_(flags) {
+CPortGrid::CPortGrid(PageContext context, CardPageFlags& flags)
+    : context_(context), setup_(context.setup), flags_(flags) {
     AddSlotStrings();
 }
 
-int32_t CPortGrid::PortCount() const { return int32_t(object_.GetSetup().Ports().entries.size()); }
+int32_t CPortGrid::PortCount() const { return int32_t(setup_.Ports().entries.size()); }
 
 CPortData* CPortGrid::Port(int32_t index) const {
-    return index >= 0 && index < PortCount()
-               ? object_.GetSetup().Ports().entries[size_t(index)].get()
-               : nullptr;
+    return index >= 0 && index < PortCount() ? setup_.Ports().entries[size_t(index)].get()
+                                             : nullptr;
 }
 
 tbxui::Rgb CPortGrid::PortRowColour(bool enabled, int32_t row) {
@@ -89,7 +90,7 @@ bool CPortGrid::IsCellEnabled(int32_t r, int32_t c) const {
 
 void CPortGrid::Message(const std::string& text, int32_t type, int32_t* answer) {
     int32_t result = 0;
-    if (auto* host = object_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->ShowMessageBox(text.c_str(), &result, type);
     }
     if (answer != nullptr) {
@@ -98,7 +99,7 @@ void CPortGrid::Message(const std::string& text, int32_t type, int32_t* answer) 
 }
 
 void CPortGrid::Modified() {
-    if (auto* host = object_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->SetDocumentModified(1);
     }
 }
@@ -175,9 +176,9 @@ void CPortGrid::StylePortRows(int32_t ports) {
         kind(cards::kColClock, kCellDropList, "Internal Clock\nLoop Timed");
         kind(cards::kColBgp, kCellCheckBox, {}, "Enabled", true);
         kind(cards::kColAsId, kCellNumeric);
-        const bool offline = !object_.GetSetup().Ports().records.empty() &&
-                             object_.GetSetup().Ports().records[0] != nullptr &&
-                             object_.GetSetup().Ports().records[0]->nCardModel == -1;
+        const bool offline = !setup_.Ports().records.empty() &&
+                             setup_.Ports().records[0] != nullptr &&
+                             setup_.Ports().records[0]->nCardModel == -1;
         Enable(r, cards::kColModel, offline, offline);
     }
     SetupAtmColumns(ports);
@@ -188,7 +189,7 @@ void CPortGrid::LoadPortInfo() {
         return;
     }
     tbxui::GridUpdateLock lock(*this);
-    auto* host = object_.Loomhall();
+    auto* host = context_.host.Loomhall();
     if (host != nullptr) {
         host->ShowProgress("Load port information...");
     }
@@ -198,9 +199,9 @@ void CPortGrid::LoadPortInfo() {
     setRowCount(ports);
     setColCount(cards::kLastColumn);
     multicastLoaded_ = true;
-    object_.GetSetup().ClearIdList();
-    object_.m_changes.portsChanged = 1;
-    object_.m_changes.flowsPortRefresh = 1;
+    setup_.ClearIdList();
+    context_.changes.portsChanged = 1;
+    context_.changes.flowsPortRefresh = 1;
     if (rowCount() < cards::kMinimumRows) {
         setRowCount(cards::kMinimumRows);
     }
@@ -213,11 +214,11 @@ void CPortGrid::LoadPortInfo() {
         setRowStyle(r, rowStyle);
     }
     for (int32_t c = 0; c <= cards::kLastColumn; ++c) {
-        if (c != cards::kColCodec || object_.VoiceEdition()) {
+        if (c != cards::kColCodec || context_.host.VoiceEdition()) {
             SetCell(0, c, cards::kColumnHeaders[size_t(c)]);
         }
     }
-    setColHidden(cards::kColCodec, !object_.VoiceEdition());
+    setColHidden(cards::kColCodec, !context_.host.VoiceEdition());
     if (ports > 0) {
         StylePortRows(ports);
     }
@@ -237,7 +238,7 @@ void CPortGrid::LoadPortInfo() {
 }
 
 void CPortGrid::LoadMultiuserCell(int32_t port) {
-    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(port)];
+    const VANTAPORT* vanta = setup_.Ports().records[size_t(port)];
     const int32_t r = port + 1;
     const int32_t owner = slots_ != nullptr ? slots_->Ownership(vanta->nHub, vanta->nSlot) : -1;
     switch (owner) {
@@ -267,12 +268,11 @@ void CPortGrid::SetMultiuser(int32_t r, std::string_view label, std::string_view
 
 void CPortGrid::LoadRow(int32_t i) {
     CPortData& data = *Port(i);
-    const VANTAPORT* vanta = size_t(i) < object_.GetSetup().Ports().records.size()
-                                 ? object_.GetSetup().Ports().records[size_t(i)]
-                                 : nullptr;
+    const VANTAPORT* vanta =
+        size_t(i) < setup_.Ports().records.size() ? setup_.Ports().records[size_t(i)] : nullptr;
     const int32_t r = i + 1;
     std::string name = vanta != nullptr ? vanta->FormatName() : std::string();
-    object_.GetSetup().ApplyPortAlias(name);
+    setup_.ApplyPortAlias(name);
     SetCell(r, cards::kColPort, name);
     if (vanta != nullptr) {
         LoadMultiuserCell(i);
@@ -429,7 +429,7 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
         SetCell(r, cards::kColAutoNegotiation, "Disable");
     } else {
         SetupEthernetLoad(p, data, speed, duplex, resolution);
-        mac = object_.FormatPortMac(data, p, false);
+        mac = context_.host.FormatPortMac(data, p, false);
         char tpid[16];
         std::snprintf(tpid, sizeof tpid, "0x%04x", unsigned(e.medium.ethernet.vlanTpid));
         SetCell(r, cards::kColRxVlan, tpid);
@@ -449,9 +449,8 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
     SetCell(r, cards::kColDuplex, duplex);
     SetCell(r, cards::kColAddrResolution, resolution != 0 ? "1" : "0");
     SetCell(r, cards::kColMac, mac);
-    const int32_t state = size_t(p) < object_.GetSetup().Ports().state.size()
-                              ? object_.GetSetup().Ports().state[size_t(p)]
-                              : kReadActive;
+    const int32_t state =
+        size_t(p) < setup_.Ports().state.size() ? setup_.Ports().state[size_t(p)] : kReadActive;
     readState = state == kReadActive      ? "Active"
                 : state == kReadListening ? "Listening"
                                           : "Inactive";
@@ -467,7 +466,7 @@ void CPortGrid::SetupPortRow(int32_t p, bool fromCommand) {
     SetCell(r, cards::kColScramble, CellText(scrambling));
     const int32_t version = igmp && e.igmpVersion <= 2 ? e.igmpVersion : 0;
     if (version != 0 && state != kReadInactive) {
-        object_.GetSetup().InsertId(p);
+        setup_.InsertId(p);
     }
     SetCell(r, cards::kColMulticast, cards::kIgmpVersionNames[size_t(version)]);
     Enable(r, cards::kColMulticast, igmp, igmp);

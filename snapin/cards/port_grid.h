@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cards/card_tables.h"
+#include "sheet/page_context.h"
 #include "ui/core/grid_model.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 namespace wickmere {
 
 class CPortData;
-class CWickmereIn;
+class Setup;
 
 // The chassis library's slot calls, by hub and slot of a port's card.
 class SlotAccess {
@@ -141,7 +142,7 @@ public:
         std::function<void()> trafficChanged;
     };
 
-    CPortGrid(CWickmereIn& object, CardPageFlags& flags);
+    CPortGrid(PageContext context, CardPageFlags& flags);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void SetSlotAccess(SlotAccess* slots) { slots_ = slots; }
     // The seed of MAC Fill Random; the time of the call unless a test gives one.
@@ -269,7 +270,8 @@ private:
     void SetMultiuser(int32_t r, std::string_view label, std::string_view value, bool enabled);
     static void AddSlotStrings();
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CardPageFlags& flags_;
     Hooks hooks_;
     SlotAccess* slots_ = nullptr;

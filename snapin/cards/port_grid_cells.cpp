@@ -5,8 +5,9 @@
 #include "cards/port_grid_values.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <array>
@@ -120,14 +121,14 @@ void CPortGrid::SetupTestLoadCell(int32_t p) {
         return;
     }
     const int32_t r = p + 1;
-    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
+    if (setup_.Parameters().test.steppedLoading == 1) {
         Choices(r, cards::kColTestLoad, "Step");
         SetCell(r, cards::kColTestLoad, "Step");
         Enable(r, cards::kColTestLoad, false);
         port->engine.loadMode = -1;
         return;
     }
-    const auto& loads = object_.GetSetup().Tables().customLoads;
+    const auto& loads = setup_.Tables().customLoads;
     std::vector<std::string> offered;
     for (int32_t s = 0; s < loads.SequenceCount(); ++s) {
         if (loads.sequences[size_t(s)].empty()) {
@@ -395,8 +396,8 @@ void CPortGrid::UpdateWanPortList(int32_t p, bool add) {
     if (port == nullptr) {
         return;
     }
-    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(p)];
-    auto& list = object_.GetSetup().Ports().wan;
+    const VANTAPORT* vanta = setup_.Ports().records[size_t(p)];
+    auto& list = setup_.Ports().wan;
     if (add) {
         list.push_back(std::make_unique<CWANPort>(vanta->FormatName(), vanta->nHub, vanta->nSlot,
                                                   vanta->nPort, port->CardModel()));
@@ -408,7 +409,7 @@ void CPortGrid::UpdateWanPortList(int32_t p, bool add) {
             list.erase(it);
         }
     }
-    object_.m_changes.wanReload = 1;
+    context_.changes.wanReload = 1;
 }
 
 void CPortGrid::UpdateAtmPortList(int32_t p, bool add) {
@@ -416,8 +417,8 @@ void CPortGrid::UpdateAtmPortList(int32_t p, bool add) {
     if (port == nullptr) {
         return;
     }
-    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(p)];
-    auto& list = object_.GetSetup().Ports().atm;
+    const VANTAPORT* vanta = setup_.Ports().records[size_t(p)];
+    auto& list = setup_.Ports().atm;
     if (add) {
         list.push_back(std::make_unique<CATMPort>(vanta->FormatName(), vanta->nHub, vanta->nSlot,
                                                   vanta->nPort, port->CardModel()));

@@ -5,8 +5,9 @@
 #include "cards/port_grid_menus.h"
 #include "core/multicast_group.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,9 +144,8 @@ std::optional<CPortGrid::MenuChoice> CPortGrid::MenuForClick(int32_t r, int32_t 
     if (!oneColumn) {
         return MenuChoice{c == kColPathSignal ? "Path Signal Label" : "Common", {}};
     }
-    const bool haveFirst = !object_.GetSetup().Ports().records.empty() &&
-                           object_.GetSetup().Ports().records[0] != nullptr;
-    const bool offline = haveFirst && object_.GetSetup().Ports().records[0]->nCardModel == -1;
+    const bool haveFirst = !setup_.Ports().records.empty() && setup_.Ports().records[0] != nullptr;
+    const bool offline = haveFirst && setup_.Ports().records[0]->nCardModel == -1;
     const CPortData* port = Port(portIndex);
     switch (c) {
     case kColModel:
@@ -257,12 +257,12 @@ bool CPortGrid::IsCommandEnabled(int32_t command) {
 }
 
 bool CPortGrid::IsMulticastReceiver(int32_t port) const {
-    return std::ranges::any_of(object_.GetSetup().MulticastGroups(),
+    return std::ranges::any_of(setup_.MulticastGroups(),
                                [&](const auto& group) { return group->HasPort(port); });
 }
 
 bool CPortGrid::IsPortUsedByFlow(int32_t port) const {
-    return std::ranges::any_of(object_.GetSetup().Flows().flows, [&](const auto& flow) {
+    return std::ranges::any_of(setup_.Flows().flows, [&](const auto& flow) {
         return flow->txPort == port || flow->rxPort == port;
     });
 }
@@ -360,7 +360,7 @@ void CPortGrid::OnSpeed(int32_t command) {
         }
         StoreSpeedRow(r);
     });
-    object_.m_changes.groupsReload = 1;
+    context_.changes.groupsReload = 1;
 }
 
 void CPortGrid::OnLink(int32_t command) {
@@ -371,7 +371,7 @@ void CPortGrid::OnLink(int32_t command) {
     }
     const std::string text = command == kCmdLinkEnable ? "1" : "0";
     Visit(CommandRanges(column), true, [&](int32_t r, int32_t c) {
-        if (c == kColIpv6 && text == "0" && object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
+        if (c == kColIpv6 && text == "0" && setup_.IsTxPortOfIpv6Flow(r - 1)) {
             return;
         }
         SetCell(r, c, text);
@@ -456,7 +456,7 @@ void CPortGrid::OnMulticast(int32_t command) {
         }
         SetCell(r, c, text);
     });
-    object_.m_changes.igmpPortListRebuilt = 1;
+    context_.changes.igmpPortListRebuilt = 1;
 }
 
 void CPortGrid::OnCodec(int32_t command) {
@@ -492,10 +492,10 @@ void CPortGrid::OnReadState(int32_t command) {
         SetCell(r, c, text);
     });
     if (multicast) {
-        object_.m_changes.igmpPortListRebuilt = 1;
-        object_.m_changes.flowsPortRefresh = 1;
+        context_.changes.igmpPortListRebuilt = 1;
+        context_.changes.flowsPortRefresh = 1;
     }
-    object_.m_changes.wanReload = 1;
+    context_.changes.wanReload = 1;
     flags_.readStateChanged = 1;
 }
 
@@ -550,7 +550,7 @@ void CPortGrid::OnMediaType(int32_t command) {
             break;
         }
     });
-    object_.m_changes.groupsReload = 1;
+    context_.changes.groupsReload = 1;
 }
 
 void CPortGrid::OnRxVlanTpid(int32_t command) {
@@ -571,7 +571,7 @@ void CPortGrid::ApplyRxVlanTpid(const std::string& text) {
 
 void CPortGrid::OnIndexCopyDown() {
     Modified();
-    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
+    if (setup_.Parameters().test.steppedLoading == 1) {
         return;
     }
     const Ranges ranges = CommandRanges(kColTestLoad);
@@ -616,7 +616,7 @@ void CPortGrid::ChangeModel(int32_t r, int32_t model) {
     }
     port.SetCardType(model);
     SetupPortRow(r - 1, true);
-    object_.m_changes.igmpPortListRebuilt = 1;
+    context_.changes.igmpPortListRebuilt = 1;
     const int32_t cls = port.GetPortClass();
     if (cls == kFlowPortPos && oldClass != kFlowPortPos) {
         ResetPosRow(r - 1);
@@ -649,8 +649,8 @@ void CPortGrid::OnModel(int32_t command) {
     if (hooks_.trafficChanged) {
         hooks_.trafficChanged();
     }
-    object_.m_changes.wanReload = 1;
-    object_.m_changes.groupsReload = 1;
+    context_.changes.wanReload = 1;
+    context_.changes.groupsReload = 1;
     redraw();
 }
 

@@ -7,7 +7,8 @@
 #include "core/atm_port.h"
 #include "core/port_data.h"
 #include "core/rand15.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,12 +75,12 @@ void CPortGrid::onModifyCell(int32_t r, int32_t c, std::string& text) {
         if (const CardModelRow* row = FindCardModelByText(text);
             row != nullptr && row->code != port.CardModel()) {
             ChangeModel(r, row->code);
-            object_.m_changes.groupsReload = 1;
+            context_.changes.groupsReload = 1;
         }
         if (hooks_.trafficChanged) {
             hooks_.trafficChanged();
         }
-        object_.m_changes.wanReload = 1;
+        context_.changes.wanReload = 1;
         break;
     case kColTestLoad:
         if (int32_t n = 0; std::sscanf(text.c_str(), "Seq %d", &n) == 1) {
@@ -100,13 +101,13 @@ void CPortGrid::onModifyCell(int32_t r, int32_t c, std::string& text) {
             SetCell(r, kColDuplex, "Full");
         }
         Enable(r, kColDuplex, text != "1000M");
-        object_.m_changes.groupsReload = 1;
+        context_.changes.groupsReload = 1;
         SetCell(r, kColSpeed, text);
         StoreSpeedRow(r);
         break;
     case kColIpv6:
         if (text != value(r, c) && std::atoi(text.c_str()) == 0 &&
-            object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
+            setup_.IsTxPortOfIpv6Flow(r - 1)) {
             Message("To disable IPv6 support on a port, you must delete all IPv6 flows on the "
                     "port.");
             text = value(r, c);
@@ -119,7 +120,7 @@ void CPortGrid::onModifyCell(int32_t r, int32_t c, std::string& text) {
                         "IGMP.");
                 text = value(r, c);
             } else {
-                object_.m_changes.igmpPortListRebuilt = 1;
+                context_.changes.igmpPortListRebuilt = 1;
             }
         }
         break;
@@ -195,7 +196,7 @@ void CPortGrid::ModifyInterface(int32_t r, const std::string& text) {
 }
 
 void CPortGrid::ModifyReadState(int32_t r, const std::string& text) {
-    auto& states = object_.GetSetup().Ports().state;
+    auto& states = setup_.Ports().state;
     if (states.size() <= size_t(r - 1)) {
         states.resize(size_t(r), 1);
     }
@@ -220,10 +221,10 @@ void CPortGrid::ModifyReadState(int32_t r, const std::string& text) {
     }
     if (text != value(r, kColReadState)) {
         if (value(r, kColMulticast) != "None") {
-            object_.m_changes.igmpPortListRebuilt = 1;
+            context_.changes.igmpPortListRebuilt = 1;
         }
-        object_.m_changes.flowsPortRefresh = 1;
-        object_.m_changes.wanReload = 1;
+        context_.changes.flowsPortRefresh = 1;
+        context_.changes.wanReload = 1;
     }
     Modified();
 }
@@ -243,10 +244,8 @@ bool CPortGrid::ValidatePort(int32_t r, std::string& text) {
     std::memcpy(port.engine.portName, name.data(), n);
     port.engine.portName[n] = '\0';
     fitColWidths({0, kColPort, rowCount(), kColPort});
-    if (size_t(r - 1) < object_.GetSetup().Ports().records.size()) {
-        object_.GetSetup()
-            .Ports()
-            .aliases[object_.GetSetup().Ports().records[size_t(r - 1)]->FormatName()] = name;
+    if (size_t(r - 1) < setup_.Ports().records.size()) {
+        setup_.Ports().aliases[setup_.Ports().records[size_t(r - 1)]->FormatName()] = name;
     }
     text = name;
     flags_.portNameChanged = 1;
@@ -375,7 +374,7 @@ void CPortGrid::onButtonClicked(int32_t r, int32_t c) {
         break;
     case kColIpv6:
         // A check box is finished with its click: the cell checks of a typed value apply here.
-        if (value(r, c) == "0" && object_.GetSetup().IsTxPortOfIpv6Flow(r - 1)) {
+        if (value(r, c) == "0" && setup_.IsTxPortOfIpv6Flow(r - 1)) {
             Message("To disable IPv6 support on a port, you must delete all IPv6 flows on the "
                     "port.");
             SetCell(r, c, "1");

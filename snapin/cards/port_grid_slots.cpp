@@ -2,8 +2,9 @@
 // Release and Refresh commands, all through the chassis library's slot calls.
 #include "cards/port_grid.h"
 
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <array>
 
@@ -30,7 +31,7 @@ void CPortGrid::OnMultiuserRefresh() {
         return;
     }
     Visit(CommandRanges(kColMultiuser), false, [&](int32_t r, int32_t) {
-        const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(r - 1)];
+        const VANTAPORT* vanta = setup_.Ports().records[size_t(r - 1)];
         const int32_t owner = slots_->Ownership(vanta->nHub, vanta->nSlot);
         if (owner == 0) {
             SetMultiuser(r, "In Use", "0", false);
@@ -50,7 +51,7 @@ void CPortGrid::OnMultiuserReserve(int32_t command) {
     const bool reserve = command == kCmdReserve;
     bool failed = false;
     Visit(CommandRanges(kColMultiuser), true, [&](int32_t r, int32_t c) {
-        const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(r - 1)];
+        const VANTAPORT* vanta = setup_.Ports().records[size_t(r - 1)];
         if (reserve) {
             const bool ok = slots_->Reserve(vanta->nHub, vanta->nSlot) == 0;
             SetCell(r, c, ok ? "1" : "0");
@@ -75,7 +76,7 @@ void CPortGrid::OnMultiuserClicked(int32_t r) {
         return;
     }
     const std::string ticked = GetCellText(r, kColMultiuser);
-    const VANTAPORT* vanta = object_.GetSetup().Ports().records[size_t(r - 1)];
+    const VANTAPORT* vanta = setup_.Ports().records[size_t(r - 1)];
     bool failed = false;
     bool releaseFailed = false;
     if (ticked != "1") {
@@ -88,7 +89,7 @@ void CPortGrid::OnMultiuserClicked(int32_t r) {
         Message(kReleaseWarning);
     }
     for (int32_t row = kRowStart; row <= PortCount(); ++row) {
-        const VANTAPORT* other = object_.GetSetup().Ports().records[size_t(row - 1)];
+        const VANTAPORT* other = setup_.Ports().records[size_t(row - 1)];
         if (other->nHub != vanta->nHub || other->nSlot != vanta->nSlot) {
             continue;
         }

@@ -6,8 +6,9 @@
 #include "core/address_text.h"
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,7 +107,7 @@ void CPortGrid::StoreEthernetRow(int32_t p, CPortData& data) {
 void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     FlowPortRecord& e = data.engine;
     const int32_t r = p + 1;
-    if (object_.GetSetup().Parameters().test.steppedLoading == 1) {
+    if (setup_.Parameters().test.steppedLoading == 1) {
         e.loadMode = -1;
     } else {
         int32_t n = 0;
@@ -140,15 +141,15 @@ void CPortGrid::StoreRow(int32_t p, CPortData& data) {
     const int32_t read = state == "Inactive"    ? kReadInactive
                          : state == "Listening" ? kReadListening
                                                 : kReadActive;
-    if (object_.GetSetup().Ports().state.size() <= size_t(p)) {
-        object_.GetSetup().Ports().state.resize(size_t(p) + 1, kReadActive);
+    if (setup_.Ports().state.size() <= size_t(p)) {
+        setup_.Ports().state.resize(size_t(p) + 1, kReadActive);
     }
-    object_.GetSetup().Ports().state[size_t(p)] = read;
+    setup_.Ports().state[size_t(p)] = read;
     if (multicastLoaded_ && read != kReadInactive && Setup::IsListedCardType(data.CardModel())) {
         const int32_t version = cards::IgmpVersionFromText(GetCellText(r, cards::kColMulticast));
-        object_.GetSetup().SetIgmpVersion(p, uint8_t(version));
+        setup_.SetIgmpVersion(p, uint8_t(version));
         if (version != 0) {
-            object_.GetSetup().InsertId(p);
+            setup_.InsertId(p);
         }
     }
     e.ipv6Enable = uint8_t(CellInteger(GetCellText(r, cards::kColIpv6)));
@@ -169,7 +170,7 @@ bool CPortGrid::SavePortInfo() {
         transferEditorText();
     }
     if (multicastLoaded_) {
-        object_.GetSetup().ClearIdList();
+        setup_.ClearIdList();
     }
     // The rows are stored up to one whose name is empty or repeated; the refusal says why.
     for (int32_t p = 0; p < PortCount(); ++p) {
@@ -215,7 +216,7 @@ void CPortGrid::RefreshTestLoadCells() {
         tbxui::GridUpdateLock lock(*this);
         for (int32_t p = 0; p < PortCount(); ++p) {
             if (SameText(value(p + 1, cards::kColTestLoad), "Step") &&
-                object_.GetSetup().Parameters().test.steppedLoading == 1) {
+                setup_.Parameters().test.steppedLoading == 1) {
                 break;
             }
             SetupTestLoadCell(p);

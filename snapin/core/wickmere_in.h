@@ -221,7 +221,7 @@ public:
     // The group of that address text, or the one at that position; a miss answers the shared
     // empty group, never null.
     // True when a flow names the group of that address text (case-sensitive).
-    std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const;
+    std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const override;
     // Where the engine writes its logs and reports and reads its settings (the host program's
     // files folder).
     const std::string& FilesDirectory() const { return m_filesDirectory; }
@@ -255,13 +255,14 @@ public:
 
     const SnapInSettings& Settings() const { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
-    CVantaWizard& Sheet() { return *m_pSheet; }
+    CVantaWizard& Sheet() override { return *m_pSheet; }
+    tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
     const std::string& SettingsFile() const { return m_settingsFile; }
     // The host's callback; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
-    bool VoiceEdition() const { return m_bVoipEdition != 0; }
+    bool VoiceEdition() const override { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
 
     // The object's run and page state beside the set-up.

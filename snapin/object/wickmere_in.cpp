@@ -103,7 +103,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetWatermark = kWatermarkBitmap;
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
-    m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(*this));
+    m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(Context()));
     auto parameters = std::make_unique<CParameters>(*this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
@@ -124,8 +124,8 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(*this));
     m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
     m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
-    m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(*this));
-    m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(*this));
+    m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(Context()));
+    m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(Context()));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
     m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
@@ -165,6 +165,8 @@ CWickmereIn::~CWickmereIn() {
 }
 
 CWickmereIn* CWickmereIn::Current() { return currentObject.load(); }
+
+const PageHost* CurrentPageHost() { return CWickmereIn::Current(); }
 
 bool CWickmereIn::IsLive(const CWickmereIn* object) {
     const std::lock_guard guard(Live().lock);

@@ -2,8 +2,9 @@
 
 #include "controls/dialog_buttons.h"
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 #include "test_setup/edit_helpers.h"
 
 #include <algorithm>
@@ -145,14 +146,14 @@ void RunVcWizard(ATMGrid& grid, tbxui::IDialogRunner& runner) {
     int32_t last = 0;
     if (grid.GetPortBlock(grid.ContextRow(), first, last)) {
         grid.GenerateVcs(first, last, wizard.Values());
-        if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn && snapIn->Loomhall()) {
-            snapIn->Loomhall()->SetDocumentModified(1);
+        if (const PageHost* host = CurrentPageHost(); host && host->Loomhall()) {
+            host->Loomhall()->SetDocumentModified(1);
         }
     }
 }
 
-ATMIdleCellDlg::ATMIdleCellDlg(CWickmereIn& snapIn, int32_t portIndex)
-    : snapIn_(snapIn), portIndex_(portIndex) {
+ATMIdleCellDlg::ATMIdleCellDlg(Setup& setup, int32_t portIndex)
+    : setup_(setup), portIndex_(portIndex) {
     setTitle("ATM Idle Cell Setup");
     tbxui::ControlSet& c = controls();
     for (tbxui::ControlId id : {IDC_IDLE_VPI, IDC_IDLE_VCI, IDC_IDLE_GFC, IDC_IDLE_PAYLOAD}) {
@@ -179,9 +180,9 @@ ATMIdleCellDlg::ATMIdleCellDlg(CWickmereIn& snapIn, int32_t portIndex)
 }
 
 void ATMIdleCellDlg::onInit() {
-    if (!snapIn_.GetSetup().Ports().atm.empty() && portIndex_ >= 0 &&
-        size_t(portIndex_) < snapIn_.GetSetup().Ports().entries.size()) {
-        port_ = FindAtmPort(*snapIn_.GetSetup().Ports().entries[size_t(portIndex_)]);
+    if (!setup_.Ports().atm.empty() && portIndex_ >= 0 &&
+        size_t(portIndex_) < setup_.Ports().entries.size()) {
+        port_ = FindAtmPort(*setup_.Ports().entries[size_t(portIndex_)]);
     }
     if (port_ != nullptr) {
         m_clp = port_->idleClp != 0 ? 1 : 0;
@@ -226,7 +227,7 @@ void ATMIdleCellDlg::ApplyToAll() {
         return;
     }
     if (stored_) {
-        for (const auto& other : snapIn_.GetSetup().Ports().atm) {
+        for (const auto& other : setup_.Ports().atm) {
             if (other.get() == port_) {
                 continue;
             }
@@ -313,8 +314,8 @@ bool CAtmBridgedMode::onOK() {
         std::equal(kStandardHeader.begin(), kStandardHeader.end(), std::begin(e.customHeader))
             ? 0
             : kCustomLength;
-    if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn && snapIn->Loomhall()) {
-        snapIn->Loomhall()->SetDocumentModified(1);
+    if (const PageHost* host = CurrentPageHost(); host && host->Loomhall()) {
+        host->Loomhall()->SetDocumentModified(1);
     }
     return true;
 }

@@ -13,7 +13,7 @@
 namespace wickmere {
 
 class CATMPort;
-class CWickmereIn;
+class Setup;
 struct AtmVcRecord;
 
 inline constexpr tbxui::ControlId IDC_VCW_PVC = 1200;
@@ -78,7 +78,7 @@ void RunVcWizard(ATMGrid& grid, tbxui::IDialogRunner& runner);
 
 class ATMIdleCellDlg : public tbxui::Dialog {
 public:
-    ATMIdleCellDlg(CWickmereIn& snapIn, int32_t portIndex);
+    ATMIdleCellDlg(Setup& setup, int32_t portIndex);
     // Whether OK or Apply to all stored the fields into the port's record.
     bool Stored() const { return stored_; }
 
@@ -91,7 +91,7 @@ private:
     bool Store();
     void ApplyToAll();
 
-    CWickmereIn& snapIn_;
+    Setup& setup_;
     CATMPort* port_ = nullptr;
     int32_t portIndex_;
     int32_t m_vpi = 0;

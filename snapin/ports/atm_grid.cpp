@@ -1,8 +1,9 @@
 #include "ports/atm_grid.h"
 
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +69,7 @@ std::string AtmAddressText(const uint8_t address[4]) {
     return Format("%03d.%03d.%03d.%03d", address[0], address[1], address[2], address[3]);
 }
 
-ATMGrid::ATMGrid(CWickmereIn& snapIn) : snapIn_(snapIn) {}
+ATMGrid::ATMGrid(PageContext context) : context_(context), setup_(context.setup) {}
 
 void ATMGrid::InitGrid() {
     initialized_ = true;
@@ -131,16 +132,16 @@ void ATMGrid::LoadAtmPorts() {
     tbxui::GridUpdateLock lock(*this);
     setRowCount(0);
     int32_t rows = 0;
-    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
+    for (const auto& atm : setup_.Ports().atm) {
         const int32_t index = atm->GetPortIndex();
-        const bool shown = index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
-                           snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
+        const bool shown = index >= 0 && size_t(index) < setup_.Ports().active.size() &&
+                           setup_.Ports().active[size_t(index)] != 0;
         atm->shownInGrid = shown ? 1 : 0;
         rows += shown ? int32_t(atm->VcCount()) : 0;
     }
     setRowCount(rows);
     int32_t row = 1;
-    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
+    for (const auto& atm : setup_.Ports().atm) {
         if (atm->shownInGrid != 0) {
             FillPortRows(*atm, row);
         }
@@ -212,7 +213,7 @@ CATMPort* ATMGrid::GetRowPort(int32_t row) const {
     if (signature.empty()) {
         return nullptr;
     }
-    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
+    for (const auto& atm : setup_.Ports().atm) {
         if (Signature(*atm) == signature) {
             return atm.get();
         }
@@ -268,7 +269,7 @@ void ATMGrid::UpdateBurstColumn() {
     if (rowCount() < 1) {
         return;
     }
-    const bool disable = snapIn_.GetSetup().Parameters().test.frameCountOrDuration == 1;
+    const bool disable = setup_.Parameters().test.frameCountOrDuration == 1;
     if (disable == burstDisabled_) {
         return;
     }
@@ -283,7 +284,7 @@ void ATMGrid::UpdateBurstColumn() {
 void ATMGrid::RelabelPorts() {
     bool changed = false;
     int32_t searchFrom = 1;
-    for (const auto& atm : snapIn_.GetSetup().Ports().atm) {
+    for (const auto& atm : setup_.Ports().atm) {
         if (atm->shownInGrid == 0) {
             continue;
         }
@@ -291,8 +292,8 @@ void ATMGrid::RelabelPorts() {
         if (index < 0) {
             continue;
         }
-        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
-        snapIn_.GetSetup().ApplyPortAlias(name);
+        std::string name = setup_.GetPortDisplayName(size_t(index));
+        setup_.ApplyPortAlias(name);
         if (strcasecmp(name.c_str(), atm->displayName.c_str()) == 0) {
             continue;
         }
@@ -318,14 +319,14 @@ void ATMGrid::Message(const std::string& text) const {
 
 int32_t ATMGrid::Ask(const std::string& text, uint32_t type) const {
     int32_t answer = tbxui::IDOK;
-    if (auto* host = snapIn_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }
 
 void ATMGrid::Modified() const {
-    if (auto* host = snapIn_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->SetDocumentModified(1);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/snapin_views.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -14,8 +15,8 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class CATMPort;
+class Setup;
 struct AtmVcRecord;
 
 // An item of the grid's context menus: 0 as id is a separator.
@@ -108,7 +109,7 @@ public:
     static constexpr tbxui::Rgb kLightCyan{100, 255, 255};
     static constexpr tbxui::Rgb kButtonFace{212, 208, 200};
 
-    explicit ATMGrid(CWickmereIn& snapIn);
+    explicit ATMGrid(PageContext context);
 
     void InitGrid();
     void LoadAtmPorts();
@@ -192,7 +193,9 @@ private:
                       const std::array<uint8_t, 4>& address);
     uint8_t RandomByte();
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     std::vector<std::string> copyBuffer_;
     int32_t copyColumn_ = 0;
     int32_t contextRow_ = 0;

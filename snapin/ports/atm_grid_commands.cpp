@@ -1,10 +1,11 @@
 // The ATM VC grid's context menus and their commands: port blocks, deleting and resetting VCs,
 // copy, paste, copy down and the fills.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/lsp_grid.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>

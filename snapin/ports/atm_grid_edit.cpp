@@ -1,10 +1,11 @@
 // The ATM VC grid's cell rules: the typing checks, the checks on leaving a cell and the
 // bridged header button.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/lsp_grid.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 
 #include <strings.h>
 

@@ -1,8 +1,9 @@
 // The ATM VC grid's generation of the VC wizard's VCs.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ports/atm_grid.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,12 +1,13 @@
 #include "ports/atm_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "ports/atm_dialogs.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-ATMSetup::ATMSetup(CWickmereIn& snapIn)
-    : SetupPage(kAtmPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
+ATMSetup::ATMSetup(PageContext context)
+    : SetupPage(kAtmPage), context_(context), changeBus_(context.changeBus), grid_(context) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_ATM_NOTE, tbxui::ControlKind::Static, kNote);
     using namespace tbxui;
@@ -16,12 +17,12 @@ ATMSetup::ATMSetup(CWickmereIn& snapIn)
     followed_.push_back(changeBus_.Follow(kPortNamesCode, [this] { relabel_ = 1; }));
     followed_.push_back(changeBus_.Follow(kReadStatesCode, [this] { reload_ = 1; }));
     grid_.SetVcWizard([this](ATMGrid& grid) {
-        if (tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner()) {
+        if (tbxui::IDialogRunner* runner = context_.host.DialogRunner()) {
             RunVcWizard(grid, *runner);
         }
     });
     grid_.SetBridgedHeaderDialog([this](CATMPort&, AtmVcRecord& vc) {
-        if (tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner()) {
+        if (tbxui::IDialogRunner* runner = context_.host.DialogRunner()) {
             CAtmBridgedMode dialog(vc);
             runner->runModal(dialog);
         }

@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kReadStatesCode = 20001;
     static constexpr const char* kNote = "Right-click on ATM port to start Virtual Circuit Wizard.";
 
-    explicit ATMSetup(CWickmereIn& snapIn);
+    explicit ATMSetup(PageContext context);
 
     void onCreate() override;
     void onSetActive() override;
@@ -28,7 +28,7 @@ public:
     void SetReload() { reload_ = 1; }
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
     ChangeBus& changeBus_;
     ATMGrid grid_;
     int32_t relabel_ = 0;

@@ -1,11 +1,12 @@
 // The channel grid under a WAN port row: its columns, rows, cell checks and buttons.
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_ds0_dialog.h"
 #include "ports/wan_grid.h"
 #include "ports/wan_pvc_grid.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,7 +98,7 @@ void CWANChannelGrid::onInitialUpdate() {
 
 std::unique_ptr<tbxui::GridModel> CWANChannelGrid::MakePvcGrid(int32_t r) {
     CWANPort* port = Port();
-    auto grid = std::make_unique<CWANChildGrid>(owner_.SnapIn(), port, ChannelOfRow(r));
+    auto grid = std::make_unique<CWANChildGrid>(owner_.Context(), port, ChannelOfRow(r));
     grid->SetPopupMenus(owner_.PopupMenus());
     CWANGrid& owner = owner_;
     grid->SetAddPvcsDialog(

@@ -1,9 +1,10 @@
 // The channel grid's context menus and commands: adding and removing channels, copy down and
 // the fills, expanding and collapsing the PVC grids.
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_grid.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
 #include "ports/wan_dialogs.h"
 
 #include "controls/dialog_buttons.h"
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 #include "ui/core/prompt.h"
 
@@ -27,9 +28,9 @@ void AddNumbers(tbxui::ControlSet& c, std::initializer_list<tbxui::ControlId> id
 
 int32_t HostMessage(const std::string& text, uint32_t type) {
     int32_t answer = tbxui::IDOK;
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn != nullptr && snapIn->Loomhall() != nullptr) {
-        snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
+    const PageHost* host = CurrentPageHost();
+    if (host != nullptr && host->Loomhall() != nullptr) {
+        host->Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }

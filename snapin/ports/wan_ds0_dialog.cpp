@@ -1,9 +1,10 @@
 #include "ports/wan_ds0_dialog.h"
 
+#include "core/setup.h"
 #include "core/string_table.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
@@ -20,9 +21,9 @@ constexpr StringEntry kStrings[] = {
 
 int32_t HostAsk(const std::string& text, uint32_t type) {
     int32_t answer = tbxui::IDOK;
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn != nullptr && snapIn->Loomhall() != nullptr) {
-        snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
+    const PageHost* host = CurrentPageHost();
+    if (host != nullptr && host->Loomhall() != nullptr) {
+        host->Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }

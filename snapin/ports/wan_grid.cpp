@@ -1,8 +1,9 @@
 #include "ports/wan_grid.h"
 
+#include "core/setup.h"
 #include "core/snapin_views.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 
 #include <strings.h>
@@ -79,7 +80,7 @@ uint8_t Ds3Value(int32_t c, const std::string& text) {
 
 } // namespace
 
-CWANGrid::CWANGrid(CWickmereIn& snapIn) : snapIn_(snapIn) {}
+CWANGrid::CWANGrid(PageContext context) : context_(context), setup_(context.setup) {}
 
 void CWANGrid::InitGrid() {
     {
@@ -146,7 +147,7 @@ void CWANGrid::LoadPortInfo() {
         return;
     }
     loadWaiting_ = false;
-    ibenchkit::ILoomhall* host = snapIn_.Loomhall();
+    ibenchkit::ILoomhall* host = context_.host.Loomhall();
     if (host != nullptr) {
         host->ShowProgress(kLoading);
     }
@@ -154,7 +155,7 @@ void CWANGrid::LoadPortInfo() {
         tbxui::GridUpdateLock lock(*this);
         clearSelection();
         setRowCount(0);
-        if (!snapIn_.GetSetup().Ports().wan.empty()) {
+        if (!setup_.Ports().wan.empty()) {
             SetupColumns();
             FillPortRows();
         } else {
@@ -187,25 +188,24 @@ void CWANGrid::ShowNoPorts() {
 
 bool CWANGrid::PortActive(const CWANPort& port) const {
     int32_t index = -1;
-    snapIn_.GetSetup().FindPort(port.hub, port.slot, port.port, nullptr, &index);
-    return index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
-           snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
+    setup_.FindPort(port.hub, port.slot, port.port, nullptr, &index);
+    return index >= 0 && size_t(index) < setup_.Ports().active.size() &&
+           setup_.Ports().active[size_t(index)] != 0;
 }
 
 std::string CWANGrid::PortName(const CWANPort& port) const {
     int32_t index = -1;
-    snapIn_.GetSetup().FindPort(port.hub, port.slot, port.port, nullptr, &index);
-    std::string name =
-        index >= 0 ? snapIn_.GetSetup().GetPortDisplayName(size_t(index)) : port.displayName;
-    snapIn_.GetSetup().ApplyPortAlias(name);
+    setup_.FindPort(port.hub, port.slot, port.port, nullptr, &index);
+    std::string name = index >= 0 ? setup_.GetPortDisplayName(size_t(index)) : port.displayName;
+    setup_.ApplyPortAlias(name);
     return name;
 }
 
 // Rows follow the WAN port array; each port is found in the port list by its address, so
 // that a port left out of the set-up hides its own row and no other.
 void CWANGrid::FillPortRows() {
-    const auto& ports = snapIn_.GetSetup().Ports().wan;
-    const size_t rows = std::min(ports.size(), snapIn_.GetSetup().Ports().entries.size());
+    const auto& ports = setup_.Ports().wan;
+    const size_t rows = std::min(ports.size(), setup_.Ports().entries.size());
     setRowCount(int32_t(rows));
     for (size_t k = 0; k < rows; ++k) {
         const int32_t r = int32_t(k) + 1;
@@ -213,7 +213,7 @@ void CWANGrid::FillPortRows() {
         port.RebuildChannelList();
         setRowHidden(r, !PortActive(port));
         std::string name = port.displayName;
-        snapIn_.GetSetup().ApplyPortAlias(name);
+        setup_.ApplyPortAlias(name);
         setValue(r, 0, name);
         for (const PortColumn& pc : kPortColumns) {
             setValue(r, pc.column, Ds3Text(port, pc.column));
@@ -243,7 +243,7 @@ void CWANGrid::RefreshPortNames() {
 }
 
 CWANPort* CWANGrid::PortOfRow(int32_t r) const {
-    const auto& ports = snapIn_.GetSetup().Ports().wan;
+    const auto& ports = setup_.Ports().wan;
     return r >= 1 && size_t(r) <= ports.size() ? ports[size_t(r - 1)].get() : nullptr;
 }
 
@@ -252,7 +252,7 @@ CWANChannelGrid* CWANGrid::ChannelGrid(int32_t r) const {
 }
 
 int32_t CWANGrid::RunModal(tbxui::Dialog& dialog) {
-    tbxui::IDialogRunner* runner = snapIn_.Sheet().DialogRunner();
+    tbxui::IDialogRunner* runner = context_.host.DialogRunner();
     if (runner == nullptr) {
         return tbxui::IDCANCEL;
     }
@@ -271,7 +271,7 @@ int32_t CWANGrid::RunModal(tbxui::Dialog& dialog) {
     } else {
         // Nothing to time it: the page loads when it is next applied.
         loadWaiting_ = false;
-        snapIn_.m_changes.wanReload = 1;
+        context_.changes.wanReload = 1;
     }
     return -1;
 }
@@ -280,14 +280,14 @@ void CWANGrid::Message(const std::string& text, uint32_t type) const { Ask(text,
 
 int32_t CWANGrid::Ask(const std::string& text, uint32_t type) const {
     int32_t answer = tbxui::IDOK;
-    if (auto* host = snapIn_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }
 
 void CWANGrid::Modified() const {
-    if (auto* host = snapIn_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->SetDocumentModified(1);
     }
 }
@@ -332,7 +332,7 @@ void CWANGrid::ClearChannelChanged(int32_t r) {
 
 int32_t CWANGrid::ContextMenu(int32_t row, int32_t column, tbxui::MenuTemplate& menu) const {
     menu.clear();
-    if (snapIn_.GetSetup().Ports().wan.empty()) {
+    if (setup_.Ports().wan.empty()) {
         return kWanMenuNone;
     }
     using tbxui::menuCommand;
@@ -387,7 +387,7 @@ bool CWANGrid::RunCommand(int32_t id) {
 }
 
 void CWANGrid::CopyDown() {
-    if (selection().empty() || snapIn_.GetSetup().Ports().wan.empty()) {
+    if (selection().empty() || setup_.Ports().wan.empty()) {
         return;
     }
     const tbxui::CellRange range = selection().front();

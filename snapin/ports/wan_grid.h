@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/snapin_views.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
@@ -15,8 +16,8 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class CWANPort;
+class Setup;
 class CChannel;
 class CT1E1Defn;
 class CWANChildGrid;
@@ -55,7 +56,7 @@ public:
     static constexpr const char* kLoading = "Loading WAN port information...";
     static constexpr const char* kNoWanCards = "No WAN Cards defined";
 
-    explicit CWANGrid(CWickmereIn& snapIn);
+    explicit CWANGrid(PageContext context);
 
     // The grid's first set-up: columns, the channel grids under the port rows, the load.
     void InitGrid();
@@ -80,7 +81,7 @@ public:
     void Message(const std::string& text, uint32_t type) const;
     int32_t Ask(const std::string& text, uint32_t type) const;
     void Modified() const;
-    CWickmereIn& SnapIn() const { return snapIn_; }
+    PageContext Context() const { return context_; }
 
 protected:
     void onModifyCell(int32_t r, int32_t c, std::string& text) override;
@@ -97,7 +98,9 @@ private:
     bool PortActive(const CWANPort& port) const;
     std::string PortName(const CWANPort& port) const;
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     bool initialized_ = false;
     bool modalOpen_ = false;
     bool loadWaiting_ = false; // a load came in while a dialog was open

@@ -1,8 +1,9 @@
 #include "ports/wan_pvc_grid.h"
 
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,8 +80,8 @@ void SetHeaders(tbxui::GridModel& grid, const Column* columns, size_t count) {
 
 } // namespace
 
-CWANChildGrid::CWANChildGrid(CWickmereIn& snapIn, CWANPort* port, CChannel* channel)
-    : snapIn_(snapIn), port_(port), channel_(channel) {}
+CWANChildGrid::CWANChildGrid(PageContext context, CWANPort* port, CChannel* channel)
+    : context_(context), port_(port), channel_(channel) {}
 
 std::string CWANChildGrid::AddressText(const std::array<uint8_t, 4>& a) {
     return Format("%03d.%03d.%03d.%03d", a[0], a[1], a[2], a[3]);
@@ -244,11 +245,11 @@ void CWANChildGrid::composeStyle(int32_t r, int32_t c, CellStyle& s) const {
 }
 
 void CWANChildGrid::Message(const std::string& text, uint32_t type) const {
-    snapIn_.Ask(text, int32_t(type));
+    context_.host.Ask(text, int32_t(type));
 }
 
 void CWANChildGrid::Modified() const {
-    if (auto* host = snapIn_.Loomhall()) {
+    if (auto* host = context_.host.Loomhall()) {
         host->SetDocumentModified(1);
     }
 }

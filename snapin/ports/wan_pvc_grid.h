@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/snapin_views.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -15,7 +16,6 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class CWANPort;
 class CChannel;
 
@@ -74,7 +74,7 @@ public:
     static constexpr const char* kNoPvcRow = "No PVC row selected";
     static constexpr const char* kMaxMagic = "The maximum magic number is %u";
 
-    CWANChildGrid(CWickmereIn& snapIn, CWANPort* port, CChannel* channel);
+    CWANChildGrid(PageContext context, CWANPort* port, CChannel* channel);
 
     // The grid fills itself: on its own, or as the child grid placed under its row.
     void onInitialUpdate() override;
@@ -141,7 +141,7 @@ private:
     void Message(const std::string& text, uint32_t type) const;
     void Modified() const;
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
     CWANPort* port_;
     CChannel* channel_;
     Layout layout_ = kPpp;

@@ -1,9 +1,10 @@
 // The PVC grid's context menus and commands: adding and removing PVCs, copy down and the fills.
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "ports/atm_grid_text.h"
 #include "ports/wan_grid.h"
 #include "ports/wan_pvc_grid.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

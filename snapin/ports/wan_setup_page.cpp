@@ -1,11 +1,12 @@
 #include "ports/wan_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-CWAN_Setup::CWAN_Setup(CWickmereIn& snapIn)
-    : SetupPage(kWanPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
+CWAN_Setup::CWAN_Setup(PageContext context)
+    : SetupPage(kWanPage), context_(context), changeBus_(context.changeBus), grid_(context) {
     using namespace tbxui;
     controls().setLayout(WindowLayout{column({slot(IDC_WAN_GRID).stretched(1)}), kSetupPageSize});
     grids.push_back(&grid_);
@@ -33,8 +34,8 @@ void CWAN_Setup::ApplyChanges() {
         grid_.RefreshPortNames();
         portNamesStale_ = 0;
     }
-    if (snapIn_.m_changes.wanReload != 0) {
-        snapIn_.m_changes.wanReload = 0;
+    if (context_.changes.wanReload != 0) {
+        context_.changes.wanReload = 0;
         grid_.LoadPortInfo();
     }
 }

@@ -12,7 +12,7 @@ public:
     enum Control : tbxui::ControlId { IDC_WAN_GRID = 201 };
     static constexpr int32_t kPortNamesCode = 20000;
 
-    explicit CWAN_Setup(CWickmereIn& snapIn);
+    explicit CWAN_Setup(PageContext context);
 
     void onCreate() override;
     bool onKillActive() override;
@@ -24,7 +24,7 @@ public:
     CWANGrid& Grid() { return grid_; }
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
     ChangeBus& changeBus_;
     CWANGrid grid_;
     int32_t portNamesStale_ = 0;

@@ -105,7 +105,7 @@ tbxui::qt::GallerySample wizardSample() {
 tbxui::qt::GallerySample idleCellSample() {
     return dialogSample<ATMIdleCellDlg>([](AtmSample& sample) {
         sample.object->GetSetup().Ports().atm[0]->idleGfc = 2;
-        return std::make_unique<ATMIdleCellDlg>(*sample.object, 0);
+        return std::make_unique<ATMIdleCellDlg>(sample.object->GetSetup(), 0);
     });
 }
 

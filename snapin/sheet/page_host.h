@@ -1,7 +1,8 @@
 // What a page of the set-up sheet asks of the snap-in object beyond the set-up: a box through
 // the host, the status text, the host's callback (the document's modified mark, the progress
-// bar, its own boxes) and the clock. The object implements it; a page reaches it through its
-// PageContext.
+// bar, its own boxes), the clock, the sheet and the runner of its modal dialogs, the edition and
+// a port's MAC address as the pages show it. The object implements it; a page reaches it
+// through its PageContext, a dialog that is handed none through CurrentPageHost().
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,14 @@ namespace ibenchkit {
 class ILoomhall;
 }
 
+namespace tbxui {
+class IDialogRunner;
+}
+
 namespace wickmere {
 
+class CPortData;
+class CVantaWizard;
 class WallClock;
 
 class PageHost {
@@ -28,9 +35,20 @@ public:
     virtual ibenchkit::ILoomhall* Loomhall() const = 0;
     // The calendar time of the pages and generators.
     virtual const WallClock& Clock() const = 0;
+    // The set-up sheet the pages stand on, and the runner of its modal dialogs (null until the
+    // host sets one).
+    virtual CVantaWizard& Sheet() = 0;
+    virtual tbxui::IDialogRunner* DialogRunner() const = 0;
+    // The voice edition shows the codec cells.
+    virtual bool VoiceEdition() const = 0;
+    // A port's MAC address as text, its bytes 4 and 5 overwritten with n where the settings ask.
+    virtual std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const = 0;
 
 protected:
     ~PageHost() = default;
 };
+
+// The host of the snap-in object in use; null while there is none.
+const PageHost* CurrentPageHost();
 
 } // namespace wickmere

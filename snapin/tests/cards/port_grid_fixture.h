@@ -37,7 +37,7 @@ protected:
         return data;
     }
     wickmere::CPortGrid& Grid() {
-        grid_ = std::make_unique<wickmere::CPortGrid>(Object(), flags_);
+        grid_ = std::make_unique<wickmere::CPortGrid>(Object().Context(), flags_);
         grid_->OnGridInitialUpdate();
         return *grid_;
     }

@@ -25,7 +25,7 @@ TEST_F(AtmEngineRun, WizardVcsCarryAtmFlowsWithoutLoss) {
     tbx_examples::RecordsSetup setup(Object());
     setup.Build();
     Object().GetSetup().Ports().active.assign(Object().GetSetup().Ports().entries.size(), 1);
-    wickmere::ATMGrid grid(Object());
+    wickmere::ATMGrid grid(Object().Context());
     grid.InitGrid();
     ASSERT_EQ(grid.rowCount(), 2);
     wickmere::AtmVcWizardValues values;

@@ -51,7 +51,7 @@ protected:
         return port;
     }
     ATMGrid& Grid() {
-        grid_ = std::make_unique<ATMGrid>(Object());
+        grid_ = std::make_unique<ATMGrid>(Object().Context());
         grid_->InitGrid();
         return *grid_;
     }
@@ -460,7 +460,7 @@ TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
         d.pressCancel();
     });
     prompts_.answer(tbxui::IDOK); // the range message
-    wickmere::ATMIdleCellDlg refused(Object(), firstAtm);
+    wickmere::ATMIdleCellDlg refused(Object().GetSetup(), firstAtm);
     runner.runModal(refused);
     EXPECT_FALSE(refused.Stored());
     EXPECT_EQ(Object().GetSetup().Ports().atm[0]->idleGfc, 0);
@@ -471,7 +471,7 @@ TEST_F(AtmGridTest, IdleCellChecksItsFieldsAndAppliesToAllPorts) {
         d.controls().selectText(wickmere::IDC_IDLE_PTI, "Congested");
         d.controls().userClick(wickmere::IDC_IDLE_APPLY_ALL);
     });
-    wickmere::ATMIdleCellDlg all(Object(), firstAtm);
+    wickmere::ATMIdleCellDlg all(Object().GetSetup(), firstAtm);
     EXPECT_EQ(runner.runModal(all), tbxui::IDOK);
     for (const auto& atm : Object().GetSetup().Ports().atm) {
         EXPECT_EQ(atm->idleGfc, 5);

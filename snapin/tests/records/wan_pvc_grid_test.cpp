@@ -26,13 +26,13 @@ protected:
         for (int32_t d : dlcis) {
             channel_.pvcs.push_back(std::make_unique<CFRDefn>("PVC" + std::to_string(d), d));
         }
-        grid_ = std::make_unique<CWANChildGrid>(Object(), nullptr, &channel_);
+        grid_ = std::make_unique<CWANChildGrid>(Object().Context(), nullptr, &channel_);
         grid_->onInitialUpdate();
         return *grid_;
     }
     CWANChildGrid& Ppp() {
         channel_.dataLink = wickmere::kDataLinkPpp;
-        grid_ = std::make_unique<CWANChildGrid>(Object(), nullptr, &channel_);
+        grid_ = std::make_unique<CWANChildGrid>(Object().Context(), nullptr, &channel_);
         grid_->onInitialUpdate();
         return *grid_;
     }
@@ -106,7 +106,7 @@ TEST_F(WanPvcGridTest, AddPvcsIncrementsTheAddressAndRemoveNeedsWholeRows) {
     wickmere::CWANPort port("WAN", 0, 5, 0, wickmere::kLambda630A);
     channel_.dataLink = wickmere::kDataLinkFrameRelay;
     channel_.pvcs.clear();
-    grid_ = std::make_unique<CWANChildGrid>(Object(), &port, &channel_);
+    grid_ = std::make_unique<CWANChildGrid>(Object().Context(), &port, &channel_);
     grid_->onInitialUpdate();
     grid_->SetAddPvcsDialog([](const wickmere::AddPvcsRequest& asked) {
         wickmere::AddPvcsRequest answer = asked;
@@ -153,7 +153,7 @@ TEST_F(WanPvcGridTest, AddedPvcsTakeDistinctFreeDlcisWithinTheCellsRange) {
         for (int32_t d : c.existing) {
             channel_.pvcs.push_back(std::make_unique<CFRDefn>("PVC" + std::to_string(d), d));
         }
-        grid_ = std::make_unique<CWANChildGrid>(Object(), &port, &channel_);
+        grid_ = std::make_unique<CWANChildGrid>(Object().Context(), &port, &channel_);
         grid_->onInitialUpdate();
         grid_->SetAddPvcsDialog([&c](const wickmere::AddPvcsRequest& asked) {
             wickmere::AddPvcsRequest answer = asked;
@@ -200,7 +200,7 @@ TEST_F(WanPvcGridTest, MenusByLinkAndSelection) {
     SelectColumn(CWANChildGrid::kColFrNetmask, 1, 2);
     EXPECT_EQ(g.ContextMenu(1, CWANChildGrid::kColFrNetmask, menu), CWANChildGrid::kMenuPvc);
     channel_.dataLink = wickmere::kDataLinkHdlc;
-    CWANChildGrid hdlc(Object(), nullptr, &channel_);
+    CWANChildGrid hdlc(Object().Context(), nullptr, &channel_);
     hdlc.onInitialUpdate();
     EXPECT_EQ(hdlc.value(1, 1), "No Parameter");
     EXPECT_EQ(hdlc.ContextMenu(1, 1, menu), CWANChildGrid::kMenuNone);
