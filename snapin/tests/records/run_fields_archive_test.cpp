@@ -220,7 +220,7 @@ protected:
                 medium.wan.pppEntries = medium.wan.fifthList = nullptr;
             }
         }
-        const std::vector<uint8_t> bytes = StoredBytes();
+        std::vector<uint8_t> bytes = StoredBytes();
         for (size_t i = 0; i < kept.size(); ++i) {
             Object().GetSetup().Ports().entries[i]->engine = kept[i];
         }
