@@ -10,7 +10,6 @@ using tbx::com::S_OK;
 
 namespace {
 
-constexpr int32_t kAllDetailSamples = 9999999;
 constexpr int32_t kUsbCardType = 24;
 constexpr int32_t kInformationBox = 64;
 constexpr const char* kUsbBurstText = "The Kappa-420 card in USB mode will ignore burst size!";
@@ -25,7 +24,7 @@ bool CWickmereIn::IsDetailSampleFlow(int32_t flowIndex) {
     if (g.detailSampling == 0 || n == 0) {
         return false;
     }
-    if (n >= kAllDetailSamples) {
+    if (n >= kFastModeDetailSamples) {
         return true;
     }
     const int32_t c = setup_.CountActiveFlows() / n;
