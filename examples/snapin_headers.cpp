@@ -104,7 +104,7 @@ int RunTrafficPage() {
 
     SelectedFlow host;
     host.flow = &flow;
-    CFlowSheet sheet(host, *object);
+    CFlowSheet sheet(host, object->Context(), *object);
     host.sheet = &sheet;
     tbxui::ControlSet& c = sheet.Traffic().controls();
     c.userSelect(IDC_TR_IP_PROTOCOLS, c.findExact(IDC_TR_IP_PROTOCOLS, "TCP"));
@@ -177,7 +177,7 @@ void AddLlcSnapFrame(CWickmereIn& object) {
     });
     runner.then(
         [](tbxui::Dialog& llcSnap) { llcSnap.controls().userClick(HeaderTemplateDlg::IDC_HT_OK); });
-    RunCustomFramesTable(object, editor, runner);
+    RunCustomFramesTable(object.Context(), editor, runner);
 }
 
 // The flow's ports, the flow and a one-step set-up with the custom frame table into the engine,
@@ -229,7 +229,7 @@ int RunCustomFrame(const chassis_sim::ChassisConfig& config) {
     CFlowData& flow = *object->GetSetup().Flows().flows.back();
     SelectedFlow host;
     host.flow = &flow;
-    CFlowSheet sheet(host, *object);
+    CFlowSheet sheet(host, object->Context(), *object);
     host.sheet = &sheet;
     sheet.setActivePage(sheet.PageIndex(PageKind::CustomFrame));
     sheet.GetPage(PageKind::CustomFrame)->controls().userClick(IDC_CFP_USE);

@@ -15,6 +15,7 @@
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
 #include "sheet/change_bus.h"
+#include "sheet/flow_edit_host.h"
 #include "sheet/page_context.h"
 #include "sheet/page_host.h"
 #include "sheet/vanta_wizard.h"
@@ -51,7 +52,7 @@ inline constexpr tbx::com::Guid CLSID_WickmereIn =
 inline constexpr tbx::com::Guid LIBID_WICKMERELib =
     tbx::com::Guid::literal("{C40987B7-C5BC-47EB-A7CC-B9D555D81F42}");
 
-class CWickmereIn final : public ibenchkit::OkSnapIn<>, public PageHost {
+class CWickmereIn final : public ibenchkit::OkSnapIn<>, public PageHost, public FlowEditHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -233,11 +234,6 @@ public:
         tbxui::IDialogRunner* runner;
         bool yesToAll;
     };
-    // The next host address of a subnet: the offset from `address`, skipping host numbers 0, 1,
-    // 2 and broadcast, with one process-wide count of skipped numbers (reset by offset 0).
-    static void NextSubnetAddress(int32_t offset, uint8_t address[4], const uint8_t mask[4]);
-    // The same for an IPv6 address under its prefix length, with the same count.
-    static void NextSubnetAddress6(int32_t offset, uint8_t address[16], uint16_t prefixLength);
     static bool FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6);
     static void FixSubnetVlan(CFlowData& flow, const CPortData& port, size_t subnet, FlowSide side,
                               bool ipv6);
@@ -284,6 +280,12 @@ public:
     ChangeMarks m_changes;
     // The traffic pattern of the group wizard while the groups page runs it, else null.
     CWizPattern* activeGroupWizard = nullptr;
+
+    // The flow sheet's services (object/flow_edit_host.cpp).
+    void RecountDhcpUse() override;
+    void SetDhcpInUse(bool inUse) override;
+    bool DhcpResultsInEffect() const override;
+    void FixFlowVlanQuietly(CFlowData& flow, bool transmit) override;
 
 private:
     friend class SetupLoader;

@@ -3,13 +3,15 @@
 #include "core/atm_port.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/atm_circuit_lists.h"
 #include "flow_editor/custom_frame_flow.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
 #include "flow_editor/traffic_rules.h"
 #include "flow_editor/varying_bytes_panel.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/edit_helpers.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/test_iterations_page.h"
@@ -52,7 +54,8 @@ constexpr std::array<ControlId, 2> kFieldBoxes = {IDC_CFP_FIELD1, IDC_CFP_FIELD2
 
 } // namespace
 
-CustomFrmPage::CustomFrmPage(CWickmereIn& snapIn) : FlowPage(kCaption), snapIn_(snapIn) {
+CustomFrmPage::CustomFrmPage(PageContext context)
+    : FlowPage(kCaption), context_(context), setup_(context.setup) {
     AddControls();
     AddHandlers();
     Layout();
@@ -224,14 +227,13 @@ void CustomFrmPage::FillPortCombos() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_CFP_SRC);
     c.clearItems(IDC_CFP_DST);
-    for (size_t i = 0; i < snapIn_.GetSetup().Ports().entries.size(); ++i) {
-        const bool active =
-            i < snapIn_.GetSetup().Ports().state.size() && snapIn_.GetSetup().Ports().state[i] == 1;
-        if (!active || snapIn_.GetSetup().Ports().entries[i]->GetPortClass() == kFlowPortWan) {
+    for (size_t i = 0; i < setup_.Ports().entries.size(); ++i) {
+        const bool active = i < setup_.Ports().state.size() && setup_.Ports().state[i] == 1;
+        if (!active || setup_.Ports().entries[i]->GetPortClass() == kFlowPortWan) {
             continue;
         }
-        std::string name = snapIn_.GetSetup().GetPortDisplayName(i);
-        snapIn_.GetSetup().ApplyPortAlias(name);
+        std::string name = setup_.GetPortDisplayName(i);
+        setup_.ApplyPortAlias(name);
         for (ControlId id : {IDC_CFP_SRC, IDC_CFP_DST}) {
             c.setItemImage(id, c.addItem(id, name, uint32_t(i)), 0);
         }
@@ -241,7 +243,7 @@ void CustomFrmPage::FillPortCombos() {
 void CustomFrmPage::FillFrameCombo() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_CFP_FRAME);
-    for (const auto& frame : snapIn_.GetSetup().Tables().customFrames) {
+    for (const auto& frame : setup_.Tables().customFrames) {
         c.addItem(IDC_CFP_FRAME, frame->name);
     }
     c.setSelection(IDC_CFP_FRAME, 0);
@@ -280,15 +282,14 @@ const CPortData* CustomFrmPage::TxPort() const {
 // The largest frame the Traffic page lets the transmit port send, untagged.
 int32_t CustomFrmPage::LargestFrameLength() const {
     const CPortData* tx = TxPort();
-    return tx == nullptr
-               ? kNoPortMaxFrameLength
-               : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
-                                   snapIn_.GetSetup().Parameters().test.allowJumboFrame != 0);
+    return tx == nullptr ? kNoPortMaxFrameLength
+                         : MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), false,
+                                             setup_.Parameters().test.allowJumboFrame != 0);
 }
 
 uint32_t CustomFrmPage::ChosenHeaderLength() const {
-    return frameIndex >= 0 && size_t(frameIndex) < snapIn_.GetSetup().Tables().customFrames.size()
-               ? snapIn_.GetSetup().Tables().customFrames[size_t(frameIndex)]->length
+    return frameIndex >= 0 && size_t(frameIndex) < setup_.Tables().customFrames.size()
+               ? setup_.Tables().customFrames[size_t(frameIndex)]->length
                : 0;
 }
 
@@ -316,7 +317,7 @@ void CustomFrmPage::LoadFromFlow(CFlowData& flow) {
     }
     loading_ = true;
     tbxui::ControlSet& c = controls();
-    const bool available = CustomFramesAvailable(flow, snapIn_.GetSetup().Tables().customFrames);
+    const bool available = CustomFramesAvailable(flow, setup_.Tables().customFrames);
     const bool active = available && flow.IsCustomFrame();
     EnablePageControls(*this, active);
     c.setEnabled(IDC_CFP_USE, available);
@@ -397,7 +398,7 @@ void CustomFrmPage::LoadFromFlow(CFlowData& flow) {
 
 void CustomFrmPage::ShowFrameLengthMode(const CFlowData& flow) {
     tbxui::ControlSet& c = controls();
-    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
+    const TestParameters& p = setup_.Parameters().test;
     const bool sequences = p.frameLenTabeling == 1;
     const bool automation = !sequences && p.frameSizeAutomation != 0;
     c.setVisible(IDC_CFP_LENGTH, !sequences && !automation);
@@ -458,10 +459,10 @@ int32_t CustomFrmPage::SaveToFlow(CFlowData& flow) {
     record->highDensity = cyclic != 0 ? 1 : 0;
     const auto length = int16_t(frameLength - GetCrcOverhead(tx));
     if (length != record->frameLength) {
-        snapIn_.m_changes.flowRatesStale = 1;
+        context_.changes.flowRatesStale = 1;
     }
     record->frameLength = length;
-    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
+    if (setup_.Parameters().test.frameLenTabeling == 1) {
         const int32_t selected = controls().selection(IDC_CFP_SEQUENCE);
         flow.frameTableRow = SequenceIndexOf(
             selected >= 0
@@ -481,8 +482,7 @@ void CustomFrmPage::ConvertFlowType() {
     if (on == flow->IsCustomFrame()) {
         return;
     }
-    if (auto refusal =
-            flow_editor::ConvertFlowType(*flow, on, snapIn_.GetSetup().Tables().customFrames)) {
+    if (auto refusal = flow_editor::ConvertFlowType(*flow, on, setup_.Tables().customFrames)) {
         ShowMessage(*refusal);
         controls().setCheck(IDC_CFP_USE, 0);
         return;
@@ -517,7 +517,7 @@ void CustomFrmPage::OnPortChosen(bool transmit) {
 }
 
 void CustomFrmPage::FillSequenceList(const CFlowData& flow) {
-    FillSequenceCombo(snapIn_.GetSetup(), &controls(), IDC_CFP_SEQUENCE, &flow, 0);
+    FillSequenceCombo(setup_, &controls(), IDC_CFP_SEQUENCE, &flow, 0);
 }
 
 void CustomFrmPage::OnCircuitChosen(bool transmit, bool vpiList) {
@@ -553,7 +553,8 @@ void CustomFrmPage::OnEditTable() {
     SaveToFlow(*flow);
     // Without the Test Iterations page's window the table shows nothing and counts as accepted.
     CTestSetupGeneral* general = nullptr;
-    if (auto* parameters = dynamic_cast<CParameters*>(snapIn_.Sheet().GetPage(kTestSetupPage))) {
+    if (auto* parameters =
+            dynamic_cast<CParameters*>(context_.host.Sheet().GetPage(kTestSetupPage))) {
         general = parameters->NestedSheet().TestIterations();
     }
     if (general == nullptr || !general->realised() || general->RunFrameSizeTable()) {
@@ -586,7 +587,7 @@ void CustomFrmPage::CheckFrameLength() {
     OnFrameChosen();
     const int32_t typed = std::atoi(controls().text(IDC_CFP_LENGTH).c_str());
     const FrameLengthCheck check = flow_editor::CheckFrameLength(
-        typed, TxPort(), snapIn_.GetSetup().Tables().customFrames, size_t(std::max(frameIndex, 0)));
+        typed, TxPort(), setup_.Tables().customFrames, size_t(std::max(frameIndex, 0)));
     if (check.message) {
         ShowMessage(*check.message);
         frameLength = check.length;
@@ -607,7 +608,7 @@ void CustomFrmPage::OnVaryLeft(int32_t field, bool bytesEdit) {
     const int32_t mode = field == 0 ? (bytesEdit ? kVaryBytes1 : kVaryOffset1)
                                     : (bytesEdit ? kVaryBytes2 : kVaryOffset2);
     CGrpMultiFlows::CheckVaryBounds(c, bytesEdit ? e.bytes : e.offset, mode, bytes, at,
-                                    ChosenHeaderLength(), snapIn_.Loomhall());
+                                    ChosenHeaderLength(), context_.host.Loomhall());
     bytesToVary[f] = bytes;
     offset[f] = at;
     MarkModified();
@@ -637,11 +638,13 @@ void CustomFrmPage::OnField(int32_t field) {
 }
 
 void CustomFrmPage::MarkModified() {
-    if (!loading_ && snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (!loading_ && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
-void CustomFrmPage::ShowMessage(const std::string& text) { snapIn_.Ask(text, kNoticeBoxType); }
+void CustomFrmPage::ShowMessage(const std::string& text) {
+    context_.host.Ask(text, kNoticeBoxType);
+}
 
 } // namespace wickmere::flow_editor

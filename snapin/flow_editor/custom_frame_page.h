@@ -5,6 +5,7 @@
 
 #include "flow_editor/flow_page.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/image_list.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <string>
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 class CPortData;
 } // namespace wickmere
 
@@ -60,7 +61,7 @@ public:
     static constexpr int32_t kPortBitmap = 162;
     static constexpr int32_t kPortImageSize = 20;
 
-    explicit CustomFrmPage(CWickmereIn& snapIn);
+    explicit CustomFrmPage(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;
@@ -117,7 +118,9 @@ private:
 
     void FillSequenceList(const CFlowData& flow);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     std::unique_ptr<tbxui::ImageList> portImages_;
     bool created_ = false;
     bool loading_ = false;

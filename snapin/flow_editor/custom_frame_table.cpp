@@ -4,7 +4,8 @@
 
 #include "controls/tab_controls.h"
 #include "controls/value_prompt.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include "tbxctrls/hex_editor.h"
 #include "ui/core/data_exchange.h"
@@ -35,16 +36,16 @@ static_assert(int32_t(CustomFrameTbl::kEthernet) == int32_t(HeaderTemplate::kEth
 
 } // namespace
 
-int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
+int32_t RunCustomFramesTable(PageContext context, tbxctrls::HexEditor& editor,
                              tbxui::IDialogRunner& runner) {
-    CustomFrameTbl table(snapIn, editor, runner);
+    CustomFrameTbl table(context, editor, runner);
     return runner.runModal(table);
 }
 
 // The grid.
 
-CustomFrameGrid::CustomFrameGrid(CWickmereIn& snapIn, CustomFrameTbl& dialog)
-    : snapIn_(snapIn), dialog_(dialog) {}
+CustomFrameGrid::CustomFrameGrid(PageContext context, CustomFrameTbl& dialog)
+    : context_(context), setup_(context.setup), dialog_(dialog) {}
 
 void CustomFrameGrid::SetupColumns() {
     setColCount(kColLength);
@@ -77,7 +78,7 @@ void CustomFrameGrid::SizeColumns() {
 }
 
 void CustomFrameGrid::WriteRow(int32_t row) {
-    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    const CustomFrameList& frames = setup_.Tables().customFrames;
     if (row < 1 || size_t(row) > frames.size()) {
         return;
     }
@@ -86,28 +87,26 @@ void CustomFrameGrid::WriteRow(int32_t row) {
 }
 
 void CustomFrameGrid::FillRows() {
-    setRowCount(int32_t(snapIn_.GetSetup().Tables().customFrames.size()));
+    setRowCount(int32_t(setup_.Tables().customFrames.size()));
     for (int32_t r = 1; r <= rowCount(); ++r) {
         WriteRow(r);
     }
 }
 
 bool CustomFrameGrid::HasFrameRow() const {
-    return currentRow() >= 1 &&
-           size_t(currentRow()) <= snapIn_.GetSetup().Tables().customFrames.size();
+    return currentRow() >= 1 && size_t(currentRow()) <= setup_.Tables().customFrames.size();
 }
 
 bool CustomFrameGrid::validateCell(int32_t r, int32_t c) {
-    if (c != kColName || r < 1 || size_t(r) > snapIn_.GetSetup().Tables().customFrames.size()) {
+    if (c != kColName || r < 1 || size_t(r) > setup_.Tables().customFrames.size()) {
         return true;
     }
     const std::string text = editorActive() ? editorText() : value(r, c);
-    if (auto refusal =
-            CheckFrameName(snapIn_.GetSetup().Tables().customFrames, size_t(r - 1), text)) {
+    if (auto refusal = CheckFrameName(setup_.Tables().customFrames, size_t(r - 1), text)) {
         dialog_.ShowMessage(*refusal, kNoticeBoxType);
         return false;
     }
-    snapIn_.GetSetup().Tables().customFrames[size_t(r - 1)]->name = text;
+    setup_.Tables().customFrames[size_t(r - 1)]->name = text;
     dialog_.MarkModified();
     return true;
 }
@@ -124,12 +123,12 @@ void CustomFrameGrid::CopyCurrentFrame() {
 }
 
 void CustomFrameGrid::PasteFrames() {
-    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    CustomFrameList& frames = setup_.Tables().customFrames;
     if (copiedRow_ == 0) {
         dialog_.ShowMessage("Please copy a frame first.", kNoticeBoxType);
         return;
     }
-    numdlg prompt(snapIn_.Loomhall());
+    numdlg prompt(context_.host.Loomhall());
     prompt.promptKind = numdlg::kFrameCopies;
     if (prompt.DoModal(dialog_.Runner()) != tbxui::IDOK) {
         return;
@@ -170,12 +169,11 @@ void CustomFrameGrid::DeleteCurrentFrame() {
                                                           : DeleteAnswer::Refuse;
     };
     auto notice = [this](const std::string& text) { dialog_.ShowMessage(text, kNoticeBoxType); };
-    if (!DeleteFrame(snapIn_.GetSetup().Tables().customFrames, snapIn_.GetSetup().Flows(), position,
-                     ask, notice)) {
+    if (!DeleteFrame(setup_.Tables().customFrames, setup_.Flows(), position, ask, notice)) {
         return;
     }
     removeRows(int32_t(position) + 1, int32_t(position) + 1);
-    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    const CustomFrameList& frames = setup_.Tables().customFrames;
     if (frames.empty()) {
         dialog_.ShowInEditor(nullptr, 0);
     } else {
@@ -186,10 +184,10 @@ void CustomFrameGrid::DeleteCurrentFrame() {
 
 // The dialog.
 
-CustomFrameTbl::CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
+CustomFrameTbl::CustomFrameTbl(PageContext context, tbxctrls::HexEditor& editor,
                                tbxui::IDialogRunner& runner)
-    : snapIn_(snapIn), editor_(editor), runner_(runner), grid_(snapIn, *this),
-      templates_([this](Template choice, uint8_t* block, size_t size) {
+    : context_(context), setup_(context.setup), editor_(editor), runner_(runner),
+      grid_(context, *this), templates_([this](Template choice, uint8_t* block, size_t size) {
           return RunHeaderTemplate(runner_, HeaderTemplate(choice), block, size);
       }) {
     setTitle(kTitle);
@@ -270,7 +268,7 @@ void CustomFrameTbl::onInit() {
     grid_.FillRows();
     grid_.SizeColumns();
     exchange(false);
-    if (snapIn_.GetSetup().Tables().customFrames.empty()) {
+    if (setup_.Tables().customFrames.empty()) {
         ShowInEditor(nullptr, 0);
     } else {
         ShowFrame(0);
@@ -305,7 +303,7 @@ void CustomFrameTbl::PaintNameCell(int32_t row, bool current) {
 }
 
 void CustomFrameTbl::ShowFrame(size_t position) {
-    const CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    const CustomFrameList& frames = setup_.Tables().customFrames;
     if (position >= frames.size()) {
         return;
     }
@@ -333,7 +331,7 @@ void CustomFrameTbl::ReadEditorBytes(uint8_t* destination, size_t n) const {
 }
 
 void CustomFrameTbl::StorePendingEdits() {
-    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    CustomFrameList& frames = setup_.Tables().customFrames;
     if (shownRow_ < 1 || size_t(shownRow_) > frames.size() || !IsEditorDirty()) {
         return;
     }
@@ -344,8 +342,7 @@ void CustomFrameTbl::StorePendingEdits() {
 
 void CustomFrameTbl::currentChanged() {
     const int32_t row = grid_.currentRow();
-    if (row == shownRow_ || row < 1 ||
-        size_t(row) > snapIn_.GetSetup().Tables().customFrames.size()) {
+    if (row == shownRow_ || row < 1 || size_t(row) > setup_.Tables().customFrames.size()) {
         return;
     }
     StorePendingEdits();
@@ -353,7 +350,7 @@ void CustomFrameTbl::currentChanged() {
 }
 
 void CustomFrameTbl::OnAdd() {
-    CustomFrameList& frames = snapIn_.GetSetup().Tables().customFrames;
+    CustomFrameList& frames = setup_.Tables().customFrames;
     if (grid_.rowCount() > int32_t(kMaxCustomFrames) - 1) {
         ShowMessage("Number of custom frames has reached maximum: " +
                         std::to_string(kMaxCustomFrames) + ".",
@@ -381,15 +378,15 @@ void CustomFrameTbl::OnEditorNotify() {
 
 int32_t CustomFrameTbl::ShowMessage(const std::string& text, int32_t type) {
     int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
     }
     return answer;
 }
 
 void CustomFrameTbl::MarkModified() {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

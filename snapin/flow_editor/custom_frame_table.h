@@ -6,6 +6,7 @@
 #include "flow_editor/custom_frame_list.h"
 #include "flow_editor/header_templates.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
@@ -19,7 +20,7 @@ class HexEditor;
 }
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 }
 
 namespace wickmere::flow_editor {
@@ -32,7 +33,7 @@ public:
     static constexpr int32_t kColName = 1;
     static constexpr int32_t kColLength = 2;
 
-    CustomFrameGrid(CWickmereIn& snapIn, CustomFrameTbl& dialog);
+    CustomFrameGrid(PageContext context, CustomFrameTbl& dialog);
     void SetupColumns();
     // Name takes eight tenths of the client width, Header Length the rest.
     void SizeColumns();
@@ -51,7 +52,9 @@ protected:
 private:
     bool HasFrameRow() const;
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     CustomFrameTbl& dialog_;
     int32_t copiedRow_ = 0;
     std::array<int32_t, 2> kitWidths_{};
@@ -86,7 +89,7 @@ public:
 
     // The editor stands for the dialog's "Header content :" window; dialogs run through the
     // runner (the value prompt and the deletion question).
-    CustomFrameTbl(CWickmereIn& snapIn, tbxctrls::HexEditor& editor, tbxui::IDialogRunner& runner);
+    CustomFrameTbl(PageContext context, tbxctrls::HexEditor& editor, tbxui::IDialogRunner& runner);
     ~CustomFrameTbl() override;
 
     CustomFrameGrid& Grid() { return grid_; }
@@ -123,7 +126,9 @@ private:
     void ReadEditorBytes(uint8_t* destination, size_t n) const;
     void PaintNameCell(int32_t row, bool current);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     tbxctrls::HexEditor& editor_;
     tbxui::IDialogRunner& runner_;
     CustomFrameGrid grid_;
@@ -132,7 +137,7 @@ private:
 };
 
 // Runs the table modally over the byte editor (the "Custom Frames Table" button's command).
-int32_t RunCustomFramesTable(CWickmereIn& snapIn, tbxctrls::HexEditor& editor,
+int32_t RunCustomFramesTable(PageContext context, tbxctrls::HexEditor& editor,
                              tbxui::IDialogRunner& runner);
 
 } // namespace wickmere::flow_editor

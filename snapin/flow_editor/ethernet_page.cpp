@@ -3,7 +3,8 @@
 #include "core/address_text.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +68,7 @@ constexpr CEthernet::Side kDestination{
     IDC_ETH_DST_OFFSET_LABEL, IDC_ETH_DST_OFFSET, IDC_ETH_DST_BYTES};
 } // namespace
 
-CEthernet::CEthernet(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn) {
+CEthernet::CEthernet(PageContext context) : HeaderPage(kCaption, context) {
     AddSide(kSource);
     AddSide(kDestination);
     using namespace tbxui;
@@ -262,7 +263,7 @@ std::string CEthernet::PortMacText(const CPortData* port, int32_t index) const {
         return kZeroMac;
     }
     return port->GetPortClass() == kFlowPortAtm ? MakeMacText(index + 1)
-                                                : SnapIn().FormatPortMac(*port, index, false);
+                                                : context_.host.FormatPortMac(*port, index, false);
 }
 
 void CEthernet::FollowPortMac(int32_t side, const CPortData* oldPort, int32_t oldIndex,

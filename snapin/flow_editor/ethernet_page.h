@@ -3,6 +3,7 @@
 #pragma once
 
 #include "flow_editor/header_page.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ public:
         tbxui::ControlId mac, stepLabel, step, offsetLabel, offset, bytes;
     };
 
-    explicit CEthernet(CWickmereIn& snapIn);
+    explicit CEthernet(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;

@@ -4,8 +4,8 @@
 #include "core/flow_data.h"
 #include "core/frame_length.h"
 #include "core/port_data.h"
+#include "core/subnet_address.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/flow_type_change.h"
 
 #include <algorithm>
@@ -401,7 +401,7 @@ std::optional<Address4> PortSideAddress(const CFlowData& flow, int32_t side,
     std::memcpy(address.data(), network.address, address.size());
     const int32_t ranged = transmit ? flow.offsetSource : flow.offsetDestination;
     if (ranged != 0 && flow.addressOffset > 0) {
-        CWickmereIn::NextSubnetAddress(flow.addressOffset, address.data(), network.mask);
+        NextSubnetAddress(flow.addressOffset, address.data(), network.mask);
     }
     return address;
 }

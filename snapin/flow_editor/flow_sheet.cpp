@@ -51,11 +51,11 @@ CFlowSheet::CFlowSheet(IFlowSheetHost& host, const FlowPages& pages)
     AddPages();
 }
 
-CFlowSheet::CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn)
-    : ownTraffic_(std::make_unique<CTraffic>(snapIn)),
-      ownHeaderPages_(std::make_unique<HeaderPages>(snapIn)),
-      ownIPv6Ext_(std::make_unique<CIPv6ExtHeaderPage>(snapIn)),
-      ownCustomFrame_(std::make_unique<CustomFrmPage>(snapIn)), host_(host),
+CFlowSheet::CFlowSheet(IFlowSheetHost& host, PageContext context, FlowEditHost& flowEdits)
+    : ownTraffic_(std::make_unique<CTraffic>(context, flowEdits)),
+      ownHeaderPages_(std::make_unique<HeaderPages>(context, flowEdits)),
+      ownIPv6Ext_(std::make_unique<CIPv6ExtHeaderPage>(context)),
+      ownCustomFrame_(std::make_unique<CustomFrmPage>(context)), host_(host),
       traffic_(*ownTraffic_) {
     FlowPages built;
     ownHeaderPages_->AddTo(built);

@@ -4,6 +4,7 @@
 
 #include "flow_editor/flow_page.h"
 #include "flow_editor/flow_sheet_host.h"
+#include "sheet/page_context.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <vector>
 
 namespace wickmere {
-class CWickmereIn;
+class FlowEditHost;
 }
 
 namespace wickmere::flow_editor {
@@ -51,7 +52,7 @@ public:
 
     CFlowSheet(IFlowSheetHost& host, const FlowPages& pages);
     // The sheet with the pages it builds itself, in their tab order.
-    CFlowSheet(IFlowSheetHost& host, CWickmereIn& snapIn);
+    CFlowSheet(IFlowSheetHost& host, PageContext context, FlowEditHost& flowEdits);
     ~CFlowSheet();
     CFlowSheet(const CFlowSheet&) = delete;
     CFlowSheet& operator=(const CFlowSheet&) = delete;

@@ -1,7 +1,8 @@
 #include "flow_editor/header_page.h"
 
 #include "core/flow_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "sheet/vanta_wizard.h"
 
 #include "ui/core/prompt.h"
@@ -31,8 +32,8 @@ std::string FormatText(const char* format, int64_t value) {
     return text.data();
 }
 
-HeaderPage::HeaderPage(std::string caption, CWickmereIn& snapIn)
-    : FlowPage(std::move(caption)), snapIn_(snapIn) {}
+HeaderPage::HeaderPage(std::string caption, PageContext context)
+    : FlowPage(std::move(caption)), context_(context), setup_(context.setup) {}
 
 int32_t HeaderPage::SelectedType(const CFlowData& flow) const {
     ITrafficView* traffic = Traffic();
@@ -50,14 +51,14 @@ bool HeaderPage::CyclicChecked() const {
 }
 
 tbxui::IDialogRunner* HeaderPage::Runner() const {
-    return runner_ != nullptr ? runner_ : snapIn_.Sheet().DialogRunner();
+    return runner_ != nullptr ? runner_ : context_.host.Sheet().DialogRunner();
 }
 
-void HeaderPage::Notice(const std::string& text) const { snapIn_.Ask(text, kNoticeType); }
+void HeaderPage::Notice(const std::string& text) const { context_.host.Ask(text, kNoticeType); }
 
 void HeaderPage::MarkModified() const {
-    if (!loading_ && snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (!loading_ && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

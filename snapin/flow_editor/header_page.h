@@ -1,10 +1,11 @@
-// What the header pages of the flow sheet share: the snap-in object they tell of changes, the
-// loading guard, the notices and the data exchange of their controls.
+// What the header pages of the flow sheet share: the page context (the set-up, the pages' marks
+// they raise, the host), the loading guard, the notices and the data exchange of their controls.
 #pragma once
 
 #include "flow_editor/flow_page.h"
 #include "flow_editor/traffic_view.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/data_exchange.h"
 #include "ui/core/dialog.h"
 
@@ -13,7 +14,7 @@
 #include <string>
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 }
 
 namespace wickmere::flow_editor {
@@ -26,13 +27,12 @@ public:
     static constexpr int32_t kNoticeType = 48; // exclamation icon, OK
     static constexpr tbxui::DialogUnits kPageSize{346, 342};
 
-    HeaderPage(std::string caption, CWickmereIn& snapIn);
+    HeaderPage(std::string caption, PageContext context);
 
     // The modal dialogs the page opens; by default the set-up screen's.
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
 
 protected:
-    CWickmereIn& SnapIn() const { return snapIn_; }
     tbxui::IDialogRunner* Runner() const;
     ITrafficView* Traffic() const { return TrafficOf(*this); }
     // The type the Traffic page's controls select, or the flow's own without one.
@@ -49,8 +49,10 @@ protected:
 
     bool loading_ = false;
 
+    PageContext context_;
+    Setup& setup_;
+
 private:
-    CWickmereIn& snapIn_;
     tbxui::IDialogRunner* runner_ = nullptr;
 };
 

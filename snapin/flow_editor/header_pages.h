@@ -1,5 +1,6 @@
 // The header pages the flows page puts into its flow sheet beside the Traffic page: made over
-// the snap-in object, each taking its place in the sheet's page list.
+// the page context (the IP page also over the object's flow-edit services), each taking its place
+// in the sheet's page list.
 #pragma once
 
 #include "flow_editor/ethernet_page.h"
@@ -10,13 +11,18 @@
 #include "flow_editor/port_pages.h"
 #include "flow_editor/rtp_page.h"
 #include "flow_editor/vlan_page.h"
+#include "sheet/page_context.h"
+
+namespace wickmere {
+class FlowEditHost;
+}
 
 namespace wickmere::flow_editor {
 
 struct HeaderPages {
-    explicit HeaderPages(CWickmereIn& snapIn)
-        : ethernet(snapIn), vlan(snapIn), ip(snapIn), tcp(snapIn), udp(snapIn), rtp(snapIn),
-          icmp(snapIn), mpls(snapIn) {}
+    HeaderPages(PageContext context, FlowEditHost& flowEdits)
+        : ethernet(context), vlan(context), ip(context, flowEdits), tcp(context), udp(context),
+          rtp(context), icmp(context), mpls(context) {}
 
     // Puts the pages into the sheet's page list.
     void AddTo(FlowPages& pages) {

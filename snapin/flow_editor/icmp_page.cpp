@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-CICMP::CICMP(CWickmereIn& snapIn) : ProtocolPage(kCaption, snapIn) {
+CICMP::CICMP(PageContext context) : ProtocolPage(kCaption, context) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_ICMP_TYPE_LIST, ControlKind::ComboList);
     c.add(IDC_ICMP_TYPE_EQUALS, ControlKind::Static, "=");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "flow_editor/protocol_page.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 
@@ -22,7 +23,7 @@ public:
     static constexpr const char* kCaption = "ICMP";
     static constexpr uint32_t kMaxValue = 255;
 
-    explicit CICMP(CWickmereIn& snapIn);
+    explicit CICMP(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;

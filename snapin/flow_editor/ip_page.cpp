@@ -2,10 +2,12 @@
 
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/flow_sheet.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv6_address_text.h"
+#include "sheet/flow_edit_host.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/address_text.h"
 #include "ui/core/edit_filters.h"
@@ -125,7 +127,8 @@ uint8_t BinaryTextToByte(const std::string& text) {
     return uint8_t(value);
 }
 
-CIp::CIp(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn) {
+CIp::CIp(PageContext context, FlowEditHost& flowEdits)
+    : HeaderPage(kCaption, context), flowEdits_(flowEdits) {
     AddControls();
     AddHandlers();
     Layout();
@@ -511,7 +514,7 @@ void CIp::OnDhcp(int32_t side) {
     }
     UpdateDhcpCaption(side);
     if (value != before) {
-        SnapIn().UpdateDhcpInUse();
+        flowEdits_.RecountDhcpUse();
     }
 }
 
@@ -520,7 +523,7 @@ void CIp::UpdateDhcpCaption(int32_t side) {
     const CFlowData* flow = GetEditedFlow();
     std::string caption = "DHCP";
     if (flow != nullptr && controls().isEnabled(id) && controls().check(id) != 0 &&
-        SnapIn().m_dhcpState != 0) {
+        flowEdits_.DhcpResultsInEffect()) {
         const int32_t resolved = side == kSource ? flow->sourceLearned : flow->destinationLearned;
         caption = resolved != 0 ? "DHCP (Resolved)" : "DHCP (Unresolved)";
     }
@@ -851,9 +854,7 @@ void CIp::FollowSubnetIndex(CFlowData& flow, int32_t side) {
         index = 0;
     }
     (source ? flow.txAddressIndex : flow.rxAddressIndex) = index;
-    CWickmereIn::VlanPass pass{Runner(), false};
-    SnapIn().FixFlowVlan(flow, false, pass,
-                         source ? CWickmereIn::FlowSide::Tx : CWickmereIn::FlowSide::Rx);
+    flowEdits_.FixFlowVlanQuietly(flow, source);
     // The VLAN page shows the transmit network's ids: the flows page reloads it.
     if (source && GetSheet() != nullptr) {
         GetSheet()->Host().SetVlanRefreshPending();
@@ -870,7 +871,7 @@ void CIp::StoreIPv4(CFlowData& flow) {
     std::copy_n(m_dstAddress.begin(), kIPv4Bytes, ip.destination);
     const uint8_t tos = BinaryTextToByte(m_binary);
     if (tos != *ip.typeOfService) {
-        SnapIn().m_changes.flowRatesStale = 1;
+        context_.changes.flowRatesStale = 1;
     }
     *ip.typeOfService = tos;
     *ip.timeToLive = uint8_t(m_ttl);
@@ -903,7 +904,7 @@ void CIp::StoreIPv6(CFlowData& flow) {
     if (ipv6Source) {
         if (IPv6HeaderBlock* head = flow.IPv6FullHead()) {
             if (head->trafficClass != m_trafficClass) {
-                SnapIn().m_changes.flowRatesStale = 1;
+                context_.changes.flowRatesStale = 1;
             }
             flow.SetIPv6TrafficClass(uint8_t(m_trafficClass));
             head->flowLabel = m_flowLabel;
@@ -912,7 +913,7 @@ void CIp::StoreIPv6(CFlowData& flow) {
     } else if (IPv6ShortHead* head = flow.IPv6ShortHeadRecord()) {
         const uint8_t tos = BinaryTextToByte(m_binary);
         if (tos != head->typeOfService) {
-            SnapIn().m_changes.flowRatesStale = 1;
+            context_.changes.flowRatesStale = 1;
         }
         head->typeOfService = tos;
         head->timeToLive = uint8_t(m_ttl);

@@ -5,13 +5,15 @@
 
 #include "flow_editor/header_page.h"
 #include "flow_editor/subnet_check.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 #include <string>
 
 namespace wickmere {
 class CPortData;
-}
+class FlowEditHost;
+} // namespace wickmere
 
 namespace wickmere::flow_editor {
 
@@ -85,7 +87,7 @@ public:
     static constexpr const char* kDhcpCycled = "IP address can not be cycled for the DHCP flows. "
                                                "IP address will be unchecked as a variable field";
 
-    explicit CIp(CWickmereIn& snapIn);
+    CIp(PageContext context, FlowEditHost& flowEdits);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;
@@ -179,6 +181,7 @@ private:
     bool CheckAddresses();
     bool IsMulticastDelivery() const;
 
+    FlowEditHost& flowEdits_;
     bool firstActivation_ = true;
 };
 

@@ -1,8 +1,9 @@
 #include "flow_editor/ipv6_ext_page.h"
 
 #include "core/flow_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/ipv6_ext_route_edit.h"
+#include "sheet/page_host.h"
 #include "sheet/vanta_wizard.h"
 
 #include "controls/edit_controls.h"
@@ -82,8 +83,8 @@ std::string TruncateAtNonHex(const std::string& text) {
 
 } // namespace
 
-CIPv6ExtHeaderPage::CIPv6ExtHeaderPage(CWickmereIn& snapIn, tbxui::IDialogRunner* runner)
-    : FlowPage(kCaption), snapIn_(snapIn), runner_(runner) {
+CIPv6ExtHeaderPage::CIPv6ExtHeaderPage(PageContext context, tbxui::IDialogRunner* runner)
+    : FlowPage(kCaption), context_(context), setup_(context.setup), runner_(runner) {
     AddControls();
     AddHandlers();
     Layout();
@@ -571,12 +572,13 @@ void CIPv6ExtHeaderPage::OnEditAddresses() {
         return;
     }
     uint8_t* record = Chain().Record(size_t(selected_));
-    tbxui::IDialogRunner* runner = runner_ != nullptr ? runner_ : snapIn_.Sheet().DialogRunner();
+    tbxui::IDialogRunner* runner =
+        runner_ != nullptr ? runner_ : context_.host.Sheet().DialogRunner();
     if (record == nullptr || runner == nullptr) {
         return;
     }
     auto* routing = reinterpret_cast<BKIPv6ExtRoutingHeader*>(record);
-    IPv6ExtRouteEdit editor(snapIn_, record, routing->ucNumAddress);
+    IPv6ExtRouteEdit editor(context_, record, routing->ucNumAddress);
     if (runner->runModal(editor) != tbxui::IDOK) {
         return;
     }
@@ -637,11 +639,13 @@ void CIPv6ExtHeaderPage::OnNumberFieldChange(ControlId id) {
 }
 
 void CIPv6ExtHeaderPage::MarkModified() {
-    if (!loading_ && snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (!loading_ && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
-void CIPv6ExtHeaderPage::ShowMessage(const std::string& text) { snapIn_.Ask(text, kNoticeBoxType); }
+void CIPv6ExtHeaderPage::ShowMessage(const std::string& text) {
+    context_.host.Ask(text, kNoticeBoxType);
+}
 
 } // namespace wickmere::flow_editor

@@ -6,6 +6,7 @@
 
 #include "flow_editor/flow_page.h"
 #include "flow_editor/ipv6_ext_records.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ class IDialogRunner;
 }
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 }
 
 namespace wickmere::flow_editor {
@@ -69,7 +70,7 @@ public:
     static constexpr const char* kRefused = "IPV6 Header list exceeds frame/max header length.";
 
     // The route editor runs through the runner (the platform's own by default).
-    explicit CIPv6ExtHeaderPage(CWickmereIn& snapIn, tbxui::IDialogRunner* runner = nullptr);
+    explicit CIPv6ExtHeaderPage(PageContext context, tbxui::IDialogRunner* runner = nullptr);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;
@@ -116,7 +117,9 @@ private:
     void ShowMessage(const std::string& text);
     ExtHeaderChain Chain() const { return ExtHeaderChain(flow_); }
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     tbxui::IDialogRunner* runner_;
     CFlowData* flow_ = nullptr;
     bool loading_ = true;

@@ -1,6 +1,7 @@
 #include "flow_editor/ipv6_ext_route_edit.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/window_layout.h"
 
@@ -15,8 +16,8 @@ constexpr tbxui::DialogUnits kEditorSize{220, 200};
 
 } // namespace
 
-IPv6ExtRouteEdit::IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount)
-    : snapIn_(snapIn), grid_(snapIn, record, addressCount) {
+IPv6ExtRouteEdit::IPv6ExtRouteEdit(PageContext context, uint8_t* record, int32_t addressCount)
+    : context_(context), setup_(context.setup), grid_(context, record, addressCount) {
     setTitle(kTitle);
     setButtons({IDC_RE_OK, IDC_RE_CANCEL});
     tbxui::ControlSet& c = controls();
@@ -66,8 +67,8 @@ bool IPv6ExtRouteEdit::onOK() {
 
 void IPv6ExtRouteEdit::ShowMessage(const char* text) {
     int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text, &answer, kNoticeBoxType);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text, &answer, kNoticeBoxType);
     }
 }
 

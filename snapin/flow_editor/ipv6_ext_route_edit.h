@@ -4,12 +4,13 @@
 
 #include "networks/ipv6_route_grid.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 
 #include <cstdint>
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 }
 
 namespace wickmere::flow_editor {
@@ -29,7 +30,7 @@ public:
     };
 
     // The record is a Routing record (its addresses from byte 4 on).
-    IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount);
+    IPv6ExtRouteEdit(PageContext context, uint8_t* record, int32_t addressCount);
 
     IPv6RouteGrid& Grid() { return grid_; }
     std::vector<tbxui::SlotGrid> slotGrids() override { return {{IDC_RE_GRID, &grid_}}; }
@@ -43,7 +44,9 @@ protected:
 private:
     void ShowMessage(const char* text);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     IPv6RouteGrid grid_;
     int32_t stored_ = 0;
 };

@@ -4,7 +4,8 @@
 #include "core/flow_data.h"
 #include "core/lsp_store.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/control_set.h"
 
@@ -149,7 +150,7 @@ void CMPLSGrid::SetCellsEnabled(bool enabled) {
 void CMPLSGrid::FitColumns() { fitColWidths({0, 0, std::min(rowCount(), kFittedRows), kColumns}); }
 
 int32_t CMPLSGrid::FindPathIndexExact(const std::string& name) const {
-    const auto& paths = page_.SnapIn().GetSetup().Paths();
+    const auto& paths = page_.setup_.Paths();
     for (size_t p = 0; p < paths.size(); ++p) {
         if (paths[p]->labelName == name) {
             return int32_t(p + 1);
@@ -217,7 +218,7 @@ void CMPLSGrid::onButtonClicked(int32_t r, int32_t c) {
 
 void CMPLSGrid::OnDynamicChecked(int32_t r) {
     CFlowData& flow = *page_.GetEditedFlow();
-    if (page_.SnapIn().GetSetup().Paths().empty()) {
+    if (page_.setup_.Paths().empty()) {
         page_.ShowNotice(kNoDynamicLabel);
         setValue(r, kColDynamic, "0");
         return;
@@ -238,7 +239,7 @@ void CMPLSGrid::OnDynamicCleared(int32_t r) {
 
 // ----- The page -----
 
-CMPLS::CMPLS(CWickmereIn& snapIn) : ProtocolPage(kCaption, snapIn), grid_(*this) {
+CMPLS::CMPLS(PageContext context) : ProtocolPage(kCaption, context), grid_(*this) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_MPLS_COUNT, tbxui::ControlKind::ComboList);
     for (const char* text : kCountTexts) {
@@ -293,7 +294,7 @@ bool CMPLS::CanUseDynamicLabels(const CFlowData& flow) const {
 }
 
 int32_t CMPLS::FindPathIndex(const std::string& name) const {
-    const auto& paths = SnapIn().GetSetup().Paths();
+    const auto& paths = setup_.Paths();
     for (size_t p = 0; p < paths.size(); ++p) {
         if (EqualNoCase(paths[p]->labelName, name)) {
             return int32_t(p + 1);
@@ -303,8 +304,8 @@ int32_t CMPLS::FindPathIndex(const std::string& name) const {
 }
 
 std::string CMPLS::TxDisplayName(const CFlowData& flow) const {
-    std::string name = SnapIn().GetSetup().GetPortDisplayName(size_t(std::max(flow.txPort, 0)));
-    SnapIn().GetSetup().ApplyPortAlias(name);
+    std::string name = setup_.GetPortDisplayName(size_t(std::max(flow.txPort, 0)));
+    setup_.ApplyPortAlias(name);
     return name;
 }
 
@@ -313,10 +314,9 @@ bool CMPLS::Offered(const CLSPStore& path, const std::string& txName) const {
 }
 
 void CMPLS::EnsurePath() {
-    CWickmereIn& snapIn = SnapIn();
-    if (snapIn.GetSetup().Paths().empty()) {
-        snapIn.GetSetup().Paths().push_back(MakeDefaultLsp());
-        ++snapIn.GetSetup().Parameters().lspCounter;
+    if (setup_.Paths().empty()) {
+        setup_.Paths().push_back(MakeDefaultLsp());
+        ++setup_.Parameters().lspCounter;
     }
 }
 
@@ -324,7 +324,7 @@ void CMPLS::OfferPaths(const CFlowData& flow) {
     const std::string txName = TxDisplayName(flow);
     grid_.m_choices.clear();
     grid_.m_defaultChoice.clear();
-    for (const auto& path : SnapIn().GetSetup().Paths()) {
+    for (const auto& path : setup_.Paths()) {
         if (!Offered(*path, txName)) {
             continue;
         }
@@ -352,7 +352,7 @@ void CMPLS::LoadFromFlow(CFlowData& flow) {
     controls().setSelection(IDC_MPLS_COUNT, count - 1);
     grid_.setRowCount(count);
     grid_.m_bound = false;
-    const auto& paths = SnapIn().GetSetup().Paths();
+    const auto& paths = setup_.Paths();
     const std::string txName = TxDisplayName(flow);
     for (int32_t r = 1; r <= count; ++r) {
         MplsLabelEntry& entry = flow.labels.at(size_t(r - 1));

@@ -5,6 +5,7 @@
 
 #include "flow_editor/protocol_page.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/grid_model.h"
 
 #include <cstdint>
@@ -85,7 +86,7 @@ public:
     static constexpr int32_t kStaticFallback = 16;
     static constexpr const char* kLabelRange = "Label value should be between %d and %d !";
 
-    explicit CMPLS(CWickmereIn& snapIn);
+    explicit CMPLS(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;

@@ -1,7 +1,8 @@
 #include "flow_editor/port_pages.h"
 
 #include "core/flow_types.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/edit_filters.h"
@@ -62,9 +63,9 @@ private:
 
 } // namespace
 
-PortPage::PortPage(const char* caption, CWickmereIn& snapIn, std::span<const ServiceName> list,
+PortPage::PortPage(const char* caption, PageContext context, std::span<const ServiceName> list,
                    std::span<const int32_t> types, const char* stepMessage, bool udp)
-    : ProtocolPage(caption, snapIn), list_(list), types_(types), stepMessage_(stepMessage),
+    : ProtocolPage(caption, context), list_(list), types_(types), stepMessage_(stepMessage),
       udp_(udp) {
     AddControls();
     Layout();
@@ -121,7 +122,7 @@ void PortPage::FillLists() {
 }
 
 void PortPage::onCreate() {
-    if (!udp_ || !SnapIn().VoiceEdition()) {
+    if (!udp_ || !context_.host.VoiceEdition()) {
         FillLists();
     } else {
         const int32_t type = SelectedFlowType();
@@ -183,7 +184,7 @@ void PortPage::EnableControls() {
     EnableSteps(udp_ && rtpMode_);
     if (udp_ && rtpMode_) {
         ShowRtpSides();
-    } else if (udp_ && SnapIn().VoiceEdition()) {
+    } else if (udp_ && context_.host.VoiceEdition()) {
         ShowServiceLists();
     }
     RunPortRules();
@@ -338,11 +339,11 @@ void PortPage::OnStepEdit(const PortSide& side) {
     c.setFocus(side.step);
 }
 
-CTcp::CTcp(CWickmereIn& snapIn)
-    : PortPage(kCaption, snapIn, ServiceNameTable, kTcpTypes, kStepMessage, false) {}
+CTcp::CTcp(PageContext context)
+    : PortPage(kCaption, context, ServiceNameTable, kTcpTypes, kStepMessage, false) {}
 
-CUdp::CUdp(CWickmereIn& snapIn)
-    : PortPage(kCaption, snapIn, UdpServiceNameTable, kUdpTypes, kStepMessage, true) {}
+CUdp::CUdp(PageContext context)
+    : PortPage(kCaption, context, UdpServiceNameTable, kUdpTypes, kStepMessage, true) {}
 
 bool CUdp::IsRtpPort(uint32_t port) {
     return port >= kMinRtpPort && port <= kMaxRtpPort && port % 2 == 0;

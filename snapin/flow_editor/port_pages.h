@@ -7,6 +7,7 @@
 #include "core/flow_data.h"
 #include "flow_editor/port_tables.h"
 #include "flow_editor/protocol_page.h"
+#include "sheet/page_context.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     std::array<uint32_t, 2> m_steps{{1, 1}}; // source, destination
 
 protected:
-    PortPage(const char* caption, CWickmereIn& snapIn, std::span<const ServiceName> list,
+    PortPage(const char* caption, PageContext context, std::span<const ServiceName> list,
              std::span<const int32_t> types, const char* stepMessage, bool udp);
 
     // The flow's ports for this page's protocol: its own types, or an IPv6 chain node.
@@ -97,7 +98,7 @@ class CTcp final : public PortPage {
 public:
     static constexpr const char* kCaption = "TCP";
     static constexpr const char* kStepMessage = "TCP port number cannot be greater than 65535";
-    explicit CTcp(CWickmereIn& snapIn);
+    explicit CTcp(PageContext context);
 };
 
 class CUdp final : public PortPage {
@@ -114,7 +115,7 @@ public:
         "Please enter an even number for the source\nport step interval.";
     static constexpr const char* kDestinationStepRtp =
         "Please enter an even number for the destination\nport step interval.";
-    explicit CUdp(CWickmereIn& snapIn);
+    explicit CUdp(PageContext context);
     bool RtpMode() const { return rtpMode_; }
 
     static bool IsRtpPort(uint32_t port);

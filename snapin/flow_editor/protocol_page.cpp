@@ -1,17 +1,18 @@
 #include "flow_editor/protocol_page.h"
 
 #include "core/flow_types.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_view.h"
+#include "sheet/page_host.h"
 
 #include <cstdlib>
 
 namespace wickmere::flow_editor {
 
-ProtocolPage::ProtocolPage(std::string caption, CWickmereIn& snapIn)
-    : FlowPage(std::move(caption)), snapIn_(snapIn) {}
+ProtocolPage::ProtocolPage(std::string caption, PageContext context)
+    : FlowPage(std::move(caption)), context_(context), setup_(context.setup) {}
 
 CTraffic* ProtocolPage::TrafficPage() const {
     return GetSheet() != nullptr ? dynamic_cast<CTraffic*>(&GetSheet()->Traffic()) : nullptr;
@@ -41,12 +42,14 @@ bool ProtocolPage::PortBoxChecked(bool source) const {
 }
 
 void ProtocolPage::MarkModified(bool loading) const {
-    if (!loading && snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (!loading && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
-void ProtocolPage::ShowNotice(const std::string& text) const { snapIn_.Ask(text, kNoticeBoxType); }
+void ProtocolPage::ShowNotice(const std::string& text) const {
+    context_.host.Ask(text, kNoticeBoxType);
+}
 
 uint32_t ReadUnsigned(const std::string& text) {
     return uint32_t(std::strtoul(text.c_str(), nullptr, 10));

@@ -1,17 +1,18 @@
 // ProtocolPage: what the transport, RTP, ICMP and MPLS pages of the flow sheet share beyond the
-// page contract: the snap-in object, the Traffic page whose controls choose the flow type, the
+// page contract: the page context, the Traffic page whose controls choose the flow type, the
 // host's notices and the document-modified mark that a page's own loading keeps quiet.
 #pragma once
 
 #include "flow_editor/flow_page.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/ui_types.h"
 
 #include <cstdint>
 #include <string>
 
 namespace wickmere {
-class CWickmereIn;
+class Setup;
 }
 
 namespace wickmere::flow_editor {
@@ -23,9 +24,7 @@ public:
     static constexpr tbxui::DialogUnits kPageSize{346, 342};
     static constexpr int32_t kNoticeBoxType = 48; // exclamation icon, OK
 
-    ProtocolPage(std::string caption, CWickmereIn& snapIn);
-
-    CWickmereIn& SnapIn() const { return snapIn_; }
+    ProtocolPage(std::string caption, PageContext context);
 
 protected:
     // The sheet's Traffic page; null outside a sheet that built one.
@@ -40,8 +39,8 @@ protected:
     void MarkModified(bool loading) const;
     void ShowNotice(const std::string& text) const;
 
-private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
+    Setup& setup_;
 };
 
 // An edit's text as the edits read numbers: leading digits only, nothing read as 0.

@@ -41,7 +41,7 @@ private:
 
 } // namespace
 
-CRtp::CRtp(CWickmereIn& snapIn) : ProtocolPage(kCaption, snapIn) {
+CRtp::CRtp(PageContext context) : ProtocolPage(kCaption, context) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_RTP_SSRC_LABEL, ControlKind::Static, "Synchronization source ID :");
     c.add(IDC_RTP_SSRC, ControlKind::Edit, "0");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flow_editor/protocol_page.h"
+#include "sheet/page_context.h"
 
 #include <array>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     static constexpr std::array<tbxui::ControlId, 4> kCodecIds = {IDC_RTP_G711A, IDC_RTP_G711U,
                                                                   IDC_RTP_G7231, IDC_RTP_G729};
 
-    explicit CRtp(CWickmereIn& snapIn);
+    explicit CRtp(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;

@@ -5,10 +5,12 @@
 #include "core/flow_data.h"
 #include "core/frame_length.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/frame_size_area.h"
 #include "flow_editor/wan_channel_lists.h"
+#include "sheet/flow_edit_host.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/prompt.h"
 
@@ -50,7 +52,8 @@ bool IsBridgedEncapsulation(int32_t code) {
 
 } // namespace
 
-CTraffic::CTraffic(CWickmereIn& snapIn) : TrafficFace(kCaption), snapIn_(snapIn) {
+CTraffic::CTraffic(PageContext context, FlowEditHost& flowEdits)
+    : TrafficFace(kCaption), context_(context), setup_(context.setup), flowEdits_(flowEdits) {
     AddControls();
     AddHandlers();
     Layout();
@@ -193,7 +196,7 @@ void CTraffic::onCreate() {
     m_loading = false;
     lengthEdit_.SubclassDlgItem(controls(), IDC_TR_FRAME_LENGTH);
     FillProtocolLists();
-    controls().setVisible(IDC_TR_RTP_VOICE, snapIn_.VoiceEdition());
+    controls().setVisible(IDC_TR_RTP_VOICE, context_.host.VoiceEdition());
     portImages_ = std::make_unique<tbxui::ImageList>(kPortImageSize, kWhite);
     portImages_->addResource(kPortBitmap);
     controls().setImages(IDC_TR_SRC_PORT, portImages_.get());
@@ -282,15 +285,15 @@ void CTraffic::ColourFrameLength() {
 }
 
 void CTraffic::MarkModified() {
-    if (!m_loading && !m_showing && snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (!m_loading && !m_showing && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
 int32_t CTraffic::ShowMessage(const std::string& text) {
     int32_t answer = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer, kNoticeBoxType);
     }
     return answer;
 }
@@ -302,8 +305,8 @@ int32_t CTraffic::PlatformBox(const std::string& text, uint32_t type) {
 // The flow's ports and sides.
 
 CPortData* CTraffic::PortAt(int32_t index) const {
-    return index >= 0 && size_t(index) < snapIn_.GetSetup().Ports().entries.size()
-               ? snapIn_.GetSetup().Ports().entries[size_t(index)].get()
+    return index >= 0 && size_t(index) < setup_.Ports().entries.size()
+               ? setup_.Ports().entries[size_t(index)].get()
                : nullptr;
 }
 
@@ -427,14 +430,14 @@ TypeChangeContext CTraffic::ContextFor(const CFlowData& flow) {
     context.values.mpls = m_mpls != 0;
     context.values.frameLength = m_frameLength;
     context.values.crcSize = crc;
-    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
+    if (setup_.Parameters().test.frameLenTabeling == 1) {
         const int32_t selection = controls().selection(IDC_TR_SEQUENCE);
         context.values.sequenceIndex = SequenceIndexOf(
             selection >= 0
                 ? std::optional<std::string_view>(controls().itemText(IDC_TR_SEQUENCE, selection))
                 : std::nullopt);
     }
-    context.voiceEdition = snapIn_.VoiceEdition();
+    context.voiceEdition = context_.host.VoiceEdition();
     context.rtpVoice = controls().check(IDC_TR_RTP_VOICE) != 0;
     return context;
 }
@@ -490,7 +493,7 @@ int32_t CTraffic::GetMaxFrameLength() {
     }
     return MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(),
                              flow != nullptr && flow->UsesVlan(),
-                             snapIn_.GetSetup().Parameters().test.allowJumboFrame != 0);
+                             setup_.Parameters().test.allowJumboFrame != 0);
 }
 
 // Load and store.
@@ -518,8 +521,8 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
         return;
     }
     int32_t modified = 0;
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->IsDocumentModified(&modified);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->IsDocumentModified(&modified);
     }
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -532,7 +535,7 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
     m_frameLength = LengthWithCrc(flow.GetFlowRecord()->frameLength, crc);
     LoadVlanTagFields(flow);
     const int32_t type = FlowTypeFromControls();
-    if (snapIn_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         const bool rtp = flow.IsRtpFlow();
         controls().setCheck(IDC_TR_RTP_VOICE, rtp ? 1 : 0);
         controls().setEnabled(IDC_TR_RTP_VOICE, TxVoiceCapable()); // as the enable rules say
@@ -551,8 +554,8 @@ void CTraffic::LoadFromFlow(CFlowData& flow) {
     LoadPropertyBoxes(flow);
     m_loading = wasLoading;
     EnableCountEdits(true);
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(modified);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(modified);
     }
 }
 
@@ -586,11 +589,11 @@ void CTraffic::LoadPropertyBoxes(CFlowData& flow) {
         c.setEnabled(IDC_TR_IMIX_FLOW, true);
     } else {
         c.setCheck(IDC_TR_IMIX_FLOW, 0);
-        c.setEnabled(IDC_TR_IMIX_FLOW, Setup::IsExtFeatureCardKind(TxModel()) &&
-                                           !snapIn_.GetSetup().Tables().imix.empty());
+        c.setEnabled(IDC_TR_IMIX_FLOW,
+                     Setup::IsExtFeatureCardKind(TxModel()) && !setup_.Tables().imix.empty());
     }
     ArrangeFrameSizeArea(flow);
-    if (snapIn_.m_changes.multicastGroupsChanged != 0 || c.itemCount(IDC_TR_MC_GROUP) == 0) {
+    if (context_.changes.multicastGroupsChanged != 0 || c.itemCount(IDC_TR_MC_GROUP) == 0) {
         FillMulticastGroups();
     }
     EnableFlowSwitches(flow);
@@ -622,7 +625,7 @@ void CTraffic::LoadPropertyBoxes(CFlowData& flow) {
 void CTraffic::EnableFlowSwitches(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const bool ipv6 = flow.IsIPv6();
-    c.setEnabled(IDC_TR_MULTICAST, !snapIn_.GetSetup().MulticastGroups().empty() && !ipv6);
+    c.setEnabled(IDC_TR_MULTICAST, !setup_.MulticastGroups().empty() && !ipv6);
     c.setEnabled(IDC_TR_MPLS, !ipv6 && cards::IsMplsFlowCardModel(TxModel()));
     const bool ipv6Allowed = TxIPv6On() && RxSupportsIPv6() && m_mpls == 0 && !flow.IsMulticast();
     c.setEnabled(IDC_TR_IPV6, ipv6Allowed);
@@ -657,7 +660,7 @@ int32_t CTraffic::SaveToFlow(CFlowData& flow, int32_t type) {
     }
     const int32_t crc = GetLineCrcSize();
     if (StoreRecordValues(PageValues(), CyclicStutter(), crc, flow)) {
-        snapIn_.m_changes.flowRatesStale = 1;
+        context_.changes.flowRatesStale = 1;
     }
     if (FlowWanCircuit* wan = flow.GetWanHeader()) {
         if (m_txChannel != nullptr) {
@@ -673,7 +676,7 @@ int32_t CTraffic::SaveToFlow(CFlowData& flow, int32_t type) {
     if (flow.IsRtpFlow() && flow.extraValue2 == 0) {
         *flow.GetRtpHeader() = int32_t(flow.AllocateStreamId());
     }
-    if (snapIn_.GetSetup().Parameters().test.frameLenTabeling == 1) {
+    if (setup_.Parameters().test.frameLenTabeling == 1) {
         const int32_t selection = controls().selection(IDC_TR_SEQUENCE);
         flow.GetFlowRecord()->automationGroupIndex = SequenceIndexOf(
             selection >= 0
@@ -688,7 +691,7 @@ int32_t CTraffic::SaveToFlow(CFlowData& flow, int32_t type) {
 
 void CTraffic::StoreVoiceAndGroup(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
-    if (snapIn_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         flow.extraValue1 = c.check(IDC_TR_RTP_VOICE) != 0 ? 1 : 0;
     }
     const int32_t group = c.selection(IDC_TR_MC_GROUP);
@@ -753,7 +756,7 @@ void CTraffic::UpdateControls() {
                              (protocol == kProtocolTcp || protocol == kProtocolUdp);
     c.setVisible(IDC_TR_WARNING,
                  !(InTypes(kEncodedProtocolTypes, type) || ipv6Encoded || protocol == 0));
-    if (snapIn_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         c.setEnabled(IDC_TR_RTP_VOICE, TxVoiceCapable());
         if (!InTypes(kRtpCapableTypes, type)) {
             c.setCheck(IDC_TR_RTP_VOICE, 0);
@@ -897,8 +900,7 @@ void CTraffic::ClearDestinationIpVariable() {
 }
 
 int32_t CTraffic::CanUseSequence(int32_t position, const CFlowData& flow) const {
-    return flow_editor::CanUseSequence(snapIn_.GetSetup().Tables().frameLengths, position,
-                                       flow.GetTxPortData())
+    return flow_editor::CanUseSequence(setup_.Tables().frameLengths, position, flow.GetTxPortData())
                ? 1
                : 0;
 }

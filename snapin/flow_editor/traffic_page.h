@@ -13,6 +13,7 @@
 #include "flow_editor/traffic_values.h"
 #include "flow_editor/traffic_view.h"
 
+#include "sheet/page_context.h"
 #include "ui/core/data_exchange.h"
 #include "ui/core/image_list.h"
 
@@ -27,11 +28,15 @@ class IDialogRunner;
 }
 
 namespace wickmere {
+class Setup;
 class CChannel;
 class CPortData;
-class CWickmereIn;
 class ImixStep;
 } // namespace wickmere
+
+namespace wickmere {
+class FlowEditHost;
+}
 
 namespace wickmere::flow_editor {
 
@@ -127,7 +132,7 @@ public:
         "Frame size value of %d bytes is greater than the allowed maximum of %d bytes (with "
         "CRC).\nPlease change IMIX setting in IMIX editor.";
 
-    explicit CTraffic(CWickmereIn& snapIn);
+    CTraffic(PageContext context, FlowEditHost& flowEdits);
     ~CTraffic() override;
 
     // The page contract.
@@ -323,7 +328,9 @@ private:
     void OnMplsBox();
     void OnIPv6Box();
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+    Setup& setup_;
+    FlowEditHost& flowEdits_;
     CHexEdit lengthEdit_;
     std::unique_ptr<tbxui::ImageList> portImages_;
     tbxui::IDialogRunner* dialogs_ = nullptr;

@@ -12,7 +12,10 @@
 #include "core/flow_data.h"
 #include "core/imix.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/flow_edit_host.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/edit_helpers.h"
 #include "test_setup/loads_dialog.h"
 #include "test_setup/table_grid.h"
@@ -139,7 +142,7 @@ void CTraffic::ShowProtocol(CFlowData& flow) {
     const std::optional<size_t> found = mpls ? FindProtocol(MplsProtocolTable, protocol)
                                              : FindProtocol(ProtocolNameTable, protocol);
     c.setSelection(list, found ? int32_t(*found) : 0);
-    if (snapIn_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         c.setCheck(IDC_TR_RTP_VOICE, flow.IsRtpFlow() ? 1 : 0);
         if (flow.IsRtpFlow()) {
             m_frameLength = flow.GetFlowRecord()->frameLength + kEthernetCrcSize;
@@ -332,7 +335,7 @@ void CTraffic::OnRtpVoice() {
 // Frame sizes.
 
 FrameSizeSettings CTraffic::CurrentFrameSizeSettings() const {
-    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
+    const TestParameters& p = setup_.Parameters().test;
     return FrameSizeSettings{p.frameLenTabeling == 1, p.frameSizeAutomation != 0,
                              p.steppedFrameSizes == 1};
 }
@@ -347,7 +350,7 @@ void CTraffic::FollowFrameSizeSettings() {
 
 void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
-    const TestParameters& p = snapIn_.GetSetup().Parameters().test;
+    const TestParameters& p = setup_.Parameters().test;
     arrangedSizes_ = CurrentFrameSizeSettings();
     const FrameSizeArea area =
         flow_editor::ArrangeFrameSizeArea(flow.imixFlag != 0, arrangedSizes_);
@@ -373,15 +376,15 @@ void CTraffic::ArrangeFrameSizeArea(CFlowData& flow) {
 void CTraffic::LoadImixList(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_IMIX);
-    for (const auto& table : snapIn_.GetSetup().Tables().imix) {
+    for (const auto& table : setup_.Tables().imix) {
         c.addItem(IDC_TR_IMIX, table->name);
     }
     const ImixTable* owner = flow.imixStep != nullptr ? flow.imixStep->owner : nullptr;
-    const auto tables = snapIn_.GetSetup().Tables().imix.begin();
+    const auto tables = setup_.Tables().imix.begin();
     const auto found =
-        std::find_if(tables, snapIn_.GetSetup().Tables().imix.end(),
+        std::find_if(tables, setup_.Tables().imix.end(),
                      [owner](const std::unique_ptr<ImixTable>& t) { return t.get() == owner; });
-    if (owner != nullptr && found != snapIn_.GetSetup().Tables().imix.end()) {
+    if (owner != nullptr && found != setup_.Tables().imix.end()) {
         c.setSelection(IDC_TR_IMIX, int32_t(found - tables));
         FillImixFrameList(flow);
         for (size_t i = 0; i < owner->steps.size(); ++i) {
@@ -394,9 +397,8 @@ void CTraffic::LoadImixList(CFlowData& flow) {
     c.setSelection(IDC_TR_IMIX, 0);
     FillImixFrameList(flow);
     c.setSelection(IDC_TR_IMIX_FRAME, 0);
-    if (!snapIn_.GetSetup().Tables().imix.empty() &&
-        !snapIn_.GetSetup().Tables().imix.front()->steps.empty()) {
-        UseImixFrame(flow, snapIn_.GetSetup().Tables().imix.front()->steps.front().get());
+    if (!setup_.Tables().imix.empty() && !setup_.Tables().imix.front()->steps.empty()) {
+        UseImixFrame(flow, setup_.Tables().imix.front()->steps.front().get());
     }
 }
 
@@ -404,10 +406,10 @@ void CTraffic::FillImixFrameList(CFlowData& /*flow*/) {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_IMIX_FRAME);
     const int32_t table = c.selection(IDC_TR_IMIX);
-    if (table < 0 || size_t(table) >= snapIn_.GetSetup().Tables().imix.size()) {
+    if (table < 0 || size_t(table) >= setup_.Tables().imix.size()) {
         return;
     }
-    const auto& steps = snapIn_.GetSetup().Tables().imix[size_t(table)]->steps;
+    const auto& steps = setup_.Tables().imix[size_t(table)]->steps;
     for (size_t i = 0; i < steps.size(); ++i) {
         c.addItem(IDC_TR_IMIX_FRAME, ImixFrameText(i + 1, steps[i]->frameSize));
     }
@@ -443,7 +445,7 @@ void CTraffic::OnImixFlow() {
         EndImixUse(*flow);
     }
     ArrangeFrameSizeArea(*flow);
-    snapIn_.m_changes.imixChanged = 1;
+    context_.changes.imixChanged = 1;
     MarkModified();
 }
 
@@ -462,11 +464,10 @@ void CTraffic::OnImixFrame() {
     CFlowData* flow = GetEditedFlow();
     const int32_t table = c.selection(IDC_TR_IMIX);
     const int32_t frame = c.selection(IDC_TR_IMIX_FRAME);
-    if (flow == nullptr || table < 0 || size_t(table) >= snapIn_.GetSetup().Tables().imix.size() ||
-        frame < 0) {
+    if (flow == nullptr || table < 0 || size_t(table) >= setup_.Tables().imix.size() || frame < 0) {
         return;
     }
-    const auto& steps = snapIn_.GetSetup().Tables().imix[size_t(table)]->steps;
+    const auto& steps = setup_.Tables().imix[size_t(table)]->steps;
     if (size_t(frame) < steps.size()) {
         UseImixFrame(*flow, steps[size_t(frame)].get());
     }
@@ -490,7 +491,7 @@ int32_t CTraffic::CheckImixFrameSizes(int32_t smallest, int32_t largest) {
 
 void CTraffic::FillSequenceList(const CFlowData& flow) {
     const CPortData* tx = flow.GetTxPortData();
-    FillSequenceCombo(snapIn_.GetSetup(), &controls(), IDC_TR_SEQUENCE, &flow,
+    FillSequenceCombo(setup_, &controls(), IDC_TR_SEQUENCE, &flow,
                       tx != nullptr && tx->AllowsCyclic() ? 1 : 0);
 }
 
@@ -500,18 +501,19 @@ void CTraffic::OnEditTable() {
         return;
     }
     SaveToFlow(*flow, -1);
-    tbxui::IDialogRunner* runner = dialogs_ != nullptr ? dialogs_ : snapIn_.Sheet().DialogRunner();
+    tbxui::IDialogRunner* runner =
+        dialogs_ != nullptr ? dialogs_ : context_.host.Sheet().DialogRunner();
     if (runner == nullptr) {
         return;
     }
-    const FrameLenTable& table = snapIn_.GetSetup().Tables().frameLengths;
-    TableServices services{snapIn_.Loomhall(), runner, viewPopupMenus(), viewClipboard()};
-    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapIn_.Context(), services,
+    const FrameLenTable& table = setup_.Tables().frameLengths;
+    TableServices services{context_.host.Loomhall(), runner, viewPopupMenus(), viewClipboard()};
+    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, context_, services,
                     table.iterations > 0 ? table.iterations : kDefaultTableSize,
                     table.SequenceCount() > 0 ? table.SequenceCount() : kDefaultTableSize);
     dialog.frameFillStep = table.fillStep;
     if (runner->runModal(dialog) == tbxui::IDOK) {
-        snapIn_.GetSetup().Tables().frameLengths.fillStep = dialog.frameFillStep;
+        setup_.Tables().frameLengths.fillStep = dialog.frameFillStep;
         FillSequenceList(*flow);
     }
     MarkModified();
@@ -750,16 +752,12 @@ void CTraffic::ClearIpPageDhcp(VariableBox box) {
 }
 
 void CTraffic::RecountDhcpFlows() {
-    const auto& flows = snapIn_.GetSetup().Flows().flows;
-    snapIn_.m_dhcpInUse =
-        std::any_of(flows.begin(), flows.end(),
-                    [](const auto& f) {
-                        const FlowFlowRecord* r = f->GetFlowRecord();
-                        return f->active != 0 && r != nullptr &&
-                               (r->sourceByDhcp == 1 || r->destinationByDhcp == 1);
-                    })
-            ? 1
-            : 0;
+    const auto& flows = setup_.Flows().flows;
+    flowEdits_.SetDhcpInUse(std::any_of(flows.begin(), flows.end(), [](const auto& f) {
+        const FlowFlowRecord* r = f->GetFlowRecord();
+        return f->active != 0 && r != nullptr &&
+               (r->sourceByDhcp == 1 || r->destinationByDhcp == 1);
+    }));
 }
 
 void CTraffic::CheckCyclicSelection(VariableBox box, bool turnedOn) {
@@ -824,7 +822,7 @@ void CTraffic::OnCyclic() {
             }
         }
         CheckCyclicOnEnable();
-        snapIn_.GetSetup().Parameters().learning.useTxRxAddresses = 1;
+        setup_.Parameters().learning.useTxRxAddresses = 1;
         for (const auto& [id, priority] :
              {std::pair{VariableBox::Tag1Id, VariableBox::Tag1Priority},
               std::pair{VariableBox::Tag2Id, VariableBox::Tag2Priority}}) {
@@ -901,8 +899,7 @@ void CTraffic::OnIPv6Box() {
         if (CFlowSheet* sheet = GetSheet()) {
             sheet->Host().UpdateFlowIcon(-1);
         }
-        c.setEnabled(IDC_TR_MULTICAST,
-                     !snapIn_.GetSetup().MulticastGroups().empty() && !flow->IsIPv6());
+        c.setEnabled(IDC_TR_MULTICAST, !setup_.MulticastGroups().empty() && !flow->IsIPv6());
         c.setEnabled(IDC_TR_MPLS, !flow->IsIPv6() && cards::IsMplsFlowCardModel(TxModel()));
     }
     UpdateControls();

@@ -12,8 +12,9 @@
 #include "core/flow_data.h"
 #include "core/multicast_group.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 
 #include <cstring>
 
@@ -84,9 +85,9 @@ void CTraffic::FillPortCombos() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_SRC_PORT);
     c.clearItems(IDC_TR_DST_PORT);
-    for (const int32_t index : ListedPorts(snapIn_)) {
-        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
-        snapIn_.GetSetup().ApplyPortAlias(name);
+    for (const int32_t index : ListedPorts(setup_)) {
+        std::string name = setup_.GetPortDisplayName(size_t(index));
+        setup_.ApplyPortAlias(name);
         for (const ControlId id : {IDC_TR_SRC_PORT, IDC_TR_DST_PORT}) {
             const int32_t item = c.addItem(id, name, uint32_t(index));
             c.setItemImage(id, item, 0);
@@ -108,19 +109,19 @@ void CTraffic::FillPortCombos() {
         UpdateData(false);
         UpdateControls();
     }
-    snapIn_.m_changes.portListChanged = 0;
+    context_.changes.portListChanged = 0;
 }
 
 void CTraffic::SelectFlowPorts(CFlowData& flow) {
     tbxui::ControlSet& c = controls();
     const int32_t listed = c.itemCount(IDC_TR_SRC_PORT);
-    const auto snapInPorts = int32_t(snapIn_.GetSetup().Ports().entries.size());
+    const auto snapInPorts = int32_t(setup_.Ports().entries.size());
     const auto find = [&](ControlId id, int32_t port) {
         if (port < 0 || port >= snapInPorts) {
             return -1;
         }
-        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(port));
-        snapIn_.GetSetup().ApplyPortAlias(name);
+        std::string name = setup_.GetPortDisplayName(size_t(port));
+        setup_.ApplyPortAlias(name);
         return c.findExact(id, name);
     };
     m_txPort =
@@ -296,10 +297,10 @@ void CTraffic::OnAtmVpi(Side side) {
 void CTraffic::FillMulticastGroups() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_TR_MC_GROUP);
-    for (const auto& group : snapIn_.GetSetup().MulticastGroups()) {
+    for (const auto& group : setup_.MulticastGroups()) {
         c.addItem(IDC_TR_MC_GROUP, group->GetAddress());
     }
-    snapIn_.m_changes.multicastGroupsChanged = 0;
+    context_.changes.multicastGroupsChanged = 0;
 }
 
 void CTraffic::ShowMulticastControls(bool multicast) {
@@ -411,7 +412,7 @@ void CTraffic::FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_
                          ? dynamic_cast<CEthernet*>(sheet->GetPage(PageKind::Ethernet))
                          : nullptr;
     if (ethernet == nullptr) {
-        flow_editor::FollowPortMac(flow, side, oldPort, newPort, snapIn_);
+        flow_editor::FollowPortMac(flow, side, oldPort, newPort, setup_, context_.host);
         return;
     }
     ethernet->FollowPortMac(side == Side::Transmit ? CEthernet::kSourceSide
@@ -485,7 +486,7 @@ void CTraffic::OnTxPort() {
     }
     c.setEnabled(IDC_TR_CYCLIC, m_cyclicUnavailable == 0);
     OnCyclic();
-    if (Setup::IsExtFeatureCardKind(TxModel()) && !snapIn_.GetSetup().Tables().imix.empty()) {
+    if (Setup::IsExtFeatureCardKind(TxModel()) && !setup_.Tables().imix.empty()) {
         c.setEnabled(IDC_TR_IMIX_FLOW, true);
     } else {
         if (flow->imixFlag != 0) {

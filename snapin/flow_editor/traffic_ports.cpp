@@ -3,7 +3,8 @@
 #include "core/address_text.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,12 +42,10 @@ bool KeepsMacIdentity(int32_t portClass) {
 
 } // namespace
 
-std::vector<int32_t> ListedPorts(const CWickmereIn& snapIn) {
+std::vector<int32_t> ListedPorts(const Setup& setup) {
     std::vector<int32_t> listed;
-    for (size_t i = 0; i < snapIn.GetSetup().Ports().entries.size(); ++i) {
-        const int32_t state = i < snapIn.GetSetup().Ports().state.size()
-                                  ? snapIn.GetSetup().Ports().state[i]
-                                  : kPortActive;
+    for (size_t i = 0; i < setup.Ports().entries.size(); ++i) {
+        const int32_t state = i < setup.Ports().state.size() ? setup.Ports().state[i] : kPortActive;
         if (state == kPortActive) {
             listed.push_back(int32_t(i));
         }
@@ -54,12 +53,12 @@ std::vector<int32_t> ListedPorts(const CWickmereIn& snapIn) {
     return listed;
 }
 
-void FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort,
-                   const CWickmereIn& snapIn) {
+void FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort, const Setup& setup,
+                   const PageHost& host) {
     const MacView mac = flow.GetMacHeader();
     const auto portAt = [&](int32_t i) -> const CPortData* {
-        return i >= 0 && size_t(i) < snapIn.GetSetup().Ports().entries.size()
-                   ? snapIn.GetSetup().Ports().entries[size_t(i)].get()
+        return i >= 0 && size_t(i) < setup.Ports().entries.size()
+                   ? setup.Ports().entries[size_t(i)].get()
                    : nullptr;
     };
     const CPortData* oldData = portAt(oldPort);
@@ -69,9 +68,9 @@ void FollowPortMac(CFlowData& flow, Side side, int32_t oldPort, int32_t newPort,
     }
     uint8_t* own = side == Side::Transmit ? mac.source : mac.destination;
     const bool follows = oldData == nullptr || !KeepsMacIdentity(oldData->GetPortClass()) ||
-                         MacText(own) == snapIn.FormatPortMac(*oldData, oldPort, false);
+                         MacText(own) == host.FormatPortMac(*oldData, oldPort, false);
     if (follows) {
-        ParseMac(snapIn.FormatPortMac(*newData, newPort, false), own);
+        ParseMac(host.FormatPortMac(*newData, newPort, false), own);
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/vlan_stack_dlg.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ bool IsEthernetPort(const CPortData* port) {
 
 } // namespace
 
-CVlan::CVlan(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn) {
+CVlan::CVlan(PageContext context) : HeaderPage(kCaption, context) {
     loading_ = true; // until the dialog has started
     tbxui::ControlSet& c = controls();
     c.add(IDC_VLAN_TX_LABEL, ControlKind::Static, "ID :");
@@ -98,7 +99,7 @@ CVlan::CVlan(CWickmereIn& snapIn) : HeaderPage(kCaption, snapIn) {
     c.on(IDC_VLAN_RX, Notify::SelChange, [this](const auto&) { OnRxId(); });
     c.on(IDC_VLAN_PRIORITY, Notify::SelChange, [this](const auto&) {
         MarkModified();
-        SnapIn().m_changes.flowRatesStale = 1;
+        context_.changes.flowRatesStale = 1;
     });
     c.on(IDC_VLAN_CFI, Notify::SelChange, [this](const auto&) { MarkModified(); });
     c.on(IDC_VLAN_STACKING, Notify::Click, [this](const auto&) { OnStacking(); });
@@ -329,7 +330,7 @@ void CVlan::OnTxId() {
     const int32_t chosen = std::atoi(c.itemText(IDC_VLAN_TX, c.selection(IDC_VLAN_TX)).c_str());
     c.setEnabled(IDC_VLAN_PRIORITY, chosen != kUntaggedId);
     if (flow->GetIpProtocol() == kIcmpProtocol) {
-        SnapIn().Ask(kNoIcmpVlan, kOkBox);
+        context_.host.Ask(kNoIcmpVlan, kOkBox);
         flow->txVlanId = kUntaggedId;
         c.selectText(IDC_VLAN_TX, std::to_string(kUntaggedId));
     } else if (chosen != flow->txVlanId) {
@@ -338,7 +339,7 @@ void CVlan::OnTxId() {
         if (type != flow->GetFlowType() && Traffic() != nullptr) {
             Traffic()->ChangeFlowType(flow, type);
         }
-        SnapIn().m_changes.flowRatesStale = 1;
+        context_.changes.flowRatesStale = 1;
         UpdateStacking(*flow);
         MarkModified();
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "flow_editor/header_page.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ public:
     static constexpr const char* kNoIcmpVlan = "VLan is not supported on ICMP flows";
     static constexpr int32_t kOkBox = 0;
 
-    explicit CVlan(CWickmereIn& snapIn);
+    explicit CVlan(PageContext context);
 
     void LoadFromFlow(CFlowData& flow) override;
     int32_t SaveToFlow(CFlowData& flow) override;

@@ -115,7 +115,7 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     };
     list_.SetHooks(std::move(hooks));
 
-    sheet_ = std::make_unique<flow_editor::CFlowSheet>(*this, object_);
+    sheet_ = std::make_unique<flow_editor::CFlowSheet>(*this, object_.Context(), object_);
     AddCommands();
     followed_.push_back(
         changeBus_.Follow(kPortsRefreshCode, [this] { trafficRefreshPending_ = 1; }));

@@ -7,6 +7,7 @@
 #include "core/multicast_group.h"
 #include "core/port_data.h"
 #include "core/rand15.h"
+#include "core/subnet_address.h"
 #include "core/wan_port.h"
 #include "core/wickmere_in.h"
 #include "flow_editor/varying_bytes_panel.h"
@@ -798,7 +799,7 @@ private:
             return;
         }
         if (!port->ipv4Networks.empty()) {
-            CWickmereIn::NextSubnetAddress(i, address, port->ipv4Networks[0].mask);
+            NextSubnetAddress(i, address, port->ipv4Networks[0].mask);
         }
     }
 

@@ -126,7 +126,8 @@ sheetSample(bool voice, const std::function<void(FlowSample&)>& setUp,
             const std::function<void(flow_editor::FlowPage&)>& shown = {}) {
     auto sample = std::make_shared<FlowSample>(voice);
     setUp(*sample);
-    sample->sheet = std::make_unique<CFlowSheet>(sample->host, *sample->object);
+    sample->sheet =
+        std::make_unique<CFlowSheet>(sample->host, sample->object->Context(), *sample->object);
     sample->host.sheet = sample->sheet.get();
     const int32_t index = sample->sheet->PageIndex(kind);
     sample->sheet->setActivePage(index);
@@ -338,7 +339,8 @@ struct RouteSample {
         record[20] = 0x20;
         record[21] = 0x01;
         record[20 + 15] = 0x02;
-        dialog = std::make_unique<flow_editor::IPv6ExtRouteEdit>(*flows.object, record.data(), 2);
+        dialog = std::make_unique<flow_editor::IPv6ExtRouteEdit>(flows.object->Context(),
+                                                                 record.data(), 2);
     }
     FlowSample flows;
     std::array<uint8_t, sizeof(flow_editor::BKIPv6ExtRoutingHeader)> record{};
@@ -360,8 +362,8 @@ tbxui::qt::GallerySample routeEditorSample() {
 struct FramesSample {
     FramesSample() : flows(false) {
         editor = std::make_unique<tbxctrls::qt::HexEditorWidget>();
-        dialog =
-            std::make_unique<flow_editor::CustomFrameTbl>(*flows.object, editor->editor(), runner);
+        dialog = std::make_unique<flow_editor::CustomFrameTbl>(flows.object->Context(),
+                                                               editor->editor(), runner);
         std::vector<uint8_t> large(flow_editor::kLargeFrame, 0);
         flow_editor::LlcSnapTemplate{}.BuildHeader(large.data(), large.size());
         flow_editor::AppendFrame(flows.object->GetSetup().Tables().customFrames,

@@ -93,7 +93,7 @@ struct FlowSample {
         for (uint8_t p = 0; p < 2; ++p) {
             AddPort(p);
         }
-        headers = std::make_unique<HeaderPages>(*object);
+        headers = std::make_unique<HeaderPages>(object->Context(), *object);
     }
     void AddPort(uint8_t p) {
         auto vanta = std::make_unique<VANTAPORT>();

@@ -5,6 +5,7 @@
 // loaded; in a program without a Qt application (the examples' in-memory user interface)
 // nothing is shown.
 #include "core/snapin_views.h"
+#include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flows/flows_page.h"
 #include "qt/check_list_view.h"
@@ -53,7 +54,7 @@ public:
         }
         return [this, &snapIn] {
             tbxctrls::qt::HexEditorWidget editor; // kept until the table is gone
-            flow_editor::CustomFrameTbl table(snapIn, editor.editor(), dialogs_);
+            flow_editor::CustomFrameTbl table(snapIn.Context(), editor.editor(), dialogs_);
             table.begin();
             if (table.isOpen()) {
                 CustomFramesWindow window(table, &editor, QApplication::activeWindow());

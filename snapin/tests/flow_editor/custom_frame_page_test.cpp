@@ -57,7 +57,7 @@ protected:
     }
     void Open(CFlowData& flow) {
         host_.selected = &flow;
-        sheet_ = std::make_unique<CFlowSheet>(host_, Object());
+        sheet_ = std::make_unique<CFlowSheet>(host_, Object().Context(), Object());
         sheet_->setActivePage(sheet_->PageIndex(PageKind::CustomFrame));
     }
     tbxui::ControlSet& C() { return sheet_->GetPage(PageKind::CustomFrame)->controls(); }

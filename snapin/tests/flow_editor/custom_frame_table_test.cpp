@@ -63,7 +63,7 @@ protected:
         return flow;
     }
     Table& Open() {
-        table_ = std::make_unique<Table>(Object(), editor_, runner_);
+        table_ = std::make_unique<Table>(Object().Context(), editor_, runner_);
         table_->begin();
         return *table_;
     }
@@ -255,7 +255,7 @@ public:
     tbxui::TimerService& Timers() override { return clock_; }
     std::shared_ptr<void> ShowSplash(tbxui::SplashScreen&) override { return nullptr; }
     std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
-        return [this, &snapIn] { RunCustomFramesTable(snapIn, editor_, runner_); };
+        return [this, &snapIn] { RunCustomFramesTable(snapIn.Context(), editor_, runner_); };
     }
 
 private:

@@ -22,7 +22,7 @@ class EthernetPage : public HeaderPagesTest {
 protected:
     void SetUp() override {
         HeaderPagesTest::SetUp();
-        page_ = std::make_unique<CEthernet>(Object());
+        page_ = std::make_unique<CEthernet>(Object().Context());
         AddPort({kEthernetModel, 0, 1, 0, {10, 1, 1, 1}});
         AddPort({kEthernetModel, 0, 1, 1, {10, 1, 2, 1}});
         for (uint8_t p = 0; p < 2; ++p) {

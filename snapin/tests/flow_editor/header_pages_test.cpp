@@ -13,7 +13,7 @@ using wickmere::CFlowData;
 TEST_F(HeaderPagesTest, TheSheetLoadsAndStoresAFlowThroughEveryHeaderPage) {
     AddPort({66, 0, 1, 0, {10, 1, 1, 1}});
     AddPort({66, 0, 1, 1, {10, 1, 2, 1}});
-    HeaderPages headers(Object());
+    HeaderPages headers(Object().Context(), Object());
     FlowPages pages;
     pages.traffic = &traffic;
     headers.AddTo(pages);

@@ -28,7 +28,7 @@ class IpPage : public HeaderPagesTest {
 protected:
     void SetUp() override {
         HeaderPagesTest::SetUp();
-        page_ = std::make_unique<CIp>(Object());
+        page_ = std::make_unique<CIp>(Object().Context(), Object());
         Page().SetDialogRunner(&dialogs);
         AddPort({kEthernetModel, 0, 1, 0, {10, 1, 1, 1}});
         AddPort({kEthernetModel, 0, 1, 1, {10, 1, 2, 1}});

@@ -60,7 +60,7 @@ protected:
     }
     CIPv6ExtHeaderPage& Open(CFlowData& flow) {
         host_.selected = &flow;
-        sheet_ = std::make_unique<CFlowSheet>(host_, Object());
+        sheet_ = std::make_unique<CFlowSheet>(host_, Object().Context(), Object());
         sheet_->setActivePage(sheet_->PageIndex(PageKind::IPv6ExtHeaders));
         return dynamic_cast<CIPv6ExtHeaderPage&>(*sheet_->GetPage(PageKind::IPv6ExtHeaders));
     }
@@ -242,11 +242,11 @@ TEST_F(RouteEditor, KeepsOneToFourUnicastAddressesInRowOrder) {
         {{a, multicast}, "Multicast address is not allowed for routing header."},
     };
     for (const auto& c : refused) {
-        IPv6ExtRouteEdit editor(Object(), record_.data(), 1);
+        IPv6ExtRouteEdit editor(Object().Context(), record_.data(), 1);
         EXPECT_EQ(PressOk(editor, c.rows), c.message);
         EXPECT_TRUE(editor.isOpen());
     }
-    IPv6ExtRouteEdit editor(Object(), record_.data(), 1);
+    IPv6ExtRouteEdit editor(Object().Context(), record_.data(), 1);
     editor.begin();
     EXPECT_EQ(editor.Grid().value(1, 1), "2000:0000:0000:0000:0000:0000:0000:0001");
     EXPECT_EQ(PressOk(editor, {a, "", b}), "");

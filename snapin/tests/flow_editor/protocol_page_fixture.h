@@ -81,7 +81,8 @@ protected:
     wickmere::flow_editor::FlowPage& Open(wickmere::CFlowData& flow,
                                           wickmere::flow_editor::PageKind kind) {
         host_.selected = &flow;
-        sheet_ = std::make_unique<wickmere::flow_editor::CFlowSheet>(host_, Object());
+        sheet_ = std::make_unique<wickmere::flow_editor::CFlowSheet>(host_, Object().Context(),
+                                                                     Object());
         host_.sheet = sheet_.get();
         sheet_->setActivePage(sheet_->PageIndex(kind));
         page_ = sheet_->GetPage(kind);

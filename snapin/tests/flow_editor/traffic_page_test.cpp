@@ -75,7 +75,7 @@ protected:
     }
     CTraffic& Open(CFlowData& flow) {
         host_.selected = &flow;
-        sheet_ = std::make_unique<CFlowSheet>(host_, Object());
+        sheet_ = std::make_unique<CFlowSheet>(host_, Object().Context(), Object());
         host_.sheet = sheet_.get();
         return dynamic_cast<CTraffic&>(sheet_->Traffic());
     }

@@ -44,7 +44,8 @@ TEST_F(TrafficPortLists, OnlyActivePortsAreListed) {
         Port(n, kFlowPortEthernet);
     }
     Object().GetSetup().Ports().state = {kPortActive, kPortInactive, kPortListening};
-    EXPECT_EQ(ListedPorts(Object()), (std::vector<int32_t>{0, 3})); // no state yet: active
+    EXPECT_EQ(ListedPorts(Object().GetSetup()),
+              (std::vector<int32_t>{0, 3})); // no state yet: active
 }
 
 TEST_F(TrafficPortLists, SourceMacFollowsUnlessTypedByHand) {
@@ -62,7 +63,7 @@ TEST_F(TrafficPortLists, SourceMacFollowsUnlessTypedByHand) {
                           Case{typed, 2, PortMac(1)}}) {   // from a POS port: the new one's
         CFlowData flow("F1", kFlowUdp, c.oldPort, 1);
         SetSourceMac(flow, c.flowMac);
-        FollowPortMac(flow, Side::Transmit, c.oldPort, 1, Object());
+        FollowPortMac(flow, Side::Transmit, c.oldPort, 1, Object().GetSetup(), Object());
         EXPECT_EQ(SourceMac(flow), c.result) << c.flowMac << " " << c.oldPort;
     }
     EXPECT_NE(PortMac(0), PortMac(1));

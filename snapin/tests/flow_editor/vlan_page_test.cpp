@@ -25,7 +25,7 @@ class VlanPage : public HeaderPagesTest {
 protected:
     void SetUp() override {
         HeaderPagesTest::SetUp();
-        page_ = std::make_unique<CVlan>(Object());
+        page_ = std::make_unique<CVlan>(Object().Context());
         page_->SetDialogRunner(&dialogs);
         AddPort({kStackingModel, 0, 1, 0, {10, 1, 1, 1}});
         AddPort({kStackingModel, 0, 1, 1, {10, 1, 2, 1}});

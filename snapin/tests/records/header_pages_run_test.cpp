@@ -47,7 +47,7 @@ TEST_F(HeaderPagesRun, TheHeaderPagesFieldsReachTheStream) {
     wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.front();
     SheetHost host;
     host.selected = &flow;
-    CFlowSheet sheet(host, Object());
+    CFlowSheet sheet(host, Object().Context(), Object());
     host.sheet = &sheet;
     tbxui::ControlSet& traffic = sheet.Traffic().controls();
     traffic.userSelect(IDC_TR_IP_PROTOCOLS, traffic.findExact(IDC_TR_IP_PROTOCOLS, "UDP"));
@@ -124,7 +124,7 @@ TEST_F(MplsFlowRun, TheMplsPagesLabelsReachTheStreamTopFirst) {
     wickmere::CFlowData& flow = *Object().GetSetup().Flows().flows.front();
     SheetHost host;
     host.selected = &flow;
-    CFlowSheet sheet(host, Object());
+    CFlowSheet sheet(host, Object().Context(), Object());
     host.sheet = &sheet;
     tbxui::ControlSet& traffic = sheet.Traffic().controls();
     traffic.userSelect(IDC_TR_IP_PROTOCOLS, traffic.findExact(IDC_TR_IP_PROTOCOLS, "UDP"));

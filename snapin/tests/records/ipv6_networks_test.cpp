@@ -424,7 +424,7 @@ TEST_F(Ipv6GridTest, RouteGridLoadsCountsChecksAndStoresAddresses) {
         const IPv6Bytes a = Address(texts[i]);
         std::memcpy(record.data() + 4 + 16 * i, a.data(), 16);
     }
-    wickmere::IPv6RouteGrid route(Object(), record.data(), 3);
+    wickmere::IPv6RouteGrid route(Object().Context(), record.data(), 3);
     route.OnGridInitialUpdate();
     EXPECT_EQ(route.value(1, 1), "2001:0000:0000:0000:0000:0000:0000:0001");
     EXPECT_EQ(route.value(3, 1), "2001:0000:0000:0000:0000:0000:0000:0003");

@@ -3,6 +3,7 @@
 // ports' IPv6 capability, VLAN fixes with their one Yes / Yes To All box, and MAC addresses
 // taken from the ports.
 #include "controls/tab_controls.h"
+#include "core/subnet_address.h"
 #include "recording_host.h"
 #include "records_fixture.h"
 #include "ui/core/dialog.h"
@@ -39,21 +40,21 @@ TEST_F(PageSync, NextSubnetAddressSkipsReservedHostsWithOneSharedCount) {
     const uint8_t mask[4] = {255, 255, 255, 0};
     for (const auto& [offset, last] : {std::pair{0, 3}, {1, 4}, {2, 5}}) {
         uint8_t address[4] = {10, 0, 0, 3};
-        CWickmereIn::NextSubnetAddress(offset, address, mask);
+        wickmere::NextSubnetAddress(offset, address, mask);
         EXPECT_EQ(address[3], last) << offset;
     }
     uint8_t address[4] = {10, 0, 0, 3};
-    CWickmereIn::NextSubnetAddress(0, address, mask);
+    wickmere::NextSubnetAddress(0, address, mask);
     uint8_t high[4] = {10, 0, 0, 3};
-    CWickmereIn::NextSubnetAddress(252, high, mask); // host number 255: skips 255, 0, 1, 2
+    wickmere::NextSubnetAddress(252, high, mask); // host number 255: skips 255, 0, 1, 2
     EXPECT_EQ(high[2], 0);
     EXPECT_EQ(high[3], 3);
     uint8_t next[4] = {10, 0, 0, 3};
-    CWickmereIn::NextSubnetAddress(253, next, mask); // the four skips carry over
-    EXPECT_EQ(next[3], 4);                           // 3 + 253 + 4 skips, in the host part
+    wickmere::NextSubnetAddress(253, next, mask); // the four skips carry over
+    EXPECT_EQ(next[3], 4);                        // 3 + 253 + 4 skips, in the host part
     const uint8_t narrow[4] = {255, 255, 255, 252};
     uint8_t host[4] = {10, 0, 0, 1};
-    CWickmereIn::NextSubnetAddress(0, host, narrow);
+    wickmere::NextSubnetAddress(0, host, narrow);
     EXPECT_EQ(host[3], 1); // no skips in a /30
 }
 
@@ -99,7 +100,7 @@ TEST_F(PageSync, NextIpv6AddressFollowsTheIpv4RuleUnderThePrefix) {
     };
     for (const Case& c : cases) {
         wickmere::IPv6Bytes address = c.address;
-        CWickmereIn::NextSubnetAddress6(c.offset, address.data(), c.prefix);
+        wickmere::NextSubnetAddress6(c.offset, address.data(), c.prefix);
         EXPECT_EQ(V6(address.data()), c.expected) << c.prefix << " " << c.offset;
     }
 }

@@ -58,7 +58,7 @@ TEST_F(VoiceFlowRun, ARtpVoiceFlowOfThePageRunsAsTheDelta110sUdpStream) {
     SheetHost host;
     host.selected = &flow;
     host.voice = true;
-    CFlowSheet sheet(host, Object());
+    CFlowSheet sheet(host, Object().Context(), Object());
     host.sheet = &sheet;
     tbxui::ControlSet& c = sheet.Traffic().controls();
     c.userSelect(IDC_TR_IP_PROTOCOLS, c.findExact(IDC_TR_IP_PROTOCOLS, "UDP"));

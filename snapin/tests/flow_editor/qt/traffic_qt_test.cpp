@@ -95,7 +95,7 @@ TEST_F(TrafficOnScreen, ARefusedStoreKeepsTheTabForAClickAndForCtrlTab) {
     table->steps[1]->frameSize = 512;
     object->GetSetup().Tables().imix.push_back(std::move(table));
     flowHost.flow->imixFlag = 1;
-    CTraffic traffic(*object);
+    CTraffic traffic(object->Context(), *object);
     PlainPage ethernet;
     FlowPages pages;
     pages.traffic = &traffic;
