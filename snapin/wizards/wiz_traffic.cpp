@@ -1,4 +1,5 @@
 #include "cards/card_tables.h"
+#include "core/frame_length.h"
 #include "core/imix.h"
 #include "core/port_data.h"
 #include "core/rand15.h"
@@ -38,7 +39,6 @@ constexpr int32_t kMaxRtpPort = 65534;
 constexpr int32_t kLeastRtpPort = 1024;
 constexpr int32_t kRtpDefaultPort = 5004;
 constexpr int32_t kMaxFrameLength = 65536;
-constexpr int32_t kCrcBytes = 4;
 constexpr int32_t kNoCustomFrameLength = 42;
 constexpr uint32_t kBadPortColour = 255;
 constexpr size_t kMaxStackText = 100;
@@ -328,7 +328,8 @@ void CWizTraffic::FillCustomFrames() {
     }
     if (!setup_.Tables().customFrames.empty()) {
         c.setSelection(IDC_TRF_CUSTOM_FRAME, 0);
-        frameLength = int32_t(setup_.Tables().customFrames.front()->length) + kCrcBytes;
+        frameLength = LengthWithCrc(int32_t(setup_.Tables().customFrames.front()->length),
+                                    int32_t(kFlowLinkCrcSize));
         SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
     }
 }
@@ -812,7 +813,7 @@ bool CWizTraffic::StoreAndCheck() {
     if (CustomFrames()) {
         customFrameIndex = c.selection(IDC_TRF_CUSTOM_FRAME);
     }
-    const int32_t least = MinimumFrameLength() + kCrcBytes;
+    const int32_t least = LengthWithCrc(MinimumFrameLength(), int32_t(kFlowLinkCrcSize));
     if (frameLength < least || frameLength > kMaxFrameLength) {
         return Refuse(LoadFormattedString(kFrameSizeRange, least, kMaxFrameLength),
                       IDC_TRF_FRAME_LENGTH);
