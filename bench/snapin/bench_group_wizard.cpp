@@ -80,7 +80,7 @@ struct WizardSetUp {
 
 void BM_MeshGroupAgainstConstruction(benchmark::State& state) {
     WizardSetUp setUp(kMeshEndPoints);
-    wickmere::CFlowWizard wizard(*setUp.object);
+    wickmere::CFlowWizard wizard(setUp.object->Context(), *setUp.object);
     wizard.Option().pattern = wickmere::kPatternMesh;
     wickmere::CWizPattern& pattern = wizard.Pattern();
     pattern.OnSetActive(wickmere::kPatternMesh, wickmere::kWizIPv4, wickmere::kWizUnicast);

@@ -16,6 +16,7 @@
 #include "ibenchkit/vanta_snapin.h"
 #include "sheet/change_bus.h"
 #include "sheet/flow_edit_host.h"
+#include "sheet/group_wizard_host.h"
 #include "sheet/page_context.h"
 #include "sheet/page_host.h"
 #include "sheet/vanta_wizard.h"
@@ -52,7 +53,10 @@ inline constexpr tbx::com::Guid CLSID_WickmereIn =
 inline constexpr tbx::com::Guid LIBID_WICKMERELib =
     tbx::com::Guid::literal("{C40987B7-C5BC-47EB-A7CC-B9D555D81F42}");
 
-class CWickmereIn final : public ibenchkit::OkSnapIn<>, public PageHost, public FlowEditHost {
+class CWickmereIn final : public ibenchkit::OkSnapIn<>,
+                          public PageHost,
+                          public FlowEditHost,
+                          public GroupWizardHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -254,7 +258,7 @@ public:
     CVantaWizard& Sheet() override { return *m_pSheet; }
     tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
-    const std::string& SettingsFile() const { return m_settingsFile; }
+    const std::string& SettingsFile() const override { return m_settingsFile; }
     // The host's callback; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
@@ -286,6 +290,12 @@ public:
     void SetDhcpInUse(bool inUse) override;
     bool DhcpResultsInEffect() const override;
     void FixFlowVlanQuietly(CFlowData& flow, bool transmit) override;
+
+    // The group wizard's services (object/group_wizard_host.cpp).
+    CWizPattern* ActiveGroupWizard() const override;
+    void SetActiveGroupWizard(CWizPattern* pattern) override;
+    int32_t SheetWatermark() const override;
+    int32_t SheetHeader() const override;
 
 private:
     friend class SetupLoader;

@@ -1,7 +1,8 @@
 #include "flow_editor/varying_bytes_panel.h"
 
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 #include "test_setup/edit_helpers.h"
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ bool IsOffsetMode(int32_t mode) { return mode == kVaryOffset1 || mode == kVaryOf
 
 } // namespace
 
-CGrpMultiFlows::CGrpMultiFlows(CWickmereIn& object) : object_(object) { Declare(); }
+CGrpMultiFlows::CGrpMultiFlows(PageContext context) : context_(context) { Declare(); }
 
 void CGrpMultiFlows::Declare() {
     tbxui::ControlSet& c = controls();
@@ -110,7 +111,7 @@ void CGrpMultiFlows::Bind(const VaryFieldEdits& e, size_t field) {
 }
 
 uint32_t CGrpMultiFlows::FrameLength() const {
-    const auto& frames = object_.GetSetup().Tables().customFrames;
+    const auto& frames = context_.setup.Tables().customFrames;
     if (customFrame_ < 0 || size_t(customFrame_) >= frames.size() || !frames[customFrame_]) {
         return kDefaultFrameLength;
     }
@@ -201,7 +202,7 @@ void CGrpMultiFlows::OnLeaveBoundEdit(size_t field, bool offsetEdit) {
     const int32_t mode = int32_t(field) * 2 + (offsetEdit ? 1 : 0);
     VaryField& f = fields[field];
     CheckVaryBounds(controls(), offsetEdit ? e.offset : e.bytes, mode, f.bytesToVary, f.offset,
-                    FrameLength(), object_.Loomhall());
+                    FrameLength(), context_.host.Loomhall());
 }
 
 bool CGrpMultiFlows::CheckVaryBounds(tbxui::ControlSet& controls, tbxui::ControlId edit,

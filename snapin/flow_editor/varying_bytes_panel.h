@@ -4,6 +4,8 @@
 // flow editor's custom frame page shares it.
 #pragma once
 
+#include "sheet/page_context.h"
+
 #include "ui/core/dialog.h"
 
 #include <array>
@@ -14,8 +16,6 @@ class ILoomhall;
 }
 
 namespace wickmere {
-
-class CWickmereIn;
 
 inline constexpr tbxui::ControlId IDC_VARY_FLOWS_LABEL = 1309;
 inline constexpr tbxui::ControlId IDC_VARY_FLOWS = 1310;
@@ -72,7 +72,7 @@ public:
     static constexpr const char* kBytesBeyond = "\"Number of bytes to vary\" was beyond "
                                                 "boundary\nwhen \"Offset\" is %d.\nChanged to %d.";
 
-    explicit CGrpMultiFlows(CWickmereIn& object);
+    explicit CGrpMultiFlows(PageContext context);
 
     // The custom frame the wizard's traffic settings chose (its length bounds the fields).
     void SetCustomFrameIndex(int32_t index) { customFrame_ = index; }
@@ -105,7 +105,7 @@ private:
     void OnField(size_t field);
     void OnLeaveBoundEdit(size_t field, bool offsetEdit);
 
-    CWickmereIn& object_;
+    PageContext context_;
     int32_t customFrame_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/atm_port.h"
 #include "core/flow_data.h"
+#include "core/frame_length.h"
 #include "core/group_data.h"
 #include "core/imix.h"
 #include "core/multicast_group.h"
@@ -46,7 +47,6 @@ constexpr int32_t kMulticastAddressStep = 4;
 constexpr int32_t kPlainStepWords = 4;
 constexpr size_t kNewFlowsReserve = 2048;
 constexpr int32_t kCrc16Code = 2;
-constexpr int32_t kCrcBytes = 4;
 constexpr int32_t kCrc16Bytes = 2;
 
 // Cards with VLAN stacking, IMIX rates and class-of-service rates.
@@ -351,22 +351,23 @@ FrameBounds TxFrameBounds(const CPortData& tx, const CSubnetData& txEnd) {
     case kFlowPortEthernet:
     case kFlowPortEthernetWanPhy:
         if (In(kJumboEthernetModels, model)) {
-            return {kJumboMaximum, kCrcBytes, false};
+            return {kJumboMaximum, int32_t(kFlowLinkCrcSize), false};
         }
         if (In(kFastJumboModels, model)) {
-            return {kFastJumboMaximum, kCrcBytes, true};
+            return {kFastJumboMaximum, int32_t(kFlowLinkCrcSize), true};
         }
         if (IsExtFeatureModel(model)) {
-            return {kExtFeatureMaximum, kCrcBytes, true};
+            return {kExtFeatureMaximum, int32_t(kFlowLinkCrcSize), true};
         }
-        return {kEthernetMaximum, kCrcBytes, false};
+        return {kEthernetMaximum, int32_t(kFlowLinkCrcSize), false};
     case kFlowPortWan:
         return {kWanMaximum, txEnd.channel != nullptr ? txEnd.channel->crc : 0, false};
     case kFlowPortAtm:
         return {kAtmMaximum, 0, false};
     case kFlowPortPos:
         return {kPosMaximum,
-                int32_t(tx.engine.medium.pos.crcSize) == kCrc16Code ? kCrc16Bytes : kCrcBytes,
+                int32_t(tx.engine.medium.pos.crcSize) == kCrc16Code ? kCrc16Bytes
+                                                                    : int32_t(kFlowLinkCrcSize),
                 false};
     default:
         return {kOtherMaximum, 0, false};
@@ -409,8 +410,8 @@ bool FitFrameLength(CFlowData& flow, int32_t wanted, int32_t minimum, const Fram
     if (record == nullptr) {
         return false;
     }
-    const int32_t payload = wanted - bounds.crc;
-    const int32_t largest = bounds.maximum - bounds.crc;
+    const int32_t payload = LengthWithoutCrc(wanted, bounds.crc);
+    const int32_t largest = LengthWithoutCrc(bounds.maximum, bounds.crc);
     const int32_t length = std::clamp(payload, minimum, std::max(minimum, largest));
     record->frameLength = int16_t(length);
     flow.crcLength = bounds.crc;

@@ -363,7 +363,7 @@ void CGroup::FinishRun(CFlowWizard& wizard, int32_t firstNewFlow) {
 }
 
 int32_t CGroup::RunGroupWizard() {
-    CFlowWizard wizard(object_, kWizardCaption);
+    CFlowWizard wizard(object_.Context(), object_, kWizardCaption);
     wizard.SetDialogRunner(runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner());
     object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
     const tbxui::ControlSet& c = controls();

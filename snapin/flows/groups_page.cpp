@@ -504,10 +504,10 @@ void CGroup::OnCosWizard() {
     if (Runner() == nullptr) {
         return;
     }
-    CCosWizard wizard(object_);
+    CCosWizard wizard(object_.Context());
     wizard.RatePage().Grid().SetSteps(RateStepsThrough(*Runner()));
     if (Runner()->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
-        ApplyCosRates(object_, grid_);
+        ApplyCosRates(object_.GetSetup(), grid_);
     }
 }
 
@@ -527,7 +527,7 @@ void CGroup::OnPonWizard() {
     if (Runner() == nullptr) {
         return;
     }
-    CPONWizard wizard(object_);
+    CPONWizard wizard(object_.Context());
     wizard.GroupPage().SetDialogRunner(Runner());
     Runner()->runModal(wizard);
 }

@@ -127,7 +127,7 @@ tbxui::qt::GallerySample includeSample() {
 tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
     struct Cos {
         GroupsSample sample;
-        CCosWizard wizard{*sample.object};
+        CCosWizard wizard{sample.object->Context()};
     };
     auto cos = std::make_shared<Cos>();
     CosWizardState& w = cos->sample.object->GetSetup().Parameters().cosWizard;
@@ -149,7 +149,7 @@ tbxui::qt::GallerySample cosSample(int32_t pageIndex) {
 tbxui::qt::GallerySample ponSample(int32_t pageIndex) {
     struct Pon {
         GroupsSample sample;
-        CPONWizard wizard{*sample.object};
+        CPONWizard wizard{sample.object->Context()};
     };
     auto pon = std::make_shared<Pon>();
     pon->sample.object->GetSetup().Parameters().perTest.throughput.search[0].backoffScale = 0.5F;

@@ -281,7 +281,7 @@ template <class Panel> tbxui::qt::GallerySample patternPanelSample(bool withPair
     auto sample = std::make_shared<NetworksSample>();
     AddSampleGroups(*sample->object);
     auto page = std::make_shared<PatternPage>(*sample->object);
-    auto panel = std::make_shared<Panel>(*sample->object, *page);
+    auto panel = std::make_shared<Panel>(sample->object->Context(), *page);
     panel->LoadLists();
     tbxui::ControlSet& c = panel->controls();
     for (const tbxui::ControlId id :

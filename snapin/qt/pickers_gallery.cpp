@@ -37,7 +37,7 @@ struct PickerSample {
             port->ipv4Networks.Append(entry, {});
             ports.Add(*object, p, std::move(port), object->GetSetup().Ports().state);
         }
-        pattern = std::make_unique<CWizPattern>(*object);
+        pattern = std::make_unique<CWizPattern>(object->Context());
         pattern->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
         pattern->AppendPair(&pattern->EndPoints()[0], &pattern->EndPoints()[1]);
         object->activeGroupWizard = pattern.get();
@@ -58,7 +58,7 @@ struct PickerSample {
 template <class D, class Prepare, class Act>
 tbxui::qt::GallerySample pickerSample(Prepare prepare, Act act) {
     auto sample = std::make_shared<PickerSample>();
-    auto dialog = std::make_shared<D>(*sample->object);
+    auto dialog = std::make_shared<D>(sample->object->Context(), *sample->object);
     prepare(*dialog);
     dialog->begin();
     act(dialog->controls());

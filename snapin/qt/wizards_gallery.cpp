@@ -63,7 +63,7 @@ struct WizardSample {
 
 // A pattern page over the sample, on one of its patterns.
 struct PatternSample {
-    explicit PatternSample(int32_t pattern) : page(*sample.object) {
+    explicit PatternSample(int32_t pattern) : page(sample.object->Context()) {
         page.OnSetActive(pattern, kWizIPv4, kWizUnicast);
     }
     WizardSample sample;
@@ -125,7 +125,7 @@ tbxui::qt::GallerySample panelSample(std::shared_ptr<WizardSample> sample,
 
 tbxui::qt::GallerySample varyingBytesSample() {
     auto sample = std::make_shared<WizardSample>();
-    auto panel = std::make_shared<CGrpMultiFlows>(*sample->object);
+    auto panel = std::make_shared<CGrpMultiFlows>(sample->object->Context());
     panel->begin();
     panel->controls().userClick(IDC_VARY_CYCLIC);
     panel->controls().userType(kVaryField1.offset, "14");
@@ -147,7 +147,7 @@ void RegisterPatternPictures() {
 struct GroupWizardSample {
     GroupWizardSample() { RegisterPatternPictures(); }
     WizardSample sample;
-    CFlowWizard wizard{*sample.object};
+    CFlowWizard wizard{sample.object->Context(), *sample.object};
 };
 
 tbxui::qt::GallerySample groupWizardSample(std::shared_ptr<GroupWizardSample> made) {
@@ -230,7 +230,7 @@ struct RateSample {
 std::shared_ptr<RateSample> rateSample(bool codePoints) {
     auto sample = std::make_shared<RateSample>(nullptr);
     CWizPattern& page = sample->pattern.page;
-    CWickmereIn& object = page.Object();
+    CWickmereIn& object = *sample->pattern.sample.object;
     for (const CSubnetData& e : page.EndPoints()) {
         page.AppendPair(&e, &page.EndPoints().back());
     }
@@ -246,11 +246,11 @@ std::shared_ptr<RateSample> rateSample(bool codePoints) {
     second.vlanRate = 40;
     second.tosRates[codePoints ? 40 : 160] = 100;
     if (codePoints) {
-        auto dialog = std::make_unique<CGrpWizRateDiffservDlg64>(object);
+        auto dialog = std::make_unique<CGrpWizRateDiffservDlg64>(object.Context(), object);
         dialog->SetCodePoints({0, 8, 40, 184});
         sample->dialog = std::move(dialog);
     } else {
-        auto dialog = std::make_unique<CGrpWizRateToSDlg>(object);
+        auto dialog = std::make_unique<CGrpWizRateToSDlg>(object.Context(), object);
         dialog->Grid().levels = {true, false, true, false, false, true, false, false};
         sample->dialog = std::move(dialog);
     }

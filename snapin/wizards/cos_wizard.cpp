@@ -1,7 +1,8 @@
 #include "wizards/cos_wizard.h"
 
 #include "core/flow_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,10 @@ constexpr size_t kTotalDecimals = 3;
 constexpr int32_t kIpv6PrecedenceShift = 5;
 constexpr int32_t kCandidatesChanged = 1;
 
-void Tell(const CWickmereIn& object, const char* text) {
+void Tell(const PageContext& context, const char* text) {
     int32_t answer = 0;
-    if (object.Loomhall() != nullptr) {
-        object.Loomhall()->ShowMessageBox(text, &answer, int32_t(tbxui::MB_ICONEXCLAMATION));
+    if (context.host.Loomhall() != nullptr) {
+        context.host.Loomhall()->ShowMessageBox(text, &answer, int32_t(tbxui::MB_ICONEXCLAMATION));
     }
 }
 
@@ -97,7 +98,7 @@ void CCosChoiceGrid::composeColWidth(int32_t c, int32_t& width) const {
     }
 }
 
-CGridCoSRate::CGridCoSRate(CWickmereIn& object) : object_(object) {
+CGridCoSRate::CGridCoSRate(PageContext context) : context_(context) {
     setColCount(3);
     setRowCount(kClasses);
     setColHidden(0, true);
@@ -154,7 +155,7 @@ bool CGridCoSRate::validateCell(int32_t r, int32_t c) {
     }
     const double v = std::strtod(editorText().c_str(), nullptr);
     if (v < kLeastShare || v > kPercent) {
-        Tell(object_, kRangeText);
+        Tell(context_, kRangeText);
         return false;
     }
     return true;
@@ -246,8 +247,8 @@ void CGridCoSRate::Fill(bool increment) {
     }
 }
 
-CCosWizardPagePort::CCosWizardPagePort(CWickmereIn& object)
-    : tbxui::Page("CoS Wizard - Port"), object_(object) {
+CCosWizardPagePort::CCosWizardPagePort(PageContext context)
+    : tbxui::Page("CoS Wizard - Port"), context_(context), setup_(context.setup) {
     setHeader("Port Selection", "Select ports used in the flows");
     setWizardButtons(tbxui::kWizardNext);
     tbxui::ControlSet& c = controls();
@@ -266,8 +267,8 @@ CCosWizardPagePort::CCosWizardPagePort(CWickmereIn& object)
 
 void CCosWizardPagePort::onCreate() {
     std::set<int32_t> used;
-    const auto portCount = int32_t(object_.GetSetup().Ports().entries.size());
-    for (const auto& flow : object_.GetSetup().Flows().flows) {
+    const auto portCount = int32_t(setup_.Ports().entries.size());
+    for (const auto& flow : setup_.Flows().flows) {
         if (flow->txPort >= 0 && flow->txPort < portCount) {
             used.insert(flow->txPort);
         }
@@ -275,13 +276,13 @@ void CCosWizardPagePort::onCreate() {
     ports_.assign(used.begin(), used.end());
     std::vector<std::string> labels;
     for (int32_t p : ports_) {
-        labels.push_back(object_.GetSetup().GetPortDisplayName(size_t(p)));
+        labels.push_back(setup_.GetPortDisplayName(size_t(p)));
     }
     grid_.SetChoices(labels);
 }
 
 bool CCosWizardPagePort::onWizardNext() {
-    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
+    CosWizardState& w = setup_.Parameters().cosWizard;
     w.ports.clear();
     for (size_t k = 0; k < ports_.size(); ++k) {
         if (grid_.IsChosen(int32_t(k))) {
@@ -289,7 +290,7 @@ bool CCosWizardPagePort::onWizardNext() {
         }
     }
     if (w.ports.empty()) {
-        Tell(object_, kNoPorts);
+        Tell(context_, kNoPorts);
         return false;
     }
     BuildCandidates();
@@ -300,12 +301,12 @@ bool CCosWizardPagePort::onWizardNext() {
 }
 
 void CCosWizardPagePort::BuildCandidates() {
-    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
+    CosWizardState& w = setup_.Parameters().cosWizard;
     std::map<int32_t, std::set<int32_t>> vlansOf;
     for (int32_t p : w.ports) {
         vlansOf[p];
     }
-    for (const auto& flow : object_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         const auto it = vlansOf.find(flow->txPort);
         if (it != vlansOf.end()) {
             it->second.insert(flow->txVlanId >= 0 ? flow->txVlanId : kUntaggedVlan);
@@ -326,8 +327,8 @@ void CCosWizardPagePort::BuildCandidates() {
     }
 }
 
-CCosWizardPageVLAN::CCosWizardPageVLAN(CWickmereIn& object)
-    : tbxui::Page("CoS Wizard - VLAN"), object_(object) {
+CCosWizardPageVLAN::CCosWizardPageVLAN(PageContext context)
+    : tbxui::Page("CoS Wizard - VLAN"), context_(context), setup_(context.setup) {
     setHeader("VLAN Selection", "Select VLAN from selected ports");
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);
     controls().add(IDC_COS_VLANS_LABEL, ControlKind::Static, "Tagged and untagged VLANs :");
@@ -346,8 +347,7 @@ void CCosWizardPageVLAN::onSetActive() {
 }
 
 void CCosWizardPageVLAN::Refill() {
-    const std::vector<int32_t>& candidates =
-        object_.GetSetup().Parameters().cosWizard.candidateVlans;
+    const std::vector<int32_t>& candidates = setup_.Parameters().cosWizard.candidateVlans;
     std::vector<std::string> labels;
     labels.reserve(candidates.size());
     for (int32_t v : candidates) {
@@ -368,7 +368,7 @@ int32_t CCosWizardPageVLAN::onQuerySiblings(int64_t wParam, int64_t /*lParam*/) 
 }
 
 bool CCosWizardPageVLAN::onWizardNext() {
-    CosWizardState& w = object_.GetSetup().Parameters().cosWizard;
+    CosWizardState& w = setup_.Parameters().cosWizard;
     w.selectedVlans.clear();
     for (size_t k = 0; k < w.candidateVlans.size(); ++k) {
         if (grid_.IsChosen(int32_t(k))) {
@@ -376,14 +376,14 @@ bool CCosWizardPageVLAN::onWizardNext() {
         }
     }
     if (w.selectedVlans.empty()) {
-        Tell(object_, kNoVlans);
+        Tell(context_, kNoVlans);
         return false;
     }
     return true;
 }
 
-CCosWizardPageRate::CCosWizardPageRate(CWickmereIn& object)
-    : tbxui::Page("CoS Wizard - Rate"), object_(object), grid_(object) {
+CCosWizardPageRate::CCosWizardPageRate(PageContext context)
+    : tbxui::Page("CoS Wizard - Rate"), context_(context), setup_(context.setup), grid_(context) {
     setHeader("ToS/Diffserv Rate Setting", "Set rate for selected VLANs");
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardFinish);
     tbxui::ControlSet& c = controls();
@@ -437,16 +437,16 @@ bool CCosWizardPageRate::onWizardFinish() {
         shares += grid_.InVlan(k);
     }
     if (shares > kPercent) {
-        Tell(object_, kOversubscribed);
+        Tell(context_, kOversubscribed);
         return false;
     }
     for (int32_t k = 0; k < CGridCoSRate::kClasses; ++k) {
-        object_.GetSetup().Parameters().cosWizard.classRates[size_t(k)] = grid_.InPort(k);
+        setup_.Parameters().cosWizard.classRates[size_t(k)] = grid_.InPort(k);
     }
     return true;
 }
 
-CCosWizard::CCosWizard(CWickmereIn& object) : port_(object), vlan_(object), rate_(object) {
+CCosWizard::CCosWizard(PageContext context) : port_(context), vlan_(context), rate_(context) {
     setTitle(kTitle);
     setPictures(kWatermark, kHeader);
     addPage(port_);
@@ -455,8 +455,8 @@ CCosWizard::CCosWizard(CWickmereIn& object) : port_(object), vlan_(object), rate
     port_.notifySiblings = [this] { querySiblings(kCandidatesChanged, 0); };
 }
 
-int32_t ApplyCosRates(CWickmereIn& object, CGrpFlows& grid) {
-    const CosWizardState& w = object.GetSetup().Parameters().cosWizard;
+int32_t ApplyCosRates(const Setup& setup, CGrpFlows& grid) {
+    const CosWizardState& w = setup.Parameters().cosWizard;
     const std::set<int32_t> ports(w.ports.begin(), w.ports.end());
     const std::set<int32_t> vlans(w.selectedVlans.begin(), w.selectedVlans.end());
     const bool drawing = grid.setDrawing(false);

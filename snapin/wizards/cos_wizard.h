@@ -4,6 +4,7 @@
 #pragma once
 
 #include "groups/rate_grid.h"
+#include "sheet/page_context.h"
 #include "ui/core/grid_model.h"
 #include "ui/core/wizard.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 inline constexpr tbxui::ControlId IDC_COS_COMMON = 1097;
 inline constexpr tbxui::ControlId IDC_COS_ALL = 1099;
@@ -56,7 +55,7 @@ public:
     static constexpr const char* kRangeText =
         "The range of rate should be between 0.000001 and 100!";
 
-    explicit CGridCoSRate(CWickmereIn& object);
+    explicit CGridCoSRate(PageContext context);
     void SetTotal(double total);
     double Total() const { return total_; }
     double InVlan(int32_t cls) const;
@@ -86,7 +85,7 @@ private:
     void Fill(bool increment);
     void UpdateInPort(int32_t row);
 
-    CWickmereIn& object_;
+    PageContext context_;
     double total_ = 100;
     RateStepsRunner steps_;
     ContextMenu menu_;
@@ -95,7 +94,7 @@ private:
 class CCosWizardPagePort : public tbxui::Page {
 public:
     static constexpr const char* kNoPorts = "Please select ports for rate setting."; // 542
-    explicit CCosWizardPagePort(CWickmereIn& object);
+    explicit CCosWizardPagePort(PageContext context);
     CCosChoiceGrid& Grid() { return grid_; }
     std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_PORT_GRID, &grid_}}; }
     // The transmitting ports the choices stand for, ascending.
@@ -108,7 +107,8 @@ public:
     std::function<void()> notifySiblings;
 
 private:
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CCosChoiceGrid grid_;
     std::vector<int32_t> ports_;
 };
@@ -116,7 +116,7 @@ private:
 class CCosWizardPageVLAN : public tbxui::Page {
 public:
     static constexpr const char* kNoVlans = "Please select VLANs for rate setting."; // 543
-    explicit CCosWizardPageVLAN(CWickmereIn& object);
+    explicit CCosWizardPageVLAN(PageContext context);
     CCosChoiceGrid& Grid() { return grid_; }
     std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_VLAN_GRID, &grid_}}; }
     void onCreate() override;
@@ -126,7 +126,8 @@ public:
 
 private:
     void Refill();
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CCosChoiceGrid grid_;
     bool refresh_ = true;
 };
@@ -135,7 +136,7 @@ class CCosWizardPageRate : public tbxui::Page {
 public:
     static constexpr const char* kOversubscribed =
         "Oversubscription : The total rate should be less than 100!";
-    explicit CCosWizardPageRate(CWickmereIn& object);
+    explicit CCosWizardPageRate(PageContext context);
     CGridCoSRate& Grid() { return grid_; }
     std::vector<SlotGrid> slotGrids() override { return {{IDC_COS_RATE_GRID, &grid_}}; }
     void onCreate() override;
@@ -144,7 +145,8 @@ public:
     void OnTotalChanged();
 
 private:
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CGridCoSRate grid_;
     bool cleaning_ = false;
 };
@@ -154,7 +156,7 @@ public:
     static constexpr const char* kTitle = "CoS Wizard"; // string 535
     static constexpr int32_t kWatermark = 21;
     static constexpr int32_t kHeader = 14;
-    explicit CCosWizard(CWickmereIn& object);
+    explicit CCosWizard(PageContext context);
     CCosWizardPagePort& PortPage() { return port_; }
     CCosWizardPageVLAN& VlanPage() { return vlan_; }
     CCosWizardPageRate& RatePage() { return rate_; }
@@ -167,6 +169,6 @@ private:
 
 // The class rates after Finish into the rows of the chosen ports and VLANs; answers the rows
 // changed.
-int32_t ApplyCosRates(CWickmereIn& object, CGrpFlows& grid);
+int32_t ApplyCosRates(const Setup& setup, CGrpFlows& grid);
 
 } // namespace wickmere

@@ -1,6 +1,7 @@
 #include "wizards/diffserv_dialog.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 #include "wizards/group_wizard_rate_grids.h"
 #include "wizards/traffic_class_pickers.h"
@@ -107,7 +108,10 @@ const PerHopBehaviour& CDiffServDlg::Behaviour(int32_t index) {
     return kBehaviours.at(size_t(index));
 }
 
-CDiffServDlg::CDiffServDlg(CWickmereIn& object) : object_(object) { Declare(); }
+CDiffServDlg::CDiffServDlg(PageContext context, const GroupWizardHost& wizards)
+    : context_(context), setup_(context.setup), wizards_(wizards) {
+    Declare();
+}
 
 void CDiffServDlg::Declare() {
     setTitle(kCaption);
@@ -198,7 +202,7 @@ void CDiffServDlg::onInit() {
     if (!SetListsToValue(currentValue)) {
         ValueFromLists();
     }
-    c.setEnabled(IDC_DS_RATE_ENABLE, HasRateCapableTransmitter(object_));
+    c.setEnabled(IDC_DS_RATE_ENABLE, HasRateCapableTransmitter(setup_, wizards_));
     binaryEdit_.SubclassDlgItem(c, IDC_DS_BINARY);
     binaryEdit_.SetInputMode(CHexEdit::kBinaryText);
     c.setMaxLength(IDC_DS_BINARY, kBinaryDigits);
@@ -432,7 +436,7 @@ void CDiffServDlg::OnTransmitterChanged() {
 void CDiffServDlg::OnEnableRate() {
     exchange(true);
     controls().setEnabled(IDC_DS_RATE, rateEnabled == 1);
-    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
+    setup_.Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
 }
 
 std::vector<uint32_t> CDiffServDlg::ListValues() const {
@@ -448,11 +452,11 @@ std::vector<uint32_t> CDiffServDlg::ListValues() const {
 void CDiffServDlg::OnRate() {
     exchange(true);
     codePoints = ListValues();
-    tbxui::IDialogRunner* runner = object_.Sheet().DialogRunner();
+    tbxui::IDialogRunner* runner = context_.host.DialogRunner();
     if (runner == nullptr) {
         return;
     }
-    CGrpWizRateDiffservDlg64 dialog(object_);
+    CGrpWizRateDiffservDlg64 dialog(context_, wizards_);
     dialog.SetCodePoints(codePoints);
     if (runner->runModal(dialog) == tbxui::IDOK) {
         WriteEdits();
@@ -461,7 +465,7 @@ void CDiffServDlg::OnRate() {
 
 bool CDiffServDlg::onOK() {
     if (controls().itemCount(IDC_DS_LIST) == 0) {
-        if (ibenchkit::ILoomhall* host = object_.Loomhall()) {
+        if (ibenchkit::ILoomhall* host = context_.host.Loomhall()) {
             int32_t answer = 0;
             host->ShowMessageBox(kCheckOneValue, &answer, kExclamationOk);
         }

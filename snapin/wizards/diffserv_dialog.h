@@ -6,6 +6,8 @@
 #pragma once
 
 #include "controls/edit_controls.h"
+#include "sheet/group_wizard_host.h"
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 
 #include <array>
@@ -14,8 +16,6 @@
 #include <vector>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 inline constexpr tbxui::ControlId IDC_DS_BEHAVIOUR = 1382;
 inline constexpr tbxui::ControlId IDC_DS_CLASS = 415;
@@ -54,7 +54,7 @@ public:
     static constexpr const char* kTransmitterEmpty =
         "Each waterfall transmitter must be configured with one DSCP state."; // 33316
 
-    explicit CDiffServDlg(CWickmereIn& object);
+    CDiffServDlg(PageContext context, const GroupWizardHost& wizards);
 
     // The count, with one value per transmitter: extra ones cut, missing ones (i mod 64) x 4;
     // the first transmitter is edited again when the count of values changed.
@@ -100,7 +100,9 @@ private:
     void WriteEdits();
     std::vector<uint32_t> ListValues() const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
+    const GroupWizardHost& wizards_;
     CHexEdit binaryEdit_;
     CHexEdit hexEdit_;
     int32_t guard_ = 0;

@@ -1,7 +1,7 @@
 #include "wizards/group_wizard.h"
 
+#include "core/setup.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 
 #include <array>
 
@@ -32,8 +32,7 @@ constexpr std::array<PatternChoice, kPatternCount> kPatternChoices{{
 
 } // namespace
 
-CGroupWizOption::CGroupWizOption(CWickmereIn& object)
-    : tbxui::Page(kOptionCaption), object_(object) {
+CGroupWizOption::CGroupWizOption(Setup& setup) : tbxui::Page(kOptionCaption), setup_(setup) {
     setHeader(kOptionTitle, kOptionSubtitle);
     setWizardButtons(tbxui::kWizardNext);
     tbxui::ControlSet& c = controls();
@@ -92,7 +91,7 @@ CGroupWizOption::CGroupWizOption(CWickmereIn& object)
 }
 
 void CGroupWizOption::onCreate() {
-    controls().setEnabled(IDC_OPT_CUSTOM_FRAMES, !object_.GetSetup().Tables().customFrames.empty());
+    controls().setEnabled(IDC_OPT_CUSTOM_FRAMES, !setup_.Tables().customFrames.empty());
     UpdateControls();
 }
 
@@ -149,11 +148,13 @@ void CGroupWizOption::UpdateControls() {
     c.setEnabled(IDC_OPT_WATERFALL, unicast);
 }
 
-CFlowWizard::CFlowWizard(CWickmereIn& object, std::string caption, int32_t firstPage)
-    : object_(object), option_(object), pattern_(object), traffic_(object, option_, pattern_),
-      multipleFlows_(object, option_, pattern_, traffic_) {
+CFlowWizard::CFlowWizard(PageContext context, GroupWizardHost& wizards, std::string caption,
+                         int32_t firstPage)
+    : wizards_(wizards), option_(context.setup), pattern_(context),
+      traffic_(context, wizards, option_, pattern_),
+      multipleFlows_(context, option_, pattern_, traffic_) {
     setTitle(std::move(caption));
-    setPictures(object.m_sheetWatermark, object.m_sheetHeader);
+    setPictures(wizards.SheetWatermark(), wizards.SheetHeader());
     pattern_.SetOptionPage(&option_);
     traffic_.SetSheet(this);
     multipleFlows_.SetSheet(this);
@@ -165,8 +166,8 @@ CFlowWizard::CFlowWizard(CWickmereIn& object, std::string caption, int32_t first
 }
 
 CFlowWizard::~CFlowWizard() {
-    if (object_.activeGroupWizard == &pattern_) {
-        object_.activeGroupWizard = nullptr;
+    if (wizards_.ActiveGroupWizard() == &pattern_) {
+        wizards_.SetActiveGroupWizard(nullptr);
     }
 }
 
@@ -179,10 +180,10 @@ int32_t CFlowWizard::DoModal() {
     if (runner_ == nullptr) {
         return tbxui::IDCANCEL;
     }
-    CWizPattern* const before = object_.activeGroupWizard;
-    object_.activeGroupWizard = &pattern_;
+    CWizPattern* const before = wizards_.ActiveGroupWizard();
+    wizards_.SetActiveGroupWizard(&pattern_);
     const int32_t result = runner_->runModal(*this);
-    object_.activeGroupWizard = before;
+    wizards_.SetActiveGroupWizard(before);
     return result;
 }
 

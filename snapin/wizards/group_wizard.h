@@ -7,6 +7,7 @@
 #include "controls/edit_controls.h"
 #include "core/flow_data.h"
 #include "flow_editor/varying_bytes_panel.h"
+#include "sheet/group_wizard_host.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"
 #include "wizards/wiz_pattern.h"
@@ -19,7 +20,6 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class ImixTable;
 
 // The sheet's result after Finish.
@@ -48,7 +48,7 @@ public:
         IDC_OPT_WATERFALL_PICTURE,
     };
 
-    explicit CGroupWizOption(CWickmereIn& object);
+    explicit CGroupWizOption(Setup& setup);
 
     void onCreate() override;
     void onSetActive() override;
@@ -66,7 +66,7 @@ public:
 
 private:
     void UpdateControls();
-    CWickmereIn& object_;
+    Setup& setup_;
 };
 
 // The stack editor keeps the base tag and up to seven more.
@@ -129,7 +129,8 @@ public:
     static constexpr int32_t kMaxPrefix = 50;
     static constexpr const char* kBaseStackText = "Base";
 
-    CWizTraffic(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern);
+    CWizTraffic(PageContext context, const GroupWizardHost& wizards, CGroupWizOption& option,
+                CWizPattern& pattern);
 
     void onCreate() override;
     void onSetActive() override;
@@ -231,7 +232,8 @@ private:
     int32_t Number(tbxui::ControlId id) const;
     void SetNumber(tbxui::ControlId id, int32_t value);
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CGroupWizOption& option_;
     CWizPattern& pattern_;
     tbxui::Sheet* sheet_ = nullptr;
@@ -280,7 +282,7 @@ public:
     static constexpr int32_t kDefaultFlowLimit = 65535;
     static constexpr int32_t kDefaultCardLimit = 8000;
 
-    CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern,
+    CMultipleFlows(PageContext context, CGroupWizOption& option, CWizPattern& pattern,
                    CWizTraffic& traffic);
 
     void onSetActive() override;
@@ -330,8 +332,8 @@ class CFlowWizard : public tbxui::Wizard {
 public:
     static constexpr const char* kCaption = "Wizard";
 
-    explicit CFlowWizard(CWickmereIn& object, std::string caption = kCaption,
-                         int32_t firstPage = 0);
+    CFlowWizard(PageContext context, GroupWizardHost& wizards, std::string caption = kCaption,
+                int32_t firstPage = 0);
     ~CFlowWizard() override;
 
     // The runner of the wizard, its pickers and the stack editor.
@@ -349,10 +351,9 @@ public:
     const CWizPattern& Pattern() const { return pattern_; }
     const CWizTraffic& Traffic() const { return traffic_; }
     const CMultipleFlows& MultipleFlows() const { return multipleFlows_; }
-    CWickmereIn& Object() const { return object_; }
 
 private:
-    CWickmereIn& object_;
+    GroupWizardHost& wizards_;
     tbxui::IDialogRunner* runner_ = nullptr;
     CGroupWizOption option_;
     CWizPattern pattern_;

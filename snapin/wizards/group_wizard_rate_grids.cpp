@@ -1,9 +1,10 @@
 #include "wizards/group_wizard_rate_grids.h"
 
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_host.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/desktop.h"
@@ -77,20 +78,22 @@ std::vector<const CSubnetData*> PatternTransmitters(const CWizPattern* page) {
 
 } // namespace
 
-std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& object) {
-    std::vector<const CSubnetData*> list = PatternTransmitters(object.activeGroupWizard);
+std::vector<const CSubnetData*> CollectRateTransmitters(const GroupWizardHost& wizards) {
+    std::vector<const CSubnetData*> list = PatternTransmitters(wizards.ActiveGroupWizard());
     list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
 }
 
-bool HasRateCapableTransmitter(CWickmereIn& object) {
-    return std::ranges::any_of(
-        PatternTransmitters(object.activeGroupWizard), [&](const CSubnetData* e) {
-            return e != nullptr && object.GetSetup().IsPortExtFeatureCard(e->portIndex);
-        });
+bool HasRateCapableTransmitter(Setup& setup, const GroupWizardHost& wizards) {
+    return std::ranges::any_of(PatternTransmitters(wizards.ActiveGroupWizard()),
+                               [&](const CSubnetData* e) {
+                                   return e != nullptr && setup.IsPortExtFeatureCard(e->portIndex);
+                               });
 }
 
-CWizRateGrid::CWizRateGrid(CWickmereIn& object) : object_(object) { AddStrings(kRateStrings); }
+CWizRateGrid::CWizRateGrid(PageContext context) : context_(context), setup_(context.setup) {
+    AddStrings(kRateStrings);
+}
 
 void CWizRateGrid::Initialize(const std::vector<const CSubnetData*>& transmitters) {
     setRowCount(0);
@@ -117,14 +120,13 @@ void CWizRateGrid::FillRows(const std::vector<const CSubnetData*>& transmitters)
     int32_t r = 0;
     for (const CSubnetData* e : transmitters) {
         VANTAPORT* vanta = nullptr;
-        CPortData* port = e != nullptr ? object_.GetSetup().GetPort(e->portIndex, &vanta) : nullptr;
-        if (port == nullptr || vanta == nullptr ||
-            !object_.GetSetup().IsPortExtFeatureCard(e->portIndex)) {
+        CPortData* port = e != nullptr ? setup_.GetPort(e->portIndex, &vanta) : nullptr;
+        if (port == nullptr || vanta == nullptr || !setup_.IsPortExtFeatureCard(e->portIndex)) {
             continue;
         }
         ++r;
-        std::string name = object_.GetSetup().GetPortDisplayName(size_t(e->portIndex));
-        object_.GetSetup().ApplyPortAlias(name);
+        std::string name = setup_.GetPortDisplayName(size_t(e->portIndex));
+        setup_.ApplyPortAlias(name);
         setValue(r, kColPort, name);
         int32_t subnet = 0;
         if (e->kind == kSubnetIPv4 && e->networkIndex >= 0 &&
@@ -219,7 +221,7 @@ bool CWizRateGrid::validateCell(int32_t r, int32_t c) {
     }
     double v = 0;
     if (!RateTextOk(editorText(), v)) {
-        object_.Ask(kRangeMessage, int32_t(tbxui::MB_OK));
+        context_.host.Ask(kRangeMessage, int32_t(tbxui::MB_OK));
         return false;
     }
     return CheckSubscription(r, c, v);
@@ -282,7 +284,8 @@ bool CWizRateGrid::CheckSubscription(int32_t r, int32_t c, double x) {
         question += "\n" + LoadFormattedString(696, value(r, kColPort));
     }
     question += LoadString(697);
-    return object_.Ask(question, int32_t(tbxui::MB_YESNO | tbxui::MB_ICONQUESTION)) == tbxui::IDYES;
+    return context_.host.Ask(question, int32_t(tbxui::MB_YESNO | tbxui::MB_ICONQUESTION)) ==
+           tbxui::IDYES;
 }
 
 bool CWizRateGrid::EndCurrentCell() {
@@ -407,7 +410,7 @@ void CWizRateGrid::OnFill(bool increment) {
 
 const std::array<const char*, 16>& CGridGrpWizRate::GetColumnTitles() const { return kTosTitles; }
 
-CosRateTable& CGridGrpWizRate::GetRateTable() { return Object().GetSetup().Tables().tosRates; }
+CosRateTable& CGridGrpWizRate::GetRateTable() { return GetSetup().Tables().tosRates; }
 
 std::string CGridGrpWizRate::Title(int32_t column) const {
     static constexpr std::array<const char*, 4> kFixed{"Port", "Subnet", "VLAN", "VLAN Rate"};
@@ -506,12 +509,10 @@ const std::array<const char*, 16>& CGridGrpWizRateDiffserv::GetColumnTitles() co
     return kDiffservTitles;
 }
 
-CosRateTable& CGridGrpWizRateDiffserv::GetRateTable() {
-    return Object().GetSetup().Tables().diffServRates;
-}
+CosRateTable& CGridGrpWizRateDiffserv::GetRateTable() { return GetSetup().Tables().diffServRates; }
 
 CosRateTable& CGridGrpWizRateDiffserv64::GetRateTable() {
-    return Object().GetSetup().Tables().diffServRates;
+    return GetSetup().Tables().diffServRates;
 }
 
 std::string CGridGrpWizRateDiffserv64::Title(int32_t column) const {
@@ -559,7 +560,7 @@ bool CGridGrpWizRateDiffserv64::StoreRates() {
     return true;
 }
 
-CWizRateDialog::CWizRateDialog(CWickmereIn& object) : object_(object) {
+CWizRateDialog::CWizRateDialog(const GroupWizardHost& wizards) : wizards_(wizards) {
     setTitle(kTitle);
     tbxui::ControlSet& c = controls();
     c.add(tbxui::IDOK, tbxui::ControlKind::Button, "OK");
@@ -573,7 +574,7 @@ CWizRateDialog::CWizRateDialog(CWickmereIn& object) : object_(object) {
 
 void CWizRateDialog::onInit() {
     tbxui::WaitCursor wait;
-    Grid().Initialize(CollectRateTransmitters(object_));
+    Grid().Initialize(CollectRateTransmitters(wizards_));
 }
 
 bool CWizRateDialog::onOK() {

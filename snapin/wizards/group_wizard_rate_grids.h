@@ -8,6 +8,8 @@
 
 #include "core/cos_rate_table.h"
 #include "groups/rate_grid.h"
+#include "sheet/group_wizard_host.h"
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
 
@@ -20,13 +22,12 @@
 namespace wickmere {
 
 class CSubnetData;
-class CWickmereIn;
 
 // The transmitters of the running group wizard's pattern, adjacent repeats dropped; empty
 // without a wizard.
-std::vector<const CSubnetData*> CollectRateTransmitters(const CWickmereIn& object);
+std::vector<const CSubnetData*> CollectRateTransmitters(const GroupWizardHost& wizards);
 // Whether a transmitter of the pattern is on an extended-feature card.
-bool HasRateCapableTransmitter(CWickmereIn& object);
+bool HasRateCapableTransmitter(Setup& setup, const GroupWizardHost& wizards);
 
 // What the rate grids share: the transmitter columns, the checks of a typed rate and of the
 // VLAN's and port's totals, the P values, and the context menu's commands.
@@ -45,7 +46,7 @@ public:
     static constexpr tbxui::Rgb kEvenRow{255, 255, 255};
     static constexpr tbxui::Rgb kReadOnly{212, 208, 200};
 
-    explicit CWizRateGrid(CWickmereIn& object);
+    explicit CWizRateGrid(PageContext context);
 
     // The table the grid edits.
     virtual CosRateTable& GetRateTable() = 0;
@@ -98,7 +99,7 @@ protected:
     void UpdateRowRates(int32_t r);
     void UpdateRates(int32_t r, int32_t c);
     int32_t DataRows() const { return rowCount(); }
-    CWickmereIn& Object() const { return object_; }
+    Setup& GetSetup() const { return setup_; }
 
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& s) const override;
     bool validateCell(int32_t r, int32_t c) override;
@@ -112,7 +113,8 @@ private:
     bool OneColumnSelected() const;
     bool RateTextOk(const std::string& text, double& value) const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     std::vector<int32_t> subnets_; // per row from 1; [0] unused
     ContextMenu menu_;
     RateStepsRunner steps_;
@@ -124,7 +126,7 @@ public:
     static constexpr int32_t kLevels = 8;
     static constexpr int32_t kHidden = 20;
     static constexpr int32_t kPrecedenceStride = 32;
-    explicit CGridGrpWizRate(CWickmereIn& object) : CWizRateGrid(object) {}
+    explicit CGridGrpWizRate(PageContext context) : CWizRateGrid(context) {}
 
     virtual const std::array<const char*, 16>& GetColumnTitles() const;
     CosRateTable& GetRateTable() override;
@@ -163,7 +165,7 @@ public:
 // Individual Diffserv code points (ToS byte values) handed in by the caller.
 class CGridGrpWizRateDiffserv64 final : public CWizRateGrid {
 public:
-    explicit CGridGrpWizRateDiffserv64(CWickmereIn& object) : CWizRateGrid(object) {}
+    explicit CGridGrpWizRateDiffserv64(PageContext context) : CWizRateGrid(context) {}
     CosRateTable& GetRateTable() override;
     void SetCodePoints(const std::vector<uint32_t>& points) { points_ = points; }
     const std::vector<uint32_t>& CodePoints() const { return points_; }
@@ -189,7 +191,7 @@ public:
     static constexpr int32_t kTemplate = 701;
     static constexpr const char* kTitle = "Rate Setting for ToS";
     static constexpr tbxui::DialogUnits kSize{417, 217};
-    explicit CWizRateDialog(CWickmereIn& object);
+    explicit CWizRateDialog(const GroupWizardHost& wizards);
     virtual CWizRateGrid& Grid() = 0;
     // The grid with its columns fitted to their texts (20 rate columns).
     std::vector<tbxui::SlotGrid> slotGrids() override {
@@ -199,12 +201,13 @@ public:
 protected:
     void onInit() override;
     bool onOK() override;
-    CWickmereIn& object_;
+    const GroupWizardHost& wizards_;
 };
 
 class CGrpWizRateToSDlg final : public CWizRateDialog {
 public:
-    explicit CGrpWizRateToSDlg(CWickmereIn& object) : CWizRateDialog(object), grid_(object) {}
+    CGrpWizRateToSDlg(PageContext context, const GroupWizardHost& wizards)
+        : CWizRateDialog(wizards), grid_(context) {}
     CGridGrpWizRateToS& Grid() override { return grid_; }
 
 private:
@@ -213,7 +216,8 @@ private:
 
 class CGrpWizRateDiffservDlg final : public CWizRateDialog {
 public:
-    explicit CGrpWizRateDiffservDlg(CWickmereIn& object) : CWizRateDialog(object), grid_(object) {}
+    CGrpWizRateDiffservDlg(PageContext context, const GroupWizardHost& wizards)
+        : CWizRateDialog(wizards), grid_(context) {}
     CGridGrpWizRateDiffserv& Grid() override { return grid_; }
     void SetSelectedLevels(const std::array<int32_t, 8>& levels);
     void GetSelectedLevels(std::array<int32_t, 8>& levels) const;
@@ -226,8 +230,8 @@ private:
 class CGrpWizRateDiffservDlg64 final : public CWizRateDialog {
 public:
     static constexpr const char* kTitle64 = "Rate settings for DiffServ";
-    explicit CGrpWizRateDiffservDlg64(CWickmereIn& object)
-        : CWizRateDialog(object), grid_(object) {}
+    CGrpWizRateDiffservDlg64(PageContext context, const GroupWizardHost& wizards)
+        : CWizRateDialog(wizards), grid_(context) {}
     CGridGrpWizRateDiffserv64& Grid() override { return grid_; }
     void SetCodePoints(const std::vector<uint32_t>& points) { grid_.SetCodePoints(points); }
 

@@ -1,5 +1,4 @@
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
 #include "wizards/group_wizard.h"
 
@@ -64,10 +63,10 @@ constexpr std::array<tbxui::ControlId, 15> kOwnControls{
 
 } // namespace
 
-CMultipleFlows::CMultipleFlows(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern,
+CMultipleFlows::CMultipleFlows(PageContext context, CGroupWizOption& option, CWizPattern& pattern,
                                CWizTraffic& traffic)
     : tbxui::Page(kCaption), option_(option), pattern_(pattern), traffic_(traffic),
-      varyingBytes_(object) {
+      varyingBytes_(context) {
     setHeader(kTitle, "");
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext | tbxui::kWizardFinish);
     tbxui::ControlSet& c = controls();

@@ -1,7 +1,7 @@
 #include "wizards/pattern_dialogs.h"
 
-#include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_host.h"
 #include "wizards/wiz_pattern.h"
 
 #include "ui/core/desktop.h"
@@ -68,7 +68,7 @@ void CPatternPanel::AddEndPoint(tbxui::ControlId list, const CSubnetData* endPoi
 
 void CPatternPanel::FillLists(const std::vector<tbxui::ControlId>& lists) {
     tbxui::WaitCursor wait;
-    ibenchkit::ILoomhall* host = page_.Object().Loomhall();
+    ibenchkit::ILoomhall* host = page_.Context().host.Loomhall();
     if (host != nullptr) {
         host->ShowProgress(kLoading);
     }

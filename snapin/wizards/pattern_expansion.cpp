@@ -2,7 +2,7 @@
 
 #include "core/card_models.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/subnet_data.h"
 
 #include <algorithm>
@@ -68,8 +68,8 @@ bool CheckMeshStreamLimits(const CWizPattern& page, int32_t& limit, std::string&
         const int32_t portLimit = MeshFlowLimit(page.CardModelOf(*pair.tx));
         if (++flows[port] > portLimit) {
             limit = portLimit;
-            portName = page.Object().GetSetup().GetPortDisplayName(size_t(port));
-            page.Object().GetSetup().ApplyPortAlias(portName);
+            portName = page.Context().setup.GetPortDisplayName(size_t(port));
+            page.Context().setup.ApplyPortAlias(portName);
             return true;
         }
     }

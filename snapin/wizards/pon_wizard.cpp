@@ -2,8 +2,9 @@
 
 #include "core/group_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/vlan_stack_dlg.h"
+#include "sheet/page_host.h"
 
 #include "ui/core/data_exchange.h"
 #include "ui/core/dialog.h"
@@ -110,8 +111,9 @@ int32_t PonStepCount(double initial, double maximum, double step) {
 
 // ---- Flow group page ----
 
-CPONWizardFlowGroup::CPONWizardFlowGroup(CWickmereIn& object, CPONWizardAsymThruput& rates)
-    : tbxui::Page("PON Wizard - Flow Group"), object_(object), rates_(rates) {
+CPONWizardFlowGroup::CPONWizardFlowGroup(PageContext context, CPONWizardAsymThruput& rates)
+    : tbxui::Page("PON Wizard - Flow Group"), context_(context), setup_(context.setup),
+      rates_(rates) {
     setHeader("Flow Group Configuration", "Configure the UpStream and DownStream FlowGroups.");
     setWizardButtons(tbxui::kWizardNext);
     tbxui::ControlSet& c = controls();
@@ -139,7 +141,9 @@ CPONWizardFlowGroup::CPONWizardFlowGroup(CWickmereIn& object, CPONWizardAsymThru
         column({side("UpStream", kUpIds), side("DownStream", kDownIds), stretch()}), std::nullopt});
 }
 
-void CPONWizardFlowGroup::Warn(const std::string& text) const { object_.Ask(text, kWarningBox); }
+void CPONWizardFlowGroup::Warn(const std::string& text) const {
+    context_.host.Ask(text, kWarningBox);
+}
 
 int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::string& down,
                                             bool show) const {
@@ -154,13 +158,13 @@ int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::st
     }
     std::unordered_map<int32_t, int32_t> upPorts;
     std::unordered_map<int32_t, int32_t> downPorts;
-    const CGroupData* upGroup = object_.GetSetup().FindGroup(up);
-    const CGroupData* downGroup = object_.GetSetup().FindGroup(down);
+    const CGroupData* upGroup = setup_.FindGroup(up);
+    const CGroupData* downGroup = setup_.FindGroup(down);
     if (upGroup == nullptr || downGroup == nullptr) {
         return 0;
     }
-    upGroup->CollectTxPorts(object_.GetSetup().Flows(), upPorts);
-    downGroup->CollectTxPorts(object_.GetSetup().Flows(), downPorts);
+    upGroup->CollectTxPorts(setup_.Flows(), upPorts);
+    downGroup->CollectTxPorts(setup_.Flows(), downPorts);
     if (upPorts.empty() || downPorts.empty()) {
         return 0;
     }
@@ -176,7 +180,7 @@ int32_t CPONWizardFlowGroup::CheckGroupPair(const std::string& up, const std::st
 }
 
 void CPONWizardFlowGroup::onCreate() {
-    const ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     up_.name = t.upstreamGroup;
     down_.name = t.downstreamGroup;
     controls().setText(IDC_PON_UP_GROUP, up_.name);
@@ -195,7 +199,7 @@ void CPONWizardFlowGroup::FillSide(bool upstream) {
     const std::string& own = upstream ? up_.name : down_.name;
     const ControlId other = IdsOf(!upstream).combo;
     c.clearItems(s.combo);
-    for (const auto& group : object_.GetSetup().Groups()) {
+    for (const auto& group : setup_.Groups()) {
         c.addItem(s.combo, group->name);
     }
     const int32_t count = c.itemCount(s.combo);
@@ -213,7 +217,7 @@ void CPONWizardFlowGroup::FillSide(bool upstream) {
     }
     const std::string otherName = c.text(other);
     if (!otherName.empty()) {
-        for (const auto& group : object_.GetSetup().Groups()) {
+        for (const auto& group : setup_.Groups()) {
             const bool accepted = upstream ? CheckGroupPair(group->name, otherName, false) != 0
                                            : CheckGroupPair(otherName, group->name, false) != 0;
             if (accepted) {
@@ -283,10 +287,9 @@ bool CPONWizardFlowGroup::onWizardNext() {
     }
     rates_.SetGroupNames(up, down);
     const auto multicast = [this](const std::string& name) {
-        const CGroupData* group = name.empty() ? nullptr : object_.GetSetup().FindGroup(name);
+        const CGroupData* group = name.empty() ? nullptr : setup_.FindGroup(name);
         return group != nullptr && std::ranges::any_of(group->flowIndexes, [this](uint32_t i) {
-                   return i < object_.GetSetup().Flows().size() &&
-                          object_.GetSetup().Flows().at(i)->IsMulticast();
+                   return i < setup_.Flows().size() && setup_.Flows().at(i)->IsMulticast();
                });
     };
     rates_.SetMulticastInGroups(multicast(up) || multicast(down) ? 1 : 0);
@@ -294,15 +297,15 @@ bool CPONWizardFlowGroup::onWizardNext() {
 }
 
 void CPONWizardFlowGroup::ApplyStack(const std::string& name, const PonSide& side, bool& warned) {
-    const CGroupData* group = object_.GetSetup().FindGroup(name);
+    const CGroupData* group = setup_.FindGroup(name);
     if (group == nullptr) {
         return;
     }
     for (const uint32_t index : group->flowIndexes) {
-        if (index >= object_.GetSetup().Flows().size()) {
+        if (index >= setup_.Flows().size()) {
             continue;
         }
-        CFlowData& flow = *object_.GetSetup().Flows().at(index);
+        CFlowData& flow = *setup_.Flows().at(index);
         const CPortData* tx = flow.GetTxPortData();
         if (flow.IsMulticast() ||
             (tx != nullptr && !Setup::IsExtFeatureCardKind(tx->CardModel()))) {
@@ -324,7 +327,7 @@ int32_t CPONWizardFlowGroup::ApplyToFlows() {
     if (CheckGroupPair(up, down, true) == 0) {
         return 0;
     }
-    ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
+    ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     t.upstreamGroup = up;
     t.downstreamGroup = down;
     bool warned = false;
@@ -335,8 +338,8 @@ int32_t CPONWizardFlowGroup::ApplyToFlows() {
 
 // ---- Throughput page ----
 
-CPONWizardAsymThruput::CPONWizardAsymThruput(CWickmereIn& object)
-    : tbxui::Page("PON Wizard - Asymmetric Throuput"), object_(object) {
+CPONWizardAsymThruput::CPONWizardAsymThruput(PageContext context)
+    : tbxui::Page("PON Wizard - Asymmetric Throuput"), context_(context), setup_(context.setup) {
     setHeader("Asymmetirc Throughput Test", "Configure Asymmetric Throughput Test parameters");
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardFinish);
     tbxui::ControlSet& c = controls();
@@ -461,7 +464,7 @@ bool CPONWizardAsymThruput::Exchange(bool toData) {
 }
 
 void CPONWizardAsymThruput::onCreate() {
-    const ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     m_testType = t.testType == 0 ? 1 : t.testType;
     m_beyond = t.exceedsLimits;
     m_searchMode = t.searchMode == 1 ? 0 : t.searchMode == 2 ? 1 : 2;
@@ -590,8 +593,8 @@ bool CPONWizardAsymThruput::CheckRates(size_t side) {
     const auto enabled = [&](size_t row) { return c.isEnabled(RateEdit(side, row)); };
     const auto refuse = [&](const char* text) {
         int32_t answer = 0;
-        if (object_.Loomhall() != nullptr) {
-            object_.Loomhall()->ShowMessageBox(text, &answer, kWarningBox);
+        if (context_.host.Loomhall() != nullptr) {
+            context_.host.Loomhall()->ShowMessageBox(text, &answer, kWarningBox);
         }
         return false;
     };
@@ -617,14 +620,14 @@ bool CPONWizardAsymThruput::onWizardFinish() {
     if (groups_ != nullptr && groups_->ApplyToFlows() == 0) {
         return false;
     }
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     return true;
 }
 
 void CPONWizardAsymThruput::StoreParameters() {
-    ThroughputSettings& t = object_.GetSetup().Parameters().perTest.throughput;
+    ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     t.exceedsLimits = uint8_t(m_beyond);
     t.searchMode = m_searchMode + 1;
     for (size_t side = 0; side < 2; ++side) {
@@ -650,7 +653,7 @@ void CPONWizardAsymThruput::StoreParameters() {
 
 // ---- The wizard ----
 
-CPONWizard::CPONWizard(CWickmereIn& object) : rates_(object), groups_(object, rates_) {
+CPONWizard::CPONWizard(PageContext context) : rates_(context), groups_(context, rates_) {
     setTitle(kTitle);
     setPictures(kWatermark, kHeader);
     addPage(groups_);

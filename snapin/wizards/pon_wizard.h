@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/flow_data.h"
+#include "sheet/page_context.h"
 
 #include "ui/core/wizard.h"
 
@@ -16,8 +17,6 @@ class IDialogRunner;
 }
 
 namespace wickmere {
-
-class CWickmereIn;
 
 // Page 774.
 inline constexpr tbxui::ControlId IDC_PON_UP_GROUP = 1441;
@@ -75,7 +74,7 @@ public:
     static constexpr const char* kSharedPorts =
         "Upstream and downstream groups may not share the same Tx port(s)";
 
-    CPONWizardFlowGroup(CWickmereIn& object, CPONWizardAsymThruput& rates);
+    CPONWizardFlowGroup(PageContext context, CPONWizardAsymThruput& rates);
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
 
     void onCreate() override;
@@ -96,7 +95,8 @@ private:
     void ApplyStack(const std::string& name, const PonSide& side, bool& warned);
     void Warn(const std::string& text) const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CPONWizardAsymThruput& rates_;
     tbxui::IDialogRunner* runner_ = nullptr;
     PonSide up_;
@@ -111,7 +111,7 @@ public:
         "Error: The initial rate must be greater than the minimum rate.";
     static constexpr int32_t kRates = 6; // initial, minimum, maximum, step, resolution, backoff
 
-    explicit CPONWizardAsymThruput(CWickmereIn& object);
+    explicit CPONWizardAsymThruput(PageContext context);
 
     void onCreate() override;
     void onSetActive() override;
@@ -148,7 +148,8 @@ private:
     std::string UnitText() const;
     bool LossInPercent() const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CPONWizardFlowGroup* groups_ = nullptr;
     int32_t multicastInGroups_ = 0;
     bool filling_ = false;
@@ -159,7 +160,7 @@ public:
     static constexpr const char* kTitle = "PON Wizard"; // string 33359
     static constexpr int32_t kWatermark = 21;
     static constexpr int32_t kHeader = 14;
-    explicit CPONWizard(CWickmereIn& object);
+    explicit CPONWizard(PageContext context);
     CPONWizardFlowGroup& GroupPage() { return groups_; }
     CPONWizardAsymThruput& RatePage() { return rates_; }
 

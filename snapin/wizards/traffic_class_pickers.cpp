@@ -1,6 +1,7 @@
 #include "wizards/traffic_class_pickers.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "tbx/settings/profile.h"
 #include "wizards/group_wizard_rate_grids.h"
 
@@ -50,8 +51,8 @@ constexpr WaterfallPickerKind kDiffWKind{
 constexpr WaterfallPickerKind kVlanWKind{
     298, "Priority", "Choose Priority :", &kBitTexts, false, false};
 
-void ShowHostMessage(const CWickmereIn& object, const char* text) {
-    if (ibenchkit::ILoomhall* host = object.Loomhall()) {
+void ShowHostMessage(const PageContext& context, const char* text) {
+    if (ibenchkit::ILoomhall* host = context.host.Loomhall()) {
         int32_t answer = 0;
         host->ShowMessageBox(text, &answer, kExclamationOk);
     }
@@ -75,8 +76,9 @@ tbxui::LayoutNode RateRow() {
 
 // Whether "Enable rate setting" may be checked: a rate-capable transmitter in the pattern, and
 // for Diffserv no IPv6 traffic class.
-bool RateSettingAllowed(CWickmereIn& object, bool diffserv, int32_t trafficClassMode) {
-    return HasRateCapableTransmitter(object) && (!diffserv || trafficClassMode == 0);
+bool RateSettingAllowed(Setup& setup, const GroupWizardHost& wizards, bool diffserv,
+                        int32_t trafficClassMode) {
+    return HasRateCapableTransmitter(setup, wizards) && (!diffserv || trafficClassMode == 0);
 }
 
 const char* DiffservCaption(int32_t trafficClassMode) {
@@ -85,12 +87,13 @@ const char* DiffservCaption(int32_t trafficClassMode) {
 
 // The rate dialog of a picker: flags in, and on OK the flags it ends with.
 template <class Dialog>
-bool RunRateDialog(CWickmereIn& object, std::array<bool, kPickerLevels>& levels, bool single) {
-    tbxui::IDialogRunner* runner = object.Sheet().DialogRunner();
+bool RunRateDialog(PageContext context, const GroupWizardHost& wizards,
+                   std::array<bool, kPickerLevels>& levels, bool single) {
+    tbxui::IDialogRunner* runner = context.host.DialogRunner();
     if (runner == nullptr) {
         return false;
     }
-    Dialog dialog(object);
+    Dialog dialog(context, wizards);
     dialog.Grid().SetSingleSelection(single);
     dialog.Grid().levels = levels;
     if (runner->runModal(dialog) != tbxui::IDOK) {
@@ -100,17 +103,18 @@ bool RunRateDialog(CWickmereIn& object, std::array<bool, kPickerLevels>& levels,
     return true;
 }
 
-bool RunLevelRateDialog(CWickmereIn& object, bool diffserv, std::array<bool, kPickerLevels>& levels,
-                        bool single) {
-    return diffserv ? RunRateDialog<CGrpWizRateDiffservDlg>(object, levels, single)
-                    : RunRateDialog<CGrpWizRateToSDlg>(object, levels, single);
+bool RunLevelRateDialog(PageContext context, const GroupWizardHost& wizards, bool diffserv,
+                        std::array<bool, kPickerLevels>& levels, bool single) {
+    return diffserv ? RunRateDialog<CGrpWizRateDiffservDlg>(context, wizards, levels, single)
+                    : RunRateDialog<CGrpWizRateToSDlg>(context, wizards, levels, single);
 }
 
 } // namespace
 
 // ---- CVarsCodec ----
 
-CVarsCodec::CVarsCodec(CWickmereIn& object) : object_(object) {
+CVarsCodec::CVarsCodec(PageContext context, const GroupWizardHost& wizards)
+    : context_(context), wizards_(wizards) {
     Declare();
     ReadStoredChoice();
 }
@@ -135,7 +139,7 @@ void CVarsCodec::Declare() {
 
 void CVarsCodec::ReadStoredChoice() {
     const std::string stored =
-        profile::getString(object_.SettingsFile(), kSection, kKey, kDefault, kCodecBuffer);
+        profile::getString(wizards_.SettingsFile(), kSection, kKey, kDefault, kCodecBuffer);
     size_t flag = 0;
     size_t start = 0;
     while (flag < codecSelected.size() && start <= stored.size()) {
@@ -152,7 +156,7 @@ void CVarsCodec::StoreChoice() const {
         text += k == 0 ? "" : ",";
         text += codecSelected[k] != 0 ? '1' : '0';
     }
-    profile::writeString(object_.SettingsFile(), kSection, kKey, text);
+    profile::writeString(wizards_.SettingsFile(), kSection, kKey, text);
 }
 
 void CVarsCodec::doExchange(tbxui::DataExchange& dx) {
@@ -166,7 +170,7 @@ bool CVarsCodec::onOK() {
     const bool none = std::all_of(codecSelected.begin(), codecSelected.begin() + kCodecBoxes.size(),
                                   [](int32_t f) { return f == 0; });
     if (none) {
-        ShowHostMessage(object_, kCheckOneValue);
+        ShowHostMessage(context_, kCheckOneValue);
         return false;
     }
     StoreChoice();
@@ -175,14 +179,18 @@ bool CVarsCodec::onOK() {
 
 // ---- Multiple-choice level pickers ----
 
-CVarsLevels::CVarsLevels(CWickmereIn& object, const LevelPickerKind& kind)
-    : object_(object), kind_(kind) {
+CVarsLevels::CVarsLevels(PageContext context, const GroupWizardHost& wizards,
+                         const LevelPickerKind& kind)
+    : context_(context), setup_(context.setup), wizards_(wizards), kind_(kind) {
     Declare();
 }
 
-CVarsTos::CVarsTos(CWickmereIn& object) : CVarsLevels(object, kTosKind) {}
-CVarsDiff::CVarsDiff(CWickmereIn& object) : CVarsLevels(object, kDiffKind) {}
-CVarsVlan::CVarsVlan(CWickmereIn& object) : CVarsLevels(object, kVlanKind) {}
+CVarsTos::CVarsTos(PageContext context, const GroupWizardHost& wizards)
+    : CVarsLevels(context, wizards, kTosKind) {}
+CVarsDiff::CVarsDiff(PageContext context, const GroupWizardHost& wizards)
+    : CVarsLevels(context, wizards, kDiffKind) {}
+CVarsVlan::CVarsVlan(PageContext context, const GroupWizardHost& wizards)
+    : CVarsLevels(context, wizards, kVlanKind) {}
 
 void CVarsLevels::Declare() {
     setTitle(kind_.caption);
@@ -236,21 +244,21 @@ void CVarsLevels::onInit() {
         return;
     }
     controls().setEnabled(IDC_RATE_ENABLE,
-                          RateSettingAllowed(object_, kind_.diffserv, trafficClassMode));
+                          RateSettingAllowed(setup_, wizards_, kind_.diffserv, trafficClassMode));
     OnEnableRate();
 }
 
 void CVarsLevels::OnEnableRate() {
     exchange(true);
     controls().setEnabled(IDC_RATE_BUTTON, rateEnabled == 1);
-    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
+    setup_.Parameters().cosWizard.rateSettingEnabled = uint8_t(rateEnabled);
 }
 
 void CVarsLevels::OnRate() {
     exchange(true);
     std::array<bool, kPickerLevels> levels{};
     std::ranges::transform(levelSelected, levels.begin(), [](int32_t f) { return f != 0; });
-    if (!RunLevelRateDialog(object_, kind_.diffserv, levels, false)) {
+    if (!RunLevelRateDialog(context_, wizards_, kind_.diffserv, levels, false)) {
         return;
     }
     std::ranges::transform(levels, levelSelected.begin(), [](bool on) { return on ? 1 : 0; });
@@ -260,7 +268,7 @@ void CVarsLevels::OnRate() {
 bool CVarsLevels::onOK() {
     exchange(true);
     if (NoLevelSelected()) {
-        ShowHostMessage(object_, kCheckOneValue);
+        ShowHostMessage(context_, kCheckOneValue);
         return false;
     }
     return true;
@@ -268,14 +276,18 @@ bool CVarsLevels::onOK() {
 
 // ---- Waterfall pickers ----
 
-CVarsWaterfall::CVarsWaterfall(CWickmereIn& object, const WaterfallPickerKind& kind)
-    : object_(object), kind_(kind) {
+CVarsWaterfall::CVarsWaterfall(PageContext context, const GroupWizardHost& wizards,
+                               const WaterfallPickerKind& kind)
+    : context_(context), wizards_(wizards), kind_(kind) {
     Declare();
 }
 
-CVarsTosW::CVarsTosW(CWickmereIn& object) : CVarsWaterfall(object, kTosWKind) {}
-CVarsDiffW::CVarsDiffW(CWickmereIn& object) : CVarsWaterfall(object, kDiffWKind) {}
-CVarsVlanW::CVarsVlanW(CWickmereIn& object) : CVarsWaterfall(object, kVlanWKind) {}
+CVarsTosW::CVarsTosW(PageContext context, const GroupWizardHost& wizards)
+    : CVarsWaterfall(context, wizards, kTosWKind) {}
+CVarsDiffW::CVarsDiffW(PageContext context, const GroupWizardHost& wizards)
+    : CVarsWaterfall(context, wizards, kDiffWKind) {}
+CVarsVlanW::CVarsVlanW(PageContext context, const GroupWizardHost& wizards)
+    : CVarsWaterfall(context, wizards, kVlanWKind) {}
 
 void CVarsWaterfall::Declare() {
     setTitle(kind_.caption);
@@ -352,8 +364,8 @@ void CVarsWaterfall::onInit() {
     }
     exchange(false);
     if (kind_.rateSetting) {
-        c.setEnabled(IDC_RATE_ENABLE,
-                     RateSettingAllowed(object_, kind_.diffserv, trafficClassMode));
+        c.setEnabled(IDC_RATE_ENABLE, RateSettingAllowed(context_.setup, wizards_, kind_.diffserv,
+                                                         trafficClassMode));
         OnEnableRate();
     }
 }
@@ -369,7 +381,7 @@ void CVarsWaterfall::OnRate() {
     if (currentLevel >= 0 && currentLevel < kPickerLevels) {
         levels[size_t(currentLevel)] = true;
     }
-    if (!RunLevelRateDialog(object_, kind_.diffserv, levels, true)) {
+    if (!RunLevelRateDialog(context_, wizards_, kind_.diffserv, levels, true)) {
         return;
     }
     if (auto first = std::ranges::find(levels, true); first != levels.end()) {

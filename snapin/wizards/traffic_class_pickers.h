@@ -6,6 +6,9 @@
 // generation does again.
 #pragma once
 
+#include "sheet/group_wizard_host.h"
+#include "sheet/page_context.h"
+
 #include "ui/core/dialog.h"
 
 #include <array>
@@ -14,8 +17,6 @@
 #include <unordered_map>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 // The codec picker's boxes, in flag order.
 inline constexpr tbxui::ControlId IDC_CODEC_G711A = 443;
@@ -49,7 +50,7 @@ public:
     static constexpr tbxui::DialogUnits kSize{164, 95};
 
     // Reads the stored choice once.
-    explicit CVarsCodec(CWickmereIn& object);
+    CVarsCodec(PageContext context, const GroupWizardHost& wizards);
 
     // Flags 0 to 3: G.711 A-Law, G.711 u-Law, G.723.1, G.729; 4 to 7 have no box and are
     // stored with the others.
@@ -64,7 +65,8 @@ private:
     void ReadStoredChoice();
     void StoreChoice() const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    const GroupWizardHost& wizards_;
 };
 
 // What tells the three multiple-choice level pickers apart.
@@ -90,7 +92,7 @@ public:
     int32_t trafficClassMode = 0; // Diffserv picker: 1 for IPv6 ("Traffic Class")
 
 protected:
-    CVarsLevels(CWickmereIn& object, const LevelPickerKind& kind);
+    CVarsLevels(PageContext context, const GroupWizardHost& wizards, const LevelPickerKind& kind);
     void onInit() override;
     bool onOK() override;
     void doExchange(tbxui::DataExchange& dx) override;
@@ -100,26 +102,28 @@ private:
     void OnEnableRate();
     void OnRate();
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
+    const GroupWizardHost& wizards_;
     const LevelPickerKind& kind_;
 };
 
 // "Tos Precedences" (dialog 232).
 class CVarsTos final : public CVarsLevels {
 public:
-    explicit CVarsTos(CWickmereIn& object);
+    CVarsTos(PageContext context, const GroupWizardHost& wizards);
 };
 
 // "Diffserv Precedence" or, in traffic-class mode, "Traffic Class" (dialog 233).
 class CVarsDiff final : public CVarsLevels {
 public:
-    explicit CVarsDiff(CWickmereIn& object);
+    CVarsDiff(PageContext context, const GroupWizardHost& wizards);
 };
 
 // "VLAN Priorities" (dialog 234).
 class CVarsVlan final : public CVarsLevels {
 public:
-    explicit CVarsVlan(CWickmereIn& object);
+    CVarsVlan(PageContext context, const GroupWizardHost& wizards);
 };
 
 // What tells the three waterfall pickers apart.
@@ -152,7 +156,8 @@ public:
     std::unordered_map<int32_t, int32_t> editedLevels;
 
 protected:
-    CVarsWaterfall(CWickmereIn& object, const WaterfallPickerKind& kind);
+    CVarsWaterfall(PageContext context, const GroupWizardHost& wizards,
+                   const WaterfallPickerKind& kind);
     void onInit() override;
     bool onOK() override;
     void doExchange(tbxui::DataExchange& dx) override;
@@ -165,26 +170,27 @@ private:
     void KeepCurrentLevel();
     void OnTransmitterChosen();
 
-    CWickmereIn& object_;
+    PageContext context_;
+    const GroupWizardHost& wizards_;
     const WaterfallPickerKind& kind_;
 };
 
 // ToS precedence per transmitter, "Priority" (dialog 308).
 class CVarsTosW final : public CVarsWaterfall {
 public:
-    explicit CVarsTosW(CWickmereIn& object);
+    CVarsTosW(PageContext context, const GroupWizardHost& wizards);
 };
 
 // Diffserv precedence or traffic class per transmitter (dialog 702).
 class CVarsDiffW final : public CVarsWaterfall {
 public:
-    explicit CVarsDiffW(CWickmereIn& object);
+    CVarsDiffW(PageContext context, const GroupWizardHost& wizards);
 };
 
 // VLAN priority per transmitter, "Priority" (dialog 298).
 class CVarsVlanW final : public CVarsWaterfall {
 public:
-    explicit CVarsVlanW(CWickmereIn& object);
+    CVarsVlanW(PageContext context, const GroupWizardHost& wizards);
 };
 
 } // namespace wickmere

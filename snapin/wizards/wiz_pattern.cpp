@@ -2,10 +2,11 @@
 
 #include "core/atm_port.h"
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/string_table.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_host.h"
 #include "wizards/group_wizard.h"
 
 #include "ui/core/desktop.h"
@@ -31,11 +32,11 @@ constexpr std::array<StringEntry, 6> kPatternStrings{{
 
 } // namespace
 
-CWizPattern::CWizPattern(CWickmereIn& object)
-    : tbxui::Page(kCaption), object_(object), pair_(*this), fanout_(*this), mesh_(*this),
-      waterfallPanel_(*this), multicastBackbone_(object, *this), multicastMesh_(object, *this),
-      multicastPair_(object, *this), backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_),
-      pairSlot_(multicastPair_) {
+CWizPattern::CWizPattern(PageContext context)
+    : tbxui::Page(kCaption), context_(context), setup_(context.setup), pair_(*this), fanout_(*this),
+      mesh_(*this), waterfallPanel_(*this), multicastBackbone_(context, *this),
+      multicastMesh_(context, *this), multicastPair_(context, *this),
+      backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_), pairSlot_(multicastPair_) {
     AddStrings(kPatternStrings);
     setHeader(kTitle, kSubtitle);
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);
@@ -87,12 +88,12 @@ void CWizPattern::AppendPair(const MulticastPair& pair) {
 }
 
 int32_t CWizPattern::CardModelOf(const CSubnetData& endPoint) const {
-    const CPortData* port = object_.GetSetup().GetPort(endPoint.portIndex);
+    const CPortData* port = setup_.GetPort(endPoint.portIndex);
     return port != nullptr ? port->CardModel() : -1;
 }
 
 void CWizPattern::AddToTally(int32_t portIndex) {
-    if (const CPortData* port = object_.GetSetup().GetPort(portIndex); port != nullptr) {
+    if (const CPortData* port = setup_.GetPort(portIndex); port != nullptr) {
         ++cardModels_[port->CardModel()];
     }
 }
@@ -105,12 +106,11 @@ bool CWizPattern::HasPosPort() const {
 }
 
 void CWizPattern::BuildIPv4EndPoints() {
-    for (size_t p = 0; p < object_.GetSetup().Ports().entries.size(); ++p) {
-        if (p >= object_.GetSetup().Ports().state.size() ||
-            object_.GetSetup().Ports().state[p] != kAvailablePort) {
+    for (size_t p = 0; p < setup_.Ports().entries.size(); ++p) {
+        if (p >= setup_.Ports().state.size() || setup_.Ports().state[p] != kAvailablePort) {
             continue;
         }
-        CPortData& port = *object_.GetSetup().Ports().entries[p];
+        CPortData& port = *setup_.Ports().entries[p];
         const auto index = int32_t(p);
         if (port.GetPortClass() == kFlowPortAtm) {
             const CATMPort* atm = FindAtmPort(port);
@@ -163,12 +163,11 @@ void CWizPattern::BuildIPv4EndPoints() {
 }
 
 void CWizPattern::BuildIPv6EndPoints() {
-    for (size_t p = 0; p < object_.GetSetup().Ports().entries.size(); ++p) {
-        if (p >= object_.GetSetup().Ports().state.size() ||
-            object_.GetSetup().Ports().state[p] != kAvailablePort) {
+    for (size_t p = 0; p < setup_.Ports().entries.size(); ++p) {
+        if (p >= setup_.Ports().state.size() || setup_.Ports().state[p] != kAvailablePort) {
             continue;
         }
-        const CPortData& port = *object_.GetSetup().Ports().entries[p];
+        const CPortData& port = *setup_.Ports().entries[p];
         if (port.GetPortClass() == kFlowPortAtm || port.GetPortClass() == kFlowPortWan) {
             continue;
         }
@@ -259,7 +258,7 @@ void CWizPattern::ShowPatternDialog() {
         shown->loaded = true;
     }
     hostedPanelChanged(IDC_PATTERN_FRAME);
-    if (Multicast() && object_.GetSetup().MulticastGroups().empty()) {
+    if (Multicast() && setup_.MulticastGroups().empty()) {
         Tell(kNoMulticastMessage);
     }
 }
@@ -311,7 +310,7 @@ void CWizPattern::CollectUsedPorts(std::vector<int32_t>& list) const {
 }
 
 void CWizPattern::Tell(int32_t message) const {
-    object_.Ask(LoadString(message), int32_t(tbxui::MB_ICONEXCLAMATION));
+    context_.host.Ask(LoadString(message), int32_t(tbxui::MB_ICONEXCLAMATION));
 }
 
 } // namespace wickmere

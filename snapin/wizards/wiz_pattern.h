@@ -8,6 +8,7 @@
 #include "networks/multicast_pattern_host.h"
 #include "networks/multicast_pattern_panels.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_context.h"
 #include "wizards/pattern_dialogs.h"
 #include "wizards/pattern_panel.h"
 
@@ -22,7 +23,6 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class CGroupWizOption;
 
 enum WizTrafficPattern : int32_t {
@@ -70,7 +70,7 @@ public:
     static constexpr tbxui::ControlId IDC_PATTERN_FRAME = 327;
     static constexpr tbxui::DialogUnits kSize{508, 150};
 
-    explicit CWizPattern(CWickmereIn& object);
+    explicit CWizPattern(PageContext context);
     ~CWizPattern() override;
     CWizPattern(const CWizPattern&) = delete;
     CWizPattern& operator=(const CWizPattern&) = delete;
@@ -146,12 +146,13 @@ public:
     std::vector<HostedPanel> hostedPanels() override {
         return {{IDC_PATTERN_FRAME, ShownDialog()}};
     }
-    CWickmereIn& Object() const { return object_; }
+    PageContext Context() const { return context_; }
 
 private:
     void Tell(int32_t message) const;
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     const CGroupWizOption* option_ = nullptr;
     std::vector<CSubnetData> endPoints_;
     WizPairList pairs_;

@@ -1,14 +1,17 @@
 #include "cards/card_tables.h"
+#include "core/frame_length.h"
 #include "core/imix.h"
 #include "core/port_data.h"
 #include "core/rand15.h"
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "core/wall_clock.h"
 #include "flow_editor/icmp_tables.h"
 #include "flow_editor/port_tables.h"
 #include "flow_editor/traffic_protocols.h"
 #include "flow_editor/vlan_stack_dlg.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_host.h"
 #include "wizards/group_wizard.h"
 
 #include <algorithm>
@@ -36,7 +39,6 @@ constexpr int32_t kMaxRtpPort = 65534;
 constexpr int32_t kLeastRtpPort = 1024;
 constexpr int32_t kRtpDefaultPort = 5004;
 constexpr int32_t kMaxFrameLength = 65536;
-constexpr int32_t kCrcBytes = 4;
 constexpr int32_t kNoCustomFrameLength = 42;
 constexpr uint32_t kBadPortColour = 255;
 constexpr size_t kMaxStackText = 100;
@@ -125,10 +127,12 @@ std::vector<const CSubnetData*> PatternEndPoints(const CWizPattern& page, bool t
 
 } // namespace
 
-CWizTraffic::CWizTraffic(CWickmereIn& object, CGroupWizOption& option, CWizPattern& pattern)
-    : tbxui::Page(kCaption), object_(object), option_(option), pattern_(pattern), varsTos_(object),
-      varsDiff_(object), diffServ_(object), varsVlan_(object), varsCodec_(object),
-      varsTosW_(object), varsDiffW_(object), varsVlanW_(object) {
+CWizTraffic::CWizTraffic(PageContext context, const GroupWizardHost& wizards,
+                         CGroupWizOption& option, CWizPattern& pattern)
+    : tbxui::Page(kCaption), context_(context), setup_(context.setup), option_(option),
+      pattern_(pattern), varsTos_(context, wizards), varsDiff_(context, wizards),
+      diffServ_(context, wizards), varsVlan_(context, wizards), varsCodec_(context, wizards),
+      varsTosW_(context, wizards), varsDiffW_(context, wizards), varsVlanW_(context, wizards) {
     AddStrings(kStrings);
     setHeader(kTitle, kSubtitle);
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);
@@ -280,7 +284,7 @@ void CWizTraffic::Bind() {
 
 void CWizTraffic::onCreate() {
     tbxui::ControlSet& c = controls();
-    const bool voice = object_.VoiceEdition();
+    const bool voice = context_.host.VoiceEdition();
     protocol = 0;
     SetNumber(IDC_TRF_PROTOCOL, 0);
     c.setSelection(IDC_TRF_PROTOCOL_COMBO, 0);
@@ -294,20 +298,20 @@ void CWizTraffic::onCreate() {
     c.setSelection(IDC_TRF_DST_SERVICE, 0);
     c.setSelection(IDC_TRF_ICMP_TYPE_COMBO, flow_editor::IcmpTypeRow(0));
     FillIcmpCodes();
-    wickmere::srand(uint32_t(object_.Clock().Now()));
-    for (const auto& table : object_.GetSetup().Tables().imix) {
+    wickmere::srand(uint32_t(context_.host.Clock().Now()));
+    for (const auto& table : setup_.Tables().imix) {
         c.addItem(IDC_TRF_IMIX_COMBO, table->name);
     }
-    if (!CustomFrames() && !object_.GetSetup().Tables().imix.empty()) {
+    if (!CustomFrames() && !setup_.Tables().imix.empty()) {
         c.setSelection(IDC_TRF_IMIX_COMBO, 0);
     }
-    c.setEnabled(IDC_TRF_IMIX, !object_.GetSetup().Tables().imix.empty() && !CustomFrames());
+    c.setEnabled(IDC_TRF_IMIX, !setup_.Tables().imix.empty() && !CustomFrames());
     c.setEnabled(IDC_TRF_IMIX_COMBO, false);
     FillCustomFrames();
     c.setText(IDC_TRF_GROUP_PREFIX, groupPrefix);
     c.setText(IDC_TRF_FLOW_PREFIX, flowPrefix);
     SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
-    c.setReadOnly(IDC_TRF_FRAME_LENGTH, object_.GetSetup().Parameters().test.frameLenTabeling == 1);
+    c.setReadOnly(IDC_TRF_FRAME_LENGTH, setup_.Parameters().test.frameLenTabeling == 1);
     c.setRadioIndex(IDC_TRF_TOS, priorityKind);
     UpdatePortControls();
 }
@@ -319,12 +323,13 @@ void CWizTraffic::FillCustomFrames() {
     if (!CustomFrames() || c.itemCount(IDC_TRF_CUSTOM_FRAME) != 0) {
         return;
     }
-    for (const auto& frame : object_.GetSetup().Tables().customFrames) {
+    for (const auto& frame : setup_.Tables().customFrames) {
         c.addItem(IDC_TRF_CUSTOM_FRAME, frame->name);
     }
-    if (!object_.GetSetup().Tables().customFrames.empty()) {
+    if (!setup_.Tables().customFrames.empty()) {
         c.setSelection(IDC_TRF_CUSTOM_FRAME, 0);
-        frameLength = int32_t(object_.GetSetup().Tables().customFrames.front()->length) + kCrcBytes;
+        frameLength = LengthWithCrc(int32_t(setup_.Tables().customFrames.front()->length),
+                                    int32_t(kFlowLinkCrcSize));
         SetNumber(IDC_TRF_FRAME_LENGTH, frameLength);
     }
 }
@@ -336,7 +341,7 @@ void CWizTraffic::onSetActive() {
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext |
                      (waterfall ? tbxui::kWizardFinish : 0));
     c.setVisible(IDC_TRF_TRANSMITTER, waterfall);
-    c.setVisible(IDC_TRF_PRIORITY, waterfall || object_.VoiceEdition());
+    c.setVisible(IDC_TRF_PRIORITY, waterfall || context_.host.VoiceEdition());
     if (waterfall) {
         const int32_t t = pattern_.Waterfall().transmitters;
         varsTosW_.SetTransmitterCount(t);
@@ -397,7 +402,7 @@ bool CWizTraffic::HasStackingCard() const {
 void CWizTraffic::OnMultipleGroups() {
     tbxui::ControlSet& c = controls();
     multipleGroups = c.check(IDC_TRF_MULTIPLE) != 0;
-    if (object_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         if (!multipleGroups) {
             groupByPriority = false;
             codec = false;
@@ -494,13 +499,13 @@ bool CWizTraffic::PickerRatesOn() const {
 // "IMIX flow" without custom frames, with IMIX definitions, for a pattern with a port whose card
 // sets rates per flow.
 bool CWizTraffic::ImixOffered() const {
-    if (CustomFrames() || object_.GetSetup().Tables().imix.empty()) {
+    if (CustomFrames() || setup_.Tables().imix.empty()) {
         return false;
     }
     std::vector<int32_t> ports;
     pattern_.CollectUsedPorts(ports);
     return std::ranges::any_of(ports, [this](int32_t p) {
-        const CPortData* port = object_.GetSetup().GetPort(p);
+        const CPortData* port = setup_.GetPort(p);
         return port != nullptr && cards::IsExtFeatureCardType(port->CardModel());
     });
 }
@@ -719,9 +724,9 @@ void CWizTraffic::OnStackEditor() {
     }
     flow_editor::VlanStackDlg editor(1, [this](const std::string& text) {
         int32_t answer = 0;
-        if (object_.Loomhall() != nullptr) {
-            object_.Loomhall()->ShowMessageBox(text.c_str(), &answer,
-                                               flow_editor::VlanStackDlg::kNoticeType);
+        if (context_.host.Loomhall() != nullptr) {
+            context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer,
+                                                     flow_editor::VlanStackDlg::kNoticeType);
         }
     });
     editor.basePriority = uint8_t(stackTagType);
@@ -768,9 +773,8 @@ void CWizTraffic::UpdateStacking() {
 int32_t CWizTraffic::MinimumFrameLength() const {
     if (CustomFrames()) {
         if (customFrameIndex >= 0 &&
-            size_t(customFrameIndex) < object_.GetSetup().Tables().customFrames.size()) {
-            return int32_t(
-                object_.GetSetup().Tables().customFrames[size_t(customFrameIndex)]->length);
+            size_t(customFrameIndex) < setup_.Tables().customFrames.size()) {
+            return int32_t(setup_.Tables().customFrames[size_t(customFrameIndex)]->length);
         }
         return kNoCustomFrameLength;
     }
@@ -792,7 +796,7 @@ int32_t CWizTraffic::MinimumFrameLength() const {
 
 bool CWizTraffic::Refuse(const std::string& text, tbxui::ControlId focus) {
     controls().setFocus(focus);
-    object_.Ask(text, int32_t(tbxui::MB_ICONEXCLAMATION));
+    context_.host.Ask(text, int32_t(tbxui::MB_ICONEXCLAMATION));
     return false;
 }
 
@@ -809,7 +813,7 @@ bool CWizTraffic::StoreAndCheck() {
     if (CustomFrames()) {
         customFrameIndex = c.selection(IDC_TRF_CUSTOM_FRAME);
     }
-    const int32_t least = MinimumFrameLength() + kCrcBytes;
+    const int32_t least = LengthWithCrc(MinimumFrameLength(), int32_t(kFlowLinkCrcSize));
     if (frameLength < least || frameLength > kMaxFrameLength) {
         return Refuse(LoadFormattedString(kFrameSizeRange, least, kMaxFrameLength),
                       IDC_TRF_FRAME_LENGTH);
@@ -824,10 +828,9 @@ bool CWizTraffic::StoreAndCheck() {
         return Refuse(LoadString(kRtpDestPort), IDC_TRF_DST_PORT);
     }
     const std::string groupStart = Lower(groupPrefix + " ");
-    const bool groupInUse =
-        std::ranges::any_of(object_.GetSetup().Groups(), [&](const auto& group) {
-            return Lower(group->name).starts_with(groupStart);
-        });
+    const bool groupInUse = std::ranges::any_of(setup_.Groups(), [&](const auto& group) {
+        return Lower(group->name).starts_with(groupStart);
+    });
     if (groupPrefix.empty() || groupInUse) {
         return Refuse(LoadString(kGroupPrefixInUse), IDC_TRF_GROUP_PREFIX);
     }
@@ -835,18 +838,17 @@ bool CWizTraffic::StoreAndCheck() {
         return Refuse(LoadString(kGroupNameTooLong), IDC_TRF_GROUP_PREFIX);
     }
     const std::string flowPart = flowPrefix + " ";
-    const bool flowInUse =
-        std::ranges::any_of(object_.GetSetup().Flows().flows, [&](const auto& flow) {
-            return flow->name.find(flowPart) != std::string::npos;
-        });
+    const bool flowInUse = std::ranges::any_of(setup_.Flows().flows, [&](const auto& flow) {
+        return flow->name.find(flowPart) != std::string::npos;
+    });
     if (flowInUse) {
         return Refuse(LoadString(kFlowPrefixInUse), IDC_TRF_FLOW_PREFIX);
     }
     imixTable = nullptr;
     if (imixFlow) {
         const int32_t chosen = c.selection(IDC_TRF_IMIX_COMBO);
-        if (chosen >= 0 && size_t(chosen) < object_.GetSetup().Tables().imix.size()) {
-            imixTable = object_.GetSetup().Tables().imix[size_t(chosen)].get();
+        if (chosen >= 0 && size_t(chosen) < setup_.Tables().imix.size()) {
+            imixTable = setup_.Tables().imix[size_t(chosen)].get();
         }
     }
     return true;

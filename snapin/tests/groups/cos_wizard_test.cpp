@@ -33,7 +33,7 @@ protected:
     }
     // Runs the wizard, the script acting on it while it is open.
     int32_t Run(std::function<void(CCosWizard&)> script) {
-        CCosWizard wizard(Object());
+        CCosWizard wizard(Object().Context());
         runner_.then([&](tbxui::Dialog&) { script(wizard); });
         return runner_.runModal(wizard);
     }
@@ -100,7 +100,7 @@ TEST_F(CosWizard, ASingleCandidateStartsChosen) {
 }
 
 TEST_F(CosWizard, TotalsAndSharesOnTheRatePage) {
-    CCosWizardPageRate page(Object());
+    CCosWizardPageRate page(Object().Context());
     page.onCreate();
     tbxui::ControlSet& c = page.controls();
     CGridCoSRate& g = page.Grid();
@@ -139,7 +139,7 @@ TEST_F(CosWizard, TotalsAndSharesOnTheRatePage) {
 }
 
 TEST_F(CosWizard, FillIncrementStopsAtOneHundred) {
-    CGridCoSRate g(Object());
+    CGridCoSRate g(Object().Context());
     g.SetSteps([](int32_t unit, bool increment, double start) -> std::optional<RateSteps> {
         EXPECT_EQ(unit, kUnitPercent);
         EXPECT_TRUE(increment);
@@ -183,7 +183,7 @@ TEST_F(CosWizard, ClassRatesReachTheChosenFlows) {
     w.ports = {0};
     w.selectedVlans = {10};
     w.classRates = {0, 1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(ApplyCosRates(Object(), grid), 2);
+    EXPECT_EQ(ApplyCosRates(Object().GetSetup(), grid), 2);
     EXPECT_EQ(grid.value(grid.RowOfFlow(0), CGrpFlows::kColPercent), "1") << "code point 8 keeps";
     EXPECT_EQ(grid.value(grid.RowOfFlow(1), CGrpFlows::kColPercent), "2");
     EXPECT_EQ(grid.value(grid.RowOfFlow(2), CGrpFlows::kColPercent), "5") << "class 0xA0 >> 5";

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         WizardPatternTest::SetUp();
         tbxui::installPrompts(&prompts_);
-        dialog_.emplace(Object());
+        dialog_.emplace(Object().Context(), Object());
     }
     void TearDown() override {
         dialog_.reset();
@@ -215,7 +215,7 @@ TEST_F(DiffServ, OpeningShowsTheListAndAnUnknownValueAsUnknown) {
         C().userSelect(IDC_DS_LIST, 1);
         EXPECT_EQ(Behaviour(), "Unknown");
     });
-    CDiffServDlg fresh(Object());
+    CDiffServDlg fresh(Object().Context(), Object());
     fresh.currentValue = 0x2e;
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(static_cast<CDiffServDlg&>(d).currentValue, CDiffServDlg::kUnknownValue);

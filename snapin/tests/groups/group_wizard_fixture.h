@@ -51,7 +51,7 @@ protected:
     wickmere::CFlowWizard& Wizard(int32_t pattern = wickmere::kPatternPair,
                                   int32_t ipVersion = wickmere::kWizIPv4,
                                   int32_t cast = wickmere::kWizUnicast) {
-        wizard_ = std::make_unique<wickmere::CFlowWizard>(Object());
+        wizard_ = std::make_unique<wickmere::CFlowWizard>(Object().Context(), Object());
         wickmere::CGroupWizOption& option = wizard_->Option();
         option.pattern = pattern;
         option.ipVersion = ipVersion;

@@ -57,7 +57,7 @@ protected:
     }
     CFlowWizard& Wizard() {
         if (!wizard_) {
-            wizard_ = std::make_unique<CFlowWizard>(Object());
+            wizard_ = std::make_unique<CFlowWizard>(Object().Context(), Object());
             wizard_->SetDialogRunner(&runner_);
         }
         return *wizard_;

@@ -67,7 +67,7 @@ protected:
     }
     // Runs the wizard, the script acting on it while it is open.
     int32_t Run(const std::function<void(CPONWizard&)>& script) {
-        CPONWizard wizard(Object());
+        CPONWizard wizard(Object().Context());
         wizard.GroupPage().SetDialogRunner(&runner_);
         runner_.then([&](tbxui::Dialog& d) {
             script(wizard);
@@ -319,7 +319,7 @@ TEST_F(PonWizard, AStackReachesTheGroupsFlowsOnStackingCards) {
     TwoGroups();
     Object().GetSetup().Flows().flows[1]->SetVlanStack(std::array<VlanTag, 1>{VlanTag{7}}.data(), 1,
                                                        0, false);
-    CPONWizard wizard(Object());
+    CPONWizard wizard(Object().Context());
     tbxui::MemoryDialogRunner editorRunner;
     wizard.GroupPage().SetDialogRunner(&editorRunner);
     editorRunner.then([](tbxui::Dialog& d) {

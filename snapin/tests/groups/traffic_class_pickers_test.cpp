@@ -61,7 +61,7 @@ TEST_F(Pickers, CodecBoxesFollowTheStoredSetting) {
             profile::writeString(Object().SettingsFile(), CVarsCodec::kSection, CVarsCodec::kKey,
                                  k.stored);
         }
-        CVarsCodec codec(Object());
+        CVarsCodec codec(Object().Context(), Object());
         std::array<int32_t, 4> shown{};
         Run(codec, [&](tbxui::Dialog& d) {
             shown = Boxes(d.controls());
@@ -82,7 +82,7 @@ TEST_F(Pickers, CodecOkStoresAllEightFlagsAndRefusesNoCodec) {
         c.userClick(IDC_CODEC_G729);
         c.userClick(tbxui::IDOK);
     };
-    CVarsCodec codec(Object());
+    CVarsCodec codec(Object().Context(), Object());
     EXPECT_EQ(Run(codec, onlyG729), tbxui::IDOK);
     EXPECT_EQ(host_.boxes,
               (std::vector<std::pair<std::string, int32_t>>{{kCheckOneValue, kExclamationOk}}));
@@ -90,11 +90,11 @@ TEST_F(Pickers, CodecOkStoresAllEightFlagsAndRefusesNoCodec) {
 
     profile::writeString(Object().SettingsFile(), CVarsCodec::kSection, CVarsCodec::kKey,
                          "1,1,0,0,0,1");
-    CVarsCodec kept(Object());
+    CVarsCodec kept(Object().Context(), Object());
     Run(kept, onlyG729);
     EXPECT_EQ(StoredCodecs(), "0,0,0,1,0,1,0,0") << "flag 5 has no box and is kept";
 
-    CVarsCodec again(Object());
+    CVarsCodec again(Object().Context(), Object());
     EXPECT_EQ(again.codecSelected, (std::array<int32_t, 8>{0, 0, 0, 1, 0, 1, 0, 0}));
     Run(again, [](tbxui::Dialog& d) {
         d.controls().userClick(IDC_CODEC_G711A);
@@ -104,9 +104,9 @@ TEST_F(Pickers, CodecOkStoresAllEightFlagsAndRefusesNoCodec) {
 }
 
 TEST_F(Pickers, LevelPickersNeedOneLevel) {
-    CVarsTos tos(Object());
-    CVarsDiff diff(Object());
-    CVarsVlan vlan(Object());
+    CVarsTos tos(Object().Context(), Object());
+    CVarsDiff diff(Object().Context(), Object());
+    CVarsVlan vlan(Object().Context(), Object());
     for (CVarsLevels* picker : {static_cast<CVarsLevels*>(&tos), static_cast<CVarsLevels*>(&diff),
                                 static_cast<CVarsLevels*>(&vlan)}) {
         host_.boxes.clear();
@@ -133,7 +133,7 @@ TEST_F(Pickers, LevelPickersNeedOneLevel) {
 
 TEST_F(Pickers, CancelKeepsWhatWasReadBackAndNothingElse) {
     Transmitter(kExtCard);
-    CVarsTos tos(Object());
+    CVarsTos tos(Object().Context(), Object());
     tos.levelSelected[0] = 1;
     Run(tos, [](tbxui::Dialog& d) {
         d.controls().userClick(kLevelBoxes[2]);
@@ -169,15 +169,15 @@ TEST_F(Pickers, RateSettingOnlyWithARateCapableTransmitterAndNeverForTrafficClas
         std::unique_ptr<CVarsLevels> picker;
         std::unique_ptr<CVarsWaterfall> waterfall;
         if (k.diffserv) {
-            auto d = std::make_unique<CVarsDiff>(Object());
+            auto d = std::make_unique<CVarsDiff>(Object().Context(), Object());
             d->trafficClassMode = k.trafficClassMode;
             picker = std::move(d);
-            auto w = std::make_unique<CVarsDiffW>(Object());
+            auto w = std::make_unique<CVarsDiffW>(Object().Context(), Object());
             w->trafficClassMode = k.trafficClassMode;
             waterfall = std::move(w);
         } else {
-            picker = std::make_unique<CVarsTos>(Object());
-            waterfall = std::make_unique<CVarsTosW>(Object());
+            picker = std::make_unique<CVarsTos>(Object().Context(), Object());
+            waterfall = std::make_unique<CVarsTosW>(Object().Context(), Object());
         }
         picker->rateEnabled = 1; // a check made earlier stays, disabled or not
         for (tbxui::Dialog* d : {static_cast<tbxui::Dialog*>(picker.get()),
@@ -197,7 +197,7 @@ TEST_F(Pickers, RateSettingOnlyWithARateCapableTransmitterAndNeverForTrafficClas
 TEST_F(Pickers, OnlyTheMultipleChoicePickersSetTheSnapInsRateSetting) {
     Transmitter(kExtCard);
     Object().GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
-    CVarsTosW waterfall(Object());
+    CVarsTosW waterfall(Object().Context(), Object());
     waterfall.SetTransmitterCount(2);
     Run(waterfall, [](tbxui::Dialog& d) {
         d.controls().userClick(IDC_RATE_ENABLE);
@@ -207,7 +207,7 @@ TEST_F(Pickers, OnlyTheMultipleChoicePickersSetTheSnapInsRateSetting) {
     EXPECT_EQ(waterfall.rateEnabled, 1);
     EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 0);
 
-    CVarsDiff diff(Object());
+    CVarsDiff diff(Object().Context(), Object());
     Run(diff, [&](tbxui::Dialog& d) {
         d.controls().userClick(IDC_RATE_ENABLE);
         EXPECT_EQ(Object().GetSetup().Parameters().cosWizard.rateSettingEnabled, 1);
@@ -220,7 +220,7 @@ TEST_F(Pickers, OnlyTheMultipleChoicePickersSetTheSnapInsRateSetting) {
 
 TEST_F(Pickers, RateDialogTakesAndGivesBackTheLevels) {
     Transmitter(kExtCard);
-    CVarsTos tos(Object());
+    CVarsTos tos(Object().Context(), Object());
     tos.levelSelected = {0, 1, 0, 0, 0, 0, 0, 0};
     tos.rateEnabled = 1;
     std::array<bool, 8> handedIn{};
@@ -242,7 +242,7 @@ TEST_F(Pickers, RateDialogTakesAndGivesBackTheLevels) {
 }
 
 TEST_F(Pickers, WaterfallLevelsPerTransmitter) {
-    CVarsVlanW vlan(Object());
+    CVarsVlanW vlan(Object().Context(), Object());
     vlan.SetTransmitterCount(10);
     Run(vlan, [](tbxui::Dialog& d) {
         const tbxui::ControlSet& c = d.controls();
@@ -299,7 +299,7 @@ TEST_F(Pickers, WaterfallLevelsPerTransmitter) {
 }
 
 TEST_F(Pickers, WaterfallOkFillsTransmittersWithoutAChoiceFromTheOneBefore) {
-    CVarsTosW tos(Object());
+    CVarsTosW tos(Object().Context(), Object());
     tos.transmitterCount = 3; // no SetTransmitterCount: no entries at all
     Run(tos, [](tbxui::Dialog& d) {
         EXPECT_EQ(d.controls().text(kLevelRadios[7]), "7 - Network control");
@@ -312,7 +312,7 @@ TEST_F(Pickers, WaterfallOkFillsTransmittersWithoutAChoiceFromTheOneBefore) {
 
 TEST_F(Pickers, WaterfallRateDialogChoosesOneLevel) {
     Transmitter(kExtCard);
-    CVarsDiffW diff(Object());
+    CVarsDiffW diff(Object().Context(), Object());
     diff.SetTransmitterCount(4);
     diff.rateEnabled = 1;
     std::array<int32_t, 8> handedIn{};

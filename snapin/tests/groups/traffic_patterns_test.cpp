@@ -47,7 +47,7 @@ protected:
     }
     CWizPattern& Page(int32_t pattern, int32_t ipVersion = kWizIPv4, int32_t cast = kWizUnicast) {
         if (!page_) {
-            page_ = std::make_unique<CWizPattern>(Object());
+            page_ = std::make_unique<CWizPattern>(Object().Context());
         }
         page_->OnSetActive(pattern, ipVersion, cast);
         return *page_;

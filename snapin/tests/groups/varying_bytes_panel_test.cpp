@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         RecordsTest::SetUp();
         BindHost(Object(), host_, ports_);
-        panel_ = std::make_unique<CGrpMultiFlows>(Object());
+        panel_ = std::make_unique<CGrpMultiFlows>(Object().Context());
         panel_->begin();
     }
     void TearDown() override {

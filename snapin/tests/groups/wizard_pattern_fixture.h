@@ -35,7 +35,7 @@ protected:
             vantas_.back()->nController = kController;
             Object().GetSetup().Ports().state.push_back(1);
         }
-        pattern_ = std::make_unique<wickmere::CWizPattern>(Object());
+        pattern_ = std::make_unique<wickmere::CWizPattern>(Object().Context());
         pattern_->OnSetActive(wickmere::kPatternPair, wickmere::kWizIPv4, wickmere::kWizUnicast);
         pattern_->AppendPair(&pattern_->EndPoints()[0], &pattern_->EndPoints()[1]);
         Object().activeGroupWizard = pattern_.get();

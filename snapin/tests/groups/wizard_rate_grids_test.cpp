@@ -44,7 +44,7 @@ protected:
             vantas_.back()->nController = 6;
             Object().GetSetup().Ports().state.push_back(1);
         }
-        page_ = std::make_unique<CWizPattern>(Object());
+        page_ = std::make_unique<CWizPattern>(Object().Context());
         page_->OnSetActive(kPatternPair, kWizIPv4, kWizUnicast);
         Object().activeGroupWizard = page_.get();
         return *page_;
@@ -86,20 +86,20 @@ protected:
 };
 
 TEST_F(RateGrids, RowsForTheTransmittersOnExtendedFeatureCards) {
-    CGridGrpWizRateToS none(Object());
+    CGridGrpWizRateToS none(Object().Context());
     Init(none);
     EXPECT_EQ(none.rowCount(), 0) << "no wizard";
-    EXPECT_FALSE(HasRateCapableTransmitter(Object()));
+    EXPECT_FALSE(HasRateCapableTransmitter(Object().GetSetup(), Object()));
 
     Wizard({kExtCard, kPlainCard, kExtCard});
     Transmit({1});
-    EXPECT_FALSE(HasRateCapableTransmitter(Object()));
+    EXPECT_FALSE(HasRateCapableTransmitter(Object().GetSetup(), Object()));
     Transmit({0, 1, 1, 0, 0, 2, 0});
-    EXPECT_TRUE(HasRateCapableTransmitter(Object()));
+    EXPECT_TRUE(HasRateCapableTransmitter(Object().GetSetup(), Object()));
     EXPECT_EQ(CollectRateTransmitters(Object()),
               (std::vector<const CSubnetData*>{E(0), E(1), E(0), E(2), E(0)}))
         << "adjacent repeats dropped";
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     Init(g);
     ASSERT_EQ(g.rowCount(), 4);
     EXPECT_EQ(Column(g, G::kColPort),
@@ -117,7 +117,7 @@ TEST_F(RateGrids, RowsForTheTransmittersOnExtendedFeatureCards) {
     g.Initialize({&outside, E(2)});
     EXPECT_EQ(g.rowCount(), 1) << "a port outside the list";
 
-    CGridGrpWizRateDiffserv d(Object());
+    CGridGrpWizRateDiffserv d(Object().Context());
     Init(d);
     EXPECT_EQ(d.value(0, V(0) + 1), "D0-P");
 }
@@ -151,7 +151,7 @@ TEST_F(RateGrids, TransmittersOfAWaterfallAndAMesh) {
 TEST_F(RateGrids, TypedRatesAreCheckedAgainstTheTotals) {
     Wizard({kExtCard});
     Transmit({0});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels = {true, true, false, false, false, false, false, false};
     Init(g);
     for (const char* bad : {"101", "100.5"}) {
@@ -182,7 +182,7 @@ TEST_F(RateGrids, TypedRatesAreCheckedAgainstTheTotals) {
 TEST_F(RateGrids, OverTheVlanRateAsksNamingTheRow) {
     Wizard({kExtCard});
     Transmit({0});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels = {true, true, false, false, false, false, false, false};
     Init(g);
     ASSERT_TRUE(Type(g, 1, G::kColVlanRate, "50"));
@@ -211,7 +211,7 @@ TEST_F(RateGrids, StoringKeepsTheRatesOfDeselectedLevels) {
     for (int32_t p = 0; p < 8; ++p) {
         old.tosRates[size_t(p * 32)] = float(p + 1);
     }
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels = {true, false, false, false, false, true, false, false};
     Init(g);
     EXPECT_EQ(g.value(1, V(6)), "7") << "every stored level is shown";
@@ -239,7 +239,7 @@ TEST_F(RateGrids, StoringKeepsTheRatesOfDeselectedLevels) {
 TEST_F(RateGrids, ARepeatedTransmitterStoresItsLastRow) {
     Wizard({kExtCard, kExtCard});
     Transmit({0, 1, 0});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     Init(g);
     ASSERT_EQ(g.rowCount(), 3);
     ASSERT_TRUE(Type(g, 1, G::kColVlanRate, "10"));
@@ -251,7 +251,7 @@ TEST_F(RateGrids, ARepeatedTransmitterStoresItsLastRow) {
 TEST_F(RateGrids, FillIncrementStopsAtOneHundred) {
     Wizard({kExtCard, kExtCard, kExtCard, kExtCard});
     Transmit({0, 1, 2, 3});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     Init(g);
     std::vector<std::tuple<int32_t, bool, double>> asked;
     g.SetSteps([&](int32_t unit, bool increment, double start) -> std::optional<RateSteps> {
@@ -269,7 +269,7 @@ TEST_F(RateGrids, FillIncrementStopsAtOneHundred) {
 TEST_F(RateGrids, CopyDownRevertsARefusedCell) {
     Wizard({kExtCard, kExtCard, kExtCard});
     Transmit({0, 1, 2});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels = {true, true, false, false, false, false, false, false};
     Init(g);
     for (int32_t r = 1; r <= 3; ++r) {
@@ -292,7 +292,7 @@ TEST_F(RateGrids, CopyDownRevertsARefusedCell) {
 TEST_F(RateGrids, LevelsFollowTheHeaderBoxes) {
     Wizard({kExtCard});
     Transmit({0});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels[2] = true;
     Init(g);
     EXPECT_FALSE(g.style(1, V(3)).enabled.value_or(true));
@@ -319,7 +319,7 @@ TEST_F(RateGrids, LevelsFollowTheHeaderBoxes) {
 TEST_F(RateGrids, TheContextMenuAndTheDeleteKey) {
     Wizard({kExtCard, kExtCard});
     Transmit({0, 1});
-    CGridGrpWizRateToS g(Object());
+    CGridGrpWizRateToS g(Object().Context());
     g.levels[0] = true;
     Init(g);
     std::vector<std::array<bool, 5>> shown;
@@ -354,7 +354,7 @@ TEST_F(RateGrids, CodePointsShowTheStoredLevelsOnly) {
     old.tosRates[40] = 20;
     old.tosRates[184] = 30;
     old.levelCount = 2;
-    CGridGrpWizRateDiffserv64 g(Object());
+    CGridGrpWizRateDiffserv64 g(Object().Context());
     g.SetCodePoints({8, 40, 184});
     Init(g);
     EXPECT_EQ(g.colCount(), 10);
@@ -392,7 +392,7 @@ TEST_F(RateGrids, CodePointsShowTheStoredLevelsOnly) {
 TEST_F(RateGrids, TheDialogsOnTheirTemplate) {
     Wizard({kExtCard});
     Transmit({0});
-    CGrpWizRateDiffservDlg64 points(Object());
+    CGrpWizRateDiffservDlg64 points(Object().Context(), Object());
     points.SetCodePoints({8});
     points.begin();
     EXPECT_EQ(points.title(), "Rate settings for DiffServ");
@@ -400,7 +400,7 @@ TEST_F(RateGrids, TheDialogsOnTheirTemplate) {
     points.pressCancel();
     EXPECT_TRUE(Object().GetSetup().Tables().diffServRates.Empty()) << "Cancel stores nothing";
 
-    CGrpWizRateDiffservDlg levels(Object());
+    CGrpWizRateDiffservDlg levels(Object().Context(), Object());
     levels.SetSelectedLevels({0, 1, 0, 0, 0, 0, 0, 3});
     levels.begin();
     EXPECT_EQ(levels.title(), CWizRateDialog::kTitle);

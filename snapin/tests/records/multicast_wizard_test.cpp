@@ -332,7 +332,7 @@ protected:
 };
 
 TEST_F(MulticastPatterns, BackboneSendsFromEachSubnetToEachGroup) {
-    wickmere::CMulticastBackboneDlg panel(Object(), page);
+    wickmere::CMulticastBackboneDlg panel(Object().Context(), page);
     EXPECT_FALSE(panel.loaded());
     panel.LoadLists();
     EXPECT_TRUE(panel.loaded());
@@ -347,7 +347,7 @@ TEST_F(MulticastPatterns, BackboneSendsFromEachSubnetToEachGroup) {
 }
 
 TEST_F(MulticastPatterns, MeshSendsFromEveryReceiverToEveryGroup) {
-    wickmere::CMulticastMeshDlg panel(Object(), page);
+    wickmere::CMulticastMeshDlg panel(Object().Context(), page);
     panel.LoadLists();
     Check(panel, CMulticastPatternPanel::IDC_MESH_GROUPS, {0, 1});
     panel.OnPatternOk();
@@ -362,7 +362,7 @@ TEST_F(MulticastPatterns, MeshSendsFromEveryReceiverToEveryGroup) {
 }
 
 TEST_F(MulticastPatterns, PairsWalkBothListsInStepWithoutDuplicates) {
-    wickmere::CMulticastPairDlg panel(Object(), page);
+    wickmere::CMulticastPairDlg panel(Object().Context(), page);
     panel.LoadLists();
     tbxui::ControlSet& c = panel.controls();
     EXPECT_FALSE(c.isEnabled(CMulticastPatternPanel::IDC_REMOVE_PAIRS));

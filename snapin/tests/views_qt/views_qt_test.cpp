@@ -318,9 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                            0, [](const std::string&) {});
                    },
                    flow_editor::VlanStackDlg::IDC_STACK_GRID, 9},
-        DialogCase{"GroupWizardRates",
-                   [](CWickmereIn& o) { return std::make_unique<CGrpWizRateToSDlg>(o); },
-                   IDC_WIZ_RATE_GRID, 1}), // its headings until the wizard names flows
+        DialogCase{
+            "GroupWizardRates",
+            [](CWickmereIn& o) { return std::make_unique<CGrpWizRateToSDlg>(o.Context(), o); },
+            IDC_WIZ_RATE_GRID, 1}), // its headings until the wizard names flows
     [](const ::testing::TestParamInfo<DialogCase>& shown) { return shown.param.name; });
 
 } // namespace
