@@ -16,7 +16,7 @@ constexpr tbxui::DialogUnits kEditorSize{220, 200};
 } // namespace
 
 IPv6ExtRouteEdit::IPv6ExtRouteEdit(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount)
-    : snapIn_(snapIn), grid_(snapIn, record, addressCount) {
+    : snapIn_(snapIn), grid_(snapIn.Context(), record, addressCount) {
     setTitle(kTitle);
     setButtons({IDC_RE_OK, IDC_RE_CANCEL});
     tbxui::ControlSet& c = controls();

@@ -1,7 +1,8 @@
 #include "networks/ipv6_route_grid.h"
 
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/ipv6_address_text.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 
@@ -14,8 +15,8 @@ constexpr uint8_t kMulticastFirstByte = 0xFF;
 
 } // namespace
 
-IPv6RouteGrid::IPv6RouteGrid(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount)
-    : snapIn_(snapIn), record_(record), addressCount_(addressCount) {}
+IPv6RouteGrid::IPv6RouteGrid(PageContext context, uint8_t* record, int32_t addressCount)
+    : context_(context), record_(record), addressCount_(addressCount) {}
 
 void IPv6RouteGrid::OnGridInitialUpdate() {
     setColCount(kColAddress);
@@ -102,8 +103,8 @@ bool IPv6RouteGrid::validateCell(int32_t r, int32_t c) {
         invalid_ = false;
         editorTyped(text);
     }
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     return true;
 }

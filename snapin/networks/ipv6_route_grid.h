@@ -3,14 +3,13 @@
 // addresses follow one another from byte 4 on, 16 bytes each).
 #pragma once
 
+#include "sheet/page_context.h"
 #include "ui/core/grid_model.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 class IPv6RouteGrid : public tbxui::GridModel {
 public:
@@ -21,7 +20,7 @@ public:
     static constexpr size_t kRecordSize = kFirstAddressOffset + kRows * kAddressSize;
 
     // The record (kRecordSize bytes) and its address count belong to the route editor.
-    IPv6RouteGrid(CWickmereIn& snapIn, uint8_t* record, int32_t addressCount);
+    IPv6RouteGrid(PageContext context, uint8_t* record, int32_t addressCount);
 
     void OnGridInitialUpdate();
     void LoadAddresses();
@@ -36,7 +35,7 @@ protected:
     void composeStyle(int32_t r, int32_t c, tbxui::CellStyle& style) const override;
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
     uint8_t* record_;
     int32_t addressCount_;
     bool invalid_ = false;

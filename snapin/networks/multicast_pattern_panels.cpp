@@ -1,9 +1,11 @@
 #include "networks/multicast_pattern_panels.h"
 
 #include "core/multicast_group.h"
+#include "core/setup.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,11 +31,11 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
-CMulticastPatternPanel::CMulticastPatternPanel(CWickmereIn& snapIn, IMulticastPatternHost& page)
-    : snapIn_(snapIn), page_(page) {}
+CMulticastPatternPanel::CMulticastPatternPanel(PageContext context, IMulticastPatternHost& page)
+    : context_(context), setup_(context.setup), page_(page) {}
 
 void CMulticastPatternPanel::LoadLists() {
-    ibenchkit::ILoomhall* host = snapIn_.Loomhall();
+    ibenchkit::ILoomhall* host = context_.host.Loomhall();
     if (host != nullptr) {
         host->ShowProgress(LoadingText());
     }
@@ -57,7 +59,7 @@ void CMulticastPatternPanel::FillSubnets(tbxui::ControlId id) {
 void CMulticastPatternPanel::FillGroups(tbxui::ControlId id) {
     tbxui::ControlSet& c = controls();
     c.clearItems(id);
-    const auto& groups = snapIn_.GetSetup().MulticastGroups();
+    const auto& groups = setup_.MulticastGroups();
     for (size_t k = 0; k < groups.size(); ++k) {
         c.addItem(id, groups[k]->GetAddress(), uint32_t(k));
     }
@@ -91,8 +93,8 @@ void CMulticastPatternPanel::AddPicture(int32_t picture) {
     controls().setPicture(IDC_PICTURE, kImageBase + picture);
 }
 
-CMulticastBackboneDlg::CMulticastBackboneDlg(CWickmereIn& snapIn, IMulticastPatternHost& page)
-    : CMulticastPatternPanel(snapIn, page) {
+CMulticastBackboneDlg::CMulticastBackboneDlg(PageContext context, IMulticastPatternHost& page)
+    : CMulticastPatternPanel(context, page) {
     tbxui::LayoutNode ports = AddList(IDC_TX_PORTS_LABEL, IDC_TX_PORTS, "Tx &Ports :", true);
     tbxui::LayoutNode groups =
         AddList(IDC_GROUPS_LABEL, IDC_GROUPS, "&IP Multicast Groups :", true);
@@ -122,8 +124,8 @@ void CMulticastBackboneDlg::OnPatternOk() {
     }
 }
 
-CMulticastMeshDlg::CMulticastMeshDlg(CWickmereIn& snapIn, IMulticastPatternHost& page)
-    : CMulticastPatternPanel(snapIn, page) {
+CMulticastMeshDlg::CMulticastMeshDlg(PageContext context, IMulticastPatternHost& page)
+    : CMulticastPatternPanel(context, page) {
     tbxui::LayoutNode groups =
         AddList(IDC_MESH_GROUPS_LABEL, IDC_MESH_GROUPS, "&IP Multicast Groups in mesh:", true);
     AddPicture(kMeshPicture);
@@ -138,7 +140,7 @@ void CMulticastMeshDlg::OnPatternOk() {
     const std::vector<int32_t> groups = Checked(IDC_MESH_GROUPS);
     std::set<int32_t> receivers;
     for (const int32_t g : groups) {
-        const std::vector<int32_t>& ports = snapIn_.GetSetup().GetMulticastGroupAt(g).GetPortList();
+        const std::vector<int32_t>& ports = setup_.GetMulticastGroupAt(g).GetPortList();
         receivers.insert(ports.begin(), ports.end());
     }
     page_.ClearPairs();
@@ -158,8 +160,8 @@ void CMulticastMeshDlg::OnPatternOk() {
     }
 }
 
-CMulticastPairDlg::CMulticastPairDlg(CWickmereIn& snapIn, IMulticastPatternHost& page)
-    : CMulticastPatternPanel(snapIn, page) {
+CMulticastPairDlg::CMulticastPairDlg(PageContext context, IMulticastPatternHost& page)
+    : CMulticastPatternPanel(context, page) {
     tbxui::LayoutNode ports = AddList(IDC_TX_PORTS_LABEL, IDC_TX_PORTS, "Tx &Ports :", true);
     tbxui::LayoutNode groups =
         AddList(IDC_GROUPS_LABEL, IDC_GROUPS, "&IP Multicast Groups :", true);
@@ -197,7 +199,7 @@ void CMulticastPairDlg::AddPairs() {
             const int32_t s = subnets[i % subnets.size()];
             const int32_t g = groups[i % groups.size()];
             const std::string text = Subnet(s).GetDisplayName(name) + kPairArrow +
-                                     snapIn_.GetSetup().GetMulticastGroupAt(g).GetAddress();
+                                     setup_.GetMulticastGroupAt(g).GetAddress();
             bool duplicate = false;
             for (int32_t k = 0; k < c.itemCount(IDC_PAIRS) && !duplicate; ++k) {
                 duplicate = SameTextNoCase(c.itemText(IDC_PAIRS, k), text);

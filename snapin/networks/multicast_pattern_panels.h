@@ -6,6 +6,7 @@
 #pragma once
 
 #include "networks/multicast_pattern_host.h"
+#include "sheet/page_context.h"
 #include "ui/core/dialog.h"
 
 #include <array>
@@ -16,7 +17,7 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 
 // The traffic patterns' pictures in the snap-in's share folder: the multicast mesh and backbone
 // panels', then the group wizard's unicast backbone, pair and waterfall (its mesh is the first).
@@ -48,7 +49,7 @@ public:
     bool loaded() const { return loaded_; }
 
 protected:
-    CMulticastPatternPanel(CWickmereIn& snapIn, IMulticastPatternHost& page);
+    CMulticastPatternPanel(PageContext context, IMulticastPatternHost& page);
     virtual void FillLists() = 0;
     virtual const char* LoadingText() const { return "Loading ports..."; }
     void FillSubnets(tbxui::ControlId id);
@@ -61,7 +62,9 @@ protected:
     tbxui::LayoutNode AddList(tbxui::ControlId label, tbxui::ControlId id, const char* text,
                               bool checks);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     IMulticastPatternHost& page_;
 
 private:
@@ -71,7 +74,7 @@ private:
 class CMulticastBackboneDlg final : public CMulticastPatternPanel {
 public:
     static constexpr int32_t kDialogId = 374;
-    CMulticastBackboneDlg(CWickmereIn& snapIn, IMulticastPatternHost& page);
+    CMulticastBackboneDlg(PageContext context, IMulticastPatternHost& page);
     void OnPatternOk() override;
 
 protected:
@@ -81,7 +84,7 @@ protected:
 class CMulticastMeshDlg final : public CMulticastPatternPanel {
 public:
     static constexpr int32_t kDialogId = 372;
-    CMulticastMeshDlg(CWickmereIn& snapIn, IMulticastPatternHost& page);
+    CMulticastMeshDlg(PageContext context, IMulticastPatternHost& page);
     void OnPatternOk() override;
 
 protected:
@@ -96,7 +99,7 @@ public:
         "This pair (%s) is already added. No duplicate pairs are allowed!";
     static constexpr const char* kPairArrow = " ==> ";
 
-    CMulticastPairDlg(CWickmereIn& snapIn, IMulticastPatternHost& page);
+    CMulticastPairDlg(PageContext context, IMulticastPatternHost& page);
     void OnPatternOk() override;
     // " >>": pairs of the checked subnets and groups, walked in step.
     void AddPairs();

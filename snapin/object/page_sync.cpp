@@ -126,16 +126,6 @@ void ChangeFlowTypeKeeping(CFlowData& flow, int32_t type) {
 
 int32_t CompareVlanIds(uint16_t a, uint16_t b) { return int32_t(a) - int32_t(b); }
 
-void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits) {
-    const size_t whole = bits / kBitsPerByte;
-    std::copy(source, source + whole, destination);
-    const size_t rest = bits % kBitsPerByte;
-    if (rest != 0) {
-        const auto high = uint8_t(0xFFu << (kBitsPerByte - rest));
-        destination[whole] = uint8_t((source[whole] & high) | (destination[whole] & ~high));
-    }
-}
-
 void CWickmereIn::NextSubnetAddress(int32_t offset, uint8_t address[4], const uint8_t mask[4]) {
     if (offset == 0) {
         skippedHosts = 0;

@@ -33,9 +33,9 @@ constexpr std::array<StringEntry, 6> kPatternStrings{{
 
 CWizPattern::CWizPattern(CWickmereIn& object)
     : tbxui::Page(kCaption), object_(object), pair_(*this), fanout_(*this), mesh_(*this),
-      waterfallPanel_(*this), multicastBackbone_(object, *this), multicastMesh_(object, *this),
-      multicastPair_(object, *this), backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_),
-      pairSlot_(multicastPair_) {
+      waterfallPanel_(*this), multicastBackbone_(object.Context(), *this),
+      multicastMesh_(object.Context(), *this), multicastPair_(object.Context(), *this),
+      backboneSlot_(multicastBackbone_), meshSlot_(multicastMesh_), pairSlot_(multicastPair_) {
     AddStrings(kPatternStrings);
     setHeader(kTitle, kSubtitle);
     setWizardButtons(tbxui::kWizardBack | tbxui::kWizardNext);

@@ -37,7 +37,7 @@ protected:
             AddPort({kEthernetModel, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
         Object().GetSetup().Ports().active = {1, 1, 1};
-        grid_ = std::make_unique<IPv6Grid>(Object(), flags_);
+        grid_ = std::make_unique<IPv6Grid>(Object().Context(), flags_);
         grid_->SetDialogRunner(&runner_);
         grid_->SetInitialFormat(IPv6DisplayFormat::Compact);
         grid_->OnGridInitialUpdate();
@@ -386,7 +386,7 @@ TEST(Ipv6FillDialog, PatternAndTypingLimits) {
 }
 
 TEST_F(Ipv6GridTest, PagePublishesOnceAndConvertsTheFormat) {
-    wickmere::Ipv6Setup page(Object());
+    wickmere::Ipv6Setup page(Object().Context());
     page.onCreate();
     wickmere::IPv6Grid& grid = page.Grid();
     page.controls().setRadioIndex(wickmere::Ipv6Setup::IDC_FULL_HEX, 2);
@@ -424,7 +424,7 @@ TEST_F(Ipv6GridTest, RouteGridLoadsCountsChecksAndStoresAddresses) {
         const IPv6Bytes a = Address(texts[i]);
         std::memcpy(record.data() + 4 + 16 * i, a.data(), 16);
     }
-    wickmere::IPv6RouteGrid route(Object(), record.data(), 3);
+    wickmere::IPv6RouteGrid route(Object().Context(), record.data(), 3);
     route.OnGridInitialUpdate();
     EXPECT_EQ(route.value(1, 1), "2001:0000:0000:0000:0000:0000:0000:0001");
     EXPECT_EQ(route.value(3, 1), "2001:0000:0000:0000:0000:0000:0000:0003");

@@ -35,7 +35,7 @@ protected:
         for (uint8_t p = 0; p < 6; ++p) {
             AddPort({23, 0, uint8_t(p + 1), 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        page_ = std::make_unique<wickmere::CTabSetupMultiCast>(Object());
+        page_ = std::make_unique<wickmere::CTabSetupMultiCast>(Object().Context());
         page_->GridDialogs().SetDialogRunner(&runner_);
     }
     void TearDown() override {
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(MulticastDialogs, WizardLinksStartEndAndCount) {
     Load({1, 2});
-    CMulticastWizardDlg wizard(Object());
+    CMulticastWizardDlg wizard(Object().GetSetup());
     wizard.begin();
     tbxui::ControlSet& c = wizard.controls();
     EXPECT_EQ(Shown(wizard, CMulticastWizardDlg::IDC_START_GROUP), Address(224, 0, 1, 0));
@@ -132,9 +132,9 @@ TEST_F(MulticastDialogs, WizardAndVlanDialogRefuseWithoutPorts) {
     for (const bool wizardDialog : {true, false}) {
         std::unique_ptr<wickmere::MulticastPortsDialog> dialog;
         if (wizardDialog) {
-            dialog = std::make_unique<CMulticastWizardDlg>(Object());
+            dialog = std::make_unique<CMulticastWizardDlg>(Object().GetSetup());
         } else {
-            dialog = std::make_unique<wickmere::CMulticastVLANDlg>(Object());
+            dialog = std::make_unique<wickmere::CMulticastVLANDlg>(Object().GetSetup());
         }
         dialog->begin();
         dialog->pressOk();
@@ -147,7 +147,7 @@ TEST_F(MulticastDialogs, WizardAndVlanDialogRefuseWithoutPorts) {
         EXPECT_FALSE(dialog->isOpen());
         EXPECT_EQ(dialog->ports, (std::vector<int32_t>{2}));
     }
-    CMulticastWizardDlg wizard(Object());
+    CMulticastWizardDlg wizard(Object().GetSetup());
     wizard.begin();
     wizard.controls().userCheckItem(CMulticastWizardDlg::IDC_PORTS, 0, 1);
     Type(wizard, CMulticastWizardDlg::IDC_GROUP_COUNT, "5001");
@@ -332,7 +332,7 @@ protected:
 };
 
 TEST_F(MulticastPatterns, BackboneSendsFromEachSubnetToEachGroup) {
-    wickmere::CMulticastBackboneDlg panel(Object(), page);
+    wickmere::CMulticastBackboneDlg panel(Object().Context(), page);
     EXPECT_FALSE(panel.loaded());
     panel.LoadLists();
     EXPECT_TRUE(panel.loaded());
@@ -347,7 +347,7 @@ TEST_F(MulticastPatterns, BackboneSendsFromEachSubnetToEachGroup) {
 }
 
 TEST_F(MulticastPatterns, MeshSendsFromEveryReceiverToEveryGroup) {
-    wickmere::CMulticastMeshDlg panel(Object(), page);
+    wickmere::CMulticastMeshDlg panel(Object().Context(), page);
     panel.LoadLists();
     Check(panel, CMulticastPatternPanel::IDC_MESH_GROUPS, {0, 1});
     panel.OnPatternOk();
@@ -362,7 +362,7 @@ TEST_F(MulticastPatterns, MeshSendsFromEveryReceiverToEveryGroup) {
 }
 
 TEST_F(MulticastPatterns, PairsWalkBothListsInStepWithoutDuplicates) {
-    wickmere::CMulticastPairDlg panel(Object(), page);
+    wickmere::CMulticastPairDlg panel(Object().Context(), page);
     panel.LoadLists();
     tbxui::ControlSet& c = panel.controls();
     EXPECT_FALSE(c.isEnabled(CMulticastPatternPanel::IDC_REMOVE_PAIRS));
