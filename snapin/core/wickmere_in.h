@@ -3,6 +3,7 @@
 // ILoomhall. The object that was made last is the current snap-in object of the process.
 #pragma once
 
+#include "core/bit_field.h"
 #include "core/engine_tables.h"
 #include "core/host_program.h"
 #include "core/imix.h"
@@ -14,6 +15,7 @@
 #include "flowengine/flow_status_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "sheet/bgp_session_host.h"
 #include "sheet/change_bus.h"
 #include "sheet/flow_edit_host.h"
 #include "sheet/group_wizard_host.h"
@@ -43,8 +45,6 @@ class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
-// The first bits ÷ 8 bytes, then the high bits % 8 bits of the next byte, from source.
-void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits);
 using ibenchkit::HRESULT;
 using ibenchkit::VANTAPORT;
 
@@ -56,7 +56,8 @@ inline constexpr tbx::com::Guid LIBID_WICKMERELib =
 class CWickmereIn final : public ibenchkit::OkSnapIn<>,
                           public PageHost,
                           public FlowEditHost,
-                          public GroupWizardHost {
+                          public GroupWizardHost,
+                          public BgpSessionHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -133,6 +134,15 @@ public:
     // What the set-up sheet's pages receive: the set-up, the change bus, the pages' marks and the
     // object's services to them.
     PageContext Context() { return {setup_, changeBus_, m_changes, *this}; }
+
+    // What the BGP page's session workers ask of the object (object/bgp_session_host.cpp).
+    BgpSettings& BgpSessionSettings() override;
+    void FillSessionRecord(FlowSetupRecord& record) const override;
+    void FillSessionBgpBlock(BgpSetupRecord& block) const override;
+    uintptr_t SessionContext() const override;
+    const PageHost& SessionPageHost() const override;
+    void MarkRunError(bool failed) override;
+    void MarkRunWarning() override;
 
     // The host's and the runners' small queries (object/run_queries.cpp).
     bool IsDetailSampleFlow(int32_t flowIndex);

@@ -121,13 +121,13 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
         }
     });
     m_pSheet->RegisterPage(kGroupsPage, std::move(groups));
-    m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(*this));
-    m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
-    m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
+    m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(Context()));
+    m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(Context()));
+    m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(Context()));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(Context()));
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(Context()));
-    m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
-    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
+    m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(Context()));
+    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(Context(), *this));
     m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
     setup_.Parameters().chartStyle.fill(kDefaultChartStyle);
     setup_.Parameters().chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
