@@ -21,6 +21,7 @@
 #include "sheet/group_wizard_host.h"
 #include "sheet/page_context.h"
 #include "sheet/page_host.h"
+#include "sheet/run_host.h"
 #include "sheet/vanta_wizard.h"
 #include "tbx/com/guid.h"
 #include "ui/core/splash.h"
@@ -57,7 +58,8 @@ class CWickmereIn final : public ibenchkit::OkSnapIn<>,
                           public PageHost,
                           public FlowEditHost,
                           public GroupWizardHost,
-                          public BgpSessionHost {
+                          public BgpSessionHost,
+                          public RunHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -274,6 +276,18 @@ public:
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const override { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
+
+    // RunHost: the runs outside a test (object/run_host.cpp).
+    bool ReserveForRun(int16_t test) override;
+    void ReleaseRunSlots() override;
+    std::shared_ptr<RunLoad> MakeRunLoad() override;
+    bool LoadIntoEngine(FlowSetupRecord& record, RunLoad& load) override;
+    void FreeLoadTables(RunLoad& load, FlowSetupRecord& record) override;
+    void FreeLoadGroups(RunLoad& load) override;
+    bool StopRequested() const override;
+    bool RunFailed() const override;
+    void SetRunFailed(bool failed) override;
+    std::time_t DhcpLeaseExpiry() const override;
 
     // The object's run and page state beside the set-up.
     int16_t m_currentTest = 0;

@@ -27,6 +27,7 @@
 #include "test_setup/options_sheet.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/rate_per_flow.h"
+#include "test_setup/test_iterations_page.h"
 #include "ui/core/frame.h"
 #include "ui/core/owner_windows.h"
 
@@ -104,11 +105,16 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
     m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(Context()));
-    auto parameters = std::make_unique<CParameters>(*this);
+    auto parameters = std::make_unique<CParameters>(Context(), *this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
+    // The screen's views give "Custom Frames Table" the table over their byte editor.
+    if (SnapInViews* views = snapInViews(); views != nullptr) {
+        setupSheet.TestIterations()->SetFramesTableCommand(views->CustomFramesTable(*this));
+    }
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
-    m_pSheet->RegisterPage(kOptionsPage, std::make_unique<COptionsEx>(*this));
-    m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
+    m_pSheet->RegisterPage(kOptionsPage,
+                           std::make_unique<COptionsEx>(Context(), Settings(), *this));
+    m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(Context(), Settings()));
     auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(

@@ -265,12 +265,11 @@ private:
 };
 
 TEST_F(FramesTable, TheTestIterationsButtonOpensTheTableOfTheScreensViews) {
-    EXPECT_FALSE(CTestSetupGeneral(Object()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
+    EXPECT_FALSE(CTestSetupGeneral(Object().Context()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
         << "nothing shows the table";
     TableViews views(editor_, runner_);
-    installSnapInViews(&views);
-    CTestSetupGeneral page(Object());
-    installSnapInViews(nullptr);
+    CTestSetupGeneral page(Object().Context());
+    page.SetFramesTableCommand(views.CustomFramesTable(Object()));
     EXPECT_TRUE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(d.title(), "Custom Frames Table");
