@@ -187,4 +187,7 @@ private:
     int32_t flowsChanged_ = 1; // the count above is stale
 };
 
+// The set-up of the snap-in object in use; null while there is none.
+Setup* CurrentSetup();
+
 } // namespace wickmere

@@ -253,12 +253,12 @@ public:
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
 
-    const SnapInSettings& Settings() const { return m_settings; }
+    const SnapInSettings& Settings() const override { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() override { return *m_pSheet; }
     tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
-    const std::string& SettingsFile() const { return m_settingsFile; }
+    const std::string& SettingsFile() const override { return m_settingsFile; }
     // The host's callback; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
