@@ -165,7 +165,7 @@ public:
     // True when a flow names the group of that address text (case-sensitive).
     bool IsMulticastGroupUsed(const std::string& address) const;
 
-    // The effective frame sizes from the test parameters (core/engine_tables.cpp).
+    // The effective frame sizes from the test parameters.
     void BuildFrameSizeList();
     bool HasFrameSizes() const;
     const std::vector<uint32_t>& FrameSizeList() const { return tables_.frameSizes; }
