@@ -166,7 +166,7 @@ public:
     // Without a chassis: the host's placeholder ports replaced by the archived ports, or by 32
     // on hub 64; false when the host's list holds no placeholder.
     bool BuildPlaceholderPorts();
-    // The engine set-up tables (core/engine_tables.cpp); a table whose memory is refused fails
+    // The engine set-up tables (object/engine_tables.cpp); a table whose memory is refused fails
     // its build (false) and is left empty.
     bool FillFrameSizeTable(FlowStepTables& table);
     bool SetupCustomLoadTable(FlowStepTables& table);
@@ -265,14 +265,15 @@ public:
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
 
-    const SnapInSettings& Settings() const { return m_settings; }
+    const SnapInSettings& Settings() const override { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() override { return *m_pSheet; }
     tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
     const std::string& SettingsFile() const override { return m_settingsFile; }
-    // The host's callback; null before Initialize.
+    // The host's callback and its port list; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
+    ibenchkit::VantaPortArray* HostPorts() const { return m_pHostPorts; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const override { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
@@ -322,7 +323,6 @@ public:
     int32_t SheetHeader() const override;
 
 private:
-    friend class SetupLoader;
     friend class RunLoad;
     // The end of every store and load: the flows' ports clamped after a port-list mismatch.
     void FinishSerialize();

@@ -174,6 +174,16 @@ CWickmereIn* CWickmereIn::Current() { return currentObject.load(); }
 
 const PageHost* CurrentPageHost() { return CWickmereIn::Current(); }
 
+Setup* CurrentSetup() {
+    CWickmereIn* object = CWickmereIn::Current();
+    return object != nullptr ? &object->GetSetup() : nullptr;
+}
+
+const ChangeBus* CurrentChangeBus() {
+    CWickmereIn* object = CWickmereIn::Current();
+    return object != nullptr ? &object->Bus() : nullptr;
+}
+
 bool CWickmereIn::IsLive(const CWickmereIn* object) {
     const std::lock_guard guard(Live().lock);
     return Live().objects.contains(object);
