@@ -1,10 +1,8 @@
 #include "networks/subnet_data.h"
 
 #include "core/address_text.h"
-
 #include "core/setup.h"
 #include "networks/ipv6_address_text.h"
-#include "sheet/current_setup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,5 @@
-// The object's side of the BGP page's session workers (sheet/bgp_session_host.h) and the set-up
-// of the object in use (sheet/current_setup.h).
+// The object's side of the BGP page's session workers (sheet/bgp_session_host.h).
 #include "core/wickmere_in.h"
-#include "sheet/current_setup.h"
 
 namespace wickmere {
 
@@ -21,11 +19,6 @@ void CWickmereIn::MarkRunWarning() { m_runWarning = 1; }
 
 BgpSessionHost* BgpSessionHostFromContext(uintptr_t context) {
     return CWickmereIn::FromContext(context);
-}
-
-Setup* CurrentSetup() {
-    CWickmereIn* object = CWickmereIn::Current();
-    return object != nullptr ? &object->GetSetup() : nullptr;
 }
 
 } // namespace wickmere
