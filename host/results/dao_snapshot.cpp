@@ -50,8 +50,7 @@ constexpr DetailExportTable kDetailExport{.name = "SnapShot",
                                           .csv = {6, 4},
                                           .sectionColumns = kHtmlPageColumns,
                                           .firstSectioned = kFirstPagedColumn,
-                                          .ruledTables = true,
-                                          .reportsReadFailure = false};
+                                          .ruledTables = true};
 
 tbxui::CellStyle NumberStyle(int32_t decimals) {
     tbxui::CellStyle style;

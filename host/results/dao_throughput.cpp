@@ -24,8 +24,7 @@ constexpr DetailExportTable kDetailExport{
     .columns = kThroughputColumns,
     .html = {5, 3},
     .csv = {1, 1},
-    .skipsEmptyCells = true,
-    .reportsReadFailure = false};
+    .skipsEmptyCells = true};
 
 constexpr const char* kThroughputStatement =
     "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "
