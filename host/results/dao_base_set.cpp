@@ -255,7 +255,9 @@ bool CDaoBaseSet::GetRecordNo(int32_t*) { return true; }
 int32_t CDaoBaseSet::GetSamplePosition() {
     return m_nSamplePeriod > 0 ? getAbsolutePosition() % m_nSamplePeriod : getAbsolutePosition();
 }
-void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
+std::optional<std::string> CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {
+    return std::nullopt;
+}
 
 namespace {
 

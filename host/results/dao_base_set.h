@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,9 @@ public:
     virtual int32_t GetSamplePosition();
     virtual void ResetSampling(int32_t unused);
     virtual int32_t CountRecords();
-    virtual void ImportFromGrid(const tbxui::GridModel& grid);
+    // Stores the rows of an older profile's text file; what went wrong, for the caller to show
+    // as a warning, or nothing.
+    virtual std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid);
     virtual bool CreateTable(tbx::db::Database& database);
     virtual bool DeleteAllRecords(tbx::db::Database& database);
     virtual void SetDefaultSort();
