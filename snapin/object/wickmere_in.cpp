@@ -109,7 +109,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     CSetupSheet& setupSheet = parameters->NestedSheet();
     // The screen's views give "Custom Frames Table" the table over their byte editor.
     if (SnapInViews* views = snapInViews(); views != nullptr) {
-        setupSheet.TestIterations()->SetFramesTableCommand(views->CustomFramesTable(*this));
+        setupSheet.TestIterations()->SetFramesTableCommand(views->CustomFramesTable(Context()));
     }
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
     m_pSheet->RegisterPage(kOptionsPage,
