@@ -1,5 +1,6 @@
 #include "wizards/pattern_dialogs.h"
 
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/subnet_data.h"
 #include "sheet/page_host.h"
 #include "wizards/wiz_pattern.h"
