@@ -109,7 +109,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
     m_pSheet->RegisterPage(kOptionsPage, std::make_unique<COptionsEx>(*this));
     m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
-    auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
+    auto groups = std::make_unique<CGroup>(Context(), *this, *this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
             Context(),
