@@ -128,7 +128,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(Context()));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
     m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
-    m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
+    m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(Context(), *this, PageTimers()));
     setup_.Parameters().chartStyle.fill(kDefaultChartStyle);
     setup_.Parameters().chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);
