@@ -3,12 +3,21 @@
 # libraries spends about half its compile time parsing headers, most of them these, and the clang
 # builds compile the libraries a quarter faster so. Only system headers, so the compiler cache
 # serves the header and the units compiled with it to a fresh clone (tools/compiler-launch says
-# why). GCC is left without: through a precompiled header it no longer holds back the false
-# -Warray-bounds reports of its own string code, which the build's warnings as errors stop.
+# why).
 set(TBX_LIBRARY_PRECOMPILED_HEADERS
     algorithm array atomic cctype charconv cmath cstddef cstdint cstdio cstdlib cstring filesystem
     functional iterator limits map memory mutex optional set span sstream string string_view
     utility vector)
+# GCC's holds those of them that do not reach libstdc++'s bits/char_traits.h, and its library
+# units compile a tenth faster so (the whole list would make it a quarter). That header turns off,
+# with diagnostic pragmas around its own code, the -Warray-bounds, -Wstringop-overflow and
+# -Wstringop-overread reports that the optimiser makes of it when it inlines the string code
+# (false ones: the string's own buffer); GCC 12 keeps no diagnostic pragma in a precompiled
+# header, so through one those reports reach every unit that joins strings with operator+, and
+# the warnings as errors stop the build. The headers left out are parsed by each unit as before.
+set(TBX_GCC_LIBRARY_PRECOMPILED_HEADERS
+    algorithm array cctype charconv cmath cstddef cstdint cstdio cstdlib cstring functional limits
+    map optional set span utility vector)
 
 # tbx_add_library_header_holder(NAME OPTIONS...): an object library that holds the precompiled
 # headers for the libraries compiled with tbx_options and the options given.
@@ -18,8 +27,12 @@ function(tbx_add_library_header_holder name)
     add_library(${name} OBJECT ${source})
     target_link_libraries(${name} PRIVATE tbx_options)
     target_compile_options(${name} PRIVATE ${ARGN})
+    set(list TBX_LIBRARY_PRECOMPILED_HEADERS)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(list TBX_GCC_LIBRARY_PRECOMPILED_HEADERS)
+    endif()
     set(headers "")
-    foreach(header IN LISTS TBX_LIBRARY_PRECOMPILED_HEADERS)
+    foreach(header IN LISTS ${list})
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
     endforeach()
     target_precompile_headers(${name} PRIVATE ${headers})
@@ -38,13 +51,9 @@ endfunction()
 
 # Every library of ours (it links tbx_options, not the test code's options, and compiles C++
 # sources of its own) without precompiled headers or a symbol visibility of its own reuses the
-# holder's: the fuzz
-# targets' libraries, compiled with options of their own (property TBX_FUZZED_CODE), the fuzzed
-# holder's. Called once, after every target is defined.
+# holder's, in every build: the fuzz targets' libraries, compiled with options of their own
+# (property TBX_FUZZED_CODE), the fuzzed holder's. Called once, after every target is defined.
 function(tbx_apply_library_headers)
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        return()
-    endif()
     tbx_add_library_header_holder(tbx_library_headers)
     if(TBX_FUZZ)
         tbx_add_library_header_holder(tbx_fuzzed_library_headers ${TBX_FUZZED_CODE_OPTIONS})

@@ -93,7 +93,7 @@ void multicastWizardOn5000Groups(benchmark::State& state) {
     for (auto _ : state) {
         setup.object->GetSetup().MulticastGroups().clear();
         setup.object->m_changes.igmpPortListRebuilt = 1;
-        wickmere::CTabSetupMultiCast page(*setup.object);
+        wickmere::CTabSetupMultiCast page(setup.object->Context());
         page.LoadPortInfo();
         tbxui::MemoryDialogRunner runner;
         runner.then([](tbxui::Dialog& d) {

@@ -96,7 +96,7 @@ void networkWizardOn8000Networks(benchmark::State& state) {
     for (auto _ : state) {
         setup.Reset();
         wickmere::NetworkPageFlags flags;
-        CNetworkGrid grid(*setup.object, flags);
+        CNetworkGrid grid(setup.object->Context(), flags);
         tbxui::MemoryDialogRunner runner;
         runner.then([](tbxui::Dialog& d) {
             d.controls().userType(wickmere::CNetworkWizard::IDC_NETWORK_COUNT,

@@ -78,7 +78,7 @@ struct Setup {
     }
     double Export() {
         FixedDialogs dialogs((dir / "out.ksc").string());
-        wickmere::ksc::CKSCExport exporter(object.get());
+        wickmere::ksc::CKSCExport exporter(&object->GetSetup(), object.get());
         const auto start = std::chrono::steady_clock::now();
         exporter.Run(dialogs);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

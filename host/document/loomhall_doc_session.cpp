@@ -333,7 +333,9 @@ void CLoomhallDoc::ImportOldResults(const fs::path& sessionDir) {
         // The file is read through the off-screen grid dialog, never shown.
         CDummyGrid dummy;
         if (dummy.LoadTextFile(rogue.string())) {
-            set->ImportFromGrid(dummy.Grid());
+            if (const std::optional<std::string> failure = set->ImportFromGrid(dummy.Grid())) {
+                Message(*failure, tbxui::MB_ICONEXCLAMATION);
+            }
         } else {
             // The session's folder means nothing to the user: the file is named within it.
             Message(Format(kStrayFileRefused, fs::relative(rogue, sessionDir).string()),

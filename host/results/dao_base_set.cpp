@@ -255,7 +255,9 @@ bool CDaoBaseSet::GetRecordNo(int32_t*) { return true; }
 int32_t CDaoBaseSet::GetSamplePosition() {
     return m_nSamplePeriod > 0 ? getAbsolutePosition() % m_nSamplePeriod : getAbsolutePosition();
 }
-void CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {}
+std::optional<std::string> CDaoBaseSet::ImportFromGrid(const tbxui::GridModel&) {
+    return std::nullopt;
+}
 
 namespace {
 
@@ -744,21 +746,21 @@ void CDaoBaseSet::FinishDetailFill(tbxui::GridModel& grid, int32_t firstFilled, 
     }
 }
 
-bool CDaoBaseSet::FillGridPage(tbxui::GridModel* grid, int32_t* page) {
+PageFill CDaoBaseSet::FillGridPage(tbxui::GridModel* grid, int32_t* page) {
     if (grid == nullptr) {
-        return false;
+        return PageFill::NotFilled;
     }
     const std::string kept = filter;
     const std::string viewFilter = GetViewFilter();
     if (!viewFilter.empty()) {
         filter = viewFilter;
     }
-    bool result = false;
+    PageFill result = PageFill::NotFilled;
     try {
         OpenOrRequery();
         if (isEOF() && isBOF()) {
             if (!viewFilter.empty()) {
-                tbxui::prompts().messageBox(kNoRecordsForFilter);
+                result = PageFill::NoneForFilter;
             }
         } else {
             moveLast();
@@ -781,14 +783,14 @@ bool CDaoBaseSet::FillGridPage(tbxui::GridModel* grid, int32_t* page) {
                     }
                     ClearGridRows(*grid, row, 0);
                 }
-                result = true;
+                result = PageFill::Filled;
             }
         }
         CloseIfOpen();
     } catch (const db::DbError& error) {
         ShowDbError(error);
         CloseIfOpen();
-        result = false;
+        result = PageFill::NotFilled;
     }
     filter = kept;
     return result;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ inline constexpr int32_t kCommitInterval = 100000;
 
 inline constexpr const char* kNoRecordsForFilter =
     "No records found for requested filter combination.";
+
+// How a page of the detail grid was filled: with records, not at all (none stored, or a read
+// that failed and was shown), or not at all because the view's filter matches no record (the
+// caller tells the user so, with kNoRecordsForFilter).
+enum class PageFill { Filled, NotFilled, NoneForFilter };
 
 // A value of the filter dialog's column lists: whether it takes part in the filter, and for a
 // range column its bounds.
@@ -96,11 +102,13 @@ public:
     virtual int32_t GetSamplePosition();
     virtual void ResetSampling(int32_t unused);
     virtual int32_t CountRecords();
-    virtual void ImportFromGrid(const tbxui::GridModel& grid);
+    // Stores the rows of an older profile's text file; what went wrong, for the caller to show
+    // as a warning, or nothing.
+    virtual std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid);
     virtual bool CreateTable(tbx::db::Database& database);
     virtual bool DeleteAllRecords(tbx::db::Database& database);
     virtual void SetDefaultSort();
-    virtual bool FillGridPage(tbxui::GridModel* grid, int32_t* page);
+    virtual PageFill FillGridPage(tbxui::GridModel* grid, int32_t* page);
     virtual std::string GetViewFilter() const { return m_strViewFilter; }
     virtual int32_t GetFilteredRecordCount(const std::string& filterText);
     virtual int32_t FindTotalRow(int32_t row, int32_t direction);

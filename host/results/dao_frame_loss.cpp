@@ -561,7 +561,7 @@ void CDaoFrameLossRogue::AddResultRecord(void* record) {
     });
 }
 
-void CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportStrayRows(grid, {.fewestRows = 2, .closeAfterError = true},
                     [this, &grid](const ImportedStrayRow& row) {
                         const int32_t r = row.row;
@@ -575,6 +575,7 @@ void CDaoFrameLossRogue::ImportFromGrid(const tbxui::GridModel& grid) {
                         m_Load = row.load;
                         m_RxFrames = grid.value(r, 4);
                     });
+    return std::nullopt;
 }
 
 void CDaoFrameLossRogue::FreeResultRecord(void* record) {

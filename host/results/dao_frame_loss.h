@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ public:
     bool CreateTable(tbx::db::Database& database) override;
     // Rows of an older profile's stray-frame text file: a port row (its name alone) above the
     // rows of the flows it received (flow, source, destination, load, received frames).
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
 
     int32_t m_No = 0;
     int32_t m_ID = 0;

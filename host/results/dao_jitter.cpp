@@ -152,7 +152,7 @@ double CDaoJitter::LayerTwoRate() const {
     return m_RxbpsL2 + m_pDoc->BpsAdjustOf(kJitterTest) * m_Rxfps;
 }
 
-void CDaoJitter::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoJitter::ImportFromGrid(const tbxui::GridModel& grid) {
     constexpr int32_t kFirstBucketColumn = 4;
     ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
         const int32_t r = row.row;
@@ -169,6 +169,7 @@ void CDaoJitter::ImportFromGrid(const tbxui::GridModel& grid) {
             m_History[b] = grid.value(r, kFirstBucketColumn + b);
         }
     });
+    return std::nullopt;
 }
 
 // Detail grid and exports -------------------------------------------------------------------
@@ -447,7 +448,7 @@ void CDaoJitterRogue::FreeResultRecord(void* record) {
     delete static_cast<JitterStrayRecord*>(record);
 }
 
-void CDaoJitterRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoJitterRogue::ImportFromGrid(const tbxui::GridModel& grid) {
     constexpr int32_t kFirstBucketColumn = 5;
     constexpr int32_t kRxFramesColumn = 13;
     ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
@@ -466,6 +467,7 @@ void CDaoJitterRogue::ImportFromGrid(const tbxui::GridModel& grid) {
         }
         m_RxFrames = grid.value(r, kRxFramesColumn);
     });
+    return std::nullopt;
 }
 
 } // namespace host

@@ -130,7 +130,7 @@ int32_t CDaoJumbo::GetSamplePosition() { return PeriodPosition(m_No); }
 
 bool CDaoJumbo::IsDetailSample() { return IsDetailSampleFromOne(GetSamplePosition()); }
 
-void CDaoJumbo::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoJumbo::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
         const int32_t r = row.row;
         m_Type = row.type;
@@ -150,6 +150,7 @@ void CDaoJumbo::ImportFromGrid(const tbxui::GridModel& grid) {
         m_InSequence = kUnknown;
         m_OutOfSequence = kUnknown;
     });
+    return std::nullopt;
 }
 
 bool CDaoJumbo::RecomputeOutOfSequence() {
@@ -228,7 +229,7 @@ void CDaoJumboRogue::FreeResultRecord(void* record) {
     delete static_cast<JumboRogueResultRecord*>(record);
 }
 
-void CDaoJumboRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoJumboRogue::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
         const int32_t r = row.row;
         m_ID = row.iteration;
@@ -248,6 +249,7 @@ void CDaoJumboRogue::ImportFromGrid(const tbxui::GridModel& grid) {
         m_SFAveLatency = 0;
         m_SFMaxLatency = 0;
     });
+    return std::nullopt;
 }
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include "ui/core/chart_model.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -37,7 +38,7 @@ public:
     int32_t GetRecordType() override { return m_Type; }
     // Lines of an older profile's result text file: the first data line names the iteration
     // total; then name, frame size, load, the three counts and the latency statistics.
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
     bool CreateTable(tbx::db::Database& database) override;
     // The standard deviations by iteration (or load), or with a mode the summary by frame size.
     bool FillSummaryGrid(tbxui::GridModel& grid, const std::string& frameSize,
@@ -114,7 +115,7 @@ public:
     // Rows of an older profile's stray-frame text file: a port row (its name alone) above the
     // rows of the streams it received (flow, source, destination, load, minimum, average and
     // maximum latency, standard deviation, received frames).
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
 
     int32_t m_No = 0;
     int32_t m_ID = 0;

@@ -188,7 +188,7 @@ double CDaoLatency::LayerTwoRate() const {
 
 // Import ------------------------------------------------------------------------------------
 
-void CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
         const int32_t r = row.row;
         m_Type = row.type;
@@ -206,6 +206,7 @@ void CDaoLatency::ImportFromGrid(const tbxui::GridModel& grid) {
         m_SFAveLatency = 0;
         m_SFMaxLatency = 0;
     });
+    return std::nullopt;
 }
 
 // Detail grid and exports -------------------------------------------------------------------
@@ -541,7 +542,7 @@ void CDaoLatencyRogue::FreeResultRecord(void* record) {
     delete static_cast<LatencyRogueResultRecord*>(record);
 }
 
-void CDaoLatencyRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoLatencyRogue::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportStrayRows(grid, {}, [this, &grid](const ImportedStrayRow& row) {
         const int32_t r = row.row;
         m_ID = row.iteration;
@@ -560,6 +561,7 @@ void CDaoLatencyRogue::ImportFromGrid(const tbxui::GridModel& grid) {
         m_SFAveLatency = 0;
         m_SFMaxLatency = 0;
     });
+    return std::nullopt;
 }
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include "host/results/dao_base_set.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -50,7 +51,7 @@ public:
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
     const DetailExportTable* ExportTable() const override;
     std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;
@@ -108,7 +109,7 @@ public:
     // Rows of an older profile's stray-frame text file: a port row (its name alone) above the
     // rows of the streams it received (flow, source, destination, load, minimum, average and
     // maximum latency, received frames).
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
 
     int32_t m_No = 0;
     int32_t m_ID = 0;

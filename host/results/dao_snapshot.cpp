@@ -50,8 +50,7 @@ constexpr DetailExportTable kDetailExport{.name = "SnapShot",
                                           .csv = {6, 4},
                                           .sectionColumns = kHtmlPageColumns,
                                           .firstSectioned = kFirstPagedColumn,
-                                          .ruledTables = true,
-                                          .reportsReadFailure = false};
+                                          .ruledTables = true};
 
 tbxui::CellStyle NumberStyle(int32_t decimals) {
     tbxui::CellStyle style;
@@ -492,7 +491,7 @@ void CDaoSnapshot::FillFilterMap(const std::string& column, FilterMap& map) {
 
 // Import ------------------------------------------------------------------------------------
 
-void CDaoSnapshot::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoSnapshot::ImportFromGrid(const tbxui::GridModel& grid) {
     constexpr int32_t kFirstDataRow = 1;
     std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
     int32_t id = 0;
@@ -561,10 +560,9 @@ void CDaoSnapshot::ImportFromGrid(const tbxui::GridModel& grid) {
         } catch (const db::DbError&) {
             // The count stays 0.
         }
-        tbxui::prompts().messageBox(
-            FormatText(kImportFailed, error.description.c_str(), m_ID, m_Name.c_str(), stored), {},
-            tbxui::MB_ICONEXCLAMATION);
+        return FormatText(kImportFailed, error.description.c_str(), m_ID, m_Name.c_str(), stored);
     }
+    return std::nullopt;
 }
 
 // Exports -----------------------------------------------------------------------------------
@@ -635,10 +633,10 @@ void CDaoSnapshotRogue::FreeResultRecord(void* record) {
     }
 }
 
-void CDaoSnapshotRogue::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoSnapshotRogue::ImportFromGrid(const tbxui::GridModel& grid) {
     constexpr int32_t kFirstDataRow = 1;
     if (grid.rowCount() < kFirstDataRow) {
-        return;
+        return std::nullopt;
     }
     std::time_t t = static_cast<std::time_t>(m_pDoc->ImportTimeBase() - m_pDoc->TestDuration());
     int32_t id = 0;
@@ -681,6 +679,7 @@ void CDaoSnapshotRogue::ImportFromGrid(const tbxui::GridModel& grid) {
         DropPendingRow();
         CloseIfOpen();
     }
+    return std::nullopt;
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 
 #include "host/results/dao_base_set.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ public:
     bool GetRecordNo(int32_t* no) override;
     int32_t GetSamplePosition() override;
     std::string GetRecordName() override { return m_Name; }
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
     const DetailExportTable* ExportTable() const override;
     std::vector<std::string> ExportHeadings() override;
     std::vector<std::string> ExportRow(ExportFormat format) override;
@@ -99,7 +100,7 @@ public:
     void FreeResultRecord(void* record) override;
     // Rows of an older profile's stray-frame text file: a port row (its name alone) above the
     // rows of the streams it received (flow, source, destination, load, ..., received frames).
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
 
     int32_t m_No = 0;
     int32_t m_ID = 0;

@@ -24,8 +24,7 @@ constexpr DetailExportTable kDetailExport{
     .columns = kThroughputColumns,
     .html = {5, 3},
     .csv = {1, 1},
-    .skipsEmptyCells = true,
-    .reportsReadFailure = false};
+    .skipsEmptyCells = true};
 
 constexpr const char* kThroughputStatement =
     "CREATE TABLE [tblThroughput] ( [No] AUTOINCREMENT,[ID] LONG,[Type] LONG,[Name] TEXT,[Time] "
@@ -477,7 +476,7 @@ int32_t CDaoThroughput::FillBestOfSize(tbxui::GridModel& grid, int32_t column,
     return r;
 }
 
-void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
+std::optional<std::string> CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
     ImportSummaryRows(grid, [this, &grid](const ImportedSummaryRow& row) {
         const int32_t r = row.row;
         m_Type = row.type;
@@ -494,6 +493,7 @@ void CDaoThroughput::ImportFromGrid(const tbxui::GridModel& grid) {
         m_FrameRate = -1;
         m_BitRate = -1;
     });
+    return std::nullopt;
 }
 
 const DetailExportTable* CDaoThroughput::ExportTable() const { return &kDetailExport; }

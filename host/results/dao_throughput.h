@@ -8,6 +8,7 @@
 #include "host/results/dao_frame_loss.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -56,7 +57,7 @@ public:
     bool IsDetailSample() override;
     std::string GetRecordName() override { return m_Name; }
     int32_t GetRecordType() override { return m_Type; }
-    void ImportFromGrid(const tbxui::GridModel& grid) override;
+    std::optional<std::string> ImportFromGrid(const tbxui::GridModel& grid) override;
     const DetailExportTable* ExportTable() const override;
     std::string ExportCell(int32_t column, ExportFormat format) override;
     bool CreateTable(tbx::db::Database& database) override;

@@ -35,8 +35,7 @@ constexpr DetailExportTable kDetailExport{
     .columns = kTrackerPortColumns,
     .html = {1, 3},
     .csv = {1, 1},
-    .ruledTables = true,
-    .reportsReadFailure = false};
+    .ruledTables = true};
 
 bool BlankName(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
 

@@ -36,9 +36,6 @@ struct DetailExportTable {
     bool skipsEmptyCells = false;
     // Each HTML table is followed by a rule.
     bool ruledTables = false;
-    // A read that fails while the export writes is shown as a failed export; else it goes on to
-    // the export's caller.
-    bool reportsReadFailure = true;
 };
 static_assert(offsetof(DetailExportTable, name) == 0);
 static_assert(offsetof(DetailExportTable, html) == 2 * sizeof(void*) + sizeof(int32_t));

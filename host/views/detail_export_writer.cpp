@@ -119,9 +119,6 @@ bool WriteDetailExport(CDaoBaseSet& set, ExportFormat format, std::ostream& file
         if (set.isOpen()) {
             set.close();
         }
-        if (!table->reportsReadFailure) {
-            throw;
-        }
         tbxui::prompts().messageBox(kExportFailed, {}, tbxui::MB_ICONSTOP);
         return false;
     }

@@ -1,7 +1,6 @@
 // The detail exports of a record set: the records of the view's filter (all without one) written
 // as HTML tables or as CSV lines, walking the set's export table. An export estimated large asks
-// first; a read that fails while it writes is shown as a failed export, or goes on to the caller
-// where the table says so.
+// first; a read that fails while it writes is shown as a failed export.
 #pragma once
 
 #include "host/results/detail_export_table.h"

@@ -375,7 +375,11 @@ bool CVerbatimView::LoadPage(bool keepTotal) {
     recordSet_->SetViewFilter(filter_);
     bool loaded = false;
     if (!filter_.empty()) {
-        loaded = recordSet_->FillGridPage(&grid_, &currentPage_);
+        const PageFill fill = recordSet_->FillGridPage(&grid_, &currentPage_);
+        if (fill == PageFill::NoneForFilter) {
+            tbxui::prompts().messageBox(kNoRecordsForFilter);
+        }
+        loaded = fill == PageFill::Filled;
         if (!loaded) {
             for (int32_t r = 1; r <= grid_.rowCount(); ++r) {
                 grid_.setRowHidden(r, true);

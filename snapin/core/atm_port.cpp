@@ -3,7 +3,8 @@
 #include "core/address_text.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,10 +36,10 @@ constexpr size_t kExtraBytes = 15;
 constexpr uint64_t kVcItemBytes = 1 + 2 + 2 + 4 + 1 + 16 + 2 + 4 + 4 + 2 + 15 + 2 + 1;
 
 void ShowHostMessage(const std::string& text) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn != nullptr && snapIn->Loomhall() != nullptr) {
+    const PageHost* host = CurrentPageHost();
+    if (host != nullptr && host->Loomhall() != nullptr) {
         int32_t answer = 0;
-        snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, kExclamationOk);
+        host->Loomhall()->ShowMessageBox(text.c_str(), &answer, kExclamationOk);
     }
 }
 
@@ -166,10 +167,9 @@ void CATMPort::AddDefaultVc() {
 }
 
 void CATMPort::MakeDefaultVcAddress(AtmVcRecord& vc) const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
+    Setup* setup = CurrentSetup();
     int32_t index = -1;
-    if (snapIn == nullptr ||
-        snapIn->GetSetup().FindPort(hub, slot, port, nullptr, &index) == nullptr) {
+    if (setup == nullptr || setup->FindPort(hub, slot, port, nullptr, &index) == nullptr) {
         return;
     }
     const int32_t n = index + 1;
@@ -257,12 +257,12 @@ int32_t CATMPort::FindFreeVpi() const {
 }
 
 int32_t CATMPort::GetPortIndex() const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr) {
         return -1;
     }
-    for (size_t i = 0; i < snapIn->GetSetup().Ports().entries.size(); ++i) {
-        const FlowPortRecord& r = snapIn->GetSetup().Ports().entries[i]->engine;
+    for (size_t i = 0; i < setup->Ports().entries.size(); ++i) {
+        const FlowPortRecord& r = setup->Ports().entries[i]->engine;
         if (r.portType == kFlowPortAtm && int32_t(r.hub) == hub && int32_t(r.slot) == slot &&
             int32_t(r.port) == port) {
             return int32_t(i);
@@ -276,8 +276,7 @@ bool CATMPort::CheckBandwidth(const AtmVcRecord* vc, uint32_t speedKbps) const {
     if (index < 0) {
         return false;
     }
-    const int32_t mode =
-        CWickmereIn::Current()->GetSetup().Ports().entries[size_t(index)]->engine.speed;
+    const int32_t mode = CurrentSetup()->Ports().entries[size_t(index)]->engine.speed;
     if (mode != kSpeedOc3 && mode != kSpeedOc12) {
         return false;
     }
@@ -361,11 +360,11 @@ bool CATMPort::SamePort(const CPortData* p) const {
 }
 
 bool CATMPort::IsVcUsedByFlows(int32_t vpi, int32_t vci, int32_t mode) const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr) {
         return false;
     }
-    for (const auto& flow : snapIn->GetSetup().Flows().flows) {
+    for (const auto& flow : setup->Flows().flows) {
         if (flow == nullptr || !flow->IsAtmFlow()) {
             continue;
         }
@@ -386,11 +385,11 @@ bool CATMPort::IsVcUsedByFlows(int32_t vpi, int32_t vci, int32_t mode) const {
 }
 
 void CATMPort::RepointFlows(int32_t oldVpi, int32_t oldVci, int32_t newVpi, int32_t newVci) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr) {
         return;
     }
-    for (const auto& flow : snapIn->GetSetup().Flows().flows) {
+    for (const auto& flow : setup->Flows().flows) {
         if (flow == nullptr || !flow->IsAtmFlow()) {
             continue;
         }
@@ -539,11 +538,11 @@ void CATMPort::Serialize(ArchiveCodec& codec) {
 }
 
 CATMPort* FindAtmPort(const CPortData& p) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr) {
         return nullptr;
     }
-    for (const auto& atm : snapIn->GetSetup().Ports().atm) {
+    for (const auto& atm : setup->Ports().atm) {
         if (atm->hub == int32_t(p.engine.hub) && atm->slot == int32_t(p.engine.slot) &&
             atm->port == int32_t(p.engine.port)) {
             return atm.get();

@@ -1,6 +1,6 @@
 #include "core/credentials.h"
 
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
 #include "tbx/settings/profile.h"
 
 #include <cstring>
@@ -70,11 +70,11 @@ void CopyText(const std::string& text, char (&field)[kCredentialSize]) {
 std::string DefaultPppCredential(bool wan) {
     const char* key = wan ? kWanCredentialKey : kPosCredentialKey;
     const char* fallback = wan ? kWanCredentialDefault : kPosCredentialDefault;
-    const CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr || snapIn->SettingsFile().empty()) {
+    const PageHost* host = CurrentPageHost();
+    if (host == nullptr || host->SettingsFile().empty()) {
         return fallback;
     }
-    std::string stored = tbx::settings::profile::getString(snapIn->SettingsFile(), kPppSection, key,
+    std::string stored = tbx::settings::profile::getString(host->SettingsFile(), kPppSection, key,
                                                            fallback, kSettingLimit);
     if (!stored.starts_with(tbx::secret::kTextMarker)) {
         return stored; // a plain value, as is

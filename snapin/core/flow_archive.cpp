@@ -4,7 +4,8 @@
 #include "core/flow_data.h"
 #include "core/imix.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <cstring>
 
@@ -124,11 +125,11 @@ int32_t DefaultProtocol(int32_t t) {
 }
 
 ImixStep* FindImixEntry(const std::string& table, uint32_t stepId) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr) {
         return nullptr;
     }
-    for (const auto& t : snapIn->GetSetup().Tables().imix) {
+    for (const auto& t : setup->Tables().imix) {
         if (t->name == table) {
             return stepId < t->steps.size() ? t->steps[stepId].get() : nullptr;
         }
@@ -520,8 +521,8 @@ void CFlowData::Load(ArchiveCodec& codec) {
     } else if (v < kV0140000 && type > kOldNumberedFirst && type < kOldNumberedLast) {
         type -= kOldNumberedShift;
     }
-    const CWickmereIn* snapIn = CWickmereIn::Current();
-    const bool flowEdition = snapIn == nullptr || !snapIn->VoiceEdition();
+    const PageHost* host = CurrentPageHost();
+    const bool flowEdition = host == nullptr || !host->VoiceEdition();
     dropRtpId_ = false;
     if (flowEdition && IsRtpType(type)) {
         type = type == kFlowRtp ? kFlowUdp : kFlowVlanUdp;
@@ -548,12 +549,12 @@ void CFlowData::Load(ArchiveCodec& codec) {
         for (int32_t& t : triple) {
             t = codec.Read<int32_t>();
         }
-        CWickmereIn* current = CWickmereIn::Current();
+        Setup* setup = CurrentSetup();
         int32_t tx = -1;
         int32_t rx = -1;
-        if (current != nullptr) {
-            current->GetSetup().FindPort(triple[0], triple[1], triple[2], nullptr, &tx);
-            current->GetSetup().FindPort(triple[3], triple[4], triple[5], nullptr, &rx);
+        if (setup != nullptr) {
+            setup->FindPort(triple[0], triple[1], triple[2], nullptr, &tx);
+            setup->FindPort(triple[3], triple[4], triple[5], nullptr, &rx);
         }
         txPort = tx;
         rxPort = rx;

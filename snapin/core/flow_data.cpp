@@ -4,8 +4,11 @@
 #include "core/atm_port.h"
 #include "core/flow_ids.h"
 #include "core/port_data.h"
+#include "core/setup.h"
+#include "core/snapin_settings.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "sheet/change_bus.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,11 +86,10 @@ CFlowData::CFlowData(const std::string& flowName, int32_t typeCode, int32_t tx, 
                      int32_t txV6, int32_t rxV6, int32_t txIndex, int32_t rxIndex)
     : name(flowName) {
     labels[0] = {kLastMplsEntryLabel, 0, kDefaultTtl, 1};
-    if (CWickmereIn* snapIn = CWickmereIn::Current();
-        snapIn != nullptr && snapIn->GetSetup().Paths().empty()) {
+    if (Setup* setup = CurrentSetup(); setup != nullptr && setup->Paths().empty()) {
         // Label -1 always has a path to refer to; the path counter counts it.
-        snapIn->GetSetup().Paths().push_back(MakeDefaultLsp());
-        ++snapIn->GetSetup().Parameters().lspCounter;
+        setup->Paths().push_back(MakeDefaultLsp());
+        ++setup->Parameters().lspCounter;
     }
     txPort = tx;
     rxPort = rx;
@@ -162,8 +164,8 @@ void CFlowData::SetFlowType(int32_t code) {
     FillCommonPart();
     crcLength = -1;
     extraValue2 = 0;
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    const bool severalPorts = snapIn != nullptr && snapIn->GetSetup().Ports().entries.size() > 1;
+    Setup* setup = CurrentSetup();
+    const bool severalPorts = setup != nullptr && setup->Ports().entries.size() > 1;
     if (IsIPv6Type(code)) {
         InitIPv6Header();
         m_record->secondVariableOn = (txIPv6 == 1 || rxIPv6 == 1) ? 1 : 0;
@@ -470,29 +472,29 @@ bool CFlowData::HasStepTable() const {
 }
 
 CPortData* CFlowData::GetTxPort(VANTAPORT** vanta, int32_t* index) const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
+    Setup* setup = CurrentSetup();
     if (index != nullptr) {
         *index = txPort;
     }
-    return snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort, vanta) : nullptr;
+    return setup != nullptr ? setup->GetPort(txPort, vanta) : nullptr;
 }
 
 CPortData* CFlowData::GetRxPort(VANTAPORT** vanta, int32_t* index) const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
+    Setup* setup = CurrentSetup();
     if (index != nullptr) {
         *index = rxPort;
     }
-    return snapIn != nullptr ? snapIn->GetSetup().GetPort(rxPort, vanta) : nullptr;
+    return setup != nullptr ? setup->GetPort(rxPort, vanta) : nullptr;
 }
 
 CPortData* CFlowData::GetTxPortData() const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort) : nullptr;
+    Setup* setup = CurrentSetup();
+    return setup != nullptr ? setup->GetPort(txPort) : nullptr;
 }
 
 CPortData* CFlowData::GetRxPortData() const {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr ? snapIn->GetSetup().GetPort(rxPort) : nullptr;
+    Setup* setup = CurrentSetup();
+    return setup != nullptr ? setup->GetPort(rxPort) : nullptr;
 }
 
 // ----- ATM circuits -----
@@ -548,11 +550,11 @@ void CFlowData::SetMulticastGroup(const std::string& groupName) {
 
 int32_t CFlowData::GetReceiverCount() const {
     if (IsMulticast()) {
-        CWickmereIn* snapIn = CWickmereIn::Current();
-        if (snapIn == nullptr) {
+        Setup* setup = CurrentSetup();
+        if (setup == nullptr) {
             return 0;
         }
-        for (const auto& g : snapIn->GetSetup().MulticastGroups()) {
+        for (const auto& g : setup->MulticastGroups()) {
             if (g->address == m_multicastGroup) {
                 return int32_t(g->receiverPorts.size());
             }
@@ -653,10 +655,10 @@ void CFlowData::SetVlanStack(const VlanTag* entries, uint32_t count, uint16_t pr
         bind(p.ethernetIPv4.l4.icmp.stackedVlans, p.ethernetIPv4.l4.icmp.stackedVlanCount);
         p.ethernetIPv4.l4.icmp.vlanPriority = priority;
     } else if (warn) {
-        CWickmereIn* snapIn = CWickmereIn::Current();
-        if (snapIn != nullptr && snapIn->Loomhall() != nullptr) {
+        const PageHost* host = CurrentPageHost();
+        if (host != nullptr && host->Loomhall() != nullptr) {
             int32_t answer = 0;
-            snapIn->Loomhall()->ShowMessageBox(kVlanStackWarning, &answer, kExclamationOk);
+            host->Loomhall()->ShowMessageBox(kVlanStackWarning, &answer, kExclamationOk);
         }
     }
 }
@@ -687,9 +689,9 @@ void CFlowData::ClearVlanStack() {
 // ----- RTP stream ids -----
 
 uint32_t CFlowData::AllocateStreamId() {
-    CWickmereIn* snapIn = CWickmereIn::Current();
+    Setup* setup = CurrentSetup();
     VANTAPORT* vanta = nullptr;
-    CPortData* tx = snapIn != nullptr ? snapIn->GetSetup().GetPort(txPort, &vanta) : nullptr;
+    CPortData* tx = setup != nullptr ? setup->GetPort(txPort, &vanta) : nullptr;
     if (!IsRtpType(m_type) || tx == nullptr) {
         AddStreamId(0);
         return 0;
@@ -791,8 +793,8 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
                                           int32_t vlanId) {
     constexpr uint8_t kLearnedHost = 3;
     constexpr uint16_t kNoVlan = 4096;
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
+    Setup* setup = CurrentSetup();
+    CPortData* port = setup != nullptr ? setup->GetPort(portIndex) : nullptr;
     if (port == nullptr) {
         return 0;
     }
@@ -812,7 +814,7 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
             return 0;
         }
         std::copy(std::begin(gateway), std::end(gateway), entry.gateway);
-        snapIn->Bus().ShowLearnedGateway(portIndex, int32_t(n));
+        CurrentChangeBus()->ShowLearnedGateway(portIndex, int32_t(n));
         return 1;
     }
     FlowIPv4NetworkEntry entry{};
@@ -826,7 +828,7 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
         std::copy(std::begin(networks[0].gateway), std::end(networks[0].gateway), entry.gateway);
     }
     const bool tagged = vlanId > 0 && vlanId < kNoVlan;
-    if (snapIn->Bus().AddLearnedNetwork(portIndex, entry, tagged ? vlanId : kNoVlan)) {
+    if (CurrentChangeBus()->AddLearnedNetwork(portIndex, entry, tagged ? vlanId : kNoVlan)) {
         return 1;
     }
     // No grid shows the port: the network goes straight into its list, as the grid adds one.
@@ -841,11 +843,11 @@ int32_t CFlowData::RegisterLearnedNetwork(int32_t portIndex, const uint8_t (&add
 
 void CFlowData::LoadMacsFromPorts(int32_t txEntry, int32_t rxEntry) {
     MacView mac = GetMacHeader();
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (!mac || snapIn == nullptr) {
+    const PageHost* host = CurrentPageHost();
+    if (!mac || host == nullptr) {
         return;
     }
-    const bool overwrite = snapIn->Settings().general.forceOverwriteMac == 1;
+    const bool overwrite = host->Settings().general.forceOverwriteMac == 1;
     auto load = [overwrite](CPortData* port, int32_t index, int32_t entry, uint8_t* out) {
         if (port == nullptr) {
             return;

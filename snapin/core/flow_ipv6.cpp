@@ -2,7 +2,7 @@
 #include "core/address_text.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "core/atm_port.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 
 #include <algorithm>
 
@@ -36,8 +36,8 @@ constexpr AtmOverheadRow kAtmOtherRow = {0, 46, 38, 58};
 constexpr int32_t kAtmNoVc = 38;
 
 bool DataIntegrityCheck() {
-    const CWickmereIn* snapIn = CWickmereIn::Current();
-    return snapIn != nullptr && snapIn->GetSetup().Parameters().options.dataIntegrity != 0;
+    Setup* setup = CurrentSetup();
+    return setup != nullptr && setup->Parameters().options.dataIntegrity != 0;
 }
 
 } // namespace

@@ -165,7 +165,7 @@ public:
     // True when a flow names the group of that address text (case-sensitive).
     bool IsMulticastGroupUsed(const std::string& address) const;
 
-    // The effective frame sizes from the test parameters (core/engine_tables.cpp).
+    // The effective frame sizes from the test parameters.
     void BuildFrameSizeList();
     bool HasFrameSizes() const;
     const std::vector<uint32_t>& FrameSizeList() const { return tables_.frameSizes; }
@@ -186,5 +186,8 @@ private:
     int32_t activeFlowCount_ = 0;
     int32_t flowsChanged_ = 1; // the count above is stale
 };
+
+// The set-up of the snap-in object in use; null while there is none.
+Setup* CurrentSetup();
 
 } // namespace wickmere

@@ -3,6 +3,7 @@
 // them (tests and tools on snapin_core) the windows live as models only.
 #pragma once
 
+#include "sheet/page_context.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -13,8 +14,6 @@
 #include <memory>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 class SnapInViews {
 public:
@@ -27,7 +26,7 @@ public:
     virtual tbxui::IDialogRunner* Dialogs() { return nullptr; }
     // What the Test Iterations page's "Custom Frames Table" runs: the table over a byte editor of
     // the screen's; empty when nothing shows it.
-    virtual std::function<void()> CustomFramesTable(CWickmereIn& /*snapIn*/) { return {}; }
+    virtual std::function<void()> CustomFramesTable(PageContext /*context*/) { return {}; }
     // The screen's pop-up menus, where the pages' and dialogs' grids and lists show their
     // context menus; null when nothing shows them.
     virtual tbxui::IPopupMenus* PopupMenus() { return nullptr; }

@@ -2,7 +2,8 @@
 
 #include "core/credentials.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,12 +28,12 @@ void CopyCredential(const std::string& text, char (&field)[kCredentialSize]) {
 }
 
 bool AskHost(const std::string& text) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr || snapIn->Loomhall() == nullptr) {
+    const PageHost* host = CurrentPageHost();
+    if (host == nullptr || host->Loomhall() == nullptr) {
         return false;
     }
     int32_t answer = 0;
-    snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, kOkCancelExclamation);
+    host->Loomhall()->ShowMessageBox(text.c_str(), &answer, kOkCancelExclamation);
     return answer == kAnswerOk;
 }
 
@@ -789,11 +790,11 @@ void CWANPort::Serialize(ArchiveCodec& codec) {
 }
 
 CWANPort* FindWanPort(const CPortData* p) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (p == nullptr || snapIn == nullptr) {
+    Setup* setup = CurrentSetup();
+    if (p == nullptr || setup == nullptr) {
         return nullptr;
     }
-    for (const auto& wan : snapIn->GetSetup().Ports().wan) {
+    for (const auto& wan : setup->Ports().wan) {
         if (wan->hub == int32_t(p->engine.hub) && wan->slot == int32_t(p->engine.slot) &&
             wan->port == int32_t(p->engine.port)) {
             return wan.get();

@@ -3,6 +3,7 @@
 // ILoomhall. The object that was made last is the current snap-in object of the process.
 #pragma once
 
+#include "core/bit_field.h"
 #include "core/engine_tables.h"
 #include "core/host_program.h"
 #include "core/imix.h"
@@ -14,11 +15,13 @@
 #include "flowengine/flow_status_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "ibenchkit/vanta_snapin.h"
+#include "sheet/bgp_session_host.h"
 #include "sheet/change_bus.h"
 #include "sheet/flow_edit_host.h"
 #include "sheet/group_wizard_host.h"
 #include "sheet/page_context.h"
 #include "sheet/page_host.h"
+#include "sheet/run_host.h"
 #include "sheet/vanta_wizard.h"
 #include "tbx/com/guid.h"
 #include "ui/core/splash.h"
@@ -43,8 +46,6 @@ class CWizPattern;
 
 // Sorting order of VLAN id lists: 0 when equal, else the difference.
 int32_t CompareVlanIds(uint16_t a, uint16_t b);
-// The first bits ÷ 8 bytes, then the high bits % 8 bits of the next byte, from source.
-void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits);
 using ibenchkit::HRESULT;
 using ibenchkit::VANTAPORT;
 
@@ -56,7 +57,9 @@ inline constexpr tbx::com::Guid LIBID_WICKMERELib =
 class CWickmereIn final : public ibenchkit::OkSnapIn<>,
                           public PageHost,
                           public FlowEditHost,
-                          public GroupWizardHost {
+                          public GroupWizardHost,
+                          public BgpSessionHost,
+                          public RunHost {
 public:
     static constexpr int32_t kTestCount = SetupParameters::kTestCount;
     static constexpr int32_t kLastChartTest = 8;
@@ -134,6 +137,15 @@ public:
     // object's services to them.
     PageContext Context() { return {setup_, changeBus_, m_changes, *this}; }
 
+    // What the BGP page's session workers ask of the object (object/bgp_session_host.cpp).
+    BgpSettings& BgpSessionSettings() override;
+    void FillSessionRecord(FlowSetupRecord& record) const override;
+    void FillSessionBgpBlock(BgpSetupRecord& block) const override;
+    uintptr_t SessionContext() const override;
+    const PageHost& SessionPageHost() const override;
+    void MarkRunError(bool failed) override;
+    void MarkRunWarning() override;
+
     // The host's and the runners' small queries (object/run_queries.cpp).
     bool IsDetailSampleFlow(int32_t flowIndex);
     bool WarnUsbBurst();
@@ -154,7 +166,7 @@ public:
     // Without a chassis: the host's placeholder ports replaced by the archived ports, or by 32
     // on hub 64; false when the host's list holds no placeholder.
     bool BuildPlaceholderPorts();
-    // The engine set-up tables (core/engine_tables.cpp); a table whose memory is refused fails
+    // The engine set-up tables (object/engine_tables.cpp); a table whose memory is refused fails
     // its build (false) and is left empty.
     bool FillFrameSizeTable(FlowStepTables& table);
     bool SetupCustomLoadTable(FlowStepTables& table);
@@ -253,17 +265,30 @@ public:
     // Re-reads CollectAllPorts, Log and Report before a run.
     void RereadRunSwitches() { rereadRunSwitches(m_settingsFile, m_settings.general); }
 
-    const SnapInSettings& Settings() const { return m_settings; }
+    const SnapInSettings& Settings() const override { return m_settings; }
     SnapInSettings& Settings() { return m_settings; }
     CVantaWizard& Sheet() override { return *m_pSheet; }
     tbxui::IDialogRunner* DialogRunner() const override { return m_pSheet->DialogRunner(); }
     // The snap-in's settings file.
     const std::string& SettingsFile() const override { return m_settingsFile; }
-    // The host's callback; null before Initialize.
+    // The host's callback and its port list; null before Initialize.
     ibenchkit::ILoomhall* Loomhall() const override { return m_pLoomhall; }
+    ibenchkit::VantaPortArray* HostPorts() const { return m_pHostPorts; }
     const tbxui::SplashScreen* SplashWindow() const { return m_pSplash.get(); }
     bool VoiceEdition() const override { return m_bVoipEdition != 0; }
     const std::vector<std::vector<uint32_t>>* TestLists() const { return m_pTestLists.get(); }
+
+    // RunHost: the runs outside a test (object/run_host.cpp).
+    bool ReserveForRun(int16_t test) override;
+    void ReleaseRunSlots() override;
+    std::shared_ptr<RunLoad> MakeRunLoad() override;
+    bool LoadIntoEngine(FlowSetupRecord& record, RunLoad& load) override;
+    void FreeLoadTables(RunLoad& load, FlowSetupRecord& record) override;
+    void FreeLoadGroups(RunLoad& load) override;
+    bool StopRequested() const override;
+    bool RunFailed() const override;
+    void SetRunFailed(bool failed) override;
+    std::time_t DhcpLeaseExpiry() const override;
 
     // The object's run and page state beside the set-up.
     int16_t m_currentTest = 0;
@@ -298,7 +323,6 @@ public:
     int32_t SheetHeader() const override;
 
 private:
-    friend class SetupLoader;
     friend class RunLoad;
     // The end of every store and load: the flows' ports clamped after a port-list mismatch.
     void FinishSerialize();

@@ -1,8 +1,12 @@
 #include "networks/bgp_page.h"
 
+#include "core/setup.h"
+#include "core/snapin_settings.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/network_messages.h"
+#include "sheet/bgp_session_host.h"
+#include "sheet/page_host.h"
 #include "ui/core/data_exchange.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/prompt.h"
@@ -105,7 +109,8 @@ int32_t LeadingOnes(const Address& mask) {
 
 void AddBgpStrings() { AddStrings(kBgpStrings); }
 
-CBGP::CBGP(CWickmereIn& snapIn) : SetupPage(kBgpPage), snapIn_(snapIn) {
+CBGP::CBGP(PageContext context, BgpSessionHost& session)
+    : SetupPage(kBgpPage), context_(context), setup_(context.setup), session_(session) {
     AddBgpStrings();
     AddControls();
 }
@@ -248,8 +253,8 @@ void CBGP::ShowHoldTimeColour(int32_t value) {
 }
 
 void CBGP::Modified() const {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
@@ -261,7 +266,7 @@ void CBGP::onCreate() {
 }
 
 void CBGP::Load() {
-    const BgpSettings& bgp = snapIn_.Settings().bgp;
+    const BgpSettings& bgp = session_.BgpSessionSettings();
     const BgpSetupRecord& b = bgp.block;
     holdTime = b.HoldTime;
     routerPort = b.RouterTcpPort;
@@ -277,16 +282,16 @@ void CBGP::Load() {
     if (c.itemCount(IDC_TESTER_ADDRESS) > 0) {
         c.setSelection(IDC_TESTER_ADDRESS, 0);
     }
-    const bool proxy = snapIn_.GetSetup().Parameters().bgpProxyPresent != 0;
+    const bool proxy = setup_.Parameters().bgpProxyPresent != 0;
     routerIp = ToArray(b.routerAddress);
-    if (proxy && routerIp == Address{} && !snapIn_.GetSetup().Ports().entries.empty() &&
-        !snapIn_.GetSetup().Ports().entries[0]->ipv4Networks.empty()) {
-        routerIp = ToArray(snapIn_.GetSetup().Ports().entries[0]->ipv4Networks[0].gateway);
+    if (proxy && routerIp == Address{} && !setup_.Ports().entries.empty() &&
+        !setup_.Ports().entries[0]->ipv4Networks.empty()) {
+        routerIp = ToArray(setup_.Ports().entries[0]->ipv4Networks[0].gateway);
     }
     const bool routes = b.AdditionalRoutes >= 1 && b.AdditionalRoutes <= kMaxRoutesPerPort;
     additionalRoutes = routes ? 1 : 0;
     routesPerPort = routes ? b.AdditionalRoutes : kDefaultRoutesPerPort;
-    BgpSettings& stored = snapIn_.Settings().bgp;
+    BgpSettings& stored = session_.BgpSessionSettings();
     if (ToArray(stored.block.baseNetwork) == Address{}) {
         FromArray(kDefaultBaseNetwork, stored.block.baseNetwork);
     }
@@ -296,7 +301,7 @@ void CBGP::Load() {
     networkFlapMode = bgp.routeFlapCount == kContinuousFlaps ? 1 : 0;
     additionalFlapping = routes ? bgp.additionalRouteFlappingEnabled : 0;
     additionalFlapMode = bgp.additionalRouteFlapCount == kContinuousFlaps ? 1 : 0;
-    const uint32_t duration = snapIn_.GetSetup().Parameters().test.duration;
+    const uint32_t duration = setup_.Parameters().test.duration;
     const auto lowered = [duration](int32_t seconds) {
         return uint32_t(seconds) > duration ? int32_t(duration) : seconds;
     };
@@ -374,11 +379,11 @@ void CBGP::OnAdditionalFlapping() {
 }
 
 void CBGP::StoreTesterAddress(const std::string& dotted) {
-    FromArray(dottedToBytes(dotted), snapIn_.Settings().bgp.block.ownAddress);
+    FromArray(dottedToBytes(dotted), session_.BgpSessionSettings().block.ownAddress);
 }
 
 int32_t CBGP::SaveSettings() {
-    BgpSettings& bgp = snapIn_.Settings().bgp;
+    BgpSettings& bgp = session_.BgpSessionSettings();
     BgpSetupRecord& b = bgp.block;
     if (!opened_) {
         // Never opened: the tester address from the local host, when it has one.
@@ -420,12 +425,11 @@ bool CBGP::ReadyForWorker() {
     if (SaveSettings() == 0) {
         return false;
     }
-    if (SetupPage* cards = snapIn_.Sheet().GetPage(kCardsPage)) {
+    if (SetupPage* cards = context_.host.Sheet().GetPage(kCardsPage)) {
         cards->SaveSettings();
     }
-    if (!snapIn_.GetSetup().Ports().records.empty() &&
-        (snapIn_.GetSetup().Ports().records.front()->nLinkIndex < 0 ||
-         snapIn_.GetSetup().Ports().records.front()->nCardModel < 0)) {
+    if (!setup_.Ports().records.empty() && (setup_.Ports().records.front()->nLinkIndex < 0 ||
+                                            setup_.Ports().records.front()->nCardModel < 0)) {
         ShowNetworkMessage(LoadString(kStringNoConnections));
         return false;
     }
@@ -433,8 +437,8 @@ bool CBGP::ReadyForWorker() {
 }
 
 void CBGP::StartWorker(void (*worker)(CBGP&)) {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetRunState(kRunActive);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetRunState(kRunActive);
     }
     const std::lock_guard guard(workerLock_);
     if (worker_.joinable()) {
@@ -467,8 +471,8 @@ void CBGP::WaitForWorker() {
 }
 
 void CBGP::WorkerEnded(tbxui::ControlId button) {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetRunState(0);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetRunState(0);
     }
     tbxui::UiDispatcher& ui = tbxui::uiDispatcher();
     if (ui.isUiThread()) {
@@ -480,7 +484,7 @@ void CBGP::WorkerEnded(tbxui::ControlId button) {
             }
         });
     }
-    snapIn_.Sheet().EnableSetup(1);
+    context_.host.Sheet().EnableSetup(1);
 }
 
 } // namespace wickmere

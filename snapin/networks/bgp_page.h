@@ -5,6 +5,7 @@
 #pragma once
 
 #include "networks/tester_addresses.h"
+#include "sheet/page_context.h"
 #include "sheet/vanta_wizard.h"
 
 #include <array>
@@ -15,7 +16,8 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class BgpSessionHost;
+class Setup;
 
 // The strings of the BGP page in the snap-in's string table.
 inline constexpr int32_t kStringNoConnections = 54;
@@ -67,7 +69,7 @@ public:
     static constexpr int32_t kDefaultRoutesPerPort = 1000;
     static constexpr int32_t kContinuousFlaps = -1;
 
-    explicit CBGP(CWickmereIn& snapIn);
+    CBGP(PageContext context, BgpSessionHost& session);
     ~CBGP() override;
 
     void onCreate() override;
@@ -83,7 +85,8 @@ public:
     void OnRemove();
     // Returns once the last worker started has ended.
     void WaitForWorker();
-    CWickmereIn& SnapIn() { return snapIn_; }
+    PageContext Context() const { return context_; }
+    BgpSessionHost& Session() { return session_; }
     // The worker's end: the host's run state off, its own button enabled, the sheet enabled.
     void WorkerEnded(tbxui::ControlId button);
 
@@ -130,7 +133,9 @@ private:
     void StartWorker(void (*worker)(CBGP&));
     void StoreTesterAddress(const std::string& dotted);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+    Setup& setup_;
+    BgpSessionHost& session_;
     TesterAddressProvider testerAddresses_ = LocalTesterAddresses;
     bool opened_ = false;
     bool loading_ = false; // the page's own writes raise no handler

@@ -2,10 +2,13 @@
 
 #include "core/engine_tables.h"
 #include "core/message_box.h"
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/bgp_page.h"
 #include "networks/network_messages.h"
+#include "sheet/bgp_session_host.h"
+#include "sheet/page_host.h"
 
 #include "api/structure_exports.h"
 #include "flowengine/flow_exports.h"
@@ -25,42 +28,41 @@ constexpr const char* kTestName = "TestName";
 constexpr int32_t kNoFlapping = 1;
 constexpr int32_t kStatusRunEndedWithErrors = 5;
 
-bool HasChassisLink(const CWickmereIn& snapIn) {
-    return snapIn.GetSetup().Ports().records.empty() ||
-           (snapIn.GetSetup().Ports().records.front()->nLinkIndex >= 0 &&
-            snapIn.GetSetup().Ports().records.front()->nCardModel >= 0);
+bool HasChassisLink(const Setup& setup) {
+    return setup.Ports().records.empty() || (setup.Ports().records.front()->nLinkIndex >= 0 &&
+                                             setup.Ports().records.front()->nCardModel >= 0);
 }
 
-void SetStatus(const CWickmereIn& snapIn, const char* text) {
-    if (snapIn.Loomhall() != nullptr) {
-        snapIn.Loomhall()->SetStatusText(text);
+void SetStatus(const PageHost& host, const char* text) {
+    if (host.Loomhall() != nullptr) {
+        host.Loomhall()->SetStatusText(text);
     }
 }
 
 // Both workers after their engine call: the status, the page's end, the slots released.
 void EndWorker(CBGP& page, int32_t result, const char* done, const char* failed,
                tbxui::ControlId button, const TakenSlots& taken) {
-    CWickmereIn& snapIn = page.SnapIn();
-    snapIn.m_runError = result < 0 ? 1 : 0;
-    SetStatus(snapIn, result < 0 ? failed : done);
+    page.Session().MarkRunError(result < 0);
+    SetStatus(page.Context().host, result < 0 ? failed : done);
     page.WorkerEnded(button);
     ReleaseTakenSlots(taken);
 }
 
 } // namespace
 
-FlowSetupRecord& FillBgpSetupRecord(const CWickmereIn& snapIn, std::vector<uint8_t>& storage) {
+FlowSetupRecord& FillBgpSetupRecord(const Setup& setup, const BgpSessionHost& session,
+                                    std::vector<uint8_t>& storage) {
     storage.assign(sizeof(FlowJumboSetupRecord), 0);
     auto& jumbo = *reinterpret_cast<FlowJumboSetupRecord*>(storage.data());
     FlowSetupRecord& record = jumbo.common;
-    snapIn.FillCommonSetup(record);
+    session.FillSessionRecord(record);
     record.TestType = kFlowTestJumbo;
     std::snprintf(record.TestName, sizeof record.TestName, "%s", kTestName);
-    record.callerContext = reinterpret_cast<uintptr_t>(&snapIn);
-    const auto buckets = JitterTail(snapIn.GetSetup().Tables().latencyBuckets);
+    record.callerContext = session.SessionContext();
+    const auto buckets = JitterTail(setup.Tables().latencyBuckets);
     std::copy(buckets.begin(), buckets.end(), jumbo.jumbo.buckets);
     BgpSetupRecord& bgp = record.bgp;
-    snapIn.FillBgpBlock(bgp);
+    session.FillSessionBgpBlock(bgp);
     bgp.enabled = 1;
     bgp.routeFlapMode = kNoFlapping;
     bgp.additionalFlapMode = kNoFlapping;
@@ -71,25 +73,25 @@ FlowSetupRecord& FillBgpSetupRecord(const CWickmereIn& snapIn, std::vector<uint8
     return record;
 }
 
-void BuildBgpEngineSetup(CWickmereIn& snapIn, std::vector<uint8_t>& storage, TakenSlots& taken) {
-    snapIn.Sheet().EnableSetup(0);
+void BuildBgpEngineSetup(PageContext context, BgpSessionHost& session,
+                         std::vector<uint8_t>& storage, TakenSlots& taken) {
+    Setup& setup = context.setup;
+    context.host.Sheet().EnableSetup(0);
     FlowSetErrorCallBack(OnBgpEngineError);
     FlowSetStatusCallBack(OnBgpEngineStatus);
     FlowClear();
-    FlowSetupRecord& record = FillBgpSetupRecord(snapIn, storage);
-    for (auto& port : snapIn.GetSetup().Ports().entries) {
-        port->engine.startLoad = snapIn.GetSetup().Parameters().test.startLoad;
-        port->engine.loadStep = snapIn.GetSetup().Parameters().test.stepLoad;
-        port->engine.burstSize = snapIn.GetSetup().Parameters().test.burst;
+    FlowSetupRecord& record = FillBgpSetupRecord(setup, session, storage);
+    for (auto& port : setup.Ports().entries) {
+        port->engine.startLoad = setup.Parameters().test.startLoad;
+        port->engine.loadStep = setup.Parameters().test.stepLoad;
+        port->engine.burstSize = setup.Parameters().test.burst;
     }
-    for (size_t i = 0; i < snapIn.GetSetup().Ports().entries.size() &&
-                       i < snapIn.GetSetup().Ports().records.size();
-         ++i) {
-        FlowPortRecord& engine = snapIn.GetSetup().Ports().entries[i]->engine;
+    for (size_t i = 0; i < setup.Ports().entries.size() && i < setup.Ports().records.size(); ++i) {
+        FlowPortRecord& engine = setup.Ports().entries[i]->engine;
         if (engine.recordFlag == 0) {
             continue;
         }
-        const VANTAPORT& place = *snapIn.GetSetup().Ports().records[i];
+        const VANTAPORT& place = *setup.Ports().records[i];
         // Only a slot that was free is the worker's own to release; the user's stay reserved.
         const int32_t owner = HTSlotOwnership(place.nHub, place.nSlot);
         const int32_t reserved = HTSlotReserve(place.nHub, place.nSlot);
@@ -111,15 +113,14 @@ void ReleaseTakenSlots(const TakenSlots& taken) {
 }
 
 void AdvertiseWorker(CBGP& page) {
-    CWickmereIn& snapIn = page.SnapIn();
-    if (!HasChassisLink(snapIn)) {
+    if (!HasChassisLink(page.Context().setup)) {
         ShowNetworkMessage(LoadString(kStringNoConnections));
         page.WorkerEnded(CBGP::IDC_ADVERTISE);
         return;
     }
     std::vector<uint8_t> storage;
     TakenSlots taken;
-    BuildBgpEngineSetup(snapIn, storage, taken);
+    BuildBgpEngineSetup(page.Context(), page.Session(), storage, taken);
     const int32_t result = FlowAdvertiseRoute();
     EndWorker(page, result, kAdvertiseDone, kAdvertiseFailed, CBGP::IDC_ADVERTISE, taken);
 }
@@ -127,7 +128,7 @@ void AdvertiseWorker(CBGP& page) {
 void RemoveWorker(CBGP& page) {
     std::vector<uint8_t> storage;
     TakenSlots taken;
-    BuildBgpEngineSetup(page.SnapIn(), storage, taken);
+    BuildBgpEngineSetup(page.Context(), page.Session(), storage, taken);
     const int32_t result = FlowRemoveRoute();
     EndWorker(page, result, kCloseDone, kCloseFailed, CBGP::IDC_REMOVE, taken);
 }
@@ -136,8 +137,8 @@ int32_t OnBgpEngineError(FlowErrorRecord* error) {
     if (error == nullptr) {
         return 1;
     }
-    CWickmereIn* snapIn = CWickmereIn::FromContext(error->callerContext);
-    if (snapIn == nullptr) {
+    BgpSessionHost* session = BgpSessionHostFromContext(error->callerContext);
+    if (session == nullptr) {
         return 1;
     }
     int32_t type = kBoxOk;
@@ -147,9 +148,9 @@ int32_t OnBgpEngineError(FlowErrorRecord* error) {
         type = kBoxAbortRetryIgnore;
     }
     error->text[sizeof error->text - 1] = '\0';
-    const int32_t answer = snapIn->Ask(error->text, type);
+    const int32_t answer = session->SessionPageHost().Ask(error->text, type);
     if (answer == kAnswerAbort || answer == kAnswerOk) {
-        snapIn->m_runError = 1;
+        session->MarkRunError(true);
         return -2;
     }
     return answer == kAnswerRetry ? -1 : 1;
@@ -159,16 +160,16 @@ int32_t OnBgpEngineStatus(FlowStatusRecord* status, void*) {
     if (status == nullptr) {
         return 1;
     }
-    CWickmereIn* snapIn = CWickmereIn::FromContext(status->callerContext);
-    if (snapIn == nullptr) {
+    BgpSessionHost* session = BgpSessionHostFromContext(status->callerContext);
+    if (session == nullptr) {
         return 1;
     }
     status->text[sizeof status->text - 1] = '\0';
     if (status->text[0] != '\0') {
-        snapIn->SetStatus(status->text);
+        session->SessionPageHost().SetStatus(status->text);
     }
     if (status->code == kStatusRunEndedWithErrors) {
-        snapIn->m_runWarning = 1;
+        session->MarkRunWarning();
     }
     return 1;
 }

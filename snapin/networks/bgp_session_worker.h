@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flowengine/flow_status_records.h"
+#include "sheet/page_context.h"
 
 #include <cstdint>
 #include <set>
@@ -14,7 +15,8 @@ struct FlowSetupRecord;
 
 namespace wickmere {
 
-class CWickmereIn;
+class BgpSessionHost;
+class Setup;
 
 inline constexpr const char* kAdvertiseDone = "BGP Session Advertise Completed Successfully.";
 inline constexpr const char* kAdvertiseFailed = "BGP Session Advertise Aborted due to Error!";
@@ -26,10 +28,12 @@ using TakenSlots = std::set<std::pair<int32_t, int32_t>>;
 
 // The set-up sheet disabled, the callbacks set, the engine cleared and given the set-up record
 // (in `storage`) and every BGP port whose slot could be had.
-void BuildBgpEngineSetup(CWickmereIn& snapIn, std::vector<uint8_t>& storage, TakenSlots& taken);
+void BuildBgpEngineSetup(PageContext context, BgpSessionHost& session,
+                         std::vector<uint8_t>& storage, TakenSlots& taken);
 // The set-up record of both workers, in `storage`: a run's record of test type 5 with the BGP
 // block advertising without flapping.
-FlowSetupRecord& FillBgpSetupRecord(const CWickmereIn& snapIn, std::vector<uint8_t>& storage);
+FlowSetupRecord& FillBgpSetupRecord(const Setup& setup, const BgpSessionHost& session,
+                                    std::vector<uint8_t>& storage);
 void ReleaseTakenSlots(const TakenSlots& taken);
 
 int32_t OnBgpEngineError(FlowErrorRecord* error);

@@ -2,8 +2,9 @@
 
 #include "controls/dialog_buttons.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 #include "ui/core/data_exchange.h"
 #include "ui/core/prompt.h"
 
@@ -35,8 +36,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 void MarkModified() {
-    if (CWickmereIn* snapIn = CWickmereIn::Current(); snapIn != nullptr && snapIn->Loomhall()) {
-        snapIn->Loomhall()->SetDocumentModified(1);
+    if (const PageHost* host = CurrentPageHost(); host != nullptr && host->Loomhall()) {
+        host->Loomhall()->SetDocumentModified(1);
     }
 }
 

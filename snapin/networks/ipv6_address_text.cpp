@@ -1,7 +1,7 @@
 #include "networks/ipv6_address_text.h"
 
 #include "controls/ipv6_text.h"
-#include "core/wickmere_in.h"
+#include "core/bit_field.h"
 #include "networks/network_messages.h"
 
 #include <algorithm>

@@ -1,9 +1,13 @@
 #include "networks/ipv6_grid.h"
 
+#include "core/bit_field.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "core/wall_clock.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/vlan_viewer_dialog.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,27 +77,28 @@ int32_t PrefixValue(const std::string& text) {
 
 } // namespace
 
-IPv6Grid::IPv6Grid(CWickmereIn& snapIn, Ipv6PageFlags& flags) : snapIn_(snapIn), flags_(flags) {}
+IPv6Grid::IPv6Grid(PageContext context, Ipv6PageFlags& flags)
+    : context_(context), setup_(context.setup), flags_(flags) {}
 
-CPortData* IPv6Grid::Port(int32_t index) const { return snapIn_.GetSetup().GetPort(index); }
+CPortData* IPv6Grid::Port(int32_t index) const { return setup_.GetPort(index); }
 
 bool IPv6Grid::ShowsPort(int32_t index) const {
     const CPortData* port = Port(index);
-    const bool active = size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
-                        snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
+    const bool active =
+        size_t(index) < setup_.Ports().active.size() && setup_.Ports().active[size_t(index)] != 0;
     return port != nullptr && active && port->GetPortClass() != kFlowPortWan &&
            port->GetPortClass() != kFlowPortAtm;
 }
 
 std::string IPv6Grid::PortName(int32_t index) const {
-    std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(index));
-    snapIn_.GetSetup().ApplyPortAlias(name);
+    std::string name = setup_.GetPortDisplayName(size_t(index));
+    setup_.ApplyPortAlias(name);
     return name;
 }
 
 void IPv6Grid::Modified() {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
@@ -140,7 +145,7 @@ void IPv6Grid::SetColumnStyles() {
 
 void IPv6Grid::OnGridInitialUpdate() {
     initialised_ = true;
-    SeedRandom(uint32_t(snapIn_.Clock().Now()));
+    SeedRandom(uint32_t(context_.host.Clock().Now()));
     LoadPortInfo();
     rowsChanged_ = 0;
 }
@@ -149,13 +154,13 @@ void IPv6Grid::LoadPortInfo() {
     if (!initialised_) {
         return;
     }
-    ibenchkit::ILoomhall* host = snapIn_.Loomhall();
+    ibenchkit::ILoomhall* host = context_.host.Loomhall();
     setRowCount(0);
     if (host != nullptr) {
         host->ShowProgress(kLoading);
     }
     tbxui::GridUpdateLock lock(*this);
-    const auto ports = int32_t(snapIn_.GetSetup().Ports().entries.size());
+    const auto ports = int32_t(setup_.Ports().entries.size());
     int32_t shown = 0;
     for (int32_t p = 0; p < ports; ++p) {
         shown += ShowsPort(p) ? 1 : 0;
@@ -524,7 +529,7 @@ void IPv6Grid::onModifyCell(int32_t r, int32_t c, std::string& text) {
 }
 
 void IPv6Grid::ResetFlowVlans(int32_t port) {
-    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (!flow->IsIPv6() || flow->txPort != port) {
             continue;
         }
@@ -591,7 +596,7 @@ void IPv6Grid::onButtonClicked(int32_t r, int32_t c) {
         if (rowsChanged_ == 1) {
             SavePortInfo();
         }
-        VlanViewerDlg editor(snapIn_, p, n, *runner_);
+        VlanViewerDlg editor(setup_, p, n, *runner_);
         editor.ipv6Mode = 1;
         runner_->runModal(editor);
         if (editor.vlanListsChanged != 0) {

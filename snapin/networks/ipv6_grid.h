@@ -7,6 +7,7 @@
 #include "core/rand15.h"
 #include "core/snapin_views.h"
 #include "networks/ipv6_address_text.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -20,7 +21,7 @@ class IDialogRunner;
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 class CPortData;
 
 // The IPv6 page's flags: two requests the dispatcher sets and two change flags the grid sets.
@@ -68,7 +69,7 @@ public:
         "Warning:  One or more ports were unable to add the requested\nnumber of networks.  More "
         "than 2048 networks\ncannot be added to a single port.";
 
-    IPv6Grid(CWickmereIn& snapIn, Ipv6PageFlags& flags);
+    IPv6Grid(PageContext context, Ipv6PageFlags& flags);
 
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
     void SetPopupMenus(tbxui::IPopupMenus* popups) { popups_ = popups; }
@@ -175,7 +176,9 @@ private:
     void StartCommand(const char* transaction);
     void EndCommand(const char* transaction);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     Ipv6PageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
     tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own

@@ -3,7 +3,7 @@
 #include "controls/tab_controls.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
 #include "ui/core/desktop.h"
@@ -530,7 +530,7 @@ void IPv6Grid::OnVlanCopySubnetIds() {
 
 int32_t IPv6Grid::ConfirmNetworkRemoval(int32_t port, int32_t network, bool ask) {
     const bool asked = ask;
-    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (!flow->IsIPv6()) {
             continue;
         }

@@ -1,10 +1,12 @@
 // The IPv6 networks grid's dialog commands: the network wizard's generated subnets and the
 // fills with their byte window.
+#include "core/bit_field.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_grid.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dialog.h"
 
@@ -130,7 +132,8 @@ void IPv6Grid::OnNetworkWizard() {
     if (!GetRowNetwork(baseRow, baseP, baseN) || runner_ == nullptr) {
         return;
     }
-    CIPv6NetworkWiz wizard(Port(baseP)->GetPortClass() == kFlowPortEthernet, snapIn_.Loomhall());
+    CIPv6NetworkWiz wizard(Port(baseP)->GetPortClass() == kFlowPortEthernet,
+                           context_.host.Loomhall());
     wizard.prefixLength = int32_t(kDefaultPrefix);
     wizard.interfaceAddress[0] = kDefaultFirstByte;
     wizard.interfaceAddress[kIPv6AddressSize - 1] = kInterfaceHost;
@@ -195,7 +198,7 @@ void IPv6Grid::OnFill(bool decrement, bool random) {
     if (runner_ == nullptr) {
         return;
     }
-    ipv6filldlg dialog(snapIn_.Loomhall());
+    ipv6filldlg dialog(context_.host.Loomhall());
     dialog.randomMode = random ? 1 : 0;
     if (runner_->runModal(dialog) != tbxui::IDOK) {
         return;

@@ -16,7 +16,7 @@ constexpr uint8_t kMulticastFirstByte = 0xFF;
 } // namespace
 
 IPv6RouteGrid::IPv6RouteGrid(PageContext context, uint8_t* record, int32_t addressCount)
-    : context_(context), setup_(context.setup), record_(record), addressCount_(addressCount) {}
+    : context_(context), record_(record), addressCount_(addressCount) {}
 
 void IPv6RouteGrid::OnGridInitialUpdate() {
     setColCount(kColAddress);

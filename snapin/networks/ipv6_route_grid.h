@@ -11,8 +11,6 @@
 
 namespace wickmere {
 
-class Setup;
-
 class IPv6RouteGrid : public tbxui::GridModel {
 public:
     static constexpr int32_t kRows = 20;
@@ -38,7 +36,6 @@ protected:
 
 private:
     PageContext context_;
-    Setup& setup_;
     uint8_t* record_;
     int32_t addressCount_;
     bool invalid_ = false;

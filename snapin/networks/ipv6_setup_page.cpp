@@ -1,11 +1,13 @@
 #include "networks/ipv6_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "sheet/change_bus.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-Ipv6Setup::Ipv6Setup(CWickmereIn& snapIn)
-    : SetupPage(kIpv6Page), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn, flags_) {
+Ipv6Setup::Ipv6Setup(PageContext context)
+    : SetupPage(kIpv6Page), context_(context), changeBus_(context.changeBus),
+      grid_(context, flags_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_FORMAT_LABEL, tbxui::ControlKind::Static, "IPv6 address format :");
     c.add(IDC_FULL_HEX, tbxui::ControlKind::Radio, "Full hexadecimal");
@@ -32,13 +34,13 @@ Ipv6Setup::Ipv6Setup(CWickmereIn& snapIn)
 void Ipv6Setup::onCreate() {
     created_ = true;
     controls().setRadioIndex(IDC_FULL_HEX, addressFormat_);
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     grid_.SetInitialFormat(IPv6DisplayFormat(addressFormat_));
     grid_.OnGridInitialUpdate();
 }
 
 void Ipv6Setup::onSetActive() {
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     ApplyChanges();
 }
 

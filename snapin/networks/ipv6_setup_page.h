@@ -29,7 +29,7 @@ public:
     static constexpr const char* kNote =
         "Right-click on port or highlighted column for Network Wizard.";
 
-    explicit Ipv6Setup(CWickmereIn& snapIn);
+    explicit Ipv6Setup(PageContext context);
 
     void onCreate() override;
     void onSetActive() override;
@@ -45,7 +45,7 @@ public:
     int32_t AddressFormat() const { return addressFormat_; }
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
     ChangeBus& changeBus_;
     Ipv6PageFlags flags_;
     IPv6Grid grid_;

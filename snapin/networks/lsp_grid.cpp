@@ -1,9 +1,11 @@
 #include "networks/lsp_grid.h"
 
+#include "core/setup.h"
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/hop_grid.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,17 +103,19 @@ bool ParseEgressIp(std::string_view text, std::array<uint8_t, 4>& out, bool quie
     return true;
 }
 
-CMGrid::CMGrid(CWickmereIn& snapIn) : snapIn_(snapIn) { AddStrings(kLspStrings); }
+CMGrid::CMGrid(PageContext context) : context_(context), setup_(context.setup) {
+    AddStrings(kLspStrings);
+}
 
-LspList& CMGrid::Lsps() const { return snapIn_.GetSetup().Paths(); }
+LspList& CMGrid::Lsps() const { return setup_.Paths(); }
 
 CLSPStore* CMGrid::LspOfRow(int32_t r) const {
     return r >= 1 && size_t(r) <= Lsps().size() ? Lsps()[size_t(r - 1)].get() : nullptr;
 }
 
 void CMGrid::Modified() const {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
@@ -126,7 +130,7 @@ void CMGrid::InitialUpdate() {
         lsp->labelName = LoadString(kDefaultLspString);
         lsp->sessionName = lsp->labelName;
         Lsps().push_back(std::move(lsp));
-        ++snapIn_.GetSetup().Parameters().lspCounter;
+        ++setup_.Parameters().lspCounter;
     }
     setColCount(kColumns);
     setRowCount(int32_t(Lsps().size()));
@@ -188,8 +192,8 @@ void CMGrid::FitColumns() { fitColWidths({0, 1, std::min(rowCount(), kFittedRows
 void CMGrid::BuildPortList() {
     defaultPortName_.clear();
     portChoices_.clear();
-    for (size_t i = 0; i < snapIn_.GetSetup().Ports().records.size(); ++i) {
-        const std::string name = snapIn_.GetSetup().GetPortDisplayName(i);
+    for (size_t i = 0; i < setup_.Ports().records.size(); ++i) {
+        const std::string name = setup_.GetPortDisplayName(i);
         if (i == 0) {
             defaultPortName_ = name;
         } else {
@@ -333,8 +337,7 @@ void CMGrid::RunCommand(tbxui::CommandId command) {
 }
 
 void CMGrid::AddLsp() {
-    const std::string base =
-        "Dynamic LSP" + std::to_string(snapIn_.GetSetup().Parameters().lspCounter - 1);
+    const std::string base = "Dynamic LSP" + std::to_string(setup_.Parameters().lspCounter - 1);
     std::string name = base;
     for (int32_t n = 0; FindLsp(name) != -1; ++n) {
         name = base + "_" + std::to_string(n);
@@ -346,13 +349,13 @@ void CMGrid::AddLsp() {
     setRowCount(rowCount() + 1);
     ShowRow(rowCount());
     FitColumns();
-    ++snapIn_.GetSetup().Parameters().lspCounter;
+    ++setup_.Parameters().lspCounter;
     redraw();
     Modified();
 }
 
 void CMGrid::RebindFlowLabels(int32_t deleted) const {
-    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         for (MplsLabelEntry& entry : flow->labels) {
             if (entry.label >= 0) {
                 continue;
@@ -387,8 +390,8 @@ void CMGrid::DeleteLsps() {
             Lsps().erase(Lsps().begin() + index);
             RebindFlowLabels(index);
             ++deleted;
-            if (snapIn_.GetSetup().Parameters().lspCounter > 1) {
-                --snapIn_.GetSetup().Parameters().lspCounter;
+            if (setup_.Parameters().lspCounter > 1) {
+                --setup_.Parameters().lspCounter;
             }
         }
     }
@@ -496,7 +499,7 @@ void CMGrid::UpdatePortNames(bool full) {
             continue;
         }
         std::string renamed = lsp->ingressPort;
-        snapIn_.GetSetup().ApplyPortAlias(renamed);
+        setup_.ApplyPortAlias(renamed);
         if (!EqualNoCase(renamed, lsp->ingressPort)) {
             lsp->ingressPort = renamed;
             changed = true;

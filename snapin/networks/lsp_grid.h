@@ -5,6 +5,7 @@
 
 #include "core/snapin_views.h"
 #include "networks/lsp_dialogs.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
 #include "ui/core/grid_model.h"
@@ -16,7 +17,7 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 
 // The string of an egress address whose last part is out of range.
 inline constexpr int32_t kEgressFormatString = 533;
@@ -45,7 +46,7 @@ public:
     static constexpr std::string_view kProtocol = "RSVP-TE";
     static constexpr std::string_view kRxPortText = "Rx Port";
 
-    explicit CMGrid(CWickmereIn& snapIn);
+    explicit CMGrid(PageContext context);
 
     // Builds the columns and one row per path, making the default path when there is none.
     void InitialUpdate();
@@ -86,7 +87,9 @@ private:
     // default path.
     void RebindFlowLabels(int32_t deleted) const;
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     std::string defaultPortName_;
     std::string portChoices_;
     std::array<uint8_t, 4> parsedAddress_{};

@@ -1,11 +1,12 @@
 #include "networks/mpls_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "sheet/change_bus.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-CMPLSSetup::CMPLSSetup(CWickmereIn& snapIn)
-    : SetupPage(kMplsPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn) {
+CMPLSSetup::CMPLSSetup(PageContext context)
+    : SetupPage(kMplsPage), context_(context), changeBus_(context.changeBus), grid_(context) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_LSP_HELP, tbxui::ControlKind::Static, kHelp);
     using namespace tbxui;
@@ -16,12 +17,12 @@ CMPLSSetup::CMPLSSetup(CWickmereIn& snapIn)
 }
 
 void CMPLSSetup::onCreate() {
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     grid_.InitialUpdate();
 }
 
 void CMPLSSetup::onSetActive() {
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     ApplyChanges();
 }
 

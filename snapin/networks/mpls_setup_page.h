@@ -18,7 +18,7 @@ public:
         "To add LSP :  Right-click on the Label Name column header or a label cell.\nTo delete "
         "LSP :  Right-click on a label cell or selection of multiple labels and choose delete.";
 
-    explicit CMPLSSetup(CWickmereIn& snapIn);
+    explicit CMPLSSetup(PageContext context);
 
     void onCreate() override;
     void onSetActive() override;
@@ -32,7 +32,7 @@ public:
     int32_t portsChanged = 0;
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
     ChangeBus& changeBus_;
     CMGrid grid_;
     Subscriptions followed_; // the codes the page follows, ended first as it goes

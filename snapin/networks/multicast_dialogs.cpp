@@ -1,7 +1,7 @@
 #include "networks/multicast_dialogs.h"
 
 #include "controls/dialog_buttons.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/multicast_grid.h"
 #include "networks/network_messages.h"
 #include "ui/core/data_exchange.h"
@@ -45,7 +45,7 @@ uint32_t LimitToMulticast(uint32_t value) {
 
 } // namespace
 
-MulticastPortsDialog::MulticastPortsDialog(CWickmereIn& snapIn) : snapIn_(snapIn) {}
+MulticastPortsDialog::MulticastPortsDialog(Setup& setup) : setup_(setup) {}
 
 void MulticastPortsDialog::AddVlanControls(const char* baseLabel, const char* stepLabel,
                                            const char* countLabel, const char* untaggedLabel) {
@@ -73,13 +73,12 @@ void MulticastPortsDialog::EnableVlanControls(bool on, bool withUntagged) {
 void MulticastPortsDialog::FillPorts() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_PORTS);
-    for (const int32_t port : snapIn_.GetSetup().Ports().igmpIds) {
-        if (port < 0 || size_t(port) >= snapIn_.GetSetup().Ports().entries.size()) {
+    for (const int32_t port : setup_.Ports().igmpIds) {
+        if (port < 0 || size_t(port) >= setup_.Ports().entries.size()) {
             continue;
         }
-        const int32_t item =
-            c.addItem(IDC_PORTS, "  " + snapIn_.GetSetup().GetPortDisplayName(size_t(port)) + "  ",
-                      uint32_t(port));
+        const int32_t item = c.addItem(
+            IDC_PORTS, "  " + setup_.GetPortDisplayName(size_t(port)) + "  ", uint32_t(port));
         if (std::find(ports.begin(), ports.end(), port) != ports.end()) {
             c.setItemCheck(IDC_PORTS, item, 1);
         }
@@ -109,7 +108,7 @@ void MulticastPortsDialog::ExchangeVlans(tbxui::DataExchange& dx) {
     dx.check(IDC_ADD_UNTAGGED, vlans.addUntagged);
 }
 
-CMulticastWizardDlg::CMulticastWizardDlg(CWickmereIn& snapIn) : MulticastPortsDialog(snapIn) {
+CMulticastWizardDlg::CMulticastWizardDlg(Setup& setup) : MulticastPortsDialog(setup) {
     setTitle("IP Multicast Wizard");
     tbxui::ControlSet& c = controls();
     c.add(IDC_START_GROUP, ControlKind::IpAddress);
@@ -256,7 +255,7 @@ int32_t CMulticastWizardDlg::NextBase(int32_t base) const {
     return next > kMaxMulticastVlan ? int32_t((next - 1) % kMaxMulticastVlan + 1) : int32_t(next);
 }
 
-CMulticastVLANDlg::CMulticastVLANDlg(CWickmereIn& snapIn) : MulticastPortsDialog(snapIn) {
+CMulticastVLANDlg::CMulticastVLANDlg(Setup& setup) : MulticastPortsDialog(setup) {
     setTitle("VLAN for Multicast Group");
     tbxui::ControlSet& c = controls();
     c.add(IDC_GROUP_ADDRESS, ControlKind::IpAddress);

@@ -12,7 +12,7 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 
 // The multicast range the wizard makes groups in, first octet most significant.
 inline constexpr uint32_t kFirstWizardGroup = 0xE0000100; // 224.0.1.0
@@ -49,7 +49,7 @@ public:
     MulticastVlanRun vlans;
 
 protected:
-    explicit MulticastPortsDialog(CWickmereIn& snapIn);
+    explicit MulticastPortsDialog(Setup& setup);
     // The port list with every IGMP-enabled port, the preset ones checked.
     void FillPorts();
     // The checked ports; refuses with a message when none is checked.
@@ -59,7 +59,7 @@ protected:
                          const char* untaggedLabel);
     void EnableVlanControls(bool on, bool withUntagged);
 
-    CWickmereIn& snapIn_;
+    Setup& setup_;
 };
 
 class CMulticastWizardDlg final : public MulticastPortsDialog {
@@ -76,7 +76,7 @@ public:
     enum Increment : int32_t { kIncrementNone = 0, kIncrementWithin = 1, kIncrementAcross = 2 };
     static constexpr int32_t kDialogId = 365;
 
-    explicit CMulticastWizardDlg(CWickmereIn& snapIn);
+    explicit CMulticastWizardDlg(Setup& setup);
 
     uint32_t startGroup = kFirstWizardGroup;
     uint32_t endGroup = kFirstWizardGroup;
@@ -112,7 +112,7 @@ public:
     };
     static constexpr int32_t kDialogId = 371;
 
-    explicit CMulticastVLANDlg(CWickmereIn& snapIn);
+    explicit CMulticastVLANDlg(Setup& setup);
 
     uint32_t groupAddress = 0;
     int32_t vlansOn = 1;

@@ -1,9 +1,12 @@
 #include "networks/multicast_grid.h"
 
 #include "core/multicast_group.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "core/setup_parameters.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>
@@ -31,8 +34,9 @@ int32_t ReadDecimal(const std::string& text) {
 
 } // namespace
 
-CMulticastGrid::CMulticastGrid(CWickmereIn& snapIn)
-    : snapIn_(snapIn), columnToPort_(kInitialBuckets), portToColumn_(kInitialBuckets) {
+CMulticastGrid::CMulticastGrid(PageContext context)
+    : context_(context), setup_(context.setup), columnToPort_(kInitialBuckets),
+      portToColumn_(kInitialBuckets) {
     setRowStyle(0, HeaderStyle());
     setColStyle(0, HeaderStyle());
 }
@@ -40,7 +44,7 @@ CMulticastGrid::CMulticastGrid(CWickmereIn& snapIn)
 int32_t CMulticastGrid::WrapVlan(int32_t value) { return (value - 1) % kMaxMulticastVlan + 1; }
 
 void CMulticastGrid::BuildPortMaps() {
-    auto& ids = snapIn_.GetSetup().Ports().igmpIds;
+    auto& ids = setup_.Ports().igmpIds;
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     columnToPort_.clear();
     portToColumn_.clear();
@@ -66,15 +70,15 @@ int32_t CMulticastGrid::PortOfColumn(int32_t c) const {
 }
 
 void CMulticastGrid::BeginUpdate() {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->ShowProgress(kUpdatingText);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowProgress(kUpdatingText);
     }
     suspendUndo(true);
 }
 
 void CMulticastGrid::EndUpdate() {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->HideProgress();
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->HideProgress();
     }
     suspendUndo(false);
     redraw();
@@ -93,12 +97,12 @@ void CMulticastGrid::NotifyEmptyChanged() {
 
 int32_t CMulticastGrid::LabelPortColumns() {
     BeginUpdate();
-    const auto& ids = snapIn_.GetSetup().Ports().igmpIds;
+    const auto& ids = setup_.Ports().igmpIds;
     setColCount(int32_t(ids.size()));
     int32_t c = 1;
     for (const int32_t port : ids) {
-        if (port >= 0 && size_t(port) < snapIn_.GetSetup().Ports().entries.size()) {
-            setValue(0, c++, "  " + snapIn_.GetSetup().GetPortDisplayName(size_t(port)) + "  ");
+        if (port >= 0 && size_t(port) < setup_.Ports().entries.size()) {
+            setValue(0, c++, "  " + setup_.GetPortDisplayName(size_t(port)) + "  ");
         }
     }
     fitColWidths({0, 0, rowCount(), colCount()});
@@ -135,7 +139,7 @@ void CMulticastGrid::LoadGroups() {
     }
     BeginUpdate();
     int32_t r = 1;
-    for (const auto& group : snapIn_.GetSetup().MulticastGroups()) {
+    for (const auto& group : setup_.MulticastGroups()) {
         InsertGroupRow(r, group->GetAddress());
         const int32_t groupRow = r;
         for (const int32_t port : group->GetPortList()) {
@@ -330,9 +334,9 @@ void CMulticastGrid::StoreGroups() {
     if (colCount() == 0) {
         return;
     }
-    auto& groups = snapIn_.GetSetup().MulticastGroups();
+    auto& groups = setup_.MulticastGroups();
     groups.clear();
-    snapIn_.m_changes.multicastGroupsChanged = 1;
+    context_.changes.multicastGroupsChanged = 1;
     int32_t column = 1;
     int32_t port = PortOfColumn(column);
     CMulticastIPGroup* current = nullptr;
@@ -375,8 +379,8 @@ void CMulticastGrid::onExpandButton(int32_t r, int32_t c) {
 }
 
 void CMulticastGrid::Modified() const {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

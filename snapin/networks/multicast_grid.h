@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/snapin_views.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -15,7 +16,7 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 
 inline constexpr int32_t kMaxMulticastVlan = 4095;
 inline constexpr std::string_view kUntaggedText = "Untagged";
@@ -40,7 +41,7 @@ public:
     // The last emptiness reported to the page, shared by every grid of the program.
     static inline bool gridWasEmpty = true;
 
-    explicit CMulticastGrid(CWickmereIn& snapIn);
+    explicit CMulticastGrid(PageContext context);
 
     void BuildPortMaps();
     int32_t LabelPortColumns();
@@ -110,7 +111,9 @@ private:
     void ShowVlanRows(bool expand, bool all);
     std::string PortHeader(int32_t c) const;
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     std::unordered_map<int32_t, int32_t> columnToPort_;
     std::unordered_map<int32_t, int32_t> portToColumn_;
     tbxui::IPopupMenus* popups_ = viewPopupMenus(); // the screen's unless a caller sets its own

@@ -1,6 +1,6 @@
 #include "networks/multicast_grid_dialogs.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/multicast_dialogs.h"
 #include "networks/multicast_grid.h"
@@ -26,8 +26,8 @@ bool InRun(int32_t v, const MulticastVlanRun& run, int32_t count) {
 
 } // namespace
 
-CMulticastGridDialogs::CMulticastGridDialogs(CWickmereIn& snapIn, CMulticastGrid& grid)
-    : snapIn_(snapIn), grid_(grid) {}
+CMulticastGridDialogs::CMulticastGridDialogs(Setup& setup, CMulticastGrid& grid)
+    : setup_(setup), grid_(grid) {}
 
 bool CMulticastGridDialogs::Run(tbxui::CommandId command) {
     switch (command) {
@@ -64,7 +64,7 @@ void CMulticastGridDialogs::RunWizard() {
     if (runner_ == nullptr) {
         return;
     }
-    CMulticastWizardDlg wizard(snapIn_);
+    CMulticastWizardDlg wizard(setup_);
     if (const int32_t r = PresetGroupRow(); r > 0) {
         wizard.startGroup = grid_.GetRowGroupAddress(r);
         wizard.endGroup = wizard.startGroup;
@@ -128,7 +128,7 @@ void CMulticastGridDialogs::AddVlan() {
         grid_.GetRowGroupAddress(row) == 0) {
         return;
     }
-    CMulticastVLANDlg dialog(snapIn_);
+    CMulticastVLANDlg dialog(setup_);
     dialog.groupAddress = grid_.GetRowGroupAddress(row);
     dialog.ports = grid_.GetCheckedPorts(row);
     if (runner_->runModal(dialog) != tbxui::IDOK) {
@@ -173,7 +173,7 @@ void CMulticastGridDialogs::EditProperties() {
     if (runner_ == nullptr) {
         return;
     }
-    SampleIteration& igmp = snapIn_.GetSetup().Parameters().sampleIteration;
+    SampleIteration& igmp = setup_.Parameters().sampleIteration;
     CMulticastProperties dialog;
     dialog.joinDelaySeconds = int32_t(igmp.delayAfterIgmpJoin / kMsPerSecond);
     dialog.spacingMs = igmp.delayBetweenIgmpEvents;

@@ -14,11 +14,11 @@ namespace wickmere {
 
 class CMulticastGrid;
 class CMulticastWizardDlg;
-class CWickmereIn;
+class Setup;
 
 class CMulticastGridDialogs {
 public:
-    CMulticastGridDialogs(CWickmereIn& snapIn, CMulticastGrid& grid);
+    CMulticastGridDialogs(Setup& setup, CMulticastGrid& grid);
 
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
     // The grid's wizard, Add VLAN and properties commands; false for others.
@@ -35,7 +35,7 @@ private:
     int32_t PresetGroupRow() const;
     void Modified() const;
 
-    CWickmereIn& snapIn_;
+    Setup& setup_;
     CMulticastGrid& grid_;
     tbxui::IDialogRunner* runner_ = nullptr;
 };

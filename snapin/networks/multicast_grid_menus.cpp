@@ -1,6 +1,6 @@
 // The multicast grid's context menu and its commands: deleting groups and VLAN rows, showing and
 // hiding VLAN rows, and the check boxes that drop a port's VLAN rows.
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/multicast_grid.h"
 #include "networks/network_messages.h"
 #include "ui/core/desktop.h"
@@ -171,7 +171,7 @@ void CMulticastGrid::DeleteGroups() {
     for (size_t k = rows.size(); k-- > 0;) {
         const int32_t row = rows[k];
         const std::string address = value(row, 0);
-        if (snapIn_.GetSetup().IsMulticastGroupUsed(address)) {
+        if (setup_.IsMulticastGroupUsed(address)) {
             if (ShowNetworkMessage(address + std::string(kGroupUsedText),
                                    kNetMessageExclamation | kMessageOkCancel) == kAnswerCancel) {
                 break;

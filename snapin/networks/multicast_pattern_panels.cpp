@@ -3,6 +3,7 @@
 #include "core/multicast_group.h"
 #include "core/setup.h"
 #include "core/test_list.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/network_messages.h"
 #include "sheet/page_host.h"
 
@@ -31,7 +32,7 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
 } // namespace
 
 CMulticastPatternPanel::CMulticastPatternPanel(PageContext context, IMulticastPatternHost& page)
-    : context_(context), page_(page) {}
+    : context_(context), setup_(context.setup), page_(page) {}
 
 void CMulticastPatternPanel::LoadLists() {
     ibenchkit::ILoomhall* host = context_.host.Loomhall();
@@ -58,7 +59,7 @@ void CMulticastPatternPanel::FillSubnets(tbxui::ControlId id) {
 void CMulticastPatternPanel::FillGroups(tbxui::ControlId id) {
     tbxui::ControlSet& c = controls();
     c.clearItems(id);
-    const auto& groups = context_.setup.MulticastGroups();
+    const auto& groups = setup_.MulticastGroups();
     for (size_t k = 0; k < groups.size(); ++k) {
         c.addItem(id, groups[k]->GetAddress(), uint32_t(k));
     }
@@ -139,7 +140,7 @@ void CMulticastMeshDlg::OnPatternOk() {
     const std::vector<int32_t> groups = Checked(IDC_MESH_GROUPS);
     std::set<int32_t> receivers;
     for (const int32_t g : groups) {
-        const std::vector<int32_t>& ports = context_.setup.GetMulticastGroupAt(g).GetPortList();
+        const std::vector<int32_t>& ports = setup_.GetMulticastGroupAt(g).GetPortList();
         receivers.insert(ports.begin(), ports.end());
     }
     page_.ClearPairs();
@@ -198,7 +199,7 @@ void CMulticastPairDlg::AddPairs() {
             const int32_t s = subnets[i % subnets.size()];
             const int32_t g = groups[i % groups.size()];
             const std::string text = Subnet(s).GetDisplayName(name) + kPairArrow +
-                                     context_.setup.GetMulticastGroupAt(g).GetAddress();
+                                     setup_.GetMulticastGroupAt(g).GetAddress();
             bool duplicate = false;
             for (int32_t k = 0; k < c.itemCount(IDC_PAIRS) && !duplicate; ++k) {
                 duplicate = SameTextNoCase(c.itemText(IDC_PAIRS, k), text);

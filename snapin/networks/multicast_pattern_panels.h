@@ -17,6 +17,8 @@
 
 namespace wickmere {
 
+class Setup;
+
 // The traffic patterns' pictures in the snap-in's share folder: the multicast mesh and backbone
 // panels', then the group wizard's unicast backbone, pair and waterfall (its mesh is the first).
 inline constexpr std::array<int32_t, 5> kPatternPictures{304, 306, 305, 722, 303};
@@ -61,6 +63,8 @@ protected:
                               bool checks);
 
     PageContext context_;
+
+    Setup& setup_;
     IMulticastPatternHost& page_;
 
 private:

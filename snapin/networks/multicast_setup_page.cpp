@@ -1,12 +1,15 @@
 #include "networks/multicast_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "core/setup_parameters.h"
+#include "sheet/change_bus.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
-    : SetupPage(kMulticastPage), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn),
-      dialogs_(snapIn, grid_) {
+CTabSetupMultiCast::CTabSetupMultiCast(PageContext context)
+    : SetupPage(kMulticastPage), context_(context), setup_(context.setup),
+      changeBus_(context.changeBus), grid_(context), dialogs_(context.setup, grid_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_MULTICAST_HINT, tbxui::ControlKind::Static, kInitialHint);
     using namespace tbxui;
@@ -21,7 +24,7 @@ CTabSetupMultiCast::CTabSetupMultiCast(CWickmereIn& snapIn)
 
 void CTabSetupMultiCast::SetHintText() {
     controls().setText(IDC_MULTICAST_HINT,
-                       snapIn_.GetSetup().Ports().igmpIds.empty() ? kNoPortsHint : kPortsHint);
+                       setup_.Ports().igmpIds.empty() ? kNoPortsHint : kPortsHint);
 }
 
 void CTabSetupMultiCast::OnGridMessage(int32_t message, int32_t) {
@@ -31,11 +34,11 @@ void CTabSetupMultiCast::OnGridMessage(int32_t message, int32_t) {
 }
 
 void CTabSetupMultiCast::LoadPortInfo() {
-    if (snapIn_.m_changes.igmpPortListRebuilt != 0) {
+    if (context_.changes.igmpPortListRebuilt != 0) {
         SetHintText();
         grid_.BuildPortMaps();
         grid_.LoadGroups();
-        snapIn_.m_changes.igmpPortListRebuilt = 0;
+        context_.changes.igmpPortListRebuilt = 0;
     } else if (relabelPending) {
         grid_.LabelPortColumns();
         relabelPending = false;
@@ -43,15 +46,15 @@ void CTabSetupMultiCast::LoadPortInfo() {
 }
 
 void CTabSetupMultiCast::onCreate() {
-    dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    dialogs_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     // The grid shows the set-up's groups from the start: leaving the page stores the grid
     // into the groups, so an unloaded grid would store none.
-    snapIn_.m_changes.igmpPortListRebuilt = 1;
+    context_.changes.igmpPortListRebuilt = 1;
     LoadPortInfo();
 }
 
 void CTabSetupMultiCast::onSetActive() {
-    dialogs_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    dialogs_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     LoadPortInfo();
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr const char* kPortsHint =
         "To configure multicast receivers, right-click on MC Group-Port/VLAN.";
 
-    explicit CTabSetupMultiCast(CWickmereIn& snapIn);
+    explicit CTabSetupMultiCast(PageContext context);
 
     void onCreate() override;
     void onSetActive() override;
@@ -42,7 +42,8 @@ public:
     bool relabelPending = false;
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
+    Setup& setup_;
     ChangeBus& changeBus_;
     CMulticastGrid grid_;
     CMulticastGridDialogs dialogs_;

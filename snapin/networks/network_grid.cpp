@@ -3,11 +3,13 @@
 #include "controls/tab_controls.h"
 #include "core/address_text.h"
 #include "core/card_models.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/ipv4_address_text.h"
 #include "networks/ipv4_networks.h"
 #include "networks/network_messages.h"
 #include "networks/vlan_viewer_dialog.h"
+#include "sheet/page_host.h"
 #include "ui/core/application.h"
 
 #include <algorithm>
@@ -50,19 +52,19 @@ constexpr int32_t kMplsFlowTypes[] = {1012, 1014, 2005, 2007};
 
 } // namespace
 
-CNetworkGrid::CNetworkGrid(CWickmereIn& snapIn, NetworkPageFlags& flags)
-    : snapIn_(snapIn), flags_(flags) {
+CNetworkGrid::CNetworkGrid(PageContext context, NetworkPageFlags& flags)
+    : context_(context), setup_(context.setup), flags_(flags) {
     rows_.push_back(nullptr);
 }
 
 CNetworkGrid::~CNetworkGrid() = default;
 
-CPortData* CNetworkGrid::Port(int32_t index) const { return snapIn_.GetSetup().GetPort(index); }
+CPortData* CNetworkGrid::Port(int32_t index) const { return setup_.GetPort(index); }
 
 bool CNetworkGrid::ShowsPort(int32_t index) const {
     const CPortData* port = Port(index);
-    const bool active = size_t(index) < snapIn_.GetSetup().Ports().active.size() &&
-                        snapIn_.GetSetup().Ports().active[size_t(index)] != 0;
+    const bool active =
+        size_t(index) < setup_.Ports().active.size() && setup_.Ports().active[size_t(index)] != 0;
     return port != nullptr && active && port->GetPortClass() != kFlowPortWan &&
            port->GetPortClass() != kFlowPortAtm;
 }
@@ -89,8 +91,8 @@ int32_t CNetworkGrid::LastRowOfPort(int32_t portRow) const {
 }
 
 void CNetworkGrid::Modified() {
-    if (snapIn_.Loomhall() != nullptr) {
-        snapIn_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
@@ -151,8 +153,8 @@ void CNetworkGrid::FillRow(int32_t row, const std::string& portText,
 void CNetworkGrid::FillPortCells(int32_t row, int32_t p) {
     CPortData& port = *Port(p);
     const FlowPortRecord& e = port.engine;
-    std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(p));
-    snapIn_.GetSetup().ApplyPortAlias(name);
+    std::string name = setup_.GetPortDisplayName(size_t(p));
+    setup_.ApplyPortAlias(name);
     setValue(row, kColPort, name);
     setValue(row, kColPortIp, Text(ToAddress(e.ipAddress)));
     setValue(row, kColRsvpTe, e.rsvpTeEnable == kRsvpTeOn ? "1" : "0");
@@ -174,7 +176,7 @@ void CNetworkGrid::FillPortCells(int32_t row, int32_t p) {
 }
 
 void CNetworkGrid::LoadPortInfo() {
-    ibenchkit::ILoomhall* host = snapIn_.Loomhall();
+    ibenchkit::ILoomhall* host = context_.host.Loomhall();
     if (host != nullptr) {
         host->ShowProgress(kLoading);
     }
@@ -186,7 +188,7 @@ void CNetworkGrid::LoadPortInfo() {
     }
     tbxui::GridUpdateLock lock(*this);
     int32_t dataRows = 0;
-    const auto ports = int32_t(snapIn_.GetSetup().Ports().entries.size());
+    const auto ports = int32_t(setup_.Ports().entries.size());
     for (int32_t p = 0; p < ports; ++p) {
         dataRows += ShowsPort(p) ? 1 : 0;
     }
@@ -446,7 +448,7 @@ bool CNetworkGrid::validateCell(int32_t r, int32_t c) {
 }
 
 bool CNetworkGrid::PortSendsMpls(int32_t port) const {
-    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         if (flow->txPort == port &&
             std::ranges::find(kMplsFlowTypes, flow->GetFlowType()) != std::end(kMplsFlowTypes)) {
             return true;
@@ -476,7 +478,7 @@ void CNetworkGrid::onButtonClicked(int32_t r, int32_t c) {
         flags_.vlanChanged = 1;
         Modified();
     } else if (c == kColVlanId && runner_ != nullptr) {
-        VlanViewerDlg editor(snapIn_, data->port, data->network, *runner_);
+        VlanViewerDlg editor(setup_, data->port, data->network, *runner_);
         runner_->runModal(editor);
         if (editor.vlanListsChanged != 0) {
             flags_.vlanChanged = 1;
@@ -519,8 +521,8 @@ void CNetworkGrid::RefreshPortNames() {
             continue;
         }
         // The row's own port: every shown port has its row.
-        std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(GetRowData(r)->port));
-        snapIn_.GetSetup().ApplyPortAlias(name);
+        std::string name = setup_.GetPortDisplayName(size_t(GetRowData(r)->port));
+        setup_.ApplyPortAlias(name);
         const std::string sign = shown[0] == '+' || shown[0] == '-' ? shown.substr(0, 1) : "";
         if (sign + name != shown) {
             setValue(r, kColPort, sign + name);

@@ -5,6 +5,7 @@
 
 #include "core/snapin_views.h"
 #include "flowengine/flow_records.h"
+#include "sheet/page_context.h"
 #include "ui/core/command_table.h"
 #include "ui/core/grid_model.h"
 
@@ -21,7 +22,7 @@ class IDialogRunner;
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 class CPortData;
 
 // The IPv4 Networks page's change flags, which the grid raises.
@@ -69,7 +70,7 @@ public:
     static constexpr const char* kMplsRefusal =
         "Cannot enable VLAN for this port because it has been used for MPLS.";
 
-    CNetworkGrid(CWickmereIn& snapIn, NetworkPageFlags& flags);
+    CNetworkGrid(PageContext context, NetworkPageFlags& flags);
     ~CNetworkGrid() override;
     // Where the VLAN ID editor and the removal questions run.
     void SetDialogRunner(tbxui::IDialogRunner* runner) { runner_ = runner; }
@@ -191,7 +192,9 @@ private:
     void BeginFill(int32_t column);
     void EndFill(bool completed);
 
-    CWickmereIn& snapIn_;
+    PageContext context_;
+
+    Setup& setup_;
     NetworkPageFlags& flags_;
     tbxui::IDialogRunner* runner_ = nullptr;
     std::vector<std::unique_ptr<RowData>> rows_;    // row 0 null; one per data row

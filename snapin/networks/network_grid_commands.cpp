@@ -1,11 +1,13 @@
 // The IPv4 networks grid's commands: the Network Wizard, adding, deleting and resetting
 // networks, expanding and collapsing ports and switching VLAN for many rows at once.
 #include "controls/tab_controls.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/ipv4_networks.h"
 #include "networks/network_grid.h"
 #include "networks/network_messages.h"
 #include "networks/network_wizard.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,7 +174,7 @@ void CNetworkGrid::NetworkWizardCommand() {
     const FlowIPv4NetworkEntry& entry = seedPort.ipv4Networks[size_t(seedRow.network)];
     const Address bits = ToAddress(entry.mask);
     const Address seed = SeedNetwork(seedPort, bits);
-    CNetworkWizard wizard(snapIn_.Loomhall());
+    CNetworkWizard wizard(context_.host.Loomhall());
     wizard.networksPerPort = 1;
     wizard.network = Text(seed);
     wizard.gateway = Text(InNetwork(ToAddress(entry.gateway), seed, bits));
@@ -234,7 +236,7 @@ void CNetworkGrid::NetworkWizardCommand() {
 
 int32_t CNetworkGrid::ConfirmSubnetRemoval(int32_t port, bool& ask) {
     const bool asked = ask;
-    for (const auto& flow : snapIn_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         for (const bool receive : {true, false}) {
             int32_t& choice = receive ? flow->rxAddressIndex : flow->txAddressIndex;
             const int32_t side = receive ? flow->rxPort : flow->txPort;

@@ -1,10 +1,11 @@
 // The IPv4 networks grid's fills: Copy Down, Fill Increment, Fill Decrement and Fill Random of
 // the address columns, the VLAN ID commands and the RSVP-TE and PHP switches.
 #include "core/rand15.h"
-#include "core/wickmere_in.h"
+#include "core/wall_clock.h"
 #include "networks/ipv4_networks.h"
 #include "networks/network_grid.h"
 #include "networks/network_messages.h"
+#include "sheet/page_host.h"
 
 #include <cstdio>
 
@@ -174,7 +175,7 @@ void CNetworkGrid::FillRandom(int32_t column, FillPattern pattern) {
         return;
     }
     BeginFill(column);
-    Rand15 random(uint32_t(snapIn_.Clock().Now()));
+    Rand15 random(uint32_t(context_.host.Clock().Now()));
     for (const auto& [row, col] : cells) {
         const bool filled = FillRow(row, column, [&, row = row] {
             Address value = ToAddress(AddressField(row, column));

@@ -1,15 +1,16 @@
 #include "networks/network_messages.h"
 
 #include "controls/tab_controls.h"
-#include "core/wickmere_in.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
 int32_t ShowNetworkMessage(const std::string& text, int32_t type) {
     int32_t answer = kNetAnswerOk;
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn != nullptr && snapIn->Loomhall() != nullptr) {
-        snapIn->Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
+    const PageHost* host = CurrentPageHost();
+    if (host != nullptr && host->Loomhall() != nullptr) {
+        host->Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
     }
     return answer;
 }

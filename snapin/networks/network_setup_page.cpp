@@ -1,12 +1,15 @@
 #include "networks/network_setup_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/ipv4_networks.h"
+#include "sheet/change_bus.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-CNetworkSetup::CNetworkSetup(CWickmereIn& snapIn)
-    : SetupPage(kIpv4Page), snapIn_(snapIn), changeBus_(snapIn.Bus()), grid_(snapIn, flags_) {
+CNetworkSetup::CNetworkSetup(PageContext context)
+    : SetupPage(kIpv4Page), context_(context), setup_(context.setup), changeBus_(context.changeBus),
+      grid_(context, flags_) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_NETWORK_NOTE, tbxui::ControlKind::Static, kNote);
     using namespace tbxui;
@@ -20,7 +23,7 @@ CNetworkSetup::CNetworkSetup(CWickmereIn& snapIn)
 
 void CNetworkSetup::onCreate() {
     created_ = true;
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     grid_.LoadPortInfo();
     // Addresses learned while the grid shows the ports reach them through it.
     using ipv4net::Text;
@@ -35,7 +38,7 @@ void CNetworkSetup::onCreate() {
         return true;
     };
     const auto showGateway = [this](int32_t port, int32_t network) {
-        const CPortData* data = snapIn_.GetSetup().GetPort(port);
+        const CPortData* data = setup_.GetPort(port);
         if (data != nullptr && size_t(network) < data->ipv4Networks.size()) {
             grid_.SetGatewayCell(Text(ToAddress(data->ipv4Networks[size_t(network)].gateway)), port,
                                  network);
@@ -45,7 +48,7 @@ void CNetworkSetup::onCreate() {
 }
 
 void CNetworkSetup::onSetActive() {
-    grid_.SetDialogRunner(snapIn_.Sheet().DialogRunner());
+    grid_.SetDialogRunner(context_.host.Sheet().DialogRunner());
     ApplyChanges();
 }
 

@@ -21,7 +21,7 @@ public:
     static constexpr const char* kNote =
         "Right-click on port or highlighted column for Network Wizard.";
 
-    explicit CNetworkSetup(CWickmereIn& snapIn);
+    explicit CNetworkSetup(PageContext context);
     CNetworkSetup(const CNetworkSetup&) = delete;
     CNetworkSetup& operator=(const CNetworkSetup&) = delete;
 
@@ -37,7 +37,8 @@ public:
     NetworkPageFlags& Flags() { return flags_; }
 
 private:
-    CWickmereIn& snapIn_;
+    PageContext context_;
+    Setup& setup_;
     ChangeBus& changeBus_;
     NetworkPageFlags flags_;
     CNetworkGrid grid_;

@@ -1,7 +1,7 @@
 #include "networks/subnet_data.h"
 
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/ipv6_address_text.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ constexpr int32_t kWideSlotsPerHub = 32;
 constexpr int kByteBits = 8;
 
 const FlowIPv4NetworkEntry* Ipv4Network(int32_t portIndex, int32_t networkIndex) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
+    Setup* setup = CurrentSetup();
+    CPortData* port = setup != nullptr ? setup->GetPort(portIndex) : nullptr;
     if (port == nullptr || networkIndex < 0 || size_t(networkIndex) >= port->ipv4Networks.size()) {
         return nullptr;
     }
@@ -36,20 +36,19 @@ std::vector<uint16_t> SortedVlans(const FlowIPv4NetworkEntry& entry) {
 }
 
 std::string LongPortPart(int32_t portIndex) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    if (snapIn == nullptr || portIndex < 0) {
+    Setup* setup = CurrentSetup();
+    if (setup == nullptr || portIndex < 0) {
         return {};
     }
-    std::string name = snapIn->GetSetup().GetPortDisplayName(size_t(portIndex));
-    snapIn->GetSetup().ApplyPortAlias(name);
+    std::string name = setup->GetPortDisplayName(size_t(portIndex));
+    setup->ApplyPortAlias(name);
     return name;
 }
 
 std::string ShortPortPart(int32_t portIndex, int32_t chassisCount) {
-    CWickmereIn* snapIn = CWickmereIn::Current();
+    Setup* setup = CurrentSetup();
     VANTAPORT* place = nullptr;
-    if (snapIn == nullptr || snapIn->GetSetup().GetPort(portIndex, &place) == nullptr ||
-        place == nullptr) {
+    if (setup == nullptr || setup->GetPort(portIndex, &place) == nullptr || place == nullptr) {
         return std::to_string(portIndex + 1);
     }
     const int32_t hub = place->nHub % kHubsPerGroup;
@@ -94,8 +93,8 @@ std::string CSubnetData::NameWithPort(const std::string& portPart, bool shortFor
         }
         return networks < 2 ? portPart : portPart + "-" + address;
     };
-    CWickmereIn* snapIn = CWickmereIn::Current();
-    CPortData* port = snapIn != nullptr ? snapIn->GetSetup().GetPort(portIndex) : nullptr;
+    Setup* setup = CurrentSetup();
+    CPortData* port = setup != nullptr ? setup->GetPort(portIndex) : nullptr;
     switch (kind) {
     case kSubnetIPv4: {
         const FlowIPv4NetworkEntry* entry = Ipv4Network(portIndex, networkIndex);

@@ -1,7 +1,7 @@
 #include "networks/vlan_viewer_dialog.h"
 
 #include "core/address_text.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "networks/ipv6_address_text.h"
 #include "networks/vlan_add_dialog.h"
 #include "ui/core/prompt.h"
@@ -27,9 +27,9 @@ std::string Formatted(const char* format, int32_t value) {
 
 } // namespace
 
-VlanViewerDlg::VlanViewerDlg(CWickmereIn& snapIn, int32_t port, int32_t network,
+VlanViewerDlg::VlanViewerDlg(Setup& setup, int32_t port, int32_t network,
                              tbxui::IDialogRunner& runner)
-    : snapIn_(snapIn), runner_(runner), initialPort_(port), initialNetwork_(network) {
+    : setup_(setup), runner_(runner), initialPort_(port), initialNetwork_(network) {
     setTitle("VLAN ID Editor");
     tbxui::ControlSet& c = controls();
     c.add(IDC_NETWORK_TREE, ControlKind::Tree);
@@ -56,7 +56,7 @@ VlanViewerDlg::VlanViewerDlg(CWickmereIn& snapIn, int32_t port, int32_t network,
     c.on(IDC_DELETE, Notify::Click, [this](const ControlEvent&) { OnDelete(); });
 }
 
-CPortData* VlanViewerDlg::Port(int32_t index) const { return snapIn_.GetSetup().GetPort(index); }
+CPortData* VlanViewerDlg::Port(int32_t index) const { return setup_.GetPort(index); }
 
 size_t VlanViewerDlg::NetworkCount(const CPortData& port) const {
     return ipv6Mode != 0 ? port.ipv6Networks.size() : port.ipv4Networks.size();
@@ -91,11 +91,11 @@ void VlanViewerDlg::onInit() {
 void VlanViewerDlg::BuildTree() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_NETWORK_TREE);
-    const auto ports = int32_t(snapIn_.GetSetup().Ports().entries.size());
+    const auto ports = int32_t(setup_.Ports().entries.size());
     for (int32_t p = 0; p < ports; ++p) {
         const CPortData* port = Port(p);
-        const bool active = size_t(p) < snapIn_.GetSetup().Ports().active.size() &&
-                            snapIn_.GetSetup().Ports().active[size_t(p)] != 0;
+        const bool active =
+            size_t(p) < setup_.Ports().active.size() && setup_.Ports().active[size_t(p)] != 0;
         if (port == nullptr || !active || port->GetPortClass() != kFlowPortEthernet) {
             continue;
         }
@@ -105,8 +105,8 @@ void VlanViewerDlg::BuildTree() {
                 continue;
             }
             if (portItem < 0) {
-                std::string name = snapIn_.GetSetup().GetPortDisplayName(size_t(p));
-                snapIn_.GetSetup().ApplyPortAlias(name);
+                std::string name = setup_.GetPortDisplayName(size_t(p));
+                setup_.ApplyPortAlias(name);
                 portItem = c.addItem(IDC_NETWORK_TREE, name, uint32_t(p));
             }
             std::string address;

@@ -13,7 +13,7 @@
 
 namespace wickmere {
 
-class CWickmereIn;
+class Setup;
 class CPortData;
 
 class VlanViewerDlg final : public tbxui::Dialog {
@@ -35,7 +35,7 @@ public:
 
     // The network of (port, network) is chosen when the dialog opens; the wizard runs on the
     // runner.
-    VlanViewerDlg(CWickmereIn& snapIn, int32_t port, int32_t network, tbxui::IDialogRunner& runner);
+    VlanViewerDlg(Setup& setup, int32_t port, int32_t network, tbxui::IDialogRunner& runner);
 
     int32_t ipv6Mode = 0; // 1: the IPv6 network lists
     uint8_t vlanListsChanged = 0;
@@ -75,7 +75,7 @@ private:
     bool VlanEnabled(const CPortData& port, size_t network) const;
     size_t NetworkCount(const CPortData& port) const;
 
-    CWickmereIn& snapIn_;
+    Setup& setup_;
     tbxui::IDialogRunner& runner_;
     int32_t initialPort_;
     int32_t initialNetwork_;

@@ -60,16 +60,6 @@ void ChangeFlowTypeKeeping(CFlowData& flow, int32_t type) {
 
 int32_t CompareVlanIds(uint16_t a, uint16_t b) { return int32_t(a) - int32_t(b); }
 
-void CopyBitField(uint8_t* destination, const uint8_t* source, size_t bits) {
-    const size_t whole = bits / kBitsPerByte;
-    std::copy(source, source + whole, destination);
-    const size_t rest = bits % kBitsPerByte;
-    if (rest != 0) {
-        const auto high = uint8_t(0xFFu << (kBitsPerByte - rest));
-        destination[whole] = uint8_t((source[whole] & high) | (destination[whole] & ~high));
-    }
-}
-
 bool CWickmereIn::FindVlanInList(int32_t id, const CPortData& port, size_t subnet, bool ipv6) {
     const VlanList list = VlanOf(port, subnet, ipv6);
     for (uint16_t k = 0; k < list.count; ++k) {

@@ -27,6 +27,7 @@
 #include "test_setup/options_sheet.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/rate_per_flow.h"
+#include "test_setup/test_iterations_page.h"
 #include "ui/core/frame.h"
 #include "ui/core/owner_windows.h"
 
@@ -104,11 +105,16 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_sheetHeader = VoiceEdition() ? kVoiceHeaderBitmap : kFlowHeaderBitmap;
     m_pSheet = std::make_unique<CVantaWizard>();
     m_pSheet->RegisterPage(kCardsPage, std::make_unique<CCard>(Context()));
-    auto parameters = std::make_unique<CParameters>(*this);
+    auto parameters = std::make_unique<CParameters>(Context(), *this);
     CSetupSheet& setupSheet = parameters->NestedSheet();
+    // The screen's views give "Custom Frames Table" the table over their byte editor.
+    if (SnapInViews* views = snapInViews(); views != nullptr) {
+        setupSheet.TestIterations()->SetFramesTableCommand(views->CustomFramesTable(Context()));
+    }
     m_pSheet->RegisterPage(kTestSetupPage, std::move(parameters));
-    m_pSheet->RegisterPage(kOptionsPage, std::make_unique<COptionsEx>(*this));
-    m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(*this));
+    m_pSheet->RegisterPage(kOptionsPage,
+                           std::make_unique<COptionsEx>(Context(), Settings(), *this));
+    m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(Context(), Settings()));
     auto groups = std::make_unique<CGroup>(Context(), *this, *this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
@@ -121,13 +127,13 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
         }
     });
     m_pSheet->RegisterPage(kGroupsPage, std::move(groups));
-    m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(*this));
-    m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(*this));
-    m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(*this));
+    m_pSheet->RegisterPage(kIpv4Page, std::make_unique<CNetworkSetup>(Context()));
+    m_pSheet->RegisterPage(kIpv6Page, std::make_unique<Ipv6Setup>(Context()));
+    m_pSheet->RegisterPage(kMplsPage, std::make_unique<CMPLSSetup>(Context()));
     m_pSheet->RegisterPage(kAtmPage, std::make_unique<ATMSetup>(Context()));
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(Context()));
-    m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(*this));
-    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(*this));
+    m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(Context()));
+    m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(Context(), *this));
     m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(Context(), *this, PageTimers()));
     setup_.Parameters().chartStyle.fill(kDefaultChartStyle);
     setup_.Parameters().chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
@@ -167,6 +173,16 @@ CWickmereIn::~CWickmereIn() {
 CWickmereIn* CWickmereIn::Current() { return currentObject.load(); }
 
 const PageHost* CurrentPageHost() { return CWickmereIn::Current(); }
+
+Setup* CurrentSetup() {
+    CWickmereIn* object = CWickmereIn::Current();
+    return object != nullptr ? &object->GetSetup() : nullptr;
+}
+
+const ChangeBus* CurrentChangeBus() {
+    CWickmereIn* object = CWickmereIn::Current();
+    return object != nullptr ? &object->Bus() : nullptr;
+}
 
 bool CWickmereIn::IsLive(const CWickmereIn* object) {
     const std::lock_guard guard(Live().lock);

@@ -57,7 +57,7 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog) {
 
 tbxui::qt::GallerySample pageSample() {
     auto sample = std::make_shared<Ipv6Sample>();
-    auto page = std::make_shared<Ipv6Setup>(*sample->object);
+    auto page = std::make_shared<Ipv6Setup>(sample->object->Context());
     auto keep =
         std::make_shared<std::pair<std::shared_ptr<Ipv6Sample>, std::shared_ptr<Ipv6Setup>>>(sample,
                                                                                              page);

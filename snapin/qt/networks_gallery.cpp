@@ -100,7 +100,7 @@ tbxui::qt::GallerySample dialogSample(std::shared_ptr<tbxui::Dialog> dialog,
 
 tbxui::qt::GallerySample networksPageSample() {
     auto sample = std::make_shared<NetworksSample>();
-    auto page = std::make_shared<CNetworkSetup>(*sample->object);
+    auto page = std::make_shared<CNetworkSetup>(sample->object->Context());
     auto keep = std::make_shared<
         std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CNetworkSetup>>>(sample, page);
     tbxui::qt::GallerySample s = PageSample(keep, *page, [&page] { page->Grid().Expand(1); });
@@ -126,7 +126,7 @@ tbxui::qt::GallerySample networkWizardSample(bool vlan) {
 
 tbxui::qt::GallerySample vlanEditorSample(int32_t ipv6Mode) {
     auto sample = std::make_shared<NetworksSample>();
-    auto editor = std::make_shared<VlanViewerDlg>(*sample->object, 0, 1, sample->runner);
+    auto editor = std::make_shared<VlanViewerDlg>(sample->object->GetSetup(), 0, 1, sample->runner);
     editor->ipv6Mode = ipv6Mode;
     if (ipv6Mode != 0) {
         CPortData& port = *sample->object->GetSetup().Ports().entries[0];
@@ -180,7 +180,7 @@ void AddSamplePaths(CWickmereIn& object) {
 tbxui::qt::GallerySample mplsPageSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSamplePaths(*sample->object);
-    auto page = std::make_shared<CMPLSSetup>(*sample->object);
+    auto page = std::make_shared<CMPLSSetup>(sample->object->Context());
     auto keep =
         std::make_shared<std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CMPLSSetup>>>(
             sample, page);
@@ -209,7 +209,7 @@ tbxui::qt::GallerySample multicastPageSample() {
     CWickmereIn& object = *sample->object;
     AddSampleGroups(object);
     object.m_changes.igmpPortListRebuilt = 1;
-    auto page = std::make_shared<CTabSetupMultiCast>(object);
+    auto page = std::make_shared<CTabSetupMultiCast>(object.Context());
     auto keep = std::make_shared<
         std::pair<std::shared_ptr<NetworksSample>, std::shared_ptr<CTabSetupMultiCast>>>(sample,
                                                                                          page);
@@ -223,7 +223,7 @@ tbxui::qt::GallerySample multicastPageSample() {
 tbxui::qt::GallerySample multicastWizardSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSampleGroups(*sample->object);
-    auto wizard = std::make_shared<CMulticastWizardDlg>(*sample->object);
+    auto wizard = std::make_shared<CMulticastWizardDlg>(sample->object->GetSetup());
     wizard->startGroup = 0xE1000001; // 225.0.0.1
     wizard->endGroup = 0xE1000004;
     wizard->groupCount = 4;
@@ -237,7 +237,7 @@ tbxui::qt::GallerySample multicastWizardSample() {
 tbxui::qt::GallerySample multicastVlanSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSampleGroups(*sample->object);
-    auto dialog = std::make_shared<CMulticastVLANDlg>(*sample->object);
+    auto dialog = std::make_shared<CMulticastVLANDlg>(sample->object->GetSetup());
     dialog->groupAddress = 0xE1000001;
     dialog->ports = {0, 2};
     return dialogSample(dialog, sample);
@@ -312,7 +312,7 @@ tbxui::qt::GallerySample bgpPageSample(bool proxy, const char* holdTime) {
     object.GetSetup().Parameters().test.duration = 60;
     object.Settings().bgp.block.AdditionalRoutes = 1000;
     object.Settings().bgp.routeFlappingEnabled = 1;
-    auto page = std::make_shared<CBGP>(object);
+    auto page = std::make_shared<CBGP>(object.Context(), object);
     page->SetTesterAddressProvider([] {
         return std::vector<std::string>{"192.168.1.20", "10.9.9.9"};
     });
@@ -347,7 +347,7 @@ tbxui::qt::GallerySample multicastMenuSample() {
     auto sample = std::make_shared<NetworksSample>();
     AddSampleGroups(*sample->object);
     sample->object->m_changes.igmpPortListRebuilt = 1;
-    auto page = std::make_shared<CTabSetupMultiCast>(*sample->object);
+    auto page = std::make_shared<CTabSetupMultiCast>(sample->object->Context());
     page->LoadPortInfo();
     const tbxui::MenuTemplate items = page->Grid().PopupMenuFor(1);
     return menuSample(

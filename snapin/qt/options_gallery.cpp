@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace wickmere::qt {
 
@@ -45,7 +46,12 @@ template <class P> struct PageSample {
         object = folder.MakeObject();
         setUp(*object);
         RegisterPreTestPictures();
-        page = std::make_unique<P>(*object);
+        // The options pages as the object makes them: the Results page without the runs.
+        if constexpr (std::is_constructible_v<P, PageContext, SnapInSettings&, RunHost&>) {
+            page = std::make_unique<P>(object->Context(), object->Settings(), *object);
+        } else {
+            page = std::make_unique<P>(object->Context(), object->Settings());
+        }
         sheet = std::make_unique<tbxui::Sheet>();
         sheet->addPage(*page);
     }

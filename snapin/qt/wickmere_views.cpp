@@ -5,7 +5,6 @@
 // loaded; in a program without a Qt application (the examples' in-memory user interface)
 // nothing is shown.
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flows/flows_page.h"
 #include "qt/check_list_view.h"
@@ -48,13 +47,13 @@ public:
     tbxui::IClipboard* Clipboard() override {
         return HasScreen() ? &tbxui::qt::screenClipboard() : nullptr;
     }
-    std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
+    std::function<void()> CustomFramesTable(PageContext context) override {
         if (!HasScreen()) {
             return {};
         }
-        return [this, &snapIn] {
+        return [this, context] {
             tbxctrls::qt::HexEditorWidget editor; // kept until the table is gone
-            flow_editor::CustomFrameTbl table(snapIn.Context(), editor.editor(), dialogs_);
+            flow_editor::CustomFrameTbl table(context, editor.editor(), dialogs_);
             table.begin();
             if (table.isOpen()) {
                 CustomFramesWindow window(table, &editor, QApplication::activeWindow());

@@ -12,7 +12,7 @@ struct AtmVcEntry;
 struct FlowPosPortPart;
 
 namespace wickmere {
-class CWickmereIn;
+class PageHost;
 class Setup;
 class CFlowData;
 class CPortData;
@@ -55,8 +55,9 @@ public:
     };
 
     CKSCExport() = default;
-    // The sections read the object's set-up; the object itself answers for the host.
-    explicit CKSCExport(CWickmereIn* snapIn);
+    // The sections read `setup` and the test choice fills its export tests; `host` shows the
+    // boxes and answers for the host's callback and the snap-in's settings.
+    CKSCExport(Setup* setup, const PageHost* host);
 
     // The script command: asks for the file and, when one was given, exports into it.
     void Run(Dialogs& dialogs);
@@ -218,8 +219,9 @@ private:
     std::string PppPortRow(int index, const FlowPosPortPart& pos) const;
     std::string ImixShareLine(int port, int definitions) const;
 
-    CWickmereIn* m_pSnapIn = nullptr;
+    const PageHost* host_ = nullptr;
     const Setup* setup_ = nullptr;
+    ExportTestSlots* exportTests_ = nullptr; // the set-up's, which the test choice fills
     std::string outputPath;
     bool rsvpMode = false;
     bool rsvpPorts = false;

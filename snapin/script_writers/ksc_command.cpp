@@ -12,7 +12,7 @@ HRESULT CWickmereIn::WriteKSCOutputFile() {
                                        ? views->Dialogs()
                                        : m_pSheet->DialogRunner();
     ksc::KscSnapInDialogs dialogs(*this, tbxui::prompts(), runner);
-    ksc::CKSCExport exporter(this);
+    ksc::CKSCExport exporter(&setup_, this);
     exporter.Run(dialogs);
     return tbx::com::S_OK;
 }

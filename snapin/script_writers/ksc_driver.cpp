@@ -13,8 +13,9 @@
 
 namespace wickmere::ksc {
 
-CKSCExport::CKSCExport(CWickmereIn* snapIn)
-    : m_pSnapIn(snapIn), setup_(snapIn != nullptr ? &snapIn->GetSetup() : nullptr) {}
+CKSCExport::CKSCExport(Setup* setup, const PageHost* host)
+    : host_(host), setup_(setup),
+      exportTests_(setup != nullptr ? &setup->Parameters().exportTests : nullptr) {}
 
 namespace {
 
@@ -91,8 +92,8 @@ bool CKSCExport::TestChosen(const char* word) const {
 }
 
 void CKSCExport::Show(const std::string& text, int type) const {
-    if (m_pSnapIn != nullptr)
-        m_pSnapIn->Ask(text, type);
+    if (host_ != nullptr)
+        host_->Ask(text, type);
 }
 
 void CKSCExport::ShowWithPath(const std::string& text) const {
@@ -182,7 +183,7 @@ bool CKSCExport::SaveScript() {
 
 void CKSCExport::Export(const std::string& path, Dialogs& dialogs) {
     SetPath(path);
-    if (!dialogs.ChooseTests(m_pSnapIn->GetSetup().Parameters().exportTests))
+    if (!dialogs.ChooseTests(*exportTests_))
         return;
     if (Validate() == -1)
         return;

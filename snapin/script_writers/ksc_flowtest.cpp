@@ -115,7 +115,7 @@ std::string CKSCExport::ImixGroupList() const {
 }
 
 std::string CKSCExport::WriteConnect() {
-    const std::string appName = std::filesystem::path(m_pSnapIn->SettingsFile()).stem().string();
+    const std::string appName = std::filesystem::path(host_->SettingsFile()).stem().string();
     const tbx::settings::AppProfile profile(appName);
     const int count = profile.getInt("GENERAL", "NumConnections", 0) +
                       profile.getInt("GENERAL", "IPV6Connections", 0);

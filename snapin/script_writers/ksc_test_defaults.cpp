@@ -66,7 +66,7 @@ int CKSCExport::GetL2Adjustment() const {
         if (setup_->Parameters().exportTests[slot].empty())
             continue;
         int32_t value = 0;
-        if (auto* host = m_pSnapIn->Loomhall(); host != nullptr) {
+        if (auto* host = host_->Loomhall(); host != nullptr) {
             const std::string key =
                 "Test_" + std::to_string(TestSlotToTestIndex(static_cast<int>(slot)));
             host->GetSetupInt("GENERAL", key.c_str(), 0, &value);
@@ -77,7 +77,7 @@ int CKSCExport::GetL2Adjustment() const {
 }
 
 bool CKSCExport::WriteTestDefaults() {
-    if (m_pSnapIn == nullptr || FlowCount() < 0)
+    if (host_ == nullptr || FlowCount() < 0)
         return false;
     const Setup& s = *setup_;
     const bool normal = !rsvpMode;
@@ -156,7 +156,7 @@ bool CKSCExport::WriteTestDefaults() {
     put(31, extended, "NumOfDhcpTrials", FormatInt(s.Parameters().dhcpRetries));
     put(32, extended, "DhcpRate", FormatInt(s.Parameters().dhcpRequestRate));
     put(33, extended, "DhcpResponseWaitTime", FormatInt(s.Parameters().dhcpTimeout));
-    put(34, normal, "reducedburstscheduler", YesNo(m_pSnapIn->Settings().advancedScheduler == 1));
+    put(34, normal, "reducedburstscheduler", YesNo(host_->Settings().advancedScheduler == 1));
     put(35, normal, "enableuniquearprequest", YesNo(l.uniqueMacInArp == 1), kUniqueArpComment);
 
     const bool stepped = t.searchMode != 1;

@@ -2,7 +2,7 @@
 
 #include "core/address_text.h"
 #include "core/credentials.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "setup_archive/setup_versions.h"
 
 #include <algorithm>

@@ -1,10 +1,13 @@
 #include "setup_archive/setup_archive.h"
 
 #include "core/flow_ids.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "setup_archive/load_host.h"
 #include "setup_archive/port_block.h"
 #include "setup_archive/setup_tables.h"
 #include "setup_archive/setup_versions.h"
+#include "sheet/vanta_wizard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,29 +106,30 @@ void StoreSetup(Setup& setup, ArchiveCodec& codec) {
     WriteCustomFrames(codec, setup.Tables().customFrames);
 }
 
-// Reads the archive into a new set-up beside the object's own and puts it in place at the end.
+// Reads the archive into a new set-up beside the one in use and puts it in place at the end.
 // The port records and IMIX definitions have to be in place before the flows are read (the
 // flows find their IMIX frames and, in old layouts, their ports there): what they replaced is
 // kept until the end and put back when the load stops.
 class SetupLoader {
 public:
-    SetupLoader(CWickmereIn& object, ArchiveCodec& codec) : o_(object), codec_(codec) {}
+    SetupLoader(Setup& setup, SetupLoadHost& host, ArchiveCodec& codec)
+        : setup_(setup), host_(host), codec_(codec) {}
     ~SetupLoader() = default;
     SetupLoader(const SetupLoader&) = delete;
     SetupLoader& operator=(const SetupLoader&) = delete;
 
     void Load() {
-        keptPorts_ = o_.GetSetup().Ports().records;
-        keptStates_ = o_.GetSetup().Ports().state;
-        keptEnable_ = o_.m_pSheet->SetupEnabled();
+        keptPorts_ = setup_.Ports().records;
+        keptStates_ = setup_.Ports().state;
+        keptEnable_ = host_.Sheet().SetupEnabled();
         const int32_t keptFlowIds = FlowIdCounter();
         try {
-            o_.SyncPorts();
+            host_.SyncPorts();
             ReadPorts();
-            if (o_.GetSetup().Ports().mismatch != 0 && !ConfirmMismatch()) {
+            if (setup_.Ports().mismatch != 0 && !ConfirmMismatch()) {
                 PutBack();
                 RestoreFlowIdCounter(keptFlowIds);
-                o_.ReloadPortPages();
+                host_.ReloadPortPages();
                 return;
             }
             PlacePorts();
@@ -133,12 +137,12 @@ public:
         } catch (...) {
             PutBack();
             RestoreFlowIdCounter(keptFlowIds);
-            o_.ReloadPortPages();
+            host_.ReloadPortPages();
             throw;
         }
         Commit();
         // The pages show the loaded set-up's ports (while the sheet's window exists).
-        o_.ReloadPortPages();
+        host_.ReloadPortPages();
     }
 
 private:
@@ -151,20 +155,20 @@ private:
             throw ArchiveError("The set-up archive holds a negative port count.");
         }
         const uint32_t count = codec_.CheckCount(uint64_t(stored), INT32_MAX, kMinPortBlockBytes);
-        const std::vector<VANTAPORT*>& live = o_.GetSetup().Ports().records;
-        o_.GetSetup().Ports().mismatch =
+        const std::vector<VANTAPORT*>& live = setup_.Ports().records;
+        setup_.Ports().mismatch =
             live.empty() || (live.front()->nCardModel != kPlaceholderCard && live.size() != count)
                 ? 1
                 : 0;
         if (Version() >= v::k0130015) {
-            o_.GetSetup().Ports().state.resize(count, 0);
+            setup_.Ports().state.resize(count, 0);
         }
         for (uint32_t i = 0; i < count; ++i) {
-            LoadedPortBlock block = ReadPortBlock(codec_, int32_t(i), o_.VoiceEdition());
-            if (o_.GetSetup().Ports().mismatch == 0 && live.size() == count &&
+            LoadedPortBlock block = ReadPortBlock(codec_, int32_t(i), host_.VoiceEdition());
+            if (setup_.Ports().mismatch == 0 && live.size() == count &&
                 live[i]->nCardModel != kPlaceholderCard &&
                 live[i]->nCardModel != block.port->CardModel()) {
-                o_.GetSetup().Ports().mismatch = 1;
+                setup_.Ports().mismatch = 1;
             }
             states_.push_back(block.state.value_or(0));
             savedPorts_[block.key] = std::move(block.port);
@@ -176,72 +180,72 @@ private:
 
     bool ConfirmMismatch() {
         int32_t answer = kBoxAnswerOk;
-        if (o_.m_pLoomhall != nullptr) {
-            o_.m_pLoomhall->ShowMessageBox(kPortListMismatch, &answer, kBoxOkCancelExclamation);
+        if (host_.Loomhall() != nullptr) {
+            host_.Loomhall()->ShowMessageBox(kPortListMismatch, &answer, kBoxOkCancelExclamation);
         }
-        o_.GetSetup().Ports().mismatch = answer == kBoxAnswerOk ? 1 : 0;
+        setup_.Ports().mismatch = answer == kBoxAnswerOk ? 1 : 0;
         return answer == kBoxAnswerOk;
     }
 
     bool HostHoldsPlaceholders() const {
-        const auto* host = o_.m_pHostPorts;
+        const auto* host = host_.HostPorts();
         return host != nullptr && !host->empty() && host->front()->nCardModel == kPlaceholderCard;
     }
 
     // Step 7: the port records rebuilt from the archived-port map.
     void PlacePorts() {
         placed_ = true;
-        keptEntries_ = std::move(o_.GetSetup().Ports().entries);
-        o_.GetSetup().Ports().entries.clear();
-        keptSaved_ = std::move(o_.GetSetup().Ports().saved);
-        o_.GetSetup().Ports().saved = std::move(savedPorts_);
-        keptWan_ = std::move(o_.GetSetup().Ports().wan);
-        keptAtm_ = std::move(o_.GetSetup().Ports().atm);
-        keptImix_ = std::move(o_.GetSetup().Tables().imix);
-        o_.GetSetup().Tables().imix = std::move(imix_);
-        keptIds_ = o_.GetSetup().Ports().igmpIds;
-        keptAliases_ = o_.GetSetup().Ports().aliases;
+        keptEntries_ = std::move(setup_.Ports().entries);
+        setup_.Ports().entries.clear();
+        keptSaved_ = std::move(setup_.Ports().saved);
+        setup_.Ports().saved = std::move(savedPorts_);
+        keptWan_ = std::move(setup_.Ports().wan);
+        keptAtm_ = std::move(setup_.Ports().atm);
+        keptImix_ = std::move(setup_.Tables().imix);
+        setup_.Tables().imix = std::move(imix_);
+        keptIds_ = setup_.Ports().igmpIds;
+        keptAliases_ = setup_.Ports().aliases;
         if (HostHoldsPlaceholders()) {
-            for (const VANTAPORT* port : *o_.m_pHostPorts) {
+            for (const VANTAPORT* port : *host_.HostPorts()) {
                 keptHost_.push_back(*port);
             }
-            hostRebuilt_ = o_.BuildPlaceholderPorts();
+            hostRebuilt_ = host_.BuildPlaceholderPorts();
         }
-        o_.SyncPorts();
-        if (!o_.GetSetup().Ports().records.empty()) {
-            o_.m_pSheet->EnableSetup(1);
+        host_.SyncPorts();
+        if (!setup_.Ports().records.empty()) {
+            host_.Sheet().EnableSetup(1);
         }
-        o_.RebuildPortEntries();
+        host_.RebuildPortEntries(true);
     }
 
     void PutBack() {
-        o_.GetSetup().Ports().mismatch = 0;
+        setup_.Ports().mismatch = 0;
         if (!placed_) {
-            o_.GetSetup().Ports().records = keptPorts_;
-            o_.GetSetup().Ports().state = keptStates_;
+            setup_.Ports().records = keptPorts_;
+            setup_.Ports().state = keptStates_;
             return;
         }
         if (hostRebuilt_) {
-            for (VANTAPORT* port : *o_.m_pHostPorts) {
+            for (VANTAPORT* port : *host_.HostPorts()) {
                 delete port;
             }
-            o_.m_pHostPorts->clear();
+            host_.HostPorts()->clear();
             for (const VANTAPORT& port : keptHost_) {
-                o_.m_pHostPorts->push_back(new VANTAPORT(port));
+                host_.HostPorts()->push_back(new VANTAPORT(port));
             }
-            o_.SyncPorts();
+            host_.SyncPorts();
         } else {
-            o_.GetSetup().Ports().records = keptPorts_;
+            setup_.Ports().records = keptPorts_;
         }
-        o_.GetSetup().Ports().state = keptStates_;
-        o_.GetSetup().Ports().entries = std::move(keptEntries_);
-        o_.GetSetup().Ports().saved = std::move(keptSaved_);
-        o_.GetSetup().Ports().wan = std::move(keptWan_);
-        o_.GetSetup().Ports().atm = std::move(keptAtm_);
-        o_.GetSetup().Tables().imix = std::move(keptImix_);
-        o_.GetSetup().Ports().igmpIds = keptIds_;
-        o_.GetSetup().Ports().aliases = keptAliases_;
-        o_.m_pSheet->EnableSetup(keptEnable_);
+        setup_.Ports().state = keptStates_;
+        setup_.Ports().entries = std::move(keptEntries_);
+        setup_.Ports().saved = std::move(keptSaved_);
+        setup_.Ports().wan = std::move(keptWan_);
+        setup_.Ports().atm = std::move(keptAtm_);
+        setup_.Tables().imix = std::move(keptImix_);
+        setup_.Ports().igmpIds = keptIds_;
+        setup_.Ports().aliases = keptAliases_;
+        host_.Sheet().EnableSetup(keptEnable_);
     }
 
     // Items 4 to 20, each into the new set-up.
@@ -255,11 +259,11 @@ private:
         flows_ = codec_.ReadObjectList<CFlowData>();
         groups_ = codec_.ReadObjectList<CGroupData>();
         CheckGroupIndexes(groups_, flows_.size());
-        if (o_.GetSetup().Parameters().oldPlatformFlowLimit &&
+        if (setup_.Parameters().oldPlatformFlowLimit &&
             flows_.size() > size_t(kOldPlatformFlowLimit)) {
             int32_t answer = 0;
-            if (o_.m_pLoomhall != nullptr) {
-                o_.m_pLoomhall->ShowMessageBox(kFlowLimitNotice, &answer, kBoxExclamation);
+            if (host_.Loomhall() != nullptr) {
+                host_.Loomhall()->ShowMessageBox(kFlowLimitNotice, &answer, kBoxExclamation);
             }
         }
         if (Version() >= v::k0140001) {
@@ -285,7 +289,7 @@ private:
         std::vector<int32_t> ids;
         for (uint32_t i = 0; i < ports; ++i) {
             const int32_t index = codec_.Read<int32_t>();
-            if (index >= 0 && size_t(index) < o_.GetSetup().Ports().entries.size()) {
+            if (index >= 0 && size_t(index) < setup_.Ports().entries.size()) {
                 ids.push_back(index);
             }
         }
@@ -312,8 +316,8 @@ private:
                 address[2 * g] = uint8_t(group >> 4 >> 4);
                 address[2 * g + 1] = uint8_t(group & 0xFF);
             }
-            while (next < o_.GetSetup().Ports().entries.size()) {
-                CPortData& port = *o_.GetSetup().Ports().entries[next++];
+            while (next < setup_.Ports().entries.size()) {
+                CPortData& port = *setup_.Ports().entries[next++];
                 const int32_t portClass = port.GetPortClass();
                 if (portClass == kFlowPortWan || portClass == kFlowPortAtm ||
                     port.ipv6Networks.empty()) {
@@ -349,7 +353,7 @@ private:
             f.percent = codec_.Read<double>();
             lossFilter_ = f;
         }
-        TrackerFields fields = o_.GetSetup().Parameters().trackerFields;
+        TrackerFields fields = setup_.Parameters().trackerFields;
         if (Version() >= v::k0400003) {
             for (std::string& name : fields.names) {
                 name = codec_.ReadText();
@@ -390,65 +394,66 @@ private:
 
     // Steps 10 to 13: the new set-up replaces the old one.
     void Commit() {
-        o_.GetSetup().Flows().flows = std::move(flows_);
-        o_.GetSetup().Flows().layoutFlag = flowLayout_;
-        o_.GetSetup().Flows().RebuildIndexMap();
-        o_.GetSetup().Flows().RebuildRecordMap();
-        o_.GetSetup().FlowsChanged();
-        o_.GetSetup().Groups() = std::move(groups_);
-        o_.GetSetup().Ports().wan = std::move(wan_);
-        o_.GetSetup().Ports().atm = std::move(atm_);
-        o_.GetSetup().Paths() = std::move(lsps_);
-        o_.GetSetup().Tables().customLoads = std::move(loads_);
-        o_.GetSetup().Tables().frameLengths = std::move(frames_);
-        o_.GetSetup().Parameters().flowIdCounter = 0;
-        o_.GetSetup().Parameters().totalsIdCounter = -1;
+        setup_.Flows().flows = std::move(flows_);
+        setup_.Flows().layoutFlag = flowLayout_;
+        setup_.Flows().RebuildIndexMap();
+        setup_.Flows().RebuildRecordMap();
+        setup_.FlowsChanged();
+        setup_.Groups() = std::move(groups_);
+        setup_.Ports().wan = std::move(wan_);
+        setup_.Ports().atm = std::move(atm_);
+        setup_.Paths() = std::move(lsps_);
+        setup_.Tables().customLoads = std::move(loads_);
+        setup_.Tables().frameLengths = std::move(frames_);
+        setup_.Parameters().flowIdCounter = 0;
+        setup_.Parameters().totalsIdCounter = -1;
         if (loadSteps_) {
-            o_.GetSetup().Tables().iterationsUsed = *loadSteps_;
+            setup_.Tables().iterationsUsed = *loadSteps_;
         }
         if (lspCounter_) {
-            o_.GetSetup().Parameters().lspCounter = *lspCounter_;
+            setup_.Parameters().lspCounter = *lspCounter_;
         }
         if (idList_) {
-            o_.GetSetup().Ports().igmpIds = std::move(*idList_);
+            setup_.Ports().igmpIds = std::move(*idList_);
         }
         if (multicast_) {
-            o_.GetSetup().MulticastGroups() = std::move(*multicast_);
+            setup_.MulticastGroups() = std::move(*multicast_);
         }
         if (groupPage_) {
-            std::tie(o_.GetSetup().Parameters().groupSortOrder,
-                     o_.GetSetup().Parameters().groupRateUnit) = *groupPage_;
+            std::tie(setup_.Parameters().groupSortOrder, setup_.Parameters().groupRateUnit) =
+                *groupPage_;
         }
         if (cos_) {
-            o_.GetSetup().Tables().tosRates = std::move(cos_->first);
-            o_.GetSetup().Tables().diffServRates = std::move(cos_->second);
+            setup_.Tables().tosRates = std::move(cos_->first);
+            setup_.Tables().diffServRates = std::move(cos_->second);
         }
         if (lossFilter_) {
-            o_.GetSetup().Parameters().frameLossFilter = *lossFilter_;
+            setup_.Parameters().frameLossFilter = *lossFilter_;
         }
         if (tracker_) {
-            o_.GetSetup().Parameters().tracker = std::move(tracker_->first);
-            o_.GetSetup().Parameters().trafficFilter = std::move(tracker_->second);
+            setup_.Parameters().tracker = std::move(tracker_->first);
+            setup_.Parameters().trafficFilter = std::move(tracker_->second);
         }
-        o_.GetSetup().Parameters().trackerFields = std::move(trackerFields_);
+        setup_.Parameters().trackerFields = std::move(trackerFields_);
         if (optionWords_) {
-            o_.GetSetup().Parameters().setupOptionWords = *optionWords_;
+            setup_.Parameters().setupOptionWords = *optionWords_;
         }
         if (rates_) {
-            o_.GetSetup().Tables().rateRows = std::move(*rates_);
-            o_.GetSetup().Tables().rateRowsOption = ratesOption_;
+            setup_.Tables().rateRows = std::move(*rates_);
+            setup_.Tables().rateRowsOption = ratesOption_;
         }
         if (frameLenFlag_) {
-            o_.GetSetup().Tables().frameLenTableFlag = *frameLenFlag_;
+            setup_.Tables().frameLenTableFlag = *frameLenFlag_;
         }
         if (customFrames_) {
-            o_.GetSetup().Tables().customFrames = std::move(*customFrames_);
+            setup_.Tables().customFrames = std::move(*customFrames_);
         }
-        const size_t states = std::min(states_.size(), o_.GetSetup().Ports().state.size());
-        std::copy_n(states_.begin(), states, o_.GetSetup().Ports().state.begin());
+        const size_t states = std::min(states_.size(), setup_.Ports().state.size());
+        std::copy_n(states_.begin(), states, setup_.Ports().state.begin());
     }
 
-    CWickmereIn& o_;
+    Setup& setup_;
+    SetupLoadHost& host_;
     ArchiveCodec& codec_;
 
     // The previous set-up's port side, put back when the load stops.
@@ -494,6 +499,8 @@ private:
     std::optional<CustomFrames> customFrames_;
 };
 
-void LoadSetup(CWickmereIn& object, ArchiveCodec& codec) { SetupLoader(object, codec).Load(); }
+void LoadSetup(Setup& setup, SetupLoadHost& host, ArchiveCodec& codec) {
+    SetupLoader(setup, host, codec).Load();
+}
 
 } // namespace wickmere

@@ -11,8 +11,8 @@
 
 namespace wickmere {
 
-class CWickmereIn;
 class Setup;
+class SetupLoadHost;
 
 inline constexpr int32_t kBoxExclamation = 48;
 inline constexpr int32_t kBoxOkCancelExclamation = 49;
@@ -37,7 +37,8 @@ inline constexpr const char* kLaterVersionNotice =
 // Writes the layout (the test parameters were written before); the records exchange
 // themselves with the archive in both directions, hence the set-up that is not const.
 void StoreSetup(Setup& setup, ArchiveCodec& codec);
-// Reads the layout from the port count on; `codec` carries the archive's gate number.
-void LoadSetup(CWickmereIn& object, ArchiveCodec& codec);
+// Reads the layout from the port count on into `setup`, the set-up `host` holds; `codec` carries
+// the archive's gate number.
+void LoadSetup(Setup& setup, SetupLoadHost& host, ArchiveCodec& codec);
 
 } // namespace wickmere

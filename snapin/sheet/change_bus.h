@@ -72,4 +72,7 @@ private:
 // The subscriptions a page holds, ended together when it goes.
 using Subscriptions = std::vector<Subscription>;
 
+// The change bus of the snap-in object in use; null while there is none.
+const ChangeBus* CurrentChangeBus();
+
 } // namespace wickmere

@@ -21,6 +21,7 @@ namespace wickmere {
 class CPortData;
 class CVantaWizard;
 class WallClock;
+struct SnapInSettings;
 
 class PageHost {
 public:
@@ -43,6 +44,9 @@ public:
     virtual bool VoiceEdition() const = 0;
     // A port's MAC address as text, its bytes 4 and 5 overwritten with n where the settings ask.
     virtual std::string FormatPortMac(const CPortData& port, int32_t n, bool dashes) const = 0;
+    // The snap-in's settings and their file.
+    virtual const SnapInSettings& Settings() const = 0;
+    virtual const std::string& SettingsFile() const = 0;
 
 protected:
     ~PageHost() = default;

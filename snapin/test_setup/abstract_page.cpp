@@ -1,6 +1,8 @@
 #include "test_setup/abstract_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "core/wall_clock.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 
 #include <array>
@@ -40,7 +42,8 @@ tbxui::Date dayOf(std::time_t now) {
 
 } // namespace
 
-CAbstract::CAbstract(CWickmereIn& snapin) : SetupPage(kUserInfoPage), snapin_(snapin) {
+CAbstract::CAbstract(PageContext context, SnapInSettings& settings)
+    : SetupPage(kUserInfoPage), context_(context), settings_(settings) {
     tbxui::ControlSet& c = controls();
     std::vector<tbxui::LayoutNode> fields;
     for (const UserText& t : kTexts) {
@@ -60,17 +63,17 @@ CAbstract::CAbstract(CWickmereIn& snapin) : SetupPage(kUserInfoPage), snapin_(sn
     fields.back() = field("Comments : ", IDC_USER_COMMENTS).stretched(1);
     c.setLayout(
         WindowLayout{column({group("User Information", grid(std::move(fields)))}), kSetupPageSize});
-    m_date = tbxui::formatDate(dayOf(snapin_.Clock().Now()));
+    m_date = tbxui::formatDate(dayOf(context_.host.Clock().Now()));
 }
 
 void CAbstract::onCreate() {
     initialising_ = true;
-    const UserInfo& info = snapin_.Settings().userInfo;
+    const UserInfo& info = settings_.userInfo;
     for (const UserText& t : kTexts) {
         this->*t.value = info[t.field];
     }
     const std::optional<tbxui::Date> date = tbxui::parseDate(info[kDateOfTest]);
-    m_date = tbxui::formatDate(date ? *date : dayOf(snapin_.Clock().Now()));
+    m_date = tbxui::formatDate(date ? *date : dayOf(context_.host.Clock().Now()));
     UpdateData(false);
     initialising_ = false;
 }
@@ -82,8 +85,8 @@ void CAbstract::DoDataExchange(tbxui::DataExchange& dx) {
     dx.text(IDC_USER_DATE, m_date);
     if (dx.toData() && dx.ok()) {
         const std::optional<tbxui::Date> date = tbxui::parseDate(m_date);
-        m_date = tbxui::formatDate(date ? *date : dayOf(snapin_.Clock().Now()));
-        UserInfo& info = snapin_.Settings().userInfo;
+        m_date = tbxui::formatDate(date ? *date : dayOf(context_.host.Clock().Now()));
+        UserInfo& info = settings_.userInfo;
         for (const UserText& t : kTexts) {
             info[t.field] = this->*t.value;
         }
@@ -102,8 +105,8 @@ void CAbstract::OnChange() {
         return;
     }
     UpdateData(true);
-    if (snapin_.Loomhall() != nullptr) {
-        snapin_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

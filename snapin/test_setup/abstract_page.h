@@ -2,14 +2,14 @@
 // device was tested. Every edit goes into the set-up at once.
 #pragma once
 
+#include "core/snapin_settings.h"
+#include "sheet/page_context.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/data_exchange.h"
 
 #include <string>
 
 namespace wickmere {
-
-class CWickmereIn;
 
 enum : tbxui::ControlId {
     IDC_USER_NAME = 2841,
@@ -29,7 +29,7 @@ public:
     static constexpr size_t kCommentsMax = 4095;
     static constexpr size_t kTextMax = 255;
 
-    explicit CAbstract(CWickmereIn& snapin);
+    CAbstract(PageContext context, SnapInSettings& settings);
 
     void onCreate() override;
     int32_t SaveSettings() override;
@@ -52,7 +52,8 @@ private:
     void DoDataExchange(tbxui::DataExchange& dx);
     void OnChange();
 
-    CWickmereIn& snapin_;
+    PageContext context_;
+    SnapInSettings& settings_;
     bool initialising_ = false;
 };
 

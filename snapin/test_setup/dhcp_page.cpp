@@ -1,6 +1,7 @@
 #include "test_setup/dhcp_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <array>
 #include <cstdio>
@@ -51,7 +52,8 @@ std::string FormatLeaseExpiry(std::time_t expiry) {
     return text;
 }
 
-CTestSetupDHCP::CTestSetupDHCP(CWickmereIn& snapin) : SetupSheetPage(snapin, "DHCP", kDialog) {
+CTestSetupDHCP::CTestSetupDHCP(PageContext context, const RunHost& runs)
+    : SetupSheetPage(context, "DHCP", kDialog), runs_(runs) {
     tbxui::ControlSet& c = controls();
     std::vector<tbxui::LayoutNode> fields;
     for (const LimitedEdit& e : kEdits) {
@@ -69,10 +71,10 @@ CTestSetupDHCP::CTestSetupDHCP(CWickmereIn& snapin) : SetupSheetPage(snapin, "DH
 }
 
 void CTestSetupDHCP::OnInitDialog() {
-    m_timeout = snapin_.GetSetup().Parameters().dhcpTimeout;
-    m_retries = snapin_.GetSetup().Parameters().dhcpRetries;
-    m_requestRate = snapin_.GetSetup().Parameters().dhcpRequestRate;
-    m_leaseText = FormatLeaseExpiry(snapin_.m_dhcpLeaseExpiry);
+    m_timeout = setup_.Parameters().dhcpTimeout;
+    m_retries = setup_.Parameters().dhcpRetries;
+    m_requestRate = setup_.Parameters().dhcpRequestRate;
+    m_leaseText = FormatLeaseExpiry(runs_.DhcpLeaseExpiry());
     UpdateData(false);
 }
 
@@ -84,9 +86,9 @@ void CTestSetupDHCP::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupDHCP::StoreToSetup() {
-    snapin_.GetSetup().Parameters().dhcpTimeout = m_timeout;
-    snapin_.GetSetup().Parameters().dhcpRetries = m_retries;
-    snapin_.GetSetup().Parameters().dhcpRequestRate = m_requestRate;
+    setup_.Parameters().dhcpTimeout = m_timeout;
+    setup_.Parameters().dhcpRetries = m_retries;
+    setup_.Parameters().dhcpRequestRate = m_requestRate;
 }
 
 void CTestSetupDHCP::OnEditChange(tbxui::ControlId edit, uint32_t limit) {

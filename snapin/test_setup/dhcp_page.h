@@ -2,6 +2,7 @@
 // flows that take their addresses by DHCP, and the lease expiry the DHCP actions report.
 #pragma once
 
+#include "sheet/run_host.h"
 #include "test_setup/setup_sheet_page.h"
 
 #include <ctime>
@@ -26,7 +27,7 @@ public:
     static constexpr int32_t kMaxRetries = 100;
     static constexpr int32_t kMaxRequestRate = 4000;
 
-    explicit CTestSetupDHCP(CWickmereIn& snapin);
+    CTestSetupDHCP(PageContext context, const RunHost& runs);
 
     // The lease text of the DHCP actions; shown at once when the window exists.
     void SetStatusText(const std::string& text);
@@ -42,6 +43,7 @@ protected:
     void StoreToSetup() override;
 
 private:
+    const RunHost& runs_;
     void OnEditChange(tbxui::ControlId edit, uint32_t limit);
 };
 

@@ -2,7 +2,8 @@
 
 #include "core/flow_data.h"
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "test_setup/edit_helpers.h"
 
 #include <algorithm>
@@ -83,8 +84,8 @@ double& setupRate(ThroughputSettings::Search& s, int32_t rate) {
 
 } // namespace
 
-CTestSetupIndividualTests::CTestSetupIndividualTests(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "Individual Tests", kDialog) {
+CTestSetupIndividualTests::CTestSetupIndividualTests(PageContext context)
+    : SetupSheetPage(context, "Individual Tests", kDialog) {
     AddControls();
     AddHandlers();
     Layout();
@@ -209,7 +210,7 @@ void CTestSetupIndividualTests::AddHandlers() {
     c.on(IDC_IT_CAPTURE_START, Notify::Change,
          [this](const ControlEvent&) { ClampWhole(IDC_IT_CAPTURE_START, 0, kMaxCaptureStart); });
     c.on(IDC_IT_INTERVAL, Notify::Change, [this](const ControlEvent&) {
-        ClampWhole(IDC_IT_INTERVAL, 0, snapin_.GetSetup().Parameters().test.duration);
+        ClampWhole(IDC_IT_INTERVAL, 0, setup_.Parameters().test.duration);
     });
     c.on(IDC_IT_INTERVAL, Notify::KillFocus, [this](const ControlEvent&) {
         tbxui::ControlSet& cs = controls();
@@ -264,7 +265,7 @@ void CTestSetupIndividualTests::AddHandlers() {
 }
 
 void CTestSetupIndividualTests::CopyThroughputFromSetup() {
-    const ThroughputSettings& t = snapin_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     m_continue = t.exceedsLimits != 0 ? 1 : 0;
     m_searchMode = t.searchMode == 1 ? kBinary : t.searchMode == 2 ? kStep : kCombo;
     for (int32_t d = 0; d < 2; ++d) {
@@ -292,12 +293,12 @@ void CTestSetupIndividualTests::WriteBounds() {
 void CTestSetupIndividualTests::OnInitDialog() {
     tbxui::ControlSet& c = controls();
     for (size_t i = 0; i < m_bounds.size(); ++i) {
-        m_bounds[i] = FormatDecimal(snapin_.GetSetup().Tables().latencyBuckets[i], kRateDecimals);
+        m_bounds[i] = FormatDecimal(setup_.Tables().latencyBuckets[i], kRateDecimals);
     }
     WriteBounds();
-    m_captureCount = uint32_t(std::max(snapin_.GetSetup().Parameters().perTest.snapCount, 0));
-    m_captureStart = snapin_.GetSetup().Parameters().perTest.snapStart;
-    m_interval = snapin_.GetSetup().Parameters().perTest.latencyOverTimeInterval;
+    m_captureCount = uint32_t(std::max(setup_.Parameters().perTest.snapCount, 0));
+    m_captureStart = setup_.Parameters().perTest.snapStart;
+    m_interval = setup_.Parameters().perTest.latencyOverTimeInterval;
     CopyThroughputFromSetup();
     for (int32_t d = 0; d < 2; ++d) {
         for (int32_t r = 0; r < kRateCount; ++r) {
@@ -307,9 +308,9 @@ void CTestSetupIndividualTests::OnInitDialog() {
             c.setMaxLength(RateEdit(d, r), kRateChars);
         }
     }
-    m_latencyKind = snapin_.GetSetup().Parameters().test.latencyResultType;
+    m_latencyKind = setup_.Parameters().test.latencyResultType;
     UpdateData(false);
-    const ThroughputSettings& t = snapin_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     c.setSelection(IDC_IT_UNITS, t.units);
     ApplyUnitRule();
     c.setSelection(IDC_IT_UP_BASIS, t.search[0].asymMethod);
@@ -328,7 +329,7 @@ void CTestSetupIndividualTests::onSetActive() {
     CopyThroughputFromSetup();
     UpdateData(false);
     tbxui::ControlSet& c = controls();
-    const ThroughputSettings& t = snapin_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     c.setSelection(IDC_IT_UNITS, t.units);
     ApplyUnitRule();
     c.setSelection(IDC_IT_UP_BASIS, t.search[0].asymMethod);
@@ -465,7 +466,7 @@ void CTestSetupIndividualTests::ApplyShowRules() {
     }
     c.setText(IDC_IT_UP_TITLE, standard ? "Parameters" : "Upstream");
 
-    snapin_.GetSetup().Parameters().perTest.throughput.searchMode = m_searchMode + 1;
+    setup_.Parameters().perTest.throughput.searchMode = m_searchMode + 1;
     for (int32_t d = 0; d < 2; ++d) {
         for (int32_t r = 0; r < kRateCount; ++r) {
             c.setEnabled(RateEdit(d, r), true);
@@ -530,13 +531,12 @@ bool CTestSetupIndividualTests::GroupHasMulticastFlow(const std::string& name) c
     if (name.empty()) {
         return false;
     }
-    const CGroupData* group = snapin_.GetSetup().FindGroup(name);
+    const CGroupData* group = setup_.FindGroup(name);
     if (group == nullptr) {
         return false;
     }
     return std::any_of(group->flowIndexes.begin(), group->flowIndexes.end(), [this](uint32_t i) {
-        return i < snapin_.GetSetup().Flows().size() &&
-               snapin_.GetSetup().Flows().at(i)->IsMulticast();
+        return i < setup_.Flows().size() && setup_.Flows().at(i)->IsMulticast();
     });
 }
 
@@ -561,13 +561,13 @@ bool CTestSetupIndividualTests::CheckGroupPair(const std::string& up, const std:
     }
     std::unordered_map<int32_t, int32_t> upPorts;
     std::unordered_map<int32_t, int32_t> downPorts;
-    const CGroupData* upGroup = snapin_.GetSetup().FindGroup(up);
-    const CGroupData* downGroup = snapin_.GetSetup().FindGroup(down);
+    const CGroupData* upGroup = setup_.FindGroup(up);
+    const CGroupData* downGroup = setup_.FindGroup(down);
     if (upGroup == nullptr || downGroup == nullptr) {
         return false;
     }
-    upGroup->CollectTxPorts(snapin_.GetSetup().Flows(), upPorts);
-    downGroup->CollectTxPorts(snapin_.GetSetup().Flows(), downPorts);
+    upGroup->CollectTxPorts(setup_.Flows(), upPorts);
+    downGroup->CollectTxPorts(setup_.Flows(), downPorts);
     if (upPorts.empty() || downPorts.empty()) {
         return false;
     }
@@ -597,7 +597,7 @@ void CTestSetupIndividualTests::FillAsymGroups(
         // The downstream list is filled after the upstream one, and pairs with what it shows.
         const std::string other = i == 0 ? wanted[1] : c.text(IDC_IT_UP_GROUP);
         c.clearItems(list);
-        for (const std::unique_ptr<CGroupData>& group : snapin_.GetSetup().Groups()) {
+        for (const std::unique_ptr<CGroupData>& group : setup_.Groups()) {
             c.addItem(list, group->name);
         }
         if (c.itemCount(list) == 0) {
@@ -640,7 +640,7 @@ void CTestSetupIndividualTests::OnGroupChosen(bool upstream) {
 }
 
 int32_t CTestSetupIndividualTests::CheckAsymGroups() {
-    const ThroughputSettings& t = snapin_.GetSetup().Parameters().perTest.throughput;
+    const ThroughputSettings& t = setup_.Parameters().perTest.throughput;
     if (!t.upstreamGroup.empty() && !t.downstreamGroup.empty()) {
         return CheckGroupPair(t.upstreamGroup, t.downstreamGroup, true) ? 1 : 0;
     }
@@ -730,7 +730,7 @@ bool CTestSetupIndividualTests::ValidRates() {
             return false;
         }
     }
-    if (m_interval > double(snapin_.GetSetup().Parameters().test.duration)) {
+    if (m_interval > double(setup_.Parameters().test.duration)) {
         ShowMessage(kIntervalTooLong);
     }
     return true;
@@ -749,10 +749,9 @@ int32_t CTestSetupIndividualTests::CommitToSetup() {
 
 void CTestSetupIndividualTests::StoreToSetup() {
     for (size_t i = 0; i < m_bounds.size(); ++i) {
-        snapin_.GetSetup().Tables().latencyBuckets[i] =
-            realOf(controls().itemText(IDC_IT_BUCKETS, int32_t(i)));
+        setup_.Tables().latencyBuckets[i] = realOf(controls().itemText(IDC_IT_BUCKETS, int32_t(i)));
     }
-    PerTestSettings& perTest = snapin_.GetSetup().Parameters().perTest;
+    PerTestSettings& perTest = setup_.Parameters().perTest;
     perTest.snapStart = m_captureStart;
     perTest.snapCount = int32_t(m_captureCount);
     ThroughputSettings& t = perTest.throughput;
@@ -784,7 +783,7 @@ void CTestSetupIndividualTests::StoreToSetup() {
         t.search[1].asymMethod = std::max(c.selection(IDC_IT_DOWN_BASIS), 0);
     }
     perTest.latencyOverTimeInterval = m_interval;
-    snapin_.GetSetup().Parameters().test.latencyResultType = m_latencyKind;
+    setup_.Parameters().test.latencyResultType = m_latencyKind;
 }
 
 } // namespace wickmere

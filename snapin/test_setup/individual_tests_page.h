@@ -93,7 +93,7 @@ public:
     static constexpr const char* kInitialBelowMin =
         "Error: The initial rate must be greater than the minimum rate.";
 
-    explicit CTestSetupIndividualTests(CWickmereIn& snapin);
+    explicit CTestSetupIndividualTests(PageContext context);
 
     int32_t CommitToSetup() override;
     void onSetActive() override;

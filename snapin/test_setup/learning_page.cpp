@@ -1,6 +1,7 @@
 #include "test_setup/learning_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "test_setup/edit_helpers.h"
 #include "ui/core/edit_filters.h"
 
@@ -52,8 +53,8 @@ constexpr tbxui::ControlId kResolutionControls[] = {
 
 } // namespace
 
-CTestSetupLearning::CTestSetupLearning(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "Learning", kDialog) {
+CTestSetupLearning::CTestSetupLearning(PageContext context)
+    : SetupSheetPage(context, "Learning", kDialog) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_LEARN_RATE, ControlKind::Edit);
     c.setEditFilter(IDC_LEARN_RATE, std::make_shared<tbxui::CharacterFilter>(
@@ -143,7 +144,7 @@ void CTestSetupLearning::AddHandlers() {
 }
 
 void CTestSetupLearning::OnInitDialog() {
-    const LearningSettings& s = snapin_.GetSetup().Parameters().learning;
+    const LearningSettings& s = setup_.Parameters().learning;
     m_option = optionOfMode(s.mode);
     m_count = s.count;
     m_rate = s.delta;
@@ -192,7 +193,7 @@ void CTestSetupLearning::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupLearning::StoreToSetup() {
-    LearningSettings& s = snapin_.GetSetup().Parameters().learning;
+    LearningSettings& s = setup_.Parameters().learning;
     s.mode = modeOfOption(m_option);
     s.count = m_count;
     s.delta = m_rate;

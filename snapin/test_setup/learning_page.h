@@ -38,7 +38,7 @@ public:
     static constexpr uint32_t kMaxDelay = 4294967;
     static constexpr size_t kRateChars = 10;
 
-    explicit CTestSetupLearning(CWickmereIn& snapin);
+    explicit CTestSetupLearning(PageContext context);
 
     // Page values.
     uint32_t m_rate = 0;

@@ -1,8 +1,10 @@
 #include "test_setup/options_general_page.h"
 
+#include "core/setup.h"
 #include "core/string_table.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"
 #include "ui/core/edit_filters.h"
@@ -100,8 +102,8 @@ std::string Formatted(const char* format, uint32_t value) {
 
 } // namespace
 
-COptions::COptions(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "General", kDialog),
+COptions::COptions(PageContext context, SnapInSettings& settings, RunHost& runs)
+    : SetupSheetPage(context, "General", kDialog), settings_(settings), runs_(runs),
       buttonPictures_(kButtonPictureSize, kButtonPictureKey) {
     AddStrings(kOptionsStrings);
     ControlSet& c = controls();
@@ -142,12 +144,11 @@ COptions::COptions(CWickmereIn& snapin)
         on(id, tbxui::Notify::Click, [this] { ReportChange(); });
     }
     on(IDC_OPT_JUMBO, tbxui::Notify::Click, [this] {
-        snapin_.GetSetup().Parameters().test.allowJumboFrame =
-            controls().check(IDC_OPT_JUMBO) != 0 ? 1 : 0;
+        setup_.Parameters().test.allowJumboFrame = controls().check(IDC_OPT_JUMBO) != 0 ? 1 : 0;
         ReportChange();
     });
     on(IDC_OPT_DATA_INTEGRITY, tbxui::Notify::Click, [this] {
-        snapin_.GetSetup().Parameters().options.dataIntegrity =
+        setup_.Parameters().options.dataIntegrity =
             controls().check(IDC_OPT_DATA_INTEGRITY) != 0 ? 1 : 0;
         ReportChange();
     });
@@ -211,14 +212,14 @@ COptions::COptions(CWickmereIn& snapin)
 }
 
 uint32_t COptions::SamplingBound() const {
-    const uint32_t bound = snapin_.GetSetup().Parameters().test.duration - 1u;
+    const uint32_t bound = setup_.Parameters().test.duration - 1u;
     return bound < kMinSamplingInterval ? kMinSamplingInterval : bound;
 }
 
 void COptions::LoadFromSetup() {
-    const GlobalOptions& o = snapin_.GetSetup().Parameters().options;
+    const GlobalOptions& o = setup_.Parameters().options;
     m_stopOnError = o.stopOnError;
-    m_jumbo = snapin_.GetSetup().Parameters().test.allowJumboFrame;
+    m_jumbo = setup_.Parameters().test.allowJumboFrame;
     m_dataIntegrity = o.dataIntegrity;
     m_trackPadded = o.trackPaddedFrames;
     m_stagger = uint32_t(o.staggerStartMs);
@@ -227,17 +228,16 @@ void COptions::LoadFromSetup() {
     m_delayBefore = o.delayBeforeTransmitMs / kMsPerSecond;
     m_counterDelay = o.txToCounterDelayMs * kSecondsPerMs;
     m_seed = o.randomSeed;
-    m_scheduler = snapin_.Settings().advancedScheduler == 1 ? 1 : 0;
+    m_scheduler = settings_.advancedScheduler == 1 ? 1 : 0;
     m_lspTimer = uint32_t(o.mplsSetupTimerMs) / kMsPerSecond;
     m_lspRetry = o.mplsRetry;
-    m_packetRate = snapin_.GetSetup().Parameters().sampleIteration.packetRateEnabled != 0 ? 1 : 0;
-    m_samplingInterval =
-        uint32_t(snapin_.GetSetup().Parameters().sampleIteration.packetRateInterval);
+    m_packetRate = setup_.Parameters().sampleIteration.packetRateEnabled != 0 ? 1 : 0;
+    m_samplingInterval = uint32_t(setup_.Parameters().sampleIteration.packetRateInterval);
     m_skipPort = o.skipPort;
     m_skipLearn = o.skipLearn;
     m_skipSetup = o.skipSetup;
-    m_log = snapin_.Settings().general.log;
-    m_report = snapin_.Settings().general.report;
+    m_log = settings_.general.log;
+    m_report = settings_.general.report;
     m_collectAll = o.collectAllPorts;
 }
 
@@ -246,7 +246,7 @@ void COptions::OnInitDialog() {
     UpdateData(false);
     AttachButtonPictures();
     ApplySkipRules();
-    controls().setEnabled(IDC_OPT_VOICE_CALCULATOR, snapin_.VoiceEdition());
+    controls().setEnabled(IDC_OPT_VOICE_CALCULATOR, context_.host.VoiceEdition());
     controls().setEnabled(IDC_OPT_SAMPLING_INTERVAL, m_packetRate != 0);
 }
 
@@ -307,14 +307,14 @@ void COptions::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void COptions::StoreToSetup() {
-    SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
+    SampleIteration& s = setup_.Parameters().sampleIteration;
     if (s.packetRateInterval != int32_t(m_samplingInterval) ||
         s.packetRateEnabled != uint8_t(m_packetRate != 0 ? 1 : 0)) {
         MarkModified();
     }
-    GlobalOptions& o = snapin_.GetSetup().Parameters().options;
+    GlobalOptions& o = setup_.Parameters().options;
     o.stopOnError = m_stopOnError;
-    snapin_.GetSetup().Parameters().test.allowJumboFrame = m_jumbo;
+    setup_.Parameters().test.allowJumboFrame = m_jumbo;
     o.dataIntegrity = m_dataIntegrity;
     o.trackPaddedFrames = m_trackPadded;
     o.staggerStartMs = int32_t(m_stagger);
@@ -324,7 +324,7 @@ void COptions::StoreToSetup() {
     // Rounded to the millisecond: 1.001 s is 1000.9999... ms in binary.
     o.txToCounterDelayMs = int32_t(std::lround(m_counterDelay * kMsPerSecond));
     o.randomSeed = m_seed;
-    snapin_.Settings().advancedScheduler = m_scheduler == 1 ? 1 : 0;
+    settings_.advancedScheduler = m_scheduler == 1 ? 1 : 0;
     o.mplsSetupTimerMs = int32_t(m_lspTimer * uint32_t(kMsPerSecond));
     o.mplsRetry = m_lspRetry;
     s.packetRateEnabled = uint8_t(m_packetRate != 0 ? 1 : 0);
@@ -333,8 +333,8 @@ void COptions::StoreToSetup() {
     o.skipLearn = m_skipLearn;
     o.skipSetup = m_skipSetup;
     o.adjustStop = 0;
-    snapin_.Settings().general.log = m_log;
-    snapin_.Settings().general.report = m_report;
+    settings_.general.log = m_log;
+    settings_.general.report = m_report;
     o.collectAllPorts = m_collectAll;
 }
 
@@ -403,12 +403,11 @@ void COptions::StartPreTest(PreTestStep step) {
     const tbxui::WaitCursor wait;
     const PreTestVariant& variant = PreTestVariantOf(step);
     EnablePreTestButtons(false);
-    int32_t error = 0;
-    const bool valid = snapin_.ValidateSetup(&error, variant.validationTest) != 0;
-    if (step == PreTestStep::Learn && snapin_.GetSetup().Parameters().learning.mode == kLearnNone) {
+    const bool valid = runs_.ReserveForRun(variant.validationTest);
+    if (step == PreTestStep::Learn && setup_.Parameters().learning.mode == kLearnNone) {
         ShowMessage(LoadString(kStringNoLearning), kNoticeBox);
         if (valid) {
-            snapin_.ReleaseReservedSlots(); // reserved by the check, and no run to hold them
+            runs_.ReleaseRunSlots(); // reserved by the check, and no run to hold them
         }
         EnablePreTestButtons(true);
         return;
@@ -418,9 +417,9 @@ void COptions::StartPreTest(PreTestStep step) {
         return;
     }
     // Locked until the worker's end: the worker reads the set-up while this thread stays live.
-    snapin_.Sheet().EnableSetup(0);
-    if (snapin_.Loomhall() != nullptr) {
-        snapin_.Loomhall()->SetRunState(kRunActive);
+    context_.host.Sheet().EnableSetup(0);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetRunState(kRunActive);
     }
     const std::lock_guard guard(workerLock_);
     if (worker_.joinable()) {
@@ -457,15 +456,15 @@ void COptions::PostToPage(std::function<void()> work) {
 
 void COptions::PostToHost(std::function<void(ibenchkit::ILoomhall&)> work) {
     PostToPage([this, work = std::move(work)] {
-        if (snapin_.Loomhall() != nullptr) {
-            work(*snapin_.Loomhall());
+        if (context_.host.Loomhall() != nullptr) {
+            work(*context_.host.Loomhall());
         }
     });
 }
 
 void COptions::MarkModified() {
-    if (snapin_.Loomhall() != nullptr) {
-        snapin_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 

@@ -2,6 +2,8 @@
 // the MPLS path options, the per-port packet-rate display and the run phases a run skips.
 #pragma once
 
+#include "core/snapin_settings.h"
+#include "sheet/run_host.h"
 #include "test_setup/pretest_runs.h"
 #include "test_setup/setup_sheet_page.h"
 #include "test_setup/voip_calc_dialog.h"
@@ -72,7 +74,7 @@ public:
         "Sampling interval should be at least %d secs \nin order to avoid slowing down card "
         "performance";
 
-    explicit COptions(CWickmereIn& snapin);
+    COptions(PageContext context, SnapInSettings& settings, RunHost& runs);
     ~COptions() override;
 
     // True without a window; false when the exchange refused; else stored.
@@ -96,7 +98,9 @@ public:
     void EnablePreTestButtons(bool enable);
     // Returns once the last worker started has ended.
     void WaitForPreTest();
-    CWickmereIn& SnapIn() { return snapin_; }
+    // What the stepwise runs work on: the page's context and the object's runs.
+    PageContext Context() const { return context_; }
+    RunHost& Runs() { return runs_; }
     // What the worker's wait before the buttons come back runs on; the system's clock unless
     // set.
     void SetWorkerClock(WorkerClock& clock) { workerClock_ = &clock; }
@@ -143,6 +147,8 @@ private:
     void StartPreTest(PreTestStep step);
     void AttachButtonPictures();
 
+    SnapInSettings& settings_;
+    RunHost& runs_;
     tbxui::IModelessDialogs* modeless_ = nullptr;
     std::unique_ptr<CVoipCalc> m_calc;
     tbxui::ImageList buttonPictures_;

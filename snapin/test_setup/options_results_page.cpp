@@ -1,6 +1,7 @@
 #include "test_setup/options_results_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ double ClampPercent(double percent) {
 
 } // namespace
 
-COptionsResults::COptionsResults(CWickmereIn& snapin) : SetupSheetPage(snapin, "Results", kDialog) {
+COptionsResults::COptionsResults(PageContext context, SnapInSettings& settings)
+    : SetupSheetPage(context, "Results", kDialog), settings_(settings) {
     ControlSet& c = controls();
     c.add(IDC_RES_FILTER, ControlKind::Check);
     c.add(IDC_RES_FILTER_LABEL, ControlKind::Static,
@@ -107,8 +109,8 @@ COptionsResults::COptionsResults(CWickmereIn& snapin) : SetupSheetPage(snapin, "
 }
 
 void COptionsResults::LoadFromSetup() {
-    const FrameLossFilter& filter = snapin_.GetSetup().Parameters().frameLossFilter;
-    const GeneralSettings& general = snapin_.Settings().general;
+    const FrameLossFilter& filter = setup_.Parameters().frameLossFilter;
+    const GeneralSettings& general = settings_.general;
     m_filterOn = filter.enabled != 0 ? 1 : 0;
     m_filterMode = filter.byPercent != 0 ? 1 : 0;
     m_percent = filter.percent;
@@ -119,7 +121,7 @@ void COptionsResults::LoadFromSetup() {
     m_samplesPerLoad = std::min(general.detailSamplesPerStep, kMaxSamplesPerLoad);
     m_summaryChoice = m_summary != 0 && m_samplesPerChart == kMaxSamplesPerChart ? 0 : 1;
     m_detailChoice = m_detail != 0 && m_samplesPerLoad == kMaxSamplesPerLoad ? 0 : 1;
-    m_fastMode = snapin_.GetSetup().Parameters().fastMode != 0 ? 1 : 0;
+    m_fastMode = setup_.Parameters().fastMode != 0 ? 1 : 0;
     m_sampling = m_filterOn != 0 ? 0 : 1;
 }
 
@@ -157,8 +159,8 @@ void COptionsResults::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void COptionsResults::StoreToSetup() {
-    FrameLossFilter& filter = snapin_.GetSetup().Parameters().frameLossFilter;
-    GeneralSettings& general = snapin_.Settings().general;
+    FrameLossFilter& filter = setup_.Parameters().frameLossFilter;
+    GeneralSettings& general = settings_.general;
     filter.enabled = uint8_t(m_filterOn != 0 ? 1 : 0);
     filter.byPercent = uint8_t(m_filterMode != 0 ? 1 : 0);
     filter.percent = m_percent;
@@ -175,7 +177,7 @@ void COptionsResults::StoreToSetup() {
     general.samplesPerStep = perChart;
     general.detailSampling = m_detail != 0 ? 1 : 0;
     general.detailSamplesPerStep = perLoad;
-    snapin_.GetSetup().Parameters().fastMode = uint8_t(m_fastMode != 0 && m_detail != 0 ? 1 : 0);
+    setup_.Parameters().fastMode = uint8_t(m_fastMode != 0 && m_detail != 0 ? 1 : 0);
 }
 
 void COptionsResults::SyncFilterAndSampling(tbxui::ControlId clicked) {
@@ -243,7 +245,7 @@ void COptionsResults::EnableDetail() {
 
 void COptionsResults::OnSummaryClick() {
     EnableSummary();
-    snapin_.Settings().general.chartSampling = controls().check(IDC_RES_SUMMARY) != 0 ? 1 : 0;
+    settings_.general.chartSampling = controls().check(IDC_RES_SUMMARY) != 0 ? 1 : 0;
     ReportChange();
 }
 

@@ -3,6 +3,7 @@
 // their sample counts) is on, never both.
 #pragma once
 
+#include "core/snapin_settings.h"
 #include "test_setup/setup_sheet_page.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
     static constexpr int32_t kMaxSamplesPerLoad = 9999999;
     static constexpr double kMaxPercent = 100.0;
 
-    explicit COptionsResults(CWickmereIn& snapin);
+    COptionsResults(PageContext context, SnapInSettings& settings);
 
     // True without a window; false when the exchange refused; else stored.
     bool SaveToSetup() { return CommitToSetup() != 0; }
@@ -64,6 +65,7 @@ protected:
     void StoreToSetup() override;
 
 private:
+    SnapInSettings& settings_;
     void LoadFromSetup();
     void EnableFilterGroup();
     void EnableSamplingGroup();

@@ -2,7 +2,8 @@
 
 namespace wickmere {
 
-COptionsSheet::COptionsSheet(CWickmereIn& snapin) : general_(snapin), results_(snapin) {}
+COptionsSheet::COptionsSheet(PageContext context, SnapInSettings& settings, RunHost& runs)
+    : general_(context, settings, runs), results_(context, settings) {}
 
 void COptionsSheet::Create() {
     if (HasWindow()) {
@@ -25,7 +26,8 @@ constexpr tbxui::DialogUnits kOptionsTabSize{kSetupPageSize.width,
 
 } // namespace
 
-COptionsEx::COptionsEx(CWickmereIn& snapin) : SetupPage(kOptionsPage), m_sheet(snapin) {
+COptionsEx::COptionsEx(PageContext context, SnapInSettings& settings, RunHost& runs)
+    : SetupPage(kOptionsPage), m_sheet(context, settings, runs) {
     controls().setLayout(
         tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_OPTIONS_FRAME)}), kOptionsTabSize});
 }

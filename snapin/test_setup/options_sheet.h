@@ -17,7 +17,7 @@ class COptionsSheet {
 public:
     static constexpr const char* kCaption = "Options";
 
-    explicit COptionsSheet(CWickmereIn& snapin);
+    COptionsSheet(PageContext context, SnapInSettings& settings, RunHost& runs);
 
     // The window: both pages added, the first made and shown.
     void Create();
@@ -39,7 +39,7 @@ class COptionsEx final : public SetupPage {
 public:
     static constexpr int32_t kDialog = 712;
 
-    explicit COptionsEx(CWickmereIn& snapin);
+    COptionsEx(PageContext context, SnapInSettings& settings, RunHost& runs);
 
     void onCreate() override;
     bool onKillActive() override { return DoDataExchange(); }

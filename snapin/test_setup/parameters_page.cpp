@@ -1,11 +1,12 @@
 #include "test_setup/parameters_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 
 namespace wickmere {
 
-CParameters::CParameters(CWickmereIn& snapin)
-    : SetupPage(kTestSetupPage), snapin_(snapin), changeBus_(snapin.Bus()), m_sheet(snapin) {
+CParameters::CParameters(PageContext context, const RunHost& runs)
+    : SetupPage(kTestSetupPage), changeBus_(context.changeBus), m_sheet(context, runs) {
     // The frame's box is where the nested sheet's view sits.
     controls().setLayout(
         tbxui::WindowLayout{tbxui::column({tbxui::slot(IDC_SETUP_FRAME)}), kSetupPageSize});

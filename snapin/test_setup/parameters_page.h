@@ -15,7 +15,7 @@ public:
     static constexpr int32_t kDialog = 214;
     static constexpr int32_t kChangeCode = 20003;
 
-    explicit CParameters(CWickmereIn& snapin);
+    CParameters(PageContext context, const RunHost& runs);
 
     void onCreate() override;
     void onSetActive() override;
@@ -37,7 +37,6 @@ public:
     int32_t m_bChanged = 0;
 
 private:
-    CWickmereIn& snapin_;
     ChangeBus& changeBus_;
     CSetupSheet m_sheet;
 };

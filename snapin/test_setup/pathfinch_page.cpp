@@ -1,6 +1,7 @@
 #include "test_setup/pathfinch_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -88,8 +89,8 @@ std::string byteBoxText(int32_t offset) { return "Byte " + std::to_string(offset
 
 size_t FilterMaskLength(int32_t size) { return kGroupStride * size_t(size) - 1; }
 
-CTestSetupPathfinc::CTestSetupPathfinc(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "Pathfinch", kDialog) {
+CTestSetupPathfinc::CTestSetupPathfinc(PageContext context)
+    : SetupSheetPage(context, "Pathfinch", kDialog) {
     m_trackers[kCustom] = CTracker("Custom", 15, 0xE000);
     m_filters[kCustom] = CTrafficFilter(1, 96, 2, "0800", kTwoBytes);
     LoadCardDefaults(kEthernetCard);
@@ -236,7 +237,7 @@ void CTestSetupPathfinc::Put(ControlId id, const std::string& text) {
 }
 
 void CTestSetupPathfinc::OnInitDialog() {
-    const TrackerFields& f = snapin_.GetSetup().Parameters().trackerFields;
+    const TrackerFields& f = setup_.Parameters().trackerFields;
     m_results = f.results;
     m_unit = f.offsetUnit;
     m_filterOn = f.filterOn != 0 ? 1 : 0;
@@ -245,11 +246,11 @@ void CTestSetupPathfinc::OnInitDialog() {
         for (size_t i = 0; i < size_t(kEntries); ++i) {
             m_trackers[i].name = f.names[i];
         }
-        m_trackers[kCustom] = snapin_.GetSetup().Parameters().tracker;
+        m_trackers[kCustom] = setup_.Parameters().tracker;
     }
     if (f.filterIndex != -1) {
         m_filterIndex = std::clamp(f.filterIndex, 0, kEntries - 1);
-        m_filters[kCustom] = snapin_.GetSetup().Parameters().trafficFilter;
+        m_filters[kCustom] = setup_.Parameters().trafficFilter;
     }
     m_cardType = f.rxCardType == kPosCard ? kPosCard : kEthernetCard;
     filling_ = true;
@@ -331,7 +332,7 @@ void CTestSetupPathfinc::StoreShown() {
 
 void CTestSetupPathfinc::StoreToSetup() {
     StoreShown();
-    TrackerFields& f = snapin_.GetSetup().Parameters().trackerFields;
+    TrackerFields& f = setup_.Parameters().trackerFields;
     f.results = m_results;
     f.offsetUnit = m_unit;
     f.index = m_trackIndex;
@@ -340,8 +341,8 @@ void CTestSetupPathfinc::StoreToSetup() {
     for (size_t i = 0; i < size_t(kEntries); ++i) {
         f.names[i] = m_trackers[i].name;
     }
-    snapin_.GetSetup().Parameters().tracker = m_trackers[kCustom];
-    snapin_.GetSetup().Parameters().trafficFilter = m_filters[kCustom];
+    setup_.Parameters().tracker = m_trackers[kCustom];
+    setup_.Parameters().trafficFilter = m_filters[kCustom];
     f.rxCardType = m_cardType;
 }
 
@@ -491,7 +492,7 @@ void CTestSetupPathfinc::OnCardSelected() {
         return;
     }
     m_cardType = card;
-    snapin_.GetSetup().Parameters().trackerFields.rxCardType = card;
+    setup_.Parameters().trackerFields.rxCardType = card;
     LoadCardDefaults(card);
     ShowTracker(m_trackIndex, true);
     if (m_trackIndex == kCustom) {

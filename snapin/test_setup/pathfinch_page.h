@@ -51,7 +51,7 @@ public:
     static constexpr size_t kValueChars = 14;
     static constexpr size_t kMaskChars = 64;
 
-    explicit CTestSetupPathfinc(CWickmereIn& snapin);
+    explicit CTestSetupPathfinc(PageContext context);
 
     std::array<CTracker, kEntries> m_trackers;
     std::array<CTrafficFilter, kEntries> m_filters;

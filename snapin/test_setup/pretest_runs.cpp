@@ -1,7 +1,9 @@
 #include "test_setup/pretest_runs.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/options_general_page.h"
 #include "ui/core/desktop.h"
 #include "ui/core/dispatch.h"
@@ -24,31 +26,23 @@ constexpr std::array<PreTestVariant, 3> kVariants = {{
     {PreTestStep::SetUpFlows, 0, FlowSetupFlow, kSetupStopped, kSetupFailed, kSetupDone},
 }};
 
-// The tables the set-up record points to once the engine has copied them.
-void FreeRecordTables(CWickmereIn& snapIn, RunLoad& load, FlowSetupRecord& record) {
-    snapIn.FreeRateTables(load, record.stepTables);
-    snapIn.FreeFrameLenTable(record.stepTables);
-    snapIn.FreeCustomLoadTable(record.stepTables);
-    snapIn.FreeCustomFrameTable(record.customFrames);
-}
-
 // The set-up loaded and the step run; the status text to show, or null when the set-up could
 // not be loaded.
-const char* LoadAndRunStep(CWickmereIn& snapIn, const PreTestVariant& variant,
-                           FlowSetupRecord& record, RunLoad& load) {
-    if (!snapIn.BuildEngineSetup(record, load, true)) {
-        FreeRecordTables(snapIn, load, record);
+const char* LoadAndRunStep(RunHost& runs, const PreTestVariant& variant, FlowSetupRecord& record,
+                           RunLoad& load) {
+    if (!runs.LoadIntoEngine(record, load)) {
+        runs.FreeLoadTables(load, record);
         return nullptr;
     }
     record.TestType = kFlowTestJumbo;
     const bool added = FlowAddSetup(&record) == kStepSucceeded;
-    FreeRecordTables(snapIn, load, record);
+    runs.FreeLoadTables(load, record);
     // A refused set-up leaves the engine's previous one: the step never runs on it.
-    snapIn.m_runError = !added || variant.engineStep() < 0 ? 1 : 0;
-    if (snapIn.m_userStop != 0) {
+    runs.SetRunFailed(!added || variant.engineStep() < 0);
+    if (runs.StopRequested()) {
         return variant.stoppedText;
     }
-    return snapIn.m_runError != 0 ? variant.failedText : variant.doneText;
+    return runs.RunFailed() ? variant.failedText : variant.doneText;
 }
 
 } // namespace
@@ -58,22 +52,23 @@ const PreTestVariant& PreTestVariantOf(PreTestStep step) {
 }
 
 uint32_t PreTestThread(COptions& page, PreTestStep step) {
-    CWickmereIn& snapIn = page.SnapIn();
+    RunHost& runs = page.Runs();
+    const PageContext context = page.Context();
     tbxui::uiDispatcher().post([] { tbxui::desktop().setWaitCursor(true); });
     // The jumbo test reads its tail behind the common record.
     FlowJumboSetupRecord storage{};
-    const std::shared_ptr<RunLoad> load = snapIn.NewRunLoad();
-    const char* text = LoadAndRunStep(snapIn, PreTestVariantOf(step), storage.common, *load);
+    const std::shared_ptr<RunLoad> load = runs.MakeRunLoad();
+    const char* text = LoadAndRunStep(runs, PreTestVariantOf(step), storage.common, *load);
     if (text != nullptr) {
         page.PostToHost([text](ibenchkit::ILoomhall& host) { host.SetStatusText(text); });
     }
-    snapIn.FreeGroups(*load);
-    for (auto& group : snapIn.GetSetup().Groups()) {
+    runs.FreeLoadGroups(*load);
+    for (auto& group : context.setup.Groups()) {
         group->FreeFlowIndexArray();
     }
     page.PostToHost([](ibenchkit::ILoomhall& host) { host.SetRunState(0); });
-    snapIn.Sheet().EnableSetup(1);
-    snapIn.ReleaseReservedSlots();
+    context.host.Sheet().EnableSetup(1);
+    runs.ReleaseRunSlots();
     page.WorkerClockInUse().SleepMs(kPreTestButtonsBackMs);
     page.EnablePreTestButtons(true);
     tbxui::uiDispatcher().post([] { tbxui::desktop().setWaitCursor(false); });

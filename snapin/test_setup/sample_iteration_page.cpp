@@ -1,6 +1,8 @@
 #include "test_setup/sample_iteration_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/test_iterations_page.h"
 
@@ -19,8 +21,8 @@ constexpr const char* kRunTitle =
 
 } // namespace
 
-CTestSetupSampleIteration::CTestSetupSampleIteration(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "Sample Iteration", kDialog) {
+CTestSetupSampleIteration::CTestSetupSampleIteration(PageContext context)
+    : SetupSheetPage(context, "Sample Iteration", kDialog) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_SI_RUN, ControlKind::Check);
     c.add(IDC_SI_CONFIRM, ControlKind::Check, "Confirm packet receipt in sample iteration?");
@@ -55,8 +57,9 @@ CTestSetupSampleIteration::CTestSetupSampleIteration(CWickmereIn& snapin)
 }
 
 uint32_t CTestSetupSampleIteration::DurationBound() const {
-    uint32_t time = snapin_.GetSetup().Parameters().test.duration;
-    if (auto* parameters = dynamic_cast<CParameters*>(snapin_.Sheet().GetPage(kTestSetupPage))) {
+    uint32_t time = setup_.Parameters().test.duration;
+    if (auto* parameters =
+            dynamic_cast<CParameters*>(context_.host.Sheet().GetPage(kTestSetupPage))) {
         const CTestSetupGeneral* general = parameters->NestedSheet().TestIterations();
         if (general != nullptr && general->realised()) {
             time = general->m_time;
@@ -67,7 +70,7 @@ uint32_t CTestSetupSampleIteration::DurationBound() const {
 
 void CTestSetupSampleIteration::OnInitDialog() {
     UpdateData(false);
-    const SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
+    const SampleIteration& s = setup_.Parameters().sampleIteration;
     m_run = s.enabled != 0 ? 1 : 0;
     m_confirm = s.confirmReceipt != 0 ? 1 : 0;
     m_load = s.load;
@@ -95,7 +98,7 @@ void CTestSetupSampleIteration::DoDataExchange(tbxui::DataExchange& dx) {
 }
 
 void CTestSetupSampleIteration::StoreToSetup() {
-    SampleIteration& s = snapin_.GetSetup().Parameters().sampleIteration;
+    SampleIteration& s = setup_.Parameters().sampleIteration;
     if (s.enabled != uint8_t(m_run) || s.confirmReceipt != uint8_t(m_confirm) || s.load != m_load ||
         s.duration != m_duration) {
         ReportChange();

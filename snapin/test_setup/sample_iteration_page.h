@@ -25,7 +25,7 @@ public:
     // The bound when the test runs for a frame count and has no time of its own.
     static constexpr uint32_t kMaxDuration = 259200;
 
-    explicit CTestSetupSampleIteration(CWickmereIn& snapin);
+    explicit CTestSetupSampleIteration(PageContext context);
 
     // The duration's upper bound: the Test Iterations page's time, or kMaxDuration for 0.
     uint32_t DurationBound() const;

@@ -9,13 +9,13 @@
 
 namespace wickmere {
 
-CSetupSheet::CSetupSheet(CWickmereIn& snapin) {
-    pages_[kTestIterationsPage] = std::make_unique<CTestSetupGeneral>(snapin);
-    pages_[kIndividualTestsPage] = std::make_unique<CTestSetupIndividualTests>(snapin);
-    pages_[kSampleIterationPage] = std::make_unique<CTestSetupSampleIteration>(snapin);
-    pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(snapin);
-    pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(snapin);
-    pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(snapin);
+CSetupSheet::CSetupSheet(PageContext context, const RunHost& runs) {
+    pages_[kTestIterationsPage] = std::make_unique<CTestSetupGeneral>(context);
+    pages_[kIndividualTestsPage] = std::make_unique<CTestSetupIndividualTests>(context);
+    pages_[kSampleIterationPage] = std::make_unique<CTestSetupSampleIteration>(context);
+    pages_[kLearningPage] = std::make_unique<CTestSetupLearning>(context);
+    pages_[kPathfinchPage] = std::make_unique<CTestSetupPathfinc>(context);
+    pages_[kDhcpPage] = std::make_unique<CTestSetupDHCP>(context, runs);
 }
 
 CSetupSheet::~CSetupSheet() = default;

@@ -2,6 +2,7 @@
 // fixed order of their own. Its window (and the first page's) is made when the tab's window is.
 #pragma once
 
+#include "sheet/run_host.h"
 #include "test_setup/setup_sheet_page.h"
 #include "ui/core/sheet.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr std::array<SetupSheetPageNumber, 5> kRecommitOrder = {
         kTestIterationsPage, kLearningPage, kIndividualTestsPage, kPathfinchPage, kDhcpPage};
 
-    explicit CSetupSheet(CWickmereIn& snapin);
+    CSetupSheet(PageContext context, const RunHost& runs);
     ~CSetupSheet();
     CSetupSheet(const CSetupSheet&) = delete;
     CSetupSheet& operator=(const CSetupSheet&) = delete;

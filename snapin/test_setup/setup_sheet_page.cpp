@@ -1,12 +1,13 @@
 #include "test_setup/setup_sheet_page.h"
 
-#include "core/wickmere_in.h"
+#include "core/setup.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 
 namespace wickmere {
 
-SetupSheetPage::SetupSheetPage(CWickmereIn& snapin, std::string caption, int32_t dialog)
-    : tbxui::Page(std::move(caption)), snapin_(snapin), dialog_(dialog) {
+SetupSheetPage::SetupSheetPage(PageContext context, std::string caption, int32_t dialog)
+    : tbxui::Page(std::move(caption)), context_(context), setup_(context.setup), dialog_(dialog) {
     controls().setLayout(tbxui::WindowLayout{tbxui::column({tbxui::stretch()}), kSetupSubPageSize});
 }
 
@@ -34,15 +35,15 @@ int32_t SetupSheetPage::CommitToSetup() {
 }
 
 void SetupSheetPage::ReportChange() {
-    if (!initialising_ && snapin_.Loomhall() != nullptr) {
-        snapin_.Loomhall()->SetDocumentModified(1);
+    if (!initialising_ && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
 int32_t SetupSheetPage::ShowMessage(const std::string& text, int32_t type) {
     int32_t answer = 0;
-    if (snapin_.Loomhall() != nullptr) {
-        snapin_.Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer, type);
     }
     return answer;
 }

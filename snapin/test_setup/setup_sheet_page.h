@@ -4,6 +4,7 @@
 // never while the page fills its own controls.
 #pragma once
 
+#include "sheet/page_context.h"
 #include "ui/core/data_exchange.h"
 #include "ui/core/sheet.h"
 
@@ -12,15 +13,13 @@
 
 namespace wickmere {
 
-class CWickmereIn;
-
 inline constexpr int32_t kNoticeBox = 48; // exclamation icon, OK
 // The page area of the nested sheet, in dialog units.
 inline constexpr tbxui::DialogUnits kSetupSubPageSize{440, 270};
 
 class SetupSheetPage : public tbxui::Page {
 public:
-    SetupSheetPage(CWickmereIn& snapin, std::string caption, int32_t dialog);
+    SetupSheetPage(PageContext context, std::string caption, int32_t dialog);
 
     int32_t Dialog() const { return dialog_; }
     // 1 at once without a window; else the page's checks (0 when one refuses, after its
@@ -44,7 +43,8 @@ protected:
     // A message through the host's message box; the host's answer (0 without a host).
     int32_t ShowMessage(const std::string& text, int32_t type = kNoticeBox);
 
-    CWickmereIn& snapin_;
+    PageContext context_;
+    Setup& setup_;
     bool initialising_ = true;
 
 private:

@@ -1,8 +1,10 @@
 #include "test_setup/test_iterations_page.h"
 
 #include "core/port_data.h"
+#include "core/setup.h"
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
+#include "sheet/page_host.h"
+#include "sheet/vanta_wizard.h"
 #include "test_setup/edit_helpers.h"
 #include "test_setup/frame_size_auto_dialog.h"
 #include "test_setup/loads_dialog.h"
@@ -64,15 +66,11 @@ std::string formatted(const char* format, const std::string& value) {
 
 } // namespace
 
-CTestSetupGeneral::CTestSetupGeneral(CWickmereIn& snapin)
-    : SetupSheetPage(snapin, "Test Iterations", kDialog) {
+CTestSetupGeneral::CTestSetupGeneral(PageContext context)
+    : SetupSheetPage(context, "Test Iterations", kDialog) {
     AddControls();
     AddHandlers();
     Layout();
-    // The screen's views give "Custom Frames Table" the table over their byte editor.
-    if (SnapInViews* views = snapInViews()) {
-        SetFramesTableCommand(views->CustomFramesTable(snapin));
-    }
 }
 
 void CTestSetupGeneral::AddControls() {
@@ -223,7 +221,7 @@ void CTestSetupGeneral::SetFramesTableCommand(std::function<void()> command) {
 
 void CTestSetupGeneral::OnInitDialog() {
     m_editInit = true;
-    const TestParameters& p = snapin_.GetSetup().Parameters().test;
+    const TestParameters& p = setup_.Parameters().test;
     m_minLoad = p.startLoad;
     m_stepLoad = p.stepLoad;
     m_maxLoad = p.stepLoad * (p.numberOfLoads - 1) + p.startLoad;
@@ -239,7 +237,7 @@ void CTestSetupGeneral::OnInitDialog() {
     if (p.frameLenTabeling != 0) {
         m_sizeMode = kTabledSizes;
         m_iterate = 1;
-        snapin_.GetSetup().Parameters().test.frameSizeAutomation = 1;
+        setup_.Parameters().test.frameSizeAutomation = 1;
     }
     m_sizes = p.frameSizeArray;
     if (m_sizes.empty()) {
@@ -267,7 +265,7 @@ void CTestSetupGeneral::OnInitDialog() {
     c.setBuddy(IDC_TI_TOTAL_SPIN, IDC_TI_TOTAL);
     c.setRange(IDC_TI_TOTAL_SPIN, 1, kMaxSpin);
     c.setAcceleration(IDC_TI_TOTAL_SPIN, {{0, 1}, {kTotalAccelAfterMs, kTotalAccelStep}});
-    if (snapin_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         // The voice edition keeps the burst size as it was loaded.
         c.setEnabled(IDC_TI_BURST_SIZE, false);
         c.setVisible(IDC_TI_BURST_SIZE_SPIN, false);
@@ -325,10 +323,10 @@ void CTestSetupGeneral::RecomputeNumLoads() {
     const int32_t count =
         SteppedCount(realOf(c.text(IDC_TI_MIN_LOAD)), realOf(c.text(IDC_TI_STEP_LOAD)),
                      realOf(c.text(IDC_TI_MAX_LOAD)));
-    if (count != snapin_.GetSetup().Parameters().test.numberOfLoads) {
-        snapin_.m_changes.loadsChanged = 1;
+    if (count != setup_.Parameters().test.numberOfLoads) {
+        context_.changes.loadsChanged = 1;
     }
-    snapin_.GetSetup().Parameters().test.numberOfLoads = count;
+    setup_.Parameters().test.numberOfLoads = count;
 }
 
 bool CTestSetupGeneral::FrameSizesValid() const {
@@ -361,8 +359,8 @@ int32_t CTestSetupGeneral::CommitToSetup() {
 bool CTestSetupGeneral::onKillActive() { return CommitToSetup() == 1; }
 
 void CTestSetupGeneral::StoreToSetup() {
-    TestParameters& p = snapin_.GetSetup().Parameters().test;
-    ChangeMarks& marks = snapin_.m_changes;
+    TestParameters& p = setup_.Parameters().test;
+    ChangeMarks& marks = context_.changes;
     const int32_t automation = m_iterate != 0 && m_sizeMode != kTabledSizes ? 1 : 0;
     if (automation != p.frameSizeAutomation) {
         marks.frameSizeModeChanged = 1;
@@ -409,9 +407,9 @@ void CTestSetupGeneral::ApplyEnableRules() {
     }
     c.setEnabled(IDC_TI_PORT_TABLE, m_loadMode == kCustomLoads);
     ReportChange();
-    TestParameters& p = snapin_.GetSetup().Parameters().test;
+    TestParameters& p = setup_.Parameters().test;
     if ((p.frameLenTabeling != 0) != (m_sizeMode == kTabledSizes)) {
-        snapin_.m_changes.frameSizeModeChanged = 1;
+        context_.changes.frameSizeModeChanged = 1;
     }
     p.frameLenTabeling = iterate && m_sizeMode == kTabledSizes ? 1 : 0;
     p.frameSizeAutomation = iterate && m_sizeMode != kTabledSizes ? 1 : 0;
@@ -439,7 +437,7 @@ void CTestSetupGeneral::ApplyCountMode(int32_t mode, bool quiet) {
 void CTestSetupGeneral::OnCountMode() {
     UpdateData(true);
     ApplyCountMode(m_countMode, false);
-    snapin_.m_changes.durationModeChanged = 1;
+    context_.changes.durationModeChanged = 1;
 }
 
 void CTestSetupGeneral::ClampAtMost(ControlId edit, double bound) {
@@ -558,32 +556,33 @@ void CTestSetupGeneral::ApplyFrameCountRule(FrameSource source) {
 }
 
 void CTestSetupGeneral::MarkTestSetupChanged() {
-    if (auto* parameters = dynamic_cast<CParameters*>(snapin_.Sheet().GetPage(kTestSetupPage))) {
+    if (auto* parameters =
+            dynamic_cast<CParameters*>(context_.host.Sheet().GetPage(kTestSetupPage))) {
         parameters->SetChanged();
     }
 }
 
 void CTestSetupGeneral::ResetPortLoads() {
-    if (snapin_.GetSetup().Ports().loadsPrepared == 0) {
-        const int32_t sequence = snapin_.GetSetup().Parameters().test.steppedLoading == 1 ? -1 : 0;
-        for (const std::unique_ptr<CPortData>& port : snapin_.GetSetup().Ports().entries) {
+    if (setup_.Ports().loadsPrepared == 0) {
+        const int32_t sequence = setup_.Parameters().test.steppedLoading == 1 ? -1 : 0;
+        for (const std::unique_ptr<CPortData>& port : setup_.Ports().entries) {
             port->engine.loadMode = sequence;
         }
-        snapin_.GetSetup().Ports().loadsPrepared = 1;
+        setup_.Ports().loadsPrepared = 1;
     }
     MarkTestSetupChanged();
 }
 
 void CTestSetupGeneral::OnLoadMode() {
     ApplyEnableRules();
-    snapin_.GetSetup().Parameters().test.steppedLoading = m_loadMode == kStepLoads ? 1 : 0;
+    setup_.Parameters().test.steppedLoading = m_loadMode == kStepLoads ? 1 : 0;
     ResetPortLoads();
-    snapin_.m_changes.loadsChanged = 1;
+    context_.changes.loadsChanged = 1;
 }
 
 void CTestSetupGeneral::CreateMissingTables() {
     try {
-        CustomLoadTable& loads = snapin_.GetSetup().Tables().customLoads;
+        CustomLoadTable& loads = setup_.Tables().customLoads;
         if (loads.SequenceCount() == 0) {
             const int32_t rows =
                 m_stepLoad == 0 ? 1 : int32_t((m_maxLoad - m_minLoad) / m_stepLoad + 1);
@@ -601,7 +600,7 @@ void CTestSetupGeneral::CreateMissingTables() {
             loads.sequences.clear();
             loads.sequences.push_back(std::move(column));
         }
-        FrameLenTable& frames = snapin_.GetSetup().Tables().frameLengths;
+        FrameLenTable& frames = setup_.Tables().frameLengths;
         if (frames.SequenceCount() == 0) {
             const int32_t rows = loads.iterations > 0    ? loads.iterations
                                  : frames.iterations > 0 ? frames.iterations
@@ -625,8 +624,8 @@ TableServices CTestSetupGeneral::Services() const {
     if (servicesSet_) {
         return services_;
     }
-    return TableServices{snapin_.Loomhall(), snapin_.Sheet().DialogRunner(), viewPopupMenus(),
-                         viewClipboard()};
+    return TableServices{context_.host.Loomhall(), context_.host.Sheet().DialogRunner(),
+                         viewPopupMenus(), viewClipboard()};
 }
 
 void CTestSetupGeneral::OnSizesList() {
@@ -651,14 +650,13 @@ void CTestSetupGeneral::OnPortTable() {
     if (services.dialogs == nullptr) {
         return;
     }
-    LoadsDlg dialog(LoadsDlg::kLoadMode, snapin_.Context(), services, m_loadIterations,
-                    m_loadColumns);
-    dialog.loadFillStep = snapin_.GetSetup().Tables().customLoads.fillStep;
+    LoadsDlg dialog(LoadsDlg::kLoadMode, context_, services, m_loadIterations, m_loadColumns);
+    dialog.loadFillStep = setup_.Tables().customLoads.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) == tbxui::IDOK) {
         m_loadIterations = dialog.rows;
         m_loadColumns = dialog.columns;
-        snapin_.GetSetup().Tables().customLoads.fillStep = dialog.loadFillStep;
+        setup_.Tables().customLoads.fillStep = dialog.loadFillStep;
         MarkTestSetupChanged();
     }
 }
@@ -670,23 +668,23 @@ bool CTestSetupGeneral::RunFrameSizeTable() {
     if (services.dialogs == nullptr) {
         return false;
     }
-    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, snapin_.Context(), services, m_frameIterations,
+    LoadsDlg dialog(LoadsDlg::kFrameSizeMode, context_, services, m_frameIterations,
                     m_frameColumns);
-    dialog.frameFillStep = snapin_.GetSetup().Tables().frameLengths.fillStep;
+    dialog.frameFillStep = setup_.Tables().frameLengths.fillStep;
     dialog.customLoadsInUse = m_loadMode;
     if (services.dialogs->runModal(dialog) != tbxui::IDOK) {
         return false;
     }
     m_frameIterations = dialog.rows;
     m_frameColumns = dialog.columns;
-    snapin_.GetSetup().Tables().frameLengths.fillStep = dialog.frameFillStep;
+    setup_.Tables().frameLengths.fillStep = dialog.frameFillStep;
     return true;
 }
 
 void CTestSetupGeneral::OnPerFlowTable() {
     const TableServices services = Services();
     RunRatePerFlowDialog(
-        snapin_.Context(),
+        context_,
         RpfServices{services.host, services.dialogs, services.menus, services.clipboard, {}});
 }
 

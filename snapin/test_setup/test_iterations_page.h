@@ -80,7 +80,7 @@ public:
                                                    "%d & %d bytes.\n With at least 1 step "
                                                    "between them.";
 
-    explicit CTestSetupGeneral(CWickmereIn& snapin);
+    explicit CTestSetupGeneral(PageContext context);
 
     // The tables' host, dialogs, menus and clipboard; by default the snap-in's host and the
     // set-up screen's dialog runner.

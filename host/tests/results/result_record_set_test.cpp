@@ -143,7 +143,7 @@ TEST_F(FilledTableTest, FilteredDetailPagesOfTwoHundredRows) {
     grid.setRowCount(200);
     grid.setColCount(14);
     int32_t page = 5;
-    ASSERT_TRUE(set.FillGridPage(&grid, &page));
+    ASSERT_EQ(set.FillGridPage(&grid, &page), host::PageFill::Filled);
     EXPECT_EQ(page, 2);
     EXPECT_EQ(grid.value(1, 0), "Flow 201");
     EXPECT_EQ(grid.value(200, 0), "Flow 400");
@@ -151,10 +151,9 @@ TEST_F(FilledTableTest, FilteredDetailPagesOfTwoHundredRows) {
 
     set.SetViewFilter("[Type]=7");
     page = 1;
-    prompt.answer(tbxui::IDOK);
-    EXPECT_FALSE(set.FillGridPage(&grid, &page));
-    ASSERT_EQ(prompt.asked.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].text, "No records found for requested filter combination.");
+    // The view above tells the user; the data floor shows nothing.
+    EXPECT_EQ(set.FillGridPage(&grid, &page), host::PageFill::NoneForFilter);
+    EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(grid.value(1, 0), "Flow 201");
 }
 

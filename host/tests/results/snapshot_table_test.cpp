@@ -210,6 +210,26 @@ TEST_F(SnapshotTest, StrayRowsStoreUnknownLoadAndFrameSizeAsMinusOne) {
     EXPECT_EQ(set.m_FrameSize, -1);
 }
 
+// A sample the table refuses stops the import; the failure comes back as the text the caller
+// shows, and nothing is shown here.
+TEST_F(SnapshotTest, AFailedImportSaysWhereItStopped) {
+    tbxui::GridModel grid;
+    grid.setColCount(3);
+    grid.setRowCount(1);
+    const char* const rows[2][4] = {{"Name", "FrameSize", "Load", "1"}, {"A", "128", "50", "1.5"}};
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            grid.setValue(r, c, rows[r][c]);
+        }
+    }
+    db.execute("DROP TABLE [tblSnapshotLatency]");
+    CDaoSnapshot set(doc, db);
+    const std::optional<std::string> failure = set.ImportFromGrid(grid);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->starts_with("Failed to save data to dB.\n"));
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
 // Each repetition of the first stream starts the next snapshot; samples count from 0.
 TEST_F(SnapshotTest, ImportRebuildsRowsAndSamples) {
     tbxui::GridModel grid;
@@ -226,7 +246,7 @@ TEST_F(SnapshotTest, ImportRebuildsRowsAndSamples) {
         }
     }
     CDaoSnapshot set(doc, db);
-    set.ImportFromGrid(grid);
+    EXPECT_EQ(set.ImportFromGrid(grid), std::nullopt);
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(SampleRows(), 8);
     set.open();

@@ -1,6 +1,5 @@
 // The detail export writer over every record set with an export: a read that fails while it
-// writes is shown as a failed export (the file may be corrupt), or goes on to the caller where
-// the set's table says so; either way the set is left closed.
+// writes is shown as a failed export (the file may be corrupt) and leaves the set closed.
 #include "db/db_error.h"
 #include "host/results/dao_frame_loss.h"
 #include "host/results/dao_jitter.h"
@@ -31,7 +30,6 @@ constexpr const char* kExportFailed =
 struct ExportingSet {
     const char* name;
     std::function<std::unique_ptr<CDaoBaseSet>(host::IResultsDocument&, tbx::db::Database&)> make;
-    bool showsFailure;
 };
 
 template <typename Set>
@@ -40,20 +38,20 @@ std::unique_ptr<CDaoBaseSet> Make(host::IResultsDocument& doc, tbx::db::Database
 }
 
 const ExportingSet kSets[] = {
-    {"frame loss", Make<host::CDaoFrameLoss>, true},
-    {"jitter", Make<host::CDaoJitter>, true},
-    {"jumbo", Make<host::CDaoJumbo>, true},
-    {"latency", Make<host::CDaoLatency>, true},
-    {"latency over time", Make<host::CDaoLatencyOverTime>, true},
-    {"tracker flows", Make<host::CDaoTrackerFlows>, true},
-    {"snapshot", Make<host::CDaoSnapshot>, false},
-    {"throughput", Make<host::CDaoThroughput>, false},
-    {"tracker ports", Make<host::CDaoTrackerPorts>, false},
+    {"frame loss", Make<host::CDaoFrameLoss>},
+    {"jitter", Make<host::CDaoJitter>},
+    {"jumbo", Make<host::CDaoJumbo>},
+    {"latency", Make<host::CDaoLatency>},
+    {"latency over time", Make<host::CDaoLatencyOverTime>},
+    {"tracker flows", Make<host::CDaoTrackerFlows>},
+    {"snapshot", Make<host::CDaoSnapshot>},
+    {"throughput", Make<host::CDaoThroughput>},
+    {"tracker ports", Make<host::CDaoTrackerPorts>},
 };
 
 class DetailExportWriterTest : public ResultDbTest {};
 
-TEST_F(DetailExportWriterTest, AFailedReadIsShownOrPassedOnAndLeavesTheSetClosed) {
+TEST_F(DetailExportWriterTest, AFailedReadIsShownAsAFailedExportAndLeavesTheSetClosed) {
     for (const ExportingSet& s : kSets) {
         std::unique_ptr<CDaoBaseSet> set = s.make(doc, db);
         db.execute("DROP TABLE " + set->defaultSql());
@@ -61,17 +59,11 @@ TEST_F(DetailExportWriterTest, AFailedReadIsShownOrPassedOnAndLeavesTheSetClosed
             SCOPED_TRACE(std::string(s.name) + (format == ExportFormat::Html ? " HTML" : " CSV"));
             prompt.asked.clear();
             std::ostringstream file;
-            if (s.showsFailure) {
-                prompt.answer(tbxui::IDOK);
-                EXPECT_FALSE(host::WriteDetailExport(*set, format, file, "Load (%)"));
-                ASSERT_EQ(prompt.asked.size(), 1u);
-                EXPECT_EQ(prompt.asked[0].text, kExportFailed);
-                EXPECT_EQ(prompt.asked[0].type, tbxui::MB_ICONSTOP);
-            } else {
-                EXPECT_THROW(host::WriteDetailExport(*set, format, file, "Load (%)"),
-                             tbx::db::DbError);
-                EXPECT_TRUE(prompt.asked.empty());
-            }
+            prompt.answer(tbxui::IDOK);
+            EXPECT_FALSE(host::WriteDetailExport(*set, format, file, "Load (%)"));
+            ASSERT_EQ(prompt.asked.size(), 1u);
+            EXPECT_EQ(prompt.asked[0].text, kExportFailed);
+            EXPECT_EQ(prompt.asked[0].type, tbxui::MB_ICONSTOP);
             EXPECT_FALSE(set->isOpen());
             EXPECT_TRUE(file.str().empty());
         }

@@ -344,6 +344,18 @@ TEST_F(FilterTest, NamesAndAFrameSizeRangeMakeTheClauseAndTheTitle) {
     EXPECT_EQ(d.Table().value(1, 0), "A");
 }
 
+// A filter that matches no record says so and empties the page.
+TEST_F(FilterTest, AFilterMatchingNoRecordSaysSoAndEmptiesThePage) {
+    CommitNamed();
+    CVerbatimView& d = Detail(0);
+    dialogs.then([](tbxui::Dialog& q) { Choose(q, {"A"}, "256", "512"); });
+    prompt.answer(tbxui::IDOK);
+    d.OnFilter();
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text, host::kNoRecordsForFilter);
+    EXPECT_EQ(ShownRows(d), 0);
+}
+
 // The exports of a filtered page propose names that say so.
 TEST_F(FilterTest, AFilteredPageProposesFilteredExportNames) {
     CommitNamed();

@@ -1,6 +1,7 @@
 #include "ui/core/workbook.h"
 
 #include "ui/core/grid_model.h"
+#include "ui/core/html_escape.h"
 #include "ui/core/number_text.h"
 #include "ui/core/prompt.h"
 #include "ui/core/workbook_html.h"
@@ -82,29 +83,6 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
         }
         start = tab + 1;
     }
-}
-
-std::string htmlEscape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 uint32_t fontFlags(const CellFont& f) {
@@ -642,13 +620,13 @@ std::string Workbook::writeHtml(bool whole) const {
     // A table a sheet, captioned with the sheet's name, each up to the sheet's last row in use.
     std::string tables;
     for (const Sheet& s : sheets_) {
-        tables += "<table border=\"1\">\r\n<caption>" + htmlEscape(s.name) + "</caption>\r\n";
+        tables += "<table border=\"1\">\r\n<caption>" + HtmlEscape(s.name) + "</caption>\r\n";
         for (int32_t r = 1, rows = rowsInUse(s); r <= rows; ++r) {
             tables += "<tr>";
             for (int32_t c = 1; c <= s.lastCol; ++c) {
                 const auto cell = s.cells.find({r, c});
                 tables += "<td>" +
-                          (cell != s.cells.end() ? htmlEscape(shownText(cell->second)) : "") +
+                          (cell != s.cells.end() ? HtmlEscape(shownText(cell->second)) : "") +
                           "</td>";
             }
             tables += "</tr>\r\n";
@@ -658,7 +636,7 @@ std::string Workbook::writeHtml(bool whole) const {
     if (!whole) {
         return tables;
     }
-    const std::string title = sheets_.empty() ? std::string() : htmlEscape(sheet().name);
+    const std::string title = sheets_.empty() ? std::string() : HtmlEscape(sheet().name);
     return "<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n" + tables +
            "</body>\r\n</html>\r\n";
 }

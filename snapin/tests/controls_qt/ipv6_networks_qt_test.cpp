@@ -35,7 +35,7 @@ protected:
             vantas_.push_back(std::move(vanta));
         }
         object_->GetSetup().Ports().entries[0]->ipv6Networks.Append(64, {}, {1});
-        page_ = std::make_unique<Ipv6Setup>(*object_);
+        page_ = std::make_unique<Ipv6Setup>(object_->Context());
         page_->onCreate();
         window_ = std::make_unique<QWidget>();
         auto* binder = new tbxui::qt::ControlBinder(page_->controls(), window_.get());

@@ -42,7 +42,7 @@ protected:
             object_->GetSetup().Ports().active.push_back(1);
             vantas_.push_back(std::move(vanta));
         }
-        grid_ = std::make_unique<CNetworkGrid>(*object_, flags_);
+        grid_ = std::make_unique<CNetworkGrid>(object_->Context(), flags_);
         grid_->SetPopupMenus(&menus_);
         grid_->LoadPortInfo();
         view_ = std::make_unique<tbxui::qt::GridView>(*grid_, nullptr);

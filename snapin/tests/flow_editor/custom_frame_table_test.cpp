@@ -254,8 +254,8 @@ public:
         : editor_(editor), runner_(runner) {}
     tbxui::TimerService& Timers() override { return clock_; }
     std::shared_ptr<void> ShowSplash(tbxui::SplashScreen&) override { return nullptr; }
-    std::function<void()> CustomFramesTable(CWickmereIn& snapIn) override {
-        return [this, &snapIn] { RunCustomFramesTable(snapIn.Context(), editor_, runner_); };
+    std::function<void()> CustomFramesTable(PageContext context) override {
+        return [this, context] { RunCustomFramesTable(context, editor_, runner_); };
     }
 
 private:
@@ -265,12 +265,11 @@ private:
 };
 
 TEST_F(FramesTable, TheTestIterationsButtonOpensTheTableOfTheScreensViews) {
-    EXPECT_FALSE(CTestSetupGeneral(Object()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
+    EXPECT_FALSE(CTestSetupGeneral(Object().Context()).controls().isEnabled(IDC_TI_FRAMES_TABLE))
         << "nothing shows the table";
     TableViews views(editor_, runner_);
-    installSnapInViews(&views);
-    CTestSetupGeneral page(Object());
-    installSnapInViews(nullptr);
+    CTestSetupGeneral page(Object().Context());
+    page.SetFramesTableCommand(views.CustomFramesTable(Object().Context()));
     EXPECT_TRUE(page.controls().isEnabled(IDC_TI_FRAMES_TABLE));
     runner_.then([](tbxui::Dialog& d) {
         EXPECT_EQ(d.title(), "Custom Frames Table");

@@ -48,7 +48,7 @@ protected:
         RecordsTest::TearDown();
     }
     CBGP& Open(const std::vector<std::string>& addresses = {"192.168.1.20", "10.9.9.9"}) {
-        page_ = std::make_unique<CBGP>(Object());
+        page_ = std::make_unique<CBGP>(Object().Context(), Object());
         page_->SetTesterAddressProvider([addresses] { return addresses; });
         page_->onCreate();
         return *page_;
@@ -155,7 +155,7 @@ TEST_F(BgpPage, StoresTheTesterAddressRoutesAndMaskPrefix) {
 }
 
 TEST_F(BgpPage, NeverOpenedTakesTheFirstLocalAddress) {
-    page_ = std::make_unique<CBGP>(Object());
+    page_ = std::make_unique<CBGP>(Object().Context(), Object());
     page_->SetTesterAddressProvider([] { return std::vector<std::string>{"172.16.0.9"}; });
     Bgp().block.HoldTime = 2; // not read: the page never showed it
     ASSERT_EQ(page_->SaveSettings(), 1);
@@ -282,7 +282,7 @@ protected:
         return text;
     }
     CBGP& Open() {
-        page_ = std::make_unique<CBGP>(Object());
+        page_ = std::make_unique<CBGP>(Object().Context(), Object());
         page_->SetTesterAddressProvider([] { return std::vector<std::string>{"192.168.1.20"}; });
         page_->onCreate();
         EXPECT_EQ(page_->controls().check(CBGP::IDC_ADDITIONAL_ROUTES), 1);

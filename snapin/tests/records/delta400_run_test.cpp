@@ -106,7 +106,7 @@ protected:
     void SetUp() override {
         Delta400ARunTest::SetUp();
         // The first flow made the default path.
-        wickmere::CMGrid grid(Object());
+        wickmere::CMGrid grid(Object().Context());
         grid.InitialUpdate();
         grid.RunCommand(wickmere::CMGrid::kCmdAddLsp);
         ASSERT_EQ(Object().GetSetup().Paths().size(), 2u);

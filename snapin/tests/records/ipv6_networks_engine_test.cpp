@@ -18,7 +18,7 @@ using Ipv6NetworksEngine = Delta400AEngineTest;
 TEST_F(Ipv6NetworksEngine, AFlowOnAWizardNetworkSendsThroughTheTypedRouter) {
     // The page's grid: one wizard network on each port, a router typed for the first port's.
     wickmere::Ipv6PageFlags flags;
-    IPv6Grid grid(Object(), flags);
+    IPv6Grid grid(Object().Context(), flags);
     tbxui::MemoryDialogRunner runner;
     grid.SetDialogRunner(&runner);
     grid.SetInitialFormat(wickmere::IPv6DisplayFormat::Compact);

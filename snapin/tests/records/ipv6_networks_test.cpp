@@ -37,7 +37,7 @@ protected:
             AddPort({kEthernetModel, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
         Object().GetSetup().Ports().active = {1, 1, 1};
-        grid_ = std::make_unique<IPv6Grid>(Object(), flags_);
+        grid_ = std::make_unique<IPv6Grid>(Object().Context(), flags_);
         grid_->SetDialogRunner(&runner_);
         grid_->SetInitialFormat(IPv6DisplayFormat::Compact);
         grid_->OnGridInitialUpdate();
@@ -386,7 +386,7 @@ TEST(Ipv6FillDialog, PatternAndTypingLimits) {
 }
 
 TEST_F(Ipv6GridTest, PagePublishesOnceAndConvertsTheFormat) {
-    wickmere::Ipv6Setup page(Object());
+    wickmere::Ipv6Setup page(Object().Context());
     page.onCreate();
     wickmere::IPv6Grid& grid = page.Grid();
     page.controls().setRadioIndex(wickmere::Ipv6Setup::IDC_FULL_HEX, 2);

@@ -23,7 +23,7 @@ protected:
         for (uint8_t p = 0; p < 3; ++p) {
             AddPort({23, 0, uint8_t(p + 1), 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        grid_ = std::make_unique<CMGrid>(Object());
+        grid_ = std::make_unique<CMGrid>(Object().Context());
         grid_->SetPopupMenus(&menus_);
         grid_->SetDialogRunner(&runner_);
     }
@@ -226,7 +226,7 @@ TEST_F(LspGrid, StoreIsQuietAndLeavesTheDefaultEgressAlone) {
     grid_->setValue(2, CMGrid::kColName, "default lsp");
     EXPECT_FALSE(grid_->StoreLsps());
     EXPECT_TRUE(Boxes().empty());
-    CMGrid unbuilt(Object());
+    CMGrid unbuilt(Object().Context());
     EXPECT_TRUE(unbuilt.StoreLsps());
 }
 
@@ -248,7 +248,7 @@ TEST_F(LspGrid, RenamedPortsKeepOnlyAWholeChoice) {
 }
 
 TEST_F(LspGrid, PageStoresOnLeavingAndFollowsThePortsCode) {
-    wickmere::CMPLSSetup page(Object());
+    wickmere::CMPLSSetup page(Object().Context());
     page.Grid().SetDialogRunner(&runner_);
     page.Grid().InitialUpdate();
     page.Grid().RunCommand(CMGrid::kCmdAddLsp);

@@ -24,7 +24,7 @@ protected:
         for (uint8_t p = 0; p < 6; ++p) {
             AddPort({23, 0, uint8_t(p + 1), 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        grid_ = std::make_unique<CMulticastGrid>(Object());
+        grid_ = std::make_unique<CMulticastGrid>(Object().Context());
     }
     void TearDown() override {
         grid_.reset();
@@ -185,7 +185,7 @@ TEST_F(MulticastGrid, VlanCellOutsideTheRangeIsRefused) {
 }
 
 TEST_F(MulticastGrid, PageRebuildsAfterThePortListAndStoresWhenLeft) {
-    wickmere::CTabSetupMultiCast page(Object());
+    wickmere::CTabSetupMultiCast page(Object().Context());
     EXPECT_EQ(page.controls().text(wickmere::CTabSetupMultiCast::IDC_MULTICAST_HINT),
               wickmere::CTabSetupMultiCast::kInitialHint);
     AddGroup("225.0.0.1", {2}, {{2, 30}});
@@ -213,7 +213,7 @@ TEST_F(MulticastGrid, PageRebuildsAfterThePortListAndStoresWhenLeft) {
 }
 
 TEST_F(MulticastGrid, GridEmptiedResetsThePageHint) {
-    wickmere::CTabSetupMultiCast page(Object());
+    wickmere::CTabSetupMultiCast page(Object().Context());
     Object().GetSetup().Ports().igmpIds = {2};
     CMulticastGrid::gridWasEmpty = false;
     page.Grid().setRowCount(0);

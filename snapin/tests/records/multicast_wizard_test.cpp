@@ -35,7 +35,7 @@ protected:
         for (uint8_t p = 0; p < 6; ++p) {
             AddPort({23, 0, uint8_t(p + 1), 0, {10, 1, uint8_t(p + 1), 2}});
         }
-        page_ = std::make_unique<wickmere::CTabSetupMultiCast>(Object());
+        page_ = std::make_unique<wickmere::CTabSetupMultiCast>(Object().Context());
         page_->GridDialogs().SetDialogRunner(&runner_);
     }
     void TearDown() override {
@@ -94,7 +94,7 @@ protected:
 
 TEST_F(MulticastDialogs, WizardLinksStartEndAndCount) {
     Load({1, 2});
-    CMulticastWizardDlg wizard(Object());
+    CMulticastWizardDlg wizard(Object().GetSetup());
     wizard.begin();
     tbxui::ControlSet& c = wizard.controls();
     EXPECT_EQ(Shown(wizard, CMulticastWizardDlg::IDC_START_GROUP), Address(224, 0, 1, 0));
@@ -132,9 +132,9 @@ TEST_F(MulticastDialogs, WizardAndVlanDialogRefuseWithoutPorts) {
     for (const bool wizardDialog : {true, false}) {
         std::unique_ptr<wickmere::MulticastPortsDialog> dialog;
         if (wizardDialog) {
-            dialog = std::make_unique<CMulticastWizardDlg>(Object());
+            dialog = std::make_unique<CMulticastWizardDlg>(Object().GetSetup());
         } else {
-            dialog = std::make_unique<wickmere::CMulticastVLANDlg>(Object());
+            dialog = std::make_unique<wickmere::CMulticastVLANDlg>(Object().GetSetup());
         }
         dialog->begin();
         dialog->pressOk();
@@ -147,7 +147,7 @@ TEST_F(MulticastDialogs, WizardAndVlanDialogRefuseWithoutPorts) {
         EXPECT_FALSE(dialog->isOpen());
         EXPECT_EQ(dialog->ports, (std::vector<int32_t>{2}));
     }
-    CMulticastWizardDlg wizard(Object());
+    CMulticastWizardDlg wizard(Object().GetSetup());
     wizard.begin();
     wizard.controls().userCheckItem(CMulticastWizardDlg::IDC_PORTS, 0, 1);
     Type(wizard, CMulticastWizardDlg::IDC_GROUP_COUNT, "5001");

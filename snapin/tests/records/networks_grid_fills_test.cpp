@@ -24,7 +24,7 @@ protected:
             AddPort({42, 0, p, 0, {10, 1, uint8_t(p + 1), 2}});
         }
         Object().GetSetup().Ports().active = {1, 1, 1};
-        grid_ = std::make_unique<CNetworkGrid>(Object(), flags_);
+        grid_ = std::make_unique<CNetworkGrid>(Object().Context(), flags_);
         grid_->SetPopupMenus(&menus_);
         grid_->LoadPortInfo();
     }

@@ -28,7 +28,7 @@ protected:
         }
         AddPort({15, 0, 4, 0, {10, 9, 9, 2}}); // a WAN port: no row
         Object().GetSetup().Ports().active = {1, 1, 1, 1};
-        grid_ = std::make_unique<CNetworkGrid>(Object(), flags_);
+        grid_ = std::make_unique<CNetworkGrid>(Object().Context(), flags_);
         grid_->SetDialogRunner(&runner_);
     }
     void TearDown() override {
@@ -311,7 +311,7 @@ TEST_F(NetworkGridTest, PortNamesFollowTheirPortsKeepingAFoldSign) {
 }
 
 TEST_F(NetworkGridTest, LeavingThePagePostsNetworksAndVlansOnce) {
-    wickmere::CNetworkSetup page(Object());
+    wickmere::CNetworkSetup page(Object().Context());
     std::vector<int32_t> codes;
     const wickmere::Subscription listening =
         Object().Bus().Listen([&](int32_t code) { codes.push_back(code); });

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(VlanEditor, TheTreeHoldsTheVlanNetworksOfActiveEthernetPorts) {
-    VlanViewerDlg editor(Object(), 0, 1, runner_);
+    VlanViewerDlg editor(Object().GetSetup(), 0, 1, runner_);
     editor.begin();
     EXPECT_EQ(editor.title(), "IPv4 VLAN ID Editor");
     const auto& items = editor.controls().state(VlanViewerDlg::IDC_NETWORK_TREE).items;
@@ -106,13 +106,13 @@ TEST_F(VlanEditor, TheTreeHoldsTheVlanNetworksOfActiveEthernetPorts) {
     editor.ClickColumnHeader();
     EXPECT_EQ(editor.ListedIds(), (Ids{30, 10}));
     Object().GetSetup().Ports().active = {1, 0, 1};
-    VlanViewerDlg fewer(Object(), 0, 1, runner_);
+    VlanViewerDlg fewer(Object().GetSetup(), 0, 1, runner_);
     fewer.begin();
     EXPECT_EQ(fewer.controls().itemCount(VlanViewerDlg::IDC_NETWORK_TREE), 2);
 }
 
 TEST_F(VlanEditor, IdChecksShowTheirMessages) {
-    VlanViewerDlg editor(Object(), 0, 1, runner_);
+    VlanViewerDlg editor(Object().GetSetup(), 0, 1, runner_);
     editor.begin();
     const std::pair<const char*, const char*> cases[] = {
         {"1a", "VLAN ID has to be a number."},
@@ -137,7 +137,7 @@ TEST_F(VlanEditor, IdChecksShowTheirMessages) {
 }
 
 TEST_F(VlanEditor, TheWizardAppendsValidNewIdsAndTheListIsStoredAscending) {
-    VlanViewerDlg editor(Object(), 0, 1, runner_);
+    VlanViewerDlg editor(Object().GetSetup(), 0, 1, runner_);
     editor.begin();
     ScriptWizard("4090", "4", "3", VlanAddDlg::kIncrement);
     editor.controls().userClick(VlanViewerDlg::IDC_ADD);
@@ -156,7 +156,7 @@ TEST_F(VlanEditor, TheWizardAppendsValidNewIdsAndTheListIsStoredAscending) {
 }
 
 TEST_F(VlanEditor, DeletingNeverEmptiesTheList) {
-    VlanViewerDlg editor(Object(), 0, 1, runner_);
+    VlanViewerDlg editor(Object().GetSetup(), 0, 1, runner_);
     editor.begin();
     SelectAll(editor);
     editor.controls().userClick(VlanViewerDlg::IDC_DELETE);
@@ -171,7 +171,7 @@ TEST_F(VlanEditor, TheIpv6EditorGivesAnEmptyListTheSingleIdOne) {
     wickmere::CPortData& port = *Object().GetSetup().Ports().entries[0];
     port.ipv6Networks.Append(64, {}, {}, true);
     const auto last = int32_t(port.ipv6Networks.size()) - 1;
-    VlanViewerDlg editor(Object(), 0, last, runner_);
+    VlanViewerDlg editor(Object().GetSetup(), 0, last, runner_);
     editor.ipv6Mode = 1;
     editor.begin();
     EXPECT_EQ(editor.title(), "IPv6 VLAN ID Editor");

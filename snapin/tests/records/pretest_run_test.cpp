@@ -43,7 +43,7 @@ protected:
         group->AddFlow(1, true);
         Object().GetSetup().Groups().push_back(std::move(group));
         Object().GetSetup().Parameters().learning.mode = 3;
-        page_ = std::make_unique<COptions>(Object());
+        page_ = std::make_unique<COptions>(Object().Context(), Object().Settings(), Object());
         page_->SetWorkerClock(clock_);
         page_->onCreate();
     }

@@ -94,7 +94,7 @@ public:
     }
 
     void Export() {
-        wickmere::ksc::CKSCExport exporter(&Object());
+        wickmere::ksc::CKSCExport exporter(&Object().GetSetup(), &Object());
         exporter.Run(dialogs_);
     }
     std::string Script() const {

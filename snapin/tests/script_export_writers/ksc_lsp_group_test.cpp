@@ -24,7 +24,7 @@ TEST_F(KscLspAndGroups, PathSetLines) {
     session->egressIp = {1, 2, 3, 4};
     Object().GetSetup().Paths().push_back(std::move(plain));
     Object().GetSetup().Paths().push_back(std::move(session));
-    CKSCExport exporter(&Object());
+    CKSCExport exporter(&Object().GetSetup(), &Object());
     exporter.WriteLspSets(-1);
     exporter.WriteLspSets(-2);
     exporter.WriteLspSets(-3); // no path there
@@ -83,7 +83,7 @@ TEST_F(KscLspAndGroups, AGroupRunsAsOneRangeOnlyOfPlainActiveFlows) {
         wickmere::CGroupData group("G");
         for (uint32_t m : c.members)
             group.AddFlow(m, true);
-        CKSCExport exporter(&Object());
+        CKSCExport exporter(&Object().GetSetup(), &Object());
         int first = -1;
         int last = -1;
         EXPECT_EQ(exporter.IsGroupContiguous(group, first, last), c.contiguous);

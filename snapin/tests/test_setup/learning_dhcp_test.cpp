@@ -132,7 +132,7 @@ protected:
 };
 
 TEST_F(DhcpPage, OpensWithTheSetUpsValuesAndItsLease) {
-    CTestSetupDHCP unopened(*object);
+    CTestSetupDHCP unopened(object->Context(), *object);
     EXPECT_EQ(unopened.m_timeout, 60);
     EXPECT_EQ(unopened.m_retries, 4);
     object->m_dhcpLeaseExpiry = 1700000000;
@@ -163,7 +163,7 @@ TEST_F(DhcpPage, TypingIsHeldToTheLimitsAndTheCommitStores) {
 }
 
 TEST_F(DhcpPage, StatusTextShowsAtOnceWhenTheWindowExists) {
-    CTestSetupDHCP page(*object);
+    CTestSetupDHCP page(object->Context(), *object);
     page.SetStatusText("kept");
     EXPECT_EQ(page.m_leaseText, "kept");
     Opened<CTestSetupDHCP> d(*object);

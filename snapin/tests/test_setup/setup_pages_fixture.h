@@ -8,6 +8,8 @@
 #include "ui/core/prompt.h"
 #include "ui/core/sheet.h"
 
+#include <type_traits>
+
 namespace wickmere_test {
 
 class SetupPagesTest : public SnapInTest {
@@ -44,9 +46,28 @@ protected:
     tbxui::PolicyPrompt prompts;
 };
 
+// A page of the test set-up over the object, handed what the object hands it: the page context,
+// and the settings and the runs where the page takes them.
+template <class P> P PageOver(wickmere::CWickmereIn& object) {
+    using wickmere::PageContext;
+    using wickmere::RunHost;
+    using wickmere::SnapInSettings;
+    if constexpr (std::is_constructible_v<P, PageContext, SnapInSettings&, RunHost&>) {
+        return P(object.Context(), object.Settings(), object);
+    } else if constexpr (std::is_constructible_v<P, PageContext, SnapInSettings&>) {
+        return P(object.Context(), object.Settings());
+    } else if constexpr (std::is_constructible_v<P, PageContext, const RunHost&>) {
+        return P(object.Context(), object);
+    } else {
+        return P(object.Context());
+    }
+}
+
 // A page whose window was made: shown as the first page of a sheet of its own.
 template <class P> struct Opened {
-    explicit Opened(wickmere::CWickmereIn& snapin) : page(snapin) { sheet.addPage(page); }
+    explicit Opened(wickmere::CWickmereIn& snapin) : page(PageOver<P>(snapin)) {
+        sheet.addPage(page);
+    }
     P page;
     tbxui::Sheet sheet;
     tbxui::ControlSet& c() { return page.controls(); }

@@ -15,8 +15,8 @@ using namespace wickmere;
 // Logs each commit it is asked for; refuses when told to, once its window exists.
 class SpyPage final : public SetupSheetPage {
 public:
-    SpyPage(CWickmereIn& snapin, std::string caption, std::vector<std::string>& log)
-        : SetupSheetPage(snapin, std::move(caption), 0), log_(log) {}
+    SpyPage(PageContext context, std::string caption, std::vector<std::string>& log)
+        : SetupSheetPage(context, std::move(caption), 0), log_(log) {}
     int32_t CommitToSetup() override {
         log_.push_back(caption());
         return realised() ? answer : SetupSheetPage::CommitToSetup();
@@ -39,7 +39,7 @@ protected:
         const char* captions[] = {"Test Iterations", "Learning",         "Individual Tests",
                                   "Pathfinch",       "Sample Iteration", "DHCP"};
         for (int32_t n = 0; n < kSetupSheetPageCount; ++n) {
-            auto spy = std::make_unique<SpyPage>(*object, captions[n], log);
+            auto spy = std::make_unique<SpyPage>(object->Context(), captions[n], log);
             spies[size_t(n)] = spy.get();
             parameters->NestedSheet().ReplacePage(SetupSheetPageNumber(n), std::move(spy));
         }

@@ -4,6 +4,7 @@
 #include "core/test_list.h"
 #include "core/wickmere_in.h"
 #include "secret/secret_box.h"
+#include "setup_archive/load_host.h"
 #include "setup_archive/setup_archive.h"
 #include "setup_archive/setup_versions.h"
 
@@ -21,6 +22,26 @@ constexpr const char* kNoVersion = "0";
 constexpr size_t kNoticeSize = 512;
 constexpr const char* kSettingsExtension = ".ini";
 using tbx::com::S_OK;
+
+// What the archive's loader asks of the object beside its set-up.
+class ObjectLoadHost final : public SetupLoadHost {
+public:
+    explicit ObjectLoadHost(CWickmereIn& object) : object_(object) {}
+
+    CVantaWizard& Sheet() override { return object_.Sheet(); }
+    ibenchkit::ILoomhall* Loomhall() const override { return object_.Loomhall(); }
+    ibenchkit::VantaPortArray* HostPorts() const override { return object_.HostPorts(); }
+    bool VoiceEdition() const override { return object_.VoiceEdition(); }
+    int32_t SyncPorts() override { return object_.SyncPorts(); }
+    void RebuildPortEntries(bool warnOnDefaults) override {
+        object_.RebuildPortEntries(warnOnDefaults);
+    }
+    void ReloadPortPages() override { object_.ReloadPortPages(); }
+    bool BuildPlaceholderPorts() override { return object_.BuildPlaceholderPorts(); }
+
+private:
+    CWickmereIn& object_;
+};
 
 } // namespace
 
@@ -100,7 +121,8 @@ HRESULT CWickmereIn::Serialize(ibenchkit::CArchive* archive, int32_t* error) {
         }
         ArchiveCodec codec(*archive, gate);
         TakeForeignKeyMessage(); // what an earlier load left is not this profile's
-        LoadSetup(*this, codec);
+        ObjectLoadHost loadHost(*this);
+        LoadSetup(setup_, loadHost, codec);
         setup_.RenameLegacyLspPorts(); // a profile opened on a connected chassis
         // Passwords sealed under another user's key opened empty: the user hears it now,
         // before the next save stores them empty.
