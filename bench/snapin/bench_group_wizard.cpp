@@ -55,7 +55,7 @@ struct WizardSetUp {
             object->GetSetup().Ports().state.push_back(1);
             vantas.push_back(std::move(vanta));
         }
-        page = std::make_unique<wickmere::CGroup>(*object, clipboard);
+        page = std::make_unique<wickmere::CGroup>(object->Context(), *object, *object, clipboard);
     }
     ~WizardSetUp() {
         page.reset();

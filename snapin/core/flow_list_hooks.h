@@ -1,15 +1,17 @@
-// The flows list's hooks into the snap-in object: its flows' DHCP states and active flags, its
-// DHCP display and the host's modified flag.
+// The flows list's hooks into the snap-in's set-up and host: the set-up's flows' DHCP states and
+// active flags, whether DHCP results are in effect, and the host's modified flag.
 #pragma once
 
 #include "controls/check_list_box.h"
 
 namespace wickmere {
 
-class CWickmereIn;
+class FlowEditHost;
+class PageHost;
+class Setup;
 
-// The hooks of the snap-in object's own flows, DHCP display and host; an item index that names
+// The hooks of the set-up's own flows, the DHCP display and the host; an item index that names
 // no flow reaches none of them.
-FlowListHooks SnapInFlowHooks(CWickmereIn& snapIn);
+FlowListHooks SnapInFlowHooks(Setup& setup, const FlowEditHost& dhcp, const PageHost& host);
 
 } // namespace wickmere

@@ -3,9 +3,10 @@
 #include "core/card_models.h"
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/flow_type_change.h"
 #include "flows/flows_page.h"
+#include "sheet/flow_edit_host.h"
 
 #include <algorithm>
 #include <array>
@@ -337,7 +338,7 @@ void CFlow::SetIPv6(bool on) {
 }
 
 bool CFlow::ExtensionHeadersFit(int32_t length, const CFlowData& flow) const {
-    if (object_.GetSetup().Parameters().test.frameLenTabeling == 1) {
+    if (setup_.Parameters().test.frameLenTabeling == 1) {
         return length <= kHeaderLimit;
     }
     const FlowFlowRecord* r = flow.GetFlowRecord();
@@ -450,7 +451,7 @@ void CFlow::SetDhcp(int32_t side, bool on) {
             flow->SetDhcpAddressing(side, on);
         }
     }
-    object_.UpdateDhcpInUse();
+    flowEdit_.RecountDhcpUse();
     Modified();
     EndProgress();
 }

@@ -2,10 +2,11 @@
 // copied down from the first, counted up or down from flow to flow, or drawn at random.
 #include "core/flow_data.h"
 #include "core/rand15.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flow_editor/traffic_page.h"
 #include "flow_editor/traffic_rules.h"
 #include "flows/flows_page.h"
+#include "sheet/page_host.h"
 #include "test_setup/rand_dialogs.h"
 #include "test_setup/rand_generator.h"
 #include "ui/core/prompt.h"
@@ -391,8 +392,8 @@ int32_t CFlow::MinFrameLength(const CFlowData& flow) const {
     if (flow.IsCustomFrame()) {
         const FlowCustomPart* custom = flow.GetCustomFrameRecord();
         const size_t number = custom != nullptr ? custom->headerIndex : 0;
-        return custom != nullptr && number < object_.GetSetup().Tables().customFrames.size()
-                   ? int32_t(object_.GetSetup().Tables().customFrames[number]->length)
+        return custom != nullptr && number < setup_.Tables().customFrames.size()
+                   ? int32_t(setup_.Tables().customFrames[number]->length)
                    : 0;
     }
     const int32_t protocol = flow.GetIpProtocol();
@@ -408,15 +409,14 @@ int32_t CFlow::MaxFrameLength(const CFlowData& flow) const {
         return flow_editor::kNoPortMaxFrameLength - crc;
     }
     return flow_editor::MaxFrameLengthFor(tx->GetPortClass(), tx->CardModel(), flow.UsesVlan(),
-                                          object_.GetSetup().Parameters().test.allowJumboFrame !=
-                                              0) -
+                                          setup_.Parameters().test.allowJumboFrame != 0) -
            crc;
 }
 
 void CFlow::OnRandomFrameLength() {
     randomMinLength = kRandomMinLength;
     randomMaxLength = kRandomMaxLength;
-    randtype dialog(object_.Loomhall(), uint32_t(randomMinLength), uint32_t(randomMaxLength));
+    randtype dialog(context_.host.Loomhall(), uint32_t(randomMinLength), uint32_t(randomMaxLength));
     if (Dialogs() == nullptr || Dialogs()->runModal(dialog) != tbxui::IDOK) {
         return;
     }
@@ -431,7 +431,7 @@ void CFlow::FillFrameLength(FillMode mode) {
     if (mode == FillMode::Random) {
         SeedWithTime();
     }
-    const bool tabling = object_.GetSetup().Parameters().test.frameLenTabeling == 1;
+    const bool tabling = setup_.Parameters().test.frameLenTabeling == 1;
     flow_editor::CTraffic* traffic = TrafficPage();
     bool askSequence = true;
     uint32_t running = 0;

@@ -3,13 +3,16 @@
 #include "controls/value_prompt.h"
 #include "core/flow_data.h"
 #include "core/flow_list_hooks.h"
+#include "core/setup.h"
 #include "core/snapin_views.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/flow_rebuild.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/groups_page.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/flow_edit_host.h"
+#include "sheet/page_host.h"
 #include "ui/core/prompt.h"
 
 #include <algorithm>
@@ -72,8 +75,9 @@ uint32_t FlowIcon(const CFlowData& flow, bool voiceEdition) {
     return flow.IsIPv6() ? kIPv6ItemIcon : kFlowItemIcon;
 }
 
-CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
-    : SetupPage(kFlowsPage), object_(object), changeBus_(object.Bus()), timers_(timers),
+CFlow::CFlow(PageContext context, FlowEditHost& flowEdit, tbxui::TimerService& timers)
+    : SetupPage(kFlowsPage), context_(context), setup_(context.setup), flowEdit_(flowEdit),
+      timers_(timers),
       list_(controls(), IDC_FLOW_LIST, CheckListBox::Selection::Extended, kImageBase) {
     tbxui::ControlSet& c = controls();
     c.add(IDC_FLOW_ADD, ControlKind::Button, "&Add").toolTip = kAddTip;
@@ -99,7 +103,7 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
              slot(IDC_FLOW_SHEET_PLACE).stretched(1)}),
         kLaidOutSize});
 
-    FlowListHooks hooks = SnapInFlowHooks(object_);
+    FlowListHooks hooks = SnapInFlowHooks(setup_, flowEdit_, context_.host);
     hooks.flowsPage = true;
     hooks.saveSelectedFlow = [this] { return SaveSelectedFlow() != 0; };
     hooks.beginRename = [this](int32_t index) { BeginRename(index); };
@@ -115,15 +119,15 @@ CFlow::CFlow(CWickmereIn& object, tbxui::TimerService& timers)
     };
     list_.SetHooks(std::move(hooks));
 
-    sheet_ = std::make_unique<flow_editor::CFlowSheet>(*this, object_.Context(), object_);
+    sheet_ = std::make_unique<flow_editor::CFlowSheet>(*this, context_, flowEdit_);
     AddCommands();
     followed_.push_back(
-        changeBus_.Follow(kPortsRefreshCode, [this] { trafficRefreshPending_ = 1; }));
+        context_.changeBus.Follow(kPortsRefreshCode, [this] { trafficRefreshPending_ = 1; }));
     for (const int32_t code : kReloadCodes) {
-        followed_.push_back(changeBus_.Follow(code, [this] { pagesReloadPending_ = 1; }));
+        followed_.push_back(context_.changeBus.Follow(code, [this] { pagesReloadPending_ = 1; }));
     }
     for (const int32_t code : kVlanCodes) {
-        followed_.push_back(changeBus_.Follow(code, [this] { vlanRefreshPending_ = 1; }));
+        followed_.push_back(context_.changeBus.Follow(code, [this] { vlanRefreshPending_ = 1; }));
     }
 }
 
@@ -136,17 +140,16 @@ CFlow::~CFlow() {
 // ---- The object, the host and the groups page ----
 
 CFlowData* CFlow::FlowAt(int32_t index) const {
-    return index >= 0 && size_t(index) < object_.GetSetup().Flows().size()
-               ? object_.GetSetup().Flows().at(size_t(index))
-               : nullptr;
+    return index >= 0 && size_t(index) < setup_.Flows().size() ? setup_.Flows().at(size_t(index))
+                                                               : nullptr;
 }
 
 tbxui::IDialogRunner* CFlow::Dialogs() const {
-    return dialogs_ != nullptr ? dialogs_ : object_.Sheet().DialogRunner();
+    return dialogs_ != nullptr ? dialogs_ : context_.host.Sheet().DialogRunner();
 }
 
 CGroup* CFlow::GroupsPage() const {
-    return dynamic_cast<CGroup*>(object_.Sheet().GetPage(kGroupsPage));
+    return dynamic_cast<CGroup*>(context_.host.Sheet().GetPage(kGroupsPage));
 }
 
 bool CFlow::GroupsWindowExists() const {
@@ -155,32 +158,32 @@ bool CFlow::GroupsWindowExists() const {
 }
 
 bool CFlow::OldPlatform() const {
-    return oldPlatform_ ? oldPlatform_() : object_.GetSetup().Parameters().oldPlatformFlowLimit;
+    return oldPlatform_ ? oldPlatform_() : setup_.Parameters().oldPlatformFlowLimit;
 }
 
 int32_t CFlow::Message(const std::string& text, uint32_t type) const {
     int32_t answer = 0;
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }
 
 void CFlow::Progress(const char* text) const {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowProgress(text);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowProgress(text);
     }
 }
 
 void CFlow::EndProgress() const {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->HideProgress();
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->HideProgress();
     }
 }
 
 void CFlow::Modified() const {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
 }
 
@@ -199,7 +202,7 @@ bool CFlow::ChangeType(CFlowData& flow, int32_t type) {
 
 CFlowData* CFlow::GetSelectedFlow() { return FlowAt(GetSingleSelection()); }
 
-bool CFlow::IsVoiceEdition() const { return object_.VoiceEdition(); }
+bool CFlow::IsVoiceEdition() const { return context_.host.VoiceEdition(); }
 
 int32_t CFlow::GetSingleSelection() const {
     const std::vector<int32_t> selected = Selected();
@@ -248,8 +251,8 @@ void CFlow::SetListRedraw(bool on) {
 void CFlow::FillList() {
     SetListRedraw(false);
     list_.ResetContent();
-    const bool voice = object_.VoiceEdition();
-    for (const auto& flow : object_.GetSetup().Flows().flows) {
+    const bool voice = context_.host.VoiceEdition();
+    for (const auto& flow : setup_.Flows().flows) {
         const int32_t item = list_.AddCountedString(flow->name, FlowIcon(*flow, voice));
         list_.SetCheck(item, flow->active != 0 ? 1 : 0);
     }
@@ -259,7 +262,7 @@ void CFlow::FillList() {
 void CFlow::RebuildList() {
     SetListRedraw(false);
     list_.ResetContent();
-    for (const auto& flow : object_.GetSetup().Flows().flows) {
+    for (const auto& flow : setup_.Flows().flows) {
         const int32_t item = list_.AddCountedString(flow->name, FlowIcon(*flow, false));
         list_.SetCheck(item, flow->active != 0 ? 1 : 0);
     }
@@ -267,7 +270,7 @@ void CFlow::RebuildList() {
 }
 
 void CFlow::AddFlowItems(const std::vector<int32_t>& indexes) {
-    const bool voice = object_.VoiceEdition();
+    const bool voice = context_.host.VoiceEdition();
     for (const int32_t index : indexes) {
         if (const CFlowData* flow = FlowAt(index)) {
             const int32_t item = list_.AddCountedString(flow->name, FlowIcon(*flow, voice));
@@ -283,8 +286,8 @@ void CFlow::ClearAll() {
     for (int32_t i = list_.GetCount() - 1; i >= 0; --i) {
         list_.DeleteString(i);
     }
-    object_.GetSetup().DeleteAllFlows();
-    for (auto& table : object_.GetSetup().Tables().imix) {
+    setup_.DeleteAllFlows();
+    for (auto& table : setup_.Tables().imix) {
         for (auto& step : table->steps) {
             step->useCounts.clear();
         }
@@ -360,11 +363,11 @@ void CFlow::AttachButtonPictures() {
 
 void CFlow::onCreate() {
     AttachButtonPictures();
-    flowListShown_ = changeBus_.ShowFlowList(
+    flowListShown_ = context_.changeBus.ShowFlowList(
         {.redraw = [this] { RedrawList(); },
          .refreshRow =
              [this](const CFlowData& flow) {
-                 const auto& flows = object_.GetSetup().Flows().flows;
+                 const auto& flows = setup_.Flows().flows;
                  const auto it = std::find_if(flows.begin(), flows.end(),
                                               [&flow](const auto& f) { return f.get() == &flow; });
                  if (it != flows.end()) {
@@ -384,11 +387,11 @@ void CFlow::onCreate() {
     } else {
         sheet_->DisableForEmptyList();
     }
-    onEnable(object_.Sheet().SetupEnabled() != 0);
+    onEnable(context_.host.Sheet().SetupEnabled() != 0);
 }
 
 void CFlow::onSetActive() {
-    object_.GetSetup().FlowsChanged();
+    setup_.FlowsChanged();
     ApplyChanges();
     if (list_.SelectedItems().empty() && list_.GetCount() > 0) {
         SelectOnly(0);
@@ -397,7 +400,7 @@ void CFlow::onSetActive() {
 }
 
 bool CFlow::onKillActive() {
-    object_.GetSetup().FlowsChanged();
+    setup_.FlowsChanged();
     if (sheet_->activePage() >= 0 && !sheet_->page(sheet_->activePage()).onKillActive()) {
         return false;
     }
@@ -413,11 +416,11 @@ int32_t CFlow::SaveSettings() { return SaveSelectedFlow(); }
 void CFlow::PublishChanges() {
     if (flowsChangedPending_ != 0) {
         flowsChangedPending_ = 0;
-        changeBus_.Publish(kFlowsChangedCode);
+        context_.changeBus.Publish(kFlowsChangedCode);
     }
     if (vlanChangedPending_ != 0) {
         vlanChangedPending_ = 0;
-        object_.GetSetup().FlowsChanged();
+        setup_.FlowsChanged();
         if (CFlowData* flow = GetSelectedFlow()) {
             if (flow_editor::FlowPage* vlan = sheet_->GetPage(flow_editor::PageKind::Vlan)) {
                 vlan->LoadFromFlow(*flow);
@@ -427,7 +430,7 @@ void CFlow::PublishChanges() {
 }
 
 void CFlow::ApplyChanges() {
-    if (trafficRefreshPending_ != 0 || object_.m_changes.flowsPortRefresh != 0) {
+    if (trafficRefreshPending_ != 0 || context_.changes.flowsPortRefresh != 0) {
         trafficRefreshPending_ = 0;
         if (flow_editor::CTraffic* traffic = TrafficPage()) {
             traffic->FillPortCombos();
@@ -497,7 +500,7 @@ void CFlow::OnSize(int32_t cx, int32_t cy) { sheet_->OnSize(cx, cy); }
 // ---- Add and rename ----
 
 void CFlow::OnAdd() {
-    if (OldPlatform() && object_.GetSetup().Flows().size() >= size_t(kOldPlatformFlowLimit)) {
+    if (OldPlatform() && setup_.Flows().size() >= size_t(kOldPlatformFlowLimit)) {
         tbxui::prompts().messageBox(kTooManyFlows);
         return;
     }
@@ -506,7 +509,7 @@ void CFlow::OnAdd() {
     }
     const std::string name = "Flow " + std::to_string(list_.GetCount() + 1);
     uint32_t icon = kFlowItemIcon;
-    if (object_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         // The answer only chooses the item's first icon: the flow takes its port's type.
         icon = tbxui::prompts().messageBox(kVoiceQuestion, kAddingCaption,
                                            tbxui::MB_YESNO | tbxui::MB_ICONQUESTION) == tbxui::IDYES
@@ -521,7 +524,7 @@ void CFlow::OnAdd() {
     list_.SetCheck(item, 1);
     SelectOnly(item);
     BeginRename(item);
-    object_.UpdateDhcpInUse();
+    flowEdit_.RecountDhcpUse();
 }
 
 void CFlow::BeginRename(int32_t index) {
@@ -554,9 +557,9 @@ void CFlow::OnRenameDone(bool taken) {
     c.setFocus(IDC_FLOW_LIST);
     const int32_t index = renameIndex_;
     const CFlowData* flow = FlowAt(index);
-    const uint32_t icon = flow != nullptr          ? FlowIcon(*flow, object_.VoiceEdition())
-                          : object_.VoiceEdition() ? kVoiceOtherItemIcon
-                                                   : kFlowItemIcon;
+    const uint32_t icon = flow != nullptr ? FlowIcon(*flow, context_.host.VoiceEdition())
+                          : context_.host.VoiceEdition() ? kVoiceOtherItemIcon
+                                                         : kFlowItemIcon;
     list_.DeleteString(index);
     list_.InsertCountedString(index, text, icon);
     list_.SetCheck(index, renameCheckState_);
@@ -587,7 +590,7 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
         } else {
             list_.DeleteString(index);
             list_.InsertCountedString(index, existing->name,
-                                      FlowIcon(*existing, object_.VoiceEdition()));
+                                      FlowIcon(*existing, context_.host.VoiceEdition()));
             list_.SetCheck(index, existing->active != 0 ? 1 : 0);
             SelectOnly(index);
         }
@@ -595,9 +598,8 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
     }
     if (existing == nullptr) {
         std::vector<int32_t> ports;
-        for (size_t p = 0; p < object_.GetSetup().Ports().state.size() && ports.size() < 2; ++p) {
-            if (object_.GetSetup().Ports().state[p] == kActivePort &&
-                object_.GetSetup().GetPort(int32_t(p)) != nullptr) {
+        for (size_t p = 0; p < setup_.Ports().state.size() && ports.size() < 2; ++p) {
+            if (setup_.Ports().state[p] == kActivePort && setup_.GetPort(int32_t(p)) != nullptr) {
                 ports.push_back(int32_t(p));
             }
         }
@@ -606,8 +608,8 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
             dropNew();
             return false;
         }
-        const CPortData* tx = object_.GetSetup().GetPort(ports[0]);
-        const CPortData* rx = object_.GetSetup().GetPort(ports[1]);
+        const CPortData* tx = setup_.GetPort(ports[0]);
+        const CPortData* rx = setup_.GetPort(ports[1]);
         const flow_editor::NetworkVlans txVlans = flow_editor::NetworkVlansOf(tx, 0, false);
         int32_t type = kFlowIp;
         switch (tx->GetPortClass()) {
@@ -634,7 +636,7 @@ bool CFlow::CommitFlowName(const std::string& name, int32_t index) {
                 flow->rxVlanId = rxVlans.ids.front();
             }
         }
-        object_.GetSetup().Flows().AddFlow(std::move(flow));
+        setup_.Flows().AddFlow(std::move(flow));
         if (CGroup* groups = GroupsPage()) {
             groups->AddFlowRows(index);
         }
@@ -685,7 +687,7 @@ bool CFlow::CopyFlowItem(int32_t index, int32_t copies, std::vector<int32_t>& ad
                                         source->rxPort, source->txIPv6, source->rxIPv6, 0, 0);
         copy->CopyFrom(*source, newName);
         list_.SetCheck(item, copy->active != 0 ? 1 : 0);
-        added.push_back(object_.GetSetup().Flows().AddFlow(std::move(copy)));
+        added.push_back(setup_.Flows().AddFlow(std::move(copy)));
     }
     return true;
 }
@@ -697,13 +699,13 @@ void CFlow::OnCopyFlow() {
         return;
     }
     SaveSelectedFlow();
-    numdlg prompt(object_.Loomhall());
+    numdlg prompt(context_.host.Loomhall());
     prompt.promptKind = numdlg::kFlowCopies;
     if (Dialogs() == nullptr || prompt.DoModal(*Dialogs()) != tbxui::IDOK) {
         return;
     }
     int32_t copies = prompt.value;
-    const int32_t flows = int32_t(object_.GetSetup().Flows().size());
+    const int32_t flows = int32_t(setup_.Flows().size());
     if (OldPlatform() && flows + copies > kOldPlatformFlowLimit) {
         tbxui::prompts().messageBox(kTooManyFlows);
         copies = kOldPlatformFlowLimit - flows;
@@ -739,7 +741,7 @@ int32_t CFlow::DeleteSelectedItems() {
         list_.DeleteString(selected[n]);
     }
     const int32_t lowest = selected.empty() ? kNoItem : selected.front();
-    object_.GetSetup().DeleteFlows(std::move(selected));
+    setup_.DeleteFlows(std::move(selected));
     SetListRedraw(true);
     return lowest;
 }

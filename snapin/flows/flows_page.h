@@ -10,6 +10,7 @@
 #include "flow_editor/flow_sheet_host.h"
 #include "flow_editor/traffic_page.h"
 #include "sheet/change_bus.h"
+#include "sheet/page_context.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/command_table.h"
 #include "ui/core/dialog.h"
@@ -27,7 +28,7 @@ namespace wickmere {
 
 class CFlowData;
 class CGroup;
-class CWickmereIn;
+class FlowEditHost;
 
 inline constexpr tbxui::ControlId IDC_FLOW_ADD = 675;
 inline constexpr tbxui::ControlId IDC_FLOW_COPY = 674;
@@ -138,7 +139,7 @@ public:
 
     // The page's dialogs (the copy count and the random frame sizes) run through `dialogs`; the
     // selection timer runs on `timers`.
-    CFlow(CWickmereIn& object, tbxui::TimerService& timers);
+    CFlow(PageContext context, FlowEditHost& flowEdit, tbxui::TimerService& timers);
     ~CFlow() override;
 
     flow_editor::CFlowSheet& Sheet() { return *sheet_; }
@@ -261,8 +262,9 @@ private:
     void FillPort(bool tcp, bool source, FillMode mode);
     void RandomBytes(bool mac, bool source, int32_t positions);
 
-    CWickmereIn& object_;
-    ChangeBus& changeBus_;
+    PageContext context_;
+    Setup& setup_;
+    FlowEditHost& flowEdit_; // the DHCP count and state its flows change and show
     tbxui::TimerService& timers_;
     std::unique_ptr<flow_editor::CFlowSheet> sheet_;
     IconCheckListBox list_;

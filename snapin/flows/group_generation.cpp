@@ -8,12 +8,14 @@
 #include "core/multicast_group.h"
 #include "core/port_data.h"
 #include "core/rand15.h"
+#include "core/setup.h"
 #include "core/subnet_address.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/varying_bytes_panel.h"
 #include "flows/groups_page.h"
+#include "ibenchkit/vanta_snapin.h"
 #include "networks/subnet_data.h"
+#include "sheet/page_host.h"
 #include "wizards/group_wizard.h"
 
 #include "flows/flows_page.h"
@@ -152,12 +154,12 @@ std::string ShortPortText(const VANTAPORT& place, int32_t portIndex, int32_t con
 // The text of one side of a flow name.
 class SideNamer {
 public:
-    SideNamer(CWickmereIn& object, bool longNames, int32_t controllerValue)
-        : object_(object), longNames_(longNames), controller_(controllerValue) {}
+    SideNamer(Setup& setup, bool longNames, int32_t controllerValue)
+        : setup_(setup), longNames_(longNames), controller_(controllerValue) {}
 
     std::string Text(const CSubnetData& end, bool custom) const {
         VANTAPORT* place = nullptr;
-        CPortData* port = object_.GetSetup().GetPort(end.portIndex, &place);
+        CPortData* port = setup_.GetPort(end.portIndex, &place);
         if (port == nullptr) {
             return std::to_string(end.portIndex + 1);
         }
@@ -166,16 +168,15 @@ public:
             std::string text;
             if (longNames_) {
                 end.GetDisplayName(text);
-                object_.GetSetup().ApplyPortAlias(text);
+                setup_.ApplyPortAlias(text);
             } else {
                 end.GetShortDisplayName(text, controller_);
             }
             return text;
         }
-        std::string portText = longNames_
-                                   ? object_.GetSetup().AliasedPortName(size_t(end.portIndex))
-                                   : ShortPortText(place != nullptr ? *place : VANTAPORT{},
-                                                   end.portIndex, controller_);
+        std::string portText = longNames_ ? setup_.AliasedPortName(size_t(end.portIndex))
+                                          : ShortPortText(place != nullptr ? *place : VANTAPORT{},
+                                                          end.portIndex, controller_);
         if (!NeedsNetworkSuffix(*port, end)) {
             return portText;
         }
@@ -199,7 +200,7 @@ private:
         return networks > 1 || (networks == 1 && NetworkTagged(port, end));
     }
 
-    CWickmereIn& object_;
+    Setup& setup_;
     bool longNames_;
     int32_t controller_;
 };
@@ -230,9 +231,9 @@ int32_t AtmProtocol(int32_t type) {
     }
 }
 
-int32_t CustomFrameLength(const CWickmereIn& object, int32_t index) {
-    return index >= 0 && size_t(index) < object.GetSetup().Tables().customFrames.size()
-               ? int32_t(object.GetSetup().Tables().customFrames[size_t(index)]->length)
+int32_t CustomFrameLength(const Setup& setup, int32_t index) {
+    return index >= 0 && size_t(index) < setup.Tables().customFrames.size()
+               ? int32_t(setup.Tables().customFrames[size_t(index)]->length)
                : 0;
 }
 
@@ -423,13 +424,13 @@ namespace {
 // What the whole call shares: the wizard's answers read once, the namer and the warnings.
 class GroupGenerator {
 public:
-    GroupGenerator(CWickmereIn& object, CGroup& page, CFlowWizard& wizard, CGroupData& group,
+    GroupGenerator(PageContext context, CGroup& page, CFlowWizard& wizard, CGroupData& group,
                    std::string& prefix, uint8_t tosByte, uint8_t vlanPriority, int32_t codecType,
                    int32_t controllerValue)
-        : object_(object), page_(page), option_(wizard.Option()), traffic_(wizard.Traffic()),
-          multiple_(wizard.MultipleFlows()), group_(group), prefix_(prefix), tosByte_(tosByte),
-          vlanPriority_(vlanPriority), codecType_(codecType),
-          namer_(object, multiple_.nameStyle == kLongFlowNames, controllerValue) {}
+        : context_(context), setup_(context.setup), page_(page), option_(wizard.Option()),
+          traffic_(wizard.Traffic()), multiple_(wizard.MultipleFlows()), group_(group),
+          prefix_(prefix), tosByte_(tosByte), vlanPriority_(vlanPriority), codecType_(codecType),
+          namer_(setup_, multiple_.nameStyle == kLongFlowNames, controllerValue) {}
 
     void Pair(const WizPair& pair) {
         if (pair.tx == nullptr || stopped_) {
@@ -438,14 +439,13 @@ public:
         const bool multicast = option_.cast == kWizMulticast;
         CSubnetData tx = *pair.tx;
         CSubnetData rx = pair.rx != nullptr ? *pair.rx : CSubnetData(-1, 0, 0, nullptr, nullptr);
-        CPortData* txPort = object_.GetSetup().GetPort(tx.portIndex);
-        CPortData* rxPort = multicast ? nullptr : object_.GetSetup().GetPort(rx.portIndex);
+        CPortData* txPort = setup_.GetPort(tx.portIndex);
+        CPortData* rxPort = multicast ? nullptr : setup_.GetPort(rx.portIndex);
         if (txPort == nullptr || (!multicast && rxPort == nullptr)) {
             return;
         }
         const std::string group =
-            multicast ? object_.GetSetup().GetMulticastGroupAt(pair.multicastGroup).GetAddress()
-                      : "";
+            multicast ? setup_.GetMulticastGroupAt(pair.multicastGroup).GetAddress() : "";
         int32_t type = FlowKind(*txPort);
         const bool custom = type == kFlowCustomFrame;
         bool cut = false;
@@ -479,7 +479,7 @@ public:
              {warnings_.noCustomFrames, kNoCustomFramesWarning}}};
         for (const auto& [raised, text] : texts) {
             if (raised) {
-                object_.Ask(text, tbxui::MB_ICONEXCLAMATION);
+                context_.host.Ask(text, tbxui::MB_ICONEXCLAMATION);
             }
         }
     }
@@ -511,9 +511,9 @@ private:
                const CSubnetData& rx, const std::string& group, ImixStep* step) {
         const int32_t n = FlowCount(type == kFlowCustomFrame);
         for (int32_t i = 0; i < n; ++i) {
-            if (object_.GetSetup().Parameters().oldPlatformFlowLimit &&
-                object_.GetSetup().Flows().size() >= size_t(kOldPlatformFlowCount)) {
-                object_.Ask(kFlowCountLimit, tbxui::MB_ICONEXCLAMATION);
+            if (setup_.Parameters().oldPlatformFlowLimit &&
+                setup_.Flows().size() >= size_t(kOldPlatformFlowCount)) {
+                context_.host.Ask(kFlowCountLimit, tbxui::MB_ICONEXCLAMATION);
                 stopped_ = true;
                 return;
             }
@@ -530,8 +530,8 @@ private:
             return std::make_unique<CFlowData>(name, type, tx.portIndex, rxIndex, 0, 0,
                                                tx.networkIndex, rx.networkIndex);
         }
-        const CPortData* txPort = object_.GetSetup().GetPort(tx.portIndex);
-        const CPortData* rxPort = object_.GetSetup().GetPort(rxIndex);
+        const CPortData* txPort = setup_.GetPort(tx.portIndex);
+        const CPortData* rxPort = setup_.GetPort(rxIndex);
         const bool wantIpv6 = option_.ipVersion == kWizIPv6;
         if (wantIpv6 && option_.cast == kWizUnicast && txPort->engine.ipv6Enable != 0 &&
             rxPort != nullptr && cards::IsRxCapableCardType(rxPort->CardModel())) {
@@ -573,8 +573,8 @@ private:
         bool ipv6Flow = false;
         std::unique_ptr<CFlowData> flow = Construct(name, type, tx, rx, ipv6Flow);
         FlowFlowRecord& r = *flow->GetFlowRecord();
-        CPortData& txPort = *object_.GetSetup().GetPort(tx.portIndex);
-        const CPortData* rxPort = multicast ? nullptr : object_.GetSetup().GetPort(rx.portIndex);
+        CPortData& txPort = *setup_.GetPort(tx.portIndex);
+        const CPortData* rxPort = multicast ? nullptr : setup_.GetPort(rx.portIndex);
         const bool custom = flow->IsCustomFrame();
         if (step != nullptr) {
             flow->imixFlag = 1;
@@ -619,7 +619,7 @@ private:
             }
         }
         const int32_t minimum =
-            custom              ? CustomFrameLength(object_, traffic_.customFrameIndex)
+            custom              ? CustomFrameLength(setup_, traffic_.customFrameIndex)
             : flow->IsAtmFlow() ? flow->GetAtmOverhead(AtmProtocol(flow->GetFlowType()))
                                 : MinimumFrameLength(flow->GetFlowType(), txPort.CardModel(),
                                                      rxPort != nullptr ? rxPort->CardModel() : 0,
@@ -630,7 +630,7 @@ private:
             page_.frameLengthAdjusted = true;
         }
         const bool rtp = flow->IsRtpFlow();
-        const int32_t index = object_.GetSetup().Flows().AddFlow(std::move(flow));
+        const int32_t index = setup_.Flows().AddFlow(std::move(flow));
         page_.newFlows.push_back(index);
         group_.AddFlow(uint32_t(index));
         if (!rtp) {
@@ -642,7 +642,7 @@ private:
     void CopyVaryingBytes(FlowFlowRecord& r, int32_t i) const {
         const CGrpMultiFlows& panel = multiple_.VaryingBytes();
         FlowCustomPart& c = r.protocol.custom;
-        const auto length = uint16_t(CustomFrameLength(object_, traffic_.customFrameIndex));
+        const auto length = uint16_t(CustomFrameLength(setup_, traffic_.customFrameIndex));
         c.headerIndex = uint16_t(std::max(traffic_.customFrameIndex, 0));
         c.headerLength = length;
         c.thirdFieldRange = length;
@@ -674,7 +674,7 @@ private:
             return;
         }
         r.highDensity = 1;
-        object_.GetSetup().Parameters().learning.cyclicArp = 1;
+        setup_.Parameters().learning.cyclicArp = 1;
         std::fill_n(r.variableSteps, kPlainStepWords, 0);
         if (multiple_.variableField == kVarySourceIp) {
             r.variableSteps[kSourceAddressStep] = 1;
@@ -694,7 +694,7 @@ private:
     // link's) address and DLCI, and that channel in its WAN half, where the ports' load took the
     // port's first channel and PVC.
     void WanEnd(CFlowData& flow, const CSubnetData& end, int32_t side, uint8_t* address) const {
-        const CPortData* port = object_.GetSetup().GetPort(end.portIndex);
+        const CPortData* port = setup_.GetPort(end.portIndex);
         if (port == nullptr || port->GetPortClass() != kFlowPortWan || end.channel == nullptr) {
             return;
         }
@@ -804,7 +804,8 @@ private:
         }
     }
 
-    CWickmereIn& object_;
+    PageContext context_;
+    Setup& setup_;
     CGroup& page_;
     CGroupWizOption& option_;
     CWizTraffic& traffic_;
@@ -825,17 +826,16 @@ void CGroup::GenerateGroup(const std::string& groupName, std::string& flowPrefix
                            uint8_t vlanPriority, int32_t rtpCodecType, CFlowWizard& wizard) {
     newFlows.clear();
     newFlows.reserve(kNewFlowsReserve);
-    object_.GetSetup().Groups().push_back(std::make_unique<CGroupData>(groupName));
-    CGroupData& group = *object_.GetSetup().Groups().back();
+    setup_.Groups().push_back(std::make_unique<CGroupData>(groupName));
+    CGroupData& group = *setup_.Groups().back();
     tbxui::ControlSet& c = controls();
-    const int32_t item =
-        c.addItem(IDC_GROUP_LIST, groupName, uint32_t(object_.GetSetup().Groups().size() - 1));
+    const int32_t item = c.addItem(IDC_GROUP_LIST, groupName, uint32_t(setup_.Groups().size() - 1));
     c.setItemCheck(IDC_GROUP_LIST, item, 1);
     int32_t controllerValue = 0;
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->GetControllerID(&controllerValue);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->GetControllerID(&controllerValue);
     }
-    GroupGenerator generator(object_, *this, wizard, group, flowPrefix, tosByte, vlanPriority,
+    GroupGenerator generator(context_, *this, wizard, group, flowPrefix, tosByte, vlanPriority,
                              rtpCodecType, controllerValue);
     const WizPairList& pairs =
         wizard.Option().pattern == kPatternWaterfall ? waterfallPairs : wizard.Pattern().Pairs();
@@ -843,12 +843,12 @@ void CGroup::GenerateGroup(const std::string& groupName, std::string& flowPrefix
         generator.Pair(pair);
     }
     AddFlowRows(-1);
-    if (auto* flows = dynamic_cast<CFlow*>(object_.Sheet().GetPage(kFlowsPage));
+    if (auto* flows = dynamic_cast<CFlow*>(context_.host.Sheet().GetPage(kFlowsPage));
         flows != nullptr && flows->realised()) {
         flows->AddFlowItems(newFlows);
     }
     newFlows.clear();
-    if (object_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         c.setItemImage(IDC_GROUP_LIST, item,
                        group.dataFlowCount <= 0 ? kVoiceOnlyImage : kDataFlowImage);
     }

@@ -1,10 +1,13 @@
 #include "flows/group_wizard_run.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
+#include "core/setup.h"
 #include "flows/flows_page.h"
 #include "flows/group_generation.h"
 #include "flows/groups_page.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/flow_edit_host.h"
+#include "sheet/page_host.h"
 #include "ui/core/desktop.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/group_wizard.h"
@@ -133,19 +136,18 @@ std::vector<int32_t> StaggerOrder(const std::vector<StaggerFlow>& flows) {
 void CGroup::StaggerFlows(int32_t first, int32_t end) {
     tbxui::WaitCursor wait;
     std::vector<StaggerFlow> flows;
-    for (int32_t i = std::max(first, 0); i < end && size_t(i) < object_.GetSetup().Flows().size();
-         ++i) {
-        const CFlowData& flow = *object_.GetSetup().Flows().at(size_t(i));
+    for (int32_t i = std::max(first, 0); i < end && size_t(i) < setup_.Flows().size(); ++i) {
+        const CFlowData& flow = *setup_.Flows().at(size_t(i));
         const FlowFlowRecord* record = flow.GetFlowRecord();
         flows.push_back(
             {i, flow.txPort, flow.rxPort, record != nullptr && record->load != kNoRate});
     }
-    auto* flowsPage = dynamic_cast<CFlow*>(object_.Sheet().GetPage(kFlowsPage));
+    auto* flowsPage = dynamic_cast<CFlow*>(context_.host.Sheet().GetPage(kFlowsPage));
     const bool listed = flowsPage != nullptr && flowsPage->realised();
     if (listed) {
         flowsPage->SaveSelectedFlow();
     }
-    object_.GetSetup().MoveFlowsToEnd(StaggerOrder(flows));
+    setup_.MoveFlowsToEnd(StaggerOrder(flows));
     if (listed) {
         flowsPage->FillList();
     }
@@ -340,13 +342,13 @@ bool CGroup::PrepareMeshPairs(CFlowWizard& wizard) {
 
 void CGroup::FinishRun(CFlowWizard& wizard, int32_t firstNewFlow) {
     if (wizard.MultipleFlows().flowPattern == kStaggeredFlows &&
-        int32_t(object_.GetSetup().Flows().size()) - firstNewFlow > 1) {
-        StaggerFlows(firstNewFlow, int32_t(object_.GetSetup().Flows().size()));
+        int32_t(setup_.Flows().size()) - firstNewFlow > 1) {
+        StaggerFlows(firstNewFlow, int32_t(setup_.Flows().size()));
     }
     grid_.setDrawing(true);
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->HideProgress();
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->HideProgress();
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     tbxui::ControlSet& c = controls();
     const int32_t items = c.itemCount(IDC_GROUP_LIST);
@@ -363,9 +365,9 @@ void CGroup::FinishRun(CFlowWizard& wizard, int32_t firstNewFlow) {
 }
 
 int32_t CGroup::RunGroupWizard() {
-    CFlowWizard wizard(object_.Context(), object_, kWizardCaption);
-    wizard.SetDialogRunner(runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner());
-    object_.GetSetup().Parameters().cosWizard.rateSettingEnabled = 0;
+    CFlowWizard wizard(context_, wizardHost_, kWizardCaption);
+    wizard.SetDialogRunner(runner_ != nullptr ? runner_ : context_.host.Sheet().DialogRunner());
+    setup_.Parameters().cosWizard.rateSettingEnabled = 0;
     const tbxui::ControlSet& c = controls();
     wizard.Traffic().groupPrefix = ProposePrefix([&c](const std::string& candidate) {
         for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST); ++i) {
@@ -376,16 +378,15 @@ int32_t CGroup::RunGroupWizard() {
         return false;
     });
     wizard.Traffic().flowPrefix = ProposePrefix([this](const std::string& candidate) {
-        return std::ranges::any_of(
-            object_.GetSetup().Flows().flows, [&candidate](const auto& flow) {
-                const char* name = flow->GetFlowRecordName();
-                return name != nullptr && StartsWithPrefix(name, candidate, false);
-            });
+        return std::ranges::any_of(setup_.Flows().flows, [&candidate](const auto& flow) {
+            const char* name = flow->GetFlowRecordName();
+            return name != nullptr && StartsWithPrefix(name, candidate, false);
+        });
     });
     // The DHCP state and the asymmetric test's group lists, after a cancel or a run that made
     // its groups (the wizard is no longer the active one once it closed).
     const auto refresh = [this] {
-        object_.UpdateDhcpInUse();
+        flowEdit_.RecountDhcpUse();
         if (groupsChanged_) {
             groupsChanged_();
         }
@@ -402,7 +403,7 @@ int32_t CGroup::RunGroupWizard() {
     Progress(kGeneratingProgress);
     grid_.setDrawing(false);
     busy_ = true;
-    const auto firstNewFlow = int32_t(object_.GetSetup().Flows().size());
+    const auto firstNewFlow = int32_t(setup_.Flows().size());
     FormGroups(wizard);
     FinishRun(wizard, firstNewFlow);
     refresh();

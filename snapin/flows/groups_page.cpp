@@ -1,11 +1,13 @@
 #include "flows/groups_page.h"
 
+#include "core/setup.h"
 #include "core/snapin_views.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 #include "flows/flows_page.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
+#include "ibenchkit/vanta_snapin.h"
+#include "sheet/page_host.h"
 #include "test_setup/imix_editor.h"
 #include "wizards/cos_wizard.h"
 #include "wizards/pon_wizard.h"
@@ -39,9 +41,10 @@ tbxui::IClipboard& RateGridClipboard() {
     return clipboard;
 }
 
-CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
-    : SetupPage(kGroupsPage), object_(object), changeBus_(object.Bus()),
-      grid_(object.Context(), clipboard) {
+CGroup::CGroup(PageContext context, GroupWizardHost& wizardHost, FlowEditHost& flowEdit,
+               tbxui::IClipboard& clipboard)
+    : SetupPage(kGroupsPage), context_(context), setup_(context.setup), wizardHost_(wizardHost),
+      flowEdit_(flowEdit), grid_(context, clipboard) {
     tbxui::ControlSet& c = controls();
     tbxui::ControlState& list = c.add(IDC_GROUP_LIST, ControlKind::List);
     list.checkList = true;
@@ -102,7 +105,8 @@ CGroup::CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard)
     };
     gridHooks_.membership = [this](int32_t flow, bool checked) { OnFlowChecked(flow, checked); };
     grid_.SetHooks(gridHooks_);
-    followed_.push_back(changeBus_.Follow(kFlowsChangedCode, [this] { recalculate_ = true; }));
+    followed_.push_back(
+        context_.changeBus.Follow(kFlowsChangedCode, [this] { recalculate_ = true; }));
 }
 
 void CGroup::SetDialogRunner(tbxui::IDialogRunner* runner) {
@@ -117,7 +121,7 @@ void CGroup::SetSequenceEditor(std::function<bool()> editor) {
 }
 
 tbxui::IDialogRunner* CGroup::Runner() const {
-    return runner_ != nullptr ? runner_ : object_.Sheet().DialogRunner();
+    return runner_ != nullptr ? runner_ : context_.host.Sheet().DialogRunner();
 }
 
 void CGroup::AttachButtonPictures() {
@@ -138,35 +142,35 @@ void CGroup::onCreate() {
     current_ = -1;
     Progress("Loading groups and flows...");
     busy_ = true;
-    if (object_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         groupImages_.clear();
         groupImages_.addResource(kDataGroupBitmap);
         groupImages_.addResource(kVoiceGroupBitmap);
         controls().setImages(IDC_GROUP_LIST, &groupImages_);
     }
     FillGroupList();
-    grid_.SetSortOrder(object_.GetSetup().Parameters().groupSortOrder);
+    grid_.SetSortOrder(setup_.Parameters().groupSortOrder);
     grid_.InitGrid();
     busy_ = false;
     tbxui::ControlSet& c = controls();
     if (c.itemCount(IDC_GROUP_LIST) > 0) {
         SelectGroup(0);
     }
-    c.setSelection(IDC_GROUP_SORT, object_.GetSetup().Parameters().groupSortOrder);
-    c.setSelection(IDC_GROUP_UNIT, object_.GetSetup().Parameters().groupRateUnit);
-    grid_.SetSortOrder(object_.GetSetup().Parameters().groupSortOrder);
-    grid_.SetRateUnit(object_.GetSetup().Parameters().groupRateUnit);
+    c.setSelection(IDC_GROUP_SORT, setup_.Parameters().groupSortOrder);
+    c.setSelection(IDC_GROUP_UNIT, setup_.Parameters().groupRateUnit);
+    grid_.SetSortOrder(setup_.Parameters().groupSortOrder);
+    grid_.SetRateUnit(setup_.Parameters().groupRateUnit);
     EndProgress();
 }
 
 void CGroup::FillGroupList() {
     tbxui::ControlSet& c = controls();
     c.clearItems(IDC_GROUP_LIST);
-    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
-        const CGroupData& group = *object_.GetSetup().Groups()[g];
+    for (size_t g = 0; g < setup_.Groups().size(); ++g) {
+        const CGroupData& group = *setup_.Groups()[g];
         const int32_t item = c.addItem(IDC_GROUP_LIST, group.name, uint32_t(g));
         c.setItemCheck(IDC_GROUP_LIST, item, group.active != 0 ? 1 : 0);
-        if (object_.VoiceEdition()) {
+        if (context_.host.VoiceEdition()) {
             c.setItemImage(IDC_GROUP_LIST, item,
                            group.dataFlowCount <= 0 ? kVoiceOnlyImage : kDataFlowImage);
         }
@@ -189,13 +193,12 @@ void CGroup::SelectGroup(int32_t item) {
 
 void CGroup::OnGroupChecksChanged() {
     const tbxui::ControlSet& c = controls();
-    for (int32_t i = 0;
-         i < c.itemCount(IDC_GROUP_LIST) && size_t(i) < object_.GetSetup().Groups().size(); ++i) {
-        object_.GetSetup().Groups()[size_t(i)]->active =
-            c.state(IDC_GROUP_LIST).items[size_t(i)].check;
+    for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST) && size_t(i) < setup_.Groups().size();
+         ++i) {
+        setup_.Groups()[size_t(i)]->active = c.state(IDC_GROUP_LIST).items[size_t(i)].check;
     }
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     grid_.SetModified(true);
 }
@@ -212,7 +215,7 @@ void CGroup::OnGroupSelectionChanged() {
     }
     const bool drawing = grid_.setDrawing(false);
     Progress("Searching for flows in group...");
-    const bool many = object_.GetSetup().Flows().size() > size_t(kManyFlows);
+    const bool many = setup_.Flows().size() > size_t(kManyFlows);
     const int32_t order = grid_.CurrentSortOrder();
     if (many && order != CGrpFlows::kByGroup) {
         grid_.SetSortOrder(CGrpFlows::kByGroup);
@@ -225,26 +228,26 @@ void CGroup::OnGroupSelectionChanged() {
     }
     EndProgress();
     grid_.setDrawing(drawing);
-    const CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
+    const CGroupData& group = *setup_.Groups()[size_t(current_)];
     if (!group.flowIndexes.empty()) {
         grid_.SelectFlowRow(int32_t(group.flowIndexes.front()));
     }
 }
 
 void CGroup::StoreCurrentMembers() {
-    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size()) {
+    if (current_ < 0 || size_t(current_) >= setup_.Groups().size()) {
         return;
     }
-    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
+    CGroupData& group = *setup_.Groups()[size_t(current_)];
     group.ClearFlows();
     int32_t dataFlows = 0;
-    for (size_t f = 0; f < object_.GetSetup().Flows().size(); ++f) {
+    for (size_t f = 0; f < setup_.Flows().size(); ++f) {
         if (!grid_.IsFlowChecked(int32_t(f))) {
             continue;
         }
         grid_.SetFlowChecked(int32_t(f), false);
         group.AddFlow(uint32_t(f));
-        if (!object_.GetSetup().Flows().at(f)->IsRtpFlow()) {
+        if (!setup_.Flows().at(f)->IsRtpFlow()) {
             ++dataFlows;
         }
     }
@@ -254,8 +257,8 @@ void CGroup::StoreCurrentMembers() {
 }
 
 void CGroup::ShowMembers(int32_t groupIndex) {
-    const CGroupData& group = *object_.GetSetup().Groups()[size_t(groupIndex)];
-    if (object_.GetSetup().Flows().size() > size_t(kManyFlows)) {
+    const CGroupData& group = *setup_.Groups()[size_t(groupIndex)];
+    if (setup_.Flows().size() > size_t(kManyFlows)) {
         for (uint32_t f : group.flowIndexes) {
             if (!grid_.IsFlowChecked(int32_t(f))) {
                 grid_.SetFlowChecked(int32_t(f), true);
@@ -264,17 +267,17 @@ void CGroup::ShowMembers(int32_t groupIndex) {
         return;
     }
     const uint32_t last = group.flowIndexes.empty() ? 0 : group.flowIndexes.back() + 1;
-    for (uint32_t f = 0; f < last && f < object_.GetSetup().Flows().size(); ++f) {
+    for (uint32_t f = 0; f < last && f < setup_.Flows().size(); ++f) {
         grid_.SetFlowChecked(int32_t(f), group.ContainsFlow(f));
     }
 }
 
 void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
-    if (busy_ || current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size() ||
+    if (busy_ || current_ < 0 || size_t(current_) >= setup_.Groups().size() ||
         CurrentSelection() < 0) {
         return;
     }
-    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
+    CGroupData& group = *setup_.Groups()[size_t(current_)];
     const bool member = group.ContainsFlow(uint32_t(flowIndex));
     if (checked == member) {
         return;
@@ -284,11 +287,11 @@ void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
     } else {
         group.RemoveFlow(uint32_t(flowIndex));
     }
-    if (size_t(flowIndex) < object_.GetSetup().Flows().size() &&
-        !object_.GetSetup().Flows().at(size_t(flowIndex))->IsRtpFlow()) {
+    if (size_t(flowIndex) < setup_.Flows().size() &&
+        !setup_.Flows().at(size_t(flowIndex))->IsRtpFlow()) {
         const int32_t before = group.dataFlowCount;
         group.dataFlowCount = checked ? before + 1 : std::max(before - 1, 0);
-        if ((before <= 0) != (group.dataFlowCount <= 0) && object_.VoiceEdition()) {
+        if ((before <= 0) != (group.dataFlowCount <= 0) && context_.host.VoiceEdition()) {
             controls().setItemImage(IDC_GROUP_LIST, current_,
                                     group.dataFlowCount <= 0 ? kVoiceOnlyImage : kDataFlowImage);
         }
@@ -297,10 +300,10 @@ void CGroup::OnFlowChecked(int32_t flowIndex, bool checked) {
 }
 
 void CGroup::OnFlowCheckedMessage(int32_t flowIndex, int32_t checked) {
-    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size()) {
+    if (current_ < 0 || size_t(current_) >= setup_.Groups().size()) {
         return;
     }
-    CGroupData& group = *object_.GetSetup().Groups()[size_t(current_)];
+    CGroupData& group = *setup_.Groups()[size_t(current_)];
     // The membership update may have taken the flow already: it is added only once.
     if (checked != 0 && !group.ContainsFlow(uint32_t(flowIndex))) {
         group.AddFlow(uint32_t(flowIndex), true);
@@ -314,7 +317,7 @@ void CGroup::OnAdd() {
         EndLabelEdit(true);
     }
     tbxui::ControlSet& c = controls();
-    newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(object_.GetSetup().Groups().size()));
+    newItem_ = c.addItem(IDC_GROUP_LIST, "", uint32_t(setup_.Groups().size()));
     c.setFocus(IDC_GROUP_LIST);
     busy_ = true;
     for (int32_t i = 0; i < c.itemCount(IDC_GROUP_LIST); ++i) {
@@ -398,9 +401,9 @@ void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
         return;
     }
     if (adding) {
-        object_.GetSetup().Groups().push_back(std::make_unique<CGroupData>(*text));
+        setup_.Groups().push_back(std::make_unique<CGroupData>(*text));
     } else {
-        object_.GetSetup().Groups()[size_t(item)]->name = *text;
+        setup_.Groups()[size_t(item)]->name = *text;
     }
     // The list shows the name: the items again in place, selection and checks kept.
     const tbxui::ControlState& list = c.state(IDC_GROUP_LIST);
@@ -420,8 +423,8 @@ void CGroup::OnEndLabelEdit(std::optional<std::string> text) {
     StoreCurrentMembers();
     current_ = item;
     ShowMembers(current_);
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     if (groupsChanged_) {
         groupsChanged_();
@@ -445,8 +448,8 @@ void CGroup::OnDelete() {
     StoreCurrentMembers();
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    object_.GetSetup().DeleteGroups(selected, question.deleteFlows != 0);
-    object_.GetSetup().FlowsChanged();
+    setup_.DeleteGroups(selected, question.deleteFlows != 0);
+    setup_.FlowsChanged();
     current_ = -1;
     FillGroupList();
     busy_ = false;
@@ -458,8 +461,8 @@ void CGroup::OnDelete() {
     }
     EndProgress();
     grid_.UpdateAllTotals();
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetDocumentModified(1);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetDocumentModified(1);
     }
     if (groupsChanged_) {
         groupsChanged_();
@@ -467,9 +470,9 @@ void CGroup::OnDelete() {
 }
 
 void CGroup::ShowGroupFlows() {
-    std::vector<int32_t> membership(object_.GetSetup().Flows().size(), 0);
-    if (current_ >= 0 && size_t(current_) < object_.GetSetup().Groups().size()) {
-        for (uint32_t f : object_.GetSetup().Groups()[size_t(current_)]->flowIndexes) {
+    std::vector<int32_t> membership(setup_.Flows().size(), 0);
+    if (current_ >= 0 && size_t(current_) < setup_.Groups().size()) {
+        for (uint32_t f : setup_.Groups()[size_t(current_)]->flowIndexes) {
             if (f < membership.size()) {
                 membership[f] = 1;
             }
@@ -497,17 +500,17 @@ void CGroup::OnUnitChanged() {
 }
 
 void CGroup::OnCosWizard() {
-    if (object_.GetSetup().Flows().size() == 0) {
+    if (setup_.Flows().size() == 0) {
         Message(kAddFlowFirst, tbxui::MB_OK);
         return;
     }
     if (Runner() == nullptr) {
         return;
     }
-    CCosWizard wizard(object_.Context());
+    CCosWizard wizard(context_);
     wizard.RatePage().Grid().SetSteps(RateStepsThrough(*Runner()));
     if (Runner()->runModal(wizard) == tbxui::ID_WIZFINISH && WindowExists()) {
-        ApplyCosRates(object_.GetSetup(), grid_);
+        ApplyCosRates(setup_, grid_);
     }
 }
 
@@ -515,30 +518,29 @@ void CGroup::OnImixEditor() {
     if (Runner() == nullptr) {
         return;
     }
-    CIMIXEditor editor(object_.Context());
+    CIMIXEditor editor(context_);
     Runner()->runModal(editor);
 }
 
 void CGroup::OnPonWizard() {
-    if (object_.GetSetup().Groups().size() < 2) {
+    if (setup_.Groups().size() < 2) {
         Message(kTwoGroupsNeeded, tbxui::MB_OK);
         return;
     }
     if (Runner() == nullptr) {
         return;
     }
-    CPONWizard wizard(object_.Context());
+    CPONWizard wizard(context_);
     wizard.GroupPage().SetDialogRunner(Runner());
     Runner()->runModal(wizard);
 }
 
 void CGroup::OnInclude() {
-    if (current_ < 0 || size_t(current_) >= object_.GetSetup().Groups().size() ||
-        Runner() == nullptr) {
+    if (current_ < 0 || size_t(current_) >= setup_.Groups().size() || Runner() == nullptr) {
         return;
     }
-    CGroupData& target = *object_.GetSetup().Groups()[size_t(current_)];
-    CListGroupNamesDlg dialog(object_.GetSetup());
+    CGroupData& target = *setup_.Groups()[size_t(current_)];
+    CListGroupNamesDlg dialog(setup_);
     dialog.SetTarget(&target);
     if (Runner()->runModal(dialog) != tbxui::IDOK) {
         return;
@@ -560,8 +562,8 @@ std::array<bool, 4> CGroup::GroupOptionsState() {
     std::string hint;
     const std::array<bool, 4> state =
         CSelectedListCtrl::MenuState(controls().selectedItems(IDC_GROUP_LIST).size(), hint);
-    if (!hint.empty() && object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetStatusText(hint.c_str());
+    if (!hint.empty() && context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetStatusText(hint.c_str());
     }
     return state;
 }
@@ -586,8 +588,8 @@ bool CGroup::ShowGroupOptions(int32_t x, int32_t y) {
 }
 
 void CGroup::OnGroupListHover() {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->SetStatusText(GroupOptionsMenu::kOverListHint);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->SetStatusText(GroupOptionsMenu::kOverListHint);
     }
 }
 
@@ -616,16 +618,16 @@ bool CGroup::CommitChanges(bool forDeletion) {
     if (!WindowExists()) {
         return true;
     }
-    object_.GetSetup().Parameters().groupSortOrder = grid_.CurrentSortOrder();
-    object_.GetSetup().Parameters().groupRateUnit = grid_.RateUnitShown();
+    setup_.Parameters().groupSortOrder = grid_.CurrentSortOrder();
+    setup_.Parameters().groupRateUnit = grid_.RateUnitShown();
     return forDeletion || grid_.SaveRates();
 }
 
 void CGroup::ApplyChanges() {
-    const TestParameters& p = object_.GetSetup().Parameters().test;
+    const TestParameters& p = setup_.Parameters().test;
     const bool percentOnly =
         p.frameSizeAutomation != 0 ||
-        (p.frameLenTabeling != 0 && object_.GetSetup().Tables().frameLengths.anyRandom == 0);
+        (p.frameLenTabeling != 0 && setup_.Tables().frameLengths.anyRandom == 0);
     tbxui::ControlSet& c = controls();
     if (percentOnly) {
         grid_.SetRateUnit(kUnitPercent);
@@ -635,7 +637,7 @@ void CGroup::ApplyChanges() {
     if (WindowExists()) {
         grid_.RefreshSequenceChoices();
     }
-    ChangeMarks& m = object_.m_changes;
+    ChangeMarks& m = context_.changes;
     const bool flagged = m.flowRatesChanged != 0 || m.flowRatesStale != 0 ||
                          m.frameSizeModeChanged != 0 || m.durationModeChanged != 0;
     if (!recalculate_ && !flagged) {
@@ -650,18 +652,18 @@ void CGroup::ApplyChanges() {
 
 void CGroup::RefreshLists() {
     controls().clearItems(IDC_GROUP_LIST);
-    object_.GetSetup().DeleteAllGroups();
+    setup_.DeleteAllGroups();
     current_ = -1;
     grid_.FillGrid({});
 }
 
 void CGroup::SetFlowActiveFromList(int32_t flowIndex, bool active) {
-    if (flowIndex < 0 || size_t(flowIndex) >= object_.GetSetup().Flows().size()) {
+    if (flowIndex < 0 || size_t(flowIndex) >= setup_.Flows().size()) {
         return;
     }
-    object_.GetSetup().Flows().at(size_t(flowIndex))->active = active ? 1 : 0;
+    setup_.Flows().at(size_t(flowIndex))->active = active ? 1 : 0;
     grid_.SetFlowActive(flowIndex, active);
-    object_.GetSetup().FlowsChanged();
+    setup_.FlowsChanged();
 }
 
 void CGroup::AddFlowRows(int32_t flowIndex) {
@@ -682,21 +684,20 @@ void CGroup::RenameFlowRow(int32_t flowIndex, const std::string& name) {
 void CGroup::UpdateFlowRowIcon(int32_t flowIndex) { grid_.UpdateFlowIcon(flowIndex); }
 
 void CGroup::onSetActive() {
-    object_.GetSetup().FlowsChanged();
+    setup_.FlowsChanged();
     ApplyChanges();
-    if (object_.VoiceEdition()) {
+    if (context_.host.VoiceEdition()) {
         RecountDataFlows();
     }
 }
 
 void CGroup::RecountDataFlows() {
-    for (size_t g = 0; g < object_.GetSetup().Groups().size(); ++g) {
-        CGroupData& group = *object_.GetSetup().Groups()[g];
+    for (size_t g = 0; g < setup_.Groups().size(); ++g) {
+        CGroupData& group = *setup_.Groups()[g];
         const int32_t before = group.dataFlowCount;
         group.dataFlowCount = int32_t(
             std::count_if(group.flowIndexes.begin(), group.flowIndexes.end(), [this](uint32_t f) {
-                return f < object_.GetSetup().Flows().size() &&
-                       !object_.GetSetup().Flows().at(f)->IsRtpFlow();
+                return f < setup_.Flows().size() && !setup_.Flows().at(f)->IsRtpFlow();
             }));
         group.storedDataFlowCount = group.dataFlowCount;
         if ((before <= 0) != (group.dataFlowCount <= 0) &&
@@ -708,7 +709,7 @@ void CGroup::RecountDataFlows() {
 }
 
 bool CGroup::onKillActive() {
-    object_.GetSetup().FlowsChanged();
+    setup_.FlowsChanged();
     if (grid_.editorActive() && !grid_.endEdit()) {
         return false;
     }
@@ -721,21 +722,21 @@ bool CGroup::onKillActive() {
 
 int32_t CGroup::Message(const std::string& text, uint32_t type) const {
     int32_t answer = 0;
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowMessageBox(text.c_str(), &answer, int32_t(type));
     }
     return answer;
 }
 
 void CGroup::Progress(const char* text) const {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->ShowProgress(text);
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->ShowProgress(text);
     }
 }
 
 void CGroup::EndProgress() const {
-    if (object_.Loomhall() != nullptr) {
-        object_.Loomhall()->HideProgress();
+    if (context_.host.Loomhall() != nullptr) {
+        context_.host.Loomhall()->HideProgress();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "controls/edit_controls.h"
 #include "groups/rate_grid.h"
 #include "sheet/change_bus.h"
+#include "sheet/page_context.h"
 #include "sheet/vanta_wizard.h"
 #include "ui/core/clipboard.h"
 #include "ui/core/dialog.h"
@@ -23,7 +24,8 @@
 namespace wickmere {
 
 class CGroupData;
-class CWickmereIn;
+class FlowEditHost;
+class GroupWizardHost;
 class CFlowWizard;
 
 inline constexpr tbxui::ControlId IDC_GROUP_LIST = 202;
@@ -64,7 +66,8 @@ public:
         "Two flow groups for UpStream And DownStream traffic is required. Create at least two "
         "flow groups!";
 
-    CGroup(CWickmereIn& object, tbxui::IClipboard& clipboard);
+    CGroup(PageContext context, GroupWizardHost& wizardHost, FlowEditHost& flowEdit,
+           tbxui::IClipboard& clipboard);
 
     CGrpFlows& Grid() { return grid_; }
     std::vector<SlotGrid> slotGrids() override { return {{IDC_GROUP_GRID, &grid_}}; }
@@ -167,8 +170,10 @@ private:
     void Progress(const char* text) const;
     void EndProgress() const;
 
-    CWickmereIn& object_;
-    ChangeBus& changeBus_;
+    PageContext context_;
+    Setup& setup_;
+    GroupWizardHost& wizardHost_; // the group wizard it runs
+    FlowEditHost& flowEdit_;      // the DHCP count its new flows change
     CGrpFlows grid_;
     // The Add and Delete buttons take their bitmaps.
     void AttachButtonPictures();

@@ -115,7 +115,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kOptionsPage,
                            std::make_unique<COptionsEx>(Context(), Settings(), *this));
     m_pSheet->RegisterPage(kUserInfoPage, std::make_unique<CAbstract>(Context(), Settings()));
-    auto groups = std::make_unique<CGroup>(*this, RateGridClipboard());
+    auto groups = std::make_unique<CGroup>(Context(), *this, *this, RateGridClipboard());
     groups->SetSequenceEditor([this] {
         return RunRatePerFlowDialog(
             Context(),
@@ -134,7 +134,7 @@ CWickmereIn::CWickmereIn(const HostProgram& host, std::string libraryDir)
     m_pSheet->RegisterPage(kWanPage, std::make_unique<CWAN_Setup>(Context()));
     m_pSheet->RegisterPage(kMulticastPage, std::make_unique<CTabSetupMultiCast>(Context()));
     m_pSheet->RegisterPage(kBgpPage, std::make_unique<CBGP>(Context(), *this));
-    m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(*this, PageTimers()));
+    m_pSheet->RegisterPage(kFlowsPage, std::make_unique<CFlow>(Context(), *this, PageTimers()));
     setup_.Parameters().chartStyle.fill(kDefaultChartStyle);
     setup_.Parameters().chartStyle[size_t(TestIndex::Jitter)] = kJitterChartStyle;
     m_settings = readSnapInSettings(m_settingsFile);

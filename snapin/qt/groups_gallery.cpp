@@ -78,7 +78,8 @@ struct GroupsSample {
 tbxui::qt::GallerySample groupsSample(int32_t order) {
     auto sample = std::make_shared<GroupsSample>();
     sample->object->GetSetup().Parameters().groupSortOrder = order;
-    sample->page = std::make_unique<CGroup>(*sample->object, RateGridClipboard());
+    sample->page = std::make_unique<CGroup>(sample->object->Context(), *sample->object,
+                                            *sample->object, RateGridClipboard());
     tbxui::qt::GallerySample s = PageSample(sample, *sample->page);
     const QString grid = QStringLiteral("ctl%1").arg(IDC_GROUP_GRID);
     s.gridRows = {{grid, int(sample->object->GetSetup().Flows().size())}};

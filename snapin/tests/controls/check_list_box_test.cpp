@@ -334,7 +334,8 @@ TEST_F(SnapInFlowListTest, TheSnapInsFlowsTakeTheChecksAndTheHostHearsOfEach) {
     tbxui::ControlSet controls;
     wickmere::IconCheckListBox list(controls, kList, wickmere::CheckListBox::Selection::Multiple,
                                     kIcons);
-    wickmere::FlowListHooks hooks = wickmere::SnapInFlowHooks(Object());
+    wickmere::FlowListHooks hooks =
+        wickmere::SnapInFlowHooks(Object().GetSetup(), Object(), Object());
     hooks.flowsPage = true;
     list.SetHooks(hooks);
     for (const char* name : {"f0", "f1", "gone"}) {

@@ -60,7 +60,7 @@ protected:
     }
     wickmere::CFlowData& At(size_t index) { return *Object().GetSetup().Flows().at(index); }
     wickmere::CFlow& Page() {
-        page_ = std::make_unique<wickmere::CFlow>(Object(), clock_);
+        page_ = std::make_unique<wickmere::CFlow>(Object().Context(), Object(), clock_);
         page_->SetDialogRunner(&runner_);
         page_->onCreate();
         return *page_;

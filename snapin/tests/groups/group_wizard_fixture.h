@@ -74,7 +74,8 @@ protected:
     }
     wickmere::CGroup& Page() {
         if (!page_) {
-            page_ = std::make_unique<wickmere::CGroup>(Object(), clipboard_);
+            page_ = std::make_unique<wickmere::CGroup>(Object().Context(), Object(), Object(),
+                                                       clipboard_);
             page_->SetDialogRunner(&runner_);
         }
         return *page_;

@@ -50,7 +50,7 @@ protected:
         Object().GetSetup().Groups().push_back(std::move(group));
     }
     CGroup& Page() {
-        page_ = std::make_unique<CGroup>(Object(), clipboard_);
+        page_ = std::make_unique<CGroup>(Object().Context(), Object(), Object(), clipboard_);
         page_->SetDialogRunner(&runner_);
         page_->onCreate();
         return *page_;

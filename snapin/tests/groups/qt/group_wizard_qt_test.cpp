@@ -70,7 +70,7 @@ protected:
         }
         object->GetSetup().Flows().flows.push_back(
             std::make_unique<CFlowData>("F1", kFlowUdp, 0, 1));
-        page = std::make_unique<CGroup>(*object, clipboard);
+        page = std::make_unique<CGroup>(object->Context(), *object, *object, clipboard);
         page->SetDialogRunner(&runner);
     }
     void TearDown() override {
