@@ -6,10 +6,10 @@
 #include "support/snapin_host.h"
 
 #include "cards/card_page.h"
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/hostobject/benchkit.h"
+#include "object/wickmere_in.h"
 
 #include "api/qvtbxw32.h"
 #include "tbx/com/creation.h"

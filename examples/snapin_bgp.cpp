@@ -6,9 +6,9 @@
 //   snapin-bgp WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE RTPROXY-PROGRAM
 #include "support/snapin_host.h"
 
-#include "core/wickmere_in.h"
 #include "networks/bgp_page.h"
 #include "networks/bgp_session_worker.h"
+#include "object/wickmere_in.h"
 
 #include "bgp/bgp_proxy.h"
 #include "routeproxy/route_proxy_protocol.h"

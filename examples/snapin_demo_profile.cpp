@@ -7,8 +7,8 @@
 
 #include "chassis_config.h"
 #include "chassis_emulator.h"
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/creation.h"
 #include "ui/core/dialog.h"
 #include "ui/core/prompt.h"

@@ -12,12 +12,12 @@
 #include "support/virtual_snapin_host.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/results/dao_frame_loss.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/throughput_records.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "ui/core/dialog.h"

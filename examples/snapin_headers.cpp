@@ -19,7 +19,6 @@
 #include "core/flow_data.h"
 #include "core/group_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/custom_frame_page.h"
 #include "flow_editor/custom_frame_table.h"
 #include "flow_editor/ethernet_page.h"
@@ -30,6 +29,7 @@
 #include "flow_editor/port_pages.h"
 #include "flow_editor/traffic_page.h"
 #include "flows/flows_page.h"
+#include "object/wickmere_in.h"
 #include "sheet/vanta_wizard.h"
 
 #include "flowengine/flow_test_tails.h"

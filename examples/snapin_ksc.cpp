@@ -10,10 +10,10 @@
 #include "support/ksc_full_setup.h"
 #include "support/snapin_host.h"
 
-#include "core/wickmere_in.h"
 #include "host/base/command_ids.h"
 #include "host/chassis/connection_list.h"
 #include "ksc_check.h"
+#include "object/wickmere_in.h"
 #include "script_writers/ksc_config_param_dlg.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"

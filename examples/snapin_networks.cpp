@@ -6,11 +6,11 @@
 //   snapin-networks WICKMERE-MODULE RESULT-TEMPLATE CHASSIS-FILE
 #include "support/snapin_host.h"
 
-#include "core/wickmere_in.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_setup_page.h"
 #include "networks/network_setup_page.h"
 #include "networks/network_wizard.h"
+#include "object/wickmere_in.h"
 #include "ui/core/dialog.h"
 #include "ui/core/dispatch.h"
 

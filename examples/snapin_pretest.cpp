@@ -8,9 +8,9 @@
 #include "support/snapin_host.h"
 #include "support/virtual_flow_chassis.h"
 
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_setup/options_sheet.h"

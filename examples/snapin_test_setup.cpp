@@ -4,7 +4,7 @@
 // flow in "%" converted to "Mbps" at 1 Gbit/s; then it commits the "Test Setup" tab and prints
 // the number of loads, each stored load sequence and the rate sequence.
 //   snapin-test-setup
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "test_setup/loads_dialog.h"
 #include "test_setup/parameters_page.h"
 #include "test_setup/rate_per_flow.h"

@@ -4,7 +4,7 @@
 // time over the first's).
 #include "../common/block_ratio.h"
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "test_setup/load_grid.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // The IP Multicast Wizard making 5,000 groups on 4 ports, each port with 3 VLANs and untagged,
 // against filling a plain grid with the same rows and cells at once; the counter is the ratio.
 #include "core/host_program.h"
-#include "core/wickmere_in.h"
 #include "networks/multicast_dialogs.h"
 #include "networks/multicast_grid.h"
 #include "networks/multicast_setup_page.h"
+#include "object/wickmere_in.h"
 #include "ui/core/dialog.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The Network Wizard filling one port of a 32-port networks grid up to its 8000 networks,
 // against filling a plain grid with as many rows and cells at once; the counter is the ratio.
 #include "core/host_program.h"
-#include "core/wickmere_in.h"
 #include "networks/network_grid.h"
 #include "networks/network_wizard.h"
+#include "object/wickmere_in.h"
 #include "ui/core/dialog.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // two ports; the counter is the ratio of their times (at most 2.5: the export grows with the
 // set-up, not with flows times groups).
 #include "core/host_program.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 // Each figure is the median of the blocks' ratios (the wizard's time over the bare way's).
 #include "../common/block_ratio.h"
 
-#include "core/wickmere_in.h"
 #include "flows/group_generation.h"
 #include "flows/group_wizard_run.h"
 #include "flows/groups_page.h"
+#include "object/wickmere_in.h"
 #include "ui/core/clipboard.h"
 #include "wizards/group_wizard.h"
 #include "wizards/pattern_expansion.h"

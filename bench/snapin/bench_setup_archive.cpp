@@ -6,9 +6,9 @@
 #include "../common/block_ratio.h"
 
 #include "archive/archive_codec.h"
-#include "core/wickmere_in.h"
 #include "ibenchkit/archive.h"
 #include "ibenchkit/ok_loomhall.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/unknown.h"
 
 #include <benchmark/benchmark.h>

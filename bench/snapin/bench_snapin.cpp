@@ -7,8 +7,8 @@
 
 #include "core/atm_port.h"
 #include "core/flow_collection.h"
-#include "core/wickmere_in.h"
 #include "groups/rate_grid.h"
+#include "object/wickmere_in.h"
 #include "ports/atm_grid.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "../common/block_ratio.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "runners/run_fields.h"
 #include "runners/run_load.h"
 #include "runners/test_runners.h"

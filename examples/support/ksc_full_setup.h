@@ -12,8 +12,8 @@
 #include "core/group_data.h"
 #include "core/imix.h"
 #include "core/multicast_group.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/ipv6_ext_records.h"
+#include "object/wickmere_in.h"
 #include "table_cells.h"
 
 #include <cstdint>

@@ -7,10 +7,10 @@
 #include "support/run_folder.h"
 #include "support/virtual_flow_chassis.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/flow_exports.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowengine/rx_test_rows.h"
+#include "object/wickmere_in.h"
 
 #include <cstdio>
 #include <cstring>

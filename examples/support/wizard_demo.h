@@ -6,9 +6,9 @@
 #include "snapin_host.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
 #include "flows/groups_page.h"
 #include "ibenchkit/frame_loss_records.h"
+#include "object/wickmere_in.h"
 #include "ui/core/dialog.h"
 #include "wizards/group_wizard.h"
 #include "wizards/pattern_dialogs.h"

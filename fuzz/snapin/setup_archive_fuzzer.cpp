@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "archive/archive_codec.h"
-#include "core/wickmere_in.h"
 #include "fuzz_support.h"
 #include "ibenchkit/ok_loomhall.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/unknown.h"
 
 namespace {

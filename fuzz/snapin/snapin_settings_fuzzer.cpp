@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "core/snapin_settings.h"
-#include "core/wickmere_in.h"
 #include "fuzz_support.h"
 #include "ibenchkit/ok_loomhall.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/unknown.h"
 #include "tbx/settings/profile.h"
 

@@ -2,9 +2,9 @@
 // key, in-process server with apartment threading, type library), the type library that
 // describes IVantaSnapIn and the class, the application object's start and end with the
 // library, and the four entry points, the only exported symbols.
-#include "core/wickmere_in.h"
 #include "ibenchkit/vanta_snapin_typeinfo.h"
 #include "object/wickmere_app.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/server_module.h"
 
 namespace wickmere {

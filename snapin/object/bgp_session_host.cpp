@@ -1,5 +1,5 @@
 // The object's side of the BGP page's session workers (sheet/bgp_session_host.h).
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 namespace wickmere {
 

@@ -1,7 +1,7 @@
 // Chart and test-variable descriptions: how the host's result views draw each test's charts
 // and by which variables (frame size, iteration) its results are indexed.
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include <cstdio>
 #include <cstdlib>

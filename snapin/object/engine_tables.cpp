@@ -2,7 +2,7 @@
 // and frame-length tables and the custom frame table.
 #include "core/engine_tables.h"
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 namespace wickmere {
 

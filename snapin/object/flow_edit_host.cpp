@@ -1,5 +1,5 @@
 // The object's services to the flow sheet's pages (sheet/flow_edit_host.h).
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 namespace wickmere {
 

@@ -1,4 +1,4 @@
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 namespace wickmere {
 

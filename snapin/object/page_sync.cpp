@@ -2,8 +2,8 @@
 // addresses where a change code of the set-up pages says so (the bus then tells the pages).
 #include "controls/tab_controls.h"
 #include "core/subnet_address.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/flow_rebuild.h"
+#include "object/wickmere_in.h"
 #include "ui/core/desktop.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Without a chassis: the host's placeholder ports replaced by the archived ports.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The snap-in object as the run host of the runs outside a test (sheet/run_host.h): each call is
 // the object's own run preparation, engine tables and run flags.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 namespace wickmere {
 

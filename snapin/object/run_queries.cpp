@@ -1,6 +1,6 @@
 // The snap-in object's small queries of the host and the runners: detail sampling, the USB
 // card's burst warning, the snapshot's divisors and the multiport flag.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // set-up in the profile's archive.
 #include "core/credentials.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "secret/secret_box.h"
 #include "setup_archive/load_host.h"
 #include "setup_archive/setup_archive.h"

@@ -5,7 +5,7 @@
 #include "core/parameter_io.h"
 #include "core/snapin_settings.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "test_setup/individual_tests_page.h"
 #include "test_setup/learning_page.h"
 #include "test_setup/options_general_page.h"

@@ -1,8 +1,8 @@
 #include "object/wickmere_app.h"
 
 #include "core/module_path.h"
-#include "core/wickmere_in.h"
 #include "help/help_service.h"
+#include "object/wickmere_in.h"
 #include "sheet/grid_access.h"
 
 #include <iostream>

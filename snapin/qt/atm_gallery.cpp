@@ -3,7 +3,7 @@
 // object of its own in a temporary folder.
 #include "core/atm_port.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "ports/atm_dialogs.h"
 #include "ports/atm_setup_page.h"
 #include "qt/gallery_sample.h"

@@ -4,7 +4,7 @@
 #include "cards/card_page.h"
 #include "cards/pos_dialogs.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"

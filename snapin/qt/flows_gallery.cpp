@@ -2,8 +2,8 @@
 // and three flows (UDP, IPv6, a custom frame): one flow selected with its editor, and two
 // selected with the editor hidden.
 #include "core/flow_data.h"
-#include "core/wickmere_in.h"
 #include "flows/flows_page.h"
+#include "object/wickmere_in.h"
 
 #include "ui/qt/gallery.h"
 #include "ui/qt/sheet_view.h"

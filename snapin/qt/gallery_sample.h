@@ -5,7 +5,7 @@
 
 #include "core/host_program.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include "ibenchkit/snapin_records.h"
 #include "ui/core/sheet.h"

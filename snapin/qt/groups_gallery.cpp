@@ -1,10 +1,10 @@
 // The groups page's windows in the UI gallery: the "Groups" tab over a snap-in object of its
 // own with flows on two ports and two groups, "Delete Group(s)", the include dialog and the
 // "Steps" dialog of the fill commands.
-#include "core/wickmere_in.h"
 #include "flows/groups_page.h"
 #include "groups/group_dialogs.h"
 #include "groups/rate_steps_dialog.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "wizards/cos_wizard.h"
 #include "wizards/pon_wizard.h"

@@ -4,12 +4,12 @@
 // of its own with two ports of a stacking Ethernet card.
 #include "core/flow_data.h"
 #include "core/port_data.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/flow_sheet.h"
 #include "flow_editor/header_pages.h"
 #include "flow_editor/subnet_check.h"
 #include "flow_editor/traffic_view.h"
 #include "flow_editor/vlan_stack_dlg.h"
+#include "object/wickmere_in.h"
 
 #include "ui/qt/control_binder.h"
 #include "ui/qt/dialog_runner.h"

@@ -1,6 +1,6 @@
 // The IMIX editor in the UI gallery: two tables over a snap-in object of its own in a temporary
 // folder, the random step of the first one current with its size range shown.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "test_setup/imix_editor.h"
 

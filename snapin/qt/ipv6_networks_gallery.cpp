@@ -1,9 +1,9 @@
 // The IPv6 network windows in the UI gallery: the "IPv6" page in the compact format with its
 // first port expanded to three networks, the "IPv6 Network Wizard" on an Ethernet port and on a
 // port without VLANs, and "Fill Pattern" in its step and random modes.
-#include "core/wickmere_in.h"
 #include "networks/ipv6_dialogs.h"
 #include "networks/ipv6_setup_page.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 
 #include "ui/qt/control_binder.h"

@@ -5,7 +5,6 @@
 // with VLAN on.
 #include "core/multicast_group.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 #include "networks/bgp_page.h"
 #include "networks/hop_grid.h"
 #include "networks/lsp_dialogs.h"
@@ -18,6 +17,7 @@
 #include "networks/subnet_data.h"
 #include "networks/vlan_add_dialog.h"
 #include "networks/vlan_viewer_dialog.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "ui/core/splash.h"
 

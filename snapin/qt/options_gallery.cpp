@@ -2,7 +2,7 @@
 // and with sampling on, over a snap-in object of its own in a temporary folder, and the Flow
 // Calculator after a calculation.
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/options_general_page.h"

@@ -1,7 +1,7 @@
 // The group wizard's class-of-service pickers and the Diffserv class dialog in the UI gallery,
 // over a snap-in object of their own whose two ports sit on an extended-feature card, so that
 // rate setting is offered: each picker opened with a choice made.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "wizards/diffserv_dialog.h"
 #include "wizards/traffic_class_pickers.h"

@@ -1,7 +1,7 @@
 // The per-iteration table windows in the UI gallery: the table dialog in its load mode (a true
 // random cell and a hole in a column) and in its frame-size mode, and the custom frame-size list,
 // each over a snap-in object of its own in a temporary folder.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "test_setup/frame_size_auto_dialog.h"
 #include "test_setup/loads_dialog.h"
 

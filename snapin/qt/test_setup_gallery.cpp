@@ -4,7 +4,7 @@
 // conversion dialogs, each over a snap-in object of its own in a temporary folder.
 #include "core/flow_data.h"
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "test_setup/abstract_page.h"
 #include "test_setup/individual_tests_page.h"
 #include "test_setup/parameters_page.h"

@@ -3,7 +3,7 @@
 // the common PPP parameters, over a snap-in object of their own in a temporary folder.
 #include "core/port_data.h"
 #include "core/wan_port.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "ports/wan_dialogs.h"
 #include "ports/wan_ds0_dialog.h"
 #include "ports/wan_grid.h"

@@ -1,7 +1,7 @@
 // The snap-in's windows in the UI gallery: the set-up sheet "Flow Preferences" in its default
 // tab order ("User Info" hidden) and locked while a test runs, and the splash of each edition.
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "sheet/vanta_wizard.h"
 
 #include "ui/core/application.h"

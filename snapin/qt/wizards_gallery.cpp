@@ -2,8 +2,8 @@
 // Ethernet ports, the first with two VLANs: the four traffic pattern panels with a choice made,
 // the custom-frame panel with a cyclic variable field, and the rate dialogs with stored rates.
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 #include "flow_editor/varying_bytes_panel.h"
+#include "object/wickmere_in.h"
 #include "qt/gallery_sample.h"
 #include "wizards/group_wizard.h"
 #include "wizards/group_wizard_rate_grids.h"

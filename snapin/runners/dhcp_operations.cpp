@@ -6,7 +6,7 @@
 #include "core/group_data.h"
 #include "core/message_box.h"
 #include "core/sounds.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "runners/run_load.h"
 #include "sheet/vanta_wizard.h"
 #include "test_setup/dhcp_page.h"

@@ -2,8 +2,8 @@
 // shows what stops it, and the two callbacks through which the engine reports errors and
 // progress while it loads.
 #include "core/message_box.h"
-#include "core/wickmere_in.h"
 #include "groups/rate_rules.h"
+#include "object/wickmere_in.h"
 #include "runners/run_fields.h"
 #include "runners/run_load.h"
 #include "runners/test_runners.h"

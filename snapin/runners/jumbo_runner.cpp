@@ -3,10 +3,10 @@
 #include "runners/passed_tests.h"
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowengine/report_entries.h"
 #include "ibenchkit/jumbo_records.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <array>

@@ -3,11 +3,11 @@
 // their own.
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/flow_latency_over_time_records.h"
 #include "flowengine/latency_over_time_rows.h"
 #include "flowengine/report_entries.h"
 #include "ibenchkit/latency_over_time_records.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <cstring>

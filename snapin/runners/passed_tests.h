@@ -5,8 +5,8 @@
 
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/report_entries.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <array>

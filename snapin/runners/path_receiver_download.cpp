@@ -3,7 +3,7 @@
 #include "core/lsp_store.h"
 #include "core/message_box.h"
 #include "core/multicast_group.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include "flowengine/flow_exports.h"
 

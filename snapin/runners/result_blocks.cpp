@@ -2,7 +2,7 @@
 // counters and the packet-rate samples, with the texts of their ports and addresses.
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 
 #include "flowengine/report_entries.h"
 #include "ibenchkit/packet_rate_records.h"

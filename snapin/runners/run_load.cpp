@@ -4,8 +4,8 @@
 #include "runners/run_load.h"
 
 #include "core/group_data.h"
-#include "core/wickmere_in.h"
 #include "groups/rate_rules.h"
+#include "object/wickmere_in.h"
 #include "runners/run_fields.h"
 
 #include "flowengine/flow_exports.h"

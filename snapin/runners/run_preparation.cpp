@@ -6,9 +6,9 @@
 #include "core/message_box.h"
 #include "core/multicast_group.h"
 #include "core/sounds.h"
-#include "core/wickmere_in.h"
 #include "flows/groups_page.h"
 #include "groups/rate_rules.h"
+#include "object/wickmere_in.h"
 #include "runners/test_runners.h"
 
 #include "api/structure_exports.h"

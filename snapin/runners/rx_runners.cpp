@@ -2,11 +2,11 @@
 // set-up tail and main row.
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/flow_test_tails.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/jitter_records.h"
 #include "ibenchkit/latency_records.h"
+#include "object/wickmere_in.h"
 
 #include <cstring>
 #include <numeric>

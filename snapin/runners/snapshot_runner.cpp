@@ -5,10 +5,10 @@
 
 #include "core/message_box.h"
 #include "core/multicast_group.h"
-#include "core/wickmere_in.h"
 #include "flowengine/snap_rows.h"
 #include "flowengine/snapshot_setup_record.h"
 #include "ibenchkit/snapshot_records.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <cstdio>

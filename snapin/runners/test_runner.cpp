@@ -3,7 +3,7 @@
 #include "runners/test_runners.h"
 
 #include "core/sounds.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "runners/run_load.h"
 
 #include "flowengine/flow_exports.h"

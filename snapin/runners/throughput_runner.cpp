@@ -4,10 +4,10 @@
 #include "runners/test_runners.h"
 
 #include "core/message_box.h"
-#include "core/wickmere_in.h"
 #include "flowengine/asym_throughput_records.h"
 #include "flowengine/throughput_test_rows.h"
 #include "ibenchkit/throughput_records.h"
+#include "object/wickmere_in.h"
 
 #include <array>
 #include <cstdio>

@@ -3,10 +3,10 @@
 // value of the field, and per port with a subtotal line.
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/qos_tracker_rows.h"
 #include "flowengine/qos_tracker_setup.h"
 #include "ibenchkit/tracker_records.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <array>

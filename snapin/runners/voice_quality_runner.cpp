@@ -4,11 +4,11 @@
 #include "runners/passed_tests.h"
 #include "runners/test_runners.h"
 
-#include "core/wickmere_in.h"
 #include "flowengine/flow_test_tails.h"
 #include "flowengine/report_entries.h"
 #include "flowengine/voip_rows.h"
 #include "ibenchkit/voice_records.h"
+#include "object/wickmere_in.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The checks that refuse a set-up the script cannot carry, and the facts of the flows and ports
 // they leave for the section writers.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_messages.h"
 

@@ -1,6 +1,6 @@
 // The snap-in's script command: one exporter per use, its dialogs on the snap-in's screen.
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_snapin_dialogs.h"
 

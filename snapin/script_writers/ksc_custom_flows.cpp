@@ -1,7 +1,7 @@
 // The "defineCustomFlows" section: the custom frames as custom headers, the ATM headers of the
 // custom-frame flows on ATM ports, the IPv6 flows' extension headers and one line per
 // custom-frame flow. IPv6 extension headers without custom frames get a dummy header and flow.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <algorithm>

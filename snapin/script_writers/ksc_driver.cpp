@@ -1,6 +1,6 @@
 // The script command and its driver: the file, the tests, the checks, the endpoint tables and
 // the sections in their order, written whole beside the target and renamed over it at the end.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_messages.h"

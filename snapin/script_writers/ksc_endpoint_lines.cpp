@@ -1,6 +1,6 @@
 // The "resolve_endpoints" section: a source and a destination line per flow.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_flow_fields.h"

@@ -1,5 +1,5 @@
 // The "defineflows" section: one aligned line per flow that is not a custom-frame flow.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_flow_fields.h"

@@ -1,5 +1,5 @@
 // One "flowtest" block per chosen test: 35 line slots, then the trailers.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_messages.h"
 #include "tbx/settings/app_settings.h"

@@ -1,6 +1,6 @@
 // The "definegroups" section, the group run test and the path set lines.
 #include "core/lsp_store.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_messages.h"
 

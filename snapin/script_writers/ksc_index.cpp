@@ -1,7 +1,7 @@
 // The "index" section: which tables the ports and flows name, under one heading, and the ATM
 // circuit lines.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 #include "script_writers/ksc_flow_fields.h"
 #include "script_writers/ksc_messages.h"

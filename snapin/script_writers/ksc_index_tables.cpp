@@ -3,7 +3,7 @@
 // routes and the path sets of the MPLS flows.
 #include "core/imix.h"
 #include "core/lsp_store.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <algorithm>

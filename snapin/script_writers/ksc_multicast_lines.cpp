@@ -1,6 +1,6 @@
 // The end of "resolve_endpoints" with multicast flows: the receiver hosts of the ports and one
 // "mcgp" line per group a flow sends to, naming the hosts that receive it.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_endpoints.h"
 #include "script_export/ksc_export.h"
 

@@ -1,7 +1,7 @@
 // The line settings of the ports that the ports table has no room for: the ATM and POS port
 // tables (aligned columns) and the SONET framing of Ethernet ports in WAN-PHY mode.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The "ports" section: one line per active port, runs of one class under their own header.
 #include "core/atm_port.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <cstdio>

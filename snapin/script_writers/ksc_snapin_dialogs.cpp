@@ -2,7 +2,7 @@
 
 #include "controls/file_export_dialog.h"
 #include "core/snapin_views.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_writers/ksc_config_param_dlg.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The "testdefaults" section: fifty key slots, aligned together.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The lines after the slots of a "flowtest" block: the sample iteration, the IGMP timing, the
 // packet-rate sampling, the frame-loss result filter and the tracking option with its filter.
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "script_export/ksc_export.h"
 
 #include <algorithm>

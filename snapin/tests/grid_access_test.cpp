@@ -4,7 +4,7 @@
 #include "automation/grid_target.h"
 #include "cards/card_page.h"
 #include "cards/card_tables.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "records/recording_host.h"
 #include "sheet/grid_access.h"
 #include "sheet/grid_functions.h"

@@ -6,11 +6,11 @@
 // entry points and registers its grid functions with the process's automation agent.
 #include "automation/automation_agent.h"
 #include "core/test_list.h"
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host/frame/run_view.h"
 #include "host/frame/shortcut_bar.h"
+#include "object/wickmere_in.h"
 #include "sheet/grid_access.h"
 #include "tbx/com/creation.h"
 #include "tbx/com/library.h"

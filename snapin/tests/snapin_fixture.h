@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/host_program.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "tbx/settings/profile.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "app_connect_fixture.h"
 #include "chassis_emulator.h"
-#include "core/wickmere_in.h"
 #include "host/app/loomhall_app.h"
 #include "host/document/loomhall_doc.h"
 #include "host_fixture.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/creation.h"
 #include "tbx/settings/profile.h"
 #include "test_paths.h"

@@ -3,7 +3,7 @@
 // little-endian byte streams of older archive layouts.
 #pragma once
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "records/recording_host.h"
 #include "setup_archive/setup_archive.h"
 #include "snapin_fixture.h"

@@ -1,7 +1,7 @@
 // A host that records the message boxes the snap-in shows and answers each with a set button.
 #pragma once
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "tbx/com/unknown.h"
 
 #include <algorithm>

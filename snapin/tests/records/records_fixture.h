@@ -2,7 +2,7 @@
 // snap-in's CPortData with one IPv4 network, as the networks pages leave them.
 #pragma once
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "snapin_fixture.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The shared edit helpers: limits while typing, decimal texts, the "Seq. :" list and the
 // numerically sorted text list.
 #include "core/string_table.h"
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "snapin_fixture.h"
 #include "test_setup/edit_helpers.h"
 

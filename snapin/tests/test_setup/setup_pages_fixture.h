@@ -2,7 +2,7 @@
 // is told of and the platform's message boxes recorded; pages opened in a sheet of their own.
 #pragma once
 
-#include "core/wickmere_in.h"
+#include "object/wickmere_in.h"
 #include "records/recording_host.h"
 #include "snapin_fixture.h"
 #include "ui/core/prompt.h"
