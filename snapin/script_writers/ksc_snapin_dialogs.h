@@ -6,6 +6,10 @@
 #include "ui/core/dialog.h"
 #include "ui/core/prompt.h"
 
+namespace wickmere {
+class CWickmereIn;
+}
+
 namespace wickmere::ksc {
 
 class KscSnapInDialogs final : public CKSCExport::Dialogs {
