@@ -6,6 +6,7 @@
 #include "db/template/result_tables.h"
 #include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
+#include "host/views/db_error_boxes.h"
 #include "scratch_result_file.h"
 #include "tbx/com/object.h"
 
@@ -46,10 +47,12 @@ public:
     host::LatencySummaryState& LatencySummary() override { return latency_; }
     void ShowProgress(const std::string&) override {}
     void HideProgress() override {}
+    host::DbErrorReporter& DbErrors() override { return dbErrors_; }
 
 private:
     int32_t bpsAdjust_;
     host::LatencySummaryState latency_;
+    host::DbErrorBoxes dbErrors_;
     tbx::com::Ref<SnapIn> snapIn_ = tbx::com::makeObject<SnapIn>();
 };
 

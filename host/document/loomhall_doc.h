@@ -12,6 +12,7 @@
 #include "host/hostobject/benchkit.h"
 #include "host/results/dao_base_set.h"
 #include "host/results/results_document.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/results_view_document.h"
 #include "ibenchkit/archive.h"
 #include "ui/core/command_table.h"
@@ -308,6 +309,7 @@ public:
     int32_t TestDuration() const override { return testDuration_; }
     void ShowProgress(const std::string& text) override { frame_.ShowProgressBox(text); }
     void HideProgress() override { frame_.HideProgressBox(); }
+    DbErrorReporter& DbErrors() override { return dbErrors_; }
 
     CBenchkit* HostObject() const { return kit_.get(); }
     // The main window's caption: the profile's title, then the snap-in's edition ("Untitled -
@@ -368,6 +370,7 @@ private:
     std::string newSessionSettingsPath_;
     std::string databasePath_;
     tbx::db::Database database_;
+    DbErrorBoxes dbErrors_; // what the record sets tell the user of the database
     bool recordSetsOpen_ = false;
     // Record sets by kind, then by test type (an empty slot: none).
     std::map<int32_t, std::vector<std::unique_ptr<CDaoBaseSet>>> recordSets_;

@@ -8,6 +8,7 @@
 #include "host/qt/main_window.h"
 #include "host/qt/results_view_window.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/detail_view.h"
 #include "host/views/results_view_document.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -308,6 +309,7 @@ public:
     LatencySummaryState& LatencySummary() override { return latency_; }
     void ShowProgress(const std::string&) override {}
     void HideProgress() override {}
+    DbErrorReporter& DbErrors() override { return dbErrors_; }
     std::string GetTestName(int32_t) const override { return name_; }
     int32_t GetTestType(int32_t) const override { return type_; }
     bool IsChartTest(int32_t) const override { return true; }
@@ -330,6 +332,7 @@ private:
     tbx::db::Database db_;
     std::unique_ptr<CDaoBaseSet> set_;
     LatencySummaryState latency_;
+    DbErrorBoxes dbErrors_;
 };
 
 struct ResultsViewSample {

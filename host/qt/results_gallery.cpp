@@ -6,6 +6,7 @@
 #include "host/views/bandwidth_chart.h"
 #include "host/views/bps_adjust_dialog.h"
 #include "host/views/chart_view.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/errors_view.h"
 #include "host/views/packet_rate_view.h"
 #include "host/views/rogue_view.h"
@@ -89,10 +90,12 @@ public:
     LatencySummaryState& LatencySummary() override { return latency; }
     void ShowProgress(const std::string&) override {}
     void HideProgress() override {}
+    DbErrorReporter& DbErrors() override { return dbErrors; }
 
     tbx::com::Ref<GallerySnapIn> snapIn = tbx::com::makeObject<GallerySnapIn>();
     ResultChartSettings settings;
     LatencySummaryState latency;
+    DbErrorBoxes dbErrors;
     tbx::db::Database database;
 
 private:
@@ -245,8 +248,8 @@ tbxui::qt::GallerySample packetRateSample() {
     auto h = std::make_shared<Holder>();
     CDaoPacketRate writer(kPaneThroughput, h->doc, h->doc.database);
     writer.CreateTable(h->doc.database);
-    CDaoPacketRateTimeMark::CreateTable(h->doc.database);
-    CDaoPortProperties::CreateTable(h->doc.database);
+    CDaoPacketRateTimeMark::CreateTable(h->doc.database, h->doc.dbErrors);
+    CDaoPortProperties::CreateTable(h->doc.database, h->doc.dbErrors);
     auto* block = new ibenchkit::CResultsData(kPaneThroughput, ibenchkit::ResultKind::PacketRate);
     for (int32_t step = 0; step < 6; ++step) {
         auto* r = new ibenchkit::PacketRateRecord;

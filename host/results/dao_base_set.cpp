@@ -1,7 +1,6 @@
 #include "host/results/dao_base_set.h"
 
 #include "db/db_error.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +41,9 @@ CDaoBaseSet::CDaoBaseSet(IResultsDocument& document, db::Database& database)
     CDaoBaseSet::SetDefaultSort();
 }
 
-void CDaoBaseSet::ShowDbError(const std::exception& error) {
+void CDaoBaseSet::ShowDbError(const std::exception& error) const {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    tbxui::prompts().messageBox(dbError != nullptr ? dbError->description : error.what(), {},
-                                tbxui::MB_OK);
+    DbErrors().Report(dbError != nullptr ? dbError->description : error.what());
 }
 
 void CDaoBaseSet::OpenOrRequery(int32_t options) {
@@ -62,7 +60,7 @@ void CDaoBaseSet::CloseIfOpen() {
     }
 }
 
-bool CDaoBaseSet::CreateTableWith(db::Database& database, const char* statement) {
+bool CDaoBaseSet::CreateTableWith(db::Database& database, const char* statement) const {
     try {
         database.execute(statement, db::kFailOnError);
         return true;

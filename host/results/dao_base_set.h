@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "db/db_error.h"
 #include "db/record_set.h"
+#include "host/results/db_error_reporter.h"
 #include "host/results/detail_export_table.h"
 #include "host/results/results_document.h"
 #include "ui/core/grid_model.h"
@@ -199,13 +200,15 @@ protected:
     // Adds to `map` each distinct non-empty text `text` answers for the rows of the open set,
     // from the current row on.
     void CollectFilterValues(FilterMap& map, const std::function<std::string()>& text);
-    // Runs a table's creation statement; a failure is shown and answers false.
-    static bool CreateTableWith(tbx::db::Database& database, const char* statement);
+    // Runs a table's creation statement; a failure is reported and answers false.
+    bool CreateTableWith(tbx::db::Database& database, const char* statement) const;
     // The texts of `columns` columns, column c being `text(c)`.
     static std::vector<std::string> ColumnTexts(int32_t columns,
                                                 const std::function<std::string(int32_t)>& text);
-    // Shows a database error with its standard box.
-    static void ShowDbError(const std::exception& error);
+    // Reports a database error (its description; another error's text) to the document's
+    // reporter.
+    void ShowDbError(const std::exception& error) const;
+    DbErrorReporter& DbErrors() const { return m_pDoc->DbErrors(); }
     // The summary columns of iterations whose totals make the columns and whose group and flow
     // records make the rows under the total row.
     struct SummaryColumns {

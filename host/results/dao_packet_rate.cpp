@@ -3,7 +3,6 @@
 #include "db/db_error.h"
 #include "host/results/result_text.h"
 #include "ibenchkit/packet_rate_records.h"
-#include "ui/core/prompt.h"
 
 namespace host {
 
@@ -22,12 +21,13 @@ constexpr const char* kTimeMarkStatement =
 constexpr const char* kPortPropertiesStatement =
     "CREATE TABLE [PortProperties] ([TestID] SHORT,[PortID] SHORT,[PortName] TEXT(50) );";
 
-bool ExecuteShowingErrors(db::Database& database, const char* statement) {
+bool ExecuteReportingErrors(db::Database& database, const char* statement,
+                            DbErrorReporter& errors) {
     try {
         database.execute(statement, db::kFailOnError);
         return true;
     } catch (const db::DbError& error) {
-        tbxui::prompts().messageBox(error.description, {}, tbxui::MB_OK);
+        errors.Report(error.description);
         return false;
     }
 }
@@ -64,7 +64,7 @@ void CDaoPacketRate::doFieldExchange(db::FieldExchange& fx) {
 std::string CDaoPacketRate::TestFilter() const { return FormatText("TestID = %d", m_nTestType); }
 
 bool CDaoPacketRate::CreateTable(db::Database& database) {
-    return ExecuteShowingErrors(database, kPacketRateStatement);
+    return ExecuteReportingErrors(database, kPacketRateStatement, DbErrors());
 }
 
 bool CDaoPacketRate::DeleteAllRecords(db::Database& database) {
@@ -203,8 +203,8 @@ void CDaoPacketRateTimeMark::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[FrameSize]", m_FrameSize);
 }
 
-bool CDaoPacketRateTimeMark::CreateTable(db::Database& database) {
-    return ExecuteShowingErrors(database, kTimeMarkStatement);
+bool CDaoPacketRateTimeMark::CreateTable(db::Database& database, DbErrorReporter& errors) {
+    return ExecuteReportingErrors(database, kTimeMarkStatement, errors);
 }
 
 CDaoPortProperties::CDaoPortProperties(db::Database& database) : RecordSet(database) {}
@@ -215,8 +215,8 @@ void CDaoPortProperties::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[PortName]", m_PortName);
 }
 
-bool CDaoPortProperties::CreateTable(db::Database& database) {
-    return ExecuteShowingErrors(database, kPortPropertiesStatement);
+bool CDaoPortProperties::CreateTable(db::Database& database, DbErrorReporter& errors) {
+    return ExecuteReportingErrors(database, kPortPropertiesStatement, errors);
 }
 
 } // namespace host

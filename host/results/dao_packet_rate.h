@@ -54,7 +54,8 @@ public:
     explicit CDaoPacketRateTimeMark(tbx::db::Database& database);
     std::string defaultSql() const override { return "[PacketRateTimeMark]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-    static bool CreateTable(tbx::db::Database& database);
+    // A failure is reported to `errors` and answers false.
+    static bool CreateTable(tbx::db::Database& database, DbErrorReporter& errors);
 
     uint8_t m_TestID = 0;
     int32_t m_Iteration = 0;
@@ -67,7 +68,8 @@ public:
     explicit CDaoPortProperties(tbx::db::Database& database);
     std::string defaultSql() const override { return "[PortProperties]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-    static bool CreateTable(tbx::db::Database& database);
+    // A failure is reported to `errors` and answers false.
+    static bool CreateTable(tbx::db::Database& database, DbErrorReporter& errors);
 
     uint8_t m_TestID = 0;
     int16_t m_PortID = 0;

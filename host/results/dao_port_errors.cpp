@@ -2,7 +2,6 @@
 
 #include "host/results/result_text.h"
 #include "ibenchkit/port_error_records.h"
-#include "ui/core/prompt.h"
 
 #include <array>
 
@@ -101,10 +100,6 @@ std::string DaoErrorReportText(int32_t scode) {
                       "=%d\nSCODE_SEVERITY  =%d\nResultFromScode =%d\n",
                       db::scodeCode(scode), db::scodeFacility(scode), db::scodeSeverity(scode),
                       scode);
-}
-
-void ReportDaoError(const db::DbError& error) {
-    tbxui::prompts().messageBox(DaoErrorReportText(error.scode), {}, tbxui::MB_OK);
 }
 
 } // namespace host

@@ -41,10 +41,7 @@ private:
     int32_t m_nTestType;
 };
 
-// Shows a database error: its status code split into code, facility and severity. Database
-// errors carry no help, so no help is offered.
-void ReportDaoError(const tbx::db::DbError& error);
-// The text of that report for a status code.
+// The report of a database error's status code, split into code, facility and severity.
 std::string DaoErrorReportText(int32_t scode);
 
 } // namespace host

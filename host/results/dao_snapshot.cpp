@@ -5,7 +5,6 @@
 #include "host/results/result_text.h"
 #include "ibenchkit/snapshot_records.h"
 #include "tbx/com/hresult.h"
-#include "ui/core/prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,12 +82,12 @@ void CDaoSnapshotLatency::doFieldExchange(db::FieldExchange& fx) {
     fx.field("[Latency]", m_Latency);
 }
 
-bool CDaoSnapshotLatency::CreateTable(db::Database& database) {
+bool CDaoSnapshotLatency::CreateTable(db::Database& database, DbErrorReporter& errors) {
     try {
         database.execute(kSnapshotLatencyStatement, db::kFailOnError);
         return true;
     } catch (const db::DbError& error) {
-        tbxui::prompts().messageBox(error.description, {}, tbxui::MB_ICONEXCLAMATION);
+        errors.Warn(error.description);
         return false;
     }
 }
@@ -117,7 +116,7 @@ void CDaoSnapshot::ResetCounters() {
 
 bool CDaoSnapshot::CreateTable(db::Database& database) {
     database.execute(kSnapshotStatement, db::kFailOnError);
-    CDaoSnapshotLatency(database).CreateTable(database);
+    CDaoSnapshotLatency(database).CreateTable(database, DbErrors());
     return true;
 }
 
@@ -145,7 +144,7 @@ bool CDaoSnapshot::ClearResults() {
                            db::kFailOnError);
     } catch (const db::DbError& error) {
         if (error.code != db::err::kTableMissing) {
-            ReportDaoError(error);
+            DbErrors().Report(DaoErrorReportText(error.scode));
         }
     }
     ResetCounters();
@@ -188,7 +187,7 @@ void CDaoSnapshot::AddResultRecord(void* record) {
                     samples.update();
                 } catch (const db::DbError& error) {
                     samples.cancelUpdate();
-                    ReportDaoError(error);
+                    DbErrors().Report(DaoErrorReportText(error.scode));
                 }
             }
             ++m_nStreams;
@@ -235,7 +234,7 @@ void CDaoSnapshot::EnsureFrameCount() {
         }
         samples.close();
     } catch (const db::DbError& error) {
-        ReportDaoError(error);
+        DbErrors().Report(DaoErrorReportText(error.scode));
     }
 }
 
@@ -254,7 +253,7 @@ bool CDaoSnapshot::ReadLatencySamples(double* samples, int32_t count) {
         set.close();
         return true;
     } catch (const db::DbError& error) {
-        ReportDaoError(error);
+        DbErrors().Report(DaoErrorReportText(error.scode));
         return false;
     }
 }

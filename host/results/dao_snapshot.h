@@ -26,8 +26,8 @@ public:
 
     std::string defaultSql() const override { return "[tblSnapshotLatency]"; }
     void doFieldExchange(tbx::db::FieldExchange& fx) override;
-    // Shows a failure and answers false.
-    bool CreateTable(tbx::db::Database& database);
+    // Warns `errors` of a failure and answers false.
+    bool CreateTable(tbx::db::Database& database, DbErrorReporter& errors);
 
     int32_t m_No = 0;
     int32_t m_FrameID = 0;

@@ -1,7 +1,9 @@
 // What a result record set asks of the document that owns it: the profile's snap-in, the
-// display units of a test, its queue of result blocks and the progress box.
+// display units of a test, its queue of result blocks, the progress box and the reporter of
+// database errors.
 #pragma once
 
+#include "host/results/db_error_reporter.h"
 #include "ibenchkit/snapin_records.h"
 #include "ibenchkit/vanta_snapin.h"
 
@@ -43,6 +45,8 @@ public:
     virtual std::string TrackerFieldName() const { return {}; }
     virtual void ShowProgress(const std::string& text) = 0;
     virtual void HideProgress() = 0;
+    // Tells the user of a database error the sets met.
+    virtual DbErrorReporter& DbErrors() = 0;
 };
 
 } // namespace host

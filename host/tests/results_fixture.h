@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "host/results/results_document.h"
+#include "host/views/db_error_boxes.h"
 #include "ibenchkit/frame_loss_records.h"
 #include "ibenchkit/ok_snapin.h"
 #include "test_paths.h"
@@ -57,6 +58,7 @@ public:
     std::string TrackerFieldName() const override { return trackerField; }
     void ShowProgress(const std::string& text) override { progress.push_back(text); }
     void HideProgress() override { progress.push_back("<hidden>"); }
+    host::DbErrorReporter& DbErrors() override { return dbErrors; }
 
     tbx::com::Ref<ScriptedResultsSnapIn> snapIn = tbx::com::makeObject<ScriptedResultsSnapIn>();
     int32_t unit = 0;
@@ -68,6 +70,7 @@ public:
     host::LatencySummaryState latency;
     std::vector<ibenchkit::CResultsData*> queue;
     std::vector<std::string> progress;
+    host::DbErrorBoxes dbErrors;
 };
 
 class ResultDbTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "host/results/dao_frame_loss.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/results_view.h"
 #include "host/views/results_view_document.h"
 #include "ibenchkit/frame_loss_records.h"
@@ -81,6 +82,7 @@ public:
     host::LatencySummaryState& LatencySummary() override { return latency; }
     void ShowProgress(const std::string& text) override { progress.push_back(text); }
     void HideProgress() override { progress.push_back("hidden"); }
+    host::DbErrorReporter& DbErrors() override { return dbErrors; }
 
     std::string GetTestName(int32_t index) const override { return names.at(index); }
     int32_t GetTestType(int32_t index) const override { return types.at(index); }
@@ -132,6 +134,7 @@ public:
     bool resetting = false;
     int32_t bpsAdjust = 304;
     host::LatencySummaryState latency;
+    host::DbErrorBoxes dbErrors;
     // The panes' own record sets (none without it).
     std::function<std::unique_ptr<host::CDaoBaseSet>(int32_t type, int32_t kind)> makeSet;
 };

@@ -1,6 +1,7 @@
 #include "host/views/errors_view.h"
 
 #include "host/results/dao_port_errors.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/rogue_view.h"
 

@@ -2,8 +2,8 @@
 
 #include "db/record_set.h"
 #include "host/results/dao_base_set.h"
-#include "host/results/dao_port_errors.h"
 #include "host/views/chart_pictures.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/export_text.h"
 #include "host/views/pane_links.h"
 #include "ui/core/prompt.h"

@@ -1,7 +1,7 @@
 // The packet-rate pane's exports: the grid as shown and every time mark of the test as CSV files,
 // the grid as an HTML page, and the packet-rate page of the test's HTML report.
 #include "host/results/dao_packet_rate.h"
-#include "host/results/dao_port_errors.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/export_text.h"
 #include "host/views/grid_page_writer.h"
 #include "host/views/packet_rate_view.h"

@@ -1,7 +1,7 @@
 #include "host/views/packet_rate_view.h"
 
 #include "host/results/dao_packet_rate.h"
-#include "host/results/dao_port_errors.h"
+#include "host/views/db_error_boxes.h"
 #include "host/views/rogue_view.h"
 
 #include <algorithm>

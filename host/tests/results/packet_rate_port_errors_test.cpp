@@ -2,6 +2,7 @@
 // numbers, the per-test port error tables made from the template, and the database error report.
 #include "host/results/dao_packet_rate.h"
 #include "host/results/dao_port_errors.h"
+#include "host/views/db_error_boxes.h"
 #include "ibenchkit/packet_rate_records.h"
 #include "ibenchkit/port_error_records.h"
 #include "results_fixture.h"

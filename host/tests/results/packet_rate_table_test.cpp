@@ -162,8 +162,8 @@ TEST_F(PacketRateTest, TablesCreatedByTheSetsTakeFrameSizeSteppingIterations) {
     db.execute("DROP TABLE PortProperties;");
     CDaoPacketRate set(kThroughputTest, doc, db);
     ASSERT_TRUE(set.CreateTable(db));
-    ASSERT_TRUE(CDaoPacketRateTimeMark::CreateTable(db));
-    ASSERT_TRUE(CDaoPortProperties::CreateTable(db));
+    ASSERT_TRUE(CDaoPacketRateTimeMark::CreateTable(db, doc.DbErrors()));
+    ASSERT_TRUE(CDaoPortProperties::CreateTable(db, doc.DbErrors()));
     Commit(set, kThroughputTest, {Sample(131075, 1, {{"A", 1, 2}})});
     EXPECT_EQ(Marks(kThroughputTest), (std::vector<MarkRow>{{5, 131075, -1}}));
     EXPECT_EQ(Ports(kThroughputTest), (std::vector<PortRow>{{5, 0, "A"}}));

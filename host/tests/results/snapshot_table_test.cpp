@@ -1,6 +1,8 @@
 // The latency snapshot tables: a committed block becomes stream rows with their samples, the
 // sample count is found again after a reset, the summary thins the samples out and stops at 32
 // rows, the HTML section pages ten columns at a time, and the stray rows and imports.
+#include "db/db_error.h"
+#include "host/results/dao_port_errors.h"
 #include "host/results/dao_snapshot.h"
 #include "host/views/detail_export_writer.h"
 #include "ibenchkit/snapshot_records.h"
@@ -228,6 +230,35 @@ TEST_F(SnapshotTest, AFailedImportSaysWhereItStopped) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->starts_with("Failed to save data to dB.\n"));
     EXPECT_TRUE(prompt.asked.empty());
+}
+
+// The database errors the snapshot set meets reach the user in their boxes: a sample table that
+// is there already is a warning with the database's description, and samples that cannot be
+// read are reported by their status code.
+TEST_F(SnapshotTest, DatabaseErrorsAreShownInTheirBoxes) {
+    db.execute("DROP TABLE [tblSnapshot]");
+    CDaoSnapshot set(doc, db);
+    prompt.answer(tbxui::IDOK);
+    EXPECT_TRUE(set.CreateTable(db)) << "the rows' table is made all the same";
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].type, tbxui::MB_ICONEXCLAMATION);
+    EXPECT_FALSE(prompt.asked[0].text.empty());
+    EXPECT_EQ(prompt.asked[0].text.find("ERROR:CDaoException"), std::string::npos);
+
+    db.execute("DROP TABLE [tblSnapshotLatency]");
+    std::string report;
+    try {
+        CDaoSnapshotLatency(db).open();
+    } catch (const tbx::db::DbError& error) {
+        report = host::DaoErrorReportText(error.scode);
+    }
+    ASSERT_FALSE(report.empty());
+    double samples[2] = {};
+    prompt.answer(tbxui::IDOK);
+    EXPECT_FALSE(set.ReadLatencySamples(samples, 2));
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[1].text, report);
+    EXPECT_EQ(prompt.asked[1].type, tbxui::MB_OK);
 }
 
 // Each repetition of the first stream starts the next snapshot; samples count from 0.
