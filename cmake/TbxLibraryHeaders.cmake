@@ -23,7 +23,7 @@ set(TBX_GCC_LIBRARY_PRECOMPILED_HEADERS
 # headers for the libraries compiled with tbx_options and the options given.
 function(tbx_add_library_header_holder name)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-    file(GENERATE OUTPUT ${source} CONTENT "// Holds the libraries' precompiled headers.\n")
+    file(GENERATE OUTPUT ${source} CONTENT "// Holds the precompiled standard headers.\n")
     add_library(${name} OBJECT ${source})
     target_link_libraries(${name} PRIVATE tbx_options)
     target_compile_options(${name} PRIVATE ${ARGN})
@@ -49,10 +49,13 @@ function(tbx_targets_below dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Every library of ours (it links tbx_options, not the test code's options, and compiles C++
-# sources of its own) without precompiled headers or a symbol visibility of its own reuses the
-# holder's, in every build: the fuzz targets' libraries, compiled with options of their own
-# (property TBX_FUZZED_CODE), the fuzzed holder's. Called once, after every target is defined.
+# Every library and program of ours (it links tbx_options, not the test code's options, and
+# compiles C++ sources of its own) without precompiled headers or a symbol visibility of its own
+# reuses the holder's, in every build: the fuzz targets and the libraries they read through,
+# compiled with options of their own (property TBX_FUZZED_CODE), the fuzzed holder's. A program
+# (a tool, an emulator, a fuzz target) compiles position-independent code as a library's, as the
+# Qt programs do anyway (Qt asks it), so that it takes the libraries' headers. Called once, after
+# every target is defined.
 function(tbx_apply_library_headers)
     tbx_add_library_header_holder(tbx_library_headers)
     if(TBX_FUZZ)
@@ -61,7 +64,7 @@ function(tbx_apply_library_headers)
     tbx_targets_below(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
            OR target MATCHES "^tbx_(fuzzed_)?library_headers$")
             continue()
         endif()
@@ -79,6 +82,9 @@ function(tbx_apply_library_headers)
             target_precompile_headers(${target} REUSE_FROM tbx_fuzzed_library_headers)
         else()
             target_precompile_headers(${target} REUSE_FROM tbx_library_headers)
+        endif()
+        if(type STREQUAL "EXECUTABLE")
+            target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
         endif()
         # A precompiled header the compiler cannot use is an error, not a silent slow build.
         target_compile_options(${target} PRIVATE -Winvalid-pch)
