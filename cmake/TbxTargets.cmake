@@ -57,8 +57,13 @@ add_library(tbx_test_code_options INTERFACE)
 if(TBX_SANITIZE STREQUAL "address")
     target_compile_options(tbx_test_code_options INTERFACE -fno-sanitize=undefined)
 endif()
-set(TBX_TEST_PRECOMPILED_HEADERS
-    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>;<string$<ANGLE-R>;<vector$<ANGLE-R>>")
+# The test framework and the standard headers the libraries precompile (the test code is compiled
+# unoptimised, so GCC's reports through a precompiled bits/char_traits.h, which
+# cmake/TbxLibraryHeaders.cmake describes, do not arise in it).
+set(TBX_TEST_PRECOMPILED_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
+foreach(header IN LISTS TBX_LIBRARY_PRECOMPILED_HEADERS)
+    list(APPEND TBX_TEST_PRECOMPILED_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+endforeach()
 
 # The headers every C++ test source parses are precompiled once per build, by a program of their
 # own, and reused by each test program that compiles with the same code-generation options:
