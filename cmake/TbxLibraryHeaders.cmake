@@ -19,6 +19,16 @@ set(TBX_GCC_LIBRARY_PRECOMPILED_HEADERS
     algorithm array cctype charconv cmath cstddef cstdint cstdio cstdlib cstring functional limits
     map optional set span utility vector)
 
+# tbx_standard_header_entries(OUT HEADER...): the entries of target_precompile_headers for the
+# standard headers named (<header>, for C++ sources only).
+function(tbx_standard_header_entries out)
+    set(entries "")
+    foreach(header IN LISTS ARGN)
+        list(APPEND entries "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endforeach()
+    set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+
 # tbx_add_library_header_holder(NAME OPTIONS...): an object library that holds the precompiled
 # headers for the libraries compiled with tbx_options and the options given.
 function(tbx_add_library_header_holder name)
@@ -31,10 +41,7 @@ function(tbx_add_library_header_holder name)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(list TBX_GCC_LIBRARY_PRECOMPILED_HEADERS)
     endif()
-    set(headers "")
-    foreach(header IN LISTS ${list})
-        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-    endforeach()
+    tbx_standard_header_entries(headers ${${list}})
     target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
@@ -64,7 +71,7 @@ function(tbx_apply_library_headers)
     tbx_targets_below(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+        if(NOT type MATCHES "^((STATIC|SHARED|MODULE|OBJECT)_LIBRARY|EXECUTABLE)$"
            OR target MATCHES "^tbx_(fuzzed_)?library_headers$")
             continue()
         endif()

@@ -60,10 +60,8 @@ endif()
 # The test framework and the standard headers the libraries precompile (the test code is compiled
 # unoptimised, so GCC's reports through a precompiled bits/char_traits.h, which
 # cmake/TbxLibraryHeaders.cmake describes, do not arise in it).
-set(TBX_TEST_PRECOMPILED_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>")
-foreach(header IN LISTS TBX_LIBRARY_PRECOMPILED_HEADERS)
-    list(APPEND TBX_TEST_PRECOMPILED_HEADERS "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
-endforeach()
+tbx_standard_header_entries(TBX_TEST_PRECOMPILED_HEADERS gtest/gtest.h
+                            ${TBX_LIBRARY_PRECOMPILED_HEADERS})
 
 # The headers every C++ test source parses are precompiled once per build, by a program of their
 # own, and reused by each test program that compiles with the same code-generation options:
