@@ -219,8 +219,12 @@ TEST_F(TextServicesTest, LedsReceiveSelectionAndEcho) {
     EXPECT_EQ(link->Echo(0, 0, 9, 0), -17);
 }
 
+// The silent chassis has no cards: a command waits for its reply five seconds a card, and the
+// link's own 200 ms without them.
 TEST_F(TextServicesTest, KeepAliveSweepStopsAtTheFirstSilentController) {
-    chassis_sim::ChassisEmulator silent;
+    chassis_sim::ChassisConfig bare = chassis_sim::DefaultChassis();
+    bare.cards.clear();
+    chassis_sim::ChassisEmulator silent(bare);
     std::string error;
     ASSERT_TRUE(silent.Start(0, error)) << error;
     ASSERT_EQ(QVSocketLink("127.0.0.1", silent.Port()), 2);
