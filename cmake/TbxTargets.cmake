@@ -12,6 +12,25 @@ target_compile_options(tbx_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -
 if(TBX_WARNINGS_AS_ERRORS)
     target_compile_options(tbx_options INTERFACE -Werror)
 endif()
+# The thread sanitizer's runtime is GCC's shared one (libtsan), whichever compiler instruments
+# the code: clang 14 links its own into each program with an operator new that the program cannot
+# replace, as the tests that refuse or forbid allocations do, and its shared form (-shared-libsan)
+# crashes at start with Debian 12's C library. The runtime is named before the program's objects
+# and libraries, as GCC's driver names it, so that it stands in front of the C and C++ libraries
+# whose functions it intercepts.
+function(tbx_sanitizer_link_options target)
+    if(NOT (TBX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+        target_link_options(${target} INTERFACE ${TBX_SANITIZER_FLAGS})
+        return()
+    endif()
+    find_library(TBX_THREAD_SANITIZER_RUNTIME NAMES libtsan.so.2 libtsan.so)
+    if(NOT TBX_THREAD_SANITIZER_RUNTIME)
+        message(FATAL_ERROR "GCC's thread-sanitizer runtime (libtsan.so.2, package libtsan2) "
+                            "is missing")
+    endif()
+    target_link_options(${target} INTERFACE ${TBX_THREAD_SANITIZER_RUNTIME})
+endfunction()
+
 if(TBX_SANITIZE STREQUAL "address")
     set(TBX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(TBX_SANITIZE STREQUAL "thread")
@@ -21,7 +40,7 @@ elseif(NOT TBX_SANITIZE STREQUAL "")
 endif()
 if(TBX_SANITIZER_FLAGS)
     target_compile_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS} -fno-omit-frame-pointer)
-    target_link_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS})
+    tbx_sanitizer_link_options(tbx_options)
 endif()
 
 # The code the fuzz targets reach (fuzz/CMakeLists.txt) is compiled for them: optimised lightly,
