@@ -17,8 +17,9 @@ endif()
 # replace, as the tests that refuse or forbid allocations do, and its shared form (-shared-libsan)
 # crashes at start with Debian 12's C library. The runtime is named before the program's objects
 # and libraries, as GCC's driver names it, so that it stands in front of the C and C++ libraries
-# whose functions it intercepts.
-function(tbx_sanitizer_link_options target)
+# whose functions it intercepts. Its reports find the source lines of clang's unoptimised code
+# (the test code) only in DWARF 4 line tables, so that build writes them so.
+function(tbx_sanitizer_runtime_options target)
     if(NOT (TBX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
         target_link_options(${target} INTERFACE ${TBX_SANITIZER_FLAGS})
         return()
@@ -29,6 +30,7 @@ function(tbx_sanitizer_link_options target)
                             "is missing")
     endif()
     target_link_options(${target} INTERFACE ${TBX_THREAD_SANITIZER_RUNTIME})
+    target_compile_options(${target} INTERFACE -gdwarf-4)
 endfunction()
 
 if(TBX_SANITIZE STREQUAL "address")
@@ -40,7 +42,7 @@ elseif(NOT TBX_SANITIZE STREQUAL "")
 endif()
 if(TBX_SANITIZER_FLAGS)
     target_compile_options(tbx_options INTERFACE ${TBX_SANITIZER_FLAGS} -fno-omit-frame-pointer)
-    tbx_sanitizer_link_options(tbx_options)
+    tbx_sanitizer_runtime_options(tbx_options)
 endif()
 
 # The code the fuzz targets reach (fuzz/CMakeLists.txt) is compiled for them: optimised lightly,
