@@ -324,10 +324,13 @@ std::size_t SectionedText::find(std::string_view section) const {
 }
 
 SectionedText::Part& SectionedText::append(std::string_view section) {
-    // A new section starts on a line of its own.
+    // A new section starts on a line of its own. The line end joins the previous part's last
+    // line, and with it that line's key: the part's keys are read again.
     if (const std::string_view before = bytesOf(parts_.back());
         !before.empty() && !terminated(before)) {
-        ownBytes(parts_.back()).append(kLineEnd);
+        std::string ended(before);
+        ended.append(kLineEnd);
+        giveBytes(parts_.back(), std::move(ended));
     }
     Part& part = parts_.emplace_back();
     part.owned = true;

@@ -214,6 +214,35 @@ TEST(SectionedText, AKeyWrittenAgainAfterOneAddedBehindItsUnendedLineLeavesNoBla
     }
 }
 
+// A section added behind a last line that has no line end ends that line, which the key read
+// from it then holds: clearing or writing that key again leaves no blank line, as in IniText.
+TEST(SectionedText, ASectionAddedBehindAnUnendedKeyLineLeavesThatKeyWholeLine) {
+    struct Case {
+        std::string shape;
+        bool clear;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"[A]\r\nx=1", true, "[A]\r\n[B]\r\ny=2\r\n"},
+        {"[A]\r\nx=1", false, "[A]\r\nx=3\r\n[B]\r\ny=2\r\n"},
+        {"[A]\r\nx=1\r", true, "[A]\r\n[B]\r\ny=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape + (c.clear ? ", cleared" : ", written"));
+        IniText whole(c.shape);
+        SectionedText parts(c.shape);
+        ASSERT_EQ(parts.value("A", "x"), whole.value("A", "x")); // the section's keys are read
+        ASSERT_TRUE(whole.setValue("B", "y", "2") && parts.setValue("B", "y", "2"));
+        if (c.clear) {
+            ASSERT_TRUE(whole.clearSection("a") && parts.clearSection("a"));
+        } else {
+            ASSERT_TRUE(whole.setValue("A", "x", "3") && parts.setValue("A", "x", "3"));
+        }
+        EXPECT_EQ(whole.text(), c.after);
+        EXPECT_EQ(parts.text(), whole.text());
+    }
+}
+
 // Clearing a section that is not there changes nothing: a file does not grow empty sections.
 TEST(SectionedText, ClearingAMissingSectionLeavesTheTextAsItWas) {
     const std::string before = "[A]\r\nx=1\r\n";
